@@ -1,0 +1,90 @@
+# Targets are made from the folders: a new unit needs no edit here. Every .cpp below a
+# folder belongs to that folder's library.
+
+# The platform layer: knows nothing of the runner.
+file(GLOB_RECURSE QV_PLATFORM_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/platform/*.cpp)
+add_library(qvplatform STATIC ${QV_PLATFORM_SOURCES})
+target_include_directories(qvplatform PUBLIC ${PROJECT_SOURCE_DIR})
+target_link_libraries(qvplatform PUBLIC
+  PkgConfig::SDL2 OpenGL::GL ZLIB::ZLIB JPEG::JPEG PNG::PNG GIF::GIF
+  PkgConfig::FREETYPE PkgConfig::FONTCONFIG PkgConfig::OPENAL PkgConfig::FLUIDSYNTH
+  PkgConfig::MPG123 PkgConfig::FFI PkgConfig::IMGUI Threads::Threads ${CMAKE_DL_LIBS})
+
+# Streams and records: shared by the runner and the packer.
+set(QV_STREAM_SOURCES ${PROJECT_SOURCE_DIR}/runner/core/Support_Stream.cpp)
+add_library(qvstream STATIC ${QV_STREAM_SOURCES})
+target_include_directories(qvstream PUBLIC ${PROJECT_SOURCE_DIR})
+target_link_libraries(qvstream PUBLIC ZLIB::ZLIB)
+
+# The engine: every runner unit but the program's entry.
+file(GLOB_RECURSE QV_ENGINE_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/runner/*.cpp)
+list(REMOVE_ITEM QV_ENGINE_SOURCES ${PROJECT_SOURCE_DIR}/runner/main.cpp ${QV_STREAM_SOURCES})
+add_library(qvengine STATIC ${QV_ENGINE_SOURCES})
+target_include_directories(qvengine PUBLIC ${PROJECT_SOURCE_DIR})
+target_link_libraries(qvengine PUBLIC qvstream qvplatform)
+
+add_executable(qvrunner ${PROJECT_SOURCE_DIR}/runner/main.cpp)
+target_link_libraries(qvrunner PRIVATE qvengine)
+
+# The packer.
+file(GLOB_RECURSE QV_PACK_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tools/qvpack/*.cpp)
+list(FILTER QV_PACK_SOURCES EXCLUDE REGEX "_test\\.cpp$")
+if(QV_PACK_SOURCES)
+  add_executable(qvpack ${QV_PACK_SOURCES})
+  target_link_libraries(qvpack PRIVATE qvstream qvplatform)
+endif()
+
+# The memory-trimming library.
+file(GLOB QV_TRIMWELL_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/trimwell/*.cpp)
+if(QV_TRIMWELL_SOURCES)
+  add_library(Trimwell SHARED ${QV_TRIMWELL_SOURCES})
+  set_target_properties(Trimwell PROPERTIES PREFIX "")
+endif()
+
+# Unit tests: one executable per folder under tests/ (tests/core, tests/script, ...),
+# made of that folder's *_test.cpp files. Game tests have their own CMakeLists.
+if(QV_TESTS)
+  enable_testing()
+  include(GoogleTest)
+  file(GLOB QV_TEST_DIRS LIST_DIRECTORIES true ${PROJECT_SOURCE_DIR}/tests/*)
+  foreach(dir ${QV_TEST_DIRS})
+    if(IS_DIRECTORY ${dir})
+      get_filename_component(name ${dir} NAME)
+      file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*_test.cpp)
+      if(sources)
+        add_executable(tests_${name} ${sources})
+        target_link_libraries(tests_${name} PRIVATE qvengine GTest::gtest_main GTest::gmock)
+        target_compile_definitions(tests_${name} PRIVATE
+          QV_SOURCE_DIR="${PROJECT_SOURCE_DIR}" QV_BINARY_DIR="${PROJECT_BINARY_DIR}")
+        gtest_discover_tests(tests_${name} DISCOVERY_MODE PRE_TEST
+          PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy")
+      endif()
+      if(EXISTS ${dir}/CMakeLists.txt)
+        add_subdirectory(${dir} ${PROJECT_BINARY_DIR}/tests/${name})
+      endif()
+    endif()
+  endforeach()
+endif()
+
+# Fuzz targets: tests/fuzz/*_fuzz.cpp, each its own libFuzzer binary.
+if(QV_FUZZ)
+  file(GLOB QV_FUZZ_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/fuzz/*_fuzz.cpp)
+  foreach(src ${QV_FUZZ_SOURCES})
+    get_filename_component(name ${src} NAME_WE)
+    add_executable(${name} ${src})
+    target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+    target_link_libraries(${name} PRIVATE qvengine)
+  endforeach()
+endif()
+
+# Benchmarks: bench/*_bench.cpp, each its own Google Benchmark binary.
+if(QV_BENCH AND benchmark_FOUND)
+  file(GLOB QV_BENCH_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/bench/*_bench.cpp)
+  foreach(src ${QV_BENCH_SOURCES})
+    get_filename_component(name ${src} NAME_WE)
+    add_executable(${name} ${src})
+    target_link_libraries(${name} PRIVATE qvengine benchmark::benchmark)
+    target_compile_definitions(${name} PRIVATE QV_SOURCE_DIR="${PROJECT_SOURCE_DIR}" QV_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  endforeach()
+endif()

@@ -1,0 +1,27 @@
+// The runner's rules for turning reals into integers and for comparing reals.
+// Every place that rounds or compares script reals goes through these helpers.
+#pragma once
+
+#include <cstdint>
+
+namespace qv {
+
+// Nearest integer, halves to even (0.5 -> 0, 1.5 -> 2, 2.5 -> 2). Values outside the
+// int32 range clamp to its ends and NaN gives 0, so no conversion is undefined.
+int32_t RoundToInt(double value);
+
+// The same rule into 64 bits; the bit operators of the script language work on these.
+int64_t RoundToInt64(double value);
+
+// Towards zero and towards minus infinity, with the same clamping as RoundToInt.
+int32_t TruncToInt(double value);
+int32_t FloorToInt(double value);
+
+// Script-language equality of reals: differences below 1e-13 count as equal.
+constexpr double RealEpsilon = 1e-13;
+bool RealEqual(double a, double b);
+
+// Truth of a real in the script language: 0.5 or more.
+inline bool RealIsTrue(double value) { return value >= 0.5; }
+
+}  // namespace qv

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Installs every Debian package the project builds, tests and benchmarks with.
+set -euo pipefail
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+export DEBIAN_FRONTEND=noninteractive
+PACKAGES=(
+  # toolchain
+  build-essential cmake ninja-build ccache pkg-config clang libclang-rt-14-dev
+  # tests and benchmarks
+  libgtest-dev libgmock-dev libbenchmark-dev lua5.4 python3 python3-pil
+  # platform layer
+  libsdl2-dev libgl-dev libgl1-mesa-dri libglu1-mesa-dev
+  zlib1g-dev libjpeg62-turbo-dev libpng-dev libgif-dev
+  libfreetype-dev libfontconfig-dev fonts-liberation fonts-dejavu-core
+  libopenal-dev libfluidsynth-dev timgm6mb-soundfont libmpg123-dev
+  libffi-dev libimgui-dev
+  # headless desktop checks
+  xvfb xauth
+)
+missing=()
+for p in "${PACKAGES[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  $SUDO apt-get update
+  $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
+fi
