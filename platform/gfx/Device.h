@@ -1,0 +1,253 @@
+// The graphics device: one OpenGL context on an SDL window, driven the way a Direct3D 8
+// device is driven. Render states, texture-stage states and transforms are numbers and
+// row-vector matrices; the viewport, clears, vertices drawn from program memory, textures,
+// render-target surfaces and the presentation follow that model:
+//  - pixel centres lie at integer coordinates (a pixel covers x - 0.5 .. x + 0.5);
+//  - clip-space depth runs from 0 to 1;
+//  - a clear covers only the current viewport;
+//  - the back buffer keeps its contents after a present, which stretches a rectangle of
+//    it onto a rectangle of the window; reading it back gives top-down rows.
+// Consecutive draws that share every state are sent to OpenGL as one batch; any state
+// change, clear, target change, read-back or present sends the pending batch first.
+//
+// Textures and surfaces are owned by their creators and must not outlive the device's
+// use of them; when the device goes first they become inert.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/gfx/GfxTypes.h"
+
+struct SDL_Window;
+
+namespace platform::gfx {
+
+class Device;
+class Texture;
+struct GLFunctions;
+
+// A rectangle of pixels: the back buffer, level 0 of a texture, or an image in program
+// memory (the only kind that can be locked).
+class Surface {
+ public:
+  enum class Kind { BackBuffer, TextureLevel, Image };
+  ~Surface();
+  Surface(const Surface&) = delete;
+  Surface& operator=(const Surface&) = delete;
+
+  Kind GetKind() const { return kind_; }
+  uint32_t Width() const { return width_; }
+  uint32_t Height() const { return height_; }
+  Format GetFormat() const { return format_; }
+  Texture* GetTexture() const { return texture_; }  // TextureLevel only
+
+  // Image surfaces: the pixels, top row first, Pitch() bytes per row. Null otherwise.
+  uint8_t* Lock();
+  void Unlock() {}
+  uint32_t Pitch() const { return width_ * static_cast<uint32_t>(FormatBytes(format_)); }
+
+ private:
+  friend class Device;
+  friend class Texture;
+  Surface(Device* device, Kind kind, uint32_t width, uint32_t height, Format format);
+
+  Device* device_;
+  Kind kind_;
+  uint32_t width_, height_;
+  Format format_;
+  Texture* texture_ = nullptr;
+  std::vector<uint8_t> memory_;  // Image
+};
+
+// A texture with one level. Managed textures keep their pixels across a reset; render
+// targets (default pool) are lost by a reset: they read as empty and cannot be drawn
+// into or from again.
+class Texture {
+ public:
+  ~Texture();
+  Texture(const Texture&) = delete;
+  Texture& operator=(const Texture&) = delete;
+
+  uint32_t Width() const { return width_; }
+  uint32_t Height() const { return height_; }
+  Format GetFormat() const { return format_; }
+  bool IsRenderTarget() const { return renderTarget_; }
+  bool IsLost() const { return lost_; }
+  Surface* GetSurfaceLevel(uint32_t level) { return level == 0 ? surface_.get() : nullptr; }
+  void SetPriority(uint32_t priority) { priority_ = priority; }
+  uint32_t GetPriority() const { return priority_; }
+  void PreLoad() {}  // textures are resident from creation on
+
+  // Copies 32-bit A8R8G8B8 (or X8R8G8B8) pixels, top row first, into the rectangle of
+  // the texture; false for an empty or outside rectangle or a lost texture.
+  bool Upload(const Rect& rect, const uint32_t* pixels, uint32_t pitchBytes);
+
+ private:
+  friend class Device;
+  friend class Surface;
+  Texture(Device* device, uint32_t width, uint32_t height, Format format, bool renderTarget);
+
+  Device* device_;
+  uint32_t width_, height_;
+  Format format_;
+  bool renderTarget_;
+  bool lost_ = false;
+  uint32_t priority_ = 0;
+  unsigned glTexture_ = 0;
+  unsigned glFramebuffer_ = 0;  // render targets, made on first use as target
+  // Sampler state last given to this texture object.
+  uint32_t appliedMin_ = 0, appliedMag_ = 0, appliedU_ = 0, appliedV_ = 0;
+  std::unique_ptr<Surface> surface_;
+};
+
+class Device {
+ public:
+  // Makes the OpenGL context on window (created with SDL_WINDOW_OPENGL) and a back buffer
+  // of the given size and format. Null on failure, with the reason in error.
+  static std::unique_ptr<Device> Create(SDL_Window* window, const PresentParameters& params,
+                                        std::string* error = nullptr);
+  ~Device();
+  Device(const Device&) = delete;
+  Device& operator=(const Device&) = delete;
+
+  // Makes the back buffer anew (contents black) from params. Render-target textures are
+  // lost; managed textures survive; render states, texture-stage states, transforms,
+  // lights and the bound textures return to their defaults, so the caller applies its
+  // own again. The render target becomes the back buffer and the viewport covers it.
+  bool Reset(const PresentParameters& params);
+
+  const Caps& GetCaps() const { return caps_; }
+  const PresentParameters& GetPresentParameters() const { return params_; }
+  SDL_Window* GetWindow() const { return window_; }
+
+  // The display mode of the window's display, a 24-bit visual counting as 32 bits.
+  bool GetDisplayMode(DisplayMode& mode) const;
+
+  // States.
+  void SetRenderState(uint32_t state, uint32_t value);
+  uint32_t GetRenderState(uint32_t state) const;
+  void SetTextureStageState(uint32_t stage, uint32_t type, uint32_t value);
+  uint32_t GetTextureStageState(uint32_t stage, uint32_t type) const;
+  void SetTransform(uint32_t type, const Matrix& matrix);
+  Matrix GetTransform(uint32_t type) const;
+  void SetViewport(const Viewport& viewport);
+  Viewport GetViewport() const { return viewport_; }
+  void SetLight(uint32_t index, const Light& light);
+  bool GetLight(uint32_t index, Light& light) const;
+  void LightEnable(uint32_t index, bool enable);
+  void SetMaterial(const Material& material);
+  Material GetMaterial() const { return material_; }
+  void SetTexture(uint32_t stage, Texture* texture);
+  Texture* GetTexture(uint32_t stage) const;
+  void SetVertexShader(uint32_t fvf);  // the vertex format of the next draws
+  uint32_t GetVertexShader() const { return fvf_; }
+
+  // Frames.
+  bool BeginScene();
+  bool EndScene();
+  bool InScene() const { return inScene_; }
+  // Clears the current viewport (intersected with the rectangles when count > 0).
+  bool Clear(uint32_t count, const Rect* rects, uint32_t flags, uint32_t color, float z,
+             uint32_t stencil);
+  // Draws count primitives from vertices in program memory laid out by the vertex format.
+  bool DrawPrimitiveUP(uint32_t type, uint32_t count, const void* vertices, uint32_t stride);
+  // Stretches src of the back buffer (whole when null) onto dst of the window's drawable
+  // (whole when null, window pixels, y down) and shows it; the rest of the window gets
+  // the border colour (0xRRGGBB).
+  bool Present(const Rect* src, const Rect* dst, uint32_t borderColor = 0);
+
+  // Resources.
+  std::unique_ptr<Texture> CreateTexture(uint32_t width, uint32_t height, uint32_t levels,
+                                         uint32_t usage, Format format, Pool pool);
+  std::unique_ptr<Surface> CreateImageSurface(uint32_t width, uint32_t height, Format format);
+  // The texture size the device would make for a request (powers of two, at most the
+  // largest texture side).
+  void CheckTextureSize(uint32_t& width, uint32_t& height) const;
+
+  // Render targets: the back buffer or level 0 of a render-target texture; depth only on
+  // the back buffer when it was made with a depth buffer and depth is asked for.
+  Surface* GetBackBuffer() { return backBuffer_.get(); }
+  bool SetRenderTarget(Surface* target, bool useDepth);
+  Surface* GetRenderTarget() const { return target_; }
+
+  // Copies a rectangle between surfaces of the same format without scaling (the back
+  // buffer or render-target levels into images or textures, images into textures).
+  bool CopyRects(Surface* source, const Rect* sourceRect, Surface* dest, const Point* destPoint);
+
+  // Sends the pending batch; returns the number of OpenGL draw calls made so far.
+  void Flush();
+  uint64_t DrawCallCount() const { return drawCalls_; }
+
+ private:
+  friend class Texture;
+  friend class Surface;
+  Device() = default;
+
+  struct BatchVertex {
+    float x, y, z;
+    float nx, ny, nz;
+    uint32_t color;  // bytes R, G, B, A in memory
+    float u, v;
+  };
+
+  bool MakeCurrent() const;
+  bool MakeBackBuffer();
+  void FreeBackBuffer();
+  void SetDefaultStates();
+  void ApplyGLState();
+  void ApplyBlend();
+  void ApplyTextureStage();
+  void ApplySampler(Texture* texture);
+  void ApplyTransforms();
+  void ApplyLights();
+  void ApplyFog();
+  void BindTargetFramebuffer();
+  bool EnsureFramebuffer(Texture* texture);
+  void Forget(Texture* texture);
+  bool ReadSurface(Surface* source, const Rect& rect, uint8_t* out, uint32_t pitch, Format format);
+
+  SDL_Window* window_ = nullptr;
+  void* context_ = nullptr;
+  std::unique_ptr<GLFunctions> gl_;
+  PresentParameters params_{};
+  Caps caps_{};
+
+  uint32_t renderStates_[RS_COUNT] = {};
+  uint32_t stageStates_[kTextureStages][TSS_COUNT] = {};
+  Matrix world_{}, view_{}, projection_{};
+  Viewport viewport_{};
+  Light lights_[8] = {};
+  bool lightDefined_[8] = {};
+  bool lightEnabled_[8] = {};
+  Material material_{};
+  Texture* textures_[kTextureStages] = {};
+  uint32_t fvf_ = 0;
+
+  std::unique_ptr<Surface> backBuffer_;
+  unsigned backTexture_ = 0, backFramebuffer_ = 0, backDepth_ = 0;
+  Surface* target_ = nullptr;
+  bool targetDepth_ = false;
+  bool inScene_ = false;
+
+  std::vector<Texture*> liveTextures_;
+
+  // Dirty flags of the OpenGL state that follows the stored states.
+  enum : uint32_t {
+    DIRTY_BLEND = 1, DIRTY_DEPTH = 2, DIRTY_ALPHATEST = 4, DIRTY_RASTER = 8, DIRTY_STAGE = 16,
+    DIRTY_TRANSFORM = 32, DIRTY_LIGHTS = 64, DIRTY_FOG = 128, DIRTY_VIEWPORT = 256,
+    DIRTY_TARGET = 512, DIRTY_TEXTURE = 1024, DIRTY_ALL = 0xFFFFFFFF,
+  };
+  uint32_t dirty_ = DIRTY_ALL;
+
+  // The pending batch.
+  unsigned batchMode_ = 0;  // GL_POINTS, GL_LINES or GL_TRIANGLES; 0 when empty
+  uint32_t batchFvf_ = 0;
+  std::vector<BatchVertex> batchVertices_;
+  std::vector<uint32_t> batchIndices_;
+  uint64_t drawCalls_ = 0;
+};
+
+}  // namespace platform::gfx

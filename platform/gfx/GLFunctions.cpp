@@ -1,0 +1,37 @@
+#include "platform/gfx/GLFunctions.h"
+
+#include <SDL2/SDL.h>
+
+namespace platform::gfx {
+
+namespace {
+
+template <typename F>
+bool Find(F& target, const char* name, const char* fallback) {
+  target = reinterpret_cast<F>(SDL_GL_GetProcAddress(name));
+  if (!target && fallback) target = reinterpret_cast<F>(SDL_GL_GetProcAddress(fallback));
+  return target != nullptr;
+}
+
+}  // namespace
+
+bool GLFunctions::Load() {
+  bool ok = true;
+  ok &= Find(GenFramebuffers, "glGenFramebuffers", "glGenFramebuffersEXT");
+  ok &= Find(DeleteFramebuffers, "glDeleteFramebuffers", "glDeleteFramebuffersEXT");
+  ok &= Find(BindFramebuffer, "glBindFramebuffer", "glBindFramebufferEXT");
+  ok &= Find(FramebufferTexture2D, "glFramebufferTexture2D", "glFramebufferTexture2DEXT");
+  ok &= Find(FramebufferRenderbuffer, "glFramebufferRenderbuffer", "glFramebufferRenderbufferEXT");
+  ok &= Find(CheckFramebufferStatus, "glCheckFramebufferStatus", "glCheckFramebufferStatusEXT");
+  ok &= Find(GenRenderbuffers, "glGenRenderbuffers", "glGenRenderbuffersEXT");
+  ok &= Find(DeleteRenderbuffers, "glDeleteRenderbuffers", "glDeleteRenderbuffersEXT");
+  ok &= Find(BindRenderbuffer, "glBindRenderbuffer", "glBindRenderbufferEXT");
+  ok &= Find(RenderbufferStorage, "glRenderbufferStorage", "glRenderbufferStorageEXT");
+  ok &= Find(ActiveTexture, "glActiveTexture", "glActiveTextureARB");
+  ok &= Find(ClientActiveTexture, "glClientActiveTexture", "glClientActiveTextureARB");
+  Find(BlendEquation, "glBlendEquation", "glBlendEquationEXT");
+  Find(ProvokingVertex, "glProvokingVertex", "glProvokingVertexEXT");
+  return ok;
+}
+
+}  // namespace platform::gfx

@@ -1,0 +1,32 @@
+// The OpenGL entry points beyond 1.1 that the device uses (frame buffers, texture units),
+// looked up through SDL once a context exists. Frame-buffer objects come from the core
+// names or the EXT extension, whichever the driver offers.
+#pragma once
+
+#define GL_GLEXT_PROTOTYPES 0
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+namespace platform::gfx {
+
+struct GLFunctions {
+  PFNGLGENFRAMEBUFFERSPROC GenFramebuffers = nullptr;
+  PFNGLDELETEFRAMEBUFFERSPROC DeleteFramebuffers = nullptr;
+  PFNGLBINDFRAMEBUFFERPROC BindFramebuffer = nullptr;
+  PFNGLFRAMEBUFFERTEXTURE2DPROC FramebufferTexture2D = nullptr;
+  PFNGLFRAMEBUFFERRENDERBUFFERPROC FramebufferRenderbuffer = nullptr;
+  PFNGLCHECKFRAMEBUFFERSTATUSPROC CheckFramebufferStatus = nullptr;
+  PFNGLGENRENDERBUFFERSPROC GenRenderbuffers = nullptr;
+  PFNGLDELETERENDERBUFFERSPROC DeleteRenderbuffers = nullptr;
+  PFNGLBINDRENDERBUFFERPROC BindRenderbuffer = nullptr;
+  PFNGLRENDERBUFFERSTORAGEPROC RenderbufferStorage = nullptr;
+  PFNGLACTIVETEXTUREPROC ActiveTexture = nullptr;
+  PFNGLCLIENTACTIVETEXTUREARBPROC ClientActiveTexture = nullptr;
+  PFNGLBLENDEQUATIONPROC BlendEquation = nullptr;      // may stay null
+  PFNGLPROVOKINGVERTEXPROC ProvokingVertex = nullptr;  // may stay null
+
+  // Looks every entry up in the current context; false when a required one is missing.
+  bool Load();
+};
+
+}  // namespace platform::gfx

@@ -1,0 +1,335 @@
+#include "platform/gfx/Device.h"
+
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "platform/gfx/Utility.h"
+
+using namespace platform::gfx;
+
+namespace {
+
+struct ColorVertex {
+  float x, y, z;
+  uint32_t color;
+};
+
+struct TexVertex {
+  float x, y, z;
+  uint32_t color;
+  float u, v;
+};
+
+constexpr uint32_t kFvfColor = FVF_XYZ | FVF_DIFFUSE;
+constexpr uint32_t kFvfTex = FVF_XYZ | FVF_DIFFUSE | (1u << FVF_TEXCOUNT_SHIFT);
+
+class GfxDevice : public ::testing::Test {
+ protected:
+  static constexpr int kSize = 64;
+
+  void SetUp() override {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    window_ = SDL_CreateWindow("gfx", 0, 0, kSize, kSize, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    ASSERT_NE(window_, nullptr) << SDL_GetError();
+  }
+  void TearDown() override {
+    device_.reset();
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+
+  void MakeDevice(Format format = FMT_X8R8G8B8, uint32_t w = kSize, uint32_t h = kSize) {
+    std::string error;
+    device_ = Device::Create(window_, {w, h, format, false, FMT_UNKNOWN}, &error);
+    ASSERT_NE(device_, nullptr) << error;
+    Setup2D(w, h);
+  }
+
+  // The 2D camera of the runner: room rectangle (0, 0, w, h) over the whole viewport.
+  void Setup2D(uint32_t w, uint32_t h) {
+    Device& d = *device_;
+    Matrix view, proj;
+    Vector3 eye{w / 2.0f, h / 2.0f, -16000.0f}, at{w / 2.0f, h / 2.0f, 0.0f}, up{0, 1, 0};
+    MatrixLookAtLH(&view, &eye, &at, &up);
+    MatrixOrthoLH(&proj, static_cast<float>(w), -static_cast<float>(h), 1.0f, 32000.0f);
+    d.SetTransform(TS_VIEW, view);
+    d.SetTransform(TS_PROJECTION, proj);
+    d.SetRenderState(RS_LIGHTING, 0);
+    d.SetRenderState(RS_CULLMODE, CULL_NONE);
+    d.SetRenderState(RS_ALPHABLENDENABLE, 1);
+    d.SetRenderState(RS_SRCBLEND, BLEND_SRCALPHA);
+    d.SetRenderState(RS_DESTBLEND, BLEND_INVSRCALPHA);
+    d.SetTextureStageState(0, TSS_COLOROP, TOP_MODULATE);
+    d.SetTextureStageState(0, TSS_COLORARG1, TA_TEXTURE);
+    d.SetTextureStageState(0, TSS_COLORARG2, TA_DIFFUSE);
+    d.SetTextureStageState(0, TSS_ALPHAOP, TOP_MODULATE);
+    d.SetTextureStageState(0, TSS_ALPHAARG1, TA_TEXTURE);
+    d.SetTextureStageState(0, TSS_ALPHAARG2, TA_DIFFUSE);
+    d.SetTextureStageState(0, TSS_ADDRESSU, TADDRESS_CLAMP);
+    d.SetTextureStageState(0, TSS_ADDRESSV, TADDRESS_CLAMP);
+  }
+
+  void FillRect(float x1, float y1, float x2, float y2, uint32_t argb) {
+    ColorVertex v[4] = {{x1, y1, 0, argb}, {x2, y1, 0, argb}, {x2, y2, 0, argb}, {x1, y2, 0, argb}};
+    device_->SetTexture(0, nullptr);
+    device_->SetVertexShader(kFvfColor);
+    ASSERT_TRUE(device_->DrawPrimitiveUP(PT_TRIANGLEFAN, 2, v, sizeof(ColorVertex)));
+  }
+
+  // The back buffer's pixels, top row first, as 0xAARRGGBB.
+  std::vector<uint32_t> ReadBack() {
+    Surface* bb = device_->GetBackBuffer();
+    auto image = device_->CreateImageSurface(bb->Width(), bb->Height(), FMT_X8R8G8B8);
+    EXPECT_TRUE(device_->CopyRects(bb, nullptr, image.get(), nullptr));
+    std::vector<uint32_t> out(bb->Width() * bb->Height());
+    std::memcpy(out.data(), image->Lock(), out.size() * 4);
+    return out;
+  }
+  uint32_t Pixel(const std::vector<uint32_t>& p, int x, int y) {
+    return p[static_cast<size_t>(y) * device_->GetBackBuffer()->Width() + x] & 0xFFFFFF;
+  }
+
+  SDL_Window* window_ = nullptr;
+  std::unique_ptr<Device> device_;
+};
+
+TEST_F(GfxDevice, RectangleEdgesFollowIntegerPixelCentres) {
+  MakeDevice();
+  device_->Clear(0, nullptr, CLEAR_TARGET, 0xFF000000, 1, 0);
+  // From 0 to 10.01: pixel centres 0..10 lie inside, 11 does not.
+  FillRect(0, 0, 10.01f, 10.01f, 0xFFFF0000);
+  // From 20 to 30 exactly: centres 20..29 (the right and bottom edges are left out).
+  FillRect(20, 20, 30, 30, 0xFF00FF00);
+  auto p = ReadBack();
+  struct { int x, y; uint32_t want; } cases[] = {
+      {0, 0, 0xFF0000},   {10, 10, 0xFF0000}, {10, 0, 0xFF0000}, {0, 10, 0xFF0000},
+      {11, 5, 0},         {5, 11, 0},         {20, 20, 0x00FF00}, {29, 29, 0x00FF00},
+      {30, 25, 0},        {25, 30, 0},        {19, 25, 0},        {25, 19, 0},
+  };
+  for (auto& c : cases) EXPECT_EQ(Pixel(p, c.x, c.y), c.want) << c.x << "," << c.y;
+}
+
+TEST_F(GfxDevice, TexturedQuadIsPixelExactEvenWithLinearFiltering) {
+  MakeDevice();
+  auto tex = CreateTexture(device_.get(), 4, 4, 1, 0, FMT_A8R8G8B8, POOL_MANAGED);
+  ASSERT_NE(tex, nullptr);
+  EXPECT_EQ(tex->Width(), 4u);
+  uint32_t texels[16];
+  for (int i = 0; i < 16; ++i) texels[i] = 0xFF000000u | (i * 16u << 16) | ((255 - i * 16u) << 8) | (i * 7u);
+  Rect all{0, 0, 4, 4};
+  ASSERT_TRUE(LoadSurfaceFromMemory(tex->GetSurfaceLevel(0), &all, texels, FMT_A8R8G8B8, 16, &all));
+  for (uint32_t filter : {TEXF_POINT, TEXF_LINEAR}) {
+    device_->Clear(0, nullptr, CLEAR_TARGET, 0xFF000000, 1, 0);
+    device_->SetTextureStageState(0, TSS_MAGFILTER, filter);
+    device_->SetTextureStageState(0, TSS_MINFILTER, filter);
+    // The image drawn at (10, 20): corners shifted by -0.5 so texel centres meet pixel centres.
+    float x = 10 - 0.5f, y = 20 - 0.5f;
+    TexVertex v[4] = {{x, y, 0, 0xFFFFFFFF, 0, 0}, {x + 4, y, 0, 0xFFFFFFFF, 1, 0},
+                      {x + 4, y + 4, 0, 0xFFFFFFFF, 1, 1}, {x, y + 4, 0, 0xFFFFFFFF, 0, 1}};
+    device_->SetTexture(0, tex.get());
+    device_->SetVertexShader(kFvfTex);
+    ASSERT_TRUE(device_->DrawPrimitiveUP(PT_TRIANGLEFAN, 2, v, sizeof(TexVertex)));
+    auto p = ReadBack();
+    for (int ty = 0; ty < 4; ++ty)
+      for (int tx = 0; tx < 4; ++tx)
+        EXPECT_EQ(Pixel(p, 10 + tx, 20 + ty), texels[ty * 4 + tx] & 0xFFFFFF)
+            << "filter " << filter << " texel " << tx << "," << ty;
+    EXPECT_EQ(Pixel(p, 9, 20), 0u);
+    EXPECT_EQ(Pixel(p, 14, 20), 0u);
+    EXPECT_EQ(Pixel(p, 10, 24), 0u);
+  }
+}
+
+TEST_F(GfxDevice, ClearCoversOnlyTheViewport) {
+  MakeDevice();
+  device_->Clear(0, nullptr, CLEAR_TARGET, 0xFF0000FF, 1, 0);
+  device_->SetViewport({32, 0, 32, 32, 0, 1});
+  device_->Clear(0, nullptr, CLEAR_TARGET, 0xFFFFFF00, 1, 0);
+  // A rectangle list is cut to the viewport as well.
+  Rect r{0, 40, 64, 50};
+  device_->SetViewport({0, 32, 16, 32, 0, 1});
+  device_->Clear(1, &r, CLEAR_TARGET, 0xFF00FF00, 1, 0);
+  auto p = ReadBack();
+  EXPECT_EQ(Pixel(p, 31, 0), 0x0000FFu);
+  EXPECT_EQ(Pixel(p, 32, 0), 0xFFFF00u);
+  EXPECT_EQ(Pixel(p, 63, 31), 0xFFFF00u);
+  EXPECT_EQ(Pixel(p, 63, 32), 0x0000FFu);
+  EXPECT_EQ(Pixel(p, 15, 45), 0x00FF00u);
+  EXPECT_EQ(Pixel(p, 16, 45), 0x0000FFu);
+  EXPECT_EQ(Pixel(p, 5, 39), 0x0000FFu);
+}
+
+TEST_F(GfxDevice, ViewportMapsTheProjectionOntoItsRectangle) {
+  MakeDevice();
+  device_->Clear(0, nullptr, CLEAR_TARGET, 0xFF000000, 1, 0);
+  // The room rectangle (0, 0, 64, 64) shown in a 32 x 32 port at (32, 32): a room
+  // rectangle (0, 0)-(32, 32) lands on port pixels 32..47.
+  device_->SetViewport({32, 32, 32, 32, 0, 1});
+  FillRect(0, 0, 32, 32, 0xFFFFFFFF);
+  auto p = ReadBack();
+  EXPECT_EQ(Pixel(p, 32, 32), 0xFFFFFFu);
+  EXPECT_EQ(Pixel(p, 47, 47), 0xFFFFFFu);
+  EXPECT_EQ(Pixel(p, 48, 40), 0u);
+  EXPECT_EQ(Pixel(p, 31, 40), 0u);
+}
+
+TEST_F(GfxDevice, BlendFactorsGiveTheClassicResults) {
+  MakeDevice();
+  struct Case { uint32_t src, dst, dest, color, want; } cases[] = {
+      {BLEND_SRCALPHA, BLEND_INVSRCALPHA, 0xFF000000, 0x80FFFFFF, 0x808080},  // 128/255 of white
+      {BLEND_SRCALPHA, BLEND_ONE, 0xFF404040, 0x80FF0000, 0xC04040},           // additive
+      {BLEND_ZERO, BLEND_INVSRCCOLOR, 0xFFFFFFFF, 0xFF404040, 0xBFBFBF},       // subtractive
+      {BLEND_ONE, BLEND_ZERO, 0xFF123456, 0x00ABCDEF, 0xABCDEF},               // copy
+  };
+  for (auto& c : cases) {
+    device_->Clear(0, nullptr, CLEAR_TARGET, c.dest, 1, 0);
+    device_->SetRenderState(RS_SRCBLEND, c.src);
+    device_->SetRenderState(RS_DESTBLEND, c.dst);
+    FillRect(0, 0, 8, 8, c.color);
+    auto p = ReadBack();
+    EXPECT_EQ(Pixel(p, 4, 4), c.want) << c.src << "/" << c.dst;
+  }
+}
+
+TEST_F(GfxDevice, ConsecutiveQuadsWithOneStateAreOneDrawCall) {
+  MakeDevice();
+  auto a = CreateTexture(device_.get(), 8, 8, 1, 0, FMT_A8R8G8B8, POOL_MANAGED);
+  auto b = CreateTexture(device_.get(), 8, 8, 1, 0, FMT_A8R8G8B8, POOL_MANAGED);
+  TexVertex v[4] = {{0, 0, 0, 0xFFFFFFFF, 0, 0}, {8, 0, 0, 0xFFFFFFFF, 1, 0},
+                    {8, 8, 0, 0xFFFFFFFF, 1, 1}, {0, 8, 0, 0xFFFFFFFF, 0, 1}};
+  device_->Flush();
+  uint64_t before = device_->DrawCallCount();
+  device_->SetVertexShader(kFvfTex);
+  for (int i = 0; i < 100; ++i) {
+    device_->SetTexture(0, a.get());
+    device_->SetTextureStageState(0, TSS_ADDRESSU, TADDRESS_CLAMP);  // unchanged: no break
+    device_->DrawPrimitiveUP(PT_TRIANGLEFAN, 2, v, sizeof(TexVertex));
+  }
+  device_->Flush();
+  EXPECT_EQ(device_->DrawCallCount() - before, 1u);
+  before = device_->DrawCallCount();
+  for (int i = 0; i < 10; ++i) {
+    device_->SetTexture(0, i % 2 ? a.get() : b.get());
+    device_->DrawPrimitiveUP(PT_TRIANGLEFAN, 2, v, sizeof(TexVertex));
+  }
+  device_->Flush();
+  EXPECT_EQ(device_->DrawCallCount() - before, 10u);
+}
+
+TEST_F(GfxDevice, DrawingOrderIsKeptAcrossBatches) {
+  MakeDevice();
+  device_->Clear(0, nullptr, CLEAR_TARGET, 0xFF000000, 1, 0);
+  FillRect(0, 0, 16, 16, 0xFFFF0000);
+  device_->SetRenderState(RS_SRCBLEND, BLEND_ONE);  // breaks the batch
+  FillRect(8, 8, 24, 24, 0xFF0000FF);
+  device_->SetRenderState(RS_SRCBLEND, BLEND_SRCALPHA);
+  FillRect(12, 12, 14, 14, 0xFF00FF00);
+  auto p = ReadBack();
+  EXPECT_EQ(Pixel(p, 4, 4), 0xFF0000u);
+  EXPECT_EQ(Pixel(p, 10, 10), 0x0000FFu);
+  EXPECT_EQ(Pixel(p, 12, 12), 0x00FF00u);
+}
+
+TEST_F(GfxDevice, RenderTargetTexturesAreDrawnIntoAndLostByReset) {
+  MakeDevice();
+  auto rt = CreateTexture(device_.get(), 16, 16, 1, USAGE_RENDERTARGET, FMT_A8R8G8B8, POOL_DEFAULT);
+  ASSERT_NE(rt, nullptr);
+  ASSERT_TRUE(device_->SetRenderTarget(rt->GetSurfaceLevel(0), false));
+  EXPECT_EQ(device_->GetViewport().width, 16u);
+  Setup2D(16, 16);
+  device_->Clear(0, nullptr, CLEAR_TARGET, 0x80FF8000, 1, 0);
+  auto image = device_->CreateImageSurface(16, 16, FMT_A8R8G8B8);
+  ASSERT_TRUE(device_->CopyRects(rt->GetSurfaceLevel(0), nullptr, image.get(), nullptr));
+  uint32_t first;
+  std::memcpy(&first, image->Lock(), 4);
+  EXPECT_EQ(first, 0x80FF8000u);  // the alpha of a render target is kept
+  ASSERT_TRUE(device_->SetRenderTarget(device_->GetBackBuffer(), false));
+
+  ASSERT_TRUE(device_->Reset({32, 32, FMT_X8R8G8B8, false, FMT_UNKNOWN}));
+  EXPECT_TRUE(rt->IsLost());
+  EXPECT_FALSE(device_->SetRenderTarget(rt->GetSurfaceLevel(0), false));
+  EXPECT_FALSE(device_->CopyRects(rt->GetSurfaceLevel(0), nullptr, image.get(), nullptr));
+  EXPECT_EQ(device_->GetBackBuffer()->Width(), 32u);
+  EXPECT_EQ(device_->GetRenderState(RS_LIGHTING), 1u);  // states back to their defaults
+}
+
+TEST_F(GfxDevice, SixteenBitBackBufferReadsBackInItsOwnLayout) {
+  MakeDevice(FMT_R5G6B5);
+  device_->Clear(0, nullptr, CLEAR_TARGET, 0xFFFF0000, 1, 0);
+  Rect half{0, 0, 32, 64};
+  device_->Clear(1, &half, CLEAR_TARGET, 0xFF0000FF, 1, 0);
+  auto image = device_->CreateImageSurface(64, 1, FMT_R5G6B5);
+  Rect row{0, 0, 64, 1};
+  Point origin{0, 0};
+  ASSERT_TRUE(device_->CopyRects(device_->GetBackBuffer(), &row, image.get(), &origin));
+  uint16_t px[64];
+  std::memcpy(px, image->Lock(), sizeof(px));
+  EXPECT_EQ(px[0], 0x001F);   // blue in the low five bits
+  EXPECT_EQ(px[63], 0xF800);  // red in the high five
+  // Formats of different sizes do not copy.
+  auto wide = device_->CreateImageSurface(64, 1, FMT_X8R8G8B8);
+  EXPECT_FALSE(device_->CopyRects(device_->GetBackBuffer(), &row, wide.get(), &origin));
+}
+
+TEST_F(GfxDevice, PresentKeepsTheBackBuffer) {
+  MakeDevice();
+  device_->Clear(0, nullptr, CLEAR_TARGET, 0xFF336699, 1, 0);
+  Rect src{0, 0, 32, 32}, dst{16, 16, 48, 48};
+  EXPECT_TRUE(device_->Present(&src, &dst, 0x000000));
+  EXPECT_TRUE(device_->Present(nullptr, nullptr, 0x000000));
+  auto p = ReadBack();
+  EXPECT_EQ(Pixel(p, 40, 40), 0x336699u);
+}
+
+TEST_F(GfxDevice, TextureSizesArePowersOfTwo) {
+  MakeDevice();
+  struct { uint32_t w, h, ww, wh; } cases[] = {{100, 50, 128, 64}, {64, 64, 64, 64}, {1, 1, 1, 1},
+                                               {0, 3, 1, 4},       {33, 17, 64, 32}};
+  for (auto& c : cases) {
+    uint32_t w = c.w, h = c.h, levels = 0;
+    Format f = FMT_A8R8G8B8;
+    ASSERT_TRUE(CheckTextureRequirements(device_.get(), &w, &h, &levels, 0, &f, POOL_MANAGED));
+    EXPECT_EQ(w, c.ww);
+    EXPECT_EQ(h, c.wh);
+    EXPECT_EQ(levels, 1u);
+  }
+  EXPECT_FALSE(CheckTextureRequirements(nullptr, nullptr, nullptr, nullptr, 0, nullptr, POOL_MANAGED));
+}
+
+TEST_F(GfxDevice, ResourcesOutlivingTheDeviceBecomeInert) {
+  MakeDevice();
+  auto tex = CreateTexture(device_.get(), 8, 8, 1, 0, FMT_A8R8G8B8, POOL_MANAGED);
+  device_.reset();
+  uint32_t px[64] = {};
+  Rect r{0, 0, 8, 8};
+  EXPECT_FALSE(tex->Upload(r, px, 32));
+  tex.reset();
+}
+
+}  // namespace
+
+#include "platform/gfx/Display.h"
+
+namespace {
+
+TEST(GfxDisplay, CurrentModeIsOfferedAndOthersAreRefused) {
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0);
+  DisplaySettings s{};
+  ASSERT_TRUE(GetDisplaySettings(s));
+  EXPECT_GT(s.width, 0);
+  EXPECT_TRUE(s.bitsPerPixel == 16 || s.bitsPerPixel == 32) << s.bitsPerPixel;
+  EXPECT_TRUE(DisplayOffersMode(s.width, s.height, -1, -1));
+  EXPECT_TRUE(DisplayOffersMode(0, 0, 0, 0));
+  EXPECT_TRUE(ChangeDisplaySettings(0, 0, 0, 0));
+  EXPECT_TRUE(ChangeDisplaySettings(s.width, -1, -1, s.bitsPerPixel));
+  EXPECT_FALSE(DisplayOffersMode(s.width + 13, s.height, -1, -1));
+  EXPECT_FALSE(ChangeDisplaySettings(s.width + 13, s.height, -1, -1));
+  EXPECT_EQ(DisplayBitsOfFormat(SDL_PIXELFORMAT_RGB888), 32);
+  EXPECT_EQ(DisplayBitsOfFormat(SDL_PIXELFORMAT_RGB565), 16);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+}  // namespace
