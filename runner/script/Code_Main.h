@@ -1,8 +1,12 @@
-// Script values: every datum of the script language.
+// Script values, compiled code and the error channel shared by the compiler phases and
+// the interpreter.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace qv {
 
@@ -15,6 +19,19 @@ struct RValue {
   double real = 0.0;
   std::string str;  // 8-bit text, may hold NUL
 
+  RValue() = default;
+  RValue(const RValue& other) : kind(other.kind), real(other.real), str(other.str) {}
+  RValue(RValue&& other) noexcept = default;
+  // Copying is on the interpreter's hot path: most values are reals with an empty text,
+  // which must not cost a string assignment.
+  RValue& operator=(const RValue& other) {
+    kind = other.kind;
+    real = other.real;
+    if (other.str.empty()) str.clear(); else str = other.str;
+    return *this;
+  }
+  RValue& operator=(RValue&& other) noexcept = default;
+
   static RValue Real(double v) { RValue r; r.real = v; return r; }
   static RValue String(std::string s) { RValue r; r.kind = VALUE_STRING; r.str = std::move(s); return r; }
 
@@ -25,5 +42,136 @@ struct RValue {
   // Makes this a string, leaving the number as it was.
   void SetString(std::string s) { kind = VALUE_STRING; str = std::move(s); }
 };
+
+// The game settings the script language reads (from the game data's settings block).
+// Until the settings unit exists they are held here; every reader goes through this one
+// accessor so that it can be pointed at the game settings without touching the readers.
+struct RScriptSettings {
+  bool UnsetVariablesAsZero = false;
+  bool DisplayErrors = true;
+  bool WriteErrorLog = false;
+  bool AbortOnAllErrors = false;
+};
+RScriptSettings& ScriptSettings();
+
+// The arguments of the running script, extension function or executed string
+// (argument0 .. argument15). Whoever fills it saves the old 16 values and puts them back.
+constexpr int32_t ARGUMENT_COUNT = 16;
+extern std::array<RValue, ARGUMENT_COUNT> ArgumentValues;
+
+// Node kinds of the compiled tree. Where they coincide they are the token kinds of the
+// lexer and of the identifier classes.
+enum : int32_t {
+  NODE_EMPTY_PROGRAM = -2,
+  NODE_EMPTY = -1,  // the empty statement, and a node not yet filled
+  NODE_CONSTANT = 5,
+  NODE_CALL = 6,
+  NODE_VARIABLE = 7,
+  NODE_FIXED_VARIABLE = 8,  // constant target, no index: the target is in extra
+  NODE_IF = 13,
+  NODE_WHILE = 16,
+  NODE_DO = 17,
+  NODE_FOR = 18,
+  NODE_REPEAT = 20,
+  NODE_EXIT = 21,
+  NODE_BREAK = 22,
+  NODE_CONTINUE = 23,
+  NODE_WITH = 24,
+  NODE_RETURN = 25,
+  NODE_SWITCH = 26,
+  NODE_CASE = 27,
+  NODE_DEFAULT = 28,
+  NODE_VAR = 29,
+  NODE_GLOBALVAR = 30,
+  NODE_ASSIGN = 101,
+  NODE_BLOCK = 1000,
+  NODE_UNARY = 1010,
+  NODE_BINARY = 1011,
+};
+
+// Designators of instances and variable targets.
+enum : int32_t {
+  TARGET_SELF = -1,
+  TARGET_OTHER = -2,
+  TARGET_ALL = -3,
+  TARGET_NOONE = -4,
+  TARGET_GLOBAL = -5,
+  TARGET_UNQUALIFIED = -6,  // a variable written without a target (compiler only)
+  TARGET_LOCAL = -7,        // a variable declared with var
+};
+
+constexpr int32_t INSTANCE_ID_BASE = 100000;
+constexpr int32_t USER_VARIABLE_ID_BASE = 100000;
+
+struct RToken;
+using RTokenList = std::vector<RToken>;
+
+// One node of a compiled tree. A node owns its children.
+struct RToken {
+  int32_t kind = NODE_EMPTY;
+  int32_t id = 0;        // operator code, function id or variable id, by kind
+  int32_t extra = 0;     // the fixed target of a NODE_FIXED_VARIABLE
+  int32_t position = 0;  // 1-based index in the source of the token that began the node
+  RValue value;          // the value of a constant node
+  RTokenList children;
+  // Where the interpreter last found this node's variable in a variable list; checked
+  // against the list before every use, so a stale hint only costs a search.
+  mutable int32_t lookup_hint = -1;
+
+  int32_t ChildCount() const { return static_cast<int32_t>(children.size()); }
+};
+
+// Clears a node for (re)use: kind -1, no children, the given position.
+void InitToken(RToken& node, int32_t position);
+// Releases a tree bottom-up and leaves the node empty (kind -1).
+void FreeTokenTree(RToken& node);
+
+enum : int32_t { CODE_PROGRAM = 1, CODE_EXPRESSION = 2, CODE_CONSTANT = 3 };
+
+// Limits that keep hostile or broken text from exhausting the stack. Real game code
+// nests a few dozen levels at most.
+// - The parser follows at most MAX_PARSE_NESTING nested statements, parentheses and
+//   unary operators.
+// - No tree is taller than MAX_TREE_HEIGHT nodes (long chains of binary operators and of
+//   dotted selections count one level each); the interpreter, the folder and the tree's
+//   release recurse over the tree, so this bounds their stack use per execution.
+constexpr int32_t MAX_PARSE_NESTING = 200;
+constexpr int32_t MAX_TREE_HEIGHT = 1000;
+
+// One piece of script text (a program or an expression) in compiled form.
+class CCode {
+ public:
+  CCode(const std::string& text, bool isExpression);
+  ~CCode();
+  CCode(const CCode&) = delete;
+  CCode& operator=(const CCode&) = delete;
+
+  static std::unique_ptr<CCode> Create(const std::string& text, bool isExpression);
+
+  // Runs the four phases; false leaves the message in ErrorText.
+  bool Compile();
+  // A fresh plain copy of the source text.
+  std::string GetSource() const;
+
+  int32_t mode = CODE_PROGRAM;
+  bool compiled = false;
+  std::string source;  // scrambled
+  RToken root;
+  RValue constant;  // the value of a CODE_CONSTANT object
+};
+
+// The error channel: the first error of the compilation or execution under way.
+extern std::string ErrorText;
+extern bool ErrorRecorded;
+
+// Records an error against code at a 1-based source position, composing the text with
+// the line, the line's text and a caret (programs) or the expression and the column.
+// Does nothing while an error is already recorded.
+void RecordCodeError(const CCode& code, int32_t position, const std::string& message);
+
+// The in-memory scrambling of stored source texts (never written to a file).
+void BuildScrambleTables(uint32_t seed);
+std::string ScrambleText(const std::string& text);
+std::string UnscrambleText(const std::string& text);
 
 }  // namespace qv

@@ -1,0 +1,158 @@
+#include "runner/script/Code_Error.h"
+
+#include <cstdio>
+
+#include "runner/core/Run_Global.h"
+#include "runner/script/Code_Main.h"
+
+namespace qv {
+
+bool ErrorOccurred = false;
+std::string ErrorLast;
+bool ErrorLogFirst = true;
+bool GameAborting = false;
+
+namespace {
+
+constexpr const char* CRLF = "\r\n";
+constexpr int32_t TIME_LINE_EVENT = 100000;
+
+std::string EventNameOf(int32_t type, int32_t number) {
+  if (ErrorPlaceNames().event_name) return ErrorPlaceNames().event_name(type, number);
+  return "<Unknown Event>";
+}
+
+std::string ObjectNameOf(int32_t index) {
+  if (ErrorPlaceNames().object_name) return ErrorPlaceNames().object_name(index);
+  return "<undefined>";
+}
+
+std::string TimeLineNameOf(int32_t index) {
+  if (ErrorPlaceNames().time_line_name) return ErrorPlaceNames().time_line_name(index);
+  return "<undefined>";
+}
+
+void WriteErrorLog(const std::string& message) {
+  std::FILE* file = std::fopen(ERROR_LOG_FILE, ErrorLogFirst ? "wb" : "ab");
+  ErrorLogFirst = false;
+  if (!file) return;  // the log never troubles the player
+  std::fwrite(message.data(), 1, message.size(), file);
+  std::fputs("\r\n\r\n\r\n", file);
+  std::fclose(file);
+}
+
+}  // namespace
+
+RErrorPlaceNames& ErrorPlaceNames() {
+  static RErrorPlaceNames names;
+  return names;
+}
+
+TErrorForm& ErrorForm() {
+  static TErrorForm form;
+  return form;
+}
+
+void ShowRuntimeError(const std::string& message, bool fatal) {
+  std::string text = fatal ? "FATAL " : "";
+  text += "ERROR in";
+  text += CRLF;
+  text += "action number " + std::to_string(CurrentEventAction + 1) + CRLF;
+  if (CurrentEventType == TIME_LINE_EVENT) {
+    text += "at time step " + std::to_string(CurrentEventNumber) + CRLF;
+    text += "of time line " + TimeLineNameOf(CurrentEventObject) + ":" + CRLF;
+  } else {
+    text += "of " + EventNameOf(CurrentEventType, CurrentEventNumber) + CRLF;
+    text += "for object " + ObjectNameOf(CurrentEventObject) + ":" + CRLF;
+  }
+  text += CRLF;
+  text += message;
+  ReportError(text, fatal);
+}
+
+void ReportError(const std::string& message, bool fatal) {
+  if (GameAborting) return;
+  const RScriptSettings& settings = ScriptSettings();
+  if (settings.AbortOnAllErrors) fatal = true;
+  if (settings.DisplayErrors) {
+    if (fatal) {
+      ShowErrorWindow(message, false);
+    } else {
+      fatal = ShowErrorWindow(message, true);
+    }
+  }
+  // The keys and buttons held while the window was up are to be forgotten here; the
+  // input tables and their ClearInput arrive with the input unit.
+  if (settings.WriteErrorLog) WriteErrorLog(message);
+  ErrorLast = message;
+  ErrorOccurred = true;
+  if (fatal) {
+    GameAborting = true;
+    RoomRequest = ROOM_REQUEST_FATAL;
+    // The main loop ends on this request; the application layer's terminate call is
+    // added with it.
+  }
+}
+
+bool ShowErrorWindow(const std::string& message, bool allowIgnore) {
+  TErrorForm& form = ErrorForm();
+  form.ErrorMemo.emplace_back();
+  form.ErrorMemo.emplace_back(43, '_');
+  std::string line;
+  for (char c : message) {
+    if (c == '\r') {
+      form.ErrorMemo.push_back(line);
+      line.clear();
+    } else if (c != '\n') {
+      line += c;
+    }
+  }
+  form.ErrorMemo.push_back(line);
+  form.TopLine = static_cast<int32_t>(form.ErrorMemo.size()) - 1;  // scrolled to the end
+  form.IgnoreBtnVisible = allowIgnore;
+  return form.ShowModal(message) != TErrorForm::RESULT_IGNORE;
+}
+
+TErrorForm::Result TErrorForm::ShowModal(const std::string& message) {
+  // Headless form: the message as one line on standard error (its line breaks shown as
+  // " | "), the answer from the queue or the default button.
+  std::string text = std::string(Caption) + ": ";
+  for (size_t i = 0; i < message.size(); ++i) {
+    char c = message[i];
+    if (c == '\r') {
+      text += " | ";
+    } else if (c != '\n') {
+      text += c;
+    }
+  }
+  LastShownLine = text;
+  std::fprintf(stderr, "%s\n", text.c_str());
+  Result result = RESULT_ABORT;
+  if (!AnswerQueue.empty()) {
+    result = AnswerQueue.front();
+    AnswerQueue.pop_front();
+  }
+  if (result == RESULT_IGNORE && !IgnoreBtnVisible) result = RESULT_ABORT;
+  return result;
+}
+
+std::string TErrorForm::MemoText() const {
+  std::string text;
+  for (size_t i = 0; i < ErrorMemo.size(); ++i) {
+    if (i > 0) text += CRLF;
+    text += ErrorMemo[i];
+  }
+  return text;
+}
+
+void TErrorForm::CopyBtnClick() {
+  // Hands MemoText() to the clipboard once the OS layer offers one; the view does not
+  // move. Until then the button does nothing.
+}
+
+void TErrorForm::ClearBtnClick() {
+  ErrorMemo.clear();
+  TopLine = 0;
+}
+
+}  // namespace qv

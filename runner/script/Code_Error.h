@@ -1,0 +1,80 @@
+// The one place where errors of the game's code and of built-in calls reach the player:
+// the error window, the error log and the state behind error_occurred and error_last.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+namespace qv {
+
+// Puts the place of a run-time error (action number, event and object, or the moment of
+// a time line) in front of the message and reports it. Called by the interpreter and by
+// every built-in that meets a bad argument (fatal false, except show_error).
+void ShowRuntimeError(const std::string& message, bool fatal);
+
+// The sink: shows the error window and writes "game_errors.log" as the settings ask,
+// records error_occurred and error_last, and stops the game when the error is fatal,
+// when the player chooses Abort or when every error is to abort.
+void ReportError(const std::string& message, bool fatal);
+
+// Adds the message to the error window and shows it modally; true when the player chose
+// to abort (the Ignore button exists only when allowIgnore).
+bool ShowErrorWindow(const std::string& message, bool allowIgnore);
+
+extern bool ErrorOccurred;     // error_occurred
+extern std::string ErrorLast;  // error_last: the last reported message
+extern bool ErrorLogFirst;     // the next log write truncates the file
+extern bool GameAborting;      // a fatal report stopped the game; later reports are ignored
+
+constexpr const char* ERROR_LOG_FILE = "game_errors.log";
+
+// The names of the place of an error come from the event-name, object and time-line
+// units; each installs its routine when it starts. Until then the texts those units give
+// for a missing entry are used.
+struct RErrorPlaceNames {
+  std::string (*event_name)(int32_t type, int32_t number) = nullptr;
+  std::string (*object_name)(int32_t index) = nullptr;
+  std::string (*time_line_name)(int32_t index) = nullptr;
+};
+RErrorPlaceNames& ErrorPlaceNames();
+
+// The error window, "Error Messages": the accumulated messages and four buttons. It is
+// made once and keeps its messages for the whole run.
+class TErrorForm {
+ public:
+  enum Result : int32_t { RESULT_ABORT = 0, RESULT_IGNORE = 1 };
+
+  std::vector<std::string> ErrorMemo;  // the lines of the read-only memo
+  bool IgnoreBtnVisible = true;
+  int32_t TopLine = 0;  // the first visible line of the memo
+
+  static constexpr const char* Caption = "Error Messages";
+  static constexpr const char* AbortBtnCaption = "&Abort";
+  static constexpr const char* AbortBtnHint = "Abort the execution of the game";
+  static constexpr const char* IgnoreBtnCaption = "&Ignore";
+  static constexpr const char* IgnoreBtnHint = "Ignore the error and continue the game";
+  static constexpr const char* CopyBtnCaption = "&Copy";
+  static constexpr const char* CopyBtnHint = "Copy the error messages to the clipboard";
+  static constexpr const char* ClearBtnCaption = "C&lear";
+  static constexpr const char* ClearBtnHint = "Clear the list of error messages";
+
+  // Answers for the headless form, taken one per showing; empty gives the default
+  // button (Abort). This is the error window's part of the automation seam until the
+  // application layer's answer queue takes its place.
+  std::deque<Result> AnswerQueue;
+  // What the last showing wrote as its one line on standard error.
+  std::string LastShownLine;
+
+  // Shows the window modally with the message just added and returns how it was
+  // closed (the close box counts as Abort).
+  Result ShowModal(const std::string& message);
+  void CopyBtnClick();
+  void ClearBtnClick();
+  // The memo's text as the clipboard receives it: the lines joined by CR LF.
+  std::string MemoText() const;
+};
+TErrorForm& ErrorForm();
+
+}  // namespace qv

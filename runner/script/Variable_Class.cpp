@@ -1,0 +1,85 @@
+#include "runner/script/Variable_Class.h"
+
+namespace qv {
+
+void CVariableList::Clear() { std::vector<RVariable>().swap(variables); }
+
+void CVariableList::Assign(const CVariableList& source) {
+  Clear();
+  variables = source.variables;
+}
+
+int32_t CVariableList::Find(int32_t id, int32_t& hint) const {
+  const int32_t count = Count();
+  if (hint >= 0 && hint < count && variables[hint].id == id) return hint;
+  for (int32_t i = count - 1; i >= 0; --i) {
+    if (variables[i].id == id) {
+      hint = i;
+      return i;
+    }
+  }
+  return -1;
+}
+
+const RValue* CVariableList::Element(int32_t position, int32_t index) const {
+  const RVariable& v = variables[position];
+  if (index == 0) return &v.value;
+  if (index < 0) return nullptr;
+  const size_t row = static_cast<size_t>(index / ARRAY_ROW_LENGTH);
+  const size_t column = static_cast<size_t>(index % ARRAY_ROW_LENGTH);
+  if (row >= v.rows.size() || column >= v.rows[row].size()) return nullptr;
+  return &v.rows[row][column];
+}
+
+RValue* CVariableList::Element(int32_t position, int32_t index) {
+  return const_cast<RValue*>(static_cast<const CVariableList*>(this)->Element(position, index));
+}
+
+RValue& CVariableList::ElementForWrite(int32_t id, int32_t index, int32_t& hint) {
+  int32_t position = Find(id, hint);
+  if (position < 0) {
+    variables.emplace_back();
+    variables.back().id = id;
+    position = Count() - 1;
+    hint = position;
+  }
+  RVariable& v = variables[position];
+  if (index <= 0) return v.value;
+  const size_t row = static_cast<size_t>(index / ARRAY_ROW_LENGTH);
+  const size_t column = static_cast<size_t>(index % ARRAY_ROW_LENGTH);
+  if (row >= v.rows.size()) v.rows.resize(row + 1);
+  std::vector<RValue>& r = v.rows[row];
+  if (column >= r.size()) r.resize(column + 1);
+  return r[column];
+}
+
+void CVariableList::SetValue(int32_t id, int32_t index, const RValue& value) {
+  // A negative index (possible only from the variable built-ins) stores nothing.
+  if (index < 0) return;
+  int32_t hint = -1;
+  ElementForWrite(id, index, hint) = value;
+}
+
+bool CVariableList::GetValue(int32_t id, int32_t index, RValue& value) const {
+  const int32_t position = Find(id);
+  if (position >= 0) {
+    if (const RValue* element = Element(position, index)) {
+      value = *element;
+      return true;
+    }
+  }
+  if (ScriptSettings().UnsetVariablesAsZero) {
+    value.kind = VALUE_REAL;
+    value.real = 0.0;
+    return true;
+  }
+  return false;
+}
+
+void CVariableList::AddVariable(int32_t id) {
+  if (Find(id) >= 0) return;
+  variables.emplace_back();
+  variables.back().id = id;
+}
+
+}  // namespace qv

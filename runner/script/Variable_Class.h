@@ -1,0 +1,62 @@
+// User variables and the lists that hold them: every instance owns one, the global scope
+// one, and an execution one for its var names.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "runner/script/Code_Main.h"
+
+namespace qv {
+
+class CStream;
+
+// Arrays index element k as rows[k div 32000][k mod 32000]; k = 0 is the plain value.
+constexpr int32_t ARRAY_ROW_LENGTH = 32000;
+
+struct RVariable {
+  int32_t id = 0;
+  RValue value;  // the plain value, also element 0
+  std::vector<std::vector<RValue>> rows;
+};
+
+class CVariableList {
+ public:
+  std::vector<RVariable> variables;  // in order of creation; size() is the count
+
+  int32_t Count() const { return static_cast<int32_t>(variables.size()); }
+  void Clear();
+  // A deep copy of source.
+  void Assign(const CVariableList& source);
+
+  // Stores value at index (0 or more; a negative index stores nothing).
+  void SetValue(int32_t id, int32_t index, const RValue& value);
+  // Reads index of variable id. A missing variable or element gives false and leaves value
+  // untouched, or, with UnsetVariablesAsZero, makes value real 0 and gives true.
+  bool GetValue(int32_t id, int32_t index, RValue& value) const;
+  // globalvar: adds the variable holding real 0 unless it exists.
+  void AddVariable(int32_t id);
+
+  // The position of variable id, searching from the last; -1 when there is none. hint is
+  // a position tried first (and updated), so that a lookup repeated from one place of
+  // the code costs one comparison.
+  int32_t Find(int32_t id, int32_t& hint) const;
+  int32_t Find(int32_t id) const {
+    int32_t hint = -1;
+    return Find(id, hint);
+  }
+  // The stored element, or null when the variable or element does not exist.
+  const RValue* Element(int32_t position, int32_t index) const;
+  RValue* Element(int32_t position, int32_t index);
+  // The element, made (with the variable and rows it needs) when missing.
+  RValue& ElementForWrite(int32_t id, int32_t index, int32_t& hint);
+
+  // The stream form, version 440.
+  void SaveToStream(CStream& stream) const;
+  void LoadFromStream(CStream& stream);
+};
+
+void WriteRValue(CStream& stream, const RValue& value);
+RValue ReadRValue(CStream& stream);
+
+}  // namespace qv

@@ -1,0 +1,187 @@
+#include "runner/script/Variable_Main.h"
+
+#include <cstdio>
+
+#include "runner/core/Instance_Class.h"
+#include "runner/script/Code_World.h"
+
+namespace qv {
+
+CVariableList GlobalVariables;
+
+namespace {
+
+constexpr size_t DECLARED_GLOBAL_INITIAL = 10000;
+
+std::vector<RBuiltinVariable>& Table() {
+  static std::vector<RBuiltinVariable> table;
+  return table;
+}
+
+std::vector<uint8_t>& DeclaredGlobal() {
+  static std::vector<uint8_t> flags(DECLARED_GLOBAL_INITIAL, 0);
+  return flags;
+}
+
+// TargetCache: two positions of the room's list remembered between lookups by id.
+int32_t CacheA = 0;
+int32_t CacheB = 0;
+
+CInstanceWorld* World = nullptr;
+
+bool Usable(const CInstance* instance, bool forRead) {
+  return instance && (!forRead || !instance->deleted);
+}
+
+}  // namespace
+
+CInstanceWorld* InstanceWorld() { return World; }
+void SetInstanceWorld(CInstanceWorld* world) { World = world; }
+
+void RegisterBuiltinVariable(const std::string& name, BuiltinGetter getter, BuiltinSetter setter,
+                             bool settable) {
+  std::vector<RBuiltinVariable>& table = Table();
+  if (static_cast<int32_t>(table.size()) >= BUILTIN_VARIABLE_MAX) {
+    // A message box once the application layer offers one; the program registers fewer.
+    std::fprintf(stderr, "INTERNAL ERROR: Adding too many variables\n");
+    return;
+  }
+  table.push_back({name.substr(0, BUILTIN_VARIABLE_NAME_MAX), getter, setter, settable});
+}
+
+const std::vector<RBuiltinVariable>& BuiltinVariables() { return Table(); }
+
+int32_t FindBuiltinVariable(const std::string& name) {
+  const std::vector<RBuiltinVariable>& table = Table();
+  for (size_t i = 0; i < table.size(); ++i) {
+    if (table[i].name == name) return static_cast<int32_t>(i);
+  }
+  return -1;
+}
+
+std::string GetBuiltinVariableName(int32_t id) {
+  const std::vector<RBuiltinVariable>& table = Table();
+  if (id < 0 || id >= static_cast<int32_t>(table.size())) return "<unknown built-in variable>";
+  return table[static_cast<size_t>(id)].name;
+}
+
+void InitGlobalVariables() {
+  GlobalVariables.Clear();
+  DeclaredGlobal().assign(DECLARED_GLOBAL_INITIAL, 0);
+}
+
+void DeclareGlobalVariable(int32_t id) {
+  const int64_t k = static_cast<int64_t>(id) - USER_VARIABLE_ID_BASE;
+  if (k < 0) return;
+  std::vector<uint8_t>& flags = DeclaredGlobal();
+  if (k >= static_cast<int64_t>(flags.size())) flags.resize(static_cast<size_t>(k) + 1000, 0);
+  flags[static_cast<size_t>(k)] = 1;
+  GlobalVariables.AddVariable(id);
+}
+
+bool IsGlobalVariable(int32_t id) {
+  const int64_t k = static_cast<int64_t>(id) - USER_VARIABLE_ID_BASE;
+  const std::vector<uint8_t>& flags = DeclaredGlobal();
+  return k >= 0 && k < static_cast<int64_t>(flags.size()) && flags[static_cast<size_t>(k)] != 0;
+}
+
+bool GetGlobalVariable(int32_t id, int32_t index, RValue& value) {
+  return GlobalVariables.GetValue(id, index, value);
+}
+
+void SetGlobalVariable(int32_t id, int32_t index, const RValue& value) {
+  GlobalVariables.SetValue(id, index, value);
+}
+
+bool GetInstanceVariable(CInstance* instance, int32_t id, int32_t index, RValue& value) {
+  if (id < BUILTIN_VARIABLE_ID_LIMIT) {
+    const std::vector<RBuiltinVariable>& table = Table();
+    if (id < 0 || id >= static_cast<int32_t>(table.size()) || !table[id].getter) return false;
+    return table[id].getter(instance, index, value);
+  }
+  return instance->variables.GetValue(id, index, value);
+}
+
+bool SetInstanceVariable(CInstance* instance, int32_t id, int32_t index, const RValue& value) {
+  if (id < BUILTIN_VARIABLE_ID_LIMIT) {
+    const std::vector<RBuiltinVariable>& table = Table();
+    if (id < 0 || id >= static_cast<int32_t>(table.size())) return false;
+    const RBuiltinVariable& v = table[id];
+    if (!v.settable || !v.setter) return false;
+    return v.setter(instance, index, value);
+  }
+  instance->variables.SetValue(id, index, value);
+  return true;
+}
+
+CInstance* FindInstanceById(int32_t id, bool forRead) {
+  if (!World) return nullptr;
+  const int32_t count = World->InstanceCount();
+  if (CacheA < count) {
+    CInstance* instance = World->InstanceAt(CacheA);
+    if (instance && instance->id == id && Usable(instance, forRead)) return instance;
+  }
+  if (CacheB < count) {
+    CInstance* instance = World->InstanceAt(CacheB);
+    if (instance && instance->id == id && Usable(instance, forRead)) return instance;
+  }
+  CacheB = CacheA;
+  for (int32_t n = count - 1; n >= 0; --n) {
+    CInstance* instance = World->InstanceAt(n);
+    if (instance && instance->id == id) {
+      CacheA = n;
+      return Usable(instance, forRead) ? instance : nullptr;
+    }
+  }
+  return nullptr;
+}
+
+bool GetTargetVariable(int32_t target, int32_t id, int32_t index, RValue& value) {
+  CInstance* found = nullptr;
+  if (target == TARGET_ALL) {
+    const int32_t count = World ? World->InstanceCount() : 0;
+    for (int32_t i = 0; i < count && !found; ++i) {
+      CInstance* instance = World->InstanceAt(i);
+      if (instance && !instance->deleted) found = instance;
+    }
+  } else if (target < 0) {
+    return false;
+  } else if (target >= INSTANCE_ID_BASE) {
+    found = FindInstanceById(target, true);
+  } else if (World) {
+    const int32_t count = World->ObjectInstanceCount(target);
+    for (int32_t i = 0; i < count && !found; ++i) {
+      CInstance* instance = World->ObjectInstance(target, i);
+      if (instance && !instance->deleted) found = instance;
+    }
+  }
+  if (!found) return false;
+  return GetInstanceVariable(found, id, index, value);
+}
+
+bool SetTargetVariable(int32_t target, int32_t id, int32_t index, const RValue& value) {
+  if (target == TARGET_ALL) {
+    bool result = true;
+    // A setter may change the list (a built-in that destroys or moves instances): the
+    // count is re-read at every step, so no position past the end is ever used.
+    for (int32_t i = 0; World && i < World->InstanceCount(); ++i) {
+      CInstance* instance = World->InstanceAt(i);
+      if (instance && !instance->deleted) result = SetInstanceVariable(instance, id, index, value);
+    }
+    return result;
+  }
+  if (target < 0) return false;
+  if (target >= INSTANCE_ID_BASE) {
+    CInstance* instance = FindInstanceById(target, false);
+    if (!instance || instance->deleted) return true;
+    return SetInstanceVariable(instance, id, index, value);
+  }
+  bool result = true;
+  for (int32_t i = 0; World && i < World->ObjectInstanceCount(target); ++i) {
+    CInstance* instance = World->ObjectInstance(target, i);
+    if (instance && !instance->deleted) result = SetInstanceVariable(instance, id, index, value);
+  }
+  return result;
+}
+
+}  // namespace qv

@@ -1,0 +1,68 @@
+// The table of built-in variables, the global scope and the reading and writing of a
+// variable of one instance or of a target (all instances, an object's, one by id).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "runner/script/Code_Main.h"
+#include "runner/script/Variable_Class.h"
+
+namespace qv {
+
+class CInstance;
+class CStream;
+
+// Built-in variable access. The instance is the one whose variable is meant (global
+// built-ins ignore it); index is the combined array index (0 for a plain use). False
+// means the read or write failed, e.g. an index outside the variable's range.
+using BuiltinGetter = bool (*)(CInstance* instance, int32_t index, RValue& value);
+using BuiltinSetter = bool (*)(CInstance* instance, int32_t index, const RValue& value);
+
+struct RBuiltinVariable {
+  std::string name;  // at most 64 characters
+  BuiltinGetter getter = nullptr;
+  BuiltinSetter setter = nullptr;
+  bool settable = false;
+};
+
+constexpr int32_t BUILTIN_VARIABLE_MAX = 500;
+constexpr size_t BUILTIN_VARIABLE_NAME_MAX = 64;
+// Ids below this are built-in variables (no id between 500 and 99999 exists).
+constexpr int32_t BUILTIN_VARIABLE_ID_LIMIT = 10000;
+
+// Appends a record (name cut to 64 characters); beyond 500 records shows
+// "INTERNAL ERROR: Adding too many variables" and adds nothing.
+void RegisterBuiltinVariable(const std::string& name, BuiltinGetter getter, BuiltinSetter setter,
+                             bool settable);
+const std::vector<RBuiltinVariable>& BuiltinVariables();
+int32_t FindBuiltinVariable(const std::string& name);  // -1 when none
+std::string GetBuiltinVariableName(int32_t id);        // "<unknown built-in variable>"
+
+// The global scope.
+extern CVariableList GlobalVariables;
+void InitGlobalVariables();
+void DeclareGlobalVariable(int32_t id);
+bool IsGlobalVariable(int32_t id);
+bool GetGlobalVariable(int32_t id, int32_t index, RValue& value);
+void SetGlobalVariable(int32_t id, int32_t index, const RValue& value);
+// The saved-game record of the global scope (version 700).
+void SaveGlobalVariables(CStream& stream);
+void LoadGlobalVariables(CStream& stream);
+
+// One instance: ids below 10000 through the built-in's getter and setter, others
+// through the instance's own list.
+bool GetInstanceVariable(CInstance* instance, int32_t id, int32_t index, RValue& value);
+bool SetInstanceVariable(CInstance* instance, int32_t id, int32_t index, const RValue& value);
+
+// A target of the running room: -3 all, 100000 and above an instance id, 0 to 99999 an
+// object with its descendants. Writes to a target without instances succeed unchanged.
+bool GetTargetVariable(int32_t target, int32_t id, int32_t index, RValue& value);
+bool SetTargetVariable(int32_t target, int32_t id, int32_t index, const RValue& value);
+
+// The instance of the room with that id, through the two remembered positions; null
+// when there is none (or, for a read, when it is marked deleted).
+CInstance* FindInstanceById(int32_t id, bool forRead);
+
+}  // namespace qv

@@ -1,0 +1,135 @@
+#include "runner/script/Code_Error.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "runner/core/Run_Global.h"
+#include "runner/script/Code_Main.h"
+
+namespace qv {
+namespace {
+
+std::string ReadFile(const std::string& name) {
+  std::ifstream in(name, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+class ErrorReportTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() /
+           ("qv_error_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(dir_);
+    old_ = std::filesystem::current_path();
+    std::filesystem::current_path(dir_);
+    saved_ = ScriptSettings();
+    ErrorOccurred = false;
+    ErrorLast.clear();
+    ErrorLogFirst = true;
+    GameAborting = false;
+    RoomRequest = ROOM_REQUEST_NONE;
+    ErrorForm().ClearBtnClick();
+    ErrorForm().AnswerQueue.clear();
+    CurrentEventType = 3;
+    CurrentEventNumber = 0;
+    CurrentEventObject = 0;
+    CurrentEventAction = 2;
+  }
+  void TearDown() override {
+    ScriptSettings() = saved_;
+    GameAborting = false;
+    RoomRequest = ROOM_REQUEST_NONE;
+    std::filesystem::current_path(old_);
+    std::filesystem::remove_all(dir_);
+  }
+  std::filesystem::path dir_, old_;
+  RScriptSettings saved_;
+};
+
+TEST_F(ErrorReportTest, RuntimeErrorNamesActionEventAndObject) {
+  ScriptSettings().DisplayErrors = true;
+  ErrorForm().AnswerQueue.push_back(TErrorForm::RESULT_IGNORE);
+  ShowRuntimeError("Unknown variable z", false);
+  EXPECT_EQ(ErrorLast,
+            "ERROR in\r\naction number 3\r\nof <Unknown Event>\r\nfor object <undefined>:\r\n\r\n"
+            "Unknown variable z");
+  EXPECT_TRUE(ErrorOccurred);
+  EXPECT_FALSE(GameAborting);
+  EXPECT_EQ(RoomRequest, ROOM_REQUEST_NONE);
+  // Below an empty line and 43 underscores, one memo line per CR; LF dropped.
+  const std::vector<std::string> expected = {"", std::string(43, '_'), "ERROR in", "action number 3",
+                                             "of <Unknown Event>", "for object <undefined>:", "",
+                                             "Unknown variable z"};
+  EXPECT_EQ(ErrorForm().ErrorMemo, expected);
+  EXPECT_TRUE(ErrorForm().IgnoreBtnVisible);
+}
+
+TEST_F(ErrorReportTest, TimeLineMomentAndFatalPrefix) {
+  ScriptSettings().DisplayErrors = false;
+  CurrentEventType = 100000;
+  CurrentEventNumber = 20;
+  CurrentEventAction = 0;
+  ShowRuntimeError("boom", true);
+  EXPECT_EQ(ErrorLast,
+            "FATAL ERROR in\r\naction number 1\r\nat time step 20\r\nof time line <undefined>:\r\n\r\nboom");
+  EXPECT_TRUE(GameAborting);
+  EXPECT_EQ(RoomRequest, ROOM_REQUEST_FATAL);
+  // Nothing more is reported after a fatal error.
+  ReportError("later", false);
+  EXPECT_EQ(ErrorLast.substr(0, 5), "FATAL");
+}
+
+TEST_F(ErrorReportTest, AbortAnswerAndAbortOnAllErrors) {
+  ScriptSettings().DisplayErrors = true;
+  ReportError("first", false);  // empty queue: the default button, Abort
+  EXPECT_TRUE(GameAborting);
+  EXPECT_EQ(RoomRequest, ROOM_REQUEST_FATAL);
+  GameAborting = false;
+  RoomRequest = ROOM_REQUEST_NONE;
+  ScriptSettings().AbortOnAllErrors = true;
+  ErrorForm().AnswerQueue.push_back(TErrorForm::RESULT_IGNORE);
+  ReportError("second", false);
+  EXPECT_FALSE(ErrorForm().IgnoreBtnVisible);
+  EXPECT_TRUE(GameAborting);
+  EXPECT_EQ(ErrorLast, "second");  // no FATAL prefix: the caller did not pass fatal
+}
+
+TEST_F(ErrorReportTest, LogIsTruncatedAtTheFirstErrorThenAppended) {
+  ScriptSettings().DisplayErrors = false;
+  ScriptSettings().WriteErrorLog = true;
+  {
+    std::ofstream old(ERROR_LOG_FILE, std::ios::binary);
+    old << "from an earlier run";
+  }
+  ReportError("one", false);
+  EXPECT_EQ(ReadFile(ERROR_LOG_FILE), "one\r\n\r\n\r\n");
+  ReportError("two\rlines", false);
+  EXPECT_EQ(ReadFile(ERROR_LOG_FILE), "one\r\n\r\n\r\ntwo\rlines\r\n\r\n\r\n");
+  EXPECT_FALSE(GameAborting);
+}
+
+TEST_F(ErrorReportTest, NoLogWhenTheSettingIsOff) {
+  ScriptSettings().DisplayErrors = false;
+  ScriptSettings().WriteErrorLog = false;
+  ReportError("quiet", false);
+  EXPECT_FALSE(std::filesystem::exists(ERROR_LOG_FILE));
+  EXPECT_EQ(ErrorLast, "quiet");
+}
+
+TEST_F(ErrorReportTest, HeadlessWindowWritesOneLineAndClearEmptiesTheMemo) {
+  ErrorForm().AnswerQueue.push_back(TErrorForm::RESULT_IGNORE);
+  EXPECT_FALSE(ShowErrorWindow("a\r\nb", true));
+  EXPECT_EQ(ErrorForm().LastShownLine, "Error Messages: a | b");
+  EXPECT_EQ(ErrorForm().MemoText(), "\r\n" + std::string(43, '_') + "\r\na\r\nb");
+  ErrorForm().ClearBtnClick();
+  EXPECT_TRUE(ErrorForm().ErrorMemo.empty());
+}
+
+}  // namespace
+}  // namespace qv
