@@ -1,0 +1,193 @@
+#include "platform/os/FileSystem.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <fstream>
+#include <vector>
+
+#include "platform/os/Environment.h"
+
+namespace platform {
+
+namespace {
+
+bool EqualIgnoringCase(const std::string& a, const char* b) {
+  size_t i = 0;
+  for (; i < a.size(); ++i) {
+    unsigned char x = static_cast<unsigned char>(a[i]);
+    unsigned char y = static_cast<unsigned char>(b[i]);
+    if (y == 0) return false;
+    if (x >= 'A' && x <= 'Z') x += 32;
+    if (y >= 'A' && y <= 'Z') y += 32;
+    if (x != y) return false;
+  }
+  return b[i] == 0;
+}
+
+bool LinkExists(const std::string& path) {
+  struct stat st{};
+  return lstat(path.c_str(), &st) == 0;
+}
+
+// The entry of the folder whose name equals part but for letter case; the smallest
+// such name in byte order, so that the choice does not depend on the folder's order.
+bool FindIgnoringCase(const std::string& folder, const std::string& part, std::string& found) {
+  DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
+  if (dir == nullptr) return false;
+  bool any = false;
+  while (dirent* e = readdir(dir)) {
+    if (EqualIgnoringCase(part, e->d_name)) {
+      if (!any || found.compare(e->d_name) > 0) found = e->d_name;
+      any = true;
+    }
+  }
+  closedir(dir);
+  return any;
+}
+
+}  // namespace
+
+std::string TranslateSeparators(const std::string& game_name) {
+  std::string name = game_name;
+  for (char& c : name) {
+    if (c == '\\') c = '/';
+  }
+  const bool drive = name.size() >= 2 && name[1] == ':' &&
+                     ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z'));
+  if (drive) {
+    name.erase(0, 2);
+    if (name.empty()) name = "/";
+  }
+  return name;
+}
+
+std::string TranslatePath(const std::string& game_name) {
+  const std::string name = TranslateSeparators(game_name);
+  if (name.empty() || LinkExists(name)) return name;
+
+  // Walk the parts; once a part is missing in every letter case, the rest is kept.
+  std::string result;
+  size_t pos = 0;
+  if (name[0] == '/') {
+    result = "/";
+    pos = 1;
+  }
+  bool searching = true;
+  while (pos <= name.size()) {
+    size_t next = name.find('/', pos);
+    if (next == std::string::npos) next = name.size();
+    const std::string part = name.substr(pos, next - pos);
+    std::string chosen = part;
+    if (searching && !part.empty() && part != "." && part != "..") {
+      const std::string candidate = result + part;
+      if (!LinkExists(candidate)) {
+        std::string found;
+        if (FindIgnoringCase(result, part, found)) {
+          chosen = found;
+        } else {
+          searching = false;
+        }
+      }
+    }
+    result += chosen;
+    if (next < name.size()) result += '/';
+    pos = next + 1;
+  }
+  return result;
+}
+
+bool PathExists(const std::string& path) { return LinkExists(path); }
+
+bool FileExists(const std::string& path) {
+  struct stat st{};
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool DirectoryExists(const std::string& path) {
+  struct stat st{};
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool CreateDirectories(const std::string& path) {
+  if (path.empty()) return false;
+  if (DirectoryExists(path)) return true;
+  std::string prefix;
+  size_t pos = 0;
+  while (pos <= path.size()) {
+    size_t next = path.find('/', pos);
+    if (next == std::string::npos) next = path.size();
+    prefix = path.substr(0, next);
+    if (!prefix.empty() && !DirectoryExists(prefix)) {
+      if (mkdir(prefix.c_str(), 0777) != 0 && errno != EEXIST) return false;
+    }
+    pos = next + 1;
+  }
+  return DirectoryExists(path);
+}
+
+bool RemoveFile(const std::string& path) {
+  struct stat st{};
+  if (lstat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
+  return unlink(path.c_str()) == 0;
+}
+
+bool WriteWholeFile(const std::string& path, const void* data, size_t size, bool exclusive) {
+  int flags = O_WRONLY | O_CREAT | O_CLOEXEC;
+  flags |= exclusive ? (O_EXCL | O_NOFOLLOW) : O_TRUNC;
+  const int fd = open(path.c_str(), flags, 0666);
+  if (fd < 0) return false;
+  const char* p = static_cast<const char*>(data);
+  size_t left = size;
+  bool ok = true;
+  while (left > 0) {
+    const ssize_t n = write(fd, p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      ok = false;
+      break;
+    }
+    p += n;
+    left -= static_cast<size_t>(n);
+  }
+  if (close(fd) != 0) ok = false;
+  return ok;
+}
+
+bool ReadFirstLine(const std::string& path, std::string& line) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  line.clear();
+  char c;
+  while (in.get(c)) {
+    if (c == '\n' || c == '\r') break;
+    line += c;
+  }
+  return !in.bad();
+}
+
+std::string AbsolutePath(const std::string& path) {
+  std::string full = path;
+  if (full.empty() || full[0] != '/') {
+    const std::string cwd = CurrentDirectory();
+    full = cwd + (full.empty() ? "" : "/" + full);
+  }
+  std::string out = "/";
+  size_t pos = 1;
+  while (pos <= full.size()) {
+    size_t next = full.find('/', pos);
+    if (next == std::string::npos) next = full.size();
+    const std::string part = full.substr(pos, next - pos);
+    if (!part.empty() && part != ".") {
+      if (out.size() > 1) out += '/';
+      out += part;
+    }
+    pos = next + 1;
+  }
+  return out;
+}
+
+}  // namespace platform

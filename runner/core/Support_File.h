@@ -1,0 +1,53 @@
+// The run's private temp folder, temp file names, and starting programs and documents.
+#pragma once
+
+#include <string>
+
+namespace qv {
+
+// The full path of the run's temp folder ("<base>/qv_ttt_<n>"), empty until it is made
+// and after it is deleted. Read it through GetTempDirectory.
+extern std::string TempDirectory;
+
+// Makes the temp folder; called once when the program starts, before any window.
+// The base is the first line of "tempdir.txt" beside the executable, else TEMP, TMP,
+// then TMPDIR, else /tmp; when no folder can be made there, /tmp and then the current
+// folder are tried, and then the run goes on without one after telling the player.
+// It also arranges for DeleteTempDirectory to run when the program exits.
+void InitTempDirectory();
+
+// Draws "<base>/qv_ttt_<n>" names (n below 100000) until one can be made; the folder
+// is made atomically with mode 0700, together with any missing parent of the base.
+// True when it was made; TempDirectory then names it.
+bool CreateTempDirectory(const std::string& base);
+
+// TempDirectory. Folders and files the runner writes for the run go inside it.
+std::string GetTempDirectory();
+
+// TempDirectory + "/a" + a random number below 100000 + extension, naming no existing
+// file (the file is not made). Empty when there is no temp folder.
+std::string MakeTempFileName(const std::string& extension);
+
+// Deletes the temp folder with everything in it and empties TempDirectory. Safe to call
+// more than once.
+void DeleteTempDirectory();
+
+// Deletes what lies inside the folder, which must be the temp folder or inside it
+// (anything else is left alone), then the folder. Symbolic links are removed, never
+// followed.
+void DeleteTempTree(const std::string& folder);
+
+// Opens the file, document or web address the way the desktop does (xdg-open); a
+// program file is started with the parameters instead. Does not wait. True when it
+// could be handed over.
+bool ExecuteShell(const std::string& file, const std::string& parameters,
+                  const std::string& directory);
+
+// Starts program + " " + arguments, split as the game's platform splits a command line
+// and started directly (never through a shell), in the given working folder (the
+// current one when empty). With wait set, returns only when the program has ended,
+// letting window messages run meanwhile. True when it was started.
+bool ExecuteProgram(const std::string& program, const std::string& arguments,
+                    const std::string& directory, bool wait);
+
+}  // namespace qv

@@ -1,0 +1,179 @@
+#include "runner/core/Support_File.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "runner/core/Support_Random.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A private base folder for the temp folders of one test, removed afterwards.
+class TempBase : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/qv_test_base_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    base_ = pattern;
+    qv::TempDirectory.clear();
+  }
+  void TearDown() override {
+    qv::DeleteTempDirectory();
+    std::error_code ec;
+    fs::permissions(base_, fs::perms::owner_all, ec);
+    fs::remove_all(base_, ec);
+  }
+  std::string base_;
+};
+
+mode_t ModeOf(const std::string& path) {
+  struct stat st{};
+  if (lstat(path.c_str(), &st) != 0) return 0;
+  return st.st_mode & 07777;
+}
+
+TEST_F(TempBase, FolderIsMadePrivateWithTheNamePattern) {
+  const mode_t old_mask = umask(0);  // a permissive umask must not widen the folder
+  ASSERT_TRUE(qv::CreateTempDirectory(base_ + "/a/b"));
+  umask(old_mask);
+  const std::string dir = qv::GetTempDirectory();
+  ASSERT_EQ(dir.rfind(base_ + "/a/b/qv_ttt_", 0), 0u) << dir;
+  const std::string number = dir.substr((base_ + "/a/b/qv_ttt_").size());
+  ASSERT_FALSE(number.empty());
+  EXPECT_EQ(number.find_first_not_of("0123456789"), std::string::npos);
+  EXPECT_LT(std::stol(number), 100000);
+  EXPECT_TRUE(fs::is_directory(dir));
+  EXPECT_EQ(ModeOf(dir), 0700u);
+}
+
+TEST_F(TempBase, ClashPicksAnotherNumber) {
+  // The same seed draws the same first name; a folder already there must be skipped.
+  qv::SetRandomSeed(12345);
+  ASSERT_TRUE(qv::CreateTempDirectory(base_));
+  const std::string first = qv::GetTempDirectory();
+  qv::SetRandomSeed(12345);
+  ASSERT_TRUE(qv::CreateTempDirectory(base_));
+  EXPECT_NE(qv::GetTempDirectory(), first);
+  EXPECT_TRUE(fs::is_directory(first));
+  fs::remove(first);
+}
+
+TEST_F(TempBase, BackslashBaseIsTranslated) {
+  std::string windows_style = base_;
+  for (char& c : windows_style) c = c == '/' ? '\\' : c;
+  ASSERT_TRUE(qv::CreateTempDirectory("C:" + windows_style + "\\"));
+  EXPECT_EQ(qv::GetTempDirectory().rfind(base_ + "/qv_ttt_", 0), 0u) << qv::GetTempDirectory();
+}
+
+TEST_F(TempBase, UnwritableBaseFails) {
+  fs::permissions(base_, fs::perms::owner_read | fs::perms::owner_exec);
+  if (access(base_.c_str(), W_OK) == 0) GTEST_SKIP() << "running with rights that ignore modes";
+  EXPECT_FALSE(qv::CreateTempDirectory(base_));
+  EXPECT_TRUE(qv::GetTempDirectory().empty());
+}
+
+TEST_F(TempBase, DeleteRemovesContentButNeverFollowsLinks) {
+  ASSERT_TRUE(qv::CreateTempDirectory(base_));
+  const std::string dir = qv::GetTempDirectory();
+  // Something outside that a link inside points at.
+  const std::string outside = base_ + "/outside";
+  fs::create_directories(outside + "/deep");
+  std::ofstream(outside + "/keep.txt") << "keep";
+  std::ofstream(outside + "/deep/keep2.txt") << "keep";
+  fs::create_directories(dir + "/sub/subsub");
+  std::ofstream(dir + "/sub/subsub/f.bin") << "x";
+  std::ofstream(dir + "/top.txt") << "y";
+  fs::create_directory_symlink(outside, dir + "/link_to_outside");
+  fs::create_directory_symlink(outside, dir + "/sub/link2");
+  fs::create_symlink(outside + "/keep.txt", dir + "/file_link");
+
+  qv::DeleteTempDirectory();
+  EXPECT_TRUE(qv::GetTempDirectory().empty());
+  EXPECT_FALSE(fs::exists(fs::symlink_status(dir)));
+  EXPECT_TRUE(fs::exists(outside + "/keep.txt"));
+  EXPECT_TRUE(fs::exists(outside + "/deep/keep2.txt"));
+  qv::DeleteTempDirectory();  // a second call is harmless
+}
+
+TEST_F(TempBase, DeleteTreeLeavesFoldersOutsideTheTempFolder) {
+  ASSERT_TRUE(qv::CreateTempDirectory(base_));
+  const std::string dir = qv::GetTempDirectory();
+  // A sibling whose name begins with the temp folder's name is not inside it.
+  const std::string sibling = dir + "9";
+  fs::create_directories(sibling + "/inner");
+  std::ofstream(sibling + "/inner/f.txt") << "z";
+  qv::DeleteTempTree(sibling);
+  qv::DeleteTempTree(base_);
+  EXPECT_TRUE(fs::exists(sibling + "/inner/f.txt"));
+  EXPECT_TRUE(fs::is_directory(dir));
+  fs::create_directories(dir + "/x/y");
+  qv::DeleteTempTree(dir + "/x/");
+  EXPECT_FALSE(fs::exists(dir + "/x"));
+  EXPECT_TRUE(fs::is_directory(dir));
+}
+
+TEST_F(TempBase, TempFileNamesAreInsideAndFree) {
+  ASSERT_TRUE(qv::CreateTempDirectory(base_));
+  const std::string dir = qv::GetTempDirectory();
+  qv::SetRandomSeed(777);
+  const std::string first = qv::MakeTempFileName(".wav");
+  ASSERT_EQ(first.rfind(dir + "/a", 0), 0u);
+  ASSERT_EQ(first.substr(first.size() - 4), ".wav");
+  EXPECT_FALSE(fs::exists(first));  // the name is not made
+  std::ofstream(first) << "taken";
+  qv::SetRandomSeed(777);  // would draw the same name again: it is taken now
+  const std::string second = qv::MakeTempFileName(".wav");
+  EXPECT_NE(second, first);
+  EXPECT_FALSE(fs::exists(second));
+}
+
+TEST(TempDirectoryNone, NoFolderGivesNoTempFileName) {
+  qv::TempDirectory.clear();
+  EXPECT_EQ(qv::MakeTempFileName(".wav"), "");
+}
+
+// The run's folder: made from TEMP at start, gone when the program ends, also when
+// it ends through an error exit.
+TEST(TempDirectoryLifetime, InitUsesTempAndExitRemovesIt) {
+  char pattern[] = "/tmp/qv_test_life_XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string base = pattern;
+  const std::string report = base + "/report.txt";
+  for (int exit_code : {0, 3}) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      setenv("TEMP", (base + "/from_temp").c_str(), 1);
+      setenv("TMP", "/nonexistent_should_not_be_used", 1);
+      qv::InitTempDirectory();
+      const std::string dir = qv::GetTempDirectory();
+      struct stat st{};
+      const bool ok = lstat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && (st.st_mode & 0777) == 0700;
+      std::ofstream(dir + "/payload.txt") << "data";
+      std::ofstream(report) << dir << "\n" << (ok ? "private" : "wrong") << "\n";
+      std::exit(exit_code);  // static clean-up runs as at the end of the program
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), exit_code);
+    std::ifstream in(report);
+    std::string dir, state;
+    std::getline(in, dir);
+    std::getline(in, state);
+    EXPECT_EQ(dir.rfind(base + "/from_temp/qv_ttt_", 0), 0u) << dir;
+    EXPECT_EQ(state, "private");
+    EXPECT_FALSE(fs::exists(dir)) << dir;
+  }
+  fs::remove_all(base);
+}
+
+}  // namespace
