@@ -54,15 +54,16 @@ std::vector<std::string> SplitCommandLine(const std::string& line) {
   while (i < n && IsBlank(line[i])) ++i;
   if (i >= n) return items;
 
-  // The program name: quotes only delimit, backslashes are literal.
+  // The program name: a double quote starts or ends a quoted stretch, backslashes are
+  // plain characters.
   std::string program;
-  if (line[i] == '"') {
-    ++i;
-    while (i < n && line[i] != '"') program += line[i++];
-    if (i < n) ++i;
-  }
-  while (i < n && !IsBlank(line[i])) {
-    if (line[i] != '"') program += line[i];
+  bool quoted = false;
+  while (i < n && (quoted || !IsBlank(line[i]))) {
+    if (line[i] == '"') {
+      quoted = !quoted;
+    } else {
+      program += line[i];
+    }
     ++i;
   }
   items.push_back(program);

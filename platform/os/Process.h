@@ -9,8 +9,8 @@
 namespace platform {
 
 // Splits a command line the way programs of the games' platform split theirs:
-// - the first item (the program) ends at the first blank or tab, or, when it begins
-//   with a double quote, at the next double quote; backslashes are plain characters;
+// - the first item (the program) ends at the first blank or tab outside double quotes;
+//   the quotes are dropped and backslashes are plain characters;
 // - in later items blanks and tabs separate items outside quotes; a double quote
 //   starts or ends a quoted stretch; inside one, two double quotes give one literal
 //   double quote; 2n backslashes before a double quote give n backslashes (and the

@@ -8,13 +8,29 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "runner/core/Support_Random.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+// With QV_STUB_RECORD set this test program is the stub a test starts: it writes its
+// argv (NUL-separated) to that file and its working folder beside it, and exits.
+const bool kIsStub = [] {
+  const char* out = std::getenv("QV_STUB_RECORD");
+  if (out == nullptr) return false;
+  std::ifstream cmdline("/proc/self/cmdline", std::ios::binary);
+  std::stringstream bytes;
+  bytes << cmdline.rdbuf();
+  std::ofstream(out, std::ios::binary) << bytes.str();
+  std::ofstream(std::string(out) + ".cwd") << fs::current_path().string();
+  _exit(0);
+  return true;
+}();
 
 // A private base folder for the temp folders of one test, removed afterwards.
 class TempBase : public ::testing::Test {
@@ -174,6 +190,88 @@ TEST(TempDirectoryLifetime, InitUsesTempAndExitRemovesIt) {
     EXPECT_FALSE(fs::exists(dir)) << dir;
   }
   fs::remove_all(base);
+}
+
+class Programs : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/qv_test_prog_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+    fs::create_directories(dir_ + "/bin");
+    fs::create_directories(dir_ + "/my folder");
+    fs::create_directories(dir_ + "/work");
+    fs::create_symlink(fs::read_symlink("/proc/self/exe"), dir_ + "/bin/qvstub");
+    fs::create_symlink(fs::read_symlink("/proc/self/exe"), dir_ + "/my folder/Stub Prog");
+    record_ = dir_ + "/record";
+    setenv("QV_STUB_RECORD", record_.c_str(), 1);
+    old_path_ = std::getenv("PATH") ? std::getenv("PATH") : "";
+    setenv("PATH", (dir_ + "/bin:" + old_path_).c_str(), 1);
+  }
+  void TearDown() override {
+    unsetenv("QV_STUB_RECORD");
+    setenv("PATH", old_path_.c_str(), 1);
+    fs::remove_all(dir_);
+  }
+  std::vector<std::string> Recorded() {
+    std::ifstream in(record_, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    std::vector<std::string> args;
+    std::string item;
+    for (char c : s.str()) {
+      if (c == 0) {
+        args.push_back(item);
+        item.clear();
+      } else {
+        item += c;
+      }
+    }
+    return args;
+  }
+  std::string Cwd() {
+    std::ifstream in(record_ + ".cwd");
+    std::string line;
+    std::getline(in, line);
+    return line;
+  }
+  std::string dir_, record_, old_path_;
+};
+
+TEST_F(Programs, ArgumentsReachTheProgramAsTheGameMeantThem) {
+  const std::string args =
+      "\"two words\" plain \"say \\\"hi\\\"\" $(touch " + dir_ + "/pwned) ';' `id` a|b&c>d";
+  ASSERT_TRUE(qv::ExecuteProgram("qvstub", args, dir_ + "\\work", true));
+  // Waiting returned only after the program ended: its record is complete.
+  EXPECT_EQ(Recorded(), (std::vector<std::string>{"qvstub", "two words", "plain", "say \"hi\"", "$(touch",
+                                                  dir_ + "/pwned)", "';'", "`id`", "a|b&c>d"}));
+  EXPECT_EQ(Cwd(), dir_ + "/work");
+  EXPECT_FALSE(fs::exists(dir_ + "/pwned"));
+}
+
+TEST_F(Programs, ProgramNamesWithBlanksAndBackslashes) {
+  // Quoted, with the game's separators.
+  std::string windows_dir = dir_;
+  for (char& c : windows_dir) c = c == '/' ? '\\' : c;
+  ASSERT_TRUE(qv::ExecuteProgram("\"" + windows_dir + "\\my folder\\Stub Prog\"", "x", "", true));
+  EXPECT_EQ(Recorded(), (std::vector<std::string>{dir_ + "/my folder/Stub Prog", "x"}));
+  fs::remove(record_);
+  // Unquoted: still found when the whole name is a file, and in another letter case.
+  ASSERT_TRUE(qv::ExecuteProgram(dir_ + "/MY FOLDER/stub prog", "\"a b\"", "", true));
+  EXPECT_EQ(Recorded(), (std::vector<std::string>{dir_ + "/my folder/Stub Prog", "a b"}));
+}
+
+TEST_F(Programs, FailuresToStart) {
+  EXPECT_FALSE(qv::ExecuteProgram("qv_no_such_program", "", "", true));
+  EXPECT_FALSE(qv::ExecuteProgram("", "x", "", false));
+  EXPECT_FALSE(qv::ExecuteShell(dir_ + "/no_such_document.txt", "", ""));
+  EXPECT_FALSE(qv::ExecuteShell("", "", ""));
+}
+
+TEST_F(Programs, ShellStartsAProgramFileWithItsParameters) {
+  ASSERT_TRUE(qv::ExecuteShell(dir_ + "\\bin\\qvstub", "\"p q\" r", dir_ + "/work"));
+  for (int i = 0; i < 5000 && !fs::exists(record_ + ".cwd"); ++i) usleep(1000);
+  EXPECT_EQ(Recorded(), (std::vector<std::string>{dir_ + "/bin/qvstub", "p q", "r"}));
 }
 
 }  // namespace

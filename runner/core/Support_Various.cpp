@@ -1,0 +1,53 @@
+#include "runner/core/Support_Various.h"
+
+#include "platform/clock/Clock.h"
+
+namespace qv {
+
+namespace {
+
+int64_t StartCount = 0;
+
+void LetMessagesRun() {
+  // The application layer's message pump goes here once it exists; until then a wait
+  // only reads the clock.
+}
+
+}  // namespace
+
+void StartMicroTimer() { StartCount = platform::MicroCounter(); }
+
+int64_t GetMicroTime() { return platform::MicroCounter() - StartCount; }
+
+int64_t WaitSleepMilliseconds(int64_t n) { return n >= 2000 ? (n - 1000) / 1000 : 0; }
+
+void WaitMicroseconds(int64_t n) {
+  if (n <= 0) return;
+  const int64_t begin = GetMicroTime();
+  const int64_t target = begin + n;
+  const int64_t sleep_ms = WaitSleepMilliseconds(n);
+  if (sleep_ms > 0) platform::WaitMicroseconds(sleep_ms * 1000);
+  for (;;) {
+    LetMessagesRun();
+    const int64_t now = GetMicroTime();
+    if (now >= target || now < begin) break;
+  }
+}
+
+std::string ConvertHashNewlines(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c != '#') {
+      out += c;
+    } else if (i > 0 && text[i - 1] == '\\') {
+      out.back() = '#';  // the backslash goes, the "#" stays
+    } else {
+      out += '\r';
+    }
+  }
+  return out;
+}
+
+}  // namespace qv

@@ -1,0 +1,31 @@
+// The microsecond clock and the wait that pace the main loop, and the "#" line breaks
+// of message texts.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace qv {
+
+// Restarts the clock: GetMicroTime counts from here. Called when the main loop begins.
+void StartMicroTimer();
+
+// Microseconds since the last StartMicroTimer; a 64-bit count that does not wrap.
+int64_t GetMicroTime();
+
+// Waits n microseconds (nothing when n <= 0). All but the last millisecond is slept;
+// the rest is spent letting window messages run and reading the clock, so input and
+// timers are handled during the wait. A clock that runs backwards ends the wait.
+void WaitMicroseconds(int64_t n);
+
+// The milliseconds WaitMicroseconds sleeps before it starts pumping messages:
+// (n - 1000) div 1000 from 2000 microseconds on, else 0.
+int64_t WaitSleepMilliseconds(int64_t n);
+
+// Every "#" becomes a line break (character 13), except "\#", which becomes "#".
+std::string ConvertHashNewlines(const std::string& text);
+
+// CreateFontFromText (a font from "name,size,colour,bold,italic,underline,strikeout")
+// joins this unit with the font objects of the application layer.
+
+}  // namespace qv
