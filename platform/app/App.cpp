@@ -1,0 +1,174 @@
+#include "platform/app/App.h"
+
+#include <SDL2/SDL.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/app/Form.h"
+#include "platform/clock/Clock.h"
+
+namespace platform {
+
+Application& App() {
+  static Application app;
+  return app;
+}
+
+// ---------------------------------------------------------------------------------------
+
+Timer::Timer(uint32_t interval_ms, bool enabled, std::function<void()> handler)
+    : interval_(interval_ms), enabled_(false), handler_(std::move(handler)) {
+  App().timers_.push_back(this);
+  SetEnabled(enabled);
+}
+
+Timer::~Timer() {
+  auto& timers = App().timers_;
+  timers.erase(std::remove(timers.begin(), timers.end(), this), timers.end());
+}
+
+void Timer::SetEnabled(bool enabled) {
+  if (enabled && !enabled_) due_us_ = MicroCounter() + static_cast<int64_t>(interval_) * 1000;
+  enabled_ = enabled;
+}
+
+void Timer::SetInterval(uint32_t interval_ms) {
+  interval_ = interval_ms;
+  due_us_ = MicroCounter() + static_cast<int64_t>(interval_) * 1000;
+}
+
+// ---------------------------------------------------------------------------------------
+
+bool Application::Initialize() {
+  if (initialized_) return true;
+  const char* driver = std::getenv("SDL_VIDEODRIVER");
+  const bool no_display = !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY");
+  if (!driver && no_display) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) {
+    // A display that cannot be opened: carry on headless.
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) return false;
+  }
+  const char* current = SDL_GetCurrentVideoDriver();
+  headless_ = !current || std::strcmp(current, "offscreen") == 0 || std::strcmp(current, "dummy") == 0;
+  initialized_ = true;
+  terminated_ = false;
+  return true;
+}
+
+void Application::Shutdown() {
+  if (!initialized_) return;
+  SDL_Quit();
+  initialized_ = false;
+}
+
+void Application::FireDueTimers() {
+  const int64_t now = MicroCounter();
+  // Handlers may add, remove or disable timers: walk a copy and re-check each.
+  std::vector<Timer*> due;
+  for (Timer* t : timers_)
+    if (t->enabled_ && !t->running_ && now >= t->due_us_) due.push_back(t);
+  for (Timer* t : due) {
+    if (std::find(timers_.begin(), timers_.end(), t) == timers_.end()) continue;
+    if (!t->enabled_ || t->running_) continue;
+    t->due_us_ = now + static_cast<int64_t>(t->interval_) * 1000;
+    t->running_ = true;
+    auto handler = t->handler_;  // the timer may be destroyed by its own handler
+    handler();
+    if (std::find(timers_.begin(), timers_.end(), t) != timers_.end()) t->running_ = false;
+  }
+}
+
+void Application::Dispatch(const SDL_Event& event) {
+  if (event_handler_) event_handler_(event);
+  if (event.type == SDL_WINDOWEVENT) {
+    SDL_Window* w = SDL_GetWindowFromID(event.window.windowID);
+    for (Form* f : forms_)
+      if (f->window_ && f->window_ == w) {
+        if (event.window.event == SDL_WINDOWEVENT_EXPOSED) f->Repaint();
+        f->HandleEvent(event);
+        break;
+      }
+  }
+}
+
+void Application::ProcessMessages() {
+  if (initialized_) {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+      if (event.type == SDL_QUIT) terminated_ = true;
+      Dispatch(event);
+    }
+  }
+  FireDueTimers();
+}
+
+void Application::Run() {
+  while (!terminated_) {
+    ProcessMessages();
+    if (terminated_) break;
+    // Sleep until the next timer is due or an event arrives.
+    int64_t wait_us = 50000;
+    const int64_t now = MicroCounter();
+    for (Timer* t : timers_)
+      if (t->enabled_ && !t->running_) wait_us = std::min(wait_us, std::max<int64_t>(0, t->due_us_ - now));
+    if (wait_us <= 0) continue;
+    if (initialized_) {
+      SDL_Event event;
+      if (SDL_WaitEventTimeout(&event, static_cast<int>((wait_us + 999) / 1000))) {
+        if (event.type == SDL_QUIT) terminated_ = true;
+        Dispatch(event);
+      }
+    } else {
+      WaitMicroseconds(wait_us);
+    }
+  }
+}
+
+int Application::ScreenWidth() const {
+  SDL_Rect r;
+  if (initialized_ && SDL_GetDisplayBounds(0, &r) == 0 && r.w > 0) return r.w;
+  return 640;
+}
+
+int Application::ScreenHeight() const {
+  SDL_Rect r;
+  if (initialized_ && SDL_GetDisplayBounds(0, &r) == 0 && r.h > 0) return r.h;
+  return 480;
+}
+
+void Application::SetScreenSaverBlocked(bool blocked) {
+  if (!initialized_) return;
+  if (blocked) SDL_DisableScreenSaver();
+  else SDL_EnableScreenSaver();
+}
+
+void Application::ApplyPriority(Priority priority) {
+  // Nice values stand in for the priority classes: the thread a step above normal, the
+  // process high with its thread highest. Without the right to raise them the call is
+  // refused by the system and nothing changes.
+  const pid_t tid = static_cast<pid_t>(syscall(SYS_gettid));
+  switch (priority) {
+    case Priority::Normal:
+      break;
+    case Priority::ThreadAboveNormal:
+      setpriority(PRIO_PROCESS, static_cast<id_t>(tid), -5);
+      break;
+    case Priority::ProcessHigh:
+      setpriority(PRIO_PROCESS, 0, -10);
+      setpriority(PRIO_PROCESS, static_cast<id_t>(tid), -15);
+      break;
+  }
+}
+
+bool Application::FrameWaitDisabled() {
+  const char* v = std::getenv("QV_NO_FRAME_WAIT");
+  return v && *v && std::strcmp(v, "0") != 0;
+}
+
+}  // namespace platform

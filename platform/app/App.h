@@ -1,0 +1,98 @@
+// The application object: SDL start-up, the message loop, "process pending messages",
+// timers, the screen size, process priority and the automation switches of headless
+// runs. One per program (App()).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+union SDL_Event;
+
+namespace platform {
+
+class Form;
+
+// A timer of the message loop: fires its handler every interval milliseconds while
+// enabled, from inside Run or ProcessMessages. A handler that is still running (it
+// pumps messages itself) is not entered again.
+class Timer {
+ public:
+  Timer(uint32_t interval_ms, bool enabled, std::function<void()> handler);
+  ~Timer();
+  Timer(const Timer&) = delete;
+  Timer& operator=(const Timer&) = delete;
+
+  void SetEnabled(bool enabled);  // enabling restarts the interval
+  bool Enabled() const { return enabled_; }
+  void SetInterval(uint32_t interval_ms);
+  uint32_t Interval() const { return interval_; }
+
+ private:
+  friend class Application;
+  uint32_t interval_;
+  bool enabled_;
+  bool running_ = false;
+  int64_t due_us_ = 0;
+  std::function<void()> handler_;
+};
+
+enum class Priority { Normal, ThreadAboveNormal, ProcessHigh };
+
+class Application {
+ public:
+  // SDL's video and events. Without a display (or with SDL_VIDEODRIVER=offscreen) the
+  // program runs headless: windows exist but show nothing, modal boxes go through the
+  // automation seam (Dialog.h).
+  bool Initialize();
+  void Shutdown();
+  bool Initialized() const { return initialized_; }
+  bool Headless() const { return headless_; }
+
+  void SetTitle(const std::string& title) { title_ = title; }
+  const std::string& Title() const { return title_; }
+
+  // Runs the message loop until Terminate.
+  void Run();
+  // Handles every pending event and fires the due timers, then returns.
+  void ProcessMessages();
+  void Terminate() { terminated_ = true; }
+  bool Terminated() const { return terminated_; }
+
+  // Every event the loop takes goes here first (the input unit installs its handlers);
+  // window events are also given to the form that owns the window.
+  void SetEventHandler(std::function<void(const SDL_Event&)> handler) { event_handler_ = std::move(handler); }
+
+  // Size of the primary screen in pixels (640x480 when SDL cannot tell).
+  int ScreenWidth() const;
+  int ScreenHeight() const;
+
+  // Keeps the screen saver and monitor power-off from starting while set.
+  void SetScreenSaverBlocked(bool blocked);
+
+  // Raises the thread's or the process's scheduling priority as far as the system lets
+  // an ordinary user (a refusal is not an error).
+  void ApplyPriority(Priority priority);
+
+  // Tests set QV_NO_FRAME_WAIT=1 so that the main loop does not wait between steps.
+  static bool FrameWaitDisabled();
+
+ private:
+  friend class Timer;
+  friend class Form;
+  void FireDueTimers();
+  void Dispatch(const SDL_Event& event);
+  bool initialized_ = false;
+  bool headless_ = true;
+  bool terminated_ = false;
+  std::string title_;
+  std::vector<Timer*> timers_;
+  std::vector<Form*> forms_;
+  std::function<void(const SDL_Event&)> event_handler_;
+};
+
+Application& App();
+
+}  // namespace platform

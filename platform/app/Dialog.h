@@ -1,0 +1,34 @@
+// Modal message boxes and Yes/No questions, with the automation seam of headless runs.
+//
+// Headless (no display, SDL_VIDEODRIVER offscreen or dummy) or when QV_ANSWERS is set,
+// every modal box writes its text as one line on standard error (a CR as the two
+// characters \r, an LF as \n) and takes its answer from the answer queue: the file that
+// the environment variable QV_ANSWERS names, one answer a line (consumed in order; for a
+// question "Yes"/"No", case ignored; for a message box any line). With the queue empty
+// (or no file) the box takes its default button: OK, or Yes for a question.
+#pragma once
+
+#include <string>
+
+namespace platform {
+
+// The one line a modal box writes on standard error for its text.
+std::string EscapeForLog(const std::string& text);
+
+// Takes the next answer of the queue; false when the queue is empty.
+bool NextAutomationAnswer(std::string& answer);
+
+// True when modal boxes go through the seam instead of the screen.
+bool AutomationActive();
+
+// With QV_TRACE set (to anything but 0), writes the line on standard error, escaped
+// like the seam's lines; tests follow the loading progress with it. Else nothing.
+void TraceLine(const std::string& text);
+
+// A message box with an OK button and the application title as caption.
+void ShowMessage(const std::string& text);
+
+// A Yes/No confirmation box; true for Yes.
+bool ConfirmYesNo(const std::string& text);
+
+}  // namespace platform

@@ -1,0 +1,93 @@
+#include "runner/core/Runner_Form.h"
+
+#include <cstdio>
+
+#include "runner/core/Option_Main.h"
+#include "runner/core/Run_Global.h"
+#include "runner/core/Runner_Load.h"
+#include "runner/core/Runner_LoadForm.h"
+#include "runner/core/Support_File.h"
+#include "runner/script/Code_Error.h"
+#include "runner/windows/Debug_Main.h"
+#include "runner/windows/Help_Main.h"
+#include "runner/windows/Run_Score.h"
+#include "runner/windows/Runner_Splash.h"
+#include "runner/windows/Support_Message.h"
+
+namespace qv {
+
+std::unique_ptr<TRunnerForm> RunnerForm;
+
+TRunnerForm::TRunnerForm()
+    : platform::Form("RunnerForm", /*opengl=*/true),
+      StartTimer(100, true, [this] { StartTimerTimer(); }),
+      EndTimer(100, false, [this] { EndTimerTimer(); }) {
+  SetBorderless(true);
+  SetColor(0);
+  FormCreate();
+}
+
+void TRunnerForm::FormCreate() { SetBounds(0, 0, 0, 0); }
+
+void TRunnerForm::StartTimerTimer() {
+  StartTimer.SetEnabled(false);
+  Hide();
+  platform::App().ProcessMessages();
+  if (!LoadAndRunGame()) {
+    platform::App().Terminate();
+    return;
+  }
+  if (DebugMode) {
+    EndTimer.SetEnabled(true);
+    return;
+  }
+  CleanUpRunner();
+  Hide();
+  platform::App().Terminate();
+}
+
+void TRunnerForm::EndTimerTimer() {
+  if (GameRunning) return;
+  EndTimer.SetEnabled(false);
+  CleanUpRunner();
+  Hide();
+  platform::App().Terminate();
+}
+
+bool TRunnerForm::HandleSysCommand(uint32_t command) {
+  return GameSettings.BlockScreenSaver && (command == SC_SCREENSAVE || command == SC_MONITORPOWER);
+}
+
+int RunnerMain(int argc, char** argv) {
+  (void)argc;
+  (void)argv;
+  // Module initialisations come first: the temp folder, then the built-in functions
+  // (RegisterAllBuiltinFunctions, added here when the built-in registry lands).
+  InitTempDirectory();
+  if (!platform::App().Initialize()) {
+    std::fprintf(stderr, "Cannot start the window system.\n");
+    return 1;
+  }
+  RunnerForm = std::make_unique<TRunnerForm>();
+  HelpForm = std::make_unique<THelpForm>();
+  DebugForm = std::make_unique<TDebugForm>();
+  ScoreForm = std::make_unique<TScoreForm>();
+  SplashForm = std::make_unique<TSplashForm>();
+  LoadForm = std::make_unique<TLoadForm>();
+  MessageForm = std::make_unique<TMessageForm>();
+  // TParticleForm (particle issue) is created here, between the message and error forms.
+  ErrorForm();
+  platform::App().Run();
+  // Forms go in the reverse order of their making, before the application object.
+  MessageForm.reset();
+  LoadForm.reset();
+  SplashForm.reset();
+  ScoreForm.reset();
+  DebugForm.reset();
+  HelpForm.reset();
+  RunnerForm.reset();
+  platform::App().Shutdown();
+  return 0;
+}
+
+}  // namespace qv

@@ -1,0 +1,40 @@
+// The main form and the program's start-up sequence.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "platform/app/App.h"
+#include "platform/app/Form.h"
+
+namespace qv {
+
+// The main form: borderless, black, invisible until it becomes the game window. Its
+// start timer loads and runs the game once the message loop runs; its end timer ends
+// the program in debug mode once the game has stopped.
+class TRunnerForm : public platform::Form {
+ public:
+  TRunnerForm();
+
+  static constexpr uint32_t SC_SCREENSAVE = 0xF140;
+  static constexpr uint32_t SC_MONITORPOWER = 0xF170;
+
+  void FormCreate();
+  void StartTimerTimer();
+  void EndTimerTimer();
+  // A system command: true (message result -1, not passed on) when the screen saver or
+  // monitor power-off is to be blocked; false for default handling.
+  bool HandleSysCommand(uint32_t command);
+
+  bool KeyPreview = true;
+  platform::Timer StartTimer;
+  platform::Timer EndTimer;
+};
+
+extern std::unique_ptr<TRunnerForm> RunnerForm;
+
+// The program: initialises the application, creates the forms in their order, runs
+// the message loop. The result is the process's exit code.
+int RunnerMain(int argc, char** argv);
+
+}  // namespace qv

@@ -1,0 +1,308 @@
+#include "runner/core/Runner_Load.h"
+
+#include <unistd.h>
+
+#include <exception>
+
+#include "platform/app/App.h"
+#include "platform/app/Dialog.h"
+#include "platform/gfx/Display.h"
+#include "runner/core/Background_Main.h"
+#include "runner/core/Constant_Main.h"
+#include "runner/core/Event_Main.h"
+#include "runner/core/Font_Main.h"
+#include "runner/core/Object_Main.h"
+#include "runner/core/Option_Main.h"
+#include "runner/core/Path_Main.h"
+#include "runner/core/Resource_Section.h"
+#include "runner/core/Room_Main.h"
+#include "runner/core/Run_Global.h"
+#include "runner/core/Runner_Form.h"
+#include "runner/core/Runner_LoadForm.h"
+#include "runner/core/Sprite_Main.h"
+#include "runner/core/Support_File.h"
+#include "runner/core/TimeLine_Main.h"
+#include "runner/core/Trigger_Main.h"
+#include "runner/sound/Sound_Main.h"
+#include "runner/windows/Debug_Main.h"
+#include "runner/windows/Help_Main.h"
+
+namespace qv {
+
+namespace {
+
+const char* const ResourceDataError = "Error: Error in resource data.";
+
+// --- Sections whose readers belong to units of later issues -------------------------
+// Each reads the section's version and count so that the sections after it are found;
+// the records are read by the named reader once it exists.
+
+// Extension packages: LoadExtensionPackages (Extension_Main) reads the package
+// records, writes their files and unscrambles their contents. Until it lands only a
+// section without packages can be read: package records have no outer length.
+bool ReadExtensionPackageSection(CStream& stream) {
+  if (stream.ReadInteger() != 700) return false;
+  return stream.ReadInteger() == 0;
+}
+
+// Scripts: LoadScripts (Script_Main) creates the scripts from their records. Until
+// then the slots are walked (each is a block of its own) and nothing is kept.
+bool ReadScriptSection(CStream& stream) {
+  RResourceSlots slots;
+  return ReadResourceSection(stream, 800, slots);
+}
+
+// Included files: LoadDataFiles (included-files unit) reads each block into a file
+// record. Until then the blocks are walked and dropped.
+bool ReadIncludedFileSection(CStream& stream) {
+  if (stream.ReadInteger() != 800) return false;
+  const int32_t count = stream.ReadInteger();
+  CheckStoredCount(stream, count, 4);
+  for (int32_t i = 0; i < count; ++i) stream.ReadCompressedStream();
+  return true;
+}
+
+// The carried utility library goes into the run's temp folder under its own name and
+// is never loaded. Without a temp folder (the player was told) there is nowhere to
+// put it, which the loading does not need.
+bool WriteCarriedLibrary(const std::string& name, const CStream& bytes) {
+  if (!CarriedLibraryNameIsValid(name)) return false;
+  const std::string folder = GetTempDirectory();
+  if (!folder.empty()) bytes.SaveToFile(folder + "/" + name);
+  return true;
+}
+
+}  // namespace
+
+std::string GameFilePath() { return "/proc/self/exe"; }
+
+bool CarriedLibraryNameIsValid(const std::string& name) {
+  if (name.empty() || name == "." || name == "..") return false;
+  if (name.find('/') != std::string::npos || name.find('\\') != std::string::npos) return false;
+  if (name.find("..") != std::string::npos) return false;
+  if (name.find('\0') != std::string::npos || name.find(':') != std::string::npos) return false;
+  return true;
+}
+
+bool LoadGameDataFromFile(const std::string& path) {
+  CStream file;
+  if (!file.LoadFromFile(path)) {
+    platform::ShowMessage("Error: Cannot read the game file.");
+    return false;
+  }
+  int64_t position = GameDataStartOffset;
+  for (;;) {
+    // A position with no whole int32 left counts as past the end: there is no data.
+    if (position + 4 > file.Size()) {
+      platform::ShowMessage("Error: Not a valid game file.");
+      return false;
+    }
+    file.Seek(position);
+    if (file.ReadInteger() == GameDataMagic) return ReadGameDataHeader(file);
+    position += GameDataStep;
+  }
+}
+
+bool LoadGameData() {
+  // The application title: the executable's file name without its extension.
+  char buffer[4096];
+  const ssize_t n = readlink(GameFilePath().c_str(), buffer, sizeof buffer - 1);
+  std::string name = n > 0 ? std::string(buffer, static_cast<size_t>(n)) : std::string("qvrunner");
+  name = name.substr(name.find_last_of('/') + 1);
+  if (const size_t dot = name.find_last_of('.'); dot != std::string::npos && dot > 0) name.resize(dot);
+  platform::App().SetTitle(name);
+  return LoadGameDataFromFile(GameFilePath());
+}
+
+bool ReadGameDataHeader(CStream& stream) {
+  if (stream.ReadInteger() != GameDataVersion) {
+    platform::ShowMessage("Error: Wrong version number.");
+    return false;
+  }
+  DebugMode = stream.ReadBoolean();
+  if (!LoadGameSettings(stream)) {
+    platform::ShowMessage(ResourceDataError);
+    return false;
+  }
+  platform::App().SetScreenSaverBlocked(GameSettings.BlockScreenSaver);
+  SetLoadProgress(1, "Reading data");
+  ShowLoadForm(DebugMode);
+  const std::string library_name = stream.ReadString();
+  {
+    std::unique_ptr<CStream> library = stream.ReadCompressedStream();
+    if (!WriteCarriedLibrary(library_name, *library)) {
+      platform::ShowMessage(ResourceDataError);
+      return false;
+    }
+  }
+  // LoadD3DX8Library (graphics device issue) binds the layer's own utility functions
+  // here and shows "Error: Failed to initialize D3DX." when it cannot.
+  return ReadGameDataBody(stream);
+}
+
+bool ReadGameDataBody(CStream& stream) {
+  std::unique_ptr<CStream> body = UnscrambleGameData(stream);
+  CStream& s = *body;
+  const int32_t fillers = s.ReadInteger();
+  CheckStoredCount(s, fillers, 4);
+  s.Skip(static_cast<int64_t>(fillers) * 4);
+  s.ReadBoolean();  // reserved
+  GameId = s.ReadInteger();
+  s.ReadBytes(GameGuid.data(), 16);
+
+  struct Section {
+    int percent;
+    const char* text;
+    bool (*read)(CStream&);
+  };
+  static const Section sections[] = {
+      {0, "Loading extension packages", ReadExtensionPackageSection},
+      {5, "Loading triggers", LoadTriggers},
+      {6, "Loading constants", LoadUserConstants},
+      {7, "Loading sounds", LoadSounds},
+      {10, "Loading sprites", LoadSprites},
+      {23, "Loading backgrounds", LoadBackgrounds},
+      {30, "Loading paths", LoadPaths},
+      {32, "Loading scripts", ReadScriptSection},
+      {34, "Loading fonts", LoadFonts},
+      {36, "Loading time lines", LoadTimeLines},
+      {38, "Loading objects", LoadObjects},
+      {40, "Loading rooms", LoadRooms},
+      {43, "Loading included files", ReadIncludedFileSection},
+      {45, "Loading help", LoadGameInfo},
+      {47, "Loading library init code", LoadLibraryInitCode},
+      {49, "Loading room order", LoadRoomOrder},
+  };
+  for (const Section& section : sections) {
+    SetLoadProgress(section.percent, section.text);
+    if (!section.read(s)) {
+      platform::ShowMessage(ResourceDataError);
+      return false;
+    }
+  }
+  return true;
+}
+
+void ApplyProcessPriority() {
+  switch (GameSettings.PriorityCode) {
+    case 1: platform::App().ApplyPriority(platform::Priority::ThreadAboveNormal); break;
+    case 2: platform::App().ApplyPriority(platform::Priority::ProcessHigh); break;
+    default: break;
+  }
+}
+
+bool PrepareGame() {
+  ApplyProcessPriority();
+  struct Step {
+    int percent;
+    const char* text;
+    bool (*run)();
+    const char* failure;
+  };
+  // Steps whose units arrive with later issues do nothing yet; each names what it will
+  // call.
+  static const Step steps[] = {
+      // ExportDataFiles (included files issue).
+      {50, "Extracting included files", [] { return true; }, "Failed to extract the included files."},
+      // PrepareExtensionPackages (extension-package issue).
+      {55, "Preparing extension pacakges", [] { return true; }, "Failed to prepare extension packages."},
+      // DefineUserConstants (constants issue), from UserConstantNames/Values.
+      {60, "Preparing constants", [] { return true; }, "Failed to define the constants."},
+      // CompileTriggers (triggers issue).
+      {61, "Preparing triggers", [] { return true; }, "Failed to prepare triggers."},
+      // CompileScripts (scripts issue).
+      {62, "Compiling scripts", [] { return true; }, "Failed to compile the scripts."},
+      // CompileTimeLineActions (time-line issue).
+      {70, "Compiling time line actions", [] { return true; }, "Failed to compile the actions in the time lines."},
+      // CompileObjectActions (objects issue).
+      {72, "Compiling object actions", [] { return true; }, "Failed to compile the actions in the objects."},
+      {80, "Preparing sounds",
+       [] {
+         InitSoundSystem(RunnerForm.get());
+         SetSoundGlobalVolume(1.0);
+         return PrepareSounds();
+       },
+       "Failed to prepare the sounds."},
+  };
+  for (const Step& step : steps) {
+    SetLoadProgress(step.percent, step.text);
+    if (!step.run()) {
+      platform::ShowMessage(step.failure);
+      return false;
+    }
+  }
+  SetLoadProgress(90, "Preparing graphics");
+  if (!PrepareGraphics()) {
+    CloseSoundSystem();
+    return false;
+  }
+  // InstallInputHandlers(RunnerForm) (keyboard and mouse issue).
+  SetLoadProgress(100, "Ready");
+  CloseLoadForm();
+  return true;
+}
+
+bool PrepareGraphics() {
+  const RGameSettings& g = GameSettings;
+  bool change = g.ChangeDisplayMode;
+  int32_t depth = -1, width = -1, height = -1, frequency = -1;
+  if (change) {
+    if (g.ColorDepthCode == 1) depth = 16;
+    if (g.ColorDepthCode == 2) depth = 32;
+    static const int32_t widths[] = {320, 640, 800, 1024, 1280, 1600};
+    static const int32_t heights[] = {240, 480, 600, 768, 1024, 1200};
+    if (g.ResolutionCode >= 1 && g.ResolutionCode <= 6) {
+      width = widths[g.ResolutionCode - 1];
+      height = heights[g.ResolutionCode - 1];
+    }
+    static const int32_t frequencies[] = {60, 70, 85, 100, 120};
+    if (g.FrequencyCode >= 1 && g.FrequencyCode <= 5) frequency = frequencies[g.FrequencyCode - 1];
+  }
+  platform::gfx::DisplaySettings display{};
+  if (depth == -1 && platform::gfx::GetDisplaySettings(display) && display.bitsPerPixel != 16 &&
+      display.bitsPerPixel != 32) {
+    if (!platform::ConfirmYesNo(
+            "This application requires 16-bit or 32-bit color mode. Should I switch to a valid color mode?"))
+      return false;
+    depth = 16;
+    change = true;
+  }
+  // With the change-mode flag: SetDisplayMode(width, height, frequency, depth), unset
+  // values -1 (display-mode issue). Then the game window (InitGameWindow and its
+  // region, border, icons, colour and full-screen settings), InitDirect3D(window, 640,
+  // 480, VerticalSync), texture interpolation and the sprite, background and font
+  // textures come with the graphics issues; nothing of it exists yet.
+  (void)change;
+  (void)width;
+  (void)height;
+  (void)frequency;
+  return true;
+}
+
+void CleanUpRunner() {
+  // FreeD3DX8Library and FreeDirect3D (graphics device issue) come first here.
+  CloseSoundSystem();
+  // RemoveExportedDataFiles (included files issue).
+}
+
+bool LoadAndRunGame() {
+  try {
+    if (!LoadGameData()) return false;
+  } catch (...) {
+    platform::ShowMessage("Failed to load the game data. File seems corrupted.");
+    return false;
+  }
+  try {
+    if (!PrepareGame()) return false;
+    if (!DebugMode) DebugForm.reset();
+    else if (DebugForm) DebugForm->Show();
+    // RunGame (main-loop issue) runs the game here; until it exists the game ends at
+    // once after loading.
+    return true;
+  } catch (...) {
+    platform::ShowMessage("Unexpected error occured when running the game.");
+    return false;
+  }
+}
+
+}  // namespace qv

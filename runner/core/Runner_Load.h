@@ -1,0 +1,43 @@
+// Finding the game data inside the runner's executable, reading it, preparing the game
+// and cleaning up at the end.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "runner/core/Support_Stream.h"
+
+namespace qv {
+
+// The game data is found at a multiple of this many bytes from GameDataStartOffset.
+constexpr int64_t GameDataStep = 10000;
+constexpr int64_t GameDataStartOffset = 0;
+constexpr int32_t GameDataMagic = 1234321;
+constexpr int32_t GameDataVersion = 800;
+
+// The file whose appended data is read: the runner's own executable.
+std::string GameFilePath();
+
+// LoadGameData, PrepareGame, the debugger window kept or freed, RunGame. An exception
+// while loading shows "Failed to load the game data. File seems corrupted.", one after
+// it "Unexpected error occured when running the game."; both give false.
+bool LoadAndRunGame();
+
+// Locates and reads the game data of the runner's own file.
+bool LoadGameData();
+// The same for a given file (tests and tools). Exceptions pass through.
+bool LoadGameDataFromFile(const std::string& path);
+bool ReadGameDataHeader(CStream& stream);
+bool ReadGameDataBody(CStream& stream);
+
+bool PrepareGame();
+bool PrepareGraphics();
+void ApplyProcessPriority();
+void CleanUpRunner();
+
+// The carried utility library is only written out under its carried name, never
+// loaded. False for a name that is not a plain file name (damaged data).
+bool CarriedLibraryNameIsValid(const std::string& name);
+
+}  // namespace qv

@@ -1,0 +1,7 @@
+#include "runner/windows/Debug_Main.h"
+
+namespace qv {
+
+std::unique_ptr<TDebugForm> DebugForm;
+
+}  // namespace qv
