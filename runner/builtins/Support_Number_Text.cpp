@@ -1,0 +1,173 @@
+#include "runner/builtins/Support_Number_Text.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/os/LocalTime.h"
+
+namespace qv {
+
+namespace {
+
+// The most significant digits a real is turned into before any rounding of ours: the
+// decimal form of the 64-bit mantissa of the extended reals the runner computes in.
+constexpr int32_t MAX_DIGITS = 18;
+constexpr double TWO_POW_63 = 9223372036854775808.0;
+
+// A finite real as decimal digits: value = 0.d1 d2 d3 ... x 10^exponent, no trailing
+// zeros; zero has no digits (and no sign).
+struct DecimalDigits {
+  bool negative = false;
+  std::string digits;
+  int32_t exponent = 0;
+};
+
+// The digits of x rounded half away from zero at min(exponent + decimals, precision)
+// digits, from its 18 significant digits (rounded to nearest, as a conversion does).
+DecimalDigits DigitsOf(double x, int32_t precision, int32_t decimals) {
+  DecimalDigits result;
+  if (x == 0.0) return result;
+  char text[64];
+  std::snprintf(text, sizeof text, "%.*e", MAX_DIGITS - 1, std::fabs(x));
+  // text is "d.ddddddddddddddddde[+-]xx".
+  std::string digits;
+  digits += text[0];
+  digits.append(text + 2, MAX_DIGITS - 1);
+  int32_t exponent = std::atoi(text + MAX_DIGITS + 2) + 1;
+
+  int64_t keep = static_cast<int64_t>(exponent) + decimals;
+  if (keep > precision) keep = precision;
+  if (keep < 0) return result;  // rounds to zero
+  if (keep < MAX_DIGITS) {
+    bool up = digits[keep] >= '5';
+    digits.resize(keep);
+    if (up) {
+      int64_t at = keep - 1;
+      while (at >= 0 && digits[at] == '9') digits[at--] = '0';
+      if (at >= 0) {
+        digits[at] += 1;
+      } else {
+        digits.assign(1, '1');  // all nines (or nothing kept): carried into a new first digit
+        exponent += 1;
+      }
+    }
+  }
+  while (!digits.empty() && digits.back() == '0') digits.pop_back();
+  if (digits.empty()) return result;
+  result.negative = x < 0;
+  result.digits = std::move(digits);
+  result.exponent = exponent;
+  return result;
+}
+
+char DigitAt(const DecimalDigits& d, int64_t position) {
+  if (position < 0 || position >= static_cast<int64_t>(d.digits.size())) return '0';
+  return d.digits[position];
+}
+
+// d1.d2d3...E[-]n, the mantissa without trailing zeros.
+std::string ExponentText(const DecimalDigits& d, char mark) {
+  std::string text = d.negative ? "-" : "";
+  if (d.digits.empty()) return "0";
+  text += d.digits[0];
+  if (d.digits.size() > 1) {
+    text += mark;
+    text.append(d.digits, 1, std::string::npos);
+  }
+  int32_t power = d.exponent - 1;
+  text += 'E';
+  if (power < 0) text += '-';
+  text += std::to_string(std::abs(power));
+  return text;
+}
+
+// The whole part and `decimals` digits after the mark.
+std::string PlainText(const DecimalDigits& d, int32_t decimals, char mark) {
+  std::string text = d.negative ? "-" : "";
+  if (d.exponent > 0) {
+    for (int64_t i = 0; i < d.exponent; ++i) text += DigitAt(d, i);
+  } else {
+    text += '0';
+  }
+  if (decimals > 0) {
+    text += mark;
+    for (int64_t i = 0; i < decimals; ++i) text += DigitAt(d, static_cast<int64_t>(d.exponent) + i);
+  }
+  return text;
+}
+
+// Fixed point with `decimals` decimals and at most `precision` significant digits; the
+// exponent form when the whole part has more than `precision` digits.
+std::string FixedText(double x, int32_t precision, int32_t decimals, char mark) {
+  DecimalDigits d = DigitsOf(x, precision, decimals);
+  if (d.exponent > precision) return ExponentText(DigitsOf(x, precision, MAX_DIGITS * 2), mark);
+  return PlainText(d, decimals, mark);
+}
+
+bool IsWholeInt64(double x) { return std::isfinite(x) && std::fabs(x) < TWO_POW_63 && x == std::trunc(x); }
+
+std::string WholeText(double x) { return std::to_string(static_cast<int64_t>(x)); }
+
+}  // namespace
+
+std::string RealToString(double x) {
+  if (!std::isfinite(x) || std::fabs(x) >= TWO_POW_63) return "ERROR";
+  return ShownNumberText(x, '.');
+}
+
+std::string RealToFormattedString(double x, int32_t tot, int32_t dec) {
+  if (dec < 0) dec = 0;
+  if (dec > MAX_DIGITS) dec = MAX_DIGITS;
+  std::string text = std::isfinite(x) ? FixedText(x, MAX_DIGITS, dec, '.') : "ERROR";
+  if (tot > static_cast<int64_t>(text.size())) text.insert(0, static_cast<size_t>(tot) - text.size(), ' ');
+  return text;
+}
+
+std::string ShownNumberText(double x, char decimal_mark) {
+  if (!std::isfinite(x)) return "ERROR";
+  if (IsWholeInt64(x)) return WholeText(x);
+  return FixedText(x, 10, 2, decimal_mark);
+}
+
+std::string ShownNumberText(double x) { return ShownNumberText(x, platform::LocaleDecimalMark()); }
+
+std::string ShownValueText(const RValue& value) {
+  if (value.IsString()) return value.str;
+  return ShownNumberText(value.real);
+}
+
+std::string GeneralNumberText(double x, int32_t precision, char decimal_mark) {
+  if (precision < 1) precision = 1;
+  if (precision > MAX_DIGITS) precision = MAX_DIGITS;
+  if (std::isnan(x)) return "NAN";
+  if (std::isinf(x)) return x > 0 ? "INF" : "-INF";
+  DecimalDigits d = DigitsOf(x, precision, MAX_DIGITS * 2);
+  if (d.digits.empty()) return "0";
+  if (d.exponent > precision || d.exponent < -4) return ExponentText(d, decimal_mark);
+  int64_t decimals = static_cast<int64_t>(d.digits.size()) - d.exponent;
+  return PlainText(d, decimals > 0 ? static_cast<int32_t>(decimals) : 0, decimal_mark);
+}
+
+std::string WrittenNumberText(double x) {
+  if (!std::isfinite(x)) return " ERROR";
+  std::string text = " ";
+  if (x < 0) text += '-';
+  double magnitude = std::fabs(x);
+  double whole = std::trunc(magnitude);
+  char digits[400];
+  std::snprintf(digits, sizeof digits, "%.0f", whole);  // exact for a whole double
+  text += digits;
+  // The fraction of a double is exact; its six decimals are taken in extended precision
+  // so that a value just below a decimal reads as the digits below it (2.3 -> 2.299999).
+  long double fraction = static_cast<long double>(magnitude) - static_cast<long double>(whole);
+  long micro = static_cast<long>(std::trunc(fraction * 1000000.0L));
+  if (micro != 0) {
+    char six[16];
+    std::snprintf(six, sizeof six, ".%06ld", micro);
+    text += six;
+  }
+  return text;
+}
+
+}  // namespace qv

@@ -1,0 +1,88 @@
+#include "runner/builtins/Support_Number_Text.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "platform/os/LocalTime.h"
+
+using namespace qv;
+
+namespace {
+
+struct TextCase {
+  double in;
+  const char* out;
+};
+
+}  // namespace
+
+TEST(SupportNumberText, StringOfReals) {
+  const TextCase cases[] = {
+      {3, "3"}, {-7, "-7"}, {1e10, "10000000000"}, {0, "0"}, {-0.0, "0"},
+      {9007199254740993.0, "9007199254740992"}, {-9223372036854774784.0, "-9223372036854774784"},
+      {3.14159, "3.14"}, {0.125, "0.13"}, {-0.125, "-0.13"}, {-2.5, "-2.50"}, {-0.5, "-0.50"},
+      {2.999, "3.00"}, {1.0 / 3, "0.33"}, {2.675, "2.67"}, {1.005, "1.00"}, {0.005, "0.01"},
+      {0.004, "0.00"}, {-0.004, "0.00"}, {0.995, "0.99"}, {99.995, "100.00"},
+      {123456789.125, "123456789.10"}, {1234567.125, "1234567.13"},
+      {999999999.5, "999999999.50"}, {9999999999.5, "1E10"}, {9999999999.996, "1E10"},
+      {12345678901.5, "1.23456789E10"}, {-12345678901.5, "-1.23456789E10"},
+      {1e-300, "0.00"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(RealToString(c.in), c.out) << c.in;
+}
+
+TEST(SupportNumberText, StringCannotWrite) {
+  EXPECT_EQ(RealToString(1e19), "ERROR");
+  EXPECT_EQ(RealToString(9223372036854775808.0), "ERROR");
+  EXPECT_EQ(RealToString(-9223372036854775808.0), "ERROR");
+  EXPECT_EQ(RealToString(std::numeric_limits<double>::infinity()), "ERROR");
+  EXPECT_EQ(RealToString(std::nan("")), "ERROR");
+}
+
+TEST(SupportNumberText, StringFormat) {
+  struct Case {
+    double in;
+    int32_t tot, dec;
+    const char* out;
+  } cases[] = {
+      {3.14159, 8, 3, "   3.142"}, {-1, 0, 0, "-1"}, {0.125, 0, 2, "0.13"}, {2.5, 0, 0, "3"},
+      {-2.5, 6, 1, "  -2.5"}, {1e17, 0, 0, "100000000000000000"}, {1e17, 0, 2, "100000000000000000.00"}, {1e20, 0, 0, "1E20"},
+      {1.5, 0, -3, "2"}, {0.1, 0, 25, "0.100000000000000006"}, {123.456, 2, 1, "123.5"},
+      {1234567890123456789.0, 0, 0, "1.23456789012345677E18"}, {1e30, 0, 0, "1.00000000000000002E30"},
+      {std::nan(""), 7, 0, "  ERROR"}, {0.0, 3, 2, "0.00"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(RealToFormattedString(c.in, c.tot, c.dec), c.out) << c.in;
+}
+
+TEST(SupportNumberText, ShownTextUsesTheGivenMark) {
+  EXPECT_EQ(ShownNumberText(2.5, ','), "2,50");
+  EXPECT_EQ(ShownNumberText(3.0, ','), "3");
+  EXPECT_EQ(ShownNumberText(-0.5, '.'), "-0.50");
+  EXPECT_EQ(ShownNumberText(12345678901.5, ','), "1,23456789E10");
+  EXPECT_EQ(ShownNumberText(1e19, '.'), "1E19");
+  EXPECT_EQ(ShownNumberText(std::nan(""), '.'), "ERROR");
+  ASSERT_TRUE(platform::SelectLocale("C"));
+  EXPECT_EQ(ShownNumberText(3.14159), "3.14");
+  EXPECT_EQ(ShownValueText(RValue::String("a#b")), "a#b");
+  EXPECT_EQ(ShownValueText(RValue::Real(7)), "7");
+}
+
+TEST(SupportNumberText, GeneralFormat) {
+  const TextCase cases[] = {
+      {0.5, "0.5"}, {1e20, "1E20"}, {1.5e-7, "1.5E-7"}, {0.00001, "0.00001"}, {0.0000099, "9.9E-6"},
+      {123456789012345.0, "123456789012345"}, {1234567890123456.0, "1.23456789012346E15"},
+      {-2.25, "-2.25"}, {0.1, "0.1"}, {1.0 / 3, "0.333333333333333"}, {0, "0"}, {100, "100"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(GeneralNumberText(c.in, 15, '.'), c.out) << c.in;
+  EXPECT_EQ(GeneralNumberText(2.5, 15, ','), "2,5");
+}
+
+TEST(SupportNumberText, WrittenNumbersCutSixDecimals) {
+  const TextCase cases[] = {
+      {3, " 3"}, {3.14, " 3.140000"}, {2.3, " 2.299999"}, {-2.5, " -2.500000"}, {0.0000001, " 0"},
+      {-0.25, " -0.250000"}, {2.5, " 2.500000"}, {1e20, " 100000000000000000000"}, {0.000001, " 0"}, {0.0000015, " 0.000001"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(WrittenNumberText(c.in), c.out) << c.in;
+}
