@@ -30,8 +30,14 @@ target_link_libraries(qvrunner PRIVATE qvengine)
 file(GLOB_RECURSE QV_PACK_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tools/qvpack/*.cpp)
 list(FILTER QV_PACK_SOURCES EXCLUDE REGEX "_test\\.cpp$")
 if(QV_PACK_SOURCES)
-  add_executable(qvpack ${QV_PACK_SOURCES})
-  target_link_libraries(qvpack PRIVATE qvstream qvplatform)
+  # Everything but the entry goes into a library that the tests link too.
+  set(QV_PACK_LIB_SOURCES ${QV_PACK_SOURCES})
+  list(REMOVE_ITEM QV_PACK_LIB_SOURCES ${PROJECT_SOURCE_DIR}/tools/qvpack/main.cpp)
+  add_library(qvpacklib STATIC ${QV_PACK_LIB_SOURCES})
+  target_include_directories(qvpacklib PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(qvpacklib PUBLIC qvstream)
+  add_executable(qvpack ${PROJECT_SOURCE_DIR}/tools/qvpack/main.cpp)
+  target_link_libraries(qvpack PRIVATE qvpacklib qvplatform)
 endif()
 
 # The memory-trimming library.
@@ -54,6 +60,9 @@ if(QV_TESTS)
       if(sources)
         add_executable(tests_${name} ${sources})
         target_link_libraries(tests_${name} PRIVATE qvengine GTest::gtest_main GTest::gmock)
+        if(TARGET qvpacklib)
+          target_link_libraries(tests_${name} PRIVATE qvpacklib)
+        endif()
         target_compile_definitions(tests_${name} PRIVATE
           QV_SOURCE_DIR="${PROJECT_SOURCE_DIR}" QV_BINARY_DIR="${PROJECT_BINARY_DIR}")
         gtest_discover_tests(tests_${name} DISCOVERY_MODE PRE_TEST

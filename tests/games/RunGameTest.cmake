@@ -1,0 +1,45 @@
+# Runs one packed game headless in a fresh working folder and compares what it
+# observed with the expected files of its test folder:
+#   expected.txt         the file output.txt that the game writes in its working folder
+#   expected_stderr.txt  the runner's standard error (modal boxes, with QV_TRACE the
+#                        loading progress)
+#   answers.txt          (optional) the answer queue for the modal boxes
+# At least one expected file must exist. The game must end by itself within 30 s with
+# exit code 0.
+file(REMOVE_RECURSE ${WORK_DIR})
+file(MAKE_DIRECTORY ${WORK_DIR})
+set(ENV{SDL_VIDEODRIVER} offscreen)
+set(ENV{SDL_AUDIODRIVER} dummy)
+set(ENV{QV_TRACE} 1)
+set(ENV{QV_NO_FRAME_WAIT} 1)
+if(EXISTS ${TEST_DIR}/answers.txt)
+  set(ENV{QV_ANSWERS} ${TEST_DIR}/answers.txt)
+else()
+  unset(ENV{QV_ANSWERS})
+endif()
+execute_process(COMMAND ${GAME} WORKING_DIRECTORY ${WORK_DIR}
+  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 30)
+file(WRITE ${WORK_DIR}/stderr.txt "${err}")
+if(NOT rc STREQUAL "0")
+  message(FATAL_ERROR "game ended with ${rc}\nstderr:\n${err}")
+endif()
+set(compared 0)
+foreach(pair "expected.txt;output.txt" "expected_stderr.txt;stderr.txt")
+  list(GET pair 0 expected)
+  list(GET pair 1 actual)
+  if(EXISTS ${TEST_DIR}/${expected})
+    math(EXPR compared "${compared} + 1")
+    if(NOT EXISTS ${WORK_DIR}/${actual})
+      message(FATAL_ERROR "the game wrote no ${actual}")
+    endif()
+    execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${TEST_DIR}/${expected} ${WORK_DIR}/${actual}
+      RESULT_VARIABLE diff)
+    if(NOT diff EQUAL 0)
+      file(READ ${WORK_DIR}/${actual} got)
+      message(FATAL_ERROR "${actual} differs from ${expected}; it holds:\n${got}")
+    endif()
+  endif()
+endforeach()
+if(compared EQUAL 0)
+  message(FATAL_ERROR "no expected file in ${TEST_DIR}")
+endif()

@@ -1,0 +1,294 @@
+#include "tools/qvpack/GameWriter.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "runner/core/Support_Stream.h"
+
+namespace qvpack {
+
+using qv::CStream;
+
+const std::vector<SettingField>& SettingFields() {
+  static const std::vector<SettingField> fields = {
+      {"StartFullScreen", 'B', 0},   {"InterpolatePixels", 'B', 0},  {"HideWindowBorder", 'B', 0},
+      {"ShowMouseCursor", 'B', 1},   {"ScalingPercent", 'I', 100},   {"WindowSizeable", 'B', 0},
+      {"WindowStayOnTop", 'B', 0},   {"OutsideColor", 'I', 16777215}, {"ChangeDisplayMode", 'B', 0},
+      {"ColorDepthCode", 'I', 0},    {"ResolutionCode", 'I', 0},     {"FrequencyCode", 'I', 0},
+      {"HideCaptionButtons", 'B', 0}, {"VerticalSync", 'B', 0},      {"BlockScreenSaver", 'B', 1},
+      {"F4TogglesFullScreen", 'B', 1}, {"F1ShowsGameInfo", 'B', 1},  {"EscEndsGame", 'B', 1},
+      {"F5F6SaveLoad", 'B', 1},      {"F9Screenshot", 'B', 1},       {"CloseActsAsEsc", 'B', 1},
+      {"PriorityCode", 'I', 0},      {"FreezeWhenInactive", 'B', 0}, {"ShowLoadingBar", 'B', 1},
+      {"LoadingImage", 'P', 0},      {"LoadingTransparent", 'B', 0}, {"LoadingAlpha", 'I', 255},
+      {"StretchLoadingBar", 'B', 1}, {"DisplayErrors", 'B', 1},      {"WriteErrorLog", 'B', 0},
+      {"AbortOnAllErrors", 'B', 0},  {"UnsetVariablesAsZero", 'B', 0},
+  };
+  return fields;
+}
+
+namespace {
+
+int FieldIndex(const std::string& name) {
+  const auto& f = SettingFields();
+  for (size_t i = 0; i < f.size(); ++i)
+    if (name == f[i].name) return static_cast<int>(i);
+  return -1;
+}
+
+// A small deterministic generator for the packer's own choices (table, fillers).
+uint32_t NextRandom(uint32_t& state) {
+  state = state * 134775813u + 1u;
+  return state >> 8;
+}
+
+bool ReadFile(const std::string& path, std::vector<uint8_t>& bytes) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return true;
+}
+
+bool ParseInt(const std::string& text, int32_t& value) {
+  if (text == "true") { value = 1; return true; }
+  if (text == "false") { value = 0; return true; }
+  if (text.empty()) return false;
+  char* end = nullptr;
+  const long long v = std::strtoll(text.c_str(), &end, 0);
+  if (*end != '\0' || v < INT32_MIN || v > UINT32_MAX) return false;
+  value = static_cast<int32_t>(static_cast<uint32_t>(v));
+  return true;
+}
+
+void WriteEmptyList(CStream& s, int32_t version) {
+  s.WriteInteger(version);
+  s.WriteInteger(0);
+}
+
+}  // namespace
+
+GameSource DefaultSource(int32_t game_id) {
+  GameSource source;
+  source.game_id = game_id;
+  for (const auto& f : SettingFields()) source.settings.push_back(f.default_value);
+  uint32_t state = static_cast<uint32_t>(game_id) ^ 0x5A17C0DEu;
+  for (auto& b : source.guid) b = static_cast<uint8_t>(NextRandom(state));
+  for (int i = 0; i < 256; ++i) source.table[i] = static_cast<uint8_t>(i);
+  for (int i = 255; i > 0; --i) std::swap(source.table[i], source.table[NextRandom(state) % (i + 1)]);
+  source.fillers_before = static_cast<int32_t>(NextRandom(state) % 8);
+  source.fillers_after = static_cast<int32_t>(NextRandom(state) % 8);
+  source.body_fillers = static_cast<int32_t>(NextRandom(state) % 8);
+  const char text[] = "The graphics utility functions are part of the runner.";
+  source.library.assign(text, text + sizeof text - 1);
+  return source;
+}
+
+bool ReadSourceFolder(const std::string& folder, GameSource& source, std::string& error) {
+  std::vector<uint8_t> text;
+  if (!ReadFile(folder + "/game.qvgame", text)) {
+    error = folder + "/game.qvgame: cannot be read";
+    return false;
+  }
+  Manifest manifest;
+  if (!ParseManifest(std::string(text.begin(), text.end()), manifest, error)) {
+    error = "game.qvgame " + error;
+    return false;
+  }
+  int32_t id = 0;
+  if (const ManifestSection* game = manifest.Find("game"))
+    for (const auto& [key, value] : game->entries)
+      if (key == "id" && !ParseInt(value, id)) { error = "game.qvgame: bad id"; return false; }
+  source = DefaultSource(id);
+  auto file = [&](const std::string& name, std::vector<uint8_t>& bytes) {
+    if (ReadFile(folder + "/" + name, bytes)) return true;
+    error = folder + "/" + name + ": cannot be read";
+    return false;
+  };
+  auto text_of = [&](const std::string& name, std::string& out) {
+    std::vector<uint8_t> bytes;
+    if (!file(name, bytes)) return false;
+    out.assign(bytes.begin(), bytes.end());
+    return true;
+  };
+  for (const ManifestSection& section : manifest.sections) {
+    const std::string where = "game.qvgame [" + section.name + "]: ";
+    for (const auto& [key, value] : section.entries) {
+      int32_t number = 0;
+      if (section.name == "game") {
+        if (key == "id") continue;
+        if (key == "debug" && ParseInt(value, number)) { source.debug = number != 0; continue; }
+        if (key == "last_instance_id" && ParseInt(value, source.last_instance_id)) continue;
+        if (key == "last_tile_id" && ParseInt(value, source.last_tile_id)) continue;
+        if (key == "library_name") { source.library_name = value; continue; }
+        if (key == "room_order") {
+          std::istringstream in(value);
+          std::string item;
+          while (in >> item) {
+            if (!ParseInt(item, number)) { error = where + "bad room_order"; return false; }
+            source.room_order.push_back(number);
+          }
+          continue;
+        }
+      } else if (section.name == "settings") {
+        const int index = FieldIndex(key);
+        if (key == "LoadingBarBackImage" || key == "LoadingBarFrontImage" || (index >= 0 && SettingFields()[index].form == 'P')) {
+          std::vector<uint8_t> bmp;
+          if (!file(value, bmp)) return false;
+          (key == "LoadingImage" ? source.loading_image : key == "LoadingBarBackImage" ? source.bar_back_image : source.bar_front_image) = bmp;
+          continue;
+        }
+        if (index >= 0 && ParseInt(value, number)) { source.settings[index] = number; continue; }
+      } else if (section.name == "constants") {
+        source.constants.emplace_back(key, value);
+        continue;
+      } else if (section.name == "scripts") {
+        std::string code;
+        if (!text_of(value, code)) return false;
+        source.scripts.emplace_back(key, code);
+        continue;
+      } else if (section.name == "library_init") {
+        std::string code;
+        if (key == "file" && text_of(value, code)) { source.library_init_code.push_back(code); continue; }
+        if (key == "file") return false;
+      } else if (section.name == "info") {
+        GameInfo& i = source.info;
+        if (key == "caption") { i.caption = value; continue; }
+        if (key == "text") { if (!file(value, i.text)) return false; continue; }
+        bool flag = false;
+        if (ParseInt(value, number)) {
+          flag = number != 0;
+          if (key == "color") { i.color = number; continue; }
+          if (key == "in_main_window") { i.in_main_window = flag; continue; }
+          if (key == "left") { i.left = number; continue; }
+          if (key == "top") { i.top = number; continue; }
+          if (key == "width") { i.width = number; continue; }
+          if (key == "height") { i.height = number; continue; }
+          if (key == "border") { i.border = flag; continue; }
+          if (key == "sizeable") { i.sizeable = flag; continue; }
+          if (key == "on_top") { i.on_top = flag; continue; }
+          if (key == "pause_game") { i.pause_game = flag; continue; }
+        }
+      } else {
+        error = where + "unknown section";
+        return false;
+      }
+      error = where + "cannot use \"" + key + " = " + value + "\"";
+      return false;
+    }
+  }
+  return true;
+}
+
+std::vector<uint8_t> WriteGameBody(const GameSource& g) {
+  CStream s;
+  s.WriteInteger(g.body_fillers);
+  for (int32_t i = 0; i < g.body_fillers; ++i) s.WriteInteger(i * 7919);
+  s.WriteBoolean(false);  // reserved
+  s.WriteInteger(g.game_id);
+  s.WriteBytes(g.guid.data(), 16);
+  WriteEmptyList(s, 700);  // extension packages
+  WriteEmptyList(s, 800);  // triggers
+  s.WriteInteger(800);     // user constants
+  s.WriteInteger(static_cast<int32_t>(g.constants.size()));
+  for (const auto& [name, value] : g.constants) {
+    s.WriteString(name);
+    s.WriteString(value);
+  }
+  WriteEmptyList(s, 800);  // sounds
+  WriteEmptyList(s, 800);  // sprites
+  WriteEmptyList(s, 800);  // backgrounds
+  WriteEmptyList(s, 800);  // paths
+  s.WriteInteger(800);     // scripts
+  s.WriteInteger(static_cast<int32_t>(g.scripts.size()));
+  for (const auto& [name, code] : g.scripts) {
+    CStream block;
+    block.WriteBoolean(true);
+    block.WriteString(name);
+    block.WriteInteger(800);
+    block.WriteString(code);
+    s.WriteCompressedStream(block.Bytes());
+  }
+  WriteEmptyList(s, 800);  // fonts
+  WriteEmptyList(s, 800);  // time lines
+  WriteEmptyList(s, 800);  // objects
+  WriteEmptyList(s, 800);  // rooms
+  s.WriteInteger(g.last_instance_id);
+  s.WriteInteger(g.last_tile_id);
+  WriteEmptyList(s, 800);  // included files
+  s.WriteInteger(800);     // game information
+  {
+    const GameInfo& i = g.info;
+    CStream block;
+    block.WriteInteger(i.color);
+    block.WriteBoolean(i.in_main_window);
+    block.WriteString(i.caption);
+    block.WriteInteger(i.left);
+    block.WriteInteger(i.top);
+    block.WriteInteger(i.width);
+    block.WriteInteger(i.height);
+    block.WriteBoolean(i.border);
+    block.WriteBoolean(i.sizeable);
+    block.WriteBoolean(i.on_top);
+    block.WriteBoolean(i.pause_game);
+    block.WriteStream(i.text);
+    s.WriteCompressedStream(block.Bytes());
+  }
+  s.WriteInteger(500);  // library initialization code
+  s.WriteInteger(static_cast<int32_t>(g.library_init_code.size()));
+  for (const auto& code : g.library_init_code) s.WriteString(code);
+  s.WriteInteger(700);  // room order; never empty: a game without rooms gets [0]
+  const std::vector<int32_t> order = g.room_order.empty() ? std::vector<int32_t>{0} : g.room_order;
+  s.WriteInteger(static_cast<int32_t>(order.size()));
+  for (int32_t room : order) s.WriteInteger(room);
+  return s.Bytes();
+}
+
+std::vector<uint8_t> WriteGameData(const GameSource& g) {
+  CStream s;
+  s.WriteInteger(1234321);
+  s.WriteInteger(800);
+  s.WriteBoolean(g.debug);
+  s.WriteInteger(800);  // settings
+  {
+    CStream block;
+    const auto& fields = SettingFields();
+    for (size_t i = 0; i < fields.size(); ++i) {
+      const SettingField& f = fields[i];
+      if (f.form == 'P') {
+        block.WriteBitmap(g.loading_image ? &*g.loading_image : nullptr);
+      } else if (f.form == 'B') {
+        block.WriteBoolean(g.settings[i] != 0);
+        if (std::string(f.name) == "ShowLoadingBar" && g.settings[i] != 0) {
+          block.WriteBitmap(g.bar_back_image ? &*g.bar_back_image : nullptr);
+          block.WriteBitmap(g.bar_front_image ? &*g.bar_front_image : nullptr);
+        }
+      } else {
+        block.WriteInteger(g.settings[i]);
+      }
+    }
+    s.WriteCompressedStream(block.Bytes());
+  }
+  s.WriteString(g.library_name);
+  s.WriteCompressedStream(g.library);
+  // The scrambled body.
+  std::vector<uint8_t> body = WriteGameBody(g);
+  s.WriteInteger(g.fillers_before);
+  s.WriteInteger(g.fillers_after);
+  for (int32_t i = 0; i < g.fillers_before; ++i) s.WriteInteger(i * 31 + 1);
+  s.WriteBytes(g.table.data(), 256);
+  for (int32_t i = 0; i < g.fillers_after; ++i) s.WriteInteger(i * 17 + 2);
+  qv::ScrambleGameBytes(body.data(), static_cast<int64_t>(body.size()), g.table);
+  s.WriteStream(body);
+  return s.Bytes();
+}
+
+std::vector<uint8_t> AppendToRunner(const std::vector<uint8_t>& runner, const std::vector<uint8_t>& data) {
+  std::vector<uint8_t> out = runner;
+  const size_t step = 10000;
+  out.resize((runner.size() + step - 1) / step * step, 0);
+  out.insert(out.end(), data.begin(), data.end());
+  return out;
+}
+
+}  // namespace qvpack

@@ -1,0 +1,69 @@
+// Writes game data: the exact inverse of the runner's reader.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tools/qvpack/Manifest.h"
+
+namespace qvpack {
+
+// One settings field as stored: B boolean, I integer, P picture (BMP file).
+struct SettingField {
+  const char* name;
+  char form;
+  int32_t default_value;
+};
+// The 32 fields in stored order (the two bar pictures are stored right after
+// ShowLoadingBar when it is true).
+const std::vector<SettingField>& SettingFields();
+
+struct GameInfo {
+  int32_t color = 0xE1FFFF;
+  bool in_main_window = false;
+  std::string caption = "Game Information";
+  int32_t left = -1, top = -1, width = 600, height = 400;
+  bool border = true, sizeable = true, on_top = false, pause_game = true;
+  std::vector<uint8_t> text;  // rich text
+};
+
+// Everything the writer stores, with the values a game that says nothing gets.
+struct GameSource {
+  bool debug = false;
+  int32_t game_id = 0;
+  std::array<uint8_t, 16> guid{};
+  std::vector<int32_t> settings;  // one value per SettingFields() entry (P: unused)
+  std::optional<std::vector<uint8_t>> loading_image, bar_back_image, bar_front_image;
+  std::string library_name = "qvutil.dll";
+  std::vector<uint8_t> library;
+  std::vector<std::pair<std::string, std::string>> constants;
+  std::vector<std::pair<std::string, std::string>> scripts;  // name, source text
+  GameInfo info;
+  std::vector<std::string> library_init_code;
+  int32_t last_instance_id = 100000;
+  int32_t last_tile_id = 10000000;
+  std::vector<int32_t> room_order;  // empty: [0]
+  // Body scrambling: filler counts and the substitution table (a permutation).
+  int32_t fillers_before = 3, fillers_after = 5, body_fillers = 2;
+  std::array<uint8_t, 256> table{};
+};
+
+// Defaults for everything, the table and fillers derived from the game id.
+GameSource DefaultSource(int32_t game_id);
+
+// Reads a game source folder. False with a message.
+bool ReadSourceFolder(const std::string& folder, GameSource& source, std::string& error);
+
+// The whole game data, from the magic number on.
+std::vector<uint8_t> WriteGameData(const GameSource& source);
+// The unscrambled body (the bytes after the body's fillers are stripped by the writer).
+std::vector<uint8_t> WriteGameBody(const GameSource& source);
+
+// Copies the runner, pads it with zeros to the first multiple of 10000 at or past its
+// end, and appends the data.
+std::vector<uint8_t> AppendToRunner(const std::vector<uint8_t>& runner, const std::vector<uint8_t>& data);
+
+}  // namespace qvpack
