@@ -1,0 +1,616 @@
+#include "runner/script/Code_Exec.h"
+
+#include <array>
+#include <cstdint>
+
+#include "runner/core/Instance_Class.h"
+#include "runner/core/Support_Number.h"
+#include "runner/script/Code_Error.h"
+#include "runner/script/Code_Function.h"
+#include "runner/script/Code_Operator.h"
+#include "runner/script/Code_Phase1.h"
+#include "runner/script/Code_Variable.h"
+#include "runner/script/Code_World.h"
+#include "runner/script/Variable_Main.h"
+
+namespace qv {
+
+namespace {
+
+int32_t ExecutionDepth = 0;
+uintptr_t StackBase = 0;  // the stack position of the outermost active execution
+
+// One execution. Values are evaluated into caller-owned slots; no node allocates unless
+// it produces text.
+class RExecContext {
+ public:
+  RExecContext(CInstance* self, CInstance* other, const CCode& code)
+      : self_(self), other_(other), code_(code) {}
+
+  int32_t Evaluate(const RToken& node, RValue& out);
+  int32_t ExecuteRootStatement(const RToken& node, RValue& slot);
+
+ private:
+  int32_t Error(int32_t position, const std::string& message) {
+    RecordCodeError(code_, position, message);
+    return EXEC_ERROR;
+  }
+  // The right operand of a binary operator: a constant or a stored variable is used in
+  // place, anything else is evaluated into scratch. Null after an error.
+  const RValue* Operand(const RToken& node, RValue& scratch);
+  // The variable list a target without an instance walk names, or null (then the target
+  // table's general routines apply). Built-in ids never come here.
+  CVariableList* DirectList(int32_t target, int32_t id, bool forWrite);
+  int32_t Resolve(const RToken& node, int32_t& target, int32_t& index);
+  int32_t ResolveIndex(const RToken& node, int64_t& index);
+  bool Read(int32_t target, int32_t id, int32_t index, RValue& value, const RToken& node);
+  bool Write(int32_t target, int32_t id, int32_t index, const RValue& value, const RToken& node);
+  int32_t ReadVariable(const RToken& node, RValue& out);
+  int32_t UnknownVariable(const RToken& node, int32_t index);
+  int32_t CallFunction(const RToken& node, RValue& result);
+  int32_t Assign(const RToken& node, RValue& slot);
+  int32_t Statement(const RToken& node, RValue& slot);
+  int32_t Block(const RToken& node, RValue& slot);
+  int32_t Condition(const RToken& node, const char* message, bool& holds);
+  int32_t With(const RToken& node, RValue& slot);
+  int32_t Switch(const RToken& node, RValue& slot);
+  int32_t AsInstance(CInstance* instance, const RToken& body, RValue& slot);
+  // The end of one visit of a with over several instances: true when the walk stops
+  // with code.
+  static bool StopsWalk(int32_t& code) {
+    if (code == EXEC_BREAK) {
+      code = EXEC_NORMAL;
+      return true;
+    }
+    if (code == EXEC_NORMAL || code == EXEC_CONTINUE) {
+      code = EXEC_NORMAL;
+      return false;
+    }
+    return true;
+  }
+
+  CInstance* self_;
+  CInstance* other_;
+  const CCode& code_;
+  bool has_locals_ = false;
+  CVariableList locals_;
+};
+
+CVariableList* RExecContext::DirectList(int32_t target, int32_t id, bool forWrite) {
+  switch (target) {
+    case TARGET_UNQUALIFIED:
+      return IsGlobalVariable(id) ? &GlobalVariables : &self_->variables;
+    case TARGET_SELF:
+      return &self_->variables;
+    case TARGET_OTHER:
+      return &other_->variables;
+    case TARGET_GLOBAL:
+      return &GlobalVariables;
+    case TARGET_LOCAL:
+      if (!has_locals_ && forWrite) has_locals_ = true;
+      return has_locals_ ? &locals_ : nullptr;
+    default:
+      return nullptr;
+  }
+}
+
+int32_t RExecContext::ResolveIndex(const RToken& node, int64_t& index) {
+  RValue value;
+  if (Evaluate(node, value) != EXEC_NORMAL) return EXEC_ERROR;
+  if (value.kind != VALUE_REAL) return Error(node.position, "Wrong type of array index");
+  index = RoundToInt64(value.real);
+  if (index < 0) return Error(node.position, "Negative array index");
+  if (index >= ARRAY_ROW_LENGTH) return Error(node.position, "Array index >= 32000");
+  return EXEC_NORMAL;
+}
+
+int32_t RExecContext::Resolve(const RToken& node, int32_t& target, int32_t& index) {
+  index = 0;
+  if (node.kind == NODE_FIXED_VARIABLE) {
+    target = node.extra;
+    return EXEC_NORMAL;
+  }
+  const RToken& targetNode = node.children[0];
+  if (targetNode.kind == NODE_CONSTANT && targetNode.value.kind == VALUE_REAL) {
+    target = RoundToInt(targetNode.value.real);
+  } else {
+    RValue value;
+    if (Evaluate(targetNode, value) != EXEC_NORMAL) return EXEC_ERROR;
+    if (value.kind != VALUE_REAL) return Error(targetNode.position, "Wrong type of variable index");
+    target = RoundToInt(value.real);
+  }
+  if (node.ChildCount() > 1) {
+    int64_t first = 0;
+    if (ResolveIndex(node.children[1], first) != EXEC_NORMAL) return EXEC_ERROR;
+    index = static_cast<int32_t>(first);
+    if (node.ChildCount() > 2) {
+      int64_t second = 0;
+      if (ResolveIndex(node.children[2], second) != EXEC_NORMAL) return EXEC_ERROR;
+      index = static_cast<int32_t>(first * ARRAY_ROW_LENGTH + second);
+    }
+  }
+  return EXEC_NORMAL;
+}
+
+bool RExecContext::Read(int32_t target, int32_t id, int32_t index, RValue& value, const RToken& node) {
+  if (id >= BUILTIN_VARIABLE_ID_LIMIT) {
+    if (target == TARGET_LOCAL && !has_locals_) return false;
+    if (CVariableList* list = DirectList(target, id, false)) {
+      const int32_t position = list->Find(id, node.lookup_hint);
+      if (position >= 0) {
+        if (const RValue* element = list->Element(position, index)) {
+          value = *element;
+          return true;
+        }
+      }
+      if (ScriptSettings().UnsetVariablesAsZero) {
+        value.kind = VALUE_REAL;
+        value.real = 0.0;
+        return true;
+      }
+      return false;
+    }
+  }
+  switch (target) {
+    case TARGET_UNQUALIFIED:
+      if (IsGlobalVariable(id)) return GetGlobalVariable(id, index, value);
+      return GetInstanceVariable(self_, id, index, value);
+    case TARGET_SELF: return GetInstanceVariable(self_, id, index, value);
+    case TARGET_OTHER: return GetInstanceVariable(other_, id, index, value);
+    case TARGET_GLOBAL: return GetGlobalVariable(id, index, value);
+    case TARGET_LOCAL: return has_locals_ && locals_.GetValue(id, index, value);
+    default: return GetTargetVariable(target, id, index, value);
+  }
+}
+
+bool RExecContext::Write(int32_t target, int32_t id, int32_t index, const RValue& value, const RToken& node) {
+  if (id >= BUILTIN_VARIABLE_ID_LIMIT) {
+    if (CVariableList* list = DirectList(target, id, true)) {
+      list->ElementForWrite(id, index, node.lookup_hint) = value;
+      return true;
+    }
+  }
+  switch (target) {
+    case TARGET_UNQUALIFIED:
+      if (IsGlobalVariable(id)) {
+        SetGlobalVariable(id, index, value);
+        return true;
+      }
+      return SetInstanceVariable(self_, id, index, value);
+    case TARGET_SELF: return SetInstanceVariable(self_, id, index, value);
+    case TARGET_OTHER: return SetInstanceVariable(other_, id, index, value);
+    case TARGET_GLOBAL:
+      SetGlobalVariable(id, index, value);
+      return true;
+    case TARGET_LOCAL:
+      // Built-in ids are never local (var refuses them), so this is not reached.
+      return false;
+    default: return SetTargetVariable(target, id, index, value);
+  }
+}
+
+int32_t RExecContext::UnknownVariable(const RToken& node, int32_t index) {
+  std::string message = "Unknown variable " + GetVariableName(node.id);
+  if (index != 0) message += " or array index out of bounds";
+  return Error(node.position, message);
+}
+
+int32_t RExecContext::ReadVariable(const RToken& node, RValue& out) {
+  int32_t target = 0, index = 0;
+  if (Resolve(node, target, index) != EXEC_NORMAL) return EXEC_ERROR;
+  if (Read(target, node.id, index, out, node)) return EXEC_NORMAL;
+  if (ScriptSettings().UnsetVariablesAsZero) {
+    out.kind = VALUE_REAL;
+    out.real = 0.0;
+    return EXEC_NORMAL;
+  }
+  return UnknownVariable(node, index);
+}
+
+const RValue* RExecContext::Operand(const RToken& node, RValue& scratch) {
+  if (node.kind == NODE_CONSTANT) return &node.value;
+  if (node.kind == NODE_FIXED_VARIABLE && node.id >= BUILTIN_VARIABLE_ID_LIMIT) {
+    if (CVariableList* list = DirectList(node.extra, node.id, false)) {
+      const int32_t position = list->Find(node.id, node.lookup_hint);
+      if (position >= 0) return &list->variables[position].value;
+    }
+  }
+  if (Evaluate(node, scratch) != EXEC_NORMAL) return nullptr;
+  return &scratch;
+}
+
+int32_t RExecContext::Evaluate(const RToken& node, RValue& out) {
+  switch (node.kind) {
+    case NODE_CONSTANT:
+      out = node.value;
+      return EXEC_NORMAL;
+    case NODE_CALL:
+      return CallFunction(node, out);
+    case NODE_VARIABLE:
+    case NODE_FIXED_VARIABLE:
+      return ReadVariable(node, out);
+    case NODE_UNARY: {
+      const RToken& operand = node.children[0];
+      if (Evaluate(operand, out) != EXEC_NORMAL) return EXEC_ERROR;
+      return ApplyUnaryOperator(code_, operand.position, node.id, out) ? EXEC_NORMAL : EXEC_ERROR;
+    }
+    case NODE_BINARY: {
+      // Both operands, left first: and, or and xor do not short-circuit.
+      if (Evaluate(node.children[0], out) != EXEC_NORMAL) return EXEC_ERROR;
+      const RToken& rightNode = node.children[1];
+      RValue scratch;
+      const RValue* right = Operand(rightNode, scratch);
+      if (!right) return EXEC_ERROR;
+      if (out.kind == VALUE_REAL && right->kind == VALUE_REAL) {
+        // The common arithmetic without the general routine's checks of kinds.
+        switch (node.id) {
+          case OP_PLUS: out.real += right->real; return EXEC_NORMAL;
+          case OP_MINUS: out.real -= right->real; return EXEC_NORMAL;
+          case OP_TIMES: out.real *= right->real; return EXEC_NORMAL;
+          case OP_LESS: out.real = (out.real - right->real < -RealEpsilon) ? 1.0 : 0.0; return EXEC_NORMAL;
+          case OP_GREATER: out.real = (out.real - right->real > RealEpsilon) ? 1.0 : 0.0; return EXEC_NORMAL;
+          default: break;
+        }
+      }
+      return ApplyBinaryOperator(code_, rightNode.position, node.id, out, *right) ? EXEC_NORMAL : EXEC_ERROR;
+    }
+    default:
+      return Error(node.position, "(Sub-)expression expected.");
+  }
+}
+
+int32_t RExecContext::CallFunction(const RToken& node, RValue& result) {
+  std::array<RValue, BUILTIN_ARG_SLOTS> args;
+  const int32_t count = node.ChildCount();
+  for (int32_t i = 0; i < count; ++i) {
+    if (Evaluate(node.children[i], args[i]) != EXEC_NORMAL) return EXEC_ERROR;
+  }
+  const int32_t id = node.id;
+  if (id >= EXTENSION_ID_BASE) {
+    return CallExtensionFunctionId(id - EXTENSION_ID_BASE, self_, other_, count, args.data(), result)
+               ? EXEC_NORMAL : EXEC_ERROR;
+  }
+  if (id >= SCRIPT_ID_BASE) {
+    return CallScriptFunction(id - SCRIPT_ID_BASE, self_, other_, count, args.data(), result)
+               ? EXEC_NORMAL : EXEC_ERROR;
+  }
+  const std::vector<RBuiltinFunction>& table = BuiltinFunctions();
+  if (id < 0 || id >= static_cast<int32_t>(table.size()) || !table[id].handler) {
+    return Error(node.position, "Unknown function or script.");
+  }
+  RValue value;
+  table[id].handler(self_, other_, count, args.data(), value);
+  result = std::move(value);
+  return EXEC_NORMAL;
+}
+
+int32_t RExecContext::Assign(const RToken& node, RValue& slot) {
+  const RToken& left = node.children[0];
+  const RToken& rightNode = node.children[1];
+  int32_t target = 0, index = 0;
+  if (Resolve(left, target, index) != EXEC_NORMAL) return EXEC_ERROR;
+  RValue scratch;
+  const RValue* right = Operand(rightNode, scratch);
+  if (!right) return EXEC_ERROR;
+  const int32_t id = left.id;
+  if (node.id == TOKEN_ASSIGN) {
+    slot = *right;
+  } else {
+    int32_t op = 0;
+    switch (node.id) {
+      case TOKEN_ADD_ASSIGN: op = OP_PLUS; break;
+      case TOKEN_SUB_ASSIGN: op = OP_MINUS; break;
+      case TOKEN_MUL_ASSIGN: op = OP_TIMES; break;
+      case TOKEN_DIV_ASSIGN: op = OP_DIVIDE; break;
+      case TOKEN_OR_ASSIGN: op = OP_BIT_OR; break;
+      case TOKEN_AND_ASSIGN: op = OP_BIT_AND; break;
+      case TOKEN_XOR_ASSIGN: op = OP_BIT_XOR; break;
+      default: return Error(node.position, "Assignment operator expected.");
+    }
+    // A stored user variable is changed in place (so s += "x" appends instead of copying
+    // the text twice); the slot then receives the new value.
+    if (id >= BUILTIN_VARIABLE_ID_LIMIT) {
+      if (CVariableList* list = DirectList(target, id, false)) {
+        const int32_t position = list->Find(id, left.lookup_hint);
+        if (position >= 0) {
+          if (RValue* element = list->Element(position, index)) {
+            if (!ApplyBinaryOperator(code_, node.position, op, *element, *right)) return EXEC_ERROR;
+            slot = *element;
+            return EXEC_NORMAL;
+          }
+        }
+      }
+    }
+    // The general form: read exactly as an expression would, apply, write back.
+    if (!Read(target, id, index, slot, left)) {
+      if (!ScriptSettings().UnsetVariablesAsZero) return UnknownVariable(left, index);
+      slot.kind = VALUE_REAL;
+      slot.real = 0.0;
+    }
+    if (!ApplyBinaryOperator(code_, node.position, op, slot, *right)) return EXEC_ERROR;
+  }
+  if (!Write(target, id, index, slot, left)) return Error(node.position, "Cannot assign to the variable");
+  return EXEC_NORMAL;
+}
+
+int32_t RExecContext::Condition(const RToken& node, const char* message, bool& holds) {
+  RValue scratch;
+  const RValue* value = Operand(node, scratch);
+  if (!value) return EXEC_ERROR;
+  if (value->kind != VALUE_REAL) return Error(node.position, message);
+  holds = RealIsTrue(value->real);
+  return EXEC_NORMAL;
+}
+
+int32_t RExecContext::Block(const RToken& node, RValue& slot) {
+  for (const RToken& child : node.children) {
+    const int32_t code = Statement(child, slot);
+    if (code != EXEC_NORMAL) return code;
+  }
+  return EXEC_NORMAL;
+}
+
+int32_t RExecContext::AsInstance(CInstance* instance, const RToken& body, RValue& slot) {
+  CInstance* const oldSelf = self_;
+  CInstance* const oldOther = other_;
+  other_ = self_;
+  self_ = instance;
+  const int32_t code = Statement(body, slot);
+  self_ = oldSelf;
+  other_ = oldOther;
+  return code;
+}
+
+int32_t RExecContext::With(const RToken& node, RValue& slot) {
+  const RToken& targetNode = node.children[0];
+  const RToken& body = node.children[1];
+  RValue value;
+  if (Evaluate(targetNode, value) != EXEC_NORMAL) return EXEC_ERROR;
+  if (value.kind != VALUE_REAL) return Error(targetNode.position, "Object id expected");
+  const int32_t t = RoundToInt(value.real);
+  switch (t) {
+    case TARGET_SELF:
+    case TARGET_UNQUALIFIED:
+      return AsInstance(self_, body, slot);
+    case TARGET_OTHER:
+      return AsInstance(other_, body, slot);
+    case TARGET_NOONE:
+      return EXEC_NORMAL;
+    case TARGET_GLOBAL:
+      return Error(node.position, "Cannot use global in with statement.");
+    case TARGET_LOCAL:
+      return Error(node.position, "Cannot use local in with statement.");
+    default:
+      break;
+  }
+  CInstanceWorld* world = InstanceWorld();
+  if (!world) return EXEC_NORMAL;
+  if (t >= INSTANCE_ID_BASE) {
+    CInstance* instance = FindInstanceById(t, true);
+    if (!instance || !instance->IsLive()) return EXEC_NORMAL;
+    return AsInstance(instance, body, slot);
+  }
+  if (t < 0 && t != TARGET_ALL) return EXEC_NORMAL;
+  // The number of instances is taken once, so instances made by the body are not
+  // visited. The body may also shrink the list at once (an instance deactivated or
+  // removed); every step re-checks the position against the list as it is now and skips
+  // what is destroyed or deactivated, so no missing instance is ever touched.
+  const bool all = t == TARGET_ALL;
+  const int32_t count = all ? world->InstanceCount() : world->ObjectInstanceCount(t);
+  for (int32_t i = 0; i < count; ++i) {
+    const int32_t now = all ? world->InstanceCount() : world->ObjectInstanceCount(t);
+    if (i >= now) break;
+    CInstance* instance = all ? world->InstanceAt(i) : world->ObjectInstance(t, i);
+    if (!instance || !instance->IsLive()) continue;
+    int32_t code = AsInstance(instance, body, slot);
+    if (StopsWalk(code)) return code;
+  }
+  return EXEC_NORMAL;
+}
+
+int32_t RExecContext::Switch(const RToken& node, RValue& slot) {
+  RValue value;
+  if (Evaluate(node.children[0], value) != EXEC_NORMAL) return EXEC_ERROR;
+  const int32_t count = node.ChildCount();
+  int32_t start = count;  // nothing runs unless a label matches or a default is met
+  for (int32_t i = 1; i < count; ++i) {
+    const RToken& child = node.children[i];
+    if (child.kind == NODE_DEFAULT) {
+      start = i + 1;
+      break;
+    }
+    if (child.kind == NODE_CASE) {
+      RValue label;
+      if (Evaluate(child.children[0], label) != EXEC_NORMAL) return EXEC_ERROR;
+      const bool match = label.kind == value.kind &&
+                         (value.kind == VALUE_REAL ? label.real == value.real : label.str == value.str);
+      if (match) {
+        start = i + 1;
+        break;
+      }
+    }
+  }
+  for (int32_t i = start; i < count; ++i) {
+    const RToken& child = node.children[i];
+    if (child.kind == NODE_CASE || child.kind == NODE_DEFAULT) continue;
+    const int32_t code = Statement(child, slot);
+    if (code == EXEC_BREAK) return EXEC_NORMAL;
+    if (code != EXEC_NORMAL) return code;
+  }
+  return EXEC_NORMAL;
+}
+
+int32_t RExecContext::Statement(const RToken& node, RValue& slot) {
+  switch (node.kind) {
+    case NODE_ASSIGN:
+      return Assign(node, slot);
+    case NODE_CALL:
+      return CallFunction(node, slot);
+    case NODE_BLOCK:
+      return Block(node, slot);
+    case NODE_IF: {
+      bool holds = false;
+      if (Condition(node.children[0], "Expression expected", holds) != EXEC_NORMAL) return EXEC_ERROR;
+      if (holds) return Statement(node.children[1], slot);
+      if (node.ChildCount() > 2) return Statement(node.children[2], slot);
+      return EXEC_NORMAL;
+    }
+    case NODE_WHILE:
+      for (;;) {
+        bool holds = false;
+        if (Condition(node.children[0], "Boolean expression expected", holds) != EXEC_NORMAL) return EXEC_ERROR;
+        if (!holds) return EXEC_NORMAL;
+        const int32_t code = Statement(node.children[1], slot);
+        if (code == EXEC_BREAK) return EXEC_NORMAL;
+        if (code != EXEC_NORMAL && code != EXEC_CONTINUE) return code;
+      }
+    case NODE_DO:
+      for (;;) {
+        const int32_t code = Statement(node.children[0], slot);
+        if (code == EXEC_BREAK) return EXEC_NORMAL;
+        if (code != EXEC_NORMAL && code != EXEC_CONTINUE) return code;
+        bool holds = false;
+        if (Condition(node.children[1], "Boolean expression expected", holds) != EXEC_NORMAL) return EXEC_ERROR;
+        if (holds) return EXEC_NORMAL;
+      }
+    case NODE_FOR: {
+      RValue temporary;
+      int32_t code = Statement(node.children[0], temporary);
+      if (code != EXEC_NORMAL) return code;
+      for (;;) {
+        bool holds = false;
+        if (Condition(node.children[1], "Expression expected", holds) != EXEC_NORMAL) return EXEC_ERROR;
+        if (!holds) return EXEC_NORMAL;
+        code = Statement(node.children[3], slot);
+        if (code == EXEC_BREAK) return EXEC_NORMAL;
+        if (code != EXEC_NORMAL && code != EXEC_CONTINUE) return code;
+        code = Statement(node.children[2], temporary);
+        if (code != EXEC_NORMAL) return code;
+      }
+    }
+    case NODE_REPEAT: {
+      RValue count;
+      if (Evaluate(node.children[0], count) != EXEC_NORMAL) return EXEC_ERROR;
+      if (count.kind != VALUE_REAL) return Error(node.children[0].position, "Repeat count must be a number");
+      const int64_t n = RoundToInt64(count.real);
+      int32_t code = EXEC_NORMAL;
+      for (int64_t i = 0; i < n; ++i) {
+        code = Statement(node.children[1], slot);
+        if (code == EXEC_BREAK) return EXEC_NORMAL;
+        if (code != EXEC_NORMAL && code != EXEC_CONTINUE) return code;
+      }
+      return EXEC_NORMAL;
+    }
+    case NODE_EXIT:
+      return EXEC_EXIT;
+    case NODE_BREAK:
+      return EXEC_BREAK;
+    case NODE_CONTINUE:
+      return EXEC_CONTINUE;
+    case NODE_WITH:
+      return With(node, slot);
+    case NODE_RETURN:
+      return Evaluate(node.children[0], slot) == EXEC_NORMAL ? EXEC_EXIT : EXEC_ERROR;
+    case NODE_SWITCH:
+      return Switch(node, slot);
+    case NODE_CASE:
+      return Error(node.position, "Case statement only allowed inside switch statement.");
+    case NODE_DEFAULT:
+      return Error(node.position, "Default statement only allowed inside switch statement.");
+    case NODE_VAR:
+      return EXEC_NORMAL;
+    case NODE_GLOBALVAR:
+      for (const RToken& child : node.children) DeclareGlobalVariable(child.id);
+      return EXEC_NORMAL;
+    default:
+      return Error(node.position, "Statement expected.");
+  }
+}
+
+int32_t RExecContext::ExecuteRootStatement(const RToken& node, RValue& slot) {
+  if (node.kind == NODE_EMPTY_PROGRAM) return EXEC_NORMAL;
+  if (node.kind == NODE_BLOCK) return Block(node, slot);
+  return Error(node.position, "This is not a program.");
+}
+
+// Counts one active execution for as long as it lives.
+class DepthGuard {
+ public:
+  DepthGuard() : outermost_(ExecutionDepth == 0) {
+    ++ExecutionDepth;
+    if (outermost_) StackBase = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+  }
+  ~DepthGuard() { --ExecutionDepth; }
+  bool TooDeep() const {
+    if (ExecutionDepth > MAX_EXECUTION_DEPTH) return true;
+    const uintptr_t here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+    return StackBase > here && StackBase - here > EXECUTION_STACK_BUDGET;
+  }
+
+ private:
+  bool outermost_;
+};
+
+}  // namespace
+
+bool ExecuteCode(CInstance* self, CInstance* other, const CCode& code, RValue& result) {
+  ErrorRecorded = false;
+  if (!code.compiled) {
+    RecordCodeError(code, 0, "Internal Error: Executing non-compiled code.");
+    return false;
+  }
+  if (code.mode == CODE_CONSTANT) {
+    result = code.constant;
+    return true;
+  }
+  if (!self || !other) {
+    RecordCodeError(code, 0, "Internal Error: Executing code for nil instance.");
+    return false;
+  }
+  DepthGuard depth;
+  if (depth.TooDeep()) {
+    RecordCodeError(code, 0, RECURSION_MESSAGE);
+    return false;
+  }
+  RExecContext context(self, other, code);
+  const int32_t status = code.mode == CODE_EXPRESSION ? context.Evaluate(code.root, result)
+                                                      : context.ExecuteRootStatement(code.root, result);
+  return status != EXEC_ERROR;
+}
+
+bool ExecuteCodeReportingError(CInstance* self, CInstance* other, const CCode& code, RValue& result) {
+  if (ExecuteCode(self, other, code, result)) return true;
+  ShowRuntimeError(ErrorText, false);
+  ErrorRecorded = false;
+  return false;
+}
+
+bool ExecuteCodeForResult(CInstance* self, CInstance* other, const CCode& code, RValue& result) {
+  if (ExecuteCode(self, other, code, result)) return true;
+  result.SetString("ERROR");
+  return false;
+}
+
+namespace {
+
+bool NotYetCallable(const std::string& message) {
+  if (!ErrorRecorded) {
+    ErrorRecorded = true;
+    ErrorText = message;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool CallScriptFunction(int32_t index, CInstance*, CInstance*, int32_t, const RValue*, RValue&) {
+  // The script list connects ExecuteScript here.
+  return NotYetCallable("Scripts cannot be called yet (script " + std::to_string(index) + ").");
+}
+
+bool CallExtensionFunctionId(int32_t index, CInstance*, CInstance*, int32_t, const RValue*, RValue&) {
+  // The extension packages connect CallExtensionFunction here.
+  return NotYetCallable("Extension functions cannot be called yet (function " + std::to_string(index) + ").");
+}
+
+}  // namespace qv

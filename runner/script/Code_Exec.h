@@ -1,0 +1,46 @@
+// The tree interpreter: runs compiled code for a self and an other instance.
+#pragma once
+
+#include <cstdint>
+
+#include "runner/script/Code_Main.h"
+
+namespace qv {
+
+class CInstance;
+
+// Completion codes of statements.
+enum : int32_t {
+  EXEC_NORMAL = 0,
+  EXEC_ERROR = -1,
+  EXEC_EXIT = -2,  // exit or return
+  EXEC_BREAK = -3,
+  EXEC_CONTINUE = -4,
+};
+
+// Runs code; the result is the value of the last return, assignment or call statement
+// (or the expression's value). False after a run-time error, whose text is in ErrorText.
+bool ExecuteCode(CInstance* self, CInstance* other, const CCode& code, RValue& result);
+// ExecuteCode, reporting a failure through ShowRuntimeError (not fatal) and clearing
+// ErrorRecorded.
+bool ExecuteCodeReportingError(CInstance* self, CInstance* other, const CCode& code, RValue& result);
+// ExecuteCode; on failure result becomes the string "ERROR" and the caller reports.
+bool ExecuteCodeForResult(CInstance* self, CInstance* other, const CCode& code, RValue& result);
+
+// Nested executions (scripts calling scripts, code run by built-ins, events performed
+// from code) end in an error instead of exhausting the stack: at most
+// MAX_EXECUTION_DEPTH executions may be active at once, and an execution does not start
+// when the ones below it already use more than EXECUTION_STACK_BUDGET bytes of stack.
+constexpr int32_t MAX_EXECUTION_DEPTH = 1000;
+constexpr size_t EXECUTION_STACK_BUDGET = size_t{4} << 20;
+constexpr const char* RECURSION_MESSAGE = "Recursion too deep: too many nested script calls or executions.";
+
+// The call of a script (function id 100000 + index) and of an extension function (id
+// 500000 + index) from compiled code. The script list and the extension packages fill
+// these in; until then such a call fails with a clear error.
+bool CallScriptFunction(int32_t index, CInstance* self, CInstance* other, int32_t argc,
+                        const RValue* args, RValue& result);
+bool CallExtensionFunctionId(int32_t index, CInstance* self, CInstance* other, int32_t argc,
+                             const RValue* args, RValue& result);
+
+}  // namespace qv

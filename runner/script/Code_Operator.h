@@ -1,0 +1,23 @@
+// The semantics of the unary and two-operand operators on script values, shared by the
+// interpreter and the constant folder so that both behave alike, errors included.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "runner/script/Code_Main.h"
+
+namespace qv {
+
+// No operator makes a text longer than this (64 MiB); a longer result is an error
+// rather than an allocation that could exhaust memory.
+constexpr size_t MAX_STRING_LENGTH = size_t{1} << 26;
+constexpr const char* STRING_TOO_LONG = "String too long.";
+
+// Failures are recorded against code at position and give false with the value left
+// unchanged (a comparison may already have made left a real).
+bool ApplyUnaryOperator(const CCode& code, int32_t position, int32_t op, RValue& value);
+bool ApplyBinaryOperator(const CCode& code, int32_t position, int32_t op, RValue& left,
+                         const RValue& right);
+
+}  // namespace qv

@@ -1,0 +1,355 @@
+// The interpreter: statements, expressions, variables of every target and the run-time
+// messages.
+#include "runner/script/Code_Exec.h"
+
+#include <gtest/gtest.h>
+
+#include "runner/script/Code_Error.h"
+#include "runner/script/Code_Variable.h"
+#include "tests/script/Script_Test_Support.h"
+
+namespace qv {
+namespace {
+
+int Calls = 0;
+CTestWorld* World = nullptr;
+
+void CountCall(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  ++Calls;
+  result = args[0];
+}
+void SumArgs(CInstance*, CInstance*, int32_t argc, const RValue* args, RValue& result) {
+  double sum = 0;
+  for (int32_t i = 0; i < argc; ++i) sum += args[i].real;
+  result.SetReal(sum);
+}
+CInstance* ById(int32_t id) {
+  for (int32_t i = 0; i < World->InstanceCount(); ++i) {
+    if (World->InstanceAt(i)->id == id) return World->InstanceAt(i);
+  }
+  return nullptr;
+}
+void Destroy(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  if (CInstance* i = ById(static_cast<int32_t>(args[0].real))) i->deleted = true;
+}
+void Deactivate(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  if (CInstance* i = ById(static_cast<int32_t>(args[0].real))) {
+    i->deactivated = true;
+    World->Remove(i);
+  }
+}
+void Create(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  result.SetReal(World->Add(static_cast<int32_t>(args[0].real))->id);
+}
+void SelfId(CInstance* self, CInstance*, int32_t, const RValue*, RValue& result) { result.SetReal(self->id); }
+void OtherId(CInstance*, CInstance* other, int32_t, const RValue*, RValue& result) { result.SetReal(other->id); }
+
+bool SpeedGet(CInstance* instance, int32_t index, RValue& value) {
+  if (index != 0) return false;
+  value.SetReal(instance->x);
+  return true;
+}
+bool SpeedSet(CInstance* instance, int32_t index, const RValue& value) {
+  if (index != 0) return false;
+  instance->x = value.real;
+  return true;
+}
+
+class ExecTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    EnsureBuiltin("count", CountCall, 1);
+    EnsureBuiltin("sum", SumArgs, -1);
+    EnsureBuiltin("destroy", Destroy, 1);
+    EnsureBuiltin("deactivate", Deactivate, 1);
+    EnsureBuiltin("create", Create, 1);
+    EnsureBuiltin("self_id", SelfId, 0);
+    EnsureBuiltin("other_id", OtherId, 0);
+    if (FindBuiltinVariable("speed") < 0) RegisterBuiltinVariable("speed", SpeedGet, SpeedSet, true);
+    if (FindBuiltinVariable("fixed_ro") < 0) RegisterBuiltinVariable("fixed_ro", SpeedGet, nullptr, false);
+    StandInConstants()["obj_a"] = RValue::Real(0);
+    StandInConstants()["obj_b"] = RValue::Real(1);
+    StandInConstants()["obj_child"] = RValue::Real(2);
+    world_ = std::make_unique<CTestWorld>();
+    World = world_.get();
+    world_->SetParent(2, 0);
+    self_ = world_->Add(0);
+    other_ = world_->Add(1);
+    InitGlobalVariables();
+    ScriptSettings().UnsetVariablesAsZero = false;
+    Calls = 0;
+  }
+  void TearDown() override {
+    World = nullptr;
+    ScriptSettings().UnsetVariablesAsZero = false;
+  }
+  // Runs a program; the result value, or the string "FAIL: " + the error's message.
+  RValue Run(const std::string& text) {
+    auto code = CompileText(text);
+    if (!code) return RValue::String("COMPILE: " + ErrorText);
+    RValue result;
+    if (!ExecuteCode(self_, other_, *code, result)) return RValue::String("FAIL: " + Message());
+    return result;
+  }
+  double Real(const std::string& text) {
+    RValue v = Run(text);
+    EXPECT_EQ(v.kind, VALUE_REAL) << text << " gave " << v.str;
+    return v.real;
+  }
+  // The message part of ErrorText.
+  static std::string Message() {
+    const size_t at = ErrorText.rfind(": ");
+    return at == std::string::npos ? ErrorText : ErrorText.substr(at + 2);
+  }
+  double Var(CInstance* instance, const std::string& name, int32_t index = 0) {
+    RValue v;
+    EXPECT_TRUE(instance->variables.GetValue(FindVariableId(name), index, v)) << name;
+    return v.real;
+  }
+
+  std::unique_ptr<CTestWorld> world_;
+  CInstance* self_ = nullptr;
+  CInstance* other_ = nullptr;
+};
+
+TEST_F(ExecTest, PrecedenceAndOperators) {
+  struct Case {
+    const char* expression;
+    double value;
+  } cases[] = {
+      {"1 + 2 * 3", 7},          {"1 << 2 + 1", 8},          {"6 | 1 == 7", 1},
+      {"1 | 2 == 3", 1},         {"2 == 2 | 1", 0},          {"(1 or 0) and 0", 0},
+      {"1 and 0 or 1", 1},       {"1 < 2 < 3", 1},           {"3 > 2 > 1", 0},
+      {"10 - 4 - 3", 3},         {"2 * 3 mod 4", 2},         {"-2 * -3", 6},
+      {"- -2", 2},               {"!0 == 1", 1},             {"not 1 + 1", 1},
+      {"~5", -6},                {"7 div 2 * 2", 6},         {"1 = 1", 1},
+      {"2 = 3", 0},              {"1 ^^ 1", 0},              {"5 & 3 ^ 1", 0},
+      {"true + false", 1},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Real(std::string("x = ") + c.expression), c.value) << c.expression;
+  }
+  // = inside an expression compares: a = b = c assigns the comparison.
+  EXPECT_EQ(Real("b = 2; c = 2; a = b = c; return a"), 1);
+  EXPECT_EQ(Real("b = 2; c = 3; a = b == c; return a"), 0);
+}
+
+TEST_F(ExecTest, AndOrEvaluateBothSides) {
+  EXPECT_EQ(Real("x = 0 and count(1)"), 0);
+  EXPECT_EQ(Calls, 1);
+  EXPECT_EQ(Real("x = 1 or count(1)"), 1);
+  EXPECT_EQ(Calls, 2);
+  EXPECT_EQ(Real("x = count(0) xor count(1)"), 1);
+  EXPECT_EQ(Calls, 4);
+}
+
+TEST_F(ExecTest, ResultIsTheLastReturnAssignmentOrCall) {
+  EXPECT_EQ(Real("x = 3"), 3);
+  EXPECT_EQ(Real("x = 1 sum(4, 5)"), 9);
+  EXPECT_EQ(Real("return 5; x = 1"), 5);
+  EXPECT_EQ(Real("x = 2; exit; x = 3"), 2);
+  EXPECT_EQ(Real("x = 4; break; x = 5"), 4);
+  EXPECT_EQ(Real("x = 4; continue; x = 5"), 4);
+  EXPECT_EQ(Real("for (i = 0; i < 3; i += 1) {}"), 0);  // init and step write a temporary
+  EXPECT_EQ(Run("").kind, VALUE_REAL);
+}
+
+TEST_F(ExecTest, Loops) {
+  EXPECT_EQ(Real("n = 0; repeat (2.5) n += 1; return n"), 2);
+  EXPECT_EQ(Real("n = 0; repeat (3.5) n += 1; return n"), 4);
+  EXPECT_EQ(Real("n = 0; repeat (-1) n += 1; return n"), 0);
+  EXPECT_EQ(Run("repeat ('a') n = 1").str, "FAIL: Repeat count must be a number");
+  EXPECT_EQ(Real("n = 0; repeat (10) { n += 1; if n == 3 break } return n"), 3);
+  EXPECT_EQ(Real("n = 0; m = 0; repeat (4) { n += 1; if n > 2 continue; m += 1 } return m"), 2);
+  EXPECT_EQ(Real("i = 0; s = 0; while i < 5 do { i += 1; if i == 2 continue; s += i } return s"), 13);
+  EXPECT_EQ(Real("i = 0; do i += 1 until i >= 4; return i"), 4);
+  EXPECT_EQ(Real("s = 0; for (i = 0; i < 10; i += 1) { if i == 5 break; s += i } return s"), 10);
+  EXPECT_EQ(Run("while 'a' x = 1").str, "FAIL: Boolean expression expected");
+  EXPECT_EQ(Run("do x = 1 until 'a'").str, "FAIL: Boolean expression expected");
+  EXPECT_EQ(Run("for (i = 0; 'a'; i += 1) x = 1").str, "FAIL: Expression expected");
+  EXPECT_EQ(Run("if 'yes' then x = 1").str, "FAIL: Expression expected");
+  EXPECT_EQ(Real("if 0.5 x = 1 else x = 2; return x"), 1);
+  EXPECT_EQ(Real("if 0.4999 x = 1 else x = 2; return x"), 2);
+}
+
+TEST_F(ExecTest, Switch) {
+  EXPECT_EQ(Real("x = 0; switch (3) { case 1: x = 1 default: x += 10 case 3: x += 100 } return x"), 110);
+  EXPECT_EQ(Real("x = 0; switch (3) { case '3': x = 1 } return x"), 0);
+  EXPECT_EQ(Real("x = 0; switch ('a') { case 'a': x = 1 case 'b': x += 2; break; case 'c': x = 9 } return x"), 3);
+  EXPECT_EQ(Real("x = 0; switch (2) { case 1: x = 1 } return x"), 0);
+  EXPECT_EQ(Real("s = 0; for (i = 0; i < 4; i += 1) switch (i) { case 1: continue; default: s += i } return s"), 5);
+  EXPECT_EQ(Run("case 1: x = 1").str, "FAIL: Case statement only allowed inside switch statement.");
+  EXPECT_EQ(Run("default: x = 1").str, "FAIL: Default statement only allowed inside switch statement.");
+  EXPECT_EQ(Run("x = 1;; { ; x = 2 }").str, "FAIL: Statement expected.");
+}
+
+TEST_F(ExecTest, ArraysOfOneAndTwoDimensions) {
+  EXPECT_EQ(Real("a[5] = 7; return a[5] + a[0] + a"), 7);
+  EXPECT_EQ(Real("a[0] = 3; return a"), 3);
+  EXPECT_EQ(Real("a[1,2] = 4; return a[1,2]"), 4);
+  EXPECT_EQ(Var(self_, "a", 32000 + 2), 4);
+  EXPECT_EQ(Real("b[31999] = 1; return b[31999]"), 1);
+  EXPECT_EQ(Run("a[32000] = 1").str, "FAIL: Array index >= 32000");
+  EXPECT_EQ(Run("a[-1] = 1").str, "FAIL: Negative array index");
+  EXPECT_EQ(Run("a['x'] = 1").str, "FAIL: Wrong type of array index");
+  EXPECT_EQ(Run("x = zq").str, "FAIL: Unknown variable zq");
+  EXPECT_EQ(Run("x = zq[3]").str, "FAIL: Unknown variable zq or array index out of bounds");
+  EXPECT_EQ(Run("a7[2] = 1; x = a7[3]").str, "FAIL: Unknown variable a7 or array index out of bounds");
+  ScriptSettings().UnsetVariablesAsZero = true;
+  EXPECT_EQ(Real("return zq + zq[3]"), 0);
+  EXPECT_EQ(Real("zr += 2; return zr"), 2);
+}
+
+TEST_F(ExecTest, VarAndGlobalvar) {
+  EXPECT_EQ(Real("var i; i = 3; return i"), 3);
+  EXPECT_FALSE(self_->variables.Find(FindVariableId("i")) >= 0);
+  EXPECT_EQ(Run("var j; return j").str, "FAIL: Unknown variable j");
+  EXPECT_EQ(Real("k = 1; var k; k = 5; return self.k"), 1);
+  // globalvar: from the moment it has run, the bare name is the global one.
+  EXPECT_EQ(Real("score2 = 4; globalvar score2; score2 = 9; return self.score2 * 100 + global.score2"), 409);
+  EXPECT_EQ(Real("return score2"), 9);
+  EXPECT_TRUE(IsGlobalVariable(FindVariableId("score2")));
+  EXPECT_EQ(Real("global.g1 = 2; return global.g1"), 2);
+}
+
+TEST_F(ExecTest, Targets) {
+  EXPECT_EQ(Real("other.hp = 5; return other.hp"), 5);
+  EXPECT_EQ(Var(other_, "hp"), 5);
+  EXPECT_EQ(Run("noone.x2 = 1").str, "FAIL: Cannot assign to the variable");
+  EXPECT_EQ(Real("obj_child.x2 = 1; return 7"), 7);  // no instances: no effect, success
+  CInstance* child = world_->Add(2);
+  EXPECT_EQ(Real("obj_a.hp = 3; return obj_child.hp"), 3);  // descendants are included
+  EXPECT_EQ(Var(self_, "hp"), 3);
+  EXPECT_EQ(Var(child, "hp"), 3);
+  EXPECT_EQ(Real("all.z9 = 8; return other.z9"), 8);
+  const std::string byId = std::to_string(other_->id);
+  EXPECT_EQ(Real("(" + byId + ").w = 6; return (" + byId + ").w"), 6);
+  EXPECT_EQ(Run("x = (999999).w").str, "FAIL: Unknown variable w");
+  EXPECT_EQ(Real("(999999).w = 1; return 2"), 2);
+  EXPECT_EQ(Run("x = 'a'.b").str, "COMPILE: Error in code at line 1:\r   x = 'a'.b\r      ^\rat position 5: Left hand side must be a real value.");
+  EXPECT_EQ(Run("t = 'a'; x = t.b").str, "FAIL: Wrong type of variable index");
+  // Built-in variables go through their getters and setters.
+  EXPECT_EQ(Real("speed = 4; other.speed = 2; return speed * 10 + other.speed"), 42);
+  EXPECT_EQ(self_->x, 4);
+  EXPECT_EQ(Run("fixed_ro = 1").str, "FAIL: Cannot assign to the variable");
+  EXPECT_EQ(Run("x = speed[2]").str, "FAIL: Unknown variable speed or array index out of bounds");
+}
+
+TEST_F(ExecTest, CompoundAssignment) {
+  EXPECT_EQ(Real("a = 5; a -= 2; a *= 4; a /= 3; a |= 1; a &= 7; a ^= 2; return a"), 7);
+  EXPECT_EQ(Run("s = 'x'; s += 'y'; s += 'z'; return s").str, "xyz");
+  EXPECT_EQ(Run("s = 'ab'; s += 1").str, "FAIL: Wrong type of arguments to +.");
+  RValue s;
+  ASSERT_TRUE(self_->variables.GetValue(FindVariableId("s"), 0, s));
+  EXPECT_EQ(s.str, "ab");  // not written
+  EXPECT_EQ(Run("x = 1; x /= 0").str, "FAIL: Division by 0.");
+  EXPECT_EQ(Var(self_, "x"), 1);
+  EXPECT_EQ(Run("q += 1").str, "FAIL: Unknown variable q");
+  EXPECT_EQ(Run("s = 'ab'; s += s; return s").str, "abab");
+  EXPECT_EQ(Real("speed = 1; speed += 2; return speed"), 3);
+}
+
+TEST_F(ExecTest, With) {
+  CInstance* third = world_->Add(0);
+  EXPECT_EQ(Real("n = 0; with (all) other.n += 1; return n"), 3);
+  EXPECT_EQ(Real("with (obj_a) v = 1; return 0"), 0);
+  EXPECT_EQ(Var(third, "v"), 1);
+  EXPECT_EQ(Var(self_, "v"), 1);
+  EXPECT_EQ(Real("with (other) { r = other_id() * 10 + self_id() } return other.r"),
+            self_->id * 10.0 + other_->id);
+  EXPECT_EQ(Real("with (noone) x = 1; return 4"), 4);
+  EXPECT_EQ(Run("with (global) x = 1").str, "FAIL: Cannot use global in with statement.");
+  EXPECT_EQ(Run("with (local) x = 1").str, "FAIL: Cannot use local in with statement.");
+  EXPECT_EQ(Run("with ('a') x = 1").str, "FAIL: Object id expected");
+  EXPECT_EQ(Real("c = 0; with (all) { other.c += 1; break } return c"), 1);
+  EXPECT_EQ(Real("c = 0; with (all) { other.c += 1; continue } return c"), 3);
+  EXPECT_EQ(Real("with (" + std::to_string(third->id) + ") u = 5; return 0"), 0);
+  EXPECT_EQ(Var(third, "u"), 5);
+  // Instances made by the body are not visited.
+  EXPECT_EQ(Real("c = 0; with (all) { other.c += 1; create(1) } return c"), 3);
+}
+
+TEST_F(ExecTest, WithSkipsInstancesGoneDuringTheWalk) {
+  CInstance* third = world_->Add(0);
+  // Destroyed while visiting the first: the second is skipped.
+  const std::string second = std::to_string(other_->id);
+  EXPECT_EQ(Real("c = 0; with (all) { other.c += 1; destroy(" + second + ") } return c"), 2);
+  other_->deleted = false;
+  // Deactivation takes instances out of the list at once: the walk never steps past the
+  // shorter list and never touches a missing instance.
+  const std::string a = std::to_string(other_->id), b = std::to_string(third->id);
+  EXPECT_EQ(Real("c = 0; with (all) { other.c += 1; deactivate(" + a + "); deactivate(" + b + ") } return c"), 1);
+  EXPECT_EQ(world_->InstanceCount(), 1);
+  CInstance* d1 = world_->Add(0);
+  CInstance* d2 = world_->Add(0);
+  const std::string i1 = std::to_string(d1->id), i2 = std::to_string(d2->id);
+  EXPECT_EQ(Real("c = 0; with (obj_a) { other.c += 1; deactivate(" + i1 + "); deactivate(" + i2 + ") } return c"), 1);
+}
+
+TEST_F(ExecTest, EntryPoints) {
+  auto code = CCode::Create("x = 1", false);
+  RValue result;
+  EXPECT_FALSE(ExecuteCode(self_, other_, *code, result));
+  EXPECT_NE(ErrorText.find("Internal Error: Executing non-compiled code."), std::string::npos);
+  auto compiled = CompileText("x = 1");
+  EXPECT_FALSE(ExecuteCode(nullptr, other_, *compiled, result));
+  EXPECT_NE(ErrorText.find("Internal Error: Executing code for nil instance."), std::string::npos);
+  auto constant = CompileText("2 * 21", true);
+  EXPECT_TRUE(ExecuteCode(nullptr, nullptr, *constant, result));  // folded: no instance needed
+  EXPECT_EQ(result.real, 42);
+  auto expression = CompileText("speed + 1", true);
+  self_->x = 2;
+  EXPECT_TRUE(ExecuteCode(self_, other_, *expression, result));
+  EXPECT_EQ(result.real, 3);
+  auto failing = CompileText("x = zz_missing");
+  EXPECT_FALSE(ExecuteCodeForResult(self_, other_, *failing, result));
+  EXPECT_EQ(result.str, "ERROR");
+  EXPECT_TRUE(ErrorRecorded);
+  ScriptSettings().DisplayErrors = false;
+  GameAborting = false;
+  EXPECT_FALSE(ExecuteCodeReportingError(self_, other_, *failing, result));
+  EXPECT_FALSE(ErrorRecorded);
+  EXPECT_NE(ErrorLast.find("Unknown variable zz_missing"), std::string::npos);
+  EXPECT_EQ(ErrorLast.substr(0, 10), "ERROR in\r\n");
+  ScriptSettings().DisplayErrors = true;
+}
+
+TEST_F(ExecTest, RunTimeErrorText) {
+  auto code = CompileText("a = 1\r\nb = a + 'x'");
+  RValue result;
+  ASSERT_FALSE(ExecuteCode(self_, other_, *code, result));
+  EXPECT_EQ(ErrorText, "Error in code at line 2:\r   \nb = a + 'x'\r           ^\rat position 10: Wrong type of arguments to +.");
+}
+
+TEST_F(ExecTest, ScriptCallsFailClearlyUntilScriptsExist) {
+  RValue result;
+  ErrorRecorded = false;
+  EXPECT_FALSE(CallScriptFunction(3, self_, other_, 0, nullptr, result));
+  EXPECT_NE(ErrorText.find("script 3"), std::string::npos);
+}
+
+// Nested executions through a built-in that runs code: the depth limit ends them.
+const CCode* NestedCode = nullptr;
+void RunNested(CInstance* self, CInstance* other, int32_t, const RValue*, RValue& result) {
+  if (!ExecuteCode(self, other, *NestedCode, result)) {
+    const std::string inner = ErrorText;
+    ErrorRecorded = true;  // keep the innermost message for the outer levels
+    ErrorText = inner;
+    result.SetString("ERROR");
+  }
+}
+
+TEST_F(ExecTest, DeepRecursionEndsInAnError) {
+  EnsureBuiltin("nest", RunNested, 0);
+  auto code = CompileText("depth += 1; x = nest()");
+  NestedCode = code.get();
+  RValue result;
+  ScriptSettings().UnsetVariablesAsZero = true;
+  ExecuteCode(self_, other_, *code, result);
+  EXPECT_NE(ErrorText.find(RECURSION_MESSAGE), std::string::npos);
+  EXPECT_LE(Var(self_, "depth"), MAX_EXECUTION_DEPTH);
+  EXPECT_GT(Var(self_, "depth"), 50);
+}
+
+}  // namespace
+}  // namespace qv
