@@ -426,11 +426,17 @@ Matrix Device::GetTransform(uint32_t type) const {
        : type == TS_PROJECTION ? projection_ : Identity();
 }
 
-void Device::SetViewport(const Viewport& viewport) {
-  if (std::memcmp(&viewport, &viewport_, sizeof(Viewport)) == 0) return;
+bool Device::SetViewport(const Viewport& viewport) {
+  uint64_t tw = target_ ? target_->width_ : params_.backBufferWidth;
+  uint64_t th = target_ ? target_->height_ : params_.backBufferHeight;
+  if (viewport.width < 1 || viewport.height < 1 || uint64_t{viewport.x} + viewport.width > tw ||
+      uint64_t{viewport.y} + viewport.height > th)
+    return false;
+  if (std::memcmp(&viewport, &viewport_, sizeof(Viewport)) == 0) return true;
   Flush();
   viewport_ = viewport;
   dirty_ |= DIRTY_VIEWPORT | DIRTY_TRANSFORM;
+  return true;
 }
 
 void Device::SetLight(uint32_t index, const Light& light) {
@@ -853,8 +859,10 @@ bool Device::DrawPrimitiveUP(uint32_t type, uint32_t count, const void* vertices
     default: return false;
   }
   if (n > kBatchVertexLimit) return false;
-  if (batchMode_ != mode || batchFvf_ != fvf || batchVertices_.size() + n > kBatchVertexLimit) {
+  if (!batchOpen_ || batchMode_ != mode || batchFvf_ != fvf ||
+      batchVertices_.size() + n > kBatchVertexLimit) {
     Flush();
+    batchOpen_ = true;
     batchMode_ = mode;
     batchFvf_ = fvf;
   }
@@ -902,11 +910,11 @@ bool Device::DrawPrimitiveUP(uint32_t type, uint32_t count, const void* vertices
 }
 
 void Device::Flush() {
-  if (batchMode_ == 0) return;
+  if (!batchOpen_) return;
   if (batchIndices_.empty() || !MakeCurrent()) {
     batchVertices_.clear();
     batchIndices_.clear();
-    batchMode_ = 0;
+    batchOpen_ = false;
     return;
   }
   // Whether the vertex colours feed the lighting depends on the batch's format.
@@ -936,7 +944,7 @@ void Device::Flush() {
   ++drawCalls_;
   batchVertices_.clear();
   batchIndices_.clear();
-  batchMode_ = 0;
+  batchOpen_ = false;
 }
 
 bool Device::Present(const Rect* src, const Rect* dst, uint32_t borderColor) {

@@ -133,7 +133,8 @@ class Device {
   uint32_t GetTextureStageState(uint32_t stage, uint32_t type) const;
   void SetTransform(uint32_t type, const Matrix& matrix);
   Matrix GetTransform(uint32_t type) const;
-  void SetViewport(const Viewport& viewport);
+  // False (and no change) for a viewport reaching outside the render target.
+  bool SetViewport(const Viewport& viewport);
   Viewport GetViewport() const { return viewport_; }
   void SetLight(uint32_t index, const Light& light);
   bool GetLight(uint32_t index, Light& light) const;
@@ -243,7 +244,8 @@ class Device {
   uint32_t dirty_ = DIRTY_ALL;
 
   // The pending batch.
-  unsigned batchMode_ = 0;  // GL_POINTS, GL_LINES or GL_TRIANGLES; 0 when empty
+  bool batchOpen_ = false;
+  unsigned batchMode_ = 0;  // GL_POINTS, GL_LINES or GL_TRIANGLES
   uint32_t batchFvf_ = 0;
   std::vector<BatchVertex> batchVertices_;
   std::vector<uint32_t> batchIndices_;

@@ -68,3 +68,17 @@ void SetGlobalMouse(int32_t x, int32_t y) {
 }
 
 }  // namespace platform::gfx
+
+#include "platform/clock/Clock.h"
+
+namespace platform::gfx {
+
+void WaitForVerticalBlank() {
+  DisplaySettings s{};
+  int32_t hz = GetDisplaySettings(s) && s.frequency > 0 ? s.frequency : 60;
+  int64_t period = 1000000 / hz;
+  int64_t now = platform::MicroCounter();
+  platform::WaitMicroseconds(period - now % period);
+}
+
+}  // namespace platform::gfx

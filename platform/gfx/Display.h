@@ -30,3 +30,12 @@ void SetGlobalMouse(int32_t x, int32_t y);
 int32_t DisplayBitsOfFormat(uint32_t sdlFormat);
 
 }  // namespace platform::gfx
+
+namespace platform::gfx {
+
+// Waits for the start of the display's next refresh. The windowing system gives no
+// blanking interrupt to wait on, so the wait runs to the next multiple of the refresh
+// period (the display's frequency, 60 Hz when it reports none) on the monotonic clock.
+void WaitForVerticalBlank();
+
+}  // namespace platform::gfx

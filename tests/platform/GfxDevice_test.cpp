@@ -146,7 +146,9 @@ TEST_F(GfxDevice, TexturedQuadIsPixelExactEvenWithLinearFiltering) {
 TEST_F(GfxDevice, ClearCoversOnlyTheViewport) {
   MakeDevice();
   device_->Clear(0, nullptr, CLEAR_TARGET, 0xFF0000FF, 1, 0);
-  device_->SetViewport({32, 0, 32, 32, 0, 1});
+  ASSERT_TRUE(device_->SetViewport({32, 0, 32, 32, 0, 1}));
+  EXPECT_FALSE(device_->SetViewport({33, 0, 32, 32, 0, 1}));  // reaches outside: kept as it was
+  EXPECT_EQ(device_->GetViewport().x, 32u);
   device_->Clear(0, nullptr, CLEAR_TARGET, 0xFFFFFF00, 1, 0);
   // A rectangle list is cut to the viewport as well.
   Rect r{0, 40, 64, 50};
@@ -330,6 +332,28 @@ TEST(GfxDisplay, CurrentModeIsOfferedAndOthersAreRefused) {
   EXPECT_EQ(DisplayBitsOfFormat(SDL_PIXELFORMAT_RGB888), 32);
   EXPECT_EQ(DisplayBitsOfFormat(SDL_PIXELFORMAT_RGB565), 16);
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+}  // namespace
+namespace {
+
+TEST_F(GfxDevice, PointsLinesAndStripsRasteriseOnPixelCentres) {
+  MakeDevice();
+  device_->Clear(0, nullptr, CLEAR_TARGET, 0xFF000000, 1, 0);
+  device_->SetVertexShader(kFvfColor);
+  ColorVertex points[2] = {{5, 5, 0, 0xFFFFFFFF}, {7, 5, 0, 0xFFFF0000}};
+  ASSERT_TRUE(device_->DrawPrimitiveUP(PT_POINTLIST, 2, points, sizeof(ColorVertex)));
+  // A line from (10, 20) to (20, 20) lights 10..19; a strip turns the corner.
+  ColorVertex strip[3] = {{10, 20, 0, 0xFF00FF00}, {20, 20, 0, 0xFF00FF00}, {20, 30, 0, 0xFF00FF00}};
+  ASSERT_TRUE(device_->DrawPrimitiveUP(PT_LINESTRIP, 2, strip, sizeof(ColorVertex)));
+  auto p = ReadBack();
+  EXPECT_EQ(Pixel(p, 5, 5), 0xFFFFFFu);
+  EXPECT_EQ(Pixel(p, 6, 5), 0u);
+  EXPECT_EQ(Pixel(p, 7, 5), 0xFF0000u);
+  EXPECT_EQ(Pixel(p, 10, 20), 0x00FF00u);
+  EXPECT_EQ(Pixel(p, 19, 20), 0x00FF00u);
+  EXPECT_EQ(Pixel(p, 20, 25), 0x00FF00u);
+  EXPECT_EQ(Pixel(p, 15, 21), 0u);
 }
 
 }  // namespace

@@ -1,0 +1,14 @@
+// 3D mode: the state other drawing reads. Whether 3D mode is on, and the depth given to
+// every 2D vertex (0 in 2D mode). The cameras, transforms, lights, 3D primitives and the
+// mode switch itself come with the 3D issue, which builds on this unit.
+#pragma once
+
+namespace qv {
+
+extern bool Mode3D;
+extern double DrawDepth;
+
+inline bool Get3DMode() { return Mode3D; }
+inline double GetDrawDepth() { return DrawDepth; }
+
+}  // namespace qv
