@@ -6,10 +6,11 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
+#include "platform/app/App.h"
+#include "platform/app/Dialog.h"
 #include "platform/clock/Clock.h"
 #include "platform/os/Environment.h"
 #include "platform/os/FileSystem.h"
@@ -69,9 +70,7 @@ void EmptyFolder(int folder_fd, int depth) {
 }
 
 void TellNoTempFolder() {
-  // The message box of the application layer takes this over once it exists; until
-  // then the player (or a test) sees the text on standard error.
-  std::fputs("Failed to create temp dir. This can cause serious problems with sounds, etc.\n", stderr);
+  platform::ShowMessage("Failed to create temp dir. This can cause serious problems with sounds, etc.");
 }
 
 void DeleteTempDirectoryAtExit() { DeleteTempDirectory(); }
@@ -220,7 +219,7 @@ bool ExecuteProgram(const std::string& program, const std::string& arguments,
   if (wait) {
     int exit_code = 0;
     while (!process.Poll(exit_code)) {
-      // Window messages run here once the application layer offers its pump.
+      platform::App().ProcessMessages();
       platform::WaitMicroseconds(50000);
     }
   }

@@ -1,5 +1,6 @@
 #include "runner/core/Support_Various.h"
 
+#include "platform/app/App.h"
 #include "platform/clock/Clock.h"
 
 namespace qv {
@@ -8,10 +9,7 @@ namespace {
 
 int64_t StartCount = 0;
 
-void LetMessagesRun() {
-  // The application layer's message pump goes here once it exists; until then a wait
-  // only reads the clock.
-}
+void LetMessagesRun() { platform::App().ProcessMessages(); }
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include "runner/core/Support_File.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/os/Process.h"
 #include "runner/core/Support_Random.h"
 
 namespace fs = std::filesystem;
@@ -189,6 +191,50 @@ TEST(TempDirectoryLifetime, InitUsesTempAndExitRemovesIt) {
     EXPECT_EQ(state, "private");
     EXPECT_FALSE(fs::exists(dir)) << dir;
   }
+  fs::remove_all(base);
+}
+
+// The runner itself: while its first message box waits for an answer (the answer queue
+// is a pipe the test holds), its temp folder exists and is private; after the box the
+// runner ends with its error, and the folder is gone.
+TEST(TempDirectoryLifetime, RunnerKeepsItWhileRunningAndRemovesItAfterAnError) {
+  char pattern[] = "/tmp/qv_test_run_XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string base = pattern;
+  fs::create_directory(base + "/temp");
+  const std::string answers = base + "/answers";
+  ASSERT_EQ(mkfifo(answers.c_str(), 0600), 0);
+  setenv("TEMP", (base + "/temp").c_str(), 1);
+  setenv("QV_ANSWERS", answers.c_str(), 1);
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  platform::Process runner;
+  // The runner without game data: it tells the player so and ends.
+  const bool started = runner.Start({std::string(QV_BINARY_DIR) + "/qvrunner"}, base);
+  unsetenv("TEMP");
+  unsetenv("QV_ANSWERS");
+  ASSERT_TRUE(started);
+  // The runner opens the answer queue at its first box: then this open succeeds.
+  int fd = -1;
+  int exit_code = 0;
+  bool ended = false;
+  for (int i = 0; i < 20000 && fd < 0 && !ended; ++i) {
+    fd = open(answers.c_str(), O_WRONLY | O_NONBLOCK);
+    if (fd < 0) {
+      ended = runner.Poll(exit_code);
+      usleep(1000);
+    }
+  }
+  ASSERT_GE(fd, 0) << "the runner never showed its message";
+  std::vector<std::string> folders;
+  for (const auto& e : fs::directory_iterator(base + "/temp")) folders.push_back(e.path().string());
+  ASSERT_EQ(folders.size(), 1u);
+  EXPECT_EQ(folders[0].rfind(base + "/temp/qv_ttt_", 0), 0u) << folders[0];
+  EXPECT_EQ(ModeOf(folders[0]), 0700u);
+  ASSERT_EQ(write(fd, "OK\n", 3), 3);
+  close(fd);
+  while (!runner.Poll(exit_code)) usleep(1000);
+  EXPECT_FALSE(fs::exists(folders[0]));
+  EXPECT_TRUE(fs::is_empty(base + "/temp"));
   fs::remove_all(base);
 }
 
