@@ -17,6 +17,8 @@ PACKAGES=(
   libffi-dev libimgui-dev
   # headless desktop checks
   xvfb xauth
+  # the renderer comparison (bench/compare_love.sh)
+  love
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 
+#include "platform/app/Dialog.h"
 #include "runner/render/Graphics_3D.h"
 #include "runner/render/Graphics_D3DX8.h"
 #include "runner/render/Graphics_Display.h"
@@ -48,9 +48,7 @@ uint32_t FloatBits(float f) {
   return u;
 }
 
-// Messages of the device's start go to the game's message box; the box itself belongs to
-// the application layer, which writes it as one line on standard error when headless.
-void ShowDeviceMessage(const char* text) { std::fprintf(stderr, "%s\n", text); }
+void ShowDeviceMessage(const char* text) { platform::ShowMessage(text); }
 
 bool FillPresentParameters(pg::PresentParameters& params) {
   int32_t w = GetDisplayWidth(), h = GetDisplayHeight(), depth = GetDisplayColorDepth();
@@ -202,30 +200,7 @@ bool PresentFrame() {
   return Present(false);
 }
 
-int32_t RCapturedImage::ColorAt(int32_t x, int32_t y) const {
-  if (x < 0 || y < 0 || x >= width || y >= height) return 0;
-  size_t i = static_cast<size_t>(y) * width + x;
-  if (bitsPerPixel == 32) {
-    uint32_t p;
-    std::memcpy(&p, &pixels[i * 4], 4);
-    return static_cast<int32_t>(((p & 0xFF) << 16) | (p & 0xFF00) | ((p >> 16) & 0xFF));
-  }
-  uint16_t p;
-  std::memcpy(&p, &pixels[i * 2], 2);
-  uint32_t r, g, b;
-  if (format == pg::FMT_R5G6B5) {
-    r = (p >> 11) << 3;
-    g = ((p >> 5) & 0x3F) << 2;
-    b = (p & 0x1F) << 3;
-  } else {
-    r = ((p >> 10) & 0x1F) << 3;
-    g = ((p >> 5) & 0x1F) << 3;
-    b = (p & 0x1F) << 3;
-  }
-  return static_cast<int32_t>(r | (g << 8) | (b << 16));
-}
-
-std::unique_ptr<RCapturedImage> CaptureScreenPart(int32_t x, int32_t y, int32_t width, int32_t height) {
+std::unique_ptr<platform::ImageBitmap> CaptureScreenPart(int32_t x, int32_t y, int32_t width, int32_t height) {
   if (!Direct3DDevice) return nullptr;
   if (x < 0) x = 0;
   if (y < 0) y = 0;
@@ -234,7 +209,7 @@ std::unique_ptr<RCapturedImage> CaptureScreenPart(int32_t x, int32_t y, int32_t 
   if (width < 1 || height < 1) return nullptr;
   pg::Surface* back = Direct3DDevice->GetBackBuffer();
   pg::Format format = back->GetFormat();
-  int32_t bits;
+  int bits;
   switch (format) {
     case pg::FMT_X8R8G8B8:
     case pg::FMT_A8R8G8B8: bits = 32; break;
@@ -247,25 +222,47 @@ std::unique_ptr<RCapturedImage> CaptureScreenPart(int32_t x, int32_t y, int32_t 
   pg::Rect r{x, y, x + width, y + height};
   pg::Point origin{0, 0};
   if (!Direct3DDevice->CopyRects(back, &r, image.get(), &origin)) return nullptr;
-  auto out = std::make_unique<RCapturedImage>();
-  out->width = width;
-  out->height = height;
-  out->bitsPerPixel = bits;
-  out->format = format;
+  auto bitmap = std::make_unique<platform::ImageBitmap>();
+  if (!bitmap->SetSize(width, height)) return nullptr;
+  bitmap->SetBitsPerPixel(bits);
   const uint8_t* src = image->Lock();
-  out->pixels.assign(src, src + static_cast<size_t>(image->Pitch()) * height);
-  if (bits == 32)
-    for (size_t i = 3; i < out->pixels.size(); i += 4) out->pixels[i] = 0;
-  return out;
+  for (int32_t row = 0; row < height; ++row) {
+    const uint8_t* line = src + static_cast<size_t>(row) * image->Pitch();
+    uint32_t* out = bitmap->Scanline(row);
+    for (int32_t col = 0; col < width; ++col) {
+      if (bits == 32) {
+        uint32_t p;
+        std::memcpy(&p, line + static_cast<size_t>(col) * 4, 4);
+        out[col] = p & 0xFFFFFFu;  // no alpha in the display's pixels
+        continue;
+      }
+      uint16_t p;
+      std::memcpy(&p, line + static_cast<size_t>(col) * 2, 2);
+      uint32_t red, green, blue;
+      if (format == pg::FMT_R5G6B5) {
+        red = (p >> 11) << 3;
+        green = ((p >> 5) & 0x3F) << 2;
+        blue = (p & 0x1F) << 3;
+      } else {
+        red = ((p >> 10) & 0x1F) << 3;
+        green = ((p >> 5) & 0x1F) << 3;
+        blue = (p & 0x1F) << 3;
+      }
+      out[col] = (red << 16) | (green << 8) | blue;
+    }
+  }
+  return bitmap;
 }
 
-std::unique_ptr<RCapturedImage> CaptureScreen() {
+std::unique_ptr<platform::ImageBitmap> CaptureScreen() {
   return CaptureScreenPart(0, 0, DrawingAreaWidth, DrawingAreaHeight);
 }
 
 int32_t GetScreenPixel(int32_t x, int32_t y) {
   auto image = CaptureScreenPart(x, y, 1, 1);
-  return image ? image->ColorAt(0, 0) : 0;
+  if (!image) return 0;
+  uint32_t p = image->Scanline(0)[0];
+  return static_cast<int32_t>(((p & 0xFF) << 16) | (p & 0xFF00) | ((p >> 16) & 0xFF));
 }
 
 // ---- Render states ---------------------------------------------------------------------

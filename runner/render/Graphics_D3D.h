@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "platform/gfx/Device.h"
+#include "platform/image/ImageBitmap.h"
 
 struct SDL_Window;
 
@@ -32,19 +33,11 @@ bool BeginFrame();
 bool EndFrame();
 bool PresentFrame();
 
-// A captured rectangle of the back buffer: 32 bits per pixel (0x00RRGGBB words) for a
-// 32-bit display, 16 bits (5-6-5 or 5-5-5 words) for a 16-bit one; rows top first.
-struct RCapturedImage {
-  int32_t width = 0, height = 0;
-  int32_t bitsPerPixel = 0;
-  platform::gfx::Format format = platform::gfx::FMT_UNKNOWN;
-  std::vector<uint8_t> pixels;  // width x height x bitsPerPixel / 8 bytes
-  // The pixel at (x, y) as a BGR colour (16-bit channels widened by shifting).
-  int32_t ColorAt(int32_t x, int32_t y) const;
-};
-
-std::unique_ptr<RCapturedImage> CaptureScreenPart(int32_t x, int32_t y, int32_t width, int32_t height);
-std::unique_ptr<RCapturedImage> CaptureScreen();
+// Captures of the back buffer: a new platform bitmap of 32 bits per pixel for a 32-bit
+// display, 16 for a 16-bit one (its words holding the colours widened to 8 bits per
+// channel); null when nothing can be read. The caller owns the bitmap.
+std::unique_ptr<platform::ImageBitmap> CaptureScreenPart(int32_t x, int32_t y, int32_t width, int32_t height);
+std::unique_ptr<platform::ImageBitmap> CaptureScreen();
 int32_t GetScreenPixel(int32_t x, int32_t y);
 
 // Render states.

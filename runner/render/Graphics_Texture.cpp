@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "runner/core/BM32_Bitmap.h"
 #include "runner/core/Support_Number.h"
 #include "runner/render/Graphics_3D.h"
 #include "runner/render/Graphics_D3D.h"
@@ -142,6 +143,11 @@ int32_t CreateTextureFromPixels(int32_t width, int32_t height, const uint32_t* p
   }
   PreloadTexture(id);
   return id;
+}
+
+int32_t CreateTextureFromBitmap32(const TBitmap32* bitmap) {
+  if (!bitmap) return -1;
+  return CreateTextureFromPixels(bitmap->GetWidth(), bitmap->GetHeight(), bitmap->Pixels());
 }
 
 int32_t CreateTextureFromAlphaMap(int32_t width, int32_t height, const uint8_t* alpha) {

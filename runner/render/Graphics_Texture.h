@@ -14,6 +14,8 @@
 
 namespace qv {
 
+class TBitmap32;
+
 struct RTexture {
   std::unique_ptr<platform::gfx::Texture> texture;
   int32_t imageWidth = 0, imageHeight = 0;
@@ -27,6 +29,9 @@ extern std::vector<RTexture> Textures;
 int32_t AllocateTexture(int32_t width, int32_t height, bool renderTarget);
 // pixels: image width x image height 0xAARRGGBB words, top row first.
 bool FillTexture(int32_t id, const uint32_t* pixels);
+// A texture of the bitmap's picture; -1 for none, an empty bitmap, or when the texture
+// cannot be made or filled.
+int32_t CreateTextureFromBitmap32(const TBitmap32* bitmap);
 // A texture holding width x height pixels; -1 when it cannot be made or filled.
 int32_t CreateTextureFromPixels(int32_t width, int32_t height, const uint32_t* pixels);
 int32_t CreateTextureFromAlphaMap(int32_t width, int32_t height, const uint8_t* alpha);

@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 
+#include "platform/app/Form.h"
 #include "runner/core/Support_Number.h"
 #include "runner/render/Graphics_D3D.h"
 #include "runner/render/Graphics_Display.h"
@@ -14,6 +15,7 @@ namespace qv {
 
 namespace {
 
+platform::Form* GameForm = nullptr;
 SDL_Window* GameWindow = nullptr;
 bool ShowBorder = true;
 bool ShowIcons = true;
@@ -164,12 +166,13 @@ SDL_SystemCursor SystemCursor(int32_t cursor) {
 
 }  // namespace
 
-void InitGameWindow(SDL_Window* window) {
-  GameWindow = window;
+void InitGameWindow(platform::Form* form) {
+  GameForm = form;
+  GameWindow = form ? form->Window() : nullptr;
   ApplyWindowStyle();
 }
 
-SDL_Window* GetGameWindow() { return GameWindow; }
+platform::Form* GetGameWindow() { return GameForm; }
 SDL_Window* GetWindowHandle() { return GameWindow; }
 
 void HandleGameWindowEvent(const SDL_Event& event) {
@@ -190,9 +193,9 @@ void HandleGameWindowEvent(const SDL_Event& event) {
 }
 
 void SetWindowVisible(bool visible) {
-  if (GameWindow) {
-    if (visible) SDL_ShowWindow(GameWindow);
-    else SDL_HideWindow(GameWindow);
+  if (GameForm) {
+    if (visible) GameForm->Show();
+    else GameForm->Hide();
   }
   StoreWindowRect();
 }
@@ -241,10 +244,10 @@ bool GetWindowStayOnTop() {
 }
 
 void SetWindowCaption(const std::string& caption) {
-  if (GameWindow) SDL_SetWindowTitle(GameWindow, caption.c_str());
+  if (GameForm) GameForm->SetCaption(caption);
 }
 
-void GetWindowCaption(std::string& caption) { caption = GameWindow ? SDL_GetWindowTitle(GameWindow) : ""; }
+void GetWindowCaption(std::string& caption) { caption = GameForm ? GameForm->Caption() : ""; }
 
 void SetWindowCursor(int32_t cursor) {
   WindowCursor = static_cast<int16_t>(cursor);
@@ -265,10 +268,11 @@ int32_t GetWindowCursor() { return WindowCursor; }
 
 void SetWindowColor(int32_t color) {
   WindowColor = color;
+  if (GameForm) GameForm->SetColor(static_cast<uint32_t>(color) & 0xFFFFFFu);
   Invalidate();
 }
 
-int32_t GetWindowColor() { return WindowColor; }
+int32_t GetWindowColor() { return GameForm ? static_cast<int32_t>(GameForm->Color()) : WindowColor; }
 
 void SetWindowPosition(int32_t x, int32_t y) {
   StoreWindowRect();

@@ -14,11 +14,16 @@
 struct SDL_Window;
 union SDL_Event;
 
+namespace platform {
+class Form;
+}
+
 namespace qv {
 
-// Takes the game window over and applies the window style.
-void InitGameWindow(SDL_Window* window);
-SDL_Window* GetGameWindow();
+// Takes the game window over (a form made with an OpenGL window) and applies the style.
+void InitGameWindow(platform::Form* form);
+platform::Form* GetGameWindow();
+// The form's SDL window, null without a game window.
 SDL_Window* GetWindowHandle();
 // Window events of the game window (paint, resize); other events are ignored.
 void HandleGameWindowEvent(const SDL_Event& event);

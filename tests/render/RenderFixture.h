@@ -5,6 +5,11 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <memory>
+
+#include "platform/app/App.h"
+#include "platform/app/Form.h"
+
 #include "runner/render/Graphics_D3D.h"
 #include "runner/render/Graphics_D3DX8.h"
 #include "runner/render/Graphics_Draw.h"
@@ -14,11 +19,13 @@
 class RenderFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    window_ = SDL_CreateWindow("render", 0, 0, 640, 480, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    ASSERT_TRUE(platform::App().Initialized() || platform::App().Initialize()) << SDL_GetError();
+    form_ = std::make_unique<platform::Form>("render", true);
+    form_->SetClientSize(640, 480);
+    window_ = form_->Window();
     ASSERT_NE(window_, nullptr) << SDL_GetError();
     ASSERT_TRUE(qv::LoadD3DX8Library());
-    qv::InitGameWindow(window_);
+    qv::InitGameWindow(form_.get());
     ASSERT_TRUE(qv::InitDirect3D(window_, 640, 480, false));
     ASSERT_TRUE(qv::BeginFrame());
     qv::SetDrawAlpha(1);
@@ -31,10 +38,10 @@ class RenderFixture : public ::testing::Test {
     qv::FreeDirect3D();
     qv::InitGameWindow(nullptr);
     qv::ClearViewMappings();
-    if (window_) SDL_DestroyWindow(window_);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    form_.reset();
   }
   static int32_t Px(int32_t x, int32_t y) { return qv::GetScreenPixel(x, y); }
 
+  std::unique_ptr<platform::Form> form_;
   SDL_Window* window_ = nullptr;
 };

@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# Draws the scene of draw_bench (10,000 textured 32 x 32 quads with alpha blending at
+# varied positions, 640 x 480, vertical sync off) in the runner's renderer and in LOVE
+# 11.4 on this machine, and prints both frame rates and their ratio.
+#   bench/compare_love.sh [build dir]      (default build/; LOVE runs under xvfb-run)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build}
+seconds=${LOVE_SECONDS:-5}
+cmake --build "$build" --target draw_bench >/dev/null
+
+ours=$(SDL_VIDEODRIVER=offscreen "$build/draw_bench" --benchmark_format=json 2>/dev/null |
+  python3 -c 'import json,sys; print(round(json.load(sys.stdin)["benchmarks"][0]["fps"], 2))')
+
+game=$(mktemp -d)
+trap 'rm -rf "$game"' EXIT
+cat >"$game/conf.lua" <<'LUA'
+function love.conf(t)
+  t.window.width = 640
+  t.window.height = 480
+  t.window.vsync = 0
+  t.modules.audio = false
+  t.modules.sound = false
+  t.modules.joystick = false
+end
+LUA
+cat >"$game/main.lua" <<LUA
+local quads, positions, image = 10000, {}, nil
+local frames, started, warm = 0, nil, 10
+function love.load()
+  local data = love.image.newImageData(32, 32)
+  for y = 0, 31 do
+    for x = 0, 31 do
+      local d = math.sqrt((x - 15.5) ^ 2 + (y - 15.5) ^ 2) / 16
+      local a = d >= 1 and 0 or math.floor(255 * (1 - d))
+      data:setPixel(x, y, 0x80 / 255, y * 8 / 255, x * 8 / 255, a / 255)
+    end
+  end
+  image = love.graphics.newImage(data)
+  local s = 12345
+  local function step() s = (s * 1103515245 + 12345) % 4294967296; return math.floor(s / 65536) end
+  for i = 1, quads do positions[i] = {step() % 608, step() % 448} end
+end
+function love.draw()
+  love.graphics.clear(0x10 / 255, 0x20 / 255, 0x40 / 255)
+  love.graphics.setBlendMode("alpha")
+  local shift = frames % 32
+  for i = 1, quads do
+    local p = positions[i]
+    love.graphics.draw(image, p[1] + shift, p[2])
+  end
+end
+function love.update()
+  frames = frames + 1
+  if frames == warm then started = love.timer.getTime() end
+  if started and love.timer.getTime() - started >= $seconds then
+    print(string.format("%.2f", (frames - warm) / (love.timer.getTime() - started)))
+    io.stdout:flush()
+    love.event.quit()
+  end
+end
+LUA
+theirs=$(xvfb-run -a -s "-screen 0 1024x768x24" love "$game" 2>/dev/null | tail -1)
+
+echo "runner: $ours fps"
+echo "LOVE:   $theirs fps"
+python3 -c "print('ratio (runner / LOVE): %.2f' % ($ours / $theirs))"

@@ -1,0 +1,89 @@
+// 10,000 textured quads a frame: a 32 x 32 sprite with alpha at varied positions, normal
+// alpha blending, drawn through the texture drawing of the runner into a hidden 640 x 480
+// game window and presented. Reports frames per second (counter "fps"). Each frame ends
+// with a read of one back-buffer pixel so that the frame is finished before the next.
+// bench/compare_love.sh runs the same scene in LOVE.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "platform/app/App.h"
+#include "platform/app/Form.h"
+#include "runner/render/Graphics_D3D.h"
+#include "runner/render/Graphics_D3DX8.h"
+#include "runner/render/Graphics_Draw.h"
+#include "runner/render/Graphics_Texture.h"
+#include "runner/render/Graphics_Window.h"
+
+namespace {
+
+constexpr int kQuads = 10000;
+
+// The sprite: a disc whose alpha falls off to the edge, coloured by position.
+std::vector<uint32_t> Sprite() {
+  std::vector<uint32_t> p(32 * 32);
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x) {
+      double d = std::hypot(x - 15.5, y - 15.5) / 16.0;
+      uint32_t a = d >= 1 ? 0 : static_cast<uint32_t>(255 * (1 - d));
+      p[y * 32 + x] = (a << 24) | (static_cast<uint32_t>(x * 8) << 16) | (static_cast<uint32_t>(y * 8) << 8) | 0x80;
+    }
+  return p;
+}
+
+// The positions, from the same generator as the LOVE scene.
+std::vector<std::pair<double, double>> Positions() {
+  std::vector<std::pair<double, double>> pos(kQuads);
+  uint32_t s = 12345;
+  for (auto& p : pos) {
+    s = s * 1103515245u + 12345u;
+    p.first = (s >> 16) % 608;
+    s = s * 1103515245u + 12345u;
+    p.second = (s >> 16) % 448;
+  }
+  return pos;
+}
+
+void TexturedQuads(benchmark::State& state) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  if (!platform::App().Initialized() && !platform::App().Initialize()) {
+    state.SkipWithError("no video");
+    return;
+  }
+  auto form = std::make_unique<platform::Form>("bench", true);
+  form->SetClientSize(640, 480);
+  qv::LoadD3DX8Library();
+  qv::InitGameWindow(form.get());
+  if (!qv::InitDirect3D(form->Window(), 640, 480, false)) {
+    state.SkipWithError("no device");
+    return;
+  }
+  auto sprite = Sprite();
+  int32_t tex = qv::CreateTextureFromPixels(32, 32, sprite.data());
+  auto pos = Positions();
+  qv::SetDrawBlendMode(0);
+  int frame = 0;
+  for (auto _ : state) {
+    qv::BeginFrame();
+    qv::DrawClear(0x402010);
+    double shift = frame++ % 32;
+    for (const auto& p : pos)
+      qv::DrawTextureExt(tex, 0xFFFFFF, 0, 0, p.first + shift, p.second, 1, 1, 0, 1);
+    qv::EndFrame();
+    benchmark::DoNotOptimize(qv::GetScreenPixel(0, 0));
+  }
+  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["draw_calls_per_frame"] =
+      static_cast<double>(qv::GetDirect3DDevice()->DrawCallCount()) / std::max<int64_t>(1, state.iterations());
+  qv::FreeDirect3D();
+  qv::InitGameWindow(nullptr);
+}
+
+BENCHMARK(TexturedQuads)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();
