@@ -90,6 +90,10 @@ bool LoadGameDataFromFile(const std::string& path) {
     platform::ShowMessage("Error: Cannot read the game file.");
     return false;
   }
+  return LocateGameData(file);
+}
+
+bool LocateGameData(CStream& file) {
   int64_t position = GameDataStartOffset;
   for (;;) {
     // A position with no whole int32 left counts as past the end: there is no data.

@@ -352,18 +352,55 @@ void UnscrambleGameBytes(uint8_t* b, int64_t length, const std::array<uint8_t, 2
   // A damaged table need not be a permutation: the later entry wins, unmatched values 0.
   uint8_t inverse[256] = {};
   for (int i = 0; i < 256; ++i) inverse[table[i]] = static_cast<uint8_t>(i);
-  // Substitution, from the end, so that b[i-1] is still the stored byte. The index term
-  // only matters mod 256, so it is carried as a byte.
-  for (int64_t i = length - 1; i >= 1; --i)
-    b[i] = static_cast<uint8_t>(inverse[b[i]] - b[i - 1] - static_cast<uint8_t>(i));
-  // Swaps, from the end; the distance is the table entry of the position mod 256.
-  for (int64_t i = length - 1; i >= 0; --i) {
+  auto substitute = [&](int64_t i) {  // needs b[i] and b[i-1] as stored
+    return static_cast<uint8_t>(inverse[b[i]] - b[i - 1] - static_cast<uint8_t>(i));
+  };
+  auto swap_at = [&](int64_t i) {
     int64_t j = i - table[i & 255];
     if (j < 0) j = 0;
     const uint8_t t = b[i];
     b[i] = b[j];
     b[j] = t;
+  };
+  // The two passes (substitution from the end, then swaps from the end) are fused over
+  // aligned blocks of 256 positions. A swap at i reaches at most 255 below i, and
+  // position i is final once its own swap is done, so the swaps of m blocks are the
+  // same permutation of the window of m + 1 blocks below them wherever the window lies
+  // away from the start: it is computed once and applied as a gather. The window's top
+  // block (the carry) was substituted and touched by the blocks above; its lower blocks
+  // are substituted on the way in, while they still hold the stored bytes.
+  const int64_t blocks = length / 256;
+  const int64_t top = blocks > 0 ? (blocks - 1) * 256 : 1;
+  for (int64_t i = length - 1; i >= std::max<int64_t>(top, 1); --i) b[i] = substitute(i);
+  for (int64_t i = length - 1; i >= blocks * 256; --i) swap_at(i);
+  int64_t carry = top;  // start of the carry block
+  constexpr int MaxGroup = 8;
+  uint8_t window[(MaxGroup + 1) * 256];
+  std::vector<uint16_t> source;
+  for (int m : {MaxGroup, 1}) {
+    if (blocks < 2 || carry - m * 256 < 0) continue;
+    const int size = (m + 1) * 256;
+    source.resize(static_cast<size_t>(size));
+    for (int x = 0; x < size; ++x) source[static_cast<size_t>(x)] = static_cast<uint16_t>(x);
+    for (int i = size - 1; i >= 256; --i) std::swap(source[static_cast<size_t>(i)], source[static_cast<size_t>(i - table[i & 255])]);
+    for (; carry - m * 256 >= 0; carry -= m * 256) {
+      const int64_t w0 = carry - m * 256;
+      uint8_t* low = b + w0;
+      const int fresh = m * 256;
+      for (int p = 0; p < fresh; ++p) window[p] = inverse[low[p]];
+      const int first = w0 == 0 ? 1 : 0;  // the first byte is stored as it is
+      if (first) window[0] = b[0];
+      for (int p = first; p < fresh; ++p)
+        window[p] = static_cast<uint8_t>(window[p] - low[p - 1] - static_cast<uint8_t>(w0 + p));
+      std::memcpy(window + fresh, b + carry, 256);
+      const uint16_t* src = source.data();
+      for (int x = 0; x < size; ++x) low[x] = window[src[x]];
+    }
   }
+  // The first block: its swaps are cut at position 0. (With two blocks or more the
+  // groups have brought the carry down to it.)
+  if (blocks >= 1)
+    for (int64_t i = 255; i >= 0; --i) swap_at(i);
 }
 
 void ScrambleGameBytes(uint8_t* b, int64_t length, const std::array<uint8_t, 256>& table) {

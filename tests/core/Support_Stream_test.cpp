@@ -239,6 +239,35 @@ TEST(GameDataScramble, LongBodyRoundTripsWithAShuffledTable) {
   EXPECT_EQ(b, plain);
 }
 
+// The steps as stored, one pass after the other, for comparing the fast form with.
+void ReferenceUnscramble(std::vector<uint8_t>& b, const std::array<uint8_t, 256>& t) {
+  uint8_t u[256] = {};
+  for (int i = 0; i < 256; ++i) u[t[i]] = static_cast<uint8_t>(i);
+  for (int64_t i = static_cast<int64_t>(b.size()) - 1; i >= 1; --i)
+    b[i] = static_cast<uint8_t>((u[b[i]] - b[i - 1] - i) & 255);
+  for (int64_t i = static_cast<int64_t>(b.size()) - 1; i >= 0; --i) {
+    int64_t j = i - t[i % 256];
+    if (j < 0) j = 0;
+    std::swap(b[i], b[j]);
+  }
+}
+
+TEST(GameDataScramble, FastFormEqualsTheStoredStepsAtEveryLength) {
+  std::array<uint8_t, 256> table;
+  for (int i = 0; i < 256; ++i) table[i] = static_cast<uint8_t>((i * 91 + 200) & 255);
+  std::array<uint8_t, 256> damaged;  // not a permutation
+  for (int i = 0; i < 256; ++i) damaged[i] = static_cast<uint8_t>(i / 3);
+  for (const auto* t : {&table, &damaged})
+    for (int64_t length : {1, 2, 255, 256, 257, 511, 512, 513, 767, 768, 1000, 2304, 2305, 2560, 4096, 4700, 70001, 300000}) {
+      std::vector<uint8_t> a(static_cast<size_t>(length));
+      for (int64_t i = 0; i < length; ++i) a[static_cast<size_t>(i)] = static_cast<uint8_t>(i * 37 + (i >> 8));
+      std::vector<uint8_t> expected = a;
+      ReferenceUnscramble(expected, *t);
+      UnscrambleGameBytes(a.data(), length, *t);
+      EXPECT_EQ(a, expected) << length;
+    }
+}
+
 TEST(GameDataScramble, UnscrambleGameDataReadsTheStoredLayout) {
   std::vector<uint8_t> table(256);
   for (int i = 0; i < 256; ++i) table[i] = static_cast<uint8_t>(i);

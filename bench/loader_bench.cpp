@@ -1,0 +1,147 @@
+// The loader on a large generated game: at least 64 MB of compressed blocks (as
+// included files). Reports, in MB/s of the bytes each stage consumes:
+//   BM_Unscramble  the body's unscrambling (the scrambled body)
+//   BM_Inflate     zlib alone inflating the same blocks (the compressed bytes)
+//   BM_WholeLoad   locating and reading the whole game data (the file)
+// The unscramble must stay well ahead of inflating (five times or more).
+#include <benchmark/benchmark.h>
+#include <zlib.h>
+
+#include <array>
+#include <cstdlib>
+#include <vector>
+
+#include "runner/core/Runner_Load.h"
+#include "runner/core/Support_Stream.h"
+
+namespace {
+
+using qv::CStream;
+
+struct Generated {
+  std::vector<std::vector<uint8_t>> blocks;  // zlib data
+  size_t compressed_bytes = 0;
+  std::vector<uint8_t> scrambled_body;
+  std::array<uint8_t, 256> table{};
+  std::vector<uint8_t> file;
+};
+
+void WriteEmptyList(CStream& s, int32_t version) {
+  s.WriteInteger(version);
+  s.WriteInteger(0);
+}
+
+const Generated& Game() {
+  static const Generated g = [] {
+    Generated g;
+    // Text-like data that deflates about 2:1, made by a small generator.
+    uint32_t state = 12345;
+    const size_t raw_block = 1 << 20;
+    std::vector<uint8_t> raw(raw_block);
+    while (g.compressed_bytes < (64u << 20) + (1u << 20)) {
+      for (auto& b : raw) {
+        state = state * 1103515245u + 12345u;
+        b = static_cast<uint8_t>("etaoin shrdlucmfwypvbgkqjxz\r\n"[(state >> 16) % 29]);
+      }
+      uLongf size = compressBound(raw_block);
+      std::vector<uint8_t> packed(size);
+      compress2(packed.data(), &size, raw.data(), raw_block, 1);
+      packed.resize(size);
+      g.compressed_bytes += size;
+      g.blocks.push_back(std::move(packed));
+    }
+    CStream body;
+    body.WriteInteger(0);      // no fillers
+    body.WriteBoolean(false);  // reserved
+    body.WriteInteger(1);      // game id
+    body.WriteBytes("0123456789abcdef", 16);
+    WriteEmptyList(body, 700);                          // extension packages
+    for (int i = 0; i < 10; ++i) WriteEmptyList(body, 800);  // triggers .. objects
+    WriteEmptyList(body, 800);                          // rooms
+    body.WriteInteger(100000);
+    body.WriteInteger(10000000);
+    body.WriteInteger(800);  // included files: the blocks
+    body.WriteInteger(static_cast<int32_t>(g.blocks.size()));
+    for (const auto& b : g.blocks) body.WriteStream(b);
+    body.WriteInteger(800);  // game information
+    CStream info;
+    info.WriteInteger(0);
+    info.WriteBoolean(false);
+    info.WriteString("");
+    for (int i = 0; i < 4; ++i) info.WriteInteger(100);
+    for (int i = 0; i < 4; ++i) info.WriteBoolean(false);
+    info.WriteStream({});
+    body.WriteCompressedStream(info.Bytes());
+    WriteEmptyList(body, 500);  // library initialization code
+    body.WriteInteger(700);     // room order
+    body.WriteInteger(1);
+    body.WriteInteger(0);
+
+    for (int i = 0; i < 256; ++i) g.table[i] = static_cast<uint8_t>((i * 167 + 13) & 255);
+    g.scrambled_body = body.Bytes();
+    qv::ScrambleGameBytes(g.scrambled_body.data(), static_cast<int64_t>(g.scrambled_body.size()), g.table);
+
+    CStream file;
+    file.WriteInteger(1234321);
+    file.WriteInteger(800);
+    file.WriteBoolean(false);
+    file.WriteInteger(800);
+    CStream settings;
+    for (int i = 0; i < 23; ++i) settings.WriteInteger(0);
+    settings.WriteBoolean(false);  // no loading bar
+    settings.WriteBoolean(false);  // no loading image
+    for (int i = 0; i < 7; ++i) settings.WriteInteger(i == 1 ? 255 : 0);
+    file.WriteCompressedStream(settings.Bytes());
+    file.WriteString("util.dll");
+    file.WriteCompressedStream({1, 2, 3});
+    file.WriteInteger(0);
+    file.WriteInteger(0);
+    file.WriteBytes(g.table.data(), 256);
+    file.WriteStream(g.scrambled_body);
+    g.file = file.Bytes();
+    return g;
+  }();
+  return g;
+}
+
+void BM_Unscramble(benchmark::State& state) {
+  const Generated& g = Game();
+  std::vector<uint8_t> body = g.scrambled_body;
+  for (auto _ : state) {
+    qv::UnscrambleGameBytes(body.data(), static_cast<int64_t>(body.size()), g.table);
+    benchmark::DoNotOptimize(body.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(body.size()));
+}
+
+void BM_Inflate(benchmark::State& state) {
+  const Generated& g = Game();
+  std::vector<uint8_t> out(1 << 20);
+  for (auto _ : state) {
+    for (const auto& block : g.blocks) {
+      uLongf size = static_cast<uLongf>(out.size());
+      uncompress(out.data(), &size, block.data(), static_cast<uLong>(block.size()));
+      benchmark::DoNotOptimize(out.data());
+    }
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(g.compressed_bytes));
+}
+
+void BM_WholeLoad(benchmark::State& state) {
+  const Generated& g = Game();
+  setenv("QV_ANSWERS", "/dev/null", 1);
+  for (auto _ : state) {
+    CStream file(g.file);
+    if (!qv::LocateGameData(file)) state.SkipWithError("the generated game did not load");
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(g.file.size()));
+}
+
+BENCHMARK(BM_Unscramble)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Inflate)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholeLoad)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

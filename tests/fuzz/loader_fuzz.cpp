@@ -1,0 +1,23 @@
+// The game-data reader on arbitrary bytes: every input must end in a message or a
+// load, never in a crash, a hang or a huge allocation.
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "runner/core/Runner_Load.h"
+#include "runner/core/Support_Stream.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const bool quiet = [] {
+    setenv("QV_ANSWERS", "/dev/null", 1);
+    return true;
+  }();
+  (void)quiet;
+  qv::CStream file(std::vector<uint8_t>(data, data + size));
+  try {
+    qv::LocateGameData(file);
+  } catch (...) {
+    // The runner shows "Failed to load the game data. File seems corrupted." here.
+  }
+  return 0;
+}
