@@ -1,18 +1,325 @@
 #include "runner/core/Event_Main.h"
 
+#include <array>
+
+#include "runner/core/Instance_Class.h"
+#include "runner/core/Object_Main.h"
 #include "runner/core/Resource_Section.h"
+#include "runner/core/Run_Global.h"
+#include "runner/core/Support_Number.h"
+#include "runner/core/Support_Stream.h"
+#include "runner/script/Code_Error.h"
+#include "runner/script/Code_Exec.h"
+#include "runner/script/Code_Function.h"
+#include "runner/script/Code_World.h"
 
 namespace qv {
 
 std::vector<std::string> LibraryInitCode;
 
+namespace {
+
+TimeLineMomentLookup MomentLookup = nullptr;
+
+bool RequestPending() { return RoomRequest != ROOM_REQUEST_NONE; }
+
+// Keeps the current-event globals and puts them back when the event ends.
+class CEventScope {
+ public:
+  CEventScope(int32_t object, int32_t type, int32_t number)
+      : object_(CurrentEventObject), type_(CurrentEventType), number_(CurrentEventNumber) {
+    CurrentEventObject = object;
+    CurrentEventType = type;
+    CurrentEventNumber = number;
+  }
+  ~CEventScope() {
+    CurrentEventObject = object_;
+    CurrentEventType = type_;
+    CurrentEventNumber = number_;
+  }
+  CEventScope(const CEventScope&) = delete;
+  CEventScope& operator=(const CEventScope&) = delete;
+
+ private:
+  int32_t object_, type_, number_;
+};
+
+void RunActionList(CInstance* self, CInstance* other, const CEvent& event) {
+  int32_t i = 0;
+  while (i < event.ActionCount()) i = RunAction(self, other, event, i);
+}
+
+const CAction& ActionAt(const CEvent& event, int32_t position) { return *event.GetAction(position); }
+bool Within(const CEvent& event, int32_t position) { return position >= 0 && position < event.ActionCount(); }
+
+// An argument's value: its constant, or its expression evaluated for self and other.
+RValue ArgumentValue(CInstance* self, CInstance* other, const CAction& action, int32_t k) {
+  const size_t i = static_cast<size_t>(k);
+  const CCode* code = action.argument_codes[i].get();
+  if (!code) return action.argument_values[i];
+  RValue value;
+  ExecuteCodeReportingError(self, other, *code, value);
+  return value;
+}
+
+// A failed script or extension call from an action: its error is in the channel.
+void ReportCallError() {
+  const std::string message = ErrorText;
+  ErrorRecorded = false;
+  ErrorText.clear();
+  if (!message.empty()) ShowRuntimeError(message, false);
+}
+
+bool RelativeOption(const CAction& action) { return action.may_be_relative && action.relative; }
+
+// Runs a code action for self and other with its arguments as argument0...
+void ExecuteCodeAction(CInstance* self, CInstance* other, const CAction& action, RValue& result) {
+  const int32_t count = action.argument_count;
+  std::array<RValue, ACTION_MAX_ARGUMENTS> saved;
+  for (int32_t k = 0; k < count; ++k) saved[static_cast<size_t>(k)] = ArgumentValues[static_cast<size_t>(k)];
+  const bool savedRelative = ArgumentRelative;
+  ArgumentRelative = RelativeOption(action);
+  for (int32_t k = 0; k < count; ++k) ArgumentValues[static_cast<size_t>(k)] = ArgumentValue(self, other, action, k);
+  if (action.compiled_code) ExecuteCodeReportingError(self, other, *action.compiled_code, result);
+  for (int32_t k = 0; k < count; ++k) ArgumentValues[static_cast<size_t>(k)] = saved[static_cast<size_t>(k)];
+  ArgumentRelative = savedRelative;
+}
+
+// Runs the action for self and other; false when it has nothing to run.
+bool ExecuteAction(CInstance* self, CInstance* other, const CAction& action, RValue& result) {
+  result = RValue();
+  // Code runs for an instance; with none (applies-to other where there is no other)
+  // nothing runs.
+  if (!self) return false;
+  if (action.execution_type == EXECUTE_CODE) {
+    ExecuteCodeAction(self, other, action, result);
+    return true;
+  }
+  if (action.execution_type != EXECUTE_FUNCTION || action.function_id < 0) return false;
+  ArgumentRelative = RelativeOption(action);
+  // The handler gets the 16 slots every built-in call gets; those past the count are 0.
+  std::array<RValue, BUILTIN_ARG_SLOTS> args;
+  for (int32_t k = 0; k < action.argument_count; ++k) args[static_cast<size_t>(k)] = ArgumentValue(self, other, action, k);
+  const int32_t id = action.function_id;
+  if (id >= EXTENSION_ID_BASE) {
+    if (!CallExtensionFunctionId(id - EXTENSION_ID_BASE, self, other, action.argument_count, args.data(), result))
+      ReportCallError();
+  } else if (id >= SCRIPT_ID_BASE) {
+    if (!CallScriptFunction(id - SCRIPT_ID_BASE, self, other, action.argument_count, args.data(), result))
+      ReportCallError();
+  } else {
+    const auto& table = BuiltinFunctions();
+    if (static_cast<size_t>(id) < table.size() && table[static_cast<size_t>(id)].handler)
+      table[static_cast<size_t>(id)].handler(self, other, action.argument_count, args.data(), result);
+  }
+  return true;
+}
+
+bool EvaluateQuestion(CInstance* self, CInstance* other, const CAction& action) {
+  RValue result;
+  const bool ran = ExecuteAction(self, other, action, result);
+  const bool answer = ran && result.real >= 0.5;
+  return action.not_flag ? !answer : answer;
+}
+
+int32_t SkipActionBlock(const CEvent& event, int32_t position) {
+  int32_t j = position + 1;
+  while (Within(event, j) && ActionAt(event, j).kind != ACTION_END_BLOCK) j = SkipAction(event, j);
+  return j >= ACTION_LIST_END ? ACTION_LIST_END : j + 1;
+}
+
+int32_t RunActionBlock(CInstance* self, CInstance* other, const CEvent& event, int32_t position) {
+  int32_t j = position + 1;
+  while (Within(event, j) && ActionAt(event, j).kind != ACTION_END_BLOCK) {
+    j = RunAction(self, other, event, j);
+    if (j >= ACTION_LIST_END || RequestPending()) return ACTION_LIST_END;
+  }
+  return j + 1;
+}
+
+// The instances an applies-to object names: those of the object and its descendants.
+template <typename F>
+bool ForObjectInstances(int32_t object, F&& visit) {
+  CInstanceWorld* world = InstanceWorld();
+  if (!world) return true;
+  const int32_t count = world->ObjectInstanceCount(object);
+  for (int32_t k = 0; k < count && k < world->ObjectInstanceCount(object); ++k) {
+    CInstance* instance = world->ObjectInstance(object, k);
+    if (!instance || instance->deleted) continue;
+    if (!visit(instance)) return false;
+  }
+  return true;
+}
+
+int32_t RunSimpleAction(CInstance* self, CInstance* other, const CEvent& event, int32_t position) {
+  if (!Within(event, position) || RequestPending()) return ACTION_LIST_END;
+  CurrentEventAction = position;
+  const CAction& action = ActionAt(event, position);
+  if (action.kind == ACTION_EXIT) return ACTION_LIST_END;
+  RValue result;
+  if (!action.uses_applies_to || action.applies_to == TARGET_SELF) {
+    ExecuteAction(self, other, action, result);
+  } else if (action.applies_to == TARGET_OTHER) {
+    ExecuteAction(other, self, action, result);
+  } else if (action.applies_to >= 0) {
+    if (!ForObjectInstances(action.applies_to, [&](CInstance* instance) {
+          ExecuteAction(instance, other, action, result);
+          return !RequestPending();
+        }))
+      return ACTION_LIST_END;
+  }
+  return RequestPending() ? ACTION_LIST_END : position + 1;
+}
+
+int32_t RunQuestionAction(CInstance* self, CInstance* other, const CEvent& event, int32_t position) {
+  if (!Within(event, position) || RequestPending()) return ACTION_LIST_END;
+  CurrentEventAction = position;
+  const CAction& action = ActionAt(event, position);
+  bool answer = true;
+  if (!action.uses_applies_to || action.applies_to == TARGET_SELF) {
+    answer = EvaluateQuestion(self, other, action);
+  } else if (action.applies_to == TARGET_OTHER) {
+    answer = EvaluateQuestion(other, self, action);
+  } else if (action.applies_to >= 0) {
+    bool stopped = false;
+    ForObjectInstances(action.applies_to, [&](CInstance* instance) {
+      if (!EvaluateQuestion(instance, other, action)) answer = false;
+      if (RequestPending()) stopped = true;
+      return answer && !stopped;
+    });
+    if (stopped) return ACTION_LIST_END;
+  }
+  int32_t j = answer ? RunAction(self, other, event, position + 1) : SkipAction(event, position + 1);
+  if (Within(event, j) && ActionAt(event, j).kind == ACTION_ELSE)
+    j = answer ? SkipAction(event, j + 1) : RunAction(self, other, event, j + 1);
+  return RequestPending() ? ACTION_LIST_END : j;
+}
+
+int32_t RunRepeatAction(CInstance* self, CInstance* other, const CEvent& event, int32_t position) {
+  if (!Within(event, position) || RequestPending()) return ACTION_LIST_END;
+  CurrentEventAction = position;
+  const CAction& action = ActionAt(event, position);
+  const int32_t count = action.argument_count > 0 ? RoundToInt(ArgumentValue(self, other, action, 0).real) : 0;
+  if (RequestPending()) return ACTION_LIST_END;
+  for (int32_t n = 0; n < count; ++n) {
+    const int32_t j = RunAction(self, other, event, position + 1);
+    if (j >= ACTION_LIST_END || RequestPending()) return ACTION_LIST_END;
+  }
+  return SkipAction(event, position + 1);
+}
+
+}  // namespace
+
+int32_t SkipAction(const CEvent& event, int32_t position) {
+  if (!Within(event, position)) return ACTION_LIST_END;
+  const CAction& action = ActionAt(event, position);
+  if (action.kind == ACTION_BEGIN_BLOCK) return SkipActionBlock(event, position);
+  if (action.is_question || action.kind == ACTION_REPEAT) return SkipAction(event, position + 1);
+  return position + 1;
+}
+
+int32_t RunAction(CInstance* self, CInstance* other, const CEvent& event, int32_t position) {
+  if (!Within(event, position) || RequestPending()) return ACTION_LIST_END;
+  const CAction& action = ActionAt(event, position);
+  int32_t next;
+  if (action.kind == ACTION_BEGIN_BLOCK) next = RunActionBlock(self, other, event, position);
+  else if (action.kind == ACTION_REPEAT) next = RunRepeatAction(self, other, event, position);
+  else if (action.is_question) next = RunQuestionAction(self, other, event, position);
+  else next = RunSimpleAction(self, other, event, position);
+  return RequestPending() ? ACTION_LIST_END : next;
+}
+
+CEvent* FindEventForPerform(int32_t object, int32_t type, int32_t number, int32_t& definer) {
+  auto walk = [&](int32_t n) -> CEvent* {
+    int32_t steps = GetObjectCount() + 1;
+    for (int32_t o = object; ObjectExists(o) && steps-- > 0; o = GetObjectResource(o)->parent_index) {
+      if (CEvent* event = GetObjectResource(o)->GetEvent(type, n)) {
+        definer = o;
+        return event;
+      }
+    }
+    return nullptr;
+  };
+  if (CEvent* event = walk(number)) return event;
+  if (type != EVENT_COLLISION || !ObjectExists(number)) return nullptr;
+  int32_t steps = GetObjectCount();
+  for (int32_t a = GetObjectResource(number)->parent_index; ObjectExists(a) && steps-- > 0;
+       a = GetObjectResource(a)->parent_index)
+    if (CEvent* event = walk(a)) return event;
+  return nullptr;
+}
+
+void PerformObjectEvent(CInstance* self, CInstance* other, int32_t object, int32_t type, int32_t number) {
+  if (RequestPending()) return;
+  // A destroy event that destroys its own instance again, or two instances destroying
+  // each other from their destroy events, would otherwise perform without end: an
+  // instance's destroy event does not start again while it runs.
+  const bool destroy = type == EVENT_DESTROY && self;
+  if (destroy && self->in_destroy_event) return;
+  int32_t definer = -1;
+  CEvent* event = FindEventForPerform(object, type, number, definer);
+  if (!event) return;
+  CEventScope scope(definer, type, number);
+  if (destroy) self->in_destroy_event = true;
+  RunActionList(self, other, *event);
+  if (destroy) self->in_destroy_event = false;
+}
+
+void PerformEvent(CInstance* self, CInstance* other, int32_t type, int32_t number) {
+  if (RequestPending() || !self) return;
+  PerformObjectEvent(self, other, self->object_index, type, number);
+}
+
+void PerformEventForAll(int32_t type, int32_t number) {
+  if (RequestPending()) return;
+  CInstanceWorld* world = InstanceWorld();
+  if (!world) return;
+  const int32_t count = world->InstanceCount();
+  for (int32_t k = 0; k < count && k < world->InstanceCount(); ++k) {
+    CInstance* instance = world->InstanceAt(k);
+    if (!instance || instance->deleted) continue;
+    PerformObjectEvent(instance, instance, instance->object_index, type, number);
+  }
+}
+
+void SetTimeLineMomentLookup(TimeLineMomentLookup lookup) { MomentLookup = lookup; }
+
+void PerformTimeLineMoment(CInstance* self, CInstance* other, int32_t timeLine, int32_t position) {
+  if (RequestPending() || !MomentLookup) return;
+  int32_t step = 0;
+  CEvent* event = MomentLookup(timeLine, position, step);
+  if (!event) return;
+  CEventScope scope(timeLine, EVENT_TIMELINE, step);
+  RunActionList(self, other, *event);
+}
+
 bool LoadLibraryInitCode(CStream& stream) {
   LibraryInitCode.clear();
-  if (stream.ReadInteger() != 500) return false;
+  if (stream.ReadInteger() != LIBRARY_INIT_VERSION) return false;
   const int32_t count = stream.ReadInteger();
   CheckStoredCount(stream, count, 4);
   LibraryInitCode.resize(static_cast<size_t>(count));
   for (std::string& text : LibraryInitCode) text = stream.ReadString();
+  return true;
+}
+
+bool RunLibraryInitCode() {
+  for (const std::string& text : LibraryInitCode) {
+    if (text.empty()) continue;
+    ErrorRecorded = false;
+    ErrorText.clear();
+    CCode code(text, false);
+    if (!code.Compile()) {
+      const std::string message = ErrorText;
+      ErrorRecorded = false;
+      ErrorText.clear();
+      ReportError("COMPILATION ERROR in library initialization code\r" + message, true);
+      continue;
+    }
+    CInstance temporary(0, 0.0, 0.0, 0);
+    RValue result;
+    ExecuteCodeReportingError(&temporary, &temporary, code, result);
+  }
   return true;
 }
 

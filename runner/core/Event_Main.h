@@ -1,17 +1,45 @@
-// Event performing. For now: the initialization code of the action libraries, read
-// from the game data; running it at game start belongs to the game-start code.
+// Event performing: running an event's action list for a self and an other instance,
+// with blocks, questions, else, repeat, exit and applies-to; the inheritance of events
+// from parent objects; time-line moments; the action libraries' initialization code.
+// Every routine stops at once while a room request is pending.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
-#include "runner/core/Support_Stream.h"
-
 namespace qv {
 
-extern std::vector<std::string> LibraryInitCode;
+class CAction;
+class CEvent;
+class CInstance;
+class CStream;
 
+// The position that means "nothing more to run".
+constexpr int32_t ACTION_LIST_END = 10000000;
+
+void PerformEvent(CInstance* self, CInstance* other, int32_t type, int32_t number);
+void PerformEventForAll(int32_t type, int32_t number);
+void PerformObjectEvent(CInstance* self, CInstance* other, int32_t object, int32_t type, int32_t number);
+void PerformTimeLineMoment(CInstance* self, CInstance* other, int32_t timeLine, int32_t position);
+
+// The event of object (or of its nearest ancestor that has it; for collisions also
+// with the other object's ancestors) and the object that defines it.
+CEvent* FindEventForPerform(int32_t object, int32_t type, int32_t number, int32_t& definer);
+
+int32_t RunAction(CInstance* self, CInstance* other, const CEvent& event, int32_t position);
+int32_t SkipAction(const CEvent& event, int32_t position);
+
+// What moments need of the time-line list: the event of the moment at position of time
+// line timeLine and its step, or null. The time-line list installs its lookup here.
+using TimeLineMomentLookup = CEvent* (*)(int32_t timeLine, int32_t position, int32_t& step);
+void SetTimeLineMomentLookup(TimeLineMomentLookup lookup);
+
+extern std::vector<std::string> LibraryInitCode;
+constexpr int32_t LIBRARY_INIT_VERSION = 500;
 // Version 500, the count, then the texts.
 bool LoadLibraryInitCode(CStream& stream);
+// Compiles and runs every non-empty text for a temporary instance; always true.
+bool RunLibraryInitCode();
 
 }  // namespace qv

@@ -1,14 +1,99 @@
 #include "runner/core/Object_Main.h"
 
+#include "runner/core/Event_Name.h"
+#include "runner/core/Resource_Section.h"
+#include "runner/core/Run_Global.h"
+#include "runner/core/Support_Stream.h"
+#include "runner/script/Code_Error.h"
+
 namespace qv {
 
-RResourceSlots ObjectSlots;
+std::vector<std::unique_ptr<CObject>> Objects;
+std::vector<std::string> ObjectNames;
 
-void ClearObjects() { ObjectSlots.Clear(); }
+namespace {
+
+// The error reporter names the event and object of an error through these.
+const bool PlaceNamesInstalled = [] {
+  ErrorPlaceNames().event_name = GetEventName;
+  ErrorPlaceNames().object_name = GetObjectName;
+  return true;
+}();
+
+// Reads one existing slot's object body; false for a damaged record.
+bool LoadObjectBody(int32_t index, CStream& block) {
+  try {
+    auto object = std::make_unique<CObject>();
+    if (!object->LoadFromStream(block)) return false;
+    Objects[static_cast<size_t>(index)] = std::move(object);
+    return true;
+  } catch (const EStreamReadError&) {
+    return false;
+  }
+}
+
+}  // namespace
+
+void ClearObjects() {
+  Objects.clear();
+  ObjectNames.clear();
+}
 
 bool LoadObjects(CStream& stream) {
-  // Each existing slot's object body (version 430, with its events) is read by the object class when it lands; until then only the name is kept.
-  return ReadResourceSection(stream, 800, ObjectSlots);
+  ClearObjects();
+  RResourceSlots slots;
+  const bool ok = ReadResourceSection(stream, OBJECT_SECTION_VERSION, slots, [&](int32_t index, CStream& block) {
+    if (Objects.size() < slots.names.size()) Objects.resize(slots.names.size());
+    return LoadObjectBody(index, block);
+  });
+  Objects.resize(slots.names.size());
+  ObjectNames = std::move(slots.names);
+  if (!ok) ClearObjects();
+  return ok;
+}
+
+bool CompileObjectActions() {
+  for (int32_t i = 0; i < GetObjectCount(); ++i) {
+    CObject* object = GetObjectResource(i);
+    if (!object) continue;
+    CurrentEventObject = i;
+    if (!object->CompileEvents()) return false;
+  }
+  return true;
+}
+
+int32_t GetObjectCount() { return static_cast<int32_t>(Objects.size()); }
+
+bool ObjectExists(int32_t index) { return GetObjectResource(index) != nullptr; }
+
+CObject* GetObjectResource(int32_t index) {
+  if (index < 0 || index >= GetObjectCount()) return nullptr;
+  return Objects[static_cast<size_t>(index)].get();
+}
+
+std::string GetObjectName(int32_t index) {
+  if (!ObjectExists(index)) return "<undefined>";
+  return ObjectNames[static_cast<size_t>(index)];
+}
+
+int32_t FindObjectByName(const std::string& name) {
+  for (int32_t i = 0; i < GetObjectCount(); ++i)
+    if (ObjectExists(i) && ObjectNames[static_cast<size_t>(i)] == name) return i;
+  return -1;
+}
+
+int32_t AddObjectResource() {
+  const int32_t index = GetObjectCount();
+  Objects.push_back(std::make_unique<CObject>());
+  ObjectNames.push_back("__newobject" + std::to_string(index));
+  return index;
+}
+
+bool DeleteObjectResource(int32_t index) {
+  if (!ObjectExists(index)) return false;
+  Objects[static_cast<size_t>(index)].reset();
+  ObjectNames[static_cast<size_t>(index)].clear();
+  return true;
 }
 
 }  // namespace qv

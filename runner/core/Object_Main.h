@@ -1,15 +1,36 @@
-// The objects list.
+// The object list: the objects of the game by index, with their names. Missing objects
+// read as "<undefined>"; objects made at run time are named "__newobject" + index.
 #pragma once
 
-#include "runner/core/Resource_Section.h"
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "runner/core/Object_Class.h"
 
 namespace qv {
 
-// The slots read from the game data. Each existing slot's object body (version 430, with its events) is read by the object class when it lands; until then only the name is kept.
-extern RResourceSlots ObjectSlots;
+class CStream;
+
+constexpr int32_t OBJECT_SECTION_VERSION = 800;
+
+extern std::vector<std::unique_ptr<CObject>> Objects;  // null for an empty slot
+extern std::vector<std::string> ObjectNames;
 
 void ClearObjects();
-// The game-data section: version 800, the count, one compressed block per slot.
+// The game-data section: version 800, the count, then one compressed block per slot
+// (exists, name, body). False for another version or a damaged object record.
 bool LoadObjects(CStream& stream);
+// Compiles every object's actions with CurrentEventObject set; false at the first failure.
+bool CompileObjectActions();
+
+int32_t GetObjectCount();
+bool ObjectExists(int32_t index);
+CObject* GetObjectResource(int32_t index);
+std::string GetObjectName(int32_t index);
+int32_t FindObjectByName(const std::string& name);
+int32_t AddObjectResource();
+bool DeleteObjectResource(int32_t index);
 
 }  // namespace qv

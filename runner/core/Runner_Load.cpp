@@ -218,8 +218,7 @@ bool PrepareGame() {
       {62, "Compiling scripts", [] { return true; }, "Failed to compile the scripts."},
       // CompileTimeLineActions (time-line issue).
       {70, "Compiling time line actions", [] { return true; }, "Failed to compile the actions in the time lines."},
-      // CompileObjectActions (objects issue).
-      {72, "Compiling object actions", [] { return true; }, "Failed to compile the actions in the objects."},
+      {72, "Compiling object actions", CompileObjectActions, "Failed to compile the actions in the objects."},
       {80, "Preparing sounds",
        [] {
          InitSoundSystem(RunnerForm.get());

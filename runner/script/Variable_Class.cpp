@@ -83,3 +83,67 @@ void CVariableList::AddVariable(int32_t id) {
 }
 
 }  // namespace qv
+
+// The stream form of a list (saved games): version 440, the count, then per variable
+// its id, plain value and rows. Counts are checked against what the stream still holds
+// before anything is sized from them.
+#include "runner/core/Support_Stream.h"
+
+namespace qv {
+
+namespace {
+constexpr int32_t VARIABLE_LIST_VERSION = 440;
+constexpr int64_t VALUE_BYTES = 16;  // kind, real and an empty string's length
+
+int32_t ReadCount(CStream& stream, int64_t minBytes) {
+  const int32_t n = stream.ReadInteger();
+  if (n < 0 || n > stream.Remaining() / minBytes) throw EStreamReadError("Stored count out of range");
+  return n;
+}
+}  // namespace
+
+void WriteRValue(CStream& stream, const RValue& value) {
+  stream.WriteInteger(value.kind);
+  stream.WriteReal(value.real);
+  stream.WriteString(value.str);
+}
+
+RValue ReadRValue(CStream& stream) {
+  RValue value;
+  value.kind = stream.ReadInteger();
+  value.real = stream.ReadReal();
+  value.str = stream.ReadString();
+  return value;
+}
+
+void CVariableList::SaveToStream(CStream& stream) const {
+  stream.WriteInteger(VARIABLE_LIST_VERSION);
+  stream.WriteInteger(Count());
+  for (const RVariable& v : variables) {
+    stream.WriteInteger(v.id);
+    WriteRValue(stream, v.value);
+    stream.WriteInteger(static_cast<int32_t>(v.rows.size()));
+    for (const auto& row : v.rows) {
+      stream.WriteInteger(static_cast<int32_t>(row.size()));
+      for (const RValue& e : row) WriteRValue(stream, e);
+    }
+  }
+}
+
+void CVariableList::LoadFromStream(CStream& stream) {
+  Clear();
+  if (stream.ReadInteger() != VARIABLE_LIST_VERSION) return;
+  const int32_t count = ReadCount(stream, 4 + VALUE_BYTES + 4);
+  variables.resize(static_cast<size_t>(count));
+  for (RVariable& v : variables) {
+    v.id = stream.ReadInteger();
+    v.value = ReadRValue(stream);
+    v.rows.resize(static_cast<size_t>(ReadCount(stream, 4)));
+    for (auto& row : v.rows) {
+      row.resize(static_cast<size_t>(ReadCount(stream, VALUE_BYTES)));
+      for (RValue& e : row) e = ReadRValue(stream);
+    }
+  }
+}
+
+}  // namespace qv
