@@ -57,14 +57,14 @@ TEST_F(ErrorReportTest, RuntimeErrorNamesActionEventAndObject) {
   ErrorForm().AnswerQueue.push_back(TErrorForm::RESULT_IGNORE);
   ShowRuntimeError("Unknown variable z", false);
   EXPECT_EQ(ErrorLast,
-            "ERROR in\r\naction number 3\r\nof <Unknown Event>\r\nfor object <undefined>:\r\n\r\n"
+            "ERROR in\r\naction number 3\r\nof  Step Event\r\nfor object <undefined>:\r\n\r\n"
             "Unknown variable z");
   EXPECT_TRUE(ErrorOccurred);
   EXPECT_FALSE(GameAborting);
   EXPECT_EQ(RoomRequest, ROOM_REQUEST_NONE);
   // Below an empty line and 43 underscores, one memo line per CR; LF dropped.
   const std::vector<std::string> expected = {"", std::string(43, '_'), "ERROR in", "action number 3",
-                                             "of <Unknown Event>", "for object <undefined>:", "",
+                                             "of  Step Event", "for object <undefined>:", "",
                                              "Unknown variable z"};
   EXPECT_EQ(ErrorForm().ErrorMemo, expected);
   EXPECT_TRUE(ErrorForm().IgnoreBtnVisible);
