@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/image/ImageBitmap.h"
+#include "platform/image/Picture.h"
 #include "runner/core/Support_Stream.h"
 
 namespace qv {
@@ -224,6 +225,61 @@ TEST(BM32Bitmap, LoadFromStream) {
   EXPECT_TRUE(b.LoadFromStream(none));
   EXPECT_TRUE(b.IsEmpty());
   EXPECT_EQ(none.Remaining(), 0);
+}
+
+}  // namespace
+}  // namespace qv
+
+namespace qv {
+namespace {
+
+const std::string kImages = std::string(QV_SOURCE_DIR) + "/tests/fixtures/images/";
+
+TEST(BM32Bitmap, LoadFromFile) {
+  TBitmap32 b;
+  // A picture with alpha keeps it exactly.
+  ASSERT_TRUE(b.LoadFromFile(kImages + "rgba_3x2.png"));
+  EXPECT_EQ(b.GetPixel(0, 0), 0xFFFF0000u);
+  EXPECT_EQ(b.GetPixel(1, 0), 0x8000FF00u);
+  EXPECT_EQ(b.GetPixel(2, 0), 0x000000FFu);
+  // Without alpha it becomes opaque.
+  ASSERT_TRUE(b.LoadFromFile(kImages + "rgb_2x2.png"));
+  EXPECT_EQ(b.GetPixel(0, 0), 0xFF010203u);
+  ASSERT_TRUE(b.LoadFromFile(kImages + "grey_8x8.jpg"));
+  EXPECT_EQ(b.GetWidth(), 8);
+  EXPECT_EQ(b.GetPixel(7, 7) >> 24, 255u);
+  // A missing or damaged file: false, no error.
+  EXPECT_FALSE(b.LoadFromFile(kImages + "missing.png"));
+  EXPECT_FALSE(b.LoadFromFile(kImages + "make_images.py"));
+}
+
+TEST(BM32Bitmap, AssignFromGraphicFillsTransparentPixels) {
+  platform::PictureFrame frame;
+  ASSERT_TRUE(frame.image.SetSize(2, 1));
+  frame.image.Pixels()[0] = 0xFF112233u;
+  frame.image.Pixels()[1] = 0x00000000u;  // the transparent colour
+  frame.transparent = true;
+  TBitmap32 b;
+  b.AssignFromGraphic(&frame, 3, 1);
+  EXPECT_EQ(b.GetPixel(0, 0), 0xFF112233u);
+  EXPECT_EQ(b.GetPixel(1, 0), 0xFFFEFFFFu);  // the fill 0xFFFFFE: red 254, green and blue 255
+  EXPECT_EQ(b.GetPixel(2, 0), 0xFFFEFFFFu);
+}
+
+TEST(BM32Bitmap, LoadFromBMPBytes) {
+  // 2 x 1, 32 bits, one pixel with alpha: the alpha is kept.
+  std::vector<uint8_t> f = {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0, 1, 0, 32, 0};
+  f.resize(54, 0);
+  for (uint8_t v : {1, 2, 3, 0x40, 4, 5, 6, 0}) f.push_back(v);
+  TBitmap32 b;
+  ASSERT_TRUE(b.LoadFromBMPBytes(f.data(), f.size()));
+  EXPECT_EQ(b.GetPixel(0, 0), 0x40030201u);
+  EXPECT_EQ(b.GetPixel(1, 0), 0x00060504u);
+  f[28] = 24;  // as 24 bits the same file has no alpha: opaque (2 pixels need 8 bytes)
+  ASSERT_TRUE(b.LoadFromBMPBytes(f.data(), f.size()));
+  EXPECT_EQ(b.GetPixel(0, 0), 0xFF030201u);
+  EXPECT_FALSE(b.LoadFromBMPBytes(f.data(), 40));
+  EXPECT_TRUE(b.IsEmpty());
 }
 
 }  // namespace

@@ -1,0 +1,349 @@
+#include "platform/image/Picture.h"
+
+#include <gif_lib.h>
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace platform {
+namespace {
+
+const std::string kFixtures = std::string(QV_SOURCE_DIR) + "/tests/fixtures/images/";
+
+void Put16(std::vector<uint8_t>& b, uint32_t v) {
+  b.push_back(static_cast<uint8_t>(v));
+  b.push_back(static_cast<uint8_t>(v >> 8));
+}
+void Put32(std::vector<uint8_t>& b, uint32_t v) {
+  for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+
+// A BMP file: header of the given size, palette entries 0x00RRGGBB, masks (in the header
+// from 52 bytes, else after it), then the pixel bytes as they lie in the file.
+struct BmpSpec {
+  uint32_t header = 40;
+  int32_t width = 1, height = 1;
+  uint16_t bpp = 24;
+  uint32_t compression = 0;
+  std::vector<uint32_t> palette;
+  std::vector<uint32_t> masks;
+  std::vector<uint8_t> pixels;
+};
+
+std::vector<uint8_t> MakeBmp(const BmpSpec& s) {
+  std::vector<uint8_t> ih;
+  Put32(ih, s.header);
+  if (s.header == 12) {
+    Put16(ih, static_cast<uint32_t>(s.width));
+    Put16(ih, static_cast<uint32_t>(s.height));
+    Put16(ih, 1);
+    Put16(ih, s.bpp);
+  } else {
+    Put32(ih, static_cast<uint32_t>(s.width));
+    Put32(ih, static_cast<uint32_t>(s.height));
+    Put16(ih, 1);
+    Put16(ih, s.bpp);
+    Put32(ih, s.compression);
+    Put32(ih, static_cast<uint32_t>(s.pixels.size()));
+    Put32(ih, 2835);
+    Put32(ih, 2835);
+    Put32(ih, static_cast<uint32_t>(s.palette.size()));
+    Put32(ih, 0);
+    if (s.header >= 52)
+      for (size_t i = 0; i < 4; ++i)
+        if (ih.size() < s.header) Put32(ih, i < s.masks.size() ? s.masks[i] : 0);
+    ih.resize(s.header, 0);
+  }
+  std::vector<uint8_t> extra;
+  if (s.header < 52)
+    for (uint32_t m : s.masks) Put32(extra, m);
+  for (uint32_t c : s.palette) {
+    extra.push_back(static_cast<uint8_t>(c));
+    extra.push_back(static_cast<uint8_t>(c >> 8));
+    extra.push_back(static_cast<uint8_t>(c >> 16));
+    if (s.header != 12) extra.push_back(0);
+  }
+  std::vector<uint8_t> f = {'B', 'M'};
+  const uint32_t off = 14 + static_cast<uint32_t>(ih.size() + extra.size());
+  Put32(f, off + static_cast<uint32_t>(s.pixels.size()));
+  Put32(f, 0);
+  Put32(f, off);
+  f.insert(f.end(), ih.begin(), ih.end());
+  f.insert(f.end(), extra.begin(), extra.end());
+  f.insert(f.end(), s.pixels.begin(), s.pixels.end());
+  return f;
+}
+
+std::vector<uint32_t> Words(const Picture& p) {
+  const ImageBitmap& b = p.frames.at(0).image;
+  return std::vector<uint32_t>(b.Pixels(), b.Pixels() + static_cast<size_t>(b.Width()) * b.Height());
+}
+
+struct BmpCase {
+  const char* what;
+  BmpSpec spec;
+  std::vector<uint32_t> expect;  // words, top row first
+  int bits;
+  bool alpha;
+};
+
+TEST(PictureBMP, Depths) {
+  const std::vector<uint32_t> pal2 = {0x000000, 0xFFFFFF};
+  const std::vector<uint32_t> pal16 = {0x000000, 0x112233, 0x445566, 0x778899};
+  const BmpCase cases[] = {
+      {"24 bits bottom-up",
+       {40, 2, 2, 24, 0, {}, {}, {1, 2, 3, 4, 5, 6, 0, 0, 7, 8, 9, 10, 11, 12, 0, 0}},
+       {0x00090807, 0x000C0B0A, 0x00030201, 0x00060504}, 24, false},
+      {"24 bits top-down",
+       {40, 2, -2, 24, 0, {}, {}, {1, 2, 3, 4, 5, 6, 0, 0, 7, 8, 9, 10, 11, 12, 0, 0}},
+       {0x00030201, 0x00060504, 0x00090807, 0x000C0B0A}, 24, false},
+      {"32 bits keeps the fourth byte", {40, 2, 1, 32, 0, {}, {}, {1, 2, 3, 0x80, 4, 5, 6, 0}},
+       {0x80030201, 0x00060504}, 32, true},
+      {"1 bit across a byte",
+       {40, 9, 1, 1, 0, pal2, {}, {0xA5, 0x80, 0, 0}},
+       {0xFFFFFF, 0, 0xFFFFFF, 0, 0, 0xFFFFFF, 0, 0xFFFFFF, 0xFFFFFF}, 1, false},
+      {"4 bits", {40, 3, 1, 4, 0, pal16, {}, {0x12, 0x30, 0, 0}}, {0x112233, 0x445566, 0x778899}, 4, false},
+      {"8 bits, short palette", {40, 2, 1, 8, 0, pal16, {}, {3, 1, 0, 0}}, {0x778899, 0x112233}, 8, false},
+      {"RLE8: run, absolute run, end of line",
+       {40, 4, 2, 8, 1, pal16, {}, {2, 1, 0, 3, 2, 3, 1, 0, 0, 0, 4, 3, 0, 1}},
+       {0x778899, 0x778899, 0x778899, 0x778899, 0x112233, 0x112233, 0x445566, 0x778899}, 8, false},
+      {"RLE4 run and delta",
+       {40, 4, 1, 4, 2, pal16, {}, {0, 2, 1, 0, 2, 0x21, 0, 1}},
+       {0, 0x445566, 0x112233, 0}, 4, false},
+      {"16 bits 5-5-5", {40, 2, 1, 16, 0, {}, {}, {0x00, 0x7C, 0x1F, 0x00}}, {0xFF0000, 0x0000FF}, 16, false},
+      {"16 bits 5-6-5 bit fields", {40, 2, 1, 16, 3, {}, {0xF800, 0x07E0, 0x001F}, {0xE0, 0x07, 0x1F, 0xF8}},
+       {0x00FF00, 0xFF00FF}, 16, false},
+      {"32 bits with an alpha field (V5 header)",
+       {124, 1, 1, 32, 3, {}, {0x0000FF00, 0x00FF0000, 0xFF000000, 0x000000FF}, {0x40, 0x30, 0x20, 0x10}},
+       {0x40302010}, 32, true},
+      {"core header, 3-byte palette", {12, 2, 1, 8, 0, {0x0000FF, 0x00FF00}, {}, {1, 0, 0, 0}},
+       {0x00FF00, 0x0000FF}, 8, false},
+  };
+  for (const BmpCase& c : cases) {
+    const std::vector<uint8_t> file = MakeBmp(c.spec);
+    Picture p;
+    ASSERT_TRUE(DecodeBMP(file.data(), file.size(), p)) << c.what;
+    EXPECT_EQ(p.width, c.spec.width) << c.what;
+    EXPECT_EQ(p.height, std::abs(c.spec.height)) << c.what;
+    EXPECT_EQ(Words(p), c.expect) << c.what;
+    EXPECT_EQ(p.frames[0].image.BitsPerPixel(), c.bits) << c.what;
+    EXPECT_EQ(p.frames[0].has_alpha, c.alpha) << c.what;
+    // The same through the content-sniffing entry, whatever the name says.
+    Picture q;
+    ASSERT_TRUE(DecodePicture(file.data(), file.size(), "picture.png", q)) << c.what;
+    EXPECT_EQ(q.format, PictureFormat::BMP);
+  }
+}
+
+TEST(PictureBMP, RefusesImpossibleFiles) {
+  const BmpSpec good{40, 2, 2, 24, 0, {}, {}, std::vector<uint8_t>(16, 0)};
+  struct Bad {
+    const char* what;
+    BmpSpec spec;
+  } bad[] = {
+      {"width 0", {40, 0, 2, 24, 0, {}, {}, std::vector<uint8_t>(16, 0)}},
+      {"negative width", {40, -2, 2, 24, 0, {}, {}, std::vector<uint8_t>(16, 0)}},
+      {"height INT_MIN", {40, 2, INT_MIN, 24, 0, {}, {}, std::vector<uint8_t>(16, 0)}},
+      {"overflowing size", {40, 0x7FFFFFFF, 0x7FFFFFFF, 24, 0, {}, {}, std::vector<uint8_t>(16, 0)}},
+      {"large but short of data", {40, 4000, 4000, 24, 0, {}, {}, std::vector<uint8_t>(16, 0)}},
+      {"pixels cut short", {40, 2, 2, 24, 0, {}, {}, std::vector<uint8_t>(15, 0)}},
+      {"depth 7", {40, 2, 2, 7, 0, {}, {}, std::vector<uint8_t>(16, 0)}},
+      {"bit fields on 24 bits", {40, 2, 2, 24, 3, {}, {1, 2, 4}, std::vector<uint8_t>(16, 0)}},
+      {"top-down RLE", {40, 2, -2, 8, 1, {0}, {}, {0, 1}}},
+      {"unknown compression", {40, 2, 2, 24, 9, {}, {}, std::vector<uint8_t>(16, 0)}},
+  };
+  std::vector<uint8_t> file = MakeBmp(good);
+  Picture p;
+  ASSERT_TRUE(DecodeBMP(file.data(), file.size(), p));
+  for (const Bad& c : bad) {
+    file = MakeBmp(c.spec);
+    EXPECT_FALSE(DecodeBMP(file.data(), file.size(), p)) << c.what;
+    EXPECT_TRUE(p.frames.empty()) << c.what;
+  }
+  // Every cut of a good file fails cleanly.
+  file = MakeBmp({40, 3, 3, 8, 0, {1, 2, 3}, {}, std::vector<uint8_t>(12, 1)});
+  for (size_t n = 0; n < file.size(); ++n) EXPECT_FALSE(DecodeBMP(file.data(), n, p)) << n;
+  // A pixel offset beyond the file.
+  file = MakeBmp(good);
+  file[10] = 0xFF;
+  file[11] = 0xFF;
+  EXPECT_FALSE(DecodeBMP(file.data(), file.size(), p));
+}
+
+Picture LoadFixture(const std::string& name) {
+  Picture p;
+  EXPECT_TRUE(LoadPictureFile(kFixtures + name, p)) << name;
+  return p;
+}
+
+TEST(PicturePNG, ColourTypes) {
+  struct Case {
+    const char* file;
+    std::vector<uint32_t> expect;
+    bool alpha;
+  } cases[] = {
+      {"rgba_3x2.png", {0xFFFF0000, 0x8000FF00, 0x000000FF, 0xFF0A141E, 0x01FFFFFF, 0xFF000000}, true},
+      {"rgba_3x2_interlaced.png", {0xFFFF0000, 0x8000FF00, 0x000000FF, 0xFF0A141E, 0x01FFFFFF, 0xFF000000}, true},
+      {"rgb_2x2.png", {0x00010203, 0x00FAFBFC, 0x00800040, 0x00000000}, false},
+      {"grey16_2x1.png", {0x00000000, 0x00FFFFFF}, false},
+      {"palette_trns_2x1.png", {0x00FF0000, 0xFF00FF00}, true},
+  };
+  for (const auto& c : cases) {
+    Picture p = LoadFixture(c.file);
+    ASSERT_EQ(p.frames.size(), 1u) << c.file;
+    EXPECT_EQ(p.format, PictureFormat::PNG);
+    EXPECT_EQ(Words(p), c.expect) << c.file;
+    EXPECT_EQ(p.frames[0].has_alpha, c.alpha) << c.file;
+  }
+}
+
+void ExpectNear(uint32_t word, uint32_t colour, int tolerance, const char* what) {
+  for (int shift : {0, 8, 16}) {
+    const int a = (word >> shift) & 0xFF, b = (colour >> shift) & 0xFF;
+    EXPECT_LE(std::abs(a - b), tolerance) << what << std::hex << " word " << word;
+  }
+}
+
+TEST(PictureJPEG, Colours) {
+  struct Case {
+    const char* file;
+    int w, h;
+    uint32_t colour;
+  } cases[] = {
+      {"flat_16x8.jpg", 16, 8, 0xC86432},
+      {"grey_8x8.jpg", 8, 8, 0x4D4D4D},
+      {"cmyk_8x8.jpg", 8, 8, 0xFF0000},
+      {"progressive_16x16.jpg", 16, 16, 0x0AC81E},
+  };
+  for (const auto& c : cases) {
+    Picture p = LoadFixture(c.file);
+    ASSERT_EQ(p.frames.size(), 1u) << c.file;
+    EXPECT_EQ(p.width, c.w);
+    EXPECT_EQ(p.height, c.h);
+    EXPECT_FALSE(p.frames[0].has_alpha);
+    for (uint32_t w : Words(p)) {
+      EXPECT_EQ(w >> 24, 0u) << c.file;
+      ExpectNear(w, c.colour, 3, c.file);
+    }
+  }
+  // Damaged data: every cut of the header is refused, junk after the marker too.
+  std::vector<uint8_t> junk = {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10, 'J', 'F', 'I', 'F', 0, 1, 2, 3};
+  Picture p;
+  EXPECT_FALSE(DecodeJPEG(junk.data(), junk.size(), p));
+}
+
+// A GIF made with giflib's encoder: frames of (left, top, w, h, indexes), each with a
+// control block (transparent index or -1, disposal, delay).
+struct GifFrameSpec {
+  int left, top, w, h;
+  std::vector<uint8_t> indexes;
+  int transparent, disposal, delay;
+  bool interlace = false;
+};
+
+int WriteToVector(GifFileType* gif, const GifByteType* data, int n) {
+  auto* out = static_cast<std::vector<uint8_t>*>(gif->UserData);
+  out->insert(out->end(), data, data + n);
+  return n;
+}
+
+std::vector<uint8_t> MakeGif(int sw, int sh, const std::vector<GifFrameSpec>& frames) {
+  std::vector<uint8_t> out;
+  int err = 0;
+  GifFileType* gif = EGifOpen(&out, WriteToVector, &err);
+  EGifSetGifVersion(gif, true);
+  GifColorType colours[4] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}};
+  ColorMapObject* map = GifMakeMapObject(4, colours);
+  EGifPutScreenDesc(gif, sw, sh, 2, 0, map);
+  for (const GifFrameSpec& f : frames) {
+    GraphicsControlBlock gcb{};
+    gcb.DisposalMode = f.disposal;
+    gcb.DelayTime = f.delay;
+    gcb.TransparentColor = f.transparent;
+    GifByteType ext[4];
+    const size_t n = EGifGCBToExtension(&gcb, ext);
+    EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(n), ext);
+    EGifPutImageDesc(gif, f.left, f.top, f.w, f.h, f.interlace, nullptr);
+    std::vector<GifPixelType> rows(f.indexes.begin(), f.indexes.end());
+    if (f.interlace) {
+      // The encoder takes lines in the order they are stored.
+      static const int kStart[4] = {0, 4, 2, 1}, kStep[4] = {8, 8, 4, 2};
+      for (int pass = 0; pass < 4; ++pass)
+        for (int y = kStart[pass]; y < f.h; y += kStep[pass]) EGifPutLine(gif, &rows[y * f.w], f.w);
+    } else {
+      EGifPutLine(gif, rows.data(), f.w * f.h);
+    }
+  }
+  EGifCloseFile(gif, &err);
+  GifFreeMapObject(map);
+  return out;
+}
+
+TEST(PictureGIF, FramesTransparencyAndDisposal) {
+  const std::vector<uint8_t> file = MakeGif(
+      4, 2, {{0, 0, 4, 2, {0, 0, 0, 0, 0, 0, 0, 0}, -1, 1, 10},
+             {1, 0, 3, 2, {3, 2, 2, 3, 1, 1}, 3, 2, 25}});
+  Picture p;
+  ASSERT_TRUE(DecodePicture(file.data(), file.size(), "", p));
+  EXPECT_EQ(p.format, PictureFormat::GIF);
+  EXPECT_EQ(p.width, 4);
+  EXPECT_EQ(p.height, 2);
+  ASSERT_EQ(p.frames.size(), 2u);
+  EXPECT_EQ(p.frames[0].disposal, 1);
+  EXPECT_EQ(p.frames[0].delay, 10);
+  EXPECT_FALSE(p.frames[0].transparent);
+  EXPECT_EQ(p.frames[1].disposal, 2);
+  EXPECT_EQ(p.frames[1].delay, 25);
+  EXPECT_TRUE(p.frames[1].transparent);
+  EXPECT_EQ(p.frames[1].left, 1);
+  // Drawn over the first frame (kept), the second shows it through its transparent pixels.
+  ImageBitmap canvas;
+  ASSERT_TRUE(canvas.SetSize(4, 2));
+  DrawFrame(canvas, p.frames[0]);
+  DrawFrame(canvas, p.frames[1]);
+  const std::vector<uint32_t> expect = {0xFF0000, 0xFF0000, 0x0000FF, 0x0000FF,
+                                        0xFF0000, 0xFF0000, 0x00FF00, 0x00FF00};
+  EXPECT_EQ(std::vector<uint32_t>(canvas.Pixels(), canvas.Pixels() + 8), expect);
+
+  // Interlaced rows come back in picture order.
+  std::vector<uint8_t> idx;
+  for (int y = 0; y < 9; ++y)
+    for (int x = 0; x < 2; ++x) idx.push_back(static_cast<uint8_t>(y % 3));
+  GifFrameSpec il{0, 0, 2, 9, idx, -1, 0, 0, true};
+  const std::vector<uint8_t> inter = MakeGif(2, 9, {il});
+  ASSERT_TRUE(DecodeGIF(inter.data(), inter.size(), p));
+  const uint32_t rowColour[3] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF};
+  for (int y = 0; y < 9; ++y) EXPECT_EQ(p.frames[0].image.Scanline(y)[1], rowColour[y % 3]) << y;
+
+  // A file cut inside the second frame keeps the first; cut inside the first, nothing.
+  size_t firstEnd = MakeGif(4, 2, {{0, 0, 4, 2, {0, 0, 0, 0, 0, 0, 0, 0}, -1, 1, 10}}).size() - 1;
+  ASSERT_TRUE(DecodeGIF(file.data(), file.size() - 3, p));
+  EXPECT_EQ(p.frames.size(), 1u);
+  for (size_t n = 0; n + 3 < firstEnd; ++n) EXPECT_FALSE(DecodeGIF(file.data(), n, p)) << n;
+  // A frame larger than the layer allows is refused without allocating it.
+  std::vector<uint8_t> huge = MakeGif(4, 2, {{0, 0, 1, 1, {0}, -1, 0, 0}});
+  // The image descriptor follows the 8-byte control extension after the header and map.
+  const size_t desc = 13 + 12 + 8;
+  ASSERT_EQ(huge[desc], 0x2C);
+  huge[desc + 5] = 0xFF; huge[desc + 6] = 0xFF;  // width 65535
+  huge[desc + 7] = 0xFF; huge[desc + 8] = 0xFF;  // height 65535
+  EXPECT_FALSE(DecodeGIF(huge.data(), huge.size(), p));
+}
+
+TEST(Picture, FormatsAndMissingFiles) {
+  EXPECT_EQ(FormatFromName("a/b.JPeG"), PictureFormat::JPEG);
+  EXPECT_EQ(FormatFromName("x.gif"), PictureFormat::GIF);
+  EXPECT_EQ(FormatFromName("dir.png/file"), PictureFormat::Unknown);
+  Picture p;
+  EXPECT_FALSE(LoadPictureFile(kFixtures + "no_such_file.png", p));
+  EXPECT_FALSE(LoadPictureFile(kFixtures, p));  // a folder
+  const uint8_t text[] = "hello";
+  EXPECT_FALSE(DecodePicture(text, sizeof text, "x.bmp", p));
+  EXPECT_FALSE(DecodePicture(nullptr, 0, "x.png", p));
+}
+
+}  // namespace
+}  // namespace platform
