@@ -2,8 +2,11 @@
 // built-ins below 100000, scripts from 100000, extension functions from 500000.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "runner/script/Code_Main.h"
@@ -16,6 +19,8 @@ constexpr int32_t BUILTIN_ARG_SLOTS = 16;
 constexpr int32_t SCRIPT_ID_BASE = 100000;
 constexpr int32_t EXTENSION_ID_BASE = 500000;
 constexpr size_t BUILTIN_NAME_MAX = 64;
+// The table grows by this many records whenever it is full.
+constexpr size_t BUILTIN_TABLE_GROWTH = 10;
 
 // Every built-in: self and other may be null; args has 16 slots, those beyond argc are
 // real 0; result is preset to real 0 with an empty string. Errors are reported by the
@@ -43,5 +48,54 @@ int32_t GetFunctionArgCount(int32_t id);
 
 // Scripts first, then extension functions, then built-ins; exact, case-sensitive.
 bool FindFunctionId(const std::string& name, int32_t& id);
+
+// One line of a family's registration table.
+struct BuiltinTableEntry {
+  const char* name;
+  BuiltinHandler handler;
+  int32_t argument_count;
+};
+
+// Registers the lines of a family's table in order.
+void RegisterBuiltinTable(std::span<const BuiltinTableEntry> table);
+
+// The placeholder of a built-in or built-in variable whose behaviour is not built yet:
+// it reports a run-time error (not fatal) naming what was used, and the game goes on as
+// after any reported error.
+std::string FunctionNotAvailableMessage(std::string_view name);  // "Function <name> is not available yet."
+std::string VariableNotAvailableMessage(std::string_view name);  // "Variable <name> is not available yet."
+void ReportNotAvailable(const std::string& message);
+
+// A name as a template argument, so that one placeholder handler exists per name.
+template <size_t N>
+struct BuiltinName {
+  char text[N]{};
+  constexpr BuiltinName(const char (&s)[N]) {
+    for (size_t i = 0; i < N; ++i) text[i] = s[i];
+  }
+};
+
+// Every placeholder routine records itself with its name when the program starts, so
+// that what is still unbuilt can be told from the tables (the name of a routine that is
+// no placeholder is null).
+bool RecordPlaceholder(const void* routine, const char* name);
+const char* PlaceholderName(const void* routine);
+template <typename Routine>
+const void* RoutineAddress(Routine routine) {
+  return reinterpret_cast<const void*>(routine);
+}
+
+template <BuiltinName Name>
+struct RFunctionPlaceholder {
+  static void Handler(CInstance*, CInstance*, int32_t, const RValue*, RValue&) {
+    (void)recorded;
+    ReportNotAvailable(FunctionNotAvailableMessage(Name.text));
+  }
+  static inline const bool recorded = RecordPlaceholder(RoutineAddress(&Handler), Name.text);
+};
+
+// The placeholder handler of one built-in, for its line in a family's table.
+template <BuiltinName Name>
+constexpr BuiltinHandler NotAvailable = &RFunctionPlaceholder<Name>::Handler;
 
 }  // namespace qv

@@ -1,0 +1,183 @@
+// The action library: the built-ins that the actions of the objects' action lists call.
+// Every built-in whose behaviour is not built yet is registered on the shared
+// placeholder, which reports that the function is not available; each family replaces
+// its lines' handlers as it is built.
+#include "runner/builtins/Function_Action.h"
+
+#include <cstdint>
+
+#include "runner/script/Code_Function.h"
+
+namespace qv {
+
+namespace {
+
+// The obsolete action names share this handler: the call succeeds and changes nothing.
+void action_path_old(CInstance*, CInstance*, int32_t, const RValue*, RValue&) {}
+
+// name, handler, argument count (-1: any number). The order fixes the ids 0 to 134.
+constexpr BuiltinTableEntry kActionFunctions[] = {
+    // Obsolete names: one shared handler that does nothing
+    {"action_path_old", action_path_old, 3},
+    // (not obsolete: registered here among them)
+    {"action_set_sprite", NotAvailable<"action_set_sprite">, 2},
+    {"action_draw_font", action_path_old, 1},
+    {"action_draw_font_old", action_path_old, 6},
+    {"action_fill_color", action_path_old, 1},
+    {"action_line_color", action_path_old, 1},
+    {"action_highscore", action_path_old, 0},
+
+    // Motion and paths
+    {"action_move", NotAvailable<"action_move">, 2},
+    {"action_set_motion", NotAvailable<"action_set_motion">, 2},
+    {"action_set_hspeed", NotAvailable<"action_set_hspeed">, 1},
+    {"action_set_vspeed", NotAvailable<"action_set_vspeed">, 1},
+    {"action_set_gravity", NotAvailable<"action_set_gravity">, 2},
+    {"action_set_friction", NotAvailable<"action_set_friction">, 1},
+    {"action_move_point", NotAvailable<"action_move_point">, 3},
+    {"action_move_to", NotAvailable<"action_move_to">, 2},
+    {"action_move_start", NotAvailable<"action_move_start">, 0},
+    {"action_move_random", NotAvailable<"action_move_random">, 2},
+    {"action_snap", NotAvailable<"action_snap">, 2},
+    {"action_wrap", NotAvailable<"action_wrap">, 1},
+    {"action_reverse_xdir", NotAvailable<"action_reverse_xdir">, 0},
+    {"action_reverse_ydir", NotAvailable<"action_reverse_ydir">, 0},
+    {"action_move_contact", NotAvailable<"action_move_contact">, 3},
+    {"action_bounce", NotAvailable<"action_bounce">, 2},
+    {"action_path", NotAvailable<"action_path">, 4},
+    {"action_path_end", NotAvailable<"action_path_end">, 0},
+    {"action_path_position", NotAvailable<"action_path_position">, 1},
+    {"action_path_speed", NotAvailable<"action_path_speed">, 1},
+    {"action_linear_step", NotAvailable<"action_linear_step">, 4},
+    {"action_potential_step", NotAvailable<"action_potential_step">, 4},
+
+    // Instances, objects and sprites
+    {"action_kill_object", NotAvailable<"action_kill_object">, 0},
+    {"action_create_object", NotAvailable<"action_create_object">, 3},
+    {"action_create_object_motion", NotAvailable<"action_create_object_motion">, 5},
+    {"action_create_object_random", NotAvailable<"action_create_object_random">, 6},
+    {"action_change_object", NotAvailable<"action_change_object">, 2},
+    {"action_kill_position", NotAvailable<"action_kill_position">, 2},
+    {"action_sprite_set", NotAvailable<"action_sprite_set">, 3},
+    {"action_sprite_transform", NotAvailable<"action_sprite_transform">, 4},
+    {"action_sprite_color", NotAvailable<"action_sprite_color">, 2},
+
+    // Sounds, rooms, timing, time lines, dialogs, the game and replacing resources
+    {"action_sound", NotAvailable<"action_sound">, 2},
+    {"action_end_sound", NotAvailable<"action_end_sound">, 2},
+    {"action_if_sound", NotAvailable<"action_if_sound">, 1},
+    {"action_another_room", NotAvailable<"action_another_room">, 2},
+    {"action_current_room", NotAvailable<"action_current_room">, 1},
+    {"action_previous_room", NotAvailable<"action_previous_room">, 1},
+    {"action_next_room", NotAvailable<"action_next_room">, 1},
+    {"action_if_previous_room", NotAvailable<"action_if_previous_room">, 0},
+    {"action_if_next_room", NotAvailable<"action_if_next_room">, 0},
+    {"action_set_alarm", NotAvailable<"action_set_alarm">, 2},
+    {"action_sleep", NotAvailable<"action_sleep">, 2},
+    {"action_set_timeline", NotAvailable<"action_set_timeline">, 2},
+    {"action_timeline_set", NotAvailable<"action_timeline_set">, 4},
+    {"action_timeline_start", NotAvailable<"action_timeline_start">, 0},
+    {"action_timeline_pause", NotAvailable<"action_timeline_pause">, 0},
+    {"action_timeline_stop", NotAvailable<"action_timeline_stop">, 0},
+    {"action_set_timeline_position", NotAvailable<"action_set_timeline_position">, 1},
+    {"action_set_timeline_speed", NotAvailable<"action_set_timeline_speed">, 1},
+    {"action_message", NotAvailable<"action_message">, 1},
+    {"action_show_info", NotAvailable<"action_show_info">, 0},
+    {"action_show_video", NotAvailable<"action_show_video">, 3},
+    {"action_splash_video", NotAvailable<"action_splash_video">, 2},
+    {"action_splash_text", NotAvailable<"action_splash_text">, 1},
+    {"action_splash_image", NotAvailable<"action_splash_image">, 1},
+    {"action_splash_web", NotAvailable<"action_splash_web">, 2},
+    {"action_splash_settings", NotAvailable<"action_splash_settings">, 5},
+    {"action_end_game", NotAvailable<"action_end_game">, 0},
+    {"action_restart_game", NotAvailable<"action_restart_game">, 0},
+    {"action_save_game", NotAvailable<"action_save_game">, 1},
+    {"action_load_game", NotAvailable<"action_load_game">, 1},
+    {"action_replace_sprite", NotAvailable<"action_replace_sprite">, 3},
+    {"action_replace_sound", NotAvailable<"action_replace_sound">, 2},
+    {"action_replace_background", NotAvailable<"action_replace_background">, 2},
+
+    // Questions, scripts and variables
+    {"action_if_empty", NotAvailable<"action_if_empty">, 3},
+    {"action_if_collision", NotAvailable<"action_if_collision">, 3},
+    {"action_if", NotAvailable<"action_if">, 1},
+    {"action_if_number", NotAvailable<"action_if_number">, 3},
+    {"action_if_object", NotAvailable<"action_if_object">, 3},
+    {"action_if_question", NotAvailable<"action_if_question">, 1},
+    {"action_if_dice", NotAvailable<"action_if_dice">, 1},
+    {"action_if_mouse", NotAvailable<"action_if_mouse">, 1},
+    {"action_if_aligned", NotAvailable<"action_if_aligned">, 2},
+    {"action_execute_script", NotAvailable<"action_execute_script">, 6},
+    {"action_inherited", NotAvailable<"action_inherited">, 0},
+    {"action_if_variable", NotAvailable<"action_if_variable">, 3},
+    {"action_draw_variable", NotAvailable<"action_draw_variable">, 3},
+
+    // Score, lives, health and caption
+    {"action_set_score", NotAvailable<"action_set_score">, 1},
+    {"action_if_score", NotAvailable<"action_if_score">, 2},
+    {"action_draw_score", NotAvailable<"action_draw_score">, 3},
+    {"action_highscore_show", NotAvailable<"action_highscore_show">, 5},
+    {"action_highscore_clear", NotAvailable<"action_highscore_clear">, 0},
+    {"action_set_life", NotAvailable<"action_set_life">, 1},
+    {"action_if_life", NotAvailable<"action_if_life">, 2},
+    {"action_draw_life", NotAvailable<"action_draw_life">, 3},
+    {"action_draw_life_images", NotAvailable<"action_draw_life_images">, 3},
+    {"action_set_health", NotAvailable<"action_set_health">, 1},
+    {"action_if_health", NotAvailable<"action_if_health">, 2},
+    {"action_draw_health", NotAvailable<"action_draw_health">, 6},
+    {"action_set_caption", NotAvailable<"action_set_caption">, 6},
+
+    // Particles
+    {"action_partsyst_create", NotAvailable<"action_partsyst_create">, 1},
+    {"action_partsyst_destroy", NotAvailable<"action_partsyst_destroy">, 0},
+    {"action_partsyst_clear", NotAvailable<"action_partsyst_clear">, 0},
+    {"action_parttype_create_old", NotAvailable<"action_parttype_create_old">, 6},
+    {"action_parttype_create", NotAvailable<"action_parttype_create">, 6},
+    {"action_parttype_color", NotAvailable<"action_parttype_color">, 6},
+    {"action_parttype_life", NotAvailable<"action_parttype_life">, 3},
+    {"action_parttype_speed", NotAvailable<"action_parttype_speed">, 6},
+    {"action_parttype_gravity", NotAvailable<"action_parttype_gravity">, 3},
+    {"action_parttype_secondary", NotAvailable<"action_parttype_secondary">, 5},
+    {"action_partemit_create", NotAvailable<"action_partemit_create">, 6},
+    {"action_partemit_destroy", NotAvailable<"action_partemit_destroy">, 1},
+    {"action_partemit_burst", NotAvailable<"action_partemit_burst">, 3},
+    {"action_partemit_stream", NotAvailable<"action_partemit_stream">, 3},
+
+    // CD, cursor and web page
+    {"action_cd_play", NotAvailable<"action_cd_play">, 2},
+    {"action_cd_stop", NotAvailable<"action_cd_stop">, 0},
+    {"action_cd_pause", NotAvailable<"action_cd_pause">, 0},
+    {"action_cd_resume", NotAvailable<"action_cd_resume">, 0},
+    {"action_cd_present", NotAvailable<"action_cd_present">, 0},
+    {"action_cd_playing", NotAvailable<"action_cd_playing">, 0},
+    {"action_set_cursor", NotAvailable<"action_set_cursor">, 2},
+    {"action_webpage", NotAvailable<"action_webpage">, 1},
+
+    // Drawing
+    {"action_draw_sprite", NotAvailable<"action_draw_sprite">, 4},
+    {"action_draw_background", NotAvailable<"action_draw_background">, 4},
+    {"action_draw_text", NotAvailable<"action_draw_text">, 3},
+    {"action_draw_text_transformed", NotAvailable<"action_draw_text_transformed">, 6},
+    {"action_draw_rectangle", NotAvailable<"action_draw_rectangle">, 5},
+    {"action_draw_gradient_hor", NotAvailable<"action_draw_gradient_hor">, 6},
+    {"action_draw_gradient_vert", NotAvailable<"action_draw_gradient_vert">, 6},
+    {"action_draw_ellipse", NotAvailable<"action_draw_ellipse">, 5},
+    {"action_draw_ellipse_gradient", NotAvailable<"action_draw_ellipse_gradient">, 6},
+    {"action_draw_line", NotAvailable<"action_draw_line">, 4},
+    {"action_draw_arrow", NotAvailable<"action_draw_arrow">, 5},
+    {"action_color", NotAvailable<"action_color">, 1},
+    {"action_font", NotAvailable<"action_font">, 2},
+
+    // Window and effects
+    {"action_fullscreen", NotAvailable<"action_fullscreen">, 1},
+    {"action_snapshot", NotAvailable<"action_snapshot">, 1},
+    {"action_effect", NotAvailable<"action_effect">, 6},
+};
+
+}  // namespace
+
+void RegisterActionFunctions() {
+  RegisterBuiltinTable(kActionFunctions);
+}
+
+}  // namespace qv

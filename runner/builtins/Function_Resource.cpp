@@ -1,0 +1,201 @@
+// Reading and changing the game's resources while it runs.
+// Every built-in whose behaviour is not built yet is registered on the shared
+// placeholder, which reports that the function is not available; each family replaces
+// its lines' handlers as it is built.
+#include "runner/builtins/Function_Resource.h"
+
+#include <cstdint>
+
+#include "runner/script/Code_Function.h"
+
+namespace qv {
+
+namespace {
+
+// name, handler, argument count (-1: any number). The order fixes the ids 785 to 943.
+constexpr BuiltinTableEntry kResourceFunctions[] = {
+    // Sprites
+    {"sprite_name", NotAvailable<"sprite_name">, 1},
+    {"sprite_exists", NotAvailable<"sprite_exists">, 1},
+    {"sprite_get_name", NotAvailable<"sprite_get_name">, 1},
+    {"sprite_get_number", NotAvailable<"sprite_get_number">, 1},
+    {"sprite_get_width", NotAvailable<"sprite_get_width">, 1},
+    {"sprite_get_height", NotAvailable<"sprite_get_height">, 1},
+    {"sprite_get_xoffset", NotAvailable<"sprite_get_xoffset">, 1},
+    {"sprite_get_yoffset", NotAvailable<"sprite_get_yoffset">, 1},
+    {"sprite_get_bbox_left", NotAvailable<"sprite_get_bbox_left">, 1},
+    {"sprite_get_bbox_right", NotAvailable<"sprite_get_bbox_right">, 1},
+    {"sprite_get_bbox_top", NotAvailable<"sprite_get_bbox_top">, 1},
+    {"sprite_get_bbox_bottom", NotAvailable<"sprite_get_bbox_bottom">, 1},
+    {"sprite_set_offset", NotAvailable<"sprite_set_offset">, 3},
+    {"sprite_set_alpha_from_sprite", NotAvailable<"sprite_set_alpha_from_sprite">, 2},
+    {"sprite_create_from_screen", NotAvailable<"sprite_create_from_screen">, 8},
+    {"sprite_add_from_screen", NotAvailable<"sprite_add_from_screen">, 7},
+    {"sprite_create_from_surface", NotAvailable<"sprite_create_from_surface">, 9},
+    {"sprite_add_from_surface", NotAvailable<"sprite_add_from_surface">, 8},
+    {"sprite_add", NotAvailable<"sprite_add">, 6},
+    {"sprite_replace", NotAvailable<"sprite_replace">, 7},
+    {"sprite_add_sprite", NotAvailable<"sprite_add_sprite">, 1},
+    {"sprite_replace_sprite", NotAvailable<"sprite_replace_sprite">, 2},
+    {"sprite_delete", NotAvailable<"sprite_delete">, 1},
+    {"sprite_duplicate", NotAvailable<"sprite_duplicate">, 1},
+    {"sprite_assign", NotAvailable<"sprite_assign">, 2},
+    {"sprite_merge", NotAvailable<"sprite_merge">, 2},
+    {"sprite_save", NotAvailable<"sprite_save">, 3},
+    {"sprite_save_strip", NotAvailable<"sprite_save_strip">, 2},
+    {"sprite_collision_mask", NotAvailable<"sprite_collision_mask">, 9},
+
+    // Backgrounds
+    {"background_name", NotAvailable<"background_name">, 1},
+    {"background_exists", NotAvailable<"background_exists">, 1},
+    {"background_get_name", NotAvailable<"background_get_name">, 1},
+    {"background_get_width", NotAvailable<"background_get_width">, 1},
+    {"background_get_height", NotAvailable<"background_get_height">, 1},
+    {"background_set_alpha_from_background", NotAvailable<"background_set_alpha_from_background">, 2},
+    {"background_create_from_screen", NotAvailable<"background_create_from_screen">, 6},
+    {"background_create_from_surface", NotAvailable<"background_create_from_surface">, 7},
+    {"background_create_color", NotAvailable<"background_create_color">, 3},
+    {"background_create_gradient", NotAvailable<"background_create_gradient">, 5},
+    {"background_add", NotAvailable<"background_add">, 3},
+    {"background_replace", NotAvailable<"background_replace">, 4},
+    {"background_add_background", NotAvailable<"background_add_background">, 1},
+    {"background_replace_background", NotAvailable<"background_replace_background">, 2},
+    {"background_delete", NotAvailable<"background_delete">, 1},
+    {"background_duplicate", NotAvailable<"background_duplicate">, 1},
+    {"background_assign", NotAvailable<"background_assign">, 2},
+    {"background_save", NotAvailable<"background_save">, 2},
+
+    // Sounds
+    {"sound_name", NotAvailable<"sound_name">, 1},
+    {"sound_exists", NotAvailable<"sound_exists">, 1},
+    {"sound_get_name", NotAvailable<"sound_get_name">, 1},
+    {"sound_get_kind", NotAvailable<"sound_get_kind">, 1},
+    {"sound_get_preload", NotAvailable<"sound_get_preload">, 1},
+    {"sound_discard", NotAvailable<"sound_discard">, 1},
+    {"sound_restore", NotAvailable<"sound_restore">, 1},
+    {"sound_add", NotAvailable<"sound_add">, 3},
+    {"sound_replace", NotAvailable<"sound_replace">, 4},
+    {"sound_delete", NotAvailable<"sound_delete">, 1},
+
+    // Fonts
+    {"font_name", NotAvailable<"font_name">, 1},
+    {"font_exists", NotAvailable<"font_exists">, 1},
+    {"font_get_name", NotAvailable<"font_get_name">, 1},
+    {"font_get_fontname", NotAvailable<"font_get_fontname">, 1},
+    {"font_get_size", NotAvailable<"font_get_size">, 1},
+    {"font_get_bold", NotAvailable<"font_get_bold">, 1},
+    {"font_get_italic", NotAvailable<"font_get_italic">, 1},
+    {"font_get_first", NotAvailable<"font_get_first">, 1},
+    {"font_get_last", NotAvailable<"font_get_last">, 1},
+    {"font_add", NotAvailable<"font_add">, 6},
+    {"font_replace", NotAvailable<"font_replace">, 7},
+    {"font_add_sprite", NotAvailable<"font_add_sprite">, 4},
+    {"font_replace_sprite", NotAvailable<"font_replace_sprite">, 5},
+    {"font_delete", NotAvailable<"font_delete">, 1},
+
+    // Scripts
+    {"script_name", NotAvailable<"script_name">, 1},
+    {"script_exists", NotAvailable<"script_exists">, 1},
+    {"script_get_name", NotAvailable<"script_get_name">, 1},
+    {"script_get_text", NotAvailable<"script_get_text">, 1},
+    {"script_execute", NotAvailable<"script_execute">, -1},
+
+    // Paths
+    {"path_name", NotAvailable<"path_name">, 1},
+    {"path_exists", NotAvailable<"path_exists">, 1},
+    {"path_get_name", NotAvailable<"path_get_name">, 1},
+    {"path_get_length", NotAvailable<"path_get_length">, 1},
+    {"path_get_kind", NotAvailable<"path_get_kind">, 1},
+    {"path_get_closed", NotAvailable<"path_get_closed">, 1},
+    {"path_get_precision", NotAvailable<"path_get_precision">, 1},
+    {"path_get_number", NotAvailable<"path_get_number">, 1},
+    {"path_get_point_x", NotAvailable<"path_get_point_x">, 2},
+    {"path_get_point_y", NotAvailable<"path_get_point_y">, 2},
+    {"path_get_point_speed", NotAvailable<"path_get_point_speed">, 2},
+    {"path_get_x", NotAvailable<"path_get_x">, 2},
+    {"path_get_y", NotAvailable<"path_get_y">, 2},
+    {"path_get_speed", NotAvailable<"path_get_speed">, 2},
+    {"path_set_kind", NotAvailable<"path_set_kind">, 2},
+    {"path_set_closed", NotAvailable<"path_set_closed">, 2},
+    {"path_set_precision", NotAvailable<"path_set_precision">, 2},
+    {"path_add", NotAvailable<"path_add">, 0},
+    {"path_duplicate", NotAvailable<"path_duplicate">, 1},
+    {"path_assign", NotAvailable<"path_assign">, 2},
+    {"path_append", NotAvailable<"path_append">, 2},
+    {"path_delete", NotAvailable<"path_delete">, 1},
+    {"path_add_point", NotAvailable<"path_add_point">, 4},
+    {"path_insert_point", NotAvailable<"path_insert_point">, 5},
+    {"path_change_point", NotAvailable<"path_change_point">, 5},
+    {"path_delete_point", NotAvailable<"path_delete_point">, 2},
+    {"path_clear_points", NotAvailable<"path_clear_points">, 1},
+    {"path_reverse", NotAvailable<"path_reverse">, 1},
+    {"path_mirror", NotAvailable<"path_mirror">, 1},
+    {"path_flip", NotAvailable<"path_flip">, 1},
+    {"path_rotate", NotAvailable<"path_rotate">, 2},
+    {"path_scale", NotAvailable<"path_scale">, 3},
+    {"path_shift", NotAvailable<"path_shift">, 3},
+
+    // Time lines
+    {"timeline_name", NotAvailable<"timeline_name">, 1},
+    {"timeline_exists", NotAvailable<"timeline_exists">, 1},
+    {"timeline_get_name", NotAvailable<"timeline_get_name">, 1},
+    {"timeline_add", NotAvailable<"timeline_add">, 0},
+    {"timeline_delete", NotAvailable<"timeline_delete">, 1},
+    {"timeline_clear", NotAvailable<"timeline_clear">, 1},
+    {"timeline_moment_clear", NotAvailable<"timeline_moment_clear">, 2},
+    {"timeline_moment_add", NotAvailable<"timeline_moment_add">, 3},
+
+    // Objects
+    {"object_name", NotAvailable<"object_name">, 1},
+    {"object_exists", NotAvailable<"object_exists">, 1},
+    {"object_get_name", NotAvailable<"object_get_name">, 1},
+    {"object_get_sprite", NotAvailable<"object_get_sprite">, 1},
+    {"object_get_solid", NotAvailable<"object_get_solid">, 1},
+    {"object_get_visible", NotAvailable<"object_get_visible">, 1},
+    {"object_get_depth", NotAvailable<"object_get_depth">, 1},
+    {"object_get_persistent", NotAvailable<"object_get_persistent">, 1},
+    {"object_get_mask", NotAvailable<"object_get_mask">, 1},
+    {"object_get_parent", NotAvailable<"object_get_parent">, 1},
+    {"object_is_ancestor", NotAvailable<"object_is_ancestor">, 2},
+    {"object_set_sprite", NotAvailable<"object_set_sprite">, 2},
+    {"object_set_solid", NotAvailable<"object_set_solid">, 2},
+    {"object_set_visible", NotAvailable<"object_set_visible">, 2},
+    {"object_set_depth", NotAvailable<"object_set_depth">, 2},
+    {"object_set_persistent", NotAvailable<"object_set_persistent">, 2},
+    {"object_set_mask", NotAvailable<"object_set_mask">, 2},
+    {"object_set_parent", NotAvailable<"object_set_parent">, 2},
+    {"object_add", NotAvailable<"object_add">, 0},
+    {"object_delete", NotAvailable<"object_delete">, 1},
+    {"object_event_clear", NotAvailable<"object_event_clear">, 3},
+    {"object_event_add", NotAvailable<"object_event_add">, 4},
+
+    // Rooms
+    {"room_name", NotAvailable<"room_name">, 1},
+    {"room_exists", NotAvailable<"room_exists">, 1},
+    {"room_get_name", NotAvailable<"room_get_name">, 1},
+    {"room_set_width", NotAvailable<"room_set_width">, 2},
+    {"room_set_height", NotAvailable<"room_set_height">, 2},
+    {"room_set_caption", NotAvailable<"room_set_caption">, 2},
+    {"room_set_persistent", NotAvailable<"room_set_persistent">, 2},
+    {"room_set_code", NotAvailable<"room_set_code">, 2},
+    {"room_set_background_color", NotAvailable<"room_set_background_color">, 3},
+    {"room_set_background", NotAvailable<"room_set_background">, 12},
+    {"room_set_view", NotAvailable<"room_set_view">, 16},
+    {"room_set_view_enabled", NotAvailable<"room_set_view_enabled">, 2},
+    {"room_add", NotAvailable<"room_add">, 0},
+    {"room_duplicate", NotAvailable<"room_duplicate">, 1},
+    {"room_assign", NotAvailable<"room_assign">, 2},
+    {"room_instance_add", NotAvailable<"room_instance_add">, 4},
+    {"room_instance_clear", NotAvailable<"room_instance_clear">, 1},
+    {"room_tile_add", NotAvailable<"room_tile_add">, 9},
+    {"room_tile_add_ext", NotAvailable<"room_tile_add_ext">, 12},
+    {"room_tile_clear", NotAvailable<"room_tile_clear">, 1},
+};
+
+}  // namespace
+
+void RegisterResourceFunctions() {
+  RegisterBuiltinTable(kResourceFunctions);
+}
+
+}  // namespace qv

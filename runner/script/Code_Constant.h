@@ -1,0 +1,37 @@
+// Names that the compiler replaces by values: the game's resource names (their
+// indexes), the built-in constants and the user constants. Looked up at compile time only.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "runner/script/Code_Main.h"
+
+namespace qv {
+
+constexpr int32_t BUILTIN_CONSTANT_COUNT = 289;
+// The constant lists grow by this many entries whenever they are full.
+constexpr size_t CONSTANT_TABLE_GROWTH = 10;
+
+// Appends one entry. Entries are never removed; a name may occur more than once and the
+// latest definition hides the earlier ones.
+void AddConstant(const std::string& name, const RValue& value);
+// AddConstant with a real.
+void RegisterBuiltinConstant(const std::string& name, double number);
+// The module initialisation: registers the 289 built-in constants, once.
+void RegisterBuiltinConstants();
+
+// The parallel lists, in the order of definition (built-in constants first).
+const std::vector<std::string>& ConstantNames();
+const std::vector<RValue>& ConstantValues();
+
+// Not empty, a letter or "_" first, then letters, digits or "_".
+bool IsValidIdentifier(const std::string& text);
+
+// The compiler's lookup: the resource names first (objects, sprites, sounds,
+// backgrounds, paths, fonts, time lines, scripts, rooms, trigger constants), then the
+// constant table from the last entry to the first. Exact, case-sensitive.
+bool FindConstantValue(const std::string& name, RValue& value);
+
+}  // namespace qv

@@ -1,0 +1,130 @@
+#include "runner/script/Code_Function.h"
+
+#include <utility>
+
+#include "runner/builtins/Function_3D.h"
+#include "runner/builtins/Function_Action.h"
+#include "runner/builtins/Function_Data_Structures.h"
+#include "runner/builtins/Function_File.h"
+#include "runner/builtins/Function_Game.h"
+#include "runner/builtins/Function_Graphics.h"
+#include "runner/builtins/Function_Interaction.h"
+#include "runner/builtins/Function_Math.h"
+#include "runner/builtins/Function_Misc.h"
+#include "runner/builtins/Function_Particles.h"
+#include "runner/builtins/Function_Resource.h"
+#include "runner/builtins/Function_Sound.h"
+#include "runner/multiplayer/Function_DPlay.h"
+#include "runner/script/Code_Error.h"
+#include "runner/script/Extension_Main.h"
+#include "runner/script/Script_Main.h"
+
+namespace qv {
+
+namespace {
+
+std::vector<RBuiltinFunction>& Table() {
+  static std::vector<RBuiltinFunction> table;
+  return table;
+}
+
+}  // namespace
+
+void RegisterBuiltinFunction(const std::string& name, BuiltinHandler handler, int32_t argument_count) {
+  std::vector<RBuiltinFunction>& table = Table();
+  if (table.size() == table.capacity()) table.reserve(table.capacity() + BUILTIN_TABLE_GROWTH);
+  table.push_back({name.substr(0, BUILTIN_NAME_MAX), handler, argument_count});
+}
+
+void RegisterBuiltinTable(std::span<const BuiltinTableEntry> table) {
+  for (const BuiltinTableEntry& entry : table) {
+    RegisterBuiltinFunction(entry.name, entry.handler, entry.argument_count);
+  }
+}
+
+void RegisterAllBuiltinFunctions() {
+  static bool registered = false;
+  if (registered) return;
+  registered = true;
+  // This order gives the ids: each family's range follows the one before it.
+  RegisterActionFunctions();
+  RegisterMathFunctions();
+  RegisterGraphicsFunctions();
+  RegisterGameFunctions();
+  RegisterFileFunctions();
+  RegisterInteractionFunctions();
+  RegisterDPlayFunctions();
+  RegisterMiscFunctions();
+  RegisterResourceFunctions();
+  RegisterParticleFunctions();
+  RegisterDataStructureFunctions();
+  RegisterSoundFunctions();
+  Register3DFunctions();
+}
+
+const std::vector<RBuiltinFunction>& BuiltinFunctions() { return Table(); }
+
+int32_t GetFunctionArgCount(int32_t id) {
+  if (id >= EXTENSION_ID_BASE) return GetExtensionFunctionArgCount(id - EXTENSION_ID_BASE);
+  if (id >= SCRIPT_ID_BASE) return -1;
+  const std::vector<RBuiltinFunction>& table = Table();
+  if (id < 0 || id >= static_cast<int32_t>(table.size())) return -100;
+  return table[static_cast<size_t>(id)].argument_count;
+}
+
+bool FindFunctionId(const std::string& name, int32_t& id) {
+  // Scripts and extension functions hide built-ins of the same name. Both lookups answer
+  // "none" until the script list and the extension packages are built.
+  const int32_t script = FindScriptByName(name);
+  if (script >= 0) {
+    id = SCRIPT_ID_BASE + script;
+    return true;
+  }
+  const int32_t extension = FindExtensionFunctionId(name);
+  if (extension >= 0) {
+    id = EXTENSION_ID_BASE + extension;
+    return true;
+  }
+  const std::vector<RBuiltinFunction>& table = Table();
+  for (size_t i = 0; i < table.size(); ++i) {
+    if (table[i].name == name) {
+      id = static_cast<int32_t>(i);
+      return true;
+    }
+  }
+  id = -1;
+  return false;
+}
+
+std::string FunctionNotAvailableMessage(std::string_view name) {
+  return "Function " + std::string(name) + " is not available yet.";
+}
+
+std::string VariableNotAvailableMessage(std::string_view name) {
+  return "Variable " + std::string(name) + " is not available yet.";
+}
+
+void ReportNotAvailable(const std::string& message) { ShowRuntimeError(message, false); }
+
+namespace {
+
+std::vector<std::pair<const void*, const char*>>& Placeholders() {
+  static std::vector<std::pair<const void*, const char*>> placeholders;
+  return placeholders;
+}
+
+}  // namespace
+
+bool RecordPlaceholder(const void* routine, const char* name) {
+  Placeholders().emplace_back(routine, name);
+  return true;
+}
+
+const char* PlaceholderName(const void* routine) {
+  for (const auto& [address, name] : Placeholders()) {
+    if (address == routine) return name;
+  }
+  return nullptr;
+}
+
+}  // namespace qv
