@@ -13,10 +13,7 @@ struct RConstantTable {
   std::vector<RValue> values;
 };
 
-RConstantTable& Table() {
-  static RConstantTable table;
-  return table;
-}
+RConstantTable& Table();
 
 struct RBuiltinConstant {
   const char* name;
@@ -357,6 +354,20 @@ static_assert(std::size(kBuiltinConstants) == BUILTIN_CONSTANT_COUNT);
 bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+// The table starts with the built-in constants, so that they are there before anything
+// can look a name up, whichever unit starts first.
+RConstantTable& Table() {
+  static RConstantTable table = [] {
+    RConstantTable built;
+    for (const RBuiltinConstant& constant : kBuiltinConstants) {
+      built.names.emplace_back(constant.name);
+      built.values.push_back(RValue::Real(constant.value));
+    }
+    return built;
+  }();
+  return table;
+}
+
 // The index of the resource of that name, tried in the order that decides which of two
 // resources of one name wins: objects, sprites, sounds, backgrounds, paths, fonts, time
 // lines, scripts, rooms, trigger constants. Only the script list exists yet; the other
@@ -379,12 +390,7 @@ void AddConstant(const std::string& name, const RValue& value) {
 
 void RegisterBuiltinConstant(const std::string& name, double number) { AddConstant(name, RValue::Real(number)); }
 
-void RegisterBuiltinConstants() {
-  static bool registered = false;
-  if (registered) return;
-  registered = true;
-  for (const RBuiltinConstant& constant : kBuiltinConstants) RegisterBuiltinConstant(constant.name, constant.value);
-}
+void RegisterBuiltinConstants() { Table(); }
 
 const std::vector<std::string>& ConstantNames() { return Table().names; }
 const std::vector<RValue>& ConstantValues() { return Table().values; }

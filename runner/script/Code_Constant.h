@@ -19,7 +19,8 @@ constexpr size_t CONSTANT_TABLE_GROWTH = 10;
 void AddConstant(const std::string& name, const RValue& value);
 // AddConstant with a real.
 void RegisterBuiltinConstant(const std::string& name, double number);
-// The module initialisation: registers the 289 built-in constants, once.
+// The module initialisation: the table holds the 289 built-in constants, first and
+// once, from its first use on; this makes sure of it at program start.
 void RegisterBuiltinConstants();
 
 // The parallel lists, in the order of definition (built-in constants first).

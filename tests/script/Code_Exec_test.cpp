@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "runner/script/Code_Constant.h"
+
 #include "runner/script/Code_Error.h"
 #include "runner/script/Code_Variable.h"
 #include "tests/script/Script_Test_Support.h"
@@ -67,9 +69,9 @@ class ExecTest : public ::testing::Test {
     EnsureBuiltin("other_id", OtherId, 0);
     if (FindBuiltinVariable("speed") < 0) RegisterBuiltinVariable("speed", SpeedGet, SpeedSet, true);
     if (FindBuiltinVariable("fixed_ro") < 0) RegisterBuiltinVariable("fixed_ro", SpeedGet, nullptr, false);
-    StandInConstants()["obj_a"] = RValue::Real(0);
-    StandInConstants()["obj_b"] = RValue::Real(1);
-    StandInConstants()["obj_child"] = RValue::Real(2);
+    AddConstant("obj_a", RValue::Real(0));
+    AddConstant("obj_b", RValue::Real(1));
+    AddConstant("obj_child", RValue::Real(2));
     world_ = std::make_unique<CTestWorld>();
     World = world_.get();
     world_->SetParent(2, 0);

@@ -1,6 +1,8 @@
 // The compile pipeline: lexer, identifier classes, parser and folding, with their messages.
 #include <gtest/gtest.h>
 
+#include "runner/script/Code_Constant.h"
+
 #include "runner/script/Code_Phase1.h"
 #include "runner/script/Code_Phase3.h"
 #include "runner/script/Code_Phase4.h"
@@ -18,7 +20,7 @@ class CompileTest : public ::testing::Test {
     EnsureBuiltin("f0", Noop, 0);
     EnsureBuiltin("f2", Noop, 2);
     EnsureBuiltin("fany", Noop, -1);
-    StandInConstants()["spr_ball"] = RValue::Real(4);
+    AddConstant("spr_ball", RValue::Real(4));
   }
   // The message of a failed compilation.
   std::string Fails(const std::string& text, bool expression = false) {

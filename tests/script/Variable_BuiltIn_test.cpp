@@ -10,20 +10,27 @@
 namespace qv {
 namespace {
 
+// The program registers the built-in variables first of all, so their ids start at 0;
+// other tests of this executable may have registered stand-ins before, which moves them.
 class BuiltinVariableTable : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { InitializeVariableBuiltInUnit(); }
+  static void SetUpTestSuite() {
+    base_ = static_cast<int32_t>(BuiltinVariables().size());
+    InitializeVariableBuiltInUnit();
+  }
+  static int32_t base_;
 };
+int32_t BuiltinVariableTable::base_ = 0;
 
 TEST_F(BuiltinVariableTable, IdsInRegistrationOrder) {
-  ASSERT_EQ(BuiltinVariables().size(), static_cast<size_t>(BUILTIN_VARIABLE_COUNT));
+  ASSERT_EQ(BuiltinVariables().size(), static_cast<size_t>(base_ + BUILTIN_VARIABLE_COUNT));
   InitializeVariableBuiltInUnit();  // a second call does nothing
-  EXPECT_EQ(BuiltinVariables().size(), static_cast<size_t>(BUILTIN_VARIABLE_COUNT));
+  EXPECT_EQ(BuiltinVariables().size(), static_cast<size_t>(base_ + BUILTIN_VARIABLE_COUNT));
   struct Case {
     const char* name;
     int32_t id;
   } cases[] = {
-      {"x", 0}, {"y", 1}, {"speed", 9}, {"object_index", 13}, {"id", 14}, {"alarm", 15},
+      {"x", 0}, {"y", 1}, {"friction", 10}, {"object_index", 13}, {"id", 14}, {"alarm", 15},
       {"bbox_left", 20}, {"sprite_index", 24}, {"mask_index", 38}, {"path_index", 39},
       {"timeline_index", 46}, {"timeline_loop", 50},
       {"argument_relative", 51}, {"argument", 52}, {"argument0", 53}, {"argument15", 68},
@@ -37,8 +44,8 @@ TEST_F(BuiltinVariableTable, IdsInRegistrationOrder) {
       {"error_occurred", 152}, {"error_last", 153}, {"quorvik_version", 154},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(FindBuiltinVariable(c.name), c.id) << c.name;
-    EXPECT_EQ(GetBuiltinVariableName(c.id), c.name);
+    EXPECT_EQ(FindBuiltinVariable(c.name), base_ + c.id) << c.name;
+    EXPECT_EQ(GetBuiltinVariableName(base_ + c.id), c.name);
   }
   EXPECT_EQ(FindBuiltinVariable("X"), -1);
   EXPECT_EQ(FindBuiltinVariable("argument16"), -1);
@@ -55,7 +62,8 @@ TEST_F(BuiltinVariableTable, ReadOnlyAndArrayFlags) {
       "temp_directory", "program_directory", "event_type", "event_number", "event_object",
       "event_action", "secure_mode", "debug_mode", "quorvik_version"};
   int32_t settable = 0;
-  for (const RBuiltinVariable& v : BuiltinVariables()) {
+  for (size_t i = static_cast<size_t>(base_); i < BuiltinVariables().size(); ++i) {
+    const RBuiltinVariable& v = BuiltinVariables()[i];
     EXPECT_NE(v.getter, nullptr) << v.name;
     EXPECT_EQ(v.settable, v.setter != nullptr) << v.name;
     settable += v.settable;
