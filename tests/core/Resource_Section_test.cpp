@@ -1,0 +1,120 @@
+#include "runner/core/Resource_Section.h"
+
+#include <gtest/gtest.h>
+
+#include "runner/core/Background_Main.h"
+#include "runner/core/Constant_Main.h"
+#include "runner/core/Event_Main.h"
+#include "runner/core/Font_Main.h"
+#include "runner/core/Object_Main.h"
+#include "runner/core/Path_Main.h"
+#include "runner/core/Room_Main.h"
+#include "runner/core/Run_Global.h"
+#include "runner/core/Sprite_Main.h"
+#include "runner/core/TimeLine_Main.h"
+#include "runner/core/Trigger_Main.h"
+#include "runner/sound/Sound_Main.h"
+#include "runner/windows/Help_Main.h"
+
+namespace qv {
+namespace {
+
+CStream Ints(std::initializer_list<int32_t> values) {
+  CStream s;
+  for (int32_t v : values) s.WriteInteger(v);
+  s.Seek(0);
+  return s;
+}
+
+TEST(SectionReaders, VersionsAreChecked) {
+  struct Case { const char* what; bool (*read)(CStream&); int32_t version; };
+  const Case cases[] = {
+      {"triggers", LoadTriggers, 800},       {"constants", LoadUserConstants, 800},
+      {"sounds", LoadSounds, 800},           {"sprites", LoadSprites, 800},
+      {"backgrounds", LoadBackgrounds, 800}, {"paths", LoadPaths, 800},
+      {"fonts", LoadFonts, 800},             {"time lines", LoadTimeLines, 800},
+      {"objects", LoadObjects, 800},         {"library init code", LoadLibraryInitCode, 500},
+      {"room order", LoadRoomOrder, 700},
+  };
+  for (const Case& c : cases) {
+    CStream right = Ints({c.version, c.version == 700 ? 1 : 0, 0});
+    EXPECT_TRUE(c.read(right)) << c.what;
+    CStream wrong = Ints({c.version + 1, 0, 0});
+    EXPECT_FALSE(c.read(wrong)) << c.what;
+    EXPECT_EQ(wrong.Position(), 4) << c.what << ": nothing read after the version";
+  }
+}
+
+TEST(SectionReaders, CountsBeyondTheDataThrowBeforeAllocating) {
+  for (int32_t count : {-1, 0x7FFFFFFF, 3}) {
+    CStream s = Ints({800, count, 0});
+    RResourceSlots slots;
+    EXPECT_THROW(ReadResourceSection(s, 800, slots), EStreamReadError) << count;
+  }
+  CStream order = Ints({700, 0x10000000});
+  EXPECT_THROW(LoadRoomOrder(order), EStreamReadError);
+  CStream constants = Ints({800, 5, 0, 0});
+  EXPECT_THROW(LoadUserConstants(constants), EStreamReadError);
+}
+
+TEST(SectionReaders, RoomsThenTheIdCounters) {
+  CStream s = Ints({800, 0, 100050, 10000007, 700, 2, 4, 1});
+  ASSERT_TRUE(LoadRooms(s));
+  EXPECT_EQ(LastInstanceId, 100050);
+  EXPECT_EQ(LastTileId, 10000007);
+  ASSERT_TRUE(LoadRoomOrder(s));
+  EXPECT_EQ(RoomOrder, (std::vector<int32_t>{4, 1}));
+  CStream empty_order = Ints({700, 0});
+  EXPECT_FALSE(LoadRoomOrder(empty_order));
+}
+
+TEST(SectionReaders, TriggerSlotsHaveNoNames) {
+  CStream s;
+  s.WriteInteger(800);
+  s.WriteInteger(2);
+  CStream absent;
+  absent.WriteBoolean(false);
+  s.WriteCompressedStream(absent.Bytes());
+  CStream present;
+  present.WriteBoolean(true);
+  present.WriteInteger(800);  // the record begins with its version, not a name
+  present.WriteString("trigger name");
+  s.WriteCompressedStream(present.Bytes());
+  s.Seek(0);
+  ASSERT_TRUE(LoadTriggers(s));
+  EXPECT_FALSE(TriggerSlots.Exists(0));
+  EXPECT_TRUE(TriggerSlots.Exists(1));
+  EXPECT_EQ(TriggerSlots.names[1], "");
+}
+
+TEST(GameInfo, ReadsTheBlockAndPlacesTheWindow) {
+  HelpForm = std::make_unique<THelpForm>();
+  CStream s;
+  s.WriteInteger(800);
+  CStream block;
+  block.WriteInteger(0xFF00);
+  block.WriteBoolean(true);
+  block.WriteString("About");
+  for (int32_t v : {-1, 7, 400, 300}) block.WriteInteger(v);
+  for (bool b : {true, false, true, false}) block.WriteBoolean(b);
+  block.WriteStream({'{', 'r', '}'});
+  s.WriteCompressedStream(block.Bytes());
+  s.Seek(0);
+  ASSERT_TRUE(LoadGameInfo(s));
+  const THelpForm& f = *HelpForm;
+  EXPECT_EQ(f.TextColor, 0xFF00);
+  EXPECT_TRUE(f.InMainWindow);
+  EXPECT_EQ(f.Caption(), "About");
+  EXPECT_EQ(f.Left(), (640 - 400) / 2);  // no screen known here: 640 x 480
+  EXPECT_EQ(f.Top(), 7);
+  EXPECT_EQ(f.Width(), 400);
+  EXPECT_TRUE(f.ShowBorder && f.StayOnTop);
+  EXPECT_FALSE(f.Sizeable || f.PauseGame);
+  EXPECT_EQ(f.RichText, (std::vector<uint8_t>{'{', 'r', '}'}));
+  CStream wrong = Ints({801});
+  EXPECT_FALSE(LoadGameInfo(wrong));
+  HelpForm.reset();
+}
+
+}  // namespace
+}  // namespace qv
