@@ -1,8 +1,22 @@
 #include "runner/script/Code_Constant.h"
 
+#include <algorithm>
 #include <iterator>
+#include <memory>
 
+#include "platform/app/Dialog.h"
+#include "runner/core/Background_Main.h"
+#include "runner/core/Constant_Main.h"
+#include "runner/core/Font_Main.h"
+#include "runner/core/Instance_Class.h"
+#include "runner/core/Object_Main.h"
+#include "runner/core/Path_Main.h"
+#include "runner/core/Room_Main.h"
+#include "runner/core/Sprite_Main.h"
+#include "runner/core/TimeLine_Main.h"
+#include "runner/script/Code_Exec.h"
 #include "runner/script/Script_Main.h"
+#include "runner/sound/Sound_Main.h"
 
 namespace qv {
 
@@ -368,12 +382,39 @@ RConstantTable& Table() {
   return table;
 }
 
+// The first existing slot of a list whose name equals the text exactly; -1 when none.
+int32_t FindSlotByName(const RResourceSlots& slots, const std::string& name) {
+  for (int32_t i = 0; i < slots.Count(); ++i) {
+    if (slots.Exists(i) && slots.names[static_cast<size_t>(i)] == name) return i;
+  }
+  return -1;
+}
+
 // The index of the resource of that name, tried in the order that decides which of two
 // resources of one name wins: objects, sprites, sounds, backgrounds, paths, fonts, time
-// lines, scripts, rooms, trigger constants. Only the script list exists yet; the other
-// lists add their lookups here, in that order, as they are built.
+// lines, scripts, rooms, trigger constants. Lists known so far only by their slots are
+// searched there. Trigger constant names live in the trigger records, which the trigger
+// class reads; their lookup joins at the end of this chain when it exists.
 int32_t FindResourceIndexByName(const std::string& name) {
-  return FindScriptByName(name);
+  int32_t index = FindObjectByName(name);
+  if (index < 0) index = FindSlotByName(SpriteSlots, name);
+  if (index < 0) index = FindSlotByName(SoundSlots, name);
+  if (index < 0) index = FindSlotByName(BackgroundSlots, name);
+  if (index < 0) index = FindSlotByName(PathSlots, name);
+  if (index < 0) index = FindSlotByName(FontSlots, name);
+  if (index < 0) index = FindSlotByName(TimeLineSlots, name);
+  if (index < 0) index = FindScriptByName(name);
+  if (index < 0) index = FindSlotByName(RoomSlots, name);
+  return index;
+}
+
+bool IsBlankOrControl(char c) { return static_cast<unsigned char>(c) <= ' '; }
+
+std::string TrimBlanks(const std::string& text) {
+  size_t first = 0, last = text.size();
+  while (first < last && IsBlankOrControl(text[first])) ++first;
+  while (last > first && IsBlankOrControl(text[last - 1])) --last;
+  return text.substr(first, last - first);
 }
 
 }  // namespace
@@ -402,6 +443,38 @@ bool IsValidIdentifier(const std::string& text) {
   }
   return true;
 }
+
+bool EvaluateConstantValue(const std::string& text, RValue& value) {
+  std::unique_ptr<CCode> code = CCode::Create(text, true);
+  if (!code->Compile()) return false;  // the message stays in ErrorText, unshown
+  CInstance scratch(0, 0, 0, 0);
+  return ExecuteCodeForResult(&scratch, &scratch, *code, value);
+}
+
+bool DefineConstant(const std::string& name, const std::string& valueText) {
+  const std::string trimmed = TrimBlanks(name);
+  if (!IsValidIdentifier(trimmed)) {
+    platform::ShowMessage("Constant name " + trimmed + "  is not valid.");
+    return false;
+  }
+  RValue value;
+  if (!EvaluateConstantValue(valueText, value)) {
+    platform::ShowMessage("Value for constant " + trimmed + "  is not valid.");
+    return false;
+  }
+  AddConstant(trimmed, value);
+  return true;
+}
+
+bool DefineUserConstants(const std::vector<std::string>& names, const std::vector<std::string>& valueTexts) {
+  const size_t count = std::min(names.size(), valueTexts.size());
+  for (size_t i = 0; i < count; ++i) {
+    if (!DefineConstant(names[i], valueTexts[i])) return false;
+  }
+  return true;
+}
+
+bool DefineUserConstants() { return DefineUserConstants(UserConstantNames, UserConstantValues); }
 
 bool FindConstantValue(const std::string& name, RValue& value) {
   value.SetReal(value.real);

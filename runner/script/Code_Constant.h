@@ -30,6 +30,19 @@ const std::vector<RValue>& ConstantValues();
 // Not empty, a letter or "_" first, then letters, digits or "_".
 bool IsValidIdentifier(const std::string& text);
 
+// Compiles the text as an expression and runs it with a scratch instance (id 0 at 0, 0,
+// object 0) as self and other. False when it does not compile (the message stays in
+// ErrorText, unshown) or fails to run (value is then the string "ERROR").
+bool EvaluateConstantValue(const std::string& text, RValue& value);
+// Defines one user constant: the name trimmed of blanks and control characters must be
+// a valid identifier and the value text must evaluate; otherwise a message box says
+// which, and the result is false.
+bool DefineConstant(const std::string& name, const std::string& valueText);
+// DefineConstant for each pair in order; false at the first failure, defining no more.
+bool DefineUserConstants(const std::vector<std::string>& names, const std::vector<std::string>& valueTexts);
+// The game's own constants, as the game data stored them.
+bool DefineUserConstants();
+
 // The compiler's lookup: the resource names first (objects, sprites, sounds,
 // backgrounds, paths, fonts, time lines, scripts, rooms, trigger constants), then the
 // constant table from the last entry to the first. Exact, case-sensitive.

@@ -91,6 +91,44 @@ TEST_F(Constants, LatestDefinitionWinsAndLookupIsExact) {
   EXPECT_FALSE(FindConstantValue("qv_test_unknown", value));
 }
 
+TEST_F(Constants, UserConstantsUseEarlierOnesAndStopAtTheFirstFailure) {
+  ::testing::internal::CaptureStderr();
+  EXPECT_TRUE(DefineUserConstants({"QV_MAXLIVES", " \tQV_SPEED\r\n", "QV_TOTAL", "QV_TINT"},
+                                  {"3", "4.5", "QV_MAXLIVES*2", "c_blue + 1"}));
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  struct Case {
+    const char* name;
+    double value;
+  } cases[] = {{"QV_MAXLIVES", 3}, {"QV_SPEED", 4.5}, {"QV_TOTAL", 6}, {"QV_TINT", 16711681}};
+  for (const Case& c : cases) {
+    RValue value;
+    ASSERT_TRUE(FindConstantValue(c.name, value)) << c.name;
+    EXPECT_EQ(value.real, c.value) << c.name;
+  }
+  RValue value;
+  EXPECT_FALSE(FindConstantValue(" \tQV_SPEED\r\n", value));
+
+  ::testing::internal::CaptureStderr();
+  EXPECT_FALSE(DefineUserConstants({"QV_GOOD", "2bad", "QV_AFTER"}, {"1", "1", "1"}));
+  EXPECT_NE(::testing::internal::GetCapturedStderr().find("Constant name 2bad  is not valid."), std::string::npos);
+  EXPECT_TRUE(FindConstantValue("QV_GOOD", value));
+  EXPECT_FALSE(FindConstantValue("QV_AFTER", value)) << "definitions stop at the first failure";
+
+  ::testing::internal::CaptureStderr();
+  EXPECT_FALSE(DefineConstant("QV_BROKEN", "1+"));
+  EXPECT_NE(::testing::internal::GetCapturedStderr().find("Value for constant QV_BROKEN  is not valid."),
+            std::string::npos);
+  EXPECT_FALSE(FindConstantValue("QV_BROKEN", value));
+}
+
+TEST_F(Constants, EvaluatedValuesKeepTheirKind) {
+  RValue value;
+  ASSERT_TRUE(EvaluateConstantValue("\"ab\" + \"c\"", value));
+  EXPECT_TRUE(value.IsString());
+  EXPECT_EQ(value.str, "abc");
+  EXPECT_FALSE(EvaluateConstantValue("(", value));
+}
+
 TEST(ConstantNames, ValidIdentifiers) {
   struct Case {
     const char* text;
