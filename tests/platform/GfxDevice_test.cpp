@@ -357,3 +357,33 @@ TEST_F(GfxDevice, PointsLinesAndStripsRasteriseOnPixelCentres) {
 }
 
 }  // namespace
+
+#include <GL/gl.h>
+
+namespace {
+
+// The window's own pixels after a present, top row first (0xRRGGBB).
+uint32_t WindowPixel(int x, int y, int windowHeight) {
+  glReadBuffer(GL_FRONT);
+  uint8_t p[4] = {};
+  glReadPixels(x, windowHeight - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+  glReadBuffer(GL_BACK);
+  return (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2];
+}
+
+TEST_F(GfxDevice, PresentStretchesTheSourceOntoTheDestinationAndFillsTheRest) {
+  MakeDevice();
+  device_->Clear(0, nullptr, CLEAR_TARGET, 0xFF0000FF, 1, 0);
+  Rect topLeft{0, 0, 16, 16};
+  device_->Clear(1, &topLeft, CLEAR_TARGET, 0xFFFF0000, 1, 0);
+  // The 32 x 32 top-left part of the back buffer shrunk into (16, 16)-(32, 32).
+  Rect src{0, 0, 32, 32}, dst{16, 16, 32, 32};
+  ASSERT_TRUE(device_->Present(&src, &dst, 0x00FF00));
+  struct { int x, y; uint32_t want; } cases[] = {
+      {2, 2, 0x00FF00},   {40, 40, 0x00FF00}, {17, 17, 0xFF0000},
+      {22, 22, 0xFF0000}, {30, 30, 0x0000FF}, {31, 17, 0x0000FF},
+  };
+  for (auto& c : cases) EXPECT_EQ(WindowPixel(c.x, c.y, kSize), c.want) << c.x << "," << c.y;
+}
+
+}  // namespace

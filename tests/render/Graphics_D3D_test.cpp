@@ -126,3 +126,32 @@ TEST_F(GraphicsD3D, FramesPresentAndFogFollowsTheCapabilities) {
 }
 
 }  // namespace
+
+#include <GL/gl.h>
+
+namespace {
+
+TEST_F(GraphicsD3D, EndFrameShowsTheWholeAreaShrunkIntoTheRegion) {
+  SetWindowRegionScale(0.5, false);  // the region: 320 x 240 centred in 640 x 480
+  SetWindowColor(0x00FF00);
+  DrawClear(0xFF0000);  // blue
+  SetDrawColor(0x0000FF);
+  DrawRectangle(0, 0, 319, 239, false);  // red top-left quarter
+  ASSERT_TRUE(EndFrame());
+  auto window = [](int x, int y) {
+    glReadBuffer(GL_FRONT);
+    uint8_t p[4] = {};
+    glReadPixels(x, 479 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+    glReadBuffer(GL_BACK);
+    return int32_t{p[0]} | (int32_t{p[1]} << 8) | (int32_t{p[2]} << 16);  // as BGR
+  };
+  EXPECT_EQ(window(10, 10), 0x00FF00);    // outside the region: the window colour
+  EXPECT_EQ(window(170, 130), 0x0000FF);  // the area's top-left quarter
+  EXPECT_EQ(window(470, 350), 0xFF0000);
+  EXPECT_EQ(window(490, 370), 0x00FF00);
+  SetWindowRegionScale(1, false);
+  SetWindowColor(0);
+  BeginFrame();
+}
+
+}  // namespace
