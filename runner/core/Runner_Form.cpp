@@ -8,6 +8,7 @@
 #include "runner/core/Runner_LoadForm.h"
 #include "runner/core/Support_File.h"
 #include "runner/script/Code_Error.h"
+#include "runner/script/Code_Function.h"
 #include "runner/windows/Debug_Main.h"
 #include "runner/windows/Help_Main.h"
 #include "runner/windows/Run_Score.h"
@@ -61,9 +62,9 @@ bool TRunnerForm::HandleSysCommand(uint32_t command) {
 int RunnerMain(int argc, char** argv) {
   (void)argc;
   (void)argv;
-  // Module initialisations come first: the temp folder, then the built-in functions
-  // (RegisterAllBuiltinFunctions, added here when the built-in registry lands).
+  // Module initialisations come first: the temp folder and the built-in functions.
   InitTempDirectory();
+  RegisterAllBuiltinFunctions();
   if (!platform::App().Initialize()) {
     std::fprintf(stderr, "Cannot start the window system.\n");
     return 1;

@@ -6,7 +6,6 @@
 
 #include "platform/app/App.h"
 #include "platform/app/Dialog.h"
-#include "platform/gfx/Display.h"
 #include "runner/core/Background_Main.h"
 #include "runner/core/Constant_Main.h"
 #include "runner/core/Event_Main.h"
@@ -24,6 +23,11 @@
 #include "runner/core/TimeLine_Main.h"
 #include "runner/core/Trigger_Main.h"
 #include "runner/sound/Sound_Main.h"
+#include "runner/render/Graphics_D3D.h"
+#include "runner/render/Graphics_D3DX8.h"
+#include "runner/render/Graphics_Display.h"
+#include "runner/render/Graphics_Window.h"
+#include "runner/script/Code_Constant.h"
 #include "runner/windows/Debug_Main.h"
 #include "runner/windows/Help_Main.h"
 
@@ -139,8 +143,11 @@ bool ReadGameDataHeader(CStream& stream) {
       return false;
     }
   }
-  // LoadD3DX8Library (graphics device issue) binds the layer's own utility functions
-  // here and shows "Error: Failed to initialize D3DX." when it cannot.
+  // Binds the layer's own utility functions; the carried file is never loaded.
+  if (!LoadD3DX8Library()) {
+    platform::ShowMessage("Error: Failed to initialize D3DX.");
+    return false;
+  }
   return ReadGameDataBody(stream);
 }
 
@@ -210,8 +217,7 @@ bool PrepareGame() {
       {50, "Extracting included files", [] { return true; }, "Failed to extract the included files."},
       // PrepareExtensionPackages (extension-package issue).
       {55, "Preparing extension pacakges", [] { return true; }, "Failed to prepare extension packages."},
-      // DefineUserConstants (constants issue), from UserConstantNames/Values.
-      {60, "Preparing constants", [] { return true; }, "Failed to define the constants."},
+      {60, "Preparing constants", [] { return DefineUserConstants(); }, "Failed to define the constants."},
       // CompileTriggers (triggers issue).
       {61, "Preparing triggers", [] { return true; }, "Failed to prepare triggers."},
       // CompileScripts (scripts issue).
@@ -261,29 +267,37 @@ bool PrepareGraphics() {
     static const int32_t frequencies[] = {60, 70, 85, 100, 120};
     if (g.FrequencyCode >= 1 && g.FrequencyCode <= 5) frequency = frequencies[g.FrequencyCode - 1];
   }
-  platform::gfx::DisplaySettings display{};
-  if (depth == -1 && platform::gfx::GetDisplaySettings(display) && display.bitsPerPixel != 16 &&
-      display.bitsPerPixel != 32) {
-    if (!platform::ConfirmYesNo(
-            "This application requires 16-bit or 32-bit color mode. Should I switch to a valid color mode?"))
-      return false;
-    depth = 16;
-    change = true;
+  if (depth == -1) {
+    const int32_t current = GetDisplayColorDepth();
+    if (current != 16 && current != 32) {
+      if (!platform::ConfirmYesNo(
+              "This application requires 16-bit or 32-bit color mode. Should I switch to a valid color mode?"))
+        return false;
+      depth = 16;
+      change = true;
+    }
   }
-  // With the change-mode flag: SetDisplayMode(width, height, frequency, depth), unset
-  // values -1 (display-mode issue). Then the game window (InitGameWindow and its
-  // region, border, icons, colour and full-screen settings), InitDirect3D(window, 640,
-  // 480, VerticalSync), texture interpolation and the sprite, background and font
-  // textures come with the graphics issues; nothing of it exists yet.
-  (void)change;
-  (void)width;
-  (void)height;
-  (void)frequency;
+  if (change) SetDisplayMode(width, height, frequency, depth);
+  InitGameWindow(RunnerForm.get());
+  SetWindowRegionSize(8, 8, true);
+  SetWindowRegionScale(g.ScalingPercent / 100.0, true);
+  SetWindowSizeable(g.WindowSizeable);
+  SetWindowStayOnTop(g.WindowStayOnTop);
+  SetWindowColor(g.OutsideColor);
+  SetWindowShowBorder(!g.HideWindowBorder);
+  SetWindowShowIcons(!g.HideCaptionButtons);
+  SetWindowFullscreen(g.StartFullScreen);
+  if (!InitDirect3D(GetWindowHandle(), 640, 480, g.VerticalSync)) return false;
+  SetTextureInterpolation(g.InterpolatePixels);
+  // MakeBackgroundTextures, MakeSpriteTextures and CreateFontTextures come with the
+  // background, sprite and font issues; their lists hold no images yet.
+  BeginFrame();
   return true;
 }
 
 void CleanUpRunner() {
-  // FreeD3DX8Library and FreeDirect3D (graphics device issue) come first here.
+  FreeD3DX8Library();
+  FreeDirect3D();
   CloseSoundSystem();
   // RemoveExportedDataFiles (included files issue).
 }
