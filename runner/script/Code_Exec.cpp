@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "runner/core/Instance_Class.h"
 #include "runner/core/Support_Number.h"
@@ -18,6 +20,33 @@ namespace qv {
 namespace {
 
 int32_t ExecutionDepth = 0;
+
+// The argument arrays of the calls being evaluated, one per nesting level of calls and
+// reused, so that a call constructs no values of its own. A call's entries beyond its
+// count are set to real 0 (a stale text there is never read: handlers read only the
+// first count entries).
+class ArgumentArrays {
+ public:
+  using Array = std::array<RValue, BUILTIN_ARG_SLOTS>;
+  class Lease {
+   public:
+    explicit Lease(ArgumentArrays& pool) : pool_(pool) {
+      if (pool_.depth_ == pool_.arrays_.size()) pool_.arrays_.push_back(std::make_unique<Array>());
+      array_ = pool_.arrays_[pool_.depth_++].get();
+    }
+    ~Lease() { --pool_.depth_; }
+    Array& operator*() { return *array_; }
+
+   private:
+    ArgumentArrays& pool_;
+    Array* array_;
+  };
+
+ private:
+  std::vector<std::unique_ptr<Array>> arrays_;
+  size_t depth_ = 0;
+};
+ArgumentArrays CallArguments;
 uintptr_t StackBase = 0;  // the stack position of the outermost active execution
 
 // One execution. Values are evaluated into caller-owned slots; no node allocates unless
@@ -41,6 +70,15 @@ class RExecContext {
   // The variable list a target without an instance walk names, or null (then the target
   // table's general routines apply). Built-in ids never come here.
   CVariableList* DirectList(int32_t target, int32_t id, bool forWrite);
+  // The stored plain value of a fixed-target user variable that lives in a list the
+  // context reaches directly, or null (then the general routines apply).
+  RValue* PlainSlot(const RToken& node) {
+    if (node.kind != NODE_FIXED_VARIABLE || node.id < BUILTIN_VARIABLE_ID_LIMIT) return nullptr;
+    CVariableList* list = DirectList(node.extra, node.id, false);
+    if (!list) return nullptr;
+    const int32_t position = list->Find(node.id, node.lookup_hint);
+    return position >= 0 ? &list->variables[static_cast<size_t>(position)].value : nullptr;
+  }
   int32_t Resolve(const RToken& node, int32_t& target, int32_t& index);
   int32_t ResolveIndex(const RToken& node, int64_t& index);
   bool Read(int32_t target, int32_t id, int32_t index, RValue& value, const RToken& node);
@@ -95,10 +133,11 @@ CVariableList* RExecContext::DirectList(int32_t target, int32_t id, bool forWrit
 }
 
 int32_t RExecContext::ResolveIndex(const RToken& node, int64_t& index) {
-  RValue value;
-  if (Evaluate(node, value) != EXEC_NORMAL) return EXEC_ERROR;
-  if (value.kind != VALUE_REAL) return Error(node.position, "Wrong type of array index");
-  index = RoundToInt64(value.real);
+  RValue scratch;
+  const RValue* value = Operand(node, scratch);
+  if (!value) return EXEC_ERROR;
+  if (value->kind != VALUE_REAL) return Error(node.position, "Wrong type of array index");
+  index = RoundToInt64(value->real);
   if (index < 0) return Error(node.position, "Negative array index");
   if (index >= ARRAY_ROW_LENGTH) return Error(node.position, "Array index >= 32000");
   return EXEC_NORMAL;
@@ -209,12 +248,7 @@ int32_t RExecContext::ReadVariable(const RToken& node, RValue& out) {
 
 const RValue* RExecContext::Operand(const RToken& node, RValue& scratch) {
   if (node.kind == NODE_CONSTANT) return &node.value;
-  if (node.kind == NODE_FIXED_VARIABLE && node.id >= BUILTIN_VARIABLE_ID_LIMIT) {
-    if (CVariableList* list = DirectList(node.extra, node.id, false)) {
-      const int32_t position = list->Find(node.id, node.lookup_hint);
-      if (position >= 0) return &list->variables[position].value;
-    }
-  }
+  if (const RValue* stored = PlainSlot(node)) return stored;
   if (Evaluate(node, scratch) != EXEC_NORMAL) return nullptr;
   return &scratch;
 }
@@ -226,8 +260,13 @@ int32_t RExecContext::Evaluate(const RToken& node, RValue& out) {
       return EXEC_NORMAL;
     case NODE_CALL:
       return CallFunction(node, out);
-    case NODE_VARIABLE:
     case NODE_FIXED_VARIABLE:
+      if (const RValue* stored = PlainSlot(node)) {
+        out = *stored;
+        return EXEC_NORMAL;
+      }
+      return ReadVariable(node, out);
+    case NODE_VARIABLE:
       return ReadVariable(node, out);
     case NODE_UNARY: {
       const RToken& operand = node.children[0];
@@ -249,6 +288,8 @@ int32_t RExecContext::Evaluate(const RToken& node, RValue& out) {
           case OP_TIMES: out.real *= right->real; return EXEC_NORMAL;
           case OP_LESS: out.real = (out.real - right->real < -RealEpsilon) ? 1.0 : 0.0; return EXEC_NORMAL;
           case OP_GREATER: out.real = (out.real - right->real > RealEpsilon) ? 1.0 : 0.0; return EXEC_NORMAL;
+          case OP_LESS_EQUAL: out.real = (out.real - right->real <= RealEpsilon) ? 1.0 : 0.0; return EXEC_NORMAL;
+          case OP_GREATER_EQUAL: out.real = (out.real - right->real >= -RealEpsilon) ? 1.0 : 0.0; return EXEC_NORMAL;
           default: break;
         }
       }
@@ -260,10 +301,15 @@ int32_t RExecContext::Evaluate(const RToken& node, RValue& out) {
 }
 
 int32_t RExecContext::CallFunction(const RToken& node, RValue& result) {
-  std::array<RValue, BUILTIN_ARG_SLOTS> args;
+  ArgumentArrays::Lease lease(CallArguments);
+  ArgumentArrays::Array& args = *lease;
   const int32_t count = node.ChildCount();
   for (int32_t i = 0; i < count; ++i) {
     if (Evaluate(node.children[i], args[i]) != EXEC_NORMAL) return EXEC_ERROR;
+  }
+  for (int32_t i = count; i < BUILTIN_ARG_SLOTS; ++i) {
+    args[i].kind = VALUE_REAL;
+    args[i].real = 0.0;
   }
   const int32_t id = node.id;
   if (id >= EXTENSION_ID_BASE) {
@@ -278,9 +324,11 @@ int32_t RExecContext::CallFunction(const RToken& node, RValue& result) {
   if (id < 0 || id >= static_cast<int32_t>(table.size()) || !table[id].handler) {
     return Error(node.position, "Unknown function or script.");
   }
-  RValue value;
-  table[id].handler(self_, other_, count, args.data(), value);
-  result = std::move(value);
+  // The handler writes a fresh value, preset to real 0 with an empty text.
+  result.kind = VALUE_REAL;
+  result.real = 0.0;
+  result.str.clear();
+  table[id].handler(self_, other_, count, args.data(), result);
   return EXEC_NORMAL;
 }
 
@@ -314,6 +362,13 @@ int32_t RExecContext::Assign(const RToken& node, RValue& slot) {
         const int32_t position = list->Find(id, left.lookup_hint);
         if (position >= 0) {
           if (RValue* element = list->Element(position, index)) {
+            if (element->kind == VALUE_REAL && right->kind == VALUE_REAL && (op == OP_PLUS || op == OP_MINUS)) {
+              element->real = op == OP_PLUS ? element->real + right->real : element->real - right->real;
+              slot.kind = VALUE_REAL;
+              slot.real = element->real;
+              if (!element->str.empty() || !slot.str.empty()) slot.str = element->str;
+              return EXEC_NORMAL;
+            }
             if (!ApplyBinaryOperator(code_, node.position, op, *element, *right)) return EXEC_ERROR;
             slot = *element;
             return EXEC_NORMAL;

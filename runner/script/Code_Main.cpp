@@ -11,6 +11,45 @@ std::array<RValue, ARGUMENT_COUNT> ArgumentValues;
 std::string ErrorText;
 bool ErrorRecorded = false;
 
+CArgumentFrame::CArgumentFrame(int32_t count, const RValue* args) {
+  for (int32_t i = 0; i < ARGUMENT_COUNT; ++i) {
+    RValue& slot = ArgumentValues[i];
+    Saved& saved = saved_[i];
+    saved.kind = slot.kind;
+    saved.real = slot.real;
+    saved.text = -1;
+    if (!slot.str.empty()) {
+      saved.text = static_cast<int32_t>(texts_.size());
+      texts_.emplace_back();
+      if (i < count) {
+        texts_.back().swap(slot.str);
+      } else {
+        texts_.back() = slot.str;
+      }
+    }
+    if (i < count) {
+      slot = args[i];
+    } else {
+      slot.kind = VALUE_REAL;
+      slot.real = 0.0;
+    }
+  }
+}
+
+CArgumentFrame::~CArgumentFrame() {
+  for (int32_t i = 0; i < ARGUMENT_COUNT; ++i) {
+    RValue& slot = ArgumentValues[i];
+    const Saved& saved = saved_[i];
+    slot.kind = saved.kind;
+    slot.real = saved.real;
+    if (saved.text >= 0) {
+      slot.str.swap(texts_[static_cast<size_t>(saved.text)]);
+    } else if (!slot.str.empty()) {
+      slot.str.clear();
+    }
+  }
+}
+
 RScriptSettings& ScriptSettings() {
   static RScriptSettings settings;
   return settings;

@@ -59,6 +59,27 @@ RScriptSettings& ScriptSettings();
 constexpr int32_t ARGUMENT_COUNT = 16;
 extern std::array<RValue, ARGUMENT_COUNT> ArgumentValues;
 
+// Installs the arguments of one call in ArgumentValues for as long as it lives and puts
+// the caller's 16 values back afterwards, whatever the call did to them. Entries from
+// count on become real 0 (their text is left as it was). Saving costs no string copy
+// for the usual empty texts.
+class CArgumentFrame {
+ public:
+  CArgumentFrame(int32_t count, const RValue* args);
+  ~CArgumentFrame();
+  CArgumentFrame(const CArgumentFrame&) = delete;
+  CArgumentFrame& operator=(const CArgumentFrame&) = delete;
+
+ private:
+  struct Saved {
+    int32_t kind;
+    double real;
+    int32_t text;  // index into texts_, or -1 when the entry's text was empty
+  };
+  std::array<Saved, ARGUMENT_COUNT> saved_;
+  std::vector<std::string> texts_;
+};
+
 // Node kinds of the compiled tree. Where they coincide they are the token kinds of the
 // lexer and of the identifier classes.
 enum : int32_t {

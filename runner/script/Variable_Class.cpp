@@ -9,9 +9,8 @@ void CVariableList::Assign(const CVariableList& source) {
   variables = source.variables;
 }
 
-int32_t CVariableList::Find(int32_t id, int32_t& hint) const {
+int32_t CVariableList::Search(int32_t id, int32_t& hint) const {
   const int32_t count = Count();
-  if (hint >= 0 && hint < count && variables[hint].id == id) return hint;
   for (int32_t i = count - 1; i >= 0; --i) {
     if (variables[i].id == id) {
       hint = i;

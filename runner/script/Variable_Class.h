@@ -40,11 +40,16 @@ class CVariableList {
   // The position of variable id, searching from the last; -1 when there is none. hint is
   // a position tried first (and updated), so that a lookup repeated from one place of
   // the code costs one comparison.
-  int32_t Find(int32_t id, int32_t& hint) const;
+  int32_t Find(int32_t id, int32_t& hint) const {
+    if (hint >= 0 && hint < Count() && variables[static_cast<size_t>(hint)].id == id) return hint;
+    return Search(id, hint);
+  }
   int32_t Find(int32_t id) const {
     int32_t hint = -1;
     return Find(id, hint);
   }
+  // Find without the hint's shortcut.
+  int32_t Search(int32_t id, int32_t& hint) const;
   // The stored element, or null when the variable or element does not exist.
   const RValue* Element(int32_t position, int32_t index) const;
   RValue* Element(int32_t position, int32_t index);

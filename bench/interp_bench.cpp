@@ -1,0 +1,90 @@
+// The interpreter on four small programs; bench/compare_lua.sh runs the same programs in
+// Lua 5.4 and prints the ratios.
+//
+// Recursive calls go through a built-in that performs a call exactly as a script call
+// does (the arguments saved, set and restored around the code's execution), because the
+// script list is not linked here.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+
+#include "runner/script/Code_Variable.h"
+#include "tests/script/Script_Test_Support.h"
+
+namespace qv {
+namespace {
+
+const CCode* FibCode = nullptr;
+
+void FibCall(CInstance* self, CInstance* other, int32_t argc, const RValue* args, RValue& result) {
+  CArgumentFrame frame(argc, args);
+  result.SetReal(0);
+  ExecuteCodeForResult(self, other, *FibCode, result);
+}
+
+bool Argument0Get(CInstance*, int32_t, RValue& value) {
+  value = ArgumentValues[0];
+  return true;
+}
+bool Argument0Set(CInstance*, int32_t, const RValue& value) {
+  ArgumentValues[0] = value;
+  return true;
+}
+
+struct Programs {
+  Programs() : world(), self(world.Add(0)) {
+    EnsureBuiltin("fib", FibCall, 1);
+    if (FindBuiltinVariable("argument0") < 0) RegisterBuiltinVariable("argument0", Argument0Get, Argument0Set, true);
+    fib = CompileText("if (argument0 < 2) return argument0; return fib(argument0 - 1) + fib(argument0 - 2)");
+    FibCode = fib.get();
+    fib_main = CompileText("return fib(24)");
+    loop = CompileText("var i, s; s = 0; for (i = 0; i < 3000000; i += 1) s += i * 2; return s");
+    text = CompileText("var i, s; s = ''; for (i = 0; i < 100000; i += 1) s += 'x'; return s");
+    array = CompileText(
+        "var i, j, a, sum;"
+        "for (i = 0; i < 1000; i += 1) for (j = 0; j < 1000; j += 1) a[i, j] = i + j;"
+        "sum = 0;"
+        "for (i = 0; i < 1000; i += 1) for (j = 0; j < 1000; j += 1) sum += a[i, j];"
+        "return sum");
+    if (!fib || !fib_main || !loop || !text || !array) std::fprintf(stderr, "compile failed: %s\n", ErrorText.c_str());
+  }
+  CTestWorld world;
+  CInstance* self;
+  std::unique_ptr<CCode> fib, fib_main, loop, text, array;
+};
+
+Programs& P() {
+  static Programs programs;
+  return programs;
+}
+
+void Run(benchmark::State& state, const CCode& code, double expectReal, size_t expectLength) {
+  for (auto _ : state) {
+    RValue result;
+    if (!ExecuteCode(P().self, P().self, code, result)) {
+      state.SkipWithError(ErrorText.c_str());
+      return;
+    }
+    if ((result.kind == VALUE_REAL && result.real != expectReal) ||
+        (result.kind == VALUE_STRING && result.str.size() != expectLength)) {
+      state.SkipWithError("wrong result");
+      return;
+    }
+    benchmark::DoNotOptimize(result);
+  }
+}
+
+void BM_Fib24(benchmark::State& state) { Run(state, *P().fib_main, 46368, 0); }
+void BM_ArithmeticLoop(benchmark::State& state) { Run(state, *P().loop, 8999997000000.0, 0); }
+void BM_StringPieces(benchmark::State& state) { Run(state, *P().text, 0, 100000); }
+void BM_Array1000x1000(benchmark::State& state) { Run(state, *P().array, 999000000.0, 0); }
+
+BENCHMARK(BM_Fib24)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ArithmeticLoop)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StringPieces)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Array1000x1000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace qv
+
+BENCHMARK_MAIN();
