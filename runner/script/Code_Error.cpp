@@ -1,7 +1,9 @@
+#include "runner/core/Option_Main.h"
 #include "runner/script/Code_Error.h"
 
 #include <cstdio>
 
+#include "platform/app/Dialog.h"
 #include "runner/core/Run_Global.h"
 #include "runner/script/Code_Main.h"
 
@@ -72,7 +74,7 @@ void ShowRuntimeError(const std::string& message, bool fatal) {
 
 void ReportError(const std::string& message, bool fatal) {
   if (GameAborting) return;
-  const RScriptSettings& settings = ScriptSettings();
+  const RGameSettings& settings = GameSettings;
   if (settings.AbortOnAllErrors) fatal = true;
   if (settings.DisplayErrors) {
     if (fatal) {
@@ -114,23 +116,19 @@ bool ShowErrorWindow(const std::string& message, bool allowIgnore) {
 }
 
 TErrorForm::Result TErrorForm::ShowModal(const std::string& message) {
-  // Headless form: the message as one line on standard error (its line breaks shown as
-  // " | "), the answer from the queue or the default button.
-  std::string text = std::string(Caption) + ": ";
-  for (size_t i = 0; i < message.size(); ++i) {
-    char c = message[i];
-    if (c == '\r') {
-      text += " | ";
-    } else if (c != '\n') {
-      text += c;
-    }
-  }
-  LastShownLine = text;
-  std::fprintf(stderr, "%s\n", text.c_str());
+  // The headless form of the automation seam: the message as one line on standard
+  // error, the answer from the tests' queue of this form, else from the seam's answer
+  // queue ("Ignore" or "&Ignore" ignores, any other line aborts), else the default
+  // button, Abort. The drawn window arrives with the tool-window layer.
+  LastShownLine = std::string(Caption) + ": " + platform::EscapeForLog(message);
+  std::fprintf(stderr, "%s\n", LastShownLine.c_str());
   Result result = RESULT_ABORT;
+  std::string answer;
   if (!AnswerQueue.empty()) {
     result = AnswerQueue.front();
     AnswerQueue.pop_front();
+  } else if (platform::NextAutomationAnswer(answer)) {
+    if (answer == "Ignore" || answer == "&Ignore" || answer == "ignore") result = RESULT_IGNORE;
   }
   if (result == RESULT_IGNORE && !IgnoreBtnVisible) result = RESULT_ABORT;
   return result;

@@ -1,3 +1,4 @@
+#include "runner/core/Option_Main.h"
 #include "runner/script/Code_Exec.h"
 
 #include <array>
@@ -182,7 +183,7 @@ bool RExecContext::Read(int32_t target, int32_t id, int32_t index, RValue& value
           return true;
         }
       }
-      if (ScriptSettings().UnsetVariablesAsZero) {
+      if (GameSettings.UnsetVariablesAsZero) {
         value.kind = VALUE_REAL;
         value.real = 0.0;
         return true;
@@ -238,7 +239,7 @@ int32_t RExecContext::ReadVariable(const RToken& node, RValue& out) {
   int32_t target = 0, index = 0;
   if (Resolve(node, target, index) != EXEC_NORMAL) return EXEC_ERROR;
   if (Read(target, node.id, index, out, node)) return EXEC_NORMAL;
-  if (ScriptSettings().UnsetVariablesAsZero) {
+  if (GameSettings.UnsetVariablesAsZero) {
     out.kind = VALUE_REAL;
     out.real = 0.0;
     return EXEC_NORMAL;
@@ -378,7 +379,7 @@ int32_t RExecContext::Assign(const RToken& node, RValue& slot) {
     }
     // The general form: read exactly as an expression would, apply, write back.
     if (!Read(target, id, index, slot, left)) {
-      if (!ScriptSettings().UnsetVariablesAsZero) return UnknownVariable(left, index);
+      if (!GameSettings.UnsetVariablesAsZero) return UnknownVariable(left, index);
       slot.kind = VALUE_REAL;
       slot.real = 0.0;
     }

@@ -50,10 +50,6 @@ CArgumentFrame::~CArgumentFrame() {
   }
 }
 
-RScriptSettings& ScriptSettings() {
-  static RScriptSettings settings;
-  return settings;
-}
 
 namespace {
 

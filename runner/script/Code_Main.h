@@ -43,17 +43,6 @@ struct RValue {
   void SetString(std::string s) { kind = VALUE_STRING; str = std::move(s); }
 };
 
-// The game settings the script language reads (from the game data's settings block).
-// Until the settings unit exists they are held here; every reader goes through this one
-// accessor so that it can be pointed at the game settings without touching the readers.
-struct RScriptSettings {
-  bool UnsetVariablesAsZero = false;
-  bool DisplayErrors = true;
-  bool WriteErrorLog = false;
-  bool AbortOnAllErrors = false;
-};
-RScriptSettings& ScriptSettings();
-
 // The arguments of the running script, extension function or executed string
 // (argument0 .. argument15). Whoever fills it saves the old 16 values and puts them back.
 constexpr int32_t ARGUMENT_COUNT = 16;

@@ -56,11 +56,17 @@ class CVariableList {
   // The element, made (with the variable and rows it needs) when missing.
   RValue& ElementForWrite(int32_t id, int32_t index, int32_t& hint);
 
-  // The stream form, version 440.
+  // The stream form, version 440. Loading first clears the list; another version reads
+  // nothing more and leaves the list empty. A damaged record (a count larger than what
+  // remains, a stream cut short) leaves the list empty and gives false; nothing throws.
   void SaveToStream(CStream& stream) const;
-  void LoadFromStream(CStream& stream);
+  bool LoadFromStream(CStream& stream);
 };
 
+constexpr int32_t VARIABLE_LIST_VERSION = 440;
+
+// int32 kind, real, string, always all three. ReadRValue throws the stream's read error
+// when the stream is cut short.
 void WriteRValue(CStream& stream, const RValue& value);
 RValue ReadRValue(CStream& stream);
 

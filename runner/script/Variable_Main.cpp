@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "runner/core/Instance_Class.h"
+#include "runner/core/Support_Stream.h"
 #include "runner/script/Code_World.h"
 
 namespace qv {
@@ -91,6 +92,29 @@ bool GetGlobalVariable(int32_t id, int32_t index, RValue& value) {
 
 void SetGlobalVariable(int32_t id, int32_t index, const RValue& value) {
   GlobalVariables.SetValue(id, index, value);
+}
+
+void SaveGlobalVariables(CStream& stream) {
+  stream.WriteInteger(GLOBAL_VARIABLES_VERSION);
+  GlobalVariables.SaveToStream(stream);
+  const std::vector<uint8_t>& flags = DeclaredGlobal();
+  stream.WriteInteger(static_cast<int32_t>(flags.size()));
+  for (uint8_t flag : flags) stream.WriteBoolean(flag != 0);
+}
+
+bool LoadGlobalVariables(CStream& stream) {
+  try {
+    if (stream.ReadInteger() != GLOBAL_VARIABLES_VERSION) return true;
+    if (!GlobalVariables.LoadFromStream(stream)) return false;
+    const int32_t n = stream.ReadInteger();
+    if (n < 0 || static_cast<int64_t>(n) * 4 > stream.Remaining()) return false;
+    std::vector<uint8_t>& flags = DeclaredGlobal();
+    flags.assign(static_cast<size_t>(n), 0);
+    for (uint8_t& flag : flags) flag = stream.ReadBoolean() ? 1 : 0;
+    return true;
+  } catch (const EStreamReadError&) {
+    return false;
+  }
 }
 
 bool GetInstanceVariable(CInstance* instance, int32_t id, int32_t index, RValue& value) {

@@ -47,9 +47,12 @@ void DeclareGlobalVariable(int32_t id);
 bool IsGlobalVariable(int32_t id);
 bool GetGlobalVariable(int32_t id, int32_t index, RValue& value);
 void SetGlobalVariable(int32_t id, int32_t index, const RValue& value);
-// The saved-game record of the global scope (version 700).
+// The saved-game record of the global scope (version 700): the variable list, then the
+// declared-global flags. Another version reads nothing more and changes nothing; a
+// damaged record gives false.
+constexpr int32_t GLOBAL_VARIABLES_VERSION = 700;
 void SaveGlobalVariables(CStream& stream);
-void LoadGlobalVariables(CStream& stream);
+bool LoadGlobalVariables(CStream& stream);
 
 // One instance: ids below 10000 through the built-in's getter and setter, others
 // through the instance's own list.

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "runner/core/Option_Main.h"
 #include "tests/script/Script_Test_Support.h"
 
 namespace {
@@ -22,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     EnsureBuiltin("f2", Noop, 2);
     EnsureBuiltin("fany", Noop, -1);
     StandInConstants()["obj_a"] = RValue::Real(0);
-    ScriptSettings().DisplayErrors = false;
+    GameSettings.DisplayErrors = false;
     return true;
   }();
   (void)ready;

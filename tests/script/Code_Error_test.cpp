@@ -1,3 +1,4 @@
+#include "runner/core/Option_Main.h"
 #include "runner/script/Code_Error.h"
 
 #include <gtest/gtest.h>
@@ -28,7 +29,7 @@ class ErrorReportTest : public ::testing::Test {
     std::filesystem::create_directories(dir_);
     old_ = std::filesystem::current_path();
     std::filesystem::current_path(dir_);
-    saved_ = ScriptSettings();
+    ResetGameSettings();
     ErrorOccurred = false;
     ErrorLast.clear();
     ErrorLogFirst = true;
@@ -42,18 +43,17 @@ class ErrorReportTest : public ::testing::Test {
     CurrentEventAction = 2;
   }
   void TearDown() override {
-    ScriptSettings() = saved_;
+    ResetGameSettings();
     GameAborting = false;
     RoomRequest = ROOM_REQUEST_NONE;
     std::filesystem::current_path(old_);
     std::filesystem::remove_all(dir_);
   }
   std::filesystem::path dir_, old_;
-  RScriptSettings saved_;
 };
 
 TEST_F(ErrorReportTest, RuntimeErrorNamesActionEventAndObject) {
-  ScriptSettings().DisplayErrors = true;
+  GameSettings.DisplayErrors = true;
   ErrorForm().AnswerQueue.push_back(TErrorForm::RESULT_IGNORE);
   ShowRuntimeError("Unknown variable z", false);
   EXPECT_EQ(ErrorLast,
@@ -71,7 +71,7 @@ TEST_F(ErrorReportTest, RuntimeErrorNamesActionEventAndObject) {
 }
 
 TEST_F(ErrorReportTest, TimeLineMomentAndFatalPrefix) {
-  ScriptSettings().DisplayErrors = false;
+  GameSettings.DisplayErrors = false;
   CurrentEventType = 100000;
   CurrentEventNumber = 20;
   CurrentEventAction = 0;
@@ -86,13 +86,13 @@ TEST_F(ErrorReportTest, TimeLineMomentAndFatalPrefix) {
 }
 
 TEST_F(ErrorReportTest, AbortAnswerAndAbortOnAllErrors) {
-  ScriptSettings().DisplayErrors = true;
+  GameSettings.DisplayErrors = true;
   ReportError("first", false);  // empty queue: the default button, Abort
   EXPECT_TRUE(GameAborting);
   EXPECT_EQ(RoomRequest, ROOM_REQUEST_FATAL);
   GameAborting = false;
   RoomRequest = ROOM_REQUEST_NONE;
-  ScriptSettings().AbortOnAllErrors = true;
+  GameSettings.AbortOnAllErrors = true;
   ErrorForm().AnswerQueue.push_back(TErrorForm::RESULT_IGNORE);
   ReportError("second", false);
   EXPECT_FALSE(ErrorForm().IgnoreBtnVisible);
@@ -101,8 +101,8 @@ TEST_F(ErrorReportTest, AbortAnswerAndAbortOnAllErrors) {
 }
 
 TEST_F(ErrorReportTest, LogIsTruncatedAtTheFirstErrorThenAppended) {
-  ScriptSettings().DisplayErrors = false;
-  ScriptSettings().WriteErrorLog = true;
+  GameSettings.DisplayErrors = false;
+  GameSettings.WriteErrorLog = true;
   {
     std::ofstream old(ERROR_LOG_FILE, std::ios::binary);
     old << "from an earlier run";
@@ -115,8 +115,8 @@ TEST_F(ErrorReportTest, LogIsTruncatedAtTheFirstErrorThenAppended) {
 }
 
 TEST_F(ErrorReportTest, NoLogWhenTheSettingIsOff) {
-  ScriptSettings().DisplayErrors = false;
-  ScriptSettings().WriteErrorLog = false;
+  GameSettings.DisplayErrors = false;
+  GameSettings.WriteErrorLog = false;
   ReportError("quiet", false);
   EXPECT_FALSE(std::filesystem::exists(ERROR_LOG_FILE));
   EXPECT_EQ(ErrorLast, "quiet");
@@ -125,7 +125,7 @@ TEST_F(ErrorReportTest, NoLogWhenTheSettingIsOff) {
 TEST_F(ErrorReportTest, HeadlessWindowWritesOneLineAndClearEmptiesTheMemo) {
   ErrorForm().AnswerQueue.push_back(TErrorForm::RESULT_IGNORE);
   EXPECT_FALSE(ShowErrorWindow("a\r\nb", true));
-  EXPECT_EQ(ErrorForm().LastShownLine, "Error Messages: a | b");
+  EXPECT_EQ(ErrorForm().LastShownLine, "Error Messages: a\\r\\nb");
   EXPECT_EQ(ErrorForm().MemoText(), "\r\n" + std::string(43, '_') + "\r\na\r\nb");
   ErrorForm().ClearBtnClick();
   EXPECT_TRUE(ErrorForm().ErrorMemo.empty());

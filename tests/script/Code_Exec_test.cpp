@@ -1,5 +1,6 @@
 // The interpreter: statements, expressions, variables of every target and the run-time
 // messages.
+#include "runner/core/Option_Main.h"
 #include "runner/script/Code_Exec.h"
 
 #include <gtest/gtest.h>
@@ -78,12 +79,12 @@ class ExecTest : public ::testing::Test {
     self_ = world_->Add(0);
     other_ = world_->Add(1);
     InitGlobalVariables();
-    ScriptSettings().UnsetVariablesAsZero = false;
+    GameSettings.UnsetVariablesAsZero = false;
     Calls = 0;
   }
   void TearDown() override {
     World = nullptr;
-    ScriptSettings().UnsetVariablesAsZero = false;
+    GameSettings.UnsetVariablesAsZero = false;
   }
   // Runs a program; the result value, or the string "FAIL: " + the error's message.
   RValue Run(const std::string& text) {
@@ -197,7 +198,7 @@ TEST_F(ExecTest, ArraysOfOneAndTwoDimensions) {
   EXPECT_EQ(Run("x = zq").str, "FAIL: Unknown variable zq");
   EXPECT_EQ(Run("x = zq[3]").str, "FAIL: Unknown variable zq or array index out of bounds");
   EXPECT_EQ(Run("a7[2] = 1; x = a7[3]").str, "FAIL: Unknown variable a7 or array index out of bounds");
-  ScriptSettings().UnsetVariablesAsZero = true;
+  GameSettings.UnsetVariablesAsZero = true;
   EXPECT_EQ(Real("return zq + zq[3]"), 0);
   EXPECT_EQ(Real("zr += 2; return zr"), 2);
 }
@@ -307,13 +308,13 @@ TEST_F(ExecTest, EntryPoints) {
   EXPECT_FALSE(ExecuteCodeForResult(self_, other_, *failing, result));
   EXPECT_EQ(result.str, "ERROR");
   EXPECT_TRUE(ErrorRecorded);
-  ScriptSettings().DisplayErrors = false;
+  GameSettings.DisplayErrors = false;
   GameAborting = false;
   EXPECT_FALSE(ExecuteCodeReportingError(self_, other_, *failing, result));
   EXPECT_FALSE(ErrorRecorded);
   EXPECT_NE(ErrorLast.find("Unknown variable zz_missing"), std::string::npos);
   EXPECT_EQ(ErrorLast.substr(0, 10), "ERROR in\r\n");
-  ScriptSettings().DisplayErrors = true;
+  GameSettings.DisplayErrors = true;
 }
 
 TEST_F(ExecTest, RunTimeErrorText) {
@@ -346,7 +347,7 @@ TEST_F(ExecTest, DeepRecursionEndsInAnError) {
   auto code = CompileText("depth += 1; x = nest()");
   NestedCode = code.get();
   RValue result;
-  ScriptSettings().UnsetVariablesAsZero = true;
+  GameSettings.UnsetVariablesAsZero = true;
   ExecuteCode(self_, other_, *code, result);
   EXPECT_NE(ErrorText.find(RECURSION_MESSAGE), std::string::npos);
   EXPECT_LE(Var(self_, "depth"), MAX_EXECUTION_DEPTH);

@@ -1,3 +1,4 @@
+#include "runner/core/Option_Main.h"
 #include "runner/script/Variable_Class.h"
 
 #include <gtest/gtest.h>
@@ -47,9 +48,9 @@ TEST(VariableList, FailedReadLeavesValueAndListAlone) {
   EXPECT_EQ(out.str, "keep");
   EXPECT_EQ(list.Count(), 1);
   EXPECT_EQ(list.variables[0].rows[0].size(), 5u);
-  ScriptSettings().UnsetVariablesAsZero = true;
+  GameSettings.UnsetVariablesAsZero = true;
   EXPECT_TRUE(list.GetValue(A, 7, out));
-  ScriptSettings().UnsetVariablesAsZero = false;
+  GameSettings.UnsetVariablesAsZero = false;
   EXPECT_EQ(out.kind, VALUE_REAL);
   EXPECT_EQ(out.real, 0.0);
   EXPECT_EQ(out.str, "keep");  // the text field is left as it was
@@ -88,6 +89,92 @@ TEST(VariableList, HintIsCheckedBeforeUse) {
   EXPECT_EQ(list.Find(A, hint), 0);
   list.Clear();
   EXPECT_EQ(list.Find(A, hint), -1);
+}
+
+}  // namespace
+}  // namespace qv
+
+#include "runner/core/Support_Stream.h"
+#include "runner/script/Variable_Main.h"
+
+namespace qv {
+namespace {
+
+TEST(VariableListStream, RoundTripKeepsIdsRowsAndStaleTexts) {
+  CVariableList list;
+  RValue stale = RValue::String("old");
+  stale.SetReal(3);  // a real still carrying a text
+  list.SetValue(100007, 0, stale);
+  list.SetValue(100003, 2 * 32000 + 1, RValue::String("x"));
+  list.SetValue(100003, 4, RValue::Real(9));
+  CStream stream;
+  list.SaveToStream(stream);
+  stream.Seek(0);
+  CVariableList loaded;
+  ASSERT_TRUE(loaded.LoadFromStream(stream));
+  ASSERT_EQ(loaded.Count(), 2);
+  EXPECT_EQ(loaded.variables[0].id, 100007);
+  EXPECT_EQ(loaded.variables[0].value.kind, VALUE_REAL);
+  EXPECT_EQ(loaded.variables[0].value.str, "old");
+  const RVariable& v = loaded.variables[1];
+  EXPECT_EQ(v.id, 100003);
+  ASSERT_EQ(v.rows.size(), 3u);
+  EXPECT_EQ(v.rows[0].size(), 5u);
+  EXPECT_TRUE(v.rows[1].empty());
+  EXPECT_EQ(v.rows[2].size(), 2u);
+  EXPECT_EQ(v.rows[2][1].str, "x");
+  EXPECT_EQ(stream.Remaining(), 0);
+}
+
+TEST(VariableListStream, OtherVersionReadsFourBytesAndDamageIsRefused) {
+  CStream stream;
+  stream.WriteInteger(441);
+  stream.WriteInteger(5);
+  stream.Seek(0);
+  CVariableList list;
+  list.SetValue(100000, 0, RValue::Real(1));
+  EXPECT_TRUE(list.LoadFromStream(stream));
+  EXPECT_EQ(list.Count(), 0);
+  EXPECT_EQ(stream.Position(), 4);
+
+  CStream huge;  // a count far beyond what the stream holds
+  huge.WriteInteger(440);
+  huge.WriteInteger(2000000000);
+  huge.Seek(0);
+  EXPECT_FALSE(list.LoadFromStream(huge));
+  EXPECT_EQ(list.Count(), 0);
+
+  CVariableList one;
+  one.SetValue(100000, 3, RValue::Real(1));
+  CStream cut;
+  one.SaveToStream(cut);
+  std::vector<uint8_t> bytes(cut.Bytes().begin(), cut.Bytes().end() - 3);
+  CStream shorter(bytes);
+  EXPECT_FALSE(list.LoadFromStream(shorter));
+  EXPECT_EQ(list.Count(), 0);
+}
+
+TEST(GlobalScope, SavedRecordAndDeclaredFlags) {
+  InitGlobalVariables();
+  DeclareGlobalVariable(100000 + 15000);
+  EXPECT_TRUE(IsGlobalVariable(100000 + 15000));
+  SetGlobalVariable(100000 + 15000, 0, RValue::Real(4));
+  CStream stream;
+  SaveGlobalVariables(stream);
+  InitGlobalVariables();
+  EXPECT_FALSE(IsGlobalVariable(100000 + 15000));
+  stream.Seek(0);
+  ASSERT_TRUE(LoadGlobalVariables(stream));
+  EXPECT_TRUE(IsGlobalVariable(100000 + 15000));
+  RValue v;
+  ASSERT_TRUE(GetGlobalVariable(100000 + 15000, 0, v));
+  EXPECT_EQ(v.real, 4);
+  CStream old;
+  old.WriteInteger(699);
+  old.Seek(0);
+  EXPECT_TRUE(LoadGlobalVariables(old));
+  EXPECT_TRUE(IsGlobalVariable(100000 + 15000));  // unchanged
+  InitGlobalVariables();
 }
 
 }  // namespace
