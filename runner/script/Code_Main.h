@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "runner/core/Option_Main.h"
+
 namespace qv {
 
 enum : int32_t { VALUE_REAL = 0, VALUE_STRING = 1 };
@@ -42,6 +44,10 @@ struct RValue {
   // Makes this a string, leaving the number as it was.
   void SetString(std::string s) { kind = VALUE_STRING; str = std::move(s); }
 };
+
+// The game settings the script language reads (UnsetVariablesAsZero, DisplayErrors,
+// WriteErrorLog, AbortOnAllErrors) are those of the running game.
+inline RGameSettings& ScriptSettings() { return GameSettings; }
 
 // The arguments of the running script, extension function or executed string
 // (argument0 .. argument15). Whoever fills it saves the old 16 values and puts them back.

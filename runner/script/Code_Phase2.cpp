@@ -1,5 +1,6 @@
 #include "runner/script/Code_Phase2.h"
 
+#include "runner/script/Code_Constant.h"
 #include "runner/script/Code_Function.h"
 #include "runner/script/Code_Variable.h"
 
@@ -75,17 +76,3 @@ bool ClassifyTokens(CCode& code, const RTokenList1& tokens, RTokenList2& list) {
 
 }  // namespace qv
 
-// Until the registry and the constants unit are linked in, the compiler finds no
-// functions and no constants. These weak definitions give way to theirs.
-namespace qv {
-__attribute__((weak)) bool FindFunctionId(const std::string&, int32_t& id) {
-  id = -1;
-  return false;
-}
-__attribute__((weak)) int32_t GetFunctionArgCount(int32_t) { return -100; }
-__attribute__((weak)) const std::vector<RBuiltinFunction>& BuiltinFunctions() {
-  static const std::vector<RBuiltinFunction> none;
-  return none;
-}
-__attribute__((weak)) bool FindConstantValue(const std::string&, RValue&) { return false; }
-}  // namespace qv

@@ -25,8 +25,4 @@ bool ClassifyTokens(CCode& code, const RTokenList1& tokens, RTokenList2& list);
 // The value of a number literal's text ("$" switches to hexadecimal).
 double ConvertNumber(const std::string& text);
 
-// The constant lookup of the compiler (resources, then the constant table), provided by
-// the constants unit.
-bool FindConstantValue(const std::string& name, RValue& value);
-
 }  // namespace qv

@@ -1,8 +1,6 @@
 #include "runner/core/Option_Main.h"
 #include "runner/script/Variable_Class.h"
 
-#include "runner/core/Support_Stream.h"
-
 namespace qv {
 
 void CVariableList::Clear() { std::vector<RVariable>().swap(variables); }
@@ -82,75 +80,6 @@ void CVariableList::AddVariable(int32_t id) {
   if (Find(id) >= 0) return;
   variables.emplace_back();
   variables.back().id = id;
-}
-
-void WriteRValue(CStream& stream, const RValue& value) {
-  stream.WriteInteger(value.kind);
-  stream.WriteReal(value.real);
-  stream.WriteString(value.str);
-}
-
-RValue ReadRValue(CStream& stream) {
-  RValue value;
-  value.kind = stream.ReadInteger();
-  value.real = stream.ReadReal();
-  value.str = stream.ReadString();
-  return value;
-}
-
-void CVariableList::SaveToStream(CStream& stream) const {
-  stream.WriteInteger(VARIABLE_LIST_VERSION);
-  stream.WriteInteger(Count());
-  for (const RVariable& v : variables) {
-    stream.WriteInteger(v.id);
-    WriteRValue(stream, v.value);
-    stream.WriteInteger(static_cast<int32_t>(v.rows.size()));
-    for (const std::vector<RValue>& row : v.rows) {
-      stream.WriteInteger(static_cast<int32_t>(row.size()));
-      for (const RValue& element : row) WriteRValue(stream, element);
-    }
-  }
-}
-
-namespace {
-
-// The least bytes a record takes: a value is int32 + double + int32 length.
-constexpr int64_t VALUE_BYTES = 16;
-constexpr int64_t VARIABLE_BYTES = 4 + VALUE_BYTES + 4;
-constexpr int64_t ROW_BYTES = 4;
-
-// A count read from the stream that cannot be right for what remains.
-bool Implausible(int32_t count, int64_t each, const CStream& stream) {
-  return count < 0 || static_cast<int64_t>(count) * each > stream.Remaining();
-}
-
-}  // namespace
-
-bool CVariableList::LoadFromStream(CStream& stream) {
-  Clear();
-  try {
-    if (stream.ReadInteger() != VARIABLE_LIST_VERSION) return true;
-    const int32_t count = stream.ReadInteger();
-    if (Implausible(count, VARIABLE_BYTES, stream)) throw EStreamReadError("variable count");
-    variables.resize(static_cast<size_t>(count));
-    for (RVariable& v : variables) {
-      v.id = stream.ReadInteger();
-      v.value = ReadRValue(stream);
-      const int32_t rows = stream.ReadInteger();
-      if (Implausible(rows, ROW_BYTES, stream)) throw EStreamReadError("row count");
-      v.rows.resize(static_cast<size_t>(rows));
-      for (std::vector<RValue>& row : v.rows) {
-        const int32_t length = stream.ReadInteger();
-        if (Implausible(length, VALUE_BYTES, stream)) throw EStreamReadError("row length");
-        row.reserve(static_cast<size_t>(length));
-        for (int32_t i = 0; i < length; ++i) row.push_back(ReadRValue(stream));
-      }
-    }
-    return true;
-  } catch (const EStreamReadError&) {
-    Clear();
-    return false;
-  }
 }
 
 }  // namespace qv

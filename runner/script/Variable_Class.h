@@ -58,12 +58,11 @@ class CVariableList {
 
   // The stream form, version 440. Loading first clears the list; another version reads
   // nothing more and leaves the list empty. A damaged record (a count larger than what
-  // remains, a stream cut short) leaves the list empty and gives false; nothing throws.
+  // remains, a stream cut short) throws the stream's read error for the saved-game
+  // reader to catch.
   void SaveToStream(CStream& stream) const;
-  bool LoadFromStream(CStream& stream);
+  void LoadFromStream(CStream& stream);
 };
-
-constexpr int32_t VARIABLE_LIST_VERSION = 440;
 
 // int32 kind, real, string, always all three. ReadRValue throws the stream's read error
 // when the stream is cut short.

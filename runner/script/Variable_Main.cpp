@@ -105,7 +105,7 @@ void SaveGlobalVariables(CStream& stream) {
 bool LoadGlobalVariables(CStream& stream) {
   try {
     if (stream.ReadInteger() != GLOBAL_VARIABLES_VERSION) return true;
-    if (!GlobalVariables.LoadFromStream(stream)) return false;
+    GlobalVariables.LoadFromStream(stream);
     const int32_t n = stream.ReadInteger();
     if (n < 0 || static_cast<int64_t>(n) * 4 > stream.Remaining()) return false;
     std::vector<uint8_t>& flags = DeclaredGlobal();

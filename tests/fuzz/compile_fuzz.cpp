@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     EnsureBuiltin("f1", Noop, 1);
     EnsureBuiltin("f2", Noop, 2);
     EnsureBuiltin("fany", Noop, -1);
-    StandInConstants()["obj_a"] = RValue::Real(0);
+    AddConstant("obj_a", RValue::Real(0));
     GameSettings.DisplayErrors = false;
     return true;
   }();

@@ -1,10 +1,5 @@
 // Shared by the script tests, the compile fuzzer and the interpreter benchmark: a small
-// world of instances, compile-and-run helpers and stand-ins for the units that the
-// compiler looks names up in.
-//
-// The stand-ins are weak definitions: the registry's and the constants unit's own
-// definitions take their place as soon as those units are linked in. Include this header
-// in exactly one source file of an executable.
+// world of instances and compile helpers.
 #pragma once
 
 #include <map>
@@ -16,58 +11,11 @@
 #include "runner/script/Code_Exec.h"
 #include "runner/script/Code_Function.h"
 #include "runner/script/Code_Main.h"
-#include "runner/script/Code_Phase2.h"
+#include "runner/script/Code_Constant.h"
 #include "runner/script/Code_World.h"
 #include "runner/script/Variable_Main.h"
 
 namespace qv {
-
-inline std::vector<RBuiltinFunction>& StandInFunctions() {
-  static std::vector<RBuiltinFunction> table;
-  return table;
-}
-
-inline std::map<std::string, RValue>& StandInConstants() {
-  static std::map<std::string, RValue> constants = {
-      {"self", RValue::Real(-1)},  {"other", RValue::Real(-2)}, {"all", RValue::Real(-3)},
-      {"noone", RValue::Real(-4)}, {"global", RValue::Real(-5)}, {"local", RValue::Real(-7)},
-      {"true", RValue::Real(1)},   {"false", RValue::Real(0)},
-  };
-  return constants;
-}
-
-__attribute__((weak)) void RegisterBuiltinFunction(const std::string& name, BuiltinHandler handler,
-                                                   int32_t argument_count) {
-  StandInFunctions().push_back({name.substr(0, BUILTIN_NAME_MAX), handler, argument_count});
-}
-
-__attribute__((weak)) const std::vector<RBuiltinFunction>& BuiltinFunctions() { return StandInFunctions(); }
-
-__attribute__((weak)) int32_t GetFunctionArgCount(int32_t id) {
-  if (id >= EXTENSION_ID_BASE) return -100;
-  if (id >= SCRIPT_ID_BASE) return -1;
-  if (id < 0 || id >= static_cast<int32_t>(BuiltinFunctions().size())) return -100;
-  return BuiltinFunctions()[static_cast<size_t>(id)].argument_count;
-}
-
-__attribute__((weak)) bool FindFunctionId(const std::string& name, int32_t& id) {
-  const std::vector<RBuiltinFunction>& table = BuiltinFunctions();
-  for (size_t i = 0; i < table.size(); ++i) {
-    if (table[i].name == name) {
-      id = static_cast<int32_t>(i);
-      return true;
-    }
-  }
-  id = -1;
-  return false;
-}
-
-__attribute__((weak)) bool FindConstantValue(const std::string& name, RValue& value) {
-  auto it = StandInConstants().find(name);
-  if (it == StandInConstants().end()) return false;
-  value = it->second;
-  return true;
-}
 
 // Registers a built-in unless one of that name exists; gives its id.
 inline int32_t EnsureBuiltin(const std::string& name, BuiltinHandler handler, int32_t count) {

@@ -111,7 +111,7 @@ TEST(VariableListStream, RoundTripKeepsIdsRowsAndStaleTexts) {
   list.SaveToStream(stream);
   stream.Seek(0);
   CVariableList loaded;
-  ASSERT_TRUE(loaded.LoadFromStream(stream));
+  loaded.LoadFromStream(stream);
   ASSERT_EQ(loaded.Count(), 2);
   EXPECT_EQ(loaded.variables[0].id, 100007);
   EXPECT_EQ(loaded.variables[0].value.kind, VALUE_REAL);
@@ -133,7 +133,7 @@ TEST(VariableListStream, OtherVersionReadsFourBytesAndDamageIsRefused) {
   stream.Seek(0);
   CVariableList list;
   list.SetValue(100000, 0, RValue::Real(1));
-  EXPECT_TRUE(list.LoadFromStream(stream));
+  list.LoadFromStream(stream);
   EXPECT_EQ(list.Count(), 0);
   EXPECT_EQ(stream.Position(), 4);
 
@@ -141,7 +141,7 @@ TEST(VariableListStream, OtherVersionReadsFourBytesAndDamageIsRefused) {
   huge.WriteInteger(440);
   huge.WriteInteger(2000000000);
   huge.Seek(0);
-  EXPECT_FALSE(list.LoadFromStream(huge));
+  EXPECT_THROW(list.LoadFromStream(huge), EStreamReadError);
   EXPECT_EQ(list.Count(), 0);
 
   CVariableList one;
@@ -150,8 +150,7 @@ TEST(VariableListStream, OtherVersionReadsFourBytesAndDamageIsRefused) {
   one.SaveToStream(cut);
   std::vector<uint8_t> bytes(cut.Bytes().begin(), cut.Bytes().end() - 3);
   CStream shorter(bytes);
-  EXPECT_FALSE(list.LoadFromStream(shorter));
-  EXPECT_EQ(list.Count(), 0);
+  EXPECT_THROW(list.LoadFromStream(shorter), EStreamReadError);
 }
 
 TEST(GlobalScope, SavedRecordAndDeclaredFlags) {
