@@ -203,15 +203,19 @@ std::unique_ptr<Device> Device::Create(SDL_Window* window, const PresentParamete
 }
 
 Device::~Device() {
-  if (context_) {
-    MakeCurrent();
-    for (Texture* t : liveTextures_) {
-      if (t->glFramebuffer_) gl_->DeleteFramebuffers(1, &t->glFramebuffer_);
-      if (t->glTexture_) glDeleteTextures(1, &t->glTexture_);
-      t->glTexture_ = t->glFramebuffer_ = 0;
-      t->device_ = nullptr;
-      t->lost_ = true;
-    }
+  if (!context_) return;
+  // At the end of the program the video system may already be gone: then no OpenGL
+  // call is made, and the textures still held only become inert.
+  bool current = SDL_WasInit(SDL_INIT_VIDEO) && MakeCurrent();
+  for (Texture* t : liveTextures_) {
+    if (current && t->glFramebuffer_) gl_->DeleteFramebuffers(1, &t->glFramebuffer_);
+    if (current && t->glTexture_) glDeleteTextures(1, &t->glTexture_);
+    t->glTexture_ = t->glFramebuffer_ = 0;
+    t->device_ = nullptr;
+    t->lost_ = true;
+  }
+  liveTextures_.clear();
+  if (current) {
     FreeBackBuffer();
     SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
   }
@@ -1080,7 +1084,7 @@ void Device::Forget(Texture* t) {
     viewport_ = {0, 0, params_.backBufferWidth, params_.backBufferHeight, 0.0f, 1.0f};
     dirty_ |= DIRTY_TARGET | DIRTY_VIEWPORT | DIRTY_TRANSFORM;
   }
-  if (MakeCurrent()) {
+  if (SDL_WasInit(SDL_INIT_VIDEO) && MakeCurrent()) {
     if (t->glFramebuffer_) gl_->DeleteFramebuffers(1, &t->glFramebuffer_);
     if (t->glTexture_) glDeleteTextures(1, &t->glTexture_);
     dirty_ |= DIRTY_TARGET | DIRTY_TEXTURE;

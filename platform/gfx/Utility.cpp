@@ -182,6 +182,12 @@ bool LoadSurfaceFromMemory(Surface* dest, const Rect* destRect, const void* sour
   if (sourcePitch < static_cast<uint32_t>(s.right) * 4) return false;
   int32_t dw = d.right - d.left, dh = d.bottom - d.top, sw = s.right - s.left, sh = s.bottom - s.top;
   const uint8_t* base = static_cast<const uint8_t*>(source);
+  if (dw == sw && dh == sh && sourceFormat == FMT_A8R8G8B8 && sourcePitch % 4 == 0 &&
+      dest->GetKind() == Surface::Kind::TextureLevel && dest->GetTexture()) {
+    // The common case, a picture into a texture of its own size: no copy.
+    const uint8_t* first = base + static_cast<size_t>(s.top) * sourcePitch + static_cast<size_t>(s.left) * 4;
+    return dest->GetTexture()->Upload(d, reinterpret_cast<const uint32_t*>(first), sourcePitch);
+  }
   std::vector<uint32_t> pixels(static_cast<size_t>(dw) * dh);
   for (int32_t y = 0; y < dh; ++y) {
     int32_t sy = s.top + static_cast<int32_t>(static_cast<int64_t>(y) * sh / dh);

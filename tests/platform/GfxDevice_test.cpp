@@ -387,3 +387,19 @@ TEST_F(GfxDevice, PresentStretchesTheSourceOntoTheDestinationAndFillsTheRest) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GfxDevice, ADeviceOutlivingTheVideoSystemEndsQuietly) {
+  MakeDevice();
+  auto tex = CreateTexture(device_.get(), 8, 8, 1, 0, FMT_A8R8G8B8, POOL_MANAGED);
+  SDL_DestroyWindow(window_);
+  window_ = nullptr;
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  device_.reset();
+  EXPECT_TRUE(tex->IsLost());
+  tex.reset();
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0);  // for TearDown's balance
+}
+
+}  // namespace
