@@ -40,6 +40,10 @@ bool Decode(png_structp png, png_infop info, MemoryReader* reader, ImageBitmap* 
   int depth = 0, colourType = 0, interlace = 0;
   png_get_IHDR(png, info, &w, &h, &depth, &colourType, &interlace, nullptr, nullptr);
   if (!ImageSizeAllowed(w, h)) return false;
+  // Deflate packs at most 1032 bytes into one, so a picture whose raw rows exceed that
+  // bound of the file cannot be complete: refuse it before allocating its pixels.
+  const uint64_t rawBytes = (static_cast<uint64_t>(png_get_rowbytes(png, info)) + 8) * h;
+  if (rawBytes > 1032 * static_cast<uint64_t>(reader->size) + 1024) return false;
   *alpha = (colourType & PNG_COLOR_MASK_ALPHA) != 0 || png_get_valid(png, info, PNG_INFO_tRNS) != 0;
   png_set_expand(png);  // palette to RGB, grey below 8 bits to 8, tRNS to alpha
   png_set_strip_16(png);
