@@ -151,6 +151,15 @@ bool ReadSourceFolder(const std::string& folder, GameSource& source, std::string
         std::string code;
         if (key == "file" && text_of(value, code)) { source.library_init_code.push_back(code); continue; }
         if (key == "file") return false;
+      } else if (section.name == "objects") {
+        std::string body;
+        if (!text_of(value, body)) return false;
+        source.objects.emplace_back();
+        if (!ParseObject(key, body, source.objects.back(), error)) {
+          error = value + " " + error;
+          return false;
+        }
+        continue;
       } else if (section.name == "info") {
         GameInfo& i = source.info;
         if (key == "caption") { i.caption = value; continue; }
@@ -176,6 +185,11 @@ bool ReadSourceFolder(const std::string& folder, GameSource& source, std::string
       error = where + "cannot use \"" + key + " = " + value + "\"";
       return false;
     }
+  }
+  std::vector<uint8_t> objects;
+  if (!WriteObjects(source.objects, objects, error)) {
+    error = "game.qvgame [objects]: " + error;
+    return false;
   }
   return true;
 }
@@ -211,7 +225,13 @@ std::vector<uint8_t> WriteGameBody(const GameSource& g) {
   }
   WriteEmptyList(s, 800);  // fonts
   WriteEmptyList(s, 800);  // time lines
-  WriteEmptyList(s, 800);  // objects
+  {
+    std::vector<uint8_t> objects;
+    std::string unused;
+    // Names that name no object were refused when the source was read.
+    WriteObjects(g.objects, objects, unused);
+    s.WriteBytes(objects.data(), static_cast<int64_t>(objects.size()));
+  }
   WriteEmptyList(s, 800);  // rooms
   s.WriteInteger(g.last_instance_id);
   s.WriteInteger(g.last_tile_id);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tools/qvpack/Manifest.h"
+#include "tools/qvpack/ObjectSource.h"
 
 namespace qvpack {
 
@@ -43,6 +44,7 @@ struct GameSource {
   std::vector<std::pair<std::string, std::string>> scripts;  // name, source text
   GameInfo info;
   std::vector<std::string> library_init_code;
+  std::vector<ObjectSource> objects;
   int32_t last_instance_id = 100000;
   int32_t last_tile_id = 10000000;
   std::vector<int32_t> room_order;  // empty: [0]

@@ -1,0 +1,243 @@
+#include "tools/qvpack/ObjectSource.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <sstream>
+
+#include "runner/core/Support_Stream.h"
+
+namespace qvpack {
+
+using qv::CStream;
+
+namespace {
+
+bool Number(const std::string& text, int32_t& value) {
+  if (text == "true") { value = 1; return true; }
+  if (text == "false") { value = 0; return true; }
+  if (text.empty()) return false;
+  char* end = nullptr;
+  const long v = std::strtol(text.c_str(), &end, 0);
+  if (*end != '\0' || v < INT32_MIN || v > INT32_MAX) return false;
+  value = static_cast<int32_t>(v);
+  return true;
+}
+
+std::string Trim(const std::string& s) {
+  const size_t a = s.find_first_not_of(" \t\r");
+  if (a == std::string::npos) return "";
+  return s.substr(a, s.find_last_not_of(" \t\r") - a + 1);
+}
+
+// "a | b | c": the argument texts.
+std::vector<std::string> SplitArguments(const std::string& value) {
+  std::vector<std::string> parts;
+  if (value.empty()) return parts;
+  size_t start = 0;
+  for (;;) {
+    const size_t bar = value.find(" | ", start);
+    parts.push_back(Trim(value.substr(start, bar == std::string::npos ? std::string::npos : bar - start)));
+    if (bar == std::string::npos) break;
+    start = bar + 3;
+  }
+  return parts;
+}
+
+const std::map<std::string, int32_t>& EventTypes() {
+  static const std::map<std::string, int32_t> types = {
+      {"create", 0}, {"destroy", 1}, {"alarm", 2},   {"step", 3},      {"collision", 4},   {"keyboard", 5},
+      {"mouse", 6},  {"other", 7},   {"draw", 8},    {"keypress", 9},  {"keyrelease", 10}, {"trigger", 11}};
+  return types;
+}
+
+// Collision partners named in event headers, resolved when all objects are known.
+constexpr int32_t NAMED_PARTNER = -1000;
+
+}  // namespace
+
+bool ParseObject(const std::string& name, const std::string& text, ObjectSource& object, std::string& error) {
+  Manifest file;
+  if (!ParseManifest(text, file, error)) return false;
+  object = ObjectSource();
+  object.name = name;
+  std::vector<std::string>& partners = object.names;
+  for (const ManifestSection& section : file.sections) {
+    const std::string where = "[" + section.name + "] line " + std::to_string(section.line) + ": ";
+    EventSource* event = nullptr;
+    if (section.name != "object") {
+      std::istringstream header(section.name);
+      std::string word, type, number;
+      header >> word >> type >> number;
+      if (word != "event" || type.empty()) { error = where + "expected [object] or [event TYPE NUMBER]"; return false; }
+      object.events.emplace_back();
+      event = &object.events.back();
+      auto it = EventTypes().find(type);
+      if (it != EventTypes().end()) event->type = it->second;
+      else if (!Number(type, event->type)) { error = where + "unknown event type " + type; return false; }
+      if (number.empty()) number = "0";
+      if (!Number(number, event->number)) {
+        // A collision partner by name.
+        partners.push_back(number);
+        event->number = NAMED_PARTNER - static_cast<int32_t>(partners.size() - 1);
+      }
+    }
+    for (const auto& [key, value] : section.entries) {
+      int32_t n = 0;
+      const bool isNumber = Number(value, n);
+      if (!event) {
+        if (key == "sprite" && isNumber) { object.sprite = n; continue; }
+        if (key == "solid" && isNumber) { object.solid = n != 0; continue; }
+        if (key == "visible" && isNumber) { object.visible = n != 0; continue; }
+        if (key == "depth" && isNumber) { object.depth = n; continue; }
+        if (key == "persistent" && isNumber) { object.persistent = n != 0; continue; }
+        if (key == "parent") { object.parent = value; continue; }
+        if (key == "mask" && isNumber) { object.mask = n; continue; }
+      } else {
+        auto add = [&](int32_t kind, int32_t execution) -> ActionSource& {
+          event->actions.emplace_back();
+          ActionSource& a = event->actions.back();
+          a.kind = kind;
+          a.execution_type = execution;
+          return a;
+        };
+        auto withArguments = [](ActionSource& a, std::vector<std::string> args) {
+          a.arguments = std::move(args);
+          a.argument_count = static_cast<int32_t>(a.arguments.size());
+          a.argument_kinds.assign(a.arguments.size(), 0);
+        };
+        if (key == "action") { ActionSource& a = add(0, 1); a.function = value; continue; }
+        if (key == "question") { ActionSource& a = add(0, 1); a.function = value; a.is_question = true; continue; }
+        if (key == "begin") { add(1, 0); continue; }
+        if (key == "end") { add(2, 0); continue; }
+        if (key == "else") { add(3, 0); continue; }
+        if (key == "exit") { add(4, 0); continue; }
+        if (key == "repeat") { withArguments(add(5, 0), {value}); continue; }
+        if (key == "variable") {
+          std::vector<std::string> args = SplitArguments(value);
+          if (args.size() != 2) { error = where + "variable = NAME | VALUE"; return false; }
+          ActionSource& a = add(6, 2);
+          withArguments(a, args);
+          a.argument_kinds = {1, 0};
+          a.may_be_relative = true;
+          continue;
+        }
+        if (key == "code") { ActionSource& a = add(7, 2); withArguments(a, {value}); a.argument_kinds = {1}; continue; }
+        if (key == "run_code") { ActionSource& a = add(0, 2); a.code = value; continue; }
+        // Options of the action above.
+        if (event->actions.empty()) { error = where + key + " before any action"; return false; }
+        ActionSource& a = event->actions.back();
+        if (key == "arguments") {
+          withArguments(a, SplitArguments(value));
+          continue;
+        }
+        if (key == "argument_kinds") {
+          std::istringstream in(value);
+          std::string item;
+          a.argument_kinds.clear();
+          while (in >> item) {
+            if (!Number(item, n)) { error = where + "bad argument kind " + item; return false; }
+            a.argument_kinds.push_back(n);
+          }
+          continue;
+        }
+        if (key == "argument_count" && isNumber) { a.argument_count = n; continue; }
+        if (key == "applies_to") {
+          a.uses_applies_to = true;
+          if (value == "self") a.applies_to = -1;
+          else if (value == "other") a.applies_to = -2;
+          else if (isNumber) a.applies_to = n;
+          else {
+            partners.push_back(value);
+            a.applies_to = NAMED_PARTNER - static_cast<int32_t>(partners.size() - 1);
+          }
+          continue;
+        }
+        if (key == "relative" && isNumber) { a.relative = n != 0; a.may_be_relative = true; continue; }
+        if (key == "may_be_relative" && isNumber) { a.may_be_relative = n != 0; continue; }
+        if (key == "not" && isNumber) { a.not_flag = n != 0; continue; }
+        if (key == "library" && isNumber) { a.library_id = n; continue; }
+        if (key == "id" && isNumber) { a.action_id = n; continue; }
+        if (key == "execution" && isNumber) { a.execution_type = n; continue; }
+        if (key == "kind" && isNumber) { a.kind = n; continue; }
+      }
+      error = where + "cannot use \"" + key + " = " + value + "\"";
+      return false;
+    }
+  }
+  return true;
+}
+
+bool WriteObjects(const std::vector<ObjectSource>& objects, std::vector<uint8_t>& section, std::string& error) {
+  auto find = [&](const std::string& name, int32_t& index) {
+    if (Number(name, index)) return true;
+    for (size_t i = 0; i < objects.size(); ++i)
+      if (objects[i].name == name) { index = static_cast<int32_t>(i); return true; }
+    error = "no object named " + name;
+    return false;
+  };
+  CStream s;
+  s.WriteInteger(800);
+  s.WriteInteger(static_cast<int32_t>(objects.size()));
+  for (const ObjectSource& o : objects) {
+    const std::vector<std::string>& partners = o.names;
+    auto resolve = [&](int32_t value, int32_t& out) {
+      if (value > NAMED_PARTNER) { out = value; return true; }
+      return find(partners[static_cast<size_t>(NAMED_PARTNER - value)], out);
+    };
+    int32_t parent = -1;
+    if (!o.parent.empty() && !find(o.parent, parent)) return false;
+    CStream b;
+    b.WriteBoolean(true);
+    b.WriteString(o.name);
+    b.WriteInteger(430);
+    b.WriteInteger(o.sprite);
+    b.WriteBoolean(o.solid);
+    b.WriteBoolean(o.visible);
+    b.WriteInteger(o.depth);
+    b.WriteBoolean(o.persistent);
+    b.WriteInteger(parent);
+    b.WriteInteger(o.mask);
+    int32_t last = -1;
+    for (const EventSource& e : o.events) last = std::max(last, e.type);
+    b.WriteInteger(last);
+    for (int32_t type = 0; type <= last; ++type) {
+      for (const EventSource& e : o.events) {
+        if (e.type != type) continue;
+        int32_t number = 0;
+        if (!resolve(e.number, number)) return false;
+        b.WriteInteger(number);
+        b.WriteInteger(400);
+        b.WriteInteger(static_cast<int32_t>(e.actions.size()));
+        for (const ActionSource& a : e.actions) {
+          int32_t target = 0;
+          if (!resolve(a.applies_to, target)) return false;
+          b.WriteInteger(440);
+          b.WriteInteger(a.library_id);
+          b.WriteInteger(a.action_id);
+          b.WriteInteger(a.kind);
+          b.WriteBoolean(a.may_be_relative);
+          b.WriteBoolean(a.is_question);
+          b.WriteBoolean(a.uses_applies_to);
+          b.WriteInteger(a.execution_type);
+          b.WriteString(a.function);
+          b.WriteString(a.code);
+          b.WriteInteger(a.argument_count);
+          b.WriteInteger(static_cast<int32_t>(a.argument_kinds.size()));
+          for (int32_t k : a.argument_kinds) b.WriteInteger(k);
+          b.WriteInteger(target);
+          b.WriteBoolean(a.relative);
+          b.WriteInteger(static_cast<int32_t>(a.arguments.size()));
+          for (const std::string& t : a.arguments) b.WriteString(t);
+          b.WriteBoolean(a.not_flag);
+        }
+      }
+      b.WriteInteger(-1);
+    }
+    s.WriteCompressedStream(b.Bytes());
+  }
+  section = s.Bytes();
+  return true;
+}
+
+}  // namespace qvpack

@@ -1,0 +1,61 @@
+// Objects in the game source: one file per object (listed in the manifest's [objects]
+// section) with the object's fields and its events and actions; see README.md.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tools/qvpack/Manifest.h"
+
+namespace qvpack {
+
+struct ActionSource {
+  int32_t library_id = 1;
+  int32_t action_id = 0;
+  int32_t kind = 0;
+  bool may_be_relative = false;
+  bool is_question = false;
+  bool uses_applies_to = false;
+  int32_t execution_type = 0;
+  std::string function;
+  std::string code;
+  int32_t argument_count = 0;
+  std::vector<int32_t> argument_kinds;
+  int32_t applies_to = -1;
+  bool relative = false;
+  std::vector<std::string> arguments;
+  bool not_flag = false;
+};
+
+struct EventSource {
+  int32_t type = 0;
+  int32_t number = 0;
+  std::vector<ActionSource> actions;
+};
+
+struct ObjectSource {
+  std::string name;
+  int32_t sprite = -1;
+  bool solid = false;
+  bool visible = true;
+  int32_t depth = 0;
+  bool persistent = false;
+  std::string parent;  // a name or an index; empty: none
+  int32_t mask = -1;
+  std::vector<EventSource> events;
+  // Objects named in event headers and applies-to entries, resolved against the list
+  // when it is written; an event number or target of -1000 - i stands for names[i].
+  std::vector<std::string> names;
+};
+
+// Reads an object file's text (the manifest's syntax). False with a message.
+bool ParseObject(const std::string& name, const std::string& text, ObjectSource& object, std::string& error);
+
+// The objects section of the game data (version 800, one compressed block per object);
+// parents and collision partners given by name are resolved against the list. False
+// with a message for a name that names no object.
+bool WriteObjects(const std::vector<ObjectSource>& objects, std::vector<uint8_t>& section, std::string& error);
+
+}  // namespace qvpack
