@@ -98,9 +98,12 @@ void Form::Paint(SDL_Window* window) {
   SDL_FillRect(surface, nullptr,
                SDL_MapRGB(surface->format, color_ & 255, (color_ >> 8) & 255, (color_ >> 16) & 255));
   for (const FormPart& part : parts_) {
-    if (!part.visible || part.kind != FormPart::Picture || !part.bmp || part.bmp->empty()) continue;
-    SDL_RWops* rw = SDL_RWFromConstMem(part.bmp->data(), static_cast<int>(part.bmp->size()));
-    SDL_Surface* image = rw ? SDL_LoadBMP_RW(rw, 1) : nullptr;
+    if (!part.visible || part.kind != FormPart::Picture || !part.pixels || part.picture_width < 1 ||
+        part.picture_height < 1)
+      continue;
+    SDL_Surface* image = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<uint32_t*>(part.pixels), part.picture_width, part.picture_height, 32,
+        part.picture_width * 4, SDL_PIXELFORMAT_ARGB8888);
     if (!image) continue;
     SDL_Rect target{part.left, part.top, part.width, part.height};
     if (part.stretch) {
@@ -112,27 +115,6 @@ void Form::Paint(SDL_Window* window) {
     SDL_FreeSurface(image);
   }
   SDL_UpdateWindowSurface(window);
-}
-
-}  // namespace platform
-
-namespace platform {
-
-bool BitmapPixelColor(const std::vector<uint8_t>& bmp, int x, int y, uint32_t& rgb) {
-  if (bmp.empty()) return false;
-  SDL_RWops* rw = SDL_RWFromConstMem(bmp.data(), static_cast<int>(bmp.size()));
-  SDL_Surface* image = rw ? SDL_LoadBMP_RW(rw, 1) : nullptr;
-  if (!image) return false;
-  bool ok = false;
-  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(image, SDL_PIXELFORMAT_ABGR8888, 0);
-  SDL_FreeSurface(image);
-  if (rgba && x >= 0 && y >= 0 && x < rgba->w && y < rgba->h) {
-    const uint8_t* p = static_cast<const uint8_t*>(rgba->pixels) + y * rgba->pitch + x * 4;
-    rgb = static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16);
-    ok = true;
-  }
-  if (rgba) SDL_FreeSurface(rgba);
-  return ok;
 }
 
 }  // namespace platform

@@ -14,15 +14,17 @@ namespace platform {
 
 enum class CursorKind { Default, None, Hourglass };
 
-// A piece of a form's face, drawn in list order: a BMP picture in a rectangle (drawn at
-// its own size or stretched), or a text label (kept as the label's caption; text is not
-// rasterised by this layer, so a label paints nothing yet).
+// A piece of a form's face, drawn in list order: a picture in a rectangle (drawn at its
+// own size or stretched), or a text label (kept as the label's caption; text is not
+// rasterised by this layer, so a label paints nothing yet). Pictures are rows of
+// 0xAARRGGBB words, top row first, owned by the caller.
 struct FormPart {
   enum Kind { Picture, Label } kind = Picture;
   int left = 0, top = 0, width = 0, height = 0;
   bool visible = true;
   bool stretch = false;
-  const std::vector<uint8_t>* bmp = nullptr;  // BMP file, owned by the caller; may be null
+  const uint32_t* pixels = nullptr;  // may be null: nothing drawn
+  int picture_width = 0, picture_height = 0;
   std::string text;
 };
 
@@ -100,8 +102,3 @@ class Form {
 
 }  // namespace platform
 
-namespace platform {
-// The colour (0x00BBGGRR) of pixel x, y (y from the top) of a BMP file; false when the
-// file does not decode or the pixel is outside it.
-bool BitmapPixelColor(const std::vector<uint8_t>& bmp, int x, int y, uint32_t& rgb);
-}  // namespace platform

@@ -6,6 +6,19 @@ RGameSettings GameSettings;
 
 void ResetGameSettings() { GameSettings = RGameSettings{}; }
 
+namespace {
+
+// A bitmap record decoded into a 32-bit bitmap; none when absent or not decodable.
+std::unique_ptr<TBitmap32> ReadPicture(CStream& stream) {
+  std::unique_ptr<RBitmapFile> file = stream.ReadBitmap();
+  if (!file) return nullptr;
+  auto bitmap = std::make_unique<TBitmap32>();
+  if (!bitmap->LoadFromBMPBytes(file->bytes.data(), file->bytes.size())) return nullptr;
+  return bitmap;
+}
+
+}  // namespace
+
 bool LoadGameSettings(CStream& stream) {
   ResetGameSettings();
   if (stream.ReadInteger() != 800) return false;
@@ -37,10 +50,10 @@ bool LoadGameSettings(CStream& stream) {
   g.FreezeWhenInactive = s.ReadBoolean();
   g.ShowLoadingBar = s.ReadBoolean();
   if (g.ShowLoadingBar) {
-    g.LoadingBarBackImage = s.ReadBitmap();
-    g.LoadingBarFrontImage = s.ReadBitmap();
+    g.LoadingBarBackImage = ReadPicture(s);
+    g.LoadingBarFrontImage = ReadPicture(s);
   }
-  g.LoadingImage = s.ReadBitmap();
+  g.LoadingImage = ReadPicture(s);
   g.LoadingTransparent = s.ReadBoolean();
   g.LoadingAlpha = s.ReadInteger();
   g.StretchLoadingBar = s.ReadBoolean();

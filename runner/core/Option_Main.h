@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "runner/core/BM32_Bitmap.h"
 #include "runner/core/Support_Stream.h"
 
 namespace qv {
@@ -36,12 +37,11 @@ struct RGameSettings {
   int32_t PriorityCode = 0;  // 0 normal, 1 higher, 2 highest
   bool FreezeWhenInactive = false;
   bool ShowLoadingBar = true;
-  // The three pictures of the loading window, none when absent. Owned here until the
-  // loading window takes them. (BMP files for now; they become the 32-bit bitmap class
-  // once that class reads BMP files.)
-  std::unique_ptr<RBitmapFile> LoadingBarBackImage;
-  std::unique_ptr<RBitmapFile> LoadingBarFrontImage;
-  std::unique_ptr<RBitmapFile> LoadingImage;
+  // The three pictures of the loading window, none when absent or not decodable.
+  // Owned here until the loading window takes them.
+  std::unique_ptr<TBitmap32> LoadingBarBackImage;
+  std::unique_ptr<TBitmap32> LoadingBarFrontImage;
+  std::unique_ptr<TBitmap32> LoadingImage;
   bool LoadingTransparent = false;
   int32_t LoadingAlpha = 255;
   bool StretchLoadingBar = true;

@@ -29,7 +29,11 @@ void TLoadForm::UpdateFace() {
     part.height = p.height;
     part.visible = p.visible;
     part.stretch = p.stretch;
-    part.bmp = p.picture ? &p.picture->bytes : nullptr;
+    if (p.picture && !p.picture->IsEmpty()) {
+      part.pixels = p.picture->Pixels();
+      part.picture_width = p.picture->GetWidth();
+      part.picture_height = p.picture->GetHeight();
+    }
     return part;
   };
   std::vector<platform::FormPart> parts;
@@ -56,14 +60,16 @@ void ShowLoadForm(bool show_text) {
   int client_width = 332, client_height = 92;
   if (g.LoadingImage) {
     f.LoadImage.picture = std::move(g.LoadingImage);
-    f.LoadImage.width = client_width = f.LoadImage.picture->width;
-    f.LoadImage.height = client_height = f.LoadImage.picture->height;
+    f.LoadImage.width = client_width = f.LoadImage.picture->GetWidth();
+    f.LoadImage.height = client_height = f.LoadImage.picture->GetHeight();
   }
   if (g.LoadingTransparent) {
     // The key is the bottom-left pixel of the picture; without one, the face colour.
     uint32_t key = TLoadForm::ButtonFaceColor;
-    if (f.LoadImage.picture)
-      platform::BitmapPixelColor(f.LoadImage.picture->bytes, 0, f.LoadImage.height - 1, key);
+    if (f.LoadImage.picture && !f.LoadImage.picture->IsEmpty()) {
+      const uint32_t argb = f.LoadImage.picture->GetPixel(0, f.LoadImage.height - 1);
+      key = ((argb >> 16) & 0xFF) | (argb & 0xFF00) | ((argb & 0xFF) << 16);
+    }
     f.SetTransparentKey(true, key);
   }
   if (g.LoadingAlpha < 255) f.SetAlpha(g.LoadingAlpha);

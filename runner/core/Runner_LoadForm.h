@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/app/Form.h"
-#include "runner/core/Support_Stream.h"
+#include "runner/core/BM32_Bitmap.h"
 
 namespace qv {
 
@@ -15,7 +15,7 @@ struct RLoadPart {
   int left = 0, top = 0, width = 0, height = 0;
   bool visible = true;
   bool stretch = false;
-  std::unique_ptr<RBitmapFile> picture;
+  std::unique_ptr<TBitmap32> picture;
 };
 
 class TLoadForm : public platform::Form {

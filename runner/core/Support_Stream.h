@@ -39,8 +39,8 @@ class EConvertError : public std::runtime_error {
 
 // A BMP file taken from a bitmap record: its header has been checked (signature, sizes,
 // depth, pixel data inside the file) so that a picture that cannot be decoded reads as
-// none. The pixels stay in BMP form; the loading window decodes them when it shows them.
-// Stands in for the 32-bit bitmap class until that class reads BMP files itself.
+// none. The stream library is shared with the packer and does not carry the bitmap
+// class: readers decode the file into a TBitmap32 (TBitmap32::LoadFromBMPBytes).
 struct RBitmapFile {
   std::vector<uint8_t> bytes;  // the whole BMP file
   int32_t width = 0;

@@ -8,7 +8,7 @@ namespace qv {
 namespace {
 
 // A w x h 24-bit BMP; the bottom row (stored first) is blue-ish, the rest white.
-std::unique_ptr<RBitmapFile> Bmp(int w, int h) {
+std::unique_ptr<TBitmap32> Bmp(int w, int h) {
   std::vector<uint8_t> b = {'B', 'M'};
   auto put32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i))); };
   auto put16 = [&](uint16_t v) { b.push_back(v & 255); b.push_back(v >> 8); };
@@ -17,9 +17,8 @@ std::unique_ptr<RBitmapFile> Bmp(int w, int h) {
   put32(40); put32(w); put32(h); put16(1); put16(24); put32(0); put32(stride * h); put32(0); put32(0); put32(0); put32(0);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < stride; ++x) b.push_back(y == 0 ? (x % 3 == 0 ? 0xF0 : 0x10) : 0xFF);
-  auto bmp = std::make_unique<RBitmapFile>();
-  EXPECT_TRUE(RBitmapFile::Check(b.data(), b.size(), bmp->width, bmp->height, bmp->bits_per_pixel));
-  bmp->bytes = std::move(b);
+  auto bmp = std::make_unique<TBitmap32>();
+  EXPECT_TRUE(bmp->LoadFromBMPBytes(b.data(), b.size()));
   return bmp;
 }
 
