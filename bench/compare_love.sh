@@ -62,6 +62,11 @@ end
 LUA
 theirs=$(xvfb-run -a -s "-screen 0 1024x768x24" love "$game" 2>/dev/null | tail -1)
 
+if [ -z "$theirs" ]; then
+  echo "runner: $ours fps"
+  echo "LOVE did not run (is the love package installed? see scripts/install-deps.sh)" >&2
+  exit 1
+fi
 echo "runner: $ours fps"
 echo "LOVE:   $theirs fps"
 python3 -c "print('ratio (runner / LOVE): %.2f' % ($ours / $theirs))"

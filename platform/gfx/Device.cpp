@@ -840,6 +840,8 @@ bool Device::Clear(uint32_t count, const Rect* rects, uint32_t flags, uint32_t c
 bool Device::DrawPrimitiveUP(uint32_t type, uint32_t count, const void* vertices, uint32_t stride) {
   if (!context_ || !vertices) return false;
   if (count == 0) return true;
+  // A texture lost by a reset has no pixels to show: what is drawn with it is dropped.
+  if (textures_[0] && textures_[0]->lost_) return false;
   uint32_t fvf = fvf_;
   if ((fvf & FVF_POSITION_MASK) != FVF_XYZ) return false;
   uint32_t offset = 12, normalOffset = 0, diffuseOffset = 0, texOffset = 0;

@@ -153,7 +153,8 @@ class Device {
   // Clears the current viewport (intersected with the rectangles when count > 0).
   bool Clear(uint32_t count, const Rect* rects, uint32_t flags, uint32_t color, float z,
              uint32_t stencil);
-  // Draws count primitives from vertices in program memory laid out by the vertex format.
+  // Draws count primitives from vertices in program memory laid out by the vertex format;
+  // nothing (false) while a texture lost by a reset is set on stage 0.
   bool DrawPrimitiveUP(uint32_t type, uint32_t count, const void* vertices, uint32_t stride);
   // Stretches src of the back buffer (whole when null) onto dst of the window's drawable
   // (whole when null, window pixels, y down) and shows it; the rest of the window gets

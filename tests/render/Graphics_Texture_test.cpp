@@ -167,3 +167,24 @@ TEST_F(GraphicsTexture, GeneralDrawingColoursEachCorner) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GraphicsTexture, ManagedTexturesSurviveAResetRenderTargetsDoNot) {
+  std::vector<uint32_t> red(16, 0xFFFF0000u);
+  int32_t sprite = CreateTextureFromPixels(4, 4, red.data());
+  int32_t target = AllocateTexture(16, 16, true);
+  ASSERT_GE(target, 0);
+  EXPECT_TRUE(Textures[target].texture->IsRenderTarget());
+  ASSERT_TRUE(ResetDevice());
+  EXPECT_TRUE(Textures[target].texture->IsLost());
+  EXPECT_FALSE(GetDirect3DDevice()->SetRenderTarget(GetTextureSurface(target), false));
+  SetDrawingViewport(0, 0, 640, 480);
+  SetProjection2D(0, 0, 640, 480, 0);
+  DrawTexture(sprite, 20, 20);
+  EXPECT_EQ(Px(21, 21), 0x0000FF);
+  DrawTexture(target, 40, 40);  // a lost texture draws nothing
+  EXPECT_EQ(Px(41, 41), 0);
+}
+
+}  // namespace
