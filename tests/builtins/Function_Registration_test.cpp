@@ -2,10 +2,13 @@
 // names at fixed ids, the any-count built-ins and the placeholders.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <set>
 #include <string>
 
+#include "runner/core/Instance_Class.h"
 #include "runner/script/Code_Error.h"
+#include "runner/script/Code_Exec.h"
 #include "runner/script/Code_Function.h"
 
 namespace qv {
@@ -161,6 +164,57 @@ TEST_F(Registration, EveryPlaceholderNamesItsOwnBuiltin) {
     EXPECT_EQ(ErrorLast.substr(ErrorLast.size() - expected.size()), expected);
   }
   EXPECT_GT(placeholders, 0);
+}
+
+// The compiler takes the registered counts: fixed counts must match, any-count
+// built-ins take up to 16 arguments.
+TEST_F(Registration, CallsCompileAgainstTheRegisteredCounts) {
+  const char* wrong = "Wrong number of arguments to function or script.";
+  struct Case {
+    const char* code;
+    bool compiles;
+  } cases[] = {
+      {"a = choose(1, 2, 3, 4)", true},
+      {"a = choose()", true},
+      {"a = choose(1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16)", true},
+      {"a = choose(1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17)", false},
+      {"a = random(5)", true},
+      {"a = random(1, 2)", false},
+      {"a = random()", false},
+      {"a = point_distance(0, 0, 3, 4)", true},
+      {"a = point_distance(0, 0, 3)", false},
+      {"draw_sprite_general(0,0,0,0,0,0,0,0,1,1,0,0,0,0,0,1)", true},
+      {"mplay_init_ipx()", true},
+      {"MCI_command(\"x\")", true},
+      {"mci_command(\"x\")", false},
+  };
+  for (const Case& c : cases) {
+    ErrorRecorded = false;
+    ErrorText.clear();
+    std::unique_ptr<CCode> code = CCode::Create(c.code, false);
+    EXPECT_EQ(code->Compile(), c.compiles) << c.code << ": " << ErrorText;
+    if (!c.compiles && std::string(c.code).rfind("a = ", 0) == 0) {
+      EXPECT_NE(ErrorText.find(wrong), std::string::npos) << c.code << ": " << ErrorText;
+    }
+    ErrorRecorded = false;
+  }
+}
+
+// A call of a built-in that is not built yet reports it and the code goes on.
+TEST_F(Registration, UnbuiltCallReportsAndTheCodeGoesOn) {
+  ScriptSettings().DisplayErrors = false;
+  GameAborting = false;
+  ErrorRecorded = false;
+  std::unique_ptr<CCode> code = CCode::Create("a = draw_text(0, 0, \"hi\"); return 7", false);
+  ASSERT_TRUE(code->Compile()) << ErrorText;
+  CInstance self(100001, 0, 0, 0);
+  ErrorLast.clear();
+  RValue result;
+  EXPECT_TRUE(ExecuteCode(&self, &self, *code, result));
+  EXPECT_EQ(result.real, 7.0);
+  const std::string expected = "Function draw_text is not available yet.";
+  ASSERT_GE(ErrorLast.size(), expected.size());
+  EXPECT_EQ(ErrorLast.substr(ErrorLast.size() - expected.size()), expected);
 }
 
 }  // namespace
