@@ -8,6 +8,7 @@
 #include "platform/app/Dialog.h"
 #include "runner/core/Background_Main.h"
 #include "runner/core/Constant_Main.h"
+#include "runner/core/DataNew_Main.h"
 #include "runner/core/Event_Main.h"
 #include "runner/core/Font_Main.h"
 #include "runner/core/Object_Main.h"
@@ -56,15 +57,8 @@ bool ReadScriptSection(CStream& stream) {
   return ReadResourceSection(stream, 800, slots);
 }
 
-// Included files: LoadDataFiles (included-files unit) reads each block into a file
-// record. Until then the blocks are walked and dropped.
-bool ReadIncludedFileSection(CStream& stream) {
-  if (stream.ReadInteger() != 800) return false;
-  const int32_t count = stream.ReadInteger();
-  CheckStoredCount(stream, count, 4);
-  for (int32_t i = 0; i < count; ++i) stream.ReadCompressedStream();
-  return true;
-}
+// Included files: LoadDataFiles (DataNew_Main) reads each block into a file record.
+bool ReadIncludedFileSection(CStream& stream) { return LoadDataFiles(stream); }
 
 // The carried utility library goes into the run's temp folder under its own name and
 // is never loaded. Without a temp folder (the player was told) there is nowhere to
@@ -213,8 +207,7 @@ bool PrepareGame() {
   // Steps whose units arrive with later issues do nothing yet; each names what it will
   // call.
   static const Step steps[] = {
-      // ExportDataFiles (included files issue).
-      {50, "Extracting included files", [] { return true; }, "Failed to extract the included files."},
+      {50, "Extracting included files", [] { return ExportDataFiles(); }, "Failed to extract the included files."},
       // PrepareExtensionPackages (extension-package issue).
       {55, "Preparing extension pacakges", [] { return true; }, "Failed to prepare extension packages."},
       {60, "Preparing constants", [] { return DefineUserConstants(); }, "Failed to define the constants."},
@@ -299,7 +292,7 @@ void CleanUpRunner() {
   FreeD3DX8Library();
   FreeDirect3D();
   CloseSoundSystem();
-  // RemoveExportedDataFiles (included files issue).
+  RemoveExportedDataFiles();
 }
 
 bool LoadAndRunGame() {

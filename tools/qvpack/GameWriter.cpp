@@ -113,6 +113,7 @@ bool ReadSourceFolder(const std::string& folder, GameSource& source, std::string
   };
   for (const ManifestSection& section : manifest.sections) {
     const std::string where = "game.qvgame [" + section.name + "]: ";
+    if (section.name == "included_file") source.included_files.emplace_back();
     for (const auto& [key, value] : section.entries) {
       int32_t number = 0;
       if (section.name == "game") {
@@ -160,6 +161,26 @@ bool ReadSourceFolder(const std::string& folder, GameSource& source, std::string
           return false;
         }
         continue;
+      } else if (section.name == "included_file") {
+        // One section per file: name, file (its bytes, from the source folder), mode,
+        // folder, overwrite, free_after_export, remove_at_end, source_path, available.
+        IncludedFile& f = source.included_files.back();
+        if (key == "name") { f.name = value; continue; }
+        if (key == "source_path") { f.source_path = value; continue; }
+        if (key == "folder") { f.folder = value; continue; }
+        if (key == "file") {
+          if (!file(value, f.bytes)) return false;
+          if (f.source_path.empty()) f.source_path = value;
+          continue;
+        }
+        if (ParseInt(value, number)) {
+          if (key == "mode") { f.export_mode = number; continue; }
+          if (key == "available") { f.available = number != 0; continue; }
+          if (key == "stored") { f.stored = number != 0; continue; }
+          if (key == "overwrite") { f.overwrite = number != 0; continue; }
+          if (key == "free_after_export") { f.free_after_export = number != 0; continue; }
+          if (key == "remove_at_end") { f.remove_at_end = number != 0; continue; }
+        }
       } else if (section.name == "info") {
         GameInfo& i = source.info;
         if (key == "caption") { i.caption = value; continue; }
@@ -235,7 +256,24 @@ std::vector<uint8_t> WriteGameBody(const GameSource& g) {
   WriteEmptyList(s, 800);  // rooms
   s.WriteInteger(g.last_instance_id);
   s.WriteInteger(g.last_tile_id);
-  WriteEmptyList(s, 800);  // included files
+  s.WriteInteger(800);  // included files
+  s.WriteInteger(static_cast<int32_t>(g.included_files.size()));
+  for (const IncludedFile& f : g.included_files) {
+    CStream block;
+    block.WriteInteger(800);
+    block.WriteString(f.name);
+    block.WriteString(f.source_path);
+    block.WriteBoolean(f.available);
+    block.WriteInteger(static_cast<int32_t>(f.bytes.size()));
+    block.WriteBoolean(f.stored);
+    if (f.available && f.stored) block.WriteStream(f.bytes);
+    block.WriteInteger(f.export_mode);
+    block.WriteString(f.folder);
+    block.WriteBoolean(f.overwrite);
+    block.WriteBoolean(f.free_after_export);
+    block.WriteBoolean(f.remove_at_end);
+    s.WriteCompressedStream(block.Bytes());
+  }
   s.WriteInteger(800);     // game information
   {
     const GameInfo& i = g.info;

@@ -31,6 +31,20 @@ struct GameInfo {
   std::vector<uint8_t> text;  // rich text
 };
 
+// An included file as the runner's included-files section stores it.
+struct IncludedFile {
+  std::string name;
+  std::string source_path;
+  bool available = true;
+  bool stored = true;
+  std::vector<uint8_t> bytes;
+  int32_t export_mode = 2;  // 0 none, 1 temp folder, 2 working folder, 3 folder
+  std::string folder;
+  bool overwrite = false;
+  bool free_after_export = true;
+  bool remove_at_end = true;
+};
+
 // Everything the writer stores, with the values a game that says nothing gets.
 struct GameSource {
   bool debug = false;
@@ -48,6 +62,7 @@ struct GameSource {
   int32_t last_instance_id = 100000;
   int32_t last_tile_id = 10000000;
   std::vector<int32_t> room_order;  // empty: [0]
+  std::vector<IncludedFile> included_files;
   // Body scrambling: filler counts and the substitution table (a permutation).
   int32_t fillers_before = 3, fillers_after = 5, body_fillers = 2;
   std::array<uint8_t, 256> table{};
