@@ -248,6 +248,7 @@ class Programs : public ::testing::Test {
     fs::create_directories(dir_ + "/my folder");
     fs::create_directories(dir_ + "/work");
     fs::create_symlink(fs::read_symlink("/proc/self/exe"), dir_ + "/bin/qvstub");
+    fs::create_symlink(fs::read_symlink("/proc/self/exe"), dir_ + "/bin/xdg-open");
     fs::create_symlink(fs::read_symlink("/proc/self/exe"), dir_ + "/my folder/Stub Prog");
     record_ = dir_ + "/record";
     setenv("QV_STUB_RECORD", record_.c_str(), 1);
@@ -318,6 +319,34 @@ TEST_F(Programs, ShellStartsAProgramFileWithItsParameters) {
   ASSERT_TRUE(qv::ExecuteShell(dir_ + "\\bin\\qvstub", "\"p q\" r", dir_ + "/work"));
   for (int i = 0; i < 5000 && !fs::exists(record_ + ".cwd"); ++i) usleep(1000);
   EXPECT_EQ(Recorded(), (std::vector<std::string>{dir_ + "/bin/qvstub", "p q", "r"}));
+}
+
+TEST_F(Programs, DocumentsAndAddressesGoToTheDesktopAsOneArgument) {
+  auto wait_record = [&] {
+    for (int i = 0; i < 5000 && !fs::exists(record_ + ".cwd"); ++i) usleep(1000);
+  };
+  std::ofstream(dir_ + "/work/Read Me; $(id).txt") << "doc";
+  ASSERT_TRUE(qv::ExecuteShell(dir_ + "\\work\\read me; $(id).TXT", "ignored params", dir_ + "/work"));
+  wait_record();
+  EXPECT_EQ(Recorded(), (std::vector<std::string>{"xdg-open", dir_ + "/work/Read Me; $(id).txt"}));
+  EXPECT_EQ(Cwd(), dir_ + "/work");
+  fs::remove(record_);
+  fs::remove(record_ + ".cwd");
+  const std::string address = "https://example.com/?q=a b&c=$(id)`x`";
+  ASSERT_TRUE(qv::ExecuteShell(address, "", ""));
+  wait_record();
+  EXPECT_EQ(Recorded(), (std::vector<std::string>{"xdg-open", address}));
+  fs::remove(record_);
+  fs::remove(record_ + ".cwd");
+  // A relative document whose name looks like an option is not taken for one.
+  const fs::path old = fs::current_path();
+  fs::current_path(dir_ + "/work");
+  std::ofstream("-x.txt") << "doc";
+  const bool opened = qv::ExecuteShell("-x.txt", "", "");
+  fs::current_path(old);
+  ASSERT_TRUE(opened);
+  wait_record();
+  EXPECT_EQ(Recorded(), (std::vector<std::string>{"xdg-open", "./-x.txt"}));
 }
 
 }  // namespace
