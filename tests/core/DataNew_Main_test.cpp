@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "platform/os/Process.h"
+#include "platform/os/Registry.h"
 #include "runner/builtins/Function_File.h"
 #include "runner/core/Support_File.h"
 #include "runner/core/Support_Stream.h"
@@ -364,6 +365,43 @@ TEST(IncludedFilesInARun, ExportedAtStartAndRemovedAtTheEnd) {
   EXPECT_EQ(ReadAll(root + "/chosen/deep/chosen.bin"), bytes);
   EXPECT_FALSE(fs::exists(root + "/chosen/deep/chosen_removed.bin"));
   EXPECT_TRUE(fs::is_empty(root + "/temp"));  // the temp folder took its copy with it
+  fs::remove_all(root);
+}
+
+// The runner reads the secure-mode setting when it starts: with the editing program's
+// preference set, an included file with a folder part and one for a chosen folder are
+// not exported; without it both are.
+TEST(IncludedFilesInARun, SecureModeSettingIsReadAtStart) {
+  char pattern[] = "/tmp/qv_test_run_secure_XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string root = pattern;
+  fs::create_directories(root + "/src");
+  fs::create_directories(root + "/config");
+  std::ofstream(root + "/src/data.bin", std::ios::binary) << "data";
+  std::ofstream(root + "/src/game.qvgame")
+      << "[game]\nid = 4\n"
+      << "[included_file]\nname = sub\\in_sub.bin\nfile = data.bin\nremove_at_end = 0\n"
+      << "[included_file]\nname = chosen.bin\nfile = data.bin\nmode = 3\nremove_at_end = 0\nfolder = "
+      << root << "/chosen\n"
+      << "[included_file]\nname = plain.bin\nfile = data.bin\nremove_at_end = 0\n";
+  const std::string bin = QV_BINARY_DIR;
+  ASSERT_EQ(RunToEnd({bin + "/qvpack", root + "/src", bin + "/qvrunner", root + "/game"}, root), 0);
+  const char* old_config = std::getenv("XDG_CONFIG_HOME");
+  const std::string saved = old_config ? old_config : "";
+  setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  for (int secure : {1, 0}) {
+    const std::string work = root + "/work" + std::to_string(secure);
+    fs::create_directories(work + "/sub");
+    fs::remove_all(root + "/chosen");
+    platform::RegistryWriteInteger(platform::RegistryRoot::CurrentUser,
+                                   "\\Software\\Quorvik\\Version 8\\Preferences", "Warning", secure);
+    RunToEnd({root + "/game"}, work);
+    EXPECT_EQ(fs::exists(work + "/sub/in_sub.bin"), secure == 0) << "secure " << secure;
+    EXPECT_EQ(fs::exists(root + "/chosen/chosen.bin"), secure == 0) << "secure " << secure;
+    if (secure == 0) EXPECT_TRUE(fs::exists(work + "/plain.bin"));
+  }
+  if (old_config) setenv("XDG_CONFIG_HOME", saved.c_str(), 1); else unsetenv("XDG_CONFIG_HOME");
   fs::remove_all(root);
 }
 
