@@ -1,91 +1,621 @@
 // Arithmetic, random numbers, strings and conversions, plane geometry.
-// Every built-in whose behaviour is not built yet is registered on the shared
-// placeholder, which reports that the function is not available; each family replaces
-// its lines' handlers as it is built.
 #include "runner/builtins/Function_Math.h"
 
-#include <cstdint>
+#include <locale.h>
+#include <stdlib.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <utility>
+
+#include "runner/builtins/Support_Number_Text.h"
+#include "runner/core/Support_Number.h"
+#include "runner/core/Support_Random.h"
+#include "runner/script/Code_Error.h"
 #include "runner/script/Code_Function.h"
 
 namespace qv {
 
 namespace {
 
+// The arithmetic runs in extended precision and is stored as 64-bit reals, as the
+// games were made with; an operation that would trap there (a domain error, a division
+// by zero, an overflow of the stored result) is checked in code and reported instead.
+constexpr long double PI_L = 3.14159265358979323846264338327950288L;
+constexpr double DBL_LIMIT = std::numeric_limits<double>::max();
+
+double Arg(const RValue* args, int32_t i) { return args[i].real; }
+
+void Answer(RValue& result, long double value) { result.SetReal(static_cast<double>(value)); }
+
+// Reports a failed math operation; the result stays the preset real 0.
+void MathError(const char* message) { ShowRuntimeError(message, false); }
+
+// Stores an extended result, or reports when it does not fit a 64-bit real.
+void AnswerChecked(RValue& result, long double value, const char* message) {
+  if (std::isnan(value) || std::fabs(value) > static_cast<long double>(DBL_LIMIT) ||
+      std::isinf(static_cast<double>(value))) {
+    MathError(message);
+    return;
+  }
+  Answer(result, value);
+}
+
+// ---- Kinds and random numbers
+
+void is_real(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  result.SetReal(args[0].kind == VALUE_REAL ? 1 : 0);
+}
+
+void is_string(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  result.SetReal(args[0].kind == VALUE_STRING ? 1 : 0);
+}
+
+void random(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  Answer(result, static_cast<long double>(RandomReal()) * Arg(args, 0));
+}
+
+void random_range(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  long double low = Arg(args, 0), high = Arg(args, 1);
+  Answer(result, low + static_cast<long double>(RandomReal()) * (high - low));
+}
+
+// One integer draw from low to high (low <= high), spans of up to 2^32 values.
+int64_t DrawBetween(int64_t low, int64_t high) {
+  uint64_t span = static_cast<uint64_t>(high - low) + 1;
+  if (span > UINT32_MAX) {
+    // The upper 32 bits of seed * 2^32 are the advanced seed itself.
+    RandomInteger(0);
+    return low + GetRandomSeed();
+  }
+  return low + RandomInteger(static_cast<uint32_t>(span));
+}
+
+void irandom(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  int64_t top = FloorToInt(Arg(args, 0));
+  // A negative limit draws from it up to 0, so the result keeps the limit's sign.
+  result.SetReal(static_cast<double>(top >= 0 ? DrawBetween(0, top) : DrawBetween(top, 0)));
+}
+
+void irandom_range(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  int64_t low = FloorToInt(Arg(args, 0)), high = FloorToInt(Arg(args, 1));
+  if (high < low) std::swap(low, high);  // the range read either way round
+  result.SetReal(static_cast<double>(DrawBetween(low, high)));
+}
+
+void random_set_seed(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  SetRandomSeed(static_cast<uint32_t>(static_cast<uint64_t>(RoundToInt64(Arg(args, 0)))));
+}
+
+void random_get_seed(CInstance*, CInstance*, int32_t, const RValue*, RValue& result) {
+  result.SetReal(static_cast<int32_t>(GetRandomSeed()));
+}
+
+void randomize(CInstance*, CInstance*, int32_t, const RValue*, RValue&) { RandomizeSeed(); }
+
+// ---- Numeric functions
+
+void abs(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  result.SetReal(std::fabs(Arg(args, 0)));
+}
+
+void round(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  result.SetReal(static_cast<double>(RoundToInt64(Arg(args, 0))));
+}
+
+void floor(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  result.SetReal(FloorToInt(Arg(args, 0)));
+}
+
+void ceil(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  result.SetReal(-static_cast<double>(FloorToInt(-Arg(args, 0))));
+}
+
+void sign(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  double x = Arg(args, 0);
+  result.SetReal(x <= -RealEpsilon ? -1 : (x >= RealEpsilon ? 1 : 0));
+}
+
+void frac(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  double x = Arg(args, 0);
+  result.SetReal(x - std::trunc(x));
+}
+
+void sqrt(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  double x = Arg(args, 0);
+  if (std::isnan(x) || x < 0) return MathError("Cannot apply sqrt to negative number.");
+  Answer(result, std::sqrt(static_cast<long double>(x)));
+}
+
+void sqr(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  long double x = Arg(args, 0);
+  Answer(result, x * x);
+}
+
+void exp(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  AnswerChecked(result, std::exp(static_cast<long double>(Arg(args, 0))), "Error in function exp().");
+}
+
+// The logarithms of 0 or less (and of a value that is not a number) trap.
+void Logarithm(const RValue* args, RValue& result, long double (*log)(long double), const char* message) {
+  double x = Arg(args, 0);
+  if (!(x > 0)) return MathError(message);
+  Answer(result, log(x));
+}
+
+void ln(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  Logarithm(args, result, [](long double x) { return std::log(x); }, "Error in function ln().");
+}
+
+void log2(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  Logarithm(args, result, [](long double x) { return std::log2(x); }, "Error in function log2().");
+}
+
+void log10(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  Logarithm(args, result, [](long double x) { return std::log10(x); }, "Error in function log10().");
+}
+
+void sin(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  Answer(result, std::sin(static_cast<long double>(Arg(args, 0))));
+}
+
+void cos(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  Answer(result, std::cos(static_cast<long double>(Arg(args, 0))));
+}
+
+void tan(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  Answer(result, std::tan(static_cast<long double>(Arg(args, 0))));
+}
+
+void arcsin(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  double x = Arg(args, 0);
+  if (!(x >= -1 && x <= 1)) return MathError("Error in function arcsin().");
+  Answer(result, std::asin(static_cast<long double>(x)));
+}
+
+void arccos(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  double x = Arg(args, 0);
+  if (!(x >= -1 && x <= 1)) return MathError("Error in function arccos().");
+  Answer(result, std::acos(static_cast<long double>(x)));
+}
+
+void arctan(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  double x = Arg(args, 0);
+  if (std::isnan(x)) return MathError("Error in function arctan().");
+  Answer(result, std::atan(static_cast<long double>(x)));
+}
+
+void arctan2(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  double y = Arg(args, 0), x = Arg(args, 1);
+  if (std::isnan(x) || std::isnan(y)) return MathError("Error in function arctan2().");
+  Answer(result, std::atan2(static_cast<long double>(y), static_cast<long double>(x)));
+}
+
+void degtorad(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  Answer(result, static_cast<long double>(Arg(args, 0)) * PI_L / 180);
+}
+
+void radtodeg(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  Answer(result, static_cast<long double>(Arg(args, 0)) * 180 / PI_L);
+}
+
+void power(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  constexpr const char* message = "Error in function power().";
+  double x = Arg(args, 0), n = Arg(args, 1);
+  if (std::isnan(x) || std::isnan(n)) return MathError(message);
+  if (n == std::trunc(n) && std::fabs(n) <= 2147483647.0) {
+    // Repeated squaring in extended precision; an overflow on the way traps.
+    uint32_t e = static_cast<uint32_t>(std::fabs(n));
+    long double value = 1, square = x;
+    while (e != 0) {
+      if (e & 1) value *= square;
+      e >>= 1;
+      if (e != 0) square *= square;
+      if (std::isinf(value) || std::isinf(square)) return MathError(message);
+    }
+    if (n < 0) {
+      if (value == 0) return MathError(message);  // 0 to a negative whole power
+      value = 1 / value;
+    }
+    return AnswerChecked(result, value, message);
+  }
+  if (x == 0) return;  // 0 to any fractional power, negative ones too
+  if (x < 0) return MathError(message);
+  AnswerChecked(result, std::exp(n * std::log(static_cast<long double>(x))), message);
+}
+
+void logn(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  double n = Arg(args, 0), x = Arg(args, 1);
+  if (!(n > 0) || !(x > 0) || n == 1) return MathError("Error in function logn().");
+  Answer(result, std::log2(static_cast<long double>(x)) / std::log2(static_cast<long double>(n)));
+}
+
+// ---- Over any number of arguments
+
+// The first smallest (or largest) argument, whole: reals by their real fields while the
+// running answer is a real, strings by their texts while it is a string.
+void Extreme(int32_t argc, const RValue* args, RValue& result, bool largest) {
+  if (argc <= 0) return;
+  result = args[0];
+  for (int32_t i = 1; i < argc; ++i) {
+    bool replace;
+    if (result.kind == VALUE_STRING) {
+      int order = args[i].str.compare(result.str);  // character codes, unsigned
+      replace = largest ? order > 0 : order < 0;
+    } else {
+      replace = largest ? args[i].real > result.real : args[i].real < result.real;
+    }
+    if (replace) result = args[i];
+  }
+}
+
+void min(CInstance*, CInstance*, int32_t argc, const RValue* args, RValue& result) {
+  Extreme(argc, args, result, false);
+}
+
+void max(CInstance*, CInstance*, int32_t argc, const RValue* args, RValue& result) {
+  Extreme(argc, args, result, true);
+}
+
+void min3(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) { Extreme(3, args, result, false); }
+
+void max3(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) { Extreme(3, args, result, true); }
+
+void mean(CInstance*, CInstance*, int32_t argc, const RValue* args, RValue& result) {
+  if (argc <= 0) return;
+  long double sum = 0;
+  for (int32_t i = 0; i < argc; ++i) sum += args[i].real;
+  Answer(result, sum / argc);
+}
+
+void median(CInstance*, CInstance*, int32_t argc, const RValue* args, RValue& result) {
+  double half = argc / 2.0;
+  for (int32_t i = 0; i < argc; ++i) {
+    int32_t smaller = 0, not_greater = 0;
+    for (int32_t j = 0; j < argc; ++j) {
+      if (args[j].real < args[i].real) ++smaller;
+      if (args[j].real <= args[i].real) ++not_greater;
+    }
+    if (smaller < half && not_greater >= half) {
+      result = args[i];
+      return;
+    }
+  }
+}
+
+void choose(CInstance*, CInstance*, int32_t argc, const RValue* args, RValue& result) {
+  uint32_t pick = RandomInteger(static_cast<uint32_t>(argc < 0 ? 0 : argc));
+  if (argc > 0) result = args[pick];
+}
+
+// ---- Plane geometry
+
+// Snaps a length within 0.0001 of a whole number to it.
+double Snapped(long double r) {
+  double value = static_cast<double>(r);
+  double whole = static_cast<double>(RoundToInt64(value));
+  return std::fabs(value - whole) < 0.0001 ? whole : value;
+}
+
+void point_distance(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  long double dx = static_cast<long double>(Arg(args, 2)) - Arg(args, 0);
+  long double dy = static_cast<long double>(Arg(args, 3)) - Arg(args, 1);
+  Answer(result, std::sqrt(dx * dx + dy * dy));
+}
+
+void point_direction(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  long double dx = static_cast<long double>(Arg(args, 2)) - Arg(args, 0);
+  long double dy = static_cast<long double>(Arg(args, 3)) - Arg(args, 1);
+  if (dx == 0) {
+    result.SetReal(dy > 0 ? 270 : (dy < 0 ? 90 : 0));
+    return;
+  }
+  long double a = std::atan2(dy, dx) * 180 / PI_L;
+  Answer(result, a <= 0 ? -a : 360 - a);
+}
+
+void lengthdir_x(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  long double angle = static_cast<long double>(Arg(args, 1)) * PI_L / 180;
+  result.SetReal(Snapped(Arg(args, 0) * std::cos(angle)));
+}
+
+void lengthdir_y(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  long double angle = static_cast<long double>(Arg(args, 1)) * PI_L / 180;
+  result.SetReal(Snapped(-Arg(args, 0) * std::sin(angle)));
+}
+
+// ---- Strings and conversions (byte strings; positions count from 1)
+
+const std::string& Text(const RValue* args, int32_t i) { return args[i].str; }
+
+// A text that reads as a number: optional spaces, an optional sign, digits with an
+// optional point, an optional exponent, optional spaces; "." is the only decimal mark.
+bool ReadNumber(const std::string& text, double& value) {
+  size_t at = 0, end = text.size();
+  while (at < end && text[at] == ' ') ++at;
+  while (end > at && text[end - 1] == ' ') --end;
+  std::string number;
+  if (at < end && (text[at] == '+' || text[at] == '-')) {
+    if (text[at] == '-') number += '-';
+    ++at;
+  }
+  size_t digits = 0;
+  while (at < end && text[at] >= '0' && text[at] <= '9') number += text[at++], ++digits;
+  if (at < end && text[at] == '.') {
+    number += text[at++];
+    while (at < end && text[at] >= '0' && text[at] <= '9') number += text[at++], ++digits;
+  }
+  if (digits == 0) return false;
+  if (at < end && (text[at] == 'e' || text[at] == 'E')) {
+    number += text[at++];
+    if (at < end && (text[at] == '+' || text[at] == '-')) number += text[at++];
+    size_t exponent_digits = 0;
+    while (at < end && text[at] >= '0' && text[at] <= '9') number += text[at++], ++exponent_digits;
+    if (exponent_digits == 0) return false;
+  }
+  if (at != end) return false;
+  // The text is now plain ASCII in the C locale's form; a value too large for a 64-bit
+  // real is an error, one too small for it reads as what the conversion keeps (0).
+  static const locale_t c_locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+  value = strtod_l(number.c_str(), nullptr, c_locale);
+  return std::isfinite(value);
+}
+
+void real(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  if (args[0].kind != VALUE_STRING) {
+    result.SetReal(args[0].real);
+    return;
+  }
+  const std::string& text = Text(args, 0);
+  bool blank = std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) <= ' '; });
+  if (blank) return;
+  double value = 0;
+  if (!ReadNumber(text, value)) return ShowRuntimeError("Error in function real().", false);
+  result.SetReal(value);
+}
+
+void string(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  result.SetString(args[0].kind == VALUE_STRING ? args[0].str : RealToString(args[0].real));
+}
+
+void string_format(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  if (args[0].kind == VALUE_STRING) {
+    result.SetString(args[0].str);
+    return;
+  }
+  result.SetString(RealToFormattedString(args[0].real, RoundToInt(Arg(args, 1)), RoundToInt(Arg(args, 2))));
+}
+
+void chr(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  result.SetString(std::string(1, static_cast<char>(RoundToInt(Arg(args, 0)) & 0xFF)));
+}
+
+void ord(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  const std::string& text = Text(args, 0);
+  result.SetReal(text.empty() ? 0 : static_cast<unsigned char>(text[0]));
+}
+
+void string_length(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  result.SetReal(static_cast<double>(Text(args, 0).size()));
+}
+
+// The position (from 1) of the first occurrence of part at or after the 0-based start,
+// 0 for none or an empty part.
+size_t FindFrom(const std::string& text, const std::string& part, size_t start) {
+  if (part.empty()) return 0;
+  size_t at = text.find(part, start);
+  return at == std::string::npos ? 0 : at + 1;
+}
+
+void string_pos(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  result.SetReal(static_cast<double>(FindFrom(Text(args, 1), Text(args, 0), 0)));
+}
+
+std::string CopyOf(const std::string& text, int64_t index, int64_t count) {
+  int64_t n = static_cast<int64_t>(text.size());
+  if (n == 0 || index > n || count < 0) return std::string();
+  if (index < 1) index = 1;
+  if (count > n - index + 1) count = n - index + 1;
+  return text.substr(static_cast<size_t>(index - 1), static_cast<size_t>(count));
+}
+
+void string_copy(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  result.SetString(CopyOf(Text(args, 0), RoundToInt(Arg(args, 1)), RoundToInt(Arg(args, 2))));
+}
+
+void string_char_at(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  result.SetString(CopyOf(Text(args, 0), RoundToInt(Arg(args, 1)), 1));
+}
+
+void string_delete(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  std::string text = Text(args, 0);
+  int64_t n = static_cast<int64_t>(text.size());
+  int64_t index = RoundToInt(Arg(args, 1)), count = RoundToInt(Arg(args, 2));
+  if (index >= 1 && index <= n && count > 0) {
+    if (count > n - index + 1) count = n - index + 1;
+    text.erase(static_cast<size_t>(index - 1), static_cast<size_t>(count));
+  }
+  result.SetString(std::move(text));
+}
+
+void string_insert(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  const std::string& part = Text(args, 0);
+  std::string text = Text(args, 1);
+  int64_t n = static_cast<int64_t>(text.size());
+  int64_t index = RoundToInt(Arg(args, 2));
+  if (!part.empty()) {
+    if (index < 1) index = 1;
+    if (index > n + 1) index = n + 1;
+    text.insert(static_cast<size_t>(index - 1), part);
+  }
+  result.SetString(std::move(text));
+}
+
+void string_lower(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  std::string text = Text(args, 0);
+  for (char& c : text) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  result.SetString(std::move(text));
+}
+
+void string_upper(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  std::string text = Text(args, 0);
+  for (char& c : text) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  result.SetString(std::move(text));
+}
+
+// Script strings hold at most 2^31 - 1 bytes; a longer repetition gives the empty
+// string rather than running the program out of memory.
+constexpr uint64_t MAX_STRING_LENGTH = 2147483647;
+
+void string_repeat(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  const std::string& text = Text(args, 0);
+  int64_t count = RoundToInt(Arg(args, 1));
+  std::string repeated;
+  if (count > 0 && static_cast<uint64_t>(count) * text.size() <= MAX_STRING_LENGTH) {
+    repeated.reserve(static_cast<size_t>(count) * text.size());
+    for (int64_t i = 0; i < count; ++i) repeated += text;
+  }
+  result.SetString(std::move(repeated));
+}
+
+bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+template <typename Keep>
+void KeepOnly(const RValue* args, RValue& result, Keep keep) {
+  std::string kept;
+  for (char c : Text(args, 0)) {
+    if (keep(c)) kept += c;
+  }
+  result.SetString(std::move(kept));
+}
+
+void string_letters(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  KeepOnly(args, result, IsLetter);
+}
+
+void string_digits(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  KeepOnly(args, result, IsDigit);
+}
+
+void string_lettersdigits(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  KeepOnly(args, result, [](char c) { return IsLetter(c) || IsDigit(c); });
+}
+
+// Replaces the first occurrence of part, or every one from left to right without
+// looking again at inserted text; an empty part changes nothing.
+std::string Replaced(const std::string& text, const std::string& part, const std::string& with, bool all) {
+  if (part.empty()) return text;
+  std::string out;
+  size_t start = 0;
+  for (size_t found = FindFrom(text, part, 0); found != 0; found = all ? FindFrom(text, part, start) : 0) {
+    out.append(text, start, found - 1 - start);
+    out += with;
+    start = found - 1 + part.size();
+  }
+  out.append(text, start, std::string::npos);
+  return out;
+}
+
+void string_replace(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  result.SetString(Replaced(Text(args, 0), Text(args, 1), Text(args, 2), false));
+}
+
+void string_replace_all(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  result.SetString(Replaced(Text(args, 0), Text(args, 1), Text(args, 2), true));
+}
+
+void string_count(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  const std::string& part = Text(args, 0);
+  const std::string& text = Text(args, 1);
+  int64_t count = 0;
+  for (size_t found = FindFrom(text, part, 0); found != 0; found = FindFrom(text, part, found - 1 + part.size())) {
+    ++count;
+  }
+  result.SetReal(static_cast<double>(count));
+}
+
 // name, handler, argument count (-1: any number). The order fixes the ids 135 to 197.
 constexpr BuiltinTableEntry kMathFunctions[] = {
     // Kinds and random numbers
-    {"is_real", NotAvailable<"is_real">, 1},
-    {"is_string", NotAvailable<"is_string">, 1},
-    {"random", NotAvailable<"random">, 1},
-    {"random_range", NotAvailable<"random_range">, 2},
-    {"irandom", NotAvailable<"irandom">, 1},
-    {"irandom_range", NotAvailable<"irandom_range">, 2},
-    {"random_set_seed", NotAvailable<"random_set_seed">, 1},
-    {"random_get_seed", NotAvailable<"random_get_seed">, 0},
-    {"randomize", NotAvailable<"randomize">, 0},
+    {"is_real", is_real, 1},
+    {"is_string", is_string, 1},
+    {"random", random, 1},
+    {"random_range", random_range, 2},
+    {"irandom", irandom, 1},
+    {"irandom_range", irandom_range, 2},
+    {"random_set_seed", random_set_seed, 1},
+    {"random_get_seed", random_get_seed, 0},
+    {"randomize", randomize, 0},
 
     // Numeric functions
-    {"abs", NotAvailable<"abs">, 1},
-    {"round", NotAvailable<"round">, 1},
-    {"floor", NotAvailable<"floor">, 1},
-    {"ceil", NotAvailable<"ceil">, 1},
-    {"sign", NotAvailable<"sign">, 1},
-    {"frac", NotAvailable<"frac">, 1},
-    {"sqrt", NotAvailable<"sqrt">, 1},
-    {"sqr", NotAvailable<"sqr">, 1},
-    {"exp", NotAvailable<"exp">, 1},
-    {"ln", NotAvailable<"ln">, 1},
-    {"log2", NotAvailable<"log2">, 1},
-    {"log10", NotAvailable<"log10">, 1},
-    {"sin", NotAvailable<"sin">, 1},
-    {"cos", NotAvailable<"cos">, 1},
-    {"tan", NotAvailable<"tan">, 1},
-    {"arcsin", NotAvailable<"arcsin">, 1},
-    {"arccos", NotAvailable<"arccos">, 1},
-    {"arctan", NotAvailable<"arctan">, 1},
-    {"arctan2", NotAvailable<"arctan2">, 2},
-    {"degtorad", NotAvailable<"degtorad">, 1},
-    {"radtodeg", NotAvailable<"radtodeg">, 1},
-    {"power", NotAvailable<"power">, 2},
-    {"logn", NotAvailable<"logn">, 2},
+    {"abs", abs, 1},
+    {"round", round, 1},
+    {"floor", floor, 1},
+    {"ceil", ceil, 1},
+    {"sign", sign, 1},
+    {"frac", frac, 1},
+    {"sqrt", sqrt, 1},
+    {"sqr", sqr, 1},
+    {"exp", exp, 1},
+    {"ln", ln, 1},
+    {"log2", log2, 1},
+    {"log10", log10, 1},
+    {"sin", sin, 1},
+    {"cos", cos, 1},
+    {"tan", tan, 1},
+    {"arcsin", arcsin, 1},
+    {"arccos", arccos, 1},
+    {"arctan", arctan, 1},
+    {"arctan2", arctan2, 2},
+    {"degtorad", degtorad, 1},
+    {"radtodeg", radtodeg, 1},
+    {"power", power, 2},
+    {"logn", logn, 2},
 
     // Over any number of arguments
-    {"min", NotAvailable<"min">, -1},
-    {"max", NotAvailable<"max">, -1},
-    {"min3", NotAvailable<"min3">, 3},
-    {"max3", NotAvailable<"max3">, 3},
-    {"mean", NotAvailable<"mean">, -1},
-    {"median", NotAvailable<"median">, -1},
-    {"choose", NotAvailable<"choose">, -1},
+    {"min", min, -1},
+    {"max", max, -1},
+    {"min3", min3, 3},
+    {"max3", max3, 3},
+    {"mean", mean, -1},
+    {"median", median, -1},
+    {"choose", choose, -1},
 
     // Strings and conversions
-    {"real", NotAvailable<"real">, 1},
-    {"string", NotAvailable<"string">, 1},
-    {"string_format", NotAvailable<"string_format">, 3},
-    {"chr", NotAvailable<"chr">, 1},
-    {"ord", NotAvailable<"ord">, 1},
-    {"string_length", NotAvailable<"string_length">, 1},
-    {"string_pos", NotAvailable<"string_pos">, 2},
-    {"string_copy", NotAvailable<"string_copy">, 3},
-    {"string_char_at", NotAvailable<"string_char_at">, 2},
-    {"string_delete", NotAvailable<"string_delete">, 3},
-    {"string_insert", NotAvailable<"string_insert">, 3},
-    {"string_lower", NotAvailable<"string_lower">, 1},
-    {"string_upper", NotAvailable<"string_upper">, 1},
-    {"string_repeat", NotAvailable<"string_repeat">, 2},
-    {"string_letters", NotAvailable<"string_letters">, 1},
-    {"string_digits", NotAvailable<"string_digits">, 1},
-    {"string_lettersdigits", NotAvailable<"string_lettersdigits">, 1},
-    {"string_replace", NotAvailable<"string_replace">, 3},
-    {"string_replace_all", NotAvailable<"string_replace_all">, 3},
-    {"string_count", NotAvailable<"string_count">, 2},
+    {"real", real, 1},
+    {"string", string, 1},
+    {"string_format", string_format, 3},
+    {"chr", chr, 1},
+    {"ord", ord, 1},
+    {"string_length", string_length, 1},
+    {"string_pos", string_pos, 2},
+    {"string_copy", string_copy, 3},
+    {"string_char_at", string_char_at, 2},
+    {"string_delete", string_delete, 3},
+    {"string_insert", string_insert, 3},
+    {"string_lower", string_lower, 1},
+    {"string_upper", string_upper, 1},
+    {"string_repeat", string_repeat, 2},
+    {"string_letters", string_letters, 1},
+    {"string_digits", string_digits, 1},
+    {"string_lettersdigits", string_lettersdigits, 1},
+    {"string_replace", string_replace, 3},
+    {"string_replace_all", string_replace_all, 3},
+    {"string_count", string_count, 2},
 
     // Plane geometry
-    {"point_distance", NotAvailable<"point_distance">, 4},
-    {"point_direction", NotAvailable<"point_direction">, 4},
-    {"lengthdir_x", NotAvailable<"lengthdir_x">, 2},
-    {"lengthdir_y", NotAvailable<"lengthdir_y">, 2},
+    {"point_distance", point_distance, 4},
+    {"point_direction", point_direction, 4},
+    {"lengthdir_x", lengthdir_x, 2},
+    {"lengthdir_y", lengthdir_y, 2},
 };
 
 }  // namespace

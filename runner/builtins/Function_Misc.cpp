@@ -4,13 +4,283 @@
 // its lines' handlers as it is built.
 #include "runner/builtins/Function_Misc.h"
 
+#include <cmath>
 #include <cstdint>
+#include <string>
 
+#include "platform/os/LocalTime.h"
+#include "runner/builtins/Support_Date.h"
+#include "runner/core/Support_Number.h"
 #include "runner/script/Code_Function.h"
 
 namespace qv {
 
 namespace {
+
+// ---- Dates and times (OLE Automation date reals, local time)
+
+double DateArg(const RValue* args, int32_t i) { return args[i].real; }
+
+// A part of a date or time: rounded, then taken as a 16-bit unsigned number.
+int64_t DatePart(const RValue* args, int32_t i) { return static_cast<uint16_t>(RoundToInt(args[i].real)); }
+
+int64_t Amount(const RValue* args, int32_t i) { return RoundToInt(args[i].real); }
+
+void SetDate(RValue& result, long double value) { result.SetReal(static_cast<double>(value)); }
+
+double NowValue() {
+  platform::LocalDateTime now = platform::LocalTimeNow();
+  return ComposeDateTime(EncodeDate(now.year, now.month, now.day),
+                         EncodeTime(now.hour, now.minute, now.second, now.millisecond));
+}
+
+double Today() {
+  platform::LocalDateTime now = platform::LocalTimeNow();
+  return EncodeDate(now.year, now.month, now.day);
+}
+
+void date_current_datetime(CInstance*, CInstance*, int32_t, const RValue*, RValue& result) {
+  result.SetReal(NowValue());
+}
+
+void date_current_date(CInstance*, CInstance*, int32_t, const RValue*, RValue& result) { result.SetReal(Today()); }
+
+void date_current_time(CInstance*, CInstance*, int32_t, const RValue*, RValue& result) {
+  platform::LocalDateTime now = platform::LocalTimeNow();
+  result.SetReal(EncodeTime(now.hour, now.minute, now.second, now.millisecond));
+}
+
+void date_create_datetime(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  int64_t y = DatePart(args, 0), mo = DatePart(args, 1), d = DatePart(args, 2);
+  int64_t h = DatePart(args, 3), mi = DatePart(args, 4), s = DatePart(args, 5);
+  if (!IsValidDate(y, mo, d) || !IsValidTime(h, mi, s)) return;
+  result.SetReal(ComposeDateTime(EncodeDate(static_cast<int32_t>(y), static_cast<int32_t>(mo), static_cast<int32_t>(d)),
+                                 EncodeTime(static_cast<int32_t>(h), static_cast<int32_t>(mi), static_cast<int32_t>(s), 0)));
+}
+
+void date_create_date(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  int64_t y = DatePart(args, 0), mo = DatePart(args, 1), d = DatePart(args, 2);
+  if (!IsValidDate(y, mo, d)) return;
+  result.SetReal(EncodeDate(static_cast<int32_t>(y), static_cast<int32_t>(mo), static_cast<int32_t>(d)));
+}
+
+void date_create_time(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  int64_t h = DatePart(args, 0), mi = DatePart(args, 1), s = DatePart(args, 2);
+  if (!IsValidTime(h, mi, s)) return;
+  result.SetReal(EncodeTime(static_cast<int32_t>(h), static_cast<int32_t>(mi), static_cast<int32_t>(s), 0));
+}
+
+void date_valid_datetime(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  bool valid = IsValidDate(DatePart(args, 0), DatePart(args, 1), DatePart(args, 2)) &&
+               IsValidTime(DatePart(args, 3), DatePart(args, 4), DatePart(args, 5));
+  result.SetReal(valid ? 1 : 0);
+}
+
+void date_valid_date(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  result.SetReal(IsValidDate(DatePart(args, 0), DatePart(args, 1), DatePart(args, 2)) ? 1 : 0);
+}
+
+void date_valid_time(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  result.SetReal(IsValidTime(DatePart(args, 0), DatePart(args, 1), DatePart(args, 2)) ? 1 : 0);
+}
+
+void date_inc_year(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  result.SetReal(IncMonth(DateArg(args, 0), 12 * Amount(args, 1)));
+}
+
+void date_inc_month(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  result.SetReal(IncMonth(DateArg(args, 0), Amount(args, 1)));
+}
+
+void date_inc_week(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  SetDate(result, static_cast<long double>(DateArg(args, 0)) + 7 * Amount(args, 1));
+}
+
+void date_inc_day(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  SetDate(result, static_cast<long double>(DateArg(args, 0)) + Amount(args, 1));
+}
+
+// (date x units + amount) / units, in extended precision.
+void IncUnits(const RValue* args, RValue& result, long double units) {
+  SetDate(result, (static_cast<long double>(DateArg(args, 0)) * units + Amount(args, 1)) / units);
+}
+
+void date_inc_hour(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) { IncUnits(args, result, 24); }
+
+void date_inc_minute(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  IncUnits(args, result, 1440);
+}
+
+void date_inc_second(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  IncUnits(args, result, 86400);
+}
+
+RDateParts DateParts(const RValue* args) {
+  RDateParts parts;
+  DecodeDate(DateArg(args, 0), parts);
+  return parts;
+}
+
+void date_get_year(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  result.SetReal(DateParts(args).year);
+}
+
+void date_get_month(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  result.SetReal(DateParts(args).month);
+}
+
+void date_get_week(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  result.SetReal(WeekOfYear(DateArg(args, 0)));
+}
+
+void date_get_day(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  result.SetReal(DateParts(args).day);
+}
+
+void date_get_hour(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  result.SetReal(DecodeTime(DateArg(args, 0)).hour);
+}
+
+void date_get_minute(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  result.SetReal(DecodeTime(DateArg(args, 0)).minute);
+}
+
+void date_get_second(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  result.SetReal(DecodeTime(DateArg(args, 0)).second);
+}
+
+void date_get_weekday(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  result.SetReal(DayOfWeek(DateArg(args, 0)));
+}
+
+void date_get_day_of_year(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  result.SetReal(DayOfYear(DateArg(args, 0)));
+}
+
+// Seconds from the start of the value's year; 0 outside the years 1 to 9999.
+int64_t SecondOfYear(double value) {
+  int32_t day = DayOfYear(value);
+  if (day == 0) return 0;
+  RTimeParts time = DecodeTime(value);
+  return ((static_cast<int64_t>(day - 1) * 24 + time.hour) * 60 + time.minute) * 60 + time.second;
+}
+
+void date_get_hour_of_year(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  result.SetReal(static_cast<double>(SecondOfYear(DateArg(args, 0)) / 3600));
+}
+
+void date_get_minute_of_year(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  result.SetReal(static_cast<double>(SecondOfYear(DateArg(args, 0)) / 60));
+}
+
+void date_get_second_of_year(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  result.SetReal(static_cast<double>(SecondOfYear(DateArg(args, 0))));
+}
+
+long double DaySpan(const RValue* args) {
+  return std::fabs(static_cast<long double>(DateArg(args, 0)) - DateArg(args, 1));
+}
+
+void date_year_span(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  SetDate(result, DaySpan(args) / 365.25L);
+}
+
+void date_month_span(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  SetDate(result, DaySpan(args) / 30.4375L);
+}
+
+void date_week_span(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  SetDate(result, DaySpan(args) / 7);
+}
+
+void date_day_span(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) { SetDate(result, DaySpan(args)); }
+
+void date_hour_span(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  SetDate(result, DaySpan(args) * 24);
+}
+
+void date_minute_span(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  SetDate(result, DaySpan(args) * 1440);
+}
+
+void date_second_span(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  SetDate(result, DaySpan(args) * 86400);
+}
+
+// Equal within a millisecond, else the order of the two.
+double CompareWithin(long double a, long double b) {
+  if (std::fabs(a - b) < 1.0L / static_cast<long double>(MSECS_PER_DAY)) return 0;
+  return a < b ? -1 : 1;
+}
+
+void date_compare_datetime(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  result.SetReal(CompareWithin(DateArg(args, 0), DateArg(args, 1)));
+}
+
+void date_compare_date(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  double a = DateArg(args, 0), b = DateArg(args, 1);
+  result.SetReal(DateOf(a) == DateOf(b) ? 0 : (a < b ? -1 : 1));
+}
+
+void date_compare_time(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  result.SetReal(CompareWithin(TimeOf(DateArg(args, 0)), TimeOf(DateArg(args, 1))));
+}
+
+void date_date_of(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  result.SetReal(DateOf(DateArg(args, 0)));
+}
+
+void date_time_of(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  result.SetReal(TimeOf(DateArg(args, 0)));
+}
+
+// The locale's short date of a value; empty outside the years 1 to 9999.
+std::string DateText(double value) {
+  RDateParts date;
+  if (!DecodeDate(value, date)) return std::string();
+  return platform::LocaleShortDate(date.year, date.month, date.day);
+}
+
+std::string TimeText(double value) {
+  RTimeParts time = DecodeTime(value);
+  return platform::LocaleLongTime(time.hour, time.minute, time.second);
+}
+
+void date_datetime_string(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  double value = DateArg(args, 0);
+  std::string text = DateText(value);
+  RTimeParts time = DecodeTime(value);
+  if (!text.empty() && (time.hour | time.minute | time.second | time.millisecond) != 0) text += ' ' + TimeText(value);
+  result.SetString(std::move(text));
+}
+
+void date_date_string(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  result.SetString(DateText(DateArg(args, 0)));
+}
+
+void date_time_string(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  result.SetString(TimeText(DateArg(args, 0)));
+}
+
+void date_days_in_month(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  RDateParts date = DateParts(args);
+  result.SetReal(DaysInMonth(date.year, date.month));
+}
+
+void date_days_in_year(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  RDateParts date = DateParts(args);
+  result.SetReal(date.year == 0 ? 0 : (IsLeapYear(date.year) ? 366 : 365));
+}
+
+void date_leap_year(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  RDateParts date = DateParts(args);
+  result.SetReal(date.year != 0 && IsLeapYear(date.year) ? 1 : 0);
+}
+
+void date_is_today(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  double value = DateArg(args, 0), today = Today();
+  result.SetReal(value >= today && value < today + 1 ? 1 : 0);
+}
 
 // name, handler, argument count (-1: any number). The order fixes the ids 690 to 784.
 constexpr BuiltinTableEntry kMiscFunctions[] = {
@@ -73,53 +343,53 @@ constexpr BuiltinTableEntry kMiscFunctions[] = {
     {"clipboard_get_text", NotAvailable<"clipboard_get_text">, 0},
 
     // Date and time
-    {"date_current_datetime", NotAvailable<"date_current_datetime">, 0},
-    {"date_current_date", NotAvailable<"date_current_date">, 0},
-    {"date_current_time", NotAvailable<"date_current_time">, 0},
-    {"date_create_datetime", NotAvailable<"date_create_datetime">, 6},
-    {"date_create_date", NotAvailable<"date_create_date">, 3},
-    {"date_create_time", NotAvailable<"date_create_time">, 3},
-    {"date_valid_datetime", NotAvailable<"date_valid_datetime">, 6},
-    {"date_valid_date", NotAvailable<"date_valid_date">, 3},
-    {"date_valid_time", NotAvailable<"date_valid_time">, 3},
-    {"date_inc_year", NotAvailable<"date_inc_year">, 2},
-    {"date_inc_month", NotAvailable<"date_inc_month">, 2},
-    {"date_inc_week", NotAvailable<"date_inc_week">, 2},
-    {"date_inc_day", NotAvailable<"date_inc_day">, 2},
-    {"date_inc_hour", NotAvailable<"date_inc_hour">, 2},
-    {"date_inc_minute", NotAvailable<"date_inc_minute">, 2},
-    {"date_inc_second", NotAvailable<"date_inc_second">, 2},
-    {"date_get_year", NotAvailable<"date_get_year">, 1},
-    {"date_get_month", NotAvailable<"date_get_month">, 1},
-    {"date_get_week", NotAvailable<"date_get_week">, 1},
-    {"date_get_day", NotAvailable<"date_get_day">, 1},
-    {"date_get_hour", NotAvailable<"date_get_hour">, 1},
-    {"date_get_minute", NotAvailable<"date_get_minute">, 1},
-    {"date_get_second", NotAvailable<"date_get_second">, 1},
-    {"date_get_weekday", NotAvailable<"date_get_weekday">, 1},
-    {"date_get_day_of_year", NotAvailable<"date_get_day_of_year">, 1},
-    {"date_get_hour_of_year", NotAvailable<"date_get_hour_of_year">, 1},
-    {"date_get_minute_of_year", NotAvailable<"date_get_minute_of_year">, 1},
-    {"date_get_second_of_year", NotAvailable<"date_get_second_of_year">, 1},
-    {"date_year_span", NotAvailable<"date_year_span">, 2},
-    {"date_month_span", NotAvailable<"date_month_span">, 2},
-    {"date_week_span", NotAvailable<"date_week_span">, 2},
-    {"date_day_span", NotAvailable<"date_day_span">, 2},
-    {"date_hour_span", NotAvailable<"date_hour_span">, 2},
-    {"date_minute_span", NotAvailable<"date_minute_span">, 2},
-    {"date_second_span", NotAvailable<"date_second_span">, 2},
-    {"date_compare_datetime", NotAvailable<"date_compare_datetime">, 2},
-    {"date_compare_date", NotAvailable<"date_compare_date">, 2},
-    {"date_compare_time", NotAvailable<"date_compare_time">, 2},
-    {"date_date_of", NotAvailable<"date_date_of">, 1},
-    {"date_time_of", NotAvailable<"date_time_of">, 1},
-    {"date_datetime_string", NotAvailable<"date_datetime_string">, 1},
-    {"date_date_string", NotAvailable<"date_date_string">, 1},
-    {"date_time_string", NotAvailable<"date_time_string">, 1},
-    {"date_days_in_month", NotAvailable<"date_days_in_month">, 1},
-    {"date_days_in_year", NotAvailable<"date_days_in_year">, 1},
-    {"date_leap_year", NotAvailable<"date_leap_year">, 1},
-    {"date_is_today", NotAvailable<"date_is_today">, 1},
+    {"date_current_datetime", date_current_datetime, 0},
+    {"date_current_date", date_current_date, 0},
+    {"date_current_time", date_current_time, 0},
+    {"date_create_datetime", date_create_datetime, 6},
+    {"date_create_date", date_create_date, 3},
+    {"date_create_time", date_create_time, 3},
+    {"date_valid_datetime", date_valid_datetime, 6},
+    {"date_valid_date", date_valid_date, 3},
+    {"date_valid_time", date_valid_time, 3},
+    {"date_inc_year", date_inc_year, 2},
+    {"date_inc_month", date_inc_month, 2},
+    {"date_inc_week", date_inc_week, 2},
+    {"date_inc_day", date_inc_day, 2},
+    {"date_inc_hour", date_inc_hour, 2},
+    {"date_inc_minute", date_inc_minute, 2},
+    {"date_inc_second", date_inc_second, 2},
+    {"date_get_year", date_get_year, 1},
+    {"date_get_month", date_get_month, 1},
+    {"date_get_week", date_get_week, 1},
+    {"date_get_day", date_get_day, 1},
+    {"date_get_hour", date_get_hour, 1},
+    {"date_get_minute", date_get_minute, 1},
+    {"date_get_second", date_get_second, 1},
+    {"date_get_weekday", date_get_weekday, 1},
+    {"date_get_day_of_year", date_get_day_of_year, 1},
+    {"date_get_hour_of_year", date_get_hour_of_year, 1},
+    {"date_get_minute_of_year", date_get_minute_of_year, 1},
+    {"date_get_second_of_year", date_get_second_of_year, 1},
+    {"date_year_span", date_year_span, 2},
+    {"date_month_span", date_month_span, 2},
+    {"date_week_span", date_week_span, 2},
+    {"date_day_span", date_day_span, 2},
+    {"date_hour_span", date_hour_span, 2},
+    {"date_minute_span", date_minute_span, 2},
+    {"date_second_span", date_second_span, 2},
+    {"date_compare_datetime", date_compare_datetime, 2},
+    {"date_compare_date", date_compare_date, 2},
+    {"date_compare_time", date_compare_time, 2},
+    {"date_date_of", date_date_of, 1},
+    {"date_time_of", date_time_of, 1},
+    {"date_datetime_string", date_datetime_string, 1},
+    {"date_date_string", date_date_string, 1},
+    {"date_time_string", date_time_string, 1},
+    {"date_days_in_month", date_days_in_month, 1},
+    {"date_days_in_year", date_days_in_year, 1},
+    {"date_leap_year", date_leap_year, 1},
+    {"date_is_today", date_is_today, 1},
 };
 
 }  // namespace

@@ -1,0 +1,211 @@
+#include "runner/builtins/Function_Misc.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/os/LocalTime.h"
+#include "runner/builtins/Support_Date.h"
+#include "tests/builtins/BuiltinCall.h"
+
+namespace qv::test {
+namespace {
+
+class DateTest : public BuiltinTest {
+ protected:
+  void SetUp() override {
+    BuiltinTest::SetUp();
+    ASSERT_TRUE(platform::SelectLocale("C"));
+  }
+  static double Date(int y, int m, int d) { return Real("date_create_date", {R(y), R(m), R(d)}); }
+  static double DateTime(int y, int mo, int d, int h, int mi, int s) {
+    return Real("date_create_datetime", {R(y), R(mo), R(d), R(h), R(mi), R(s)});
+  }
+};
+
+TEST_F(DateTest, RegisteredInOrderWithTheirCounts) {
+  struct Entry {
+    const char* name;
+    int32_t count;
+  } entries[] = {
+      {"date_current_datetime", 0}, {"date_current_date", 0}, {"date_current_time", 0},
+      {"date_create_datetime", 6}, {"date_create_date", 3}, {"date_create_time", 3},
+      {"date_valid_datetime", 6}, {"date_valid_date", 3}, {"date_valid_time", 3}, {"date_inc_year", 2},
+      {"date_inc_month", 2}, {"date_inc_week", 2}, {"date_inc_day", 2}, {"date_inc_hour", 2},
+      {"date_inc_minute", 2}, {"date_inc_second", 2}, {"date_get_year", 1}, {"date_get_month", 1},
+      {"date_get_week", 1}, {"date_get_day", 1}, {"date_get_hour", 1}, {"date_get_minute", 1},
+      {"date_get_second", 1}, {"date_get_weekday", 1}, {"date_get_day_of_year", 1},
+      {"date_get_hour_of_year", 1}, {"date_get_minute_of_year", 1}, {"date_get_second_of_year", 1},
+      {"date_year_span", 2}, {"date_month_span", 2}, {"date_week_span", 2}, {"date_day_span", 2},
+      {"date_hour_span", 2}, {"date_minute_span", 2}, {"date_second_span", 2},
+      {"date_compare_datetime", 2}, {"date_compare_date", 2}, {"date_compare_time", 2},
+      {"date_date_of", 1}, {"date_time_of", 1}, {"date_datetime_string", 1}, {"date_date_string", 1},
+      {"date_time_string", 1}, {"date_days_in_month", 1}, {"date_days_in_year", 1},
+      {"date_leap_year", 1}, {"date_is_today", 1},
+  };
+  // The date built-ins close the unit: its last 47 ids, 738 to 784.
+  int32_t id = 738;
+  for (const auto& e : entries) {
+    int32_t found = -1;
+    ASSERT_TRUE(FindFunctionId(e.name, found)) << e.name;
+    EXPECT_EQ(found, id++) << e.name;
+    EXPECT_EQ(GetFunctionArgCount(found), e.count) << e.name;
+  }
+}
+
+TEST_F(DateTest, CreateAndValidate) {
+  EXPECT_EQ(Date(2000, 1, 1), 36526);
+  EXPECT_EQ(DateTime(2000, 1, 1, 18, 0, 0), 36526.75);
+  EXPECT_EQ(Date(2001, 2, 29), 0);
+  EXPECT_EQ(Real("date_valid_date", {R(2001), R(2), R(29)}), 0);
+  EXPECT_EQ(Date(2000, 2, 29), 36585);
+  EXPECT_EQ(Real("date_valid_date", {R(2000), R(2), R(29)}), 1);
+  EXPECT_EQ(Date(1900, 2, 29), 0);
+  EXPECT_EQ(Date(1899, 12, 30), 0);
+  EXPECT_EQ(Date(1899, 12, 29), -1);
+  EXPECT_EQ(Real("date_valid_time", {R(24), R(0), R(0)}), 1);
+  EXPECT_EQ(Real("date_valid_time", {R(24), R(0), R(1)}), 0);
+  EXPECT_EQ(Real("date_create_time", {R(24), R(0), R(1)}), 0);
+  EXPECT_EQ(Real("date_create_time", {R(24), R(0), R(0)}), 1);  // a whole day
+  EXPECT_EQ(DateTime(2000, 1, 1, 24, 0, 0), 36527);
+  EXPECT_EQ(Real("date_create_time", {R(6), R(0), R(0)}), 0.25);
+  EXPECT_EQ(Real("date_create_time", {R(12), R(30), R(0)}), 0.5 + 30.0 / 1440);
+  EXPECT_EQ(DateTime(1899, 12, 29, 6, 0, 0), -1.25);
+  EXPECT_EQ(Real("date_valid_datetime", {R(2000), R(1), R(1), R(23), R(59), R(59)}), 1);
+  EXPECT_EQ(Real("date_valid_datetime", {R(2000), R(1), R(1), R(23), R(60), R(0)}), 0);
+  EXPECT_EQ(Real("date_valid_datetime", {R(2000), R(13), R(1), R(0), R(0), R(0)}), 0);
+  EXPECT_EQ(DateTime(2000, 1, 32, 0, 0, 0), 0);
+  // Parts are rounded, then taken modulo 65536.
+  EXPECT_EQ(Date(2000 + 65536, 1, 1), 36526);
+  EXPECT_EQ(Real("date_create_date", {R(1999.5), R(0.6), R(1.4)}), 36526);  // 2000, 1, 1
+  EXPECT_EQ(Date(-1, 1, 1), 0);
+  EXPECT_EQ(Date(0, 1, 1), 0);
+  EXPECT_EQ(Date(10000, 1, 1), 0);
+  EXPECT_EQ(Real("date_valid_time", {R(-1), R(0), R(0)}), 0);
+}
+
+TEST_F(DateTest, MovingByUnits) {
+  double jan31 = DateTime(2001, 1, 31, 15, 0, 0);
+  EXPECT_EQ(Real("date_inc_month", {R(jan31), R(1)}), DateTime(2001, 2, 28, 15, 0, 0));
+  EXPECT_EQ(Real("date_inc_month", {R(jan31), R(-1)}), DateTime(2000, 12, 31, 15, 0, 0));
+  EXPECT_EQ(Real("date_inc_month", {R(Date(2000, 1, 31)), R(1)}), Date(2000, 2, 29));
+  EXPECT_EQ(Real("date_inc_year", {R(Date(2000, 2, 29)), R(1)}), Date(2001, 2, 28));
+  EXPECT_EQ(Real("date_inc_year", {R(Date(2000, 2, 29)), R(-4)}), Date(1996, 2, 29));
+  EXPECT_EQ(Real("date_inc_year", {R(Date(9000, 1, 1)), R(5000)}), Date(9999, 12, 31));  // stops at the end
+  EXPECT_EQ(Real("date_inc_week", {R(10.5), R(2)}), 24.5);
+  EXPECT_EQ(Real("date_inc_day", {R(10.5), R(-3)}), 7.5);
+  EXPECT_EQ(Real("date_inc_day", {R(10.5), R(1.5)}), 12.5);  // the amount is rounded
+  EXPECT_EQ(Real("date_inc_hour", {R(36526), R(18)}), 36526.75);
+  EXPECT_EQ(Real("date_inc_minute", {R(36526.75), R(-720)}), 36526.25);
+  EXPECT_EQ(Real("date_inc_second", {R(0), R(43200)}), 0.5);
+  // Round trips: a step forward and back lands where it began.
+  double start = DateTime(2024, 2, 29, 13, 45, 10);
+  const char* steps[] = {"date_inc_year", "date_inc_month", "date_inc_week", "date_inc_day",
+                         "date_inc_hour", "date_inc_minute", "date_inc_second"};
+  for (const char* step : steps) {
+    double there = Real(step, {R(start), R(7)});
+    double back = Real(step, {R(there), R(-7)});
+    if (std::string(step) == "date_inc_year") {
+      EXPECT_EQ(back, DateTime(2024, 2, 28, 13, 45, 10)) << step;  // 29 February left behind
+    } else {
+      EXPECT_EQ(Real("date_compare_datetime", {R(back), R(start)}), 0) << step;
+    }
+  }
+}
+
+TEST_F(DateTest, TakingApart) {
+  double v = DateTime(2000, 1, 1, 18, 7, 9);
+  EXPECT_EQ(Real("date_get_year", {R(v)}), 2000);
+  EXPECT_EQ(Real("date_get_month", {R(v)}), 1);
+  EXPECT_EQ(Real("date_get_day", {R(v)}), 1);
+  EXPECT_EQ(Real("date_get_hour", {R(v)}), 18);
+  EXPECT_EQ(Real("date_get_minute", {R(v)}), 7);
+  EXPECT_EQ(Real("date_get_second", {R(v)}), 9);
+  EXPECT_EQ(Real("date_get_weekday", {R(v)}), 7);  // a Saturday
+  EXPECT_EQ(Real("date_get_day_of_year", {R(v)}), 1);
+  EXPECT_EQ(Real("date_get_hour_of_year", {R(v)}), 18);
+  EXPECT_EQ(Real("date_get_minute_of_year", {R(v)}), 18 * 60 + 7);
+  EXPECT_EQ(Real("date_get_second_of_year", {R(v)}), (18 * 60 + 7) * 60 + 9);
+  double late = DateTime(2000, 12, 31, 23, 59, 59);
+  EXPECT_EQ(Real("date_get_day_of_year", {R(late)}), 366);
+  EXPECT_EQ(Real("date_get_hour_of_year", {R(late)}), 365 * 24 + 23);
+  EXPECT_EQ(Real("date_get_week", {R(Date(2010, 1, 1))}), 53);
+  EXPECT_EQ(Real("date_get_week", {R(Date(2010, 1, 4))}), 1);
+  EXPECT_EQ(Real("date_get_week", {R(Date(2008, 12, 31))}), 1);
+  EXPECT_EQ(Real("date_get_day", {R(-1.25)}), 29);
+  EXPECT_EQ(Real("date_get_hour", {R(-1.25)}), 6);
+  EXPECT_EQ(Real("date_get_second", {R(0.5 + 59.6 / 86400)}), 59);  // 12:00:59.600
+  EXPECT_EQ(Real("date_get_minute", {R(0.5 + 59.9996 / 86400)}), 1);  // rounds to 12:01:00.000
+  EXPECT_EQ(Real("date_days_in_month", {R(Date(2000, 2, 10))}), 29);
+  EXPECT_EQ(Real("date_days_in_month", {R(Date(1900, 2, 10))}), 28);
+  EXPECT_EQ(Real("date_days_in_month", {R(Date(2001, 4, 1))}), 30);
+  EXPECT_EQ(Real("date_days_in_year", {R(Date(1900, 6, 1))}), 365);
+  EXPECT_EQ(Real("date_days_in_year", {R(Date(2000, 6, 1))}), 366);
+  EXPECT_EQ(Real("date_leap_year", {R(Date(2000, 6, 1))}), 1);
+  EXPECT_EQ(Real("date_leap_year", {R(Date(1900, 6, 1))}), 0);
+  EXPECT_EQ(Real("date_leap_year", {R(Date(2024, 6, 1))}), 1);
+  // Outside the years 1 to 9999 the parts are 0 and nothing fails.
+  EXPECT_EQ(Real("date_get_year", {R(1e12)}), 0);
+  EXPECT_EQ(Real("date_get_weekday", {R(-1e7)}), 0);
+  EXPECT_EQ(Real("date_days_in_year", {R(1e12)}), 0);
+  EXPECT_EQ(Real("date_get_second_of_year", {R(1e12)}), 0);
+  EXPECT_EQ(Text("date_date_string", {R(1e12)}), "");
+}
+
+TEST_F(DateTest, SpansAndComparisons) {
+  EXPECT_EQ(Real("date_day_span", {R(10), R(13.5)}), 3.5);
+  EXPECT_EQ(Real("date_day_span", {R(13.5), R(10)}), 3.5);
+  EXPECT_EQ(Real("date_year_span", {R(0), R(365.25)}), 1);
+  EXPECT_EQ(Real("date_month_span", {R(0), R(30.4375)}), 1);
+  EXPECT_EQ(Real("date_week_span", {R(14), R(0)}), 2);
+  EXPECT_EQ(Real("date_hour_span", {R(0), R(0.5)}), 12);
+  EXPECT_EQ(Real("date_minute_span", {R(0), R(0.5)}), 720);
+  EXPECT_EQ(Real("date_second_span", {R(0), R(0.5)}), 43200);
+  double ms = 1.0 / 86400000;
+  EXPECT_EQ(Real("date_compare_datetime", {R(100), R(100 + ms / 2)}), 0);
+  EXPECT_EQ(Real("date_compare_datetime", {R(100), R(100 + 2 * ms)}), -1);
+  EXPECT_EQ(Real("date_compare_datetime", {R(100 + 2 * ms), R(100)}), 1);
+  EXPECT_EQ(Real("date_compare_date", {R(10.1), R(10.9)}), 0);
+  EXPECT_EQ(Real("date_compare_date", {R(10.9), R(11.0)}), -1);
+  EXPECT_EQ(Real("date_compare_date", {R(12), R(11.5)}), 1);
+  EXPECT_EQ(Real("date_compare_time", {R(3.25), R(7.25)}), 0);
+  EXPECT_EQ(Real("date_compare_time", {R(3.25), R(7.5)}), -1);
+  EXPECT_EQ(Real("date_compare_time", {R(-1.25), R(0.25)}), -1);  // the fractions keep their signs
+  EXPECT_EQ(Real("date_date_of", {R(-1.25)}), -1);
+  EXPECT_EQ(Real("date_time_of", {R(-1.25)}), -0.25);
+  EXPECT_EQ(Real("date_time_of", {R(36526.75)}), 0.75);
+}
+
+TEST_F(DateTest, TextsInTheLocaleFormats) {
+  EXPECT_EQ(Text("date_date_string", {R(0)}), "12/30/1899");
+  EXPECT_EQ(Text("date_datetime_string", {R(36526)}), "01/01/2000");
+  EXPECT_EQ(Text("date_datetime_string", {R(36526.75)}), "01/01/2000 18:00:00");
+  EXPECT_EQ(Text("date_datetime_string", {R(-1.25)}), "12/29/1899 06:00:00");
+  EXPECT_EQ(Text("date_time_string", {R(36526)}), "00:00:00");
+  EXPECT_EQ(Text("date_time_string", {R(DateTime(2000, 1, 1, 9, 5, 3))}), "09:05:03");
+  EXPECT_EQ(Text("date_date_string", {R(DateTime(9999, 12, 31, 23, 59, 59))}), "12/31/9999");
+}
+
+TEST_F(DateTest, NowIsTheLocalClock) {
+  // Read twice around the built-ins, so that a midnight between them is noticed.
+  platform::LocalDateTime before = platform::LocalTimeNow();
+  double now = Real("date_current_datetime", {});
+  double today = Real("date_current_date", {});
+  double time = Real("date_current_time", {});
+  platform::LocalDateTime after = platform::LocalTimeNow();
+  if (before.day != after.day) GTEST_SKIP() << "midnight passed during the test";
+  EXPECT_EQ(today, EncodeDate(before.year, before.month, before.day));
+  EXPECT_EQ(std::trunc(now), today);
+  EXPECT_GE(time, 0);
+  EXPECT_LT(time, 1);
+  EXPECT_LE(now - today, time + 1.0 / 86400);  // read in this order
+  EXPECT_EQ(Real("date_is_today", {R(now)}), 1);
+  EXPECT_EQ(Real("date_is_today", {R(today)}), 1);
+  EXPECT_EQ(Real("date_is_today", {R(today + 0.999)}), 1);
+  EXPECT_EQ(Real("date_is_today", {R(today + 1)}), 0);
+  EXPECT_EQ(Real("date_is_today", {R(today - 0.001)}), 0);
+  EXPECT_EQ(Real("date_get_year", {R(now)}), before.year);
+}
+
+}  // namespace
+}  // namespace qv::test
