@@ -478,7 +478,7 @@ void string_repeat(CInstance*, CInstance*, int32_t, const RValue* args, RValue& 
   const std::string& text = Text(args, 0);
   int64_t count = RoundToInt(Arg(args, 1));
   std::string repeated;
-  if (count > 0 && static_cast<uint64_t>(count) * text.size() <= MAX_STRING_LENGTH) {
+  if (count > 0 && !text.empty() && static_cast<uint64_t>(count) * text.size() <= MAX_STRING_LENGTH) {
     repeated.reserve(static_cast<size_t>(count) * text.size());
     for (int64_t i = 0; i < count; ++i) repeated += text;
   }

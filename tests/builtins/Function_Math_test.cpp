@@ -97,7 +97,7 @@ TEST_F(MathTest, DrawsFollowTheGeneratorDefinition) {
       }
     }
   }
-  EXPECT_EQ(static_cast<uint32_t>(Real("random_get_seed", {})), seed);
+  EXPECT_EQ(static_cast<uint32_t>(static_cast<int32_t>(Real("random_get_seed", {}))), seed);
 }
 
 TEST_F(MathTest, IntegerDrawRanges) {
@@ -116,13 +116,13 @@ TEST_F(MathTest, IntegerDrawRanges) {
   }
   EXPECT_TRUE(seen[0] && seen[1] && seen[2]);
   double wide = Real("irandom_range", {R(-2147483648.0), R(2147483647.0)});
-  EXPECT_EQ(wide, -2147483648.0 + static_cast<uint32_t>(Real("random_get_seed", {})));
+  EXPECT_EQ(wide, -2147483648.0 + static_cast<uint32_t>(static_cast<int32_t>(Real("random_get_seed", {}))));
   EXPECT_EQ(Real("random_set_seed", {R(-1)}), 0);
   EXPECT_EQ(Real("random_get_seed", {}), -1);
   Real("random_set_seed", {R(4294967297.0)});  // kept to 32 bits
   EXPECT_EQ(Real("random_get_seed", {}), 1);
   Real("randomize", {});
-  EXPECT_EQ(static_cast<uint32_t>(Real("random_get_seed", {})), GetRandomSeed());
+  EXPECT_EQ(static_cast<uint32_t>(static_cast<int32_t>(Real("random_get_seed", {}))), GetRandomSeed());
 }
 
 TEST_F(MathTest, NumericResults) {
