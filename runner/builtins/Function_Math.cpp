@@ -314,7 +314,7 @@ void point_direction(CInstance*, CInstance*, int32_t, const RValue* args, RValue
     return;
   }
   long double a = std::atan2(dy, dx) * 180 / PI_L;
-  Answer(result, a <= 0 ? -a : 360 - a);
+  Answer(result, a <= 0 ? 0 - a : 360 - a);  // 0 - a: a direction of 0 is never -0
 }
 
 void lengthdir_x(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {

@@ -241,6 +241,7 @@ TEST_F(MathTest, PlaneGeometry) {
     double x2, y2, out;
   } dirs[] = {{0, 10, 270}, {0, -10, 90}, {0, 0, 0}, {-1, 0, 180}, {1, -1, 45}, {1, 0, 0}, {1, 1, 315}, {-1, -1, 135}};
   for (const auto& c : dirs) EXPECT_EQ(Real("point_direction", {R(0), R(0), R(c.x2), R(c.y2)}), c.out) << c.x2 << "," << c.y2;
+  EXPECT_FALSE(std::signbit(Real("point_direction", {R(0), R(0), R(5), R(0)})));
   EXPECT_EQ(Real("lengthdir_x", {R(10), R(90)}), 0);
   EXPECT_FALSE(std::signbit(Real("lengthdir_x", {R(10), R(90)})));
   EXPECT_EQ(Real("lengthdir_y", {R(10), R(90)}), -10);
