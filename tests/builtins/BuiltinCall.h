@@ -28,14 +28,16 @@ class BuiltinTest : public ::testing::Test {
  protected:
   void SetUp() override {
     RegisterAllBuiltinFunctions();
-    saved_ = ScriptSettings();
+    saved_ = {ScriptSettings().DisplayErrors, ScriptSettings().WriteErrorLog, ScriptSettings().AbortOnAllErrors};
     ScriptSettings().DisplayErrors = false;
     ScriptSettings().WriteErrorLog = false;
     ScriptSettings().AbortOnAllErrors = false;
     GameAborting = false;
   }
   void TearDown() override {
-    ScriptSettings() = saved_;
+    ScriptSettings().DisplayErrors = saved_[0];
+    ScriptSettings().WriteErrorLog = saved_[1];
+    ScriptSettings().AbortOnAllErrors = saved_[2];
     GameAborting = false;
     RoomRequest = ROOM_REQUEST_NONE;
   }
@@ -84,7 +86,7 @@ class BuiltinTest : public ::testing::Test {
   }
 
  private:
-  RScriptSettings saved_;
+  std::array<bool, 3> saved_{};  // the error settings the fixture changes
 };
 
 }  // namespace qv::test
