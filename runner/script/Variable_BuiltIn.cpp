@@ -1,6 +1,16 @@
 #include "runner/script/Variable_BuiltIn.h"
 
+#include <cstdint>
 #include <iterator>
+#include <string>
+
+#include "runner/core/Event_Main.h"
+#include "runner/core/Instance_Class.h"
+#include "runner/core/Object_Class.h"
+#include "runner/core/Run_Global.h"
+#include "runner/core/Support_Number.h"
+#include "runner/script/Code_Error.h"
+#include "runner/script/Code_Main.h"
 
 #include "runner/script/Code_Function.h"
 #include "runner/script/Variable_Main.h"
@@ -9,7 +19,9 @@ namespace qv {
 
 namespace {
 
-// The placeholders of getters and setters not built yet: each reports that the variable
+// The placeholders of getters and setters not built yet (the room, its background
+// layers and views, the room order and transition steps, mouse and keyboard, the clock,
+// the directories, the sprite size and secure mode): each reports that the variable
 // is not available (not fatal); the read gives real 0 and the write changes nothing.
 template <BuiltinName Name>
 struct RVariablePlaceholder {
@@ -33,91 +45,328 @@ constexpr BuiltinGetter GetterNotAvailable = &RVariablePlaceholder<Name>::Get;
 template <BuiltinName Name>
 constexpr BuiltinSetter SetterNotAvailable = &RVariablePlaceholder<Name>::Set;
 
+// Conversions of written values. A setter takes the field of its variable's kind and
+// does not look at the value's kind.
+// Integer state: the nearest integer, halves to even, kept to its low 32 bits.
+int32_t ToInteger(const RValue& value) {
+  return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(RoundToInt64(value.real))));
+}
+// Flag state: true when the nearest integer is 1 or more (so 0.5 is false).
+bool ToFlag(const RValue& value) { return RoundToInt64(value.real) >= 1; }
+
+bool Real(RValue& value, double number) {
+  value = RValue::Real(number);
+  return true;
+}
+bool Text(RValue& value, const std::string& text) {
+  value = RValue::String(text);
+  return true;
+}
+
+// Instance variables. The interpreter passes an instance it found; a missing one (which
+// no caller passes) fails the access instead of crashing.
+#define QV_INSTANCE(inst) \
+  if (!(inst)) return false
+
+const CInstanceSprite* SpriteOf(const CInstance& instance) {
+  const CInstanceResources* resources = InstanceResources();
+  return resources ? resources->GetSprite(instance.sprite_index) : nullptr;
+}
+
+// Position and motion.
+bool Get_x(CInstance* i, int32_t, RValue& v) { QV_INSTANCE(i); return Real(v, i->x); }
+bool Set_x(CInstance* i, int32_t, const RValue& v) { QV_INSTANCE(i); i->SetPosition(v.real, i->y); return true; }
+bool Get_y(CInstance* i, int32_t, RValue& v) { QV_INSTANCE(i); return Real(v, i->y); }
+bool Set_y(CInstance* i, int32_t, const RValue& v) { QV_INSTANCE(i); i->SetPosition(i->x, v.real); return true; }
+bool Get_xprevious(CInstance* i, int32_t, RValue& v) { QV_INSTANCE(i); return Real(v, i->xprevious); }
+bool Set_xprevious(CInstance* i, int32_t, const RValue& v) { QV_INSTANCE(i); i->xprevious = v.real; return true; }
+bool Get_yprevious(CInstance* i, int32_t, RValue& v) { QV_INSTANCE(i); return Real(v, i->yprevious); }
+bool Set_yprevious(CInstance* i, int32_t, const RValue& v) { QV_INSTANCE(i); i->yprevious = v.real; return true; }
+bool Get_xstart(CInstance* i, int32_t, RValue& v) { QV_INSTANCE(i); return Real(v, i->xstart); }
+bool Set_xstart(CInstance* i, int32_t, const RValue& v) { QV_INSTANCE(i); i->xstart = v.real; return true; }
+bool Get_ystart(CInstance* i, int32_t, RValue& v) { QV_INSTANCE(i); return Real(v, i->ystart); }
+bool Set_ystart(CInstance* i, int32_t, const RValue& v) { QV_INSTANCE(i); i->ystart = v.real; return true; }
+bool Get_hspeed(CInstance* i, int32_t, RValue& v) { QV_INSTANCE(i); return Real(v, i->hspeed); }
+bool Set_hspeed(CInstance* i, int32_t, const RValue& v) { QV_INSTANCE(i); i->SetHSpeed(v.real); return true; }
+bool Get_vspeed(CInstance* i, int32_t, RValue& v) { QV_INSTANCE(i); return Real(v, i->vspeed); }
+bool Set_vspeed(CInstance* i, int32_t, const RValue& v) { QV_INSTANCE(i); i->SetVSpeed(v.real); return true; }
+bool Get_direction(CInstance* i, int32_t, RValue& v) { QV_INSTANCE(i); return Real(v, i->direction); }
+bool Set_direction(CInstance* i, int32_t, const RValue& v) { QV_INSTANCE(i); i->SetDirection(v.real); return true; }
+bool Get_speed(CInstance* i, int32_t, RValue& v) { QV_INSTANCE(i); return Real(v, i->speed); }
+bool Set_speed(CInstance* i, int32_t, const RValue& v) { QV_INSTANCE(i); i->SetSpeed(v.real); return true; }
+bool Get_friction(CInstance* i, int32_t, RValue& v) { QV_INSTANCE(i); return Real(v, i->friction); }
+bool Set_friction(CInstance* i, int32_t, const RValue& v) { QV_INSTANCE(i); i->friction = v.real; return true; }
+bool Get_gravity(CInstance* i, int32_t, RValue& v) { QV_INSTANCE(i); return Real(v, i->gravity); }
+bool Set_gravity(CInstance* i, int32_t, const RValue& v) { QV_INSTANCE(i); i->gravity = v.real; return true; }
+bool Get_gravity_direction(CInstance* i, int32_t, RValue& v) { QV_INSTANCE(i); return Real(v, i->gravity_direction); }
+bool Set_gravity_direction(CInstance* i, int32_t, const RValue& v) { QV_INSTANCE(i); i->gravity_direction = v.real; return true; }
+
+// Identity, alarms, flags and depth.
+bool Get_object_index(CInstance* i, int32_t, RValue& v) { QV_INSTANCE(i); return Real(v, i->object_index); }
+bool Get_id(CInstance* i, int32_t, RValue& v) { QV_INSTANCE(i); return Real(v, i->id); }
+int32_t AlarmIndex(int32_t index) { return index >= 0 && index < ALARM_COUNT ? index : 0; }
+bool Get_alarm(CInstance* i, int32_t n, RValue& v) { QV_INSTANCE(i); return Real(v, i->GetAlarm(AlarmIndex(n))); }
+bool Set_alarm(CInstance* i, int32_t n, const RValue& v) { QV_INSTANCE(i); i->SetAlarm(AlarmIndex(n), ToInteger(v)); return true; }
+bool Get_solid(CInstance* i, int32_t, RValue& v) { QV_INSTANCE(i); return Real(v, i->solid ? 1 : 0); }
+bool Set_solid(CInstance* i, int32_t, const RValue& v) { QV_INSTANCE(i); i->solid = ToFlag(v); return true; }
+bool Get_visible(CInstance* i, int32_t, RValue& v) { QV_INSTANCE(i); return Real(v, i->visible ? 1 : 0); }
+bool Set_visible(CInstance* i, int32_t, const RValue& v) { QV_INSTANCE(i); i->visible = ToFlag(v); return true; }
+bool Get_persistent(CInstance* i, int32_t, RValue& v) { QV_INSTANCE(i); return Real(v, i->persistent ? 1 : 0); }
+bool Set_persistent(CInstance* i, int32_t, const RValue& v) { QV_INSTANCE(i); i->persistent = ToFlag(v); return true; }
+bool Get_depth(CInstance* i, int32_t, RValue& v) { QV_INSTANCE(i); return Real(v, i->depth); }
+bool Set_depth(CInstance* i, int32_t, const RValue& v) { QV_INSTANCE(i); i->depth = v.real; return true; }
+
+// Bounding box: the stored values.
+bool Get_bbox_left(CInstance* i, int32_t, RValue& v) { QV_INSTANCE(i); return Real(v, i->bbox_left); }
+bool Get_bbox_right(CInstance* i, int32_t, RValue& v) { QV_INSTANCE(i); return Real(v, i->bbox_right); }
+bool Get_bbox_top(CInstance* i, int32_t, RValue& v) { QV_INSTANCE(i); return Real(v, i->bbox_top); }
+bool Get_bbox_bottom(CInstance* i, int32_t, RValue& v) { QV_INSTANCE(i); return Real(v, i->bbox_bottom); }
+
+// Sprite and image.
+bool Get_sprite_index(CInstance* i, int32_t, RValue& v) { QV_INSTANCE(i); return Real(v, i->sprite_index); }
+bool Set_sprite_index(CInstance* i, int32_t, const RValue& v) { QV_INSTANCE(i); i->SetSpriteIndex(ToInteger(v)); return true; }
+bool Get_image_index(CInstance* i, int32_t, RValue& v) { QV_INSTANCE(i); return Real(v, i->image_index); }
+bool Set_image_index(CInstance* i, int32_t, const RValue& v) { QV_INSTANCE(i); i->image_index = v.real; return true; }
+bool Get_image_single(CInstance* i, int32_t, RValue& v) {
+  QV_INSTANCE(i);
+  return Real(v, i->image_speed == 0.0 ? i->image_index : -1.0);
+}
+bool Set_image_single(CInstance* i, int32_t, const RValue& v) {
+  QV_INSTANCE(i);
+  if (v.real < 0) {
+    i->image_speed = 1.0;
+  } else {
+    i->image_index = v.real;
+    i->image_speed = 0.0;
+  }
+  return true;
+}
+bool Get_image_number(CInstance* i, int32_t, RValue& v) { QV_INSTANCE(i); return Real(v, i->GetImageNumber()); }
+bool Get_sprite_xoffset(CInstance* i, int32_t, RValue& v) {
+  QV_INSTANCE(i);
+  const CInstanceSprite* sprite = SpriteOf(*i);
+  return Real(v, sprite ? sprite->XOrigin() * i->image_xscale : 0.0);
+}
+bool Get_sprite_yoffset(CInstance* i, int32_t, RValue& v) {
+  QV_INSTANCE(i);
+  const CInstanceSprite* sprite = SpriteOf(*i);
+  return Real(v, sprite ? sprite->YOrigin() * i->image_yscale : 0.0);
+}
+bool Get_image_xscale(CInstance* i, int32_t, RValue& v) { QV_INSTANCE(i); return Real(v, i->image_xscale); }
+bool Set_image_xscale(CInstance* i, int32_t, const RValue& v) { QV_INSTANCE(i); i->SetImageXScale(v.real); return true; }
+bool Get_image_yscale(CInstance* i, int32_t, RValue& v) { QV_INSTANCE(i); return Real(v, i->image_yscale); }
+bool Set_image_yscale(CInstance* i, int32_t, const RValue& v) { QV_INSTANCE(i); i->SetImageYScale(v.real); return true; }
+bool Get_image_angle(CInstance* i, int32_t, RValue& v) { QV_INSTANCE(i); return Real(v, i->image_angle); }
+bool Set_image_angle(CInstance* i, int32_t, const RValue& v) { QV_INSTANCE(i); i->SetImageAngle(v.real); return true; }
+bool Get_image_alpha(CInstance* i, int32_t, RValue& v) { QV_INSTANCE(i); return Real(v, i->image_alpha); }
+bool Set_image_alpha(CInstance* i, int32_t, const RValue& v) { QV_INSTANCE(i); i->image_alpha = v.real; return true; }
+bool Get_image_blend(CInstance* i, int32_t, RValue& v) {
+  QV_INSTANCE(i);
+  return Real(v, static_cast<uint32_t>(i->image_blend));  // read unsigned
+}
+bool Set_image_blend(CInstance* i, int32_t, const RValue& v) { QV_INSTANCE(i); i->image_blend = ToInteger(v); return true; }
+bool Get_image_speed(CInstance* i, int32_t, RValue& v) { QV_INSTANCE(i); return Real(v, i->image_speed); }
+bool Set_image_speed(CInstance* i, int32_t, const RValue& v) { QV_INSTANCE(i); i->image_speed = v.real; return true; }
+bool Get_mask_index(CInstance* i, int32_t, RValue& v) { QV_INSTANCE(i); return Real(v, i->mask_index); }
+bool Set_mask_index(CInstance* i, int32_t, const RValue& v) { QV_INSTANCE(i); i->SetMaskIndex(ToInteger(v)); return true; }
+
+// Path.
+bool Get_path_index(CInstance* i, int32_t, RValue& v) { QV_INSTANCE(i); return Real(v, i->path_index); }
+bool Get_path_position(CInstance* i, int32_t, RValue& v) { QV_INSTANCE(i); return Real(v, i->path_position); }
+bool Set_path_position(CInstance* i, int32_t, const RValue& v) { QV_INSTANCE(i); i->SetPathPosition(v.real); return true; }
+bool Get_path_positionprevious(CInstance* i, int32_t, RValue& v) { QV_INSTANCE(i); return Real(v, i->path_positionprevious); }
+bool Set_path_positionprevious(CInstance* i, int32_t, const RValue& v) { QV_INSTANCE(i); i->SetPathPositionPrevious(v.real); return true; }
+bool Get_path_speed(CInstance* i, int32_t, RValue& v) { QV_INSTANCE(i); return Real(v, i->path_speed); }
+bool Set_path_speed(CInstance* i, int32_t, const RValue& v) { QV_INSTANCE(i); i->SetPathSpeed(v.real); return true; }
+bool Get_path_scale(CInstance* i, int32_t, RValue& v) { QV_INSTANCE(i); return Real(v, i->path_scale); }
+bool Set_path_scale(CInstance* i, int32_t, const RValue& v) { QV_INSTANCE(i); i->path_scale = v.real; return true; }
+bool Get_path_orientation(CInstance* i, int32_t, RValue& v) { QV_INSTANCE(i); return Real(v, i->path_orientation); }
+bool Set_path_orientation(CInstance* i, int32_t, const RValue& v) { QV_INSTANCE(i); i->path_orientation = v.real; return true; }
+bool Get_path_endaction(CInstance* i, int32_t, RValue& v) { QV_INSTANCE(i); return Real(v, i->path_endaction); }
+bool Set_path_endaction(CInstance* i, int32_t, const RValue& v) { QV_INSTANCE(i); i->path_endaction = ToInteger(v); return true; }
+
+// Time line.
+bool Get_timeline_index(CInstance* i, int32_t, RValue& v) { QV_INSTANCE(i); return Real(v, i->timeline_index); }
+bool Set_timeline_index(CInstance* i, int32_t, const RValue& v) { QV_INSTANCE(i); i->timeline_index = ToInteger(v); return true; }
+bool Get_timeline_position(CInstance* i, int32_t, RValue& v) { QV_INSTANCE(i); return Real(v, i->timeline_position); }
+bool Set_timeline_position(CInstance* i, int32_t, const RValue& v) { QV_INSTANCE(i); i->timeline_position = v.real; return true; }
+bool Get_timeline_speed(CInstance* i, int32_t, RValue& v) { QV_INSTANCE(i); return Real(v, i->timeline_speed); }
+bool Set_timeline_speed(CInstance* i, int32_t, const RValue& v) { QV_INSTANCE(i); i->timeline_speed = v.real; return true; }
+bool Get_timeline_running(CInstance* i, int32_t, RValue& v) { QV_INSTANCE(i); return Real(v, i->timeline_running ? 1 : 0); }
+bool Set_timeline_running(CInstance* i, int32_t, const RValue& v) { QV_INSTANCE(i); i->timeline_running = ToFlag(v); return true; }
+bool Get_timeline_loop(CInstance* i, int32_t, RValue& v) { QV_INSTANCE(i); return Real(v, i->timeline_loop ? 1 : 0); }
+bool Set_timeline_loop(CInstance* i, int32_t, const RValue& v) { QV_INSTANCE(i); i->timeline_loop = ToFlag(v); return true; }
+
+#undef QV_INSTANCE
+
+// Global variables: the instance is ignored.
+
+// Arguments: whole values are copied both ways.
+int32_t ArgumentIndex(int32_t index) { return index >= 0 && index < ARGUMENT_COUNT ? index : 0; }
+bool Get_argument_relative(CInstance*, int32_t, RValue& v) { return Real(v, ArgumentRelative ? 1 : 0); }
+bool Get_argument(CInstance*, int32_t n, RValue& v) {
+  v = ArgumentValues[static_cast<size_t>(ArgumentIndex(n))];
+  return true;
+}
+bool Set_argument(CInstance*, int32_t n, const RValue& v) {
+  ArgumentValues[static_cast<size_t>(ArgumentIndex(n))] = v;
+  return true;
+}
+template <int32_t N>
+bool Get_argumentN(CInstance*, int32_t, RValue& v) {
+  v = ArgumentValues[N];
+  return true;
+}
+template <int32_t N>
+bool Set_argumentN(CInstance*, int32_t, const RValue& v) {
+  ArgumentValues[N] = v;
+  return true;
+}
+
+bool Get_transition_kind(CInstance*, int32_t, RValue& v) { return Real(v, TransitionKind); }
+bool Set_transition_kind(CInstance*, int32_t, const RValue& v) { TransitionKind = ToInteger(v); return true; }
+
+// Game counters and the caption. Losing the last life or the last health performs the
+// other event of that name for all instances, after the store.
+constexpr int32_t OTHER_NO_MORE_LIVES = 6;
+constexpr int32_t OTHER_NO_MORE_HEALTH = 9;
+
+bool Get_score(CInstance*, int32_t, RValue& v) { return Real(v, Score); }
+bool Set_score(CInstance*, int32_t, const RValue& v) { Score = ToInteger(v); return true; }
+bool Get_lives(CInstance*, int32_t, RValue& v) { return Real(v, Lives); }
+bool Set_lives(CInstance*, int32_t, const RValue& v) {
+  const int32_t old = Lives;
+  Lives = ToInteger(v);
+  if (old > 0 && Lives <= 0) PerformEventForAll(EVENT_OTHER, OTHER_NO_MORE_LIVES);
+  return true;
+}
+bool Get_health(CInstance*, int32_t, RValue& v) { return Real(v, Health); }
+bool Set_health(CInstance*, int32_t, const RValue& v) {
+  const double old = Health;
+  Health = v.real;
+  if (old > 0 && Health <= 0) PerformEventForAll(EVENT_OTHER, OTHER_NO_MORE_HEALTH);
+  return true;
+}
+bool Get_show_score(CInstance*, int32_t, RValue& v) { return Real(v, ShowScore ? 1 : 0); }
+bool Set_show_score(CInstance*, int32_t, const RValue& v) {
+  ShowScore = ToFlag(v);
+  ShowScoreSet = true;
+  return true;
+}
+bool Get_show_lives(CInstance*, int32_t, RValue& v) { return Real(v, ShowLives ? 1 : 0); }
+bool Set_show_lives(CInstance*, int32_t, const RValue& v) { ShowLives = ToFlag(v); return true; }
+bool Get_show_health(CInstance*, int32_t, RValue& v) { return Real(v, ShowHealth ? 1 : 0); }
+bool Set_show_health(CInstance*, int32_t, const RValue& v) { ShowHealth = ToFlag(v); return true; }
+bool Get_caption_score(CInstance*, int32_t, RValue& v) { return Text(v, CaptionScore); }
+bool Set_caption_score(CInstance*, int32_t, const RValue& v) { CaptionScore = v.str; return true; }
+bool Get_caption_lives(CInstance*, int32_t, RValue& v) { return Text(v, CaptionLives); }
+bool Set_caption_lives(CInstance*, int32_t, const RValue& v) { CaptionLives = v.str; return true; }
+bool Get_caption_health(CInstance*, int32_t, RValue& v) { return Text(v, CaptionHealth); }
+bool Set_caption_health(CInstance*, int32_t, const RValue& v) { CaptionHealth = v.str; return true; }
+bool Get_cursor_sprite(CInstance*, int32_t, RValue& v) { return Real(v, CursorSprite); }
+bool Set_cursor_sprite(CInstance*, int32_t, const RValue& v) { CursorSprite = ToInteger(v); return true; }
+bool Get_view_current(CInstance*, int32_t, RValue& v) { return Real(v, CurrentView); }
+bool Get_fps(CInstance*, int32_t, RValue& v) { return Real(v, FramesPerSecond); }
+
+// Game, event and error state.
+bool Get_game_id(CInstance*, int32_t, RValue& v) { return Real(v, GameId); }
+bool Get_event_type(CInstance*, int32_t, RValue& v) { return Real(v, CurrentEventType); }
+bool Get_event_number(CInstance*, int32_t, RValue& v) { return Real(v, CurrentEventNumber); }
+bool Get_event_object(CInstance*, int32_t, RValue& v) { return Real(v, CurrentEventObject); }
+bool Get_event_action(CInstance*, int32_t, RValue& v) { return Real(v, CurrentEventAction); }
+bool Get_debug_mode(CInstance*, int32_t, RValue& v) { return Real(v, DebugMode ? 1 : 0); }
+bool Get_error_occurred(CInstance*, int32_t, RValue& v) { return Real(v, ErrorOccurred ? 1 : 0); }
+// The one flag that is true from 0.5 on, without rounding.
+bool Set_error_occurred(CInstance*, int32_t, const RValue& v) { ErrorOccurred = v.real >= 0.5; return true; }
+bool Get_error_last(CInstance*, int32_t, RValue& v) { return Text(v, ErrorLast); }
+bool Set_error_last(CInstance*, int32_t, const RValue& v) { ErrorLast = v.str; return true; }
+bool Get_quorvik_version(CInstance*, int32_t, RValue& v) { return Real(v, 800); }
+
 // name, array, getter, setter (nullptr: read-only). The order fixes the ids 0 to 50.
 constexpr RBuiltinVariableEntry kInstanceVariables[] = {
-    {"x", false, GetterNotAvailable<"x">, SetterNotAvailable<"x">},
-    {"y", false, GetterNotAvailable<"y">, SetterNotAvailable<"y">},
-    {"xprevious", false, GetterNotAvailable<"xprevious">, SetterNotAvailable<"xprevious">},
-    {"yprevious", false, GetterNotAvailable<"yprevious">, SetterNotAvailable<"yprevious">},
-    {"xstart", false, GetterNotAvailable<"xstart">, SetterNotAvailable<"xstart">},
-    {"ystart", false, GetterNotAvailable<"ystart">, SetterNotAvailable<"ystart">},
-    {"hspeed", false, GetterNotAvailable<"hspeed">, SetterNotAvailable<"hspeed">},
-    {"vspeed", false, GetterNotAvailable<"vspeed">, SetterNotAvailable<"vspeed">},
-    {"direction", false, GetterNotAvailable<"direction">, SetterNotAvailable<"direction">},
-    {"speed", false, GetterNotAvailable<"speed">, SetterNotAvailable<"speed">},
-    {"friction", false, GetterNotAvailable<"friction">, SetterNotAvailable<"friction">},
-    {"gravity", false, GetterNotAvailable<"gravity">, SetterNotAvailable<"gravity">},
-    {"gravity_direction", false, GetterNotAvailable<"gravity_direction">, SetterNotAvailable<"gravity_direction">},
-    {"object_index", false, GetterNotAvailable<"object_index">, nullptr},
-    {"id", false, GetterNotAvailable<"id">, nullptr},
-    {"alarm", true, GetterNotAvailable<"alarm">, SetterNotAvailable<"alarm">},
-    {"solid", false, GetterNotAvailable<"solid">, SetterNotAvailable<"solid">},
-    {"visible", false, GetterNotAvailable<"visible">, SetterNotAvailable<"visible">},
-    {"persistent", false, GetterNotAvailable<"persistent">, SetterNotAvailable<"persistent">},
-    {"depth", false, GetterNotAvailable<"depth">, SetterNotAvailable<"depth">},
-    {"bbox_left", false, GetterNotAvailable<"bbox_left">, nullptr},
-    {"bbox_right", false, GetterNotAvailable<"bbox_right">, nullptr},
-    {"bbox_top", false, GetterNotAvailable<"bbox_top">, nullptr},
-    {"bbox_bottom", false, GetterNotAvailable<"bbox_bottom">, nullptr},
-    {"sprite_index", false, GetterNotAvailable<"sprite_index">, SetterNotAvailable<"sprite_index">},
-    {"image_index", false, GetterNotAvailable<"image_index">, SetterNotAvailable<"image_index">},
-    {"image_single", false, GetterNotAvailable<"image_single">, SetterNotAvailable<"image_single">},
-    {"image_number", false, GetterNotAvailable<"image_number">, nullptr},
+    {"x", false, Get_x, Set_x},
+    {"y", false, Get_y, Set_y},
+    {"xprevious", false, Get_xprevious, Set_xprevious},
+    {"yprevious", false, Get_yprevious, Set_yprevious},
+    {"xstart", false, Get_xstart, Set_xstart},
+    {"ystart", false, Get_ystart, Set_ystart},
+    {"hspeed", false, Get_hspeed, Set_hspeed},
+    {"vspeed", false, Get_vspeed, Set_vspeed},
+    {"direction", false, Get_direction, Set_direction},
+    {"speed", false, Get_speed, Set_speed},
+    {"friction", false, Get_friction, Set_friction},
+    {"gravity", false, Get_gravity, Set_gravity},
+    {"gravity_direction", false, Get_gravity_direction, Set_gravity_direction},
+    {"object_index", false, Get_object_index, nullptr},
+    {"id", false, Get_id, nullptr},
+    {"alarm", true, Get_alarm, Set_alarm},
+    {"solid", false, Get_solid, Set_solid},
+    {"visible", false, Get_visible, Set_visible},
+    {"persistent", false, Get_persistent, Set_persistent},
+    {"depth", false, Get_depth, Set_depth},
+    {"bbox_left", false, Get_bbox_left, nullptr},
+    {"bbox_right", false, Get_bbox_right, nullptr},
+    {"bbox_top", false, Get_bbox_top, nullptr},
+    {"bbox_bottom", false, Get_bbox_bottom, nullptr},
+    {"sprite_index", false, Get_sprite_index, Set_sprite_index},
+    {"image_index", false, Get_image_index, Set_image_index},
+    {"image_single", false, Get_image_single, Set_image_single},
+    {"image_number", false, Get_image_number, nullptr},
     {"sprite_width", false, GetterNotAvailable<"sprite_width">, nullptr},
     {"sprite_height", false, GetterNotAvailable<"sprite_height">, nullptr},
-    {"sprite_xoffset", false, GetterNotAvailable<"sprite_xoffset">, nullptr},
-    {"sprite_yoffset", false, GetterNotAvailable<"sprite_yoffset">, nullptr},
-    {"image_xscale", false, GetterNotAvailable<"image_xscale">, SetterNotAvailable<"image_xscale">},
-    {"image_yscale", false, GetterNotAvailable<"image_yscale">, SetterNotAvailable<"image_yscale">},
-    {"image_angle", false, GetterNotAvailable<"image_angle">, SetterNotAvailable<"image_angle">},
-    {"image_alpha", false, GetterNotAvailable<"image_alpha">, SetterNotAvailable<"image_alpha">},
-    {"image_blend", false, GetterNotAvailable<"image_blend">, SetterNotAvailable<"image_blend">},
-    {"image_speed", false, GetterNotAvailable<"image_speed">, SetterNotAvailable<"image_speed">},
-    {"mask_index", false, GetterNotAvailable<"mask_index">, SetterNotAvailable<"mask_index">},
-    {"path_index", false, GetterNotAvailable<"path_index">, nullptr},
-    {"path_position", false, GetterNotAvailable<"path_position">, SetterNotAvailable<"path_position">},
-    {"path_positionprevious", false, GetterNotAvailable<"path_positionprevious">, SetterNotAvailable<"path_positionprevious">},
-    {"path_speed", false, GetterNotAvailable<"path_speed">, SetterNotAvailable<"path_speed">},
-    {"path_scale", false, GetterNotAvailable<"path_scale">, SetterNotAvailable<"path_scale">},
-    {"path_orientation", false, GetterNotAvailable<"path_orientation">, SetterNotAvailable<"path_orientation">},
-    {"path_endaction", false, GetterNotAvailable<"path_endaction">, SetterNotAvailable<"path_endaction">},
-    {"timeline_index", false, GetterNotAvailable<"timeline_index">, SetterNotAvailable<"timeline_index">},
-    {"timeline_position", false, GetterNotAvailable<"timeline_position">, SetterNotAvailable<"timeline_position">},
-    {"timeline_speed", false, GetterNotAvailable<"timeline_speed">, SetterNotAvailable<"timeline_speed">},
-    {"timeline_running", false, GetterNotAvailable<"timeline_running">, SetterNotAvailable<"timeline_running">},
-    {"timeline_loop", false, GetterNotAvailable<"timeline_loop">, SetterNotAvailable<"timeline_loop">},
+    {"sprite_xoffset", false, Get_sprite_xoffset, nullptr},
+    {"sprite_yoffset", false, Get_sprite_yoffset, nullptr},
+    {"image_xscale", false, Get_image_xscale, Set_image_xscale},
+    {"image_yscale", false, Get_image_yscale, Set_image_yscale},
+    {"image_angle", false, Get_image_angle, Set_image_angle},
+    {"image_alpha", false, Get_image_alpha, Set_image_alpha},
+    {"image_blend", false, Get_image_blend, Set_image_blend},
+    {"image_speed", false, Get_image_speed, Set_image_speed},
+    {"mask_index", false, Get_mask_index, Set_mask_index},
+    {"path_index", false, Get_path_index, nullptr},
+    {"path_position", false, Get_path_position, Set_path_position},
+    {"path_positionprevious", false, Get_path_positionprevious, Set_path_positionprevious},
+    {"path_speed", false, Get_path_speed, Set_path_speed},
+    {"path_scale", false, Get_path_scale, Set_path_scale},
+    {"path_orientation", false, Get_path_orientation, Set_path_orientation},
+    {"path_endaction", false, Get_path_endaction, Set_path_endaction},
+    {"timeline_index", false, Get_timeline_index, Set_timeline_index},
+    {"timeline_position", false, Get_timeline_position, Set_timeline_position},
+    {"timeline_speed", false, Get_timeline_speed, Set_timeline_speed},
+    {"timeline_running", false, Get_timeline_running, Set_timeline_running},
+    {"timeline_loop", false, Get_timeline_loop, Set_timeline_loop},
 };
 static_assert(std::size(kInstanceVariables) == INSTANCE_VARIABLE_COUNT);
 
 // name, array, getter, setter (nullptr: read-only). The order fixes the ids 51 to 154.
 constexpr RBuiltinVariableEntry kGlobalVariables[] = {
-    {"argument_relative", false, GetterNotAvailable<"argument_relative">, nullptr},
-    {"argument", true, GetterNotAvailable<"argument">, SetterNotAvailable<"argument">},
-    {"argument0", false, GetterNotAvailable<"argument0">, SetterNotAvailable<"argument0">},
-    {"argument1", false, GetterNotAvailable<"argument1">, SetterNotAvailable<"argument1">},
-    {"argument2", false, GetterNotAvailable<"argument2">, SetterNotAvailable<"argument2">},
-    {"argument3", false, GetterNotAvailable<"argument3">, SetterNotAvailable<"argument3">},
-    {"argument4", false, GetterNotAvailable<"argument4">, SetterNotAvailable<"argument4">},
-    {"argument5", false, GetterNotAvailable<"argument5">, SetterNotAvailable<"argument5">},
-    {"argument6", false, GetterNotAvailable<"argument6">, SetterNotAvailable<"argument6">},
-    {"argument7", false, GetterNotAvailable<"argument7">, SetterNotAvailable<"argument7">},
-    {"argument8", false, GetterNotAvailable<"argument8">, SetterNotAvailable<"argument8">},
-    {"argument9", false, GetterNotAvailable<"argument9">, SetterNotAvailable<"argument9">},
-    {"argument10", false, GetterNotAvailable<"argument10">, SetterNotAvailable<"argument10">},
-    {"argument11", false, GetterNotAvailable<"argument11">, SetterNotAvailable<"argument11">},
-    {"argument12", false, GetterNotAvailable<"argument12">, SetterNotAvailable<"argument12">},
-    {"argument13", false, GetterNotAvailable<"argument13">, SetterNotAvailable<"argument13">},
-    {"argument14", false, GetterNotAvailable<"argument14">, SetterNotAvailable<"argument14">},
-    {"argument15", false, GetterNotAvailable<"argument15">, SetterNotAvailable<"argument15">},
+    {"argument_relative", false, Get_argument_relative, nullptr},
+    {"argument", true, Get_argument, Set_argument},
+    {"argument0", false, Get_argumentN<0>, Set_argumentN<0>},
+    {"argument1", false, Get_argumentN<1>, Set_argumentN<1>},
+    {"argument2", false, Get_argumentN<2>, Set_argumentN<2>},
+    {"argument3", false, Get_argumentN<3>, Set_argumentN<3>},
+    {"argument4", false, Get_argumentN<4>, Set_argumentN<4>},
+    {"argument5", false, Get_argumentN<5>, Set_argumentN<5>},
+    {"argument6", false, Get_argumentN<6>, Set_argumentN<6>},
+    {"argument7", false, Get_argumentN<7>, Set_argumentN<7>},
+    {"argument8", false, Get_argumentN<8>, Set_argumentN<8>},
+    {"argument9", false, Get_argumentN<9>, Set_argumentN<9>},
+    {"argument10", false, Get_argumentN<10>, Set_argumentN<10>},
+    {"argument11", false, Get_argumentN<11>, Set_argumentN<11>},
+    {"argument12", false, Get_argumentN<12>, Set_argumentN<12>},
+    {"argument13", false, Get_argumentN<13>, Set_argumentN<13>},
+    {"argument14", false, Get_argumentN<14>, Set_argumentN<14>},
+    {"argument15", false, Get_argumentN<15>, Set_argumentN<15>},
     {"room", false, GetterNotAvailable<"room">, SetterNotAvailable<"room">},
     {"room_first", false, GetterNotAvailable<"room_first">, nullptr},
     {"room_last", false, GetterNotAvailable<"room_last">, nullptr},
-    {"transition_kind", false, GetterNotAvailable<"transition_kind">, SetterNotAvailable<"transition_kind">},
+    {"transition_kind", false, Get_transition_kind, Set_transition_kind},
     {"transition_steps", false, GetterNotAvailable<"transition_steps">, SetterNotAvailable<"transition_steps">},
-    {"score", false, GetterNotAvailable<"score">, SetterNotAvailable<"score">},
-    {"lives", false, GetterNotAvailable<"lives">, SetterNotAvailable<"lives">},
-    {"health", false, GetterNotAvailable<"health">, SetterNotAvailable<"health">},
-    {"game_id", false, GetterNotAvailable<"game_id">, nullptr},
+    {"score", false, Get_score, Set_score},
+    {"lives", false, Get_lives, Set_lives},
+    {"health", false, Get_health, Set_health},
+    {"game_id", false, Get_game_id, nullptr},
     {"working_directory", false, GetterNotAvailable<"working_directory">, nullptr},
     {"temp_directory", false, GetterNotAvailable<"temp_directory">, nullptr},
     {"program_directory", false, GetterNotAvailable<"program_directory">, nullptr},
@@ -146,7 +395,7 @@ constexpr RBuiltinVariableEntry kGlobalVariables[] = {
     {"background_blend", true, GetterNotAvailable<"background_blend">, SetterNotAvailable<"background_blend">},
     {"background_alpha", true, GetterNotAvailable<"background_alpha">, SetterNotAvailable<"background_alpha">},
     {"view_enabled", false, GetterNotAvailable<"view_enabled">, SetterNotAvailable<"view_enabled">},
-    {"view_current", false, GetterNotAvailable<"view_current">, nullptr},
+    {"view_current", false, Get_view_current, nullptr},
     {"view_visible", true, GetterNotAvailable<"view_visible">, SetterNotAvailable<"view_visible">},
     {"view_xview", true, GetterNotAvailable<"view_xview">, SetterNotAvailable<"view_xview">},
     {"view_yview", true, GetterNotAvailable<"view_yview">, SetterNotAvailable<"view_yview">},
@@ -170,14 +419,14 @@ constexpr RBuiltinVariableEntry kGlobalVariables[] = {
     {"keyboard_lastkey", false, GetterNotAvailable<"keyboard_lastkey">, SetterNotAvailable<"keyboard_lastkey">},
     {"keyboard_lastchar", false, GetterNotAvailable<"keyboard_lastchar">, SetterNotAvailable<"keyboard_lastchar">},
     {"keyboard_string", false, GetterNotAvailable<"keyboard_string">, SetterNotAvailable<"keyboard_string">},
-    {"cursor_sprite", false, GetterNotAvailable<"cursor_sprite">, SetterNotAvailable<"cursor_sprite">},
-    {"show_score", false, GetterNotAvailable<"show_score">, SetterNotAvailable<"show_score">},
-    {"show_lives", false, GetterNotAvailable<"show_lives">, SetterNotAvailable<"show_lives">},
-    {"show_health", false, GetterNotAvailable<"show_health">, SetterNotAvailable<"show_health">},
-    {"caption_score", false, GetterNotAvailable<"caption_score">, SetterNotAvailable<"caption_score">},
-    {"caption_lives", false, GetterNotAvailable<"caption_lives">, SetterNotAvailable<"caption_lives">},
-    {"caption_health", false, GetterNotAvailable<"caption_health">, SetterNotAvailable<"caption_health">},
-    {"fps", false, GetterNotAvailable<"fps">, nullptr},
+    {"cursor_sprite", false, Get_cursor_sprite, Set_cursor_sprite},
+    {"show_score", false, Get_show_score, Set_show_score},
+    {"show_lives", false, Get_show_lives, Set_show_lives},
+    {"show_health", false, Get_show_health, Set_show_health},
+    {"caption_score", false, Get_caption_score, Set_caption_score},
+    {"caption_lives", false, Get_caption_lives, Set_caption_lives},
+    {"caption_health", false, Get_caption_health, Set_caption_health},
+    {"fps", false, Get_fps, nullptr},
     {"current_time", false, GetterNotAvailable<"current_time">, nullptr},
     {"current_year", false, GetterNotAvailable<"current_year">, nullptr},
     {"current_month", false, GetterNotAvailable<"current_month">, nullptr},
@@ -186,15 +435,15 @@ constexpr RBuiltinVariableEntry kGlobalVariables[] = {
     {"current_hour", false, GetterNotAvailable<"current_hour">, nullptr},
     {"current_minute", false, GetterNotAvailable<"current_minute">, nullptr},
     {"current_second", false, GetterNotAvailable<"current_second">, nullptr},
-    {"event_type", false, GetterNotAvailable<"event_type">, nullptr},
-    {"event_number", false, GetterNotAvailable<"event_number">, nullptr},
-    {"event_object", false, GetterNotAvailable<"event_object">, nullptr},
-    {"event_action", false, GetterNotAvailable<"event_action">, nullptr},
+    {"event_type", false, Get_event_type, nullptr},
+    {"event_number", false, Get_event_number, nullptr},
+    {"event_object", false, Get_event_object, nullptr},
+    {"event_action", false, Get_event_action, nullptr},
     {"secure_mode", false, GetterNotAvailable<"secure_mode">, nullptr},
-    {"debug_mode", false, GetterNotAvailable<"debug_mode">, nullptr},
-    {"error_occurred", false, GetterNotAvailable<"error_occurred">, SetterNotAvailable<"error_occurred">},
-    {"error_last", false, GetterNotAvailable<"error_last">, SetterNotAvailable<"error_last">},
-    {"quorvik_version", false, GetterNotAvailable<"quorvik_version">, nullptr},
+    {"debug_mode", false, Get_debug_mode, nullptr},
+    {"error_occurred", false, Get_error_occurred, Set_error_occurred},
+    {"error_last", false, Get_error_last, Set_error_last},
+    {"quorvik_version", false, Get_quorvik_version, nullptr},
 };
 static_assert(std::size(kGlobalVariables) == GLOBAL_VARIABLE_COUNT);
 

@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "runner/script/Code_Error.h"
+#include "runner/core/Instance_Class.h"
+#include "runner/core/Run_Global.h"
+#include "runner/script/Code_Exec.h"
 #include "runner/script/Code_Function.h"
+#include "runner/script/Code_Main.h"
 
 namespace qv {
 namespace {
@@ -95,14 +100,14 @@ TEST_F(BuiltinVariableTable, ReadOnlyAndArrayFlags) {
 TEST_F(BuiltinVariableTable, UnbuiltAccessReportsTheVariable) {
   ScriptSettings().DisplayErrors = false;
   GameAborting = false;
-  const RBuiltinVariable& v = BuiltinVariables()[FindBuiltinVariable("image_blend")];
-  ASSERT_NE(PlaceholderName(RoutineAddress(v.getter)), nullptr) << "image_blend is built: pick another";
+  const RBuiltinVariable& v = BuiltinVariables()[FindBuiltinVariable("room_speed")];
+  ASSERT_NE(PlaceholderName(RoutineAddress(v.getter)), nullptr) << "room_speed is built: pick another";
   RValue value = RValue::String("stale");
   ErrorLast.clear();
   EXPECT_TRUE(v.getter(nullptr, 0, value));
   EXPECT_TRUE(value.IsReal());
   EXPECT_EQ(value.real, 0.0);
-  const std::string expected = "Variable image_blend is not available yet.";
+  const std::string expected = "Variable room_speed is not available yet.";
   ASSERT_GE(ErrorLast.size(), expected.size());
   EXPECT_EQ(ErrorLast.substr(ErrorLast.size() - expected.size()), expected);
   // Every placeholder names its own variable.
@@ -114,6 +119,157 @@ TEST_F(BuiltinVariableTable, UnbuiltAccessReportsTheVariable) {
       EXPECT_EQ(each.name, name);
     }
   }
+}
+
+// Reads and writes through the table, as the interpreter does.
+RValue Read(CInstance* instance, const char* name, int32_t index = 0) {
+  const int32_t id = FindBuiltinVariable(name);
+  RValue value = RValue::String("stale");
+  EXPECT_TRUE(BuiltinVariables()[id].getter(instance, index, value)) << name;
+  return value;
+}
+void Write(CInstance* instance, const char* name, const RValue& value, int32_t index = 0) {
+  const RBuiltinVariable& v = BuiltinVariables()[FindBuiltinVariable(name)];
+  ASSERT_TRUE(v.settable) << name;
+  EXPECT_TRUE(v.setter(instance, index, value)) << name;
+}
+
+TEST_F(BuiltinVariableTable, InstanceConversionsAndSetters) {
+  CInstance self(100001, 10, 20, 0);
+  struct Case {
+    const char* name;
+    double written;
+    int32_t index;
+    const char* read_name;
+    int32_t read_index;
+    double expected;
+  } cases[] = {
+      {"alarm", 2.5, 0, "alarm", 0, 2},      // nearest, halves to even
+      {"alarm", 7, 12, "alarm", 0, 7},       // an index outside 0..11 means 0
+      {"alarm", 4, 5, "alarm", 5, 4},
+      {"alarm", 9, 32000, "alarm", 0, 9},    // two indexes 1, 0
+      {"direction", 450, 0, "direction", 0, 90},
+      {"direction", -90, 0, "direction", 0, 270},
+      {"gravity_direction", 450, 0, "gravity_direction", 0, 450},
+      {"image_blend", -1, 0, "image_blend", 0, 4294967295.0},
+      {"image_blend", 255, 0, "image_blend", 0, 255},
+      {"image_alpha", 2, 0, "image_alpha", 0, 2},
+      {"path_position", 1.5, 0, "path_position", 0, 1},
+      {"path_position", -0.2, 0, "path_position", 0, 0},
+      {"path_positionprevious", 3, 0, "path_positionprevious", 0, 1},
+      {"visible", 0.5, 0, "visible", 0, 0},
+      {"visible", 0.51, 0, "visible", 0, 1},
+      {"solid", 2.5, 0, "solid", 0, 1},
+      {"depth", 10.7, 0, "depth", 0, 10.7},
+      {"image_index", 10, 0, "image_index", 0, 10},
+      {"image_single", 2, 0, "image_index", 0, 2},
+      {"image_single", 2, 0, "image_speed", 0, 0},
+      {"image_single", -1, 0, "image_speed", 0, 1},
+      {"image_single", -1, 0, "image_index", 0, 2},
+      {"timeline_running", 1, 0, "timeline_running", 0, 1},
+      {"path_endaction", 7.5, 0, "path_endaction", 0, 8},
+      {"x", 15, 3, "x", 0, 15},  // the index is ignored
+  };
+  for (const Case& c : cases) {
+    Write(&self, c.name, RValue::Real(c.written), c.index);
+    const RValue got = Read(&self, c.read_name, c.read_index);
+    EXPECT_TRUE(got.IsReal()) << c.name;
+    EXPECT_EQ(got.real, c.expected) << c.name << " := " << c.written << " [" << c.index << "]";
+  }
+  // hspeed 0 with vspeed 3 gives direction 270 and speed 3.
+  Write(&self, "vspeed", RValue::Real(3));
+  Write(&self, "hspeed", RValue::Real(0));
+  EXPECT_EQ(Read(&self, "direction").real, 270.0);
+  EXPECT_EQ(Read(&self, "speed").real, 3.0);
+  EXPECT_EQ(Read(&self, "image_single").real, -1.0);  // image_speed is 1 again
+  EXPECT_EQ(Read(&self, "id").real, 100001.0);
+  EXPECT_EQ(Read(&self, "image_number").real, 0.0);  // no sprite
+  EXPECT_EQ(Read(&self, "sprite_xoffset").real, 0.0);
+  // A number written as a string value uses its real field.
+  RValue mixed = RValue::String("9");
+  mixed.real = 4;
+  Write(&self, "y", mixed);
+  EXPECT_EQ(self.y, 4.0);
+}
+
+TEST_F(BuiltinVariableTable, GlobalConversions) {
+  for (int32_t n = 0; n < ARGUMENT_COUNT; ++n) ArgumentValues[n] = RValue::Real(n);
+  Write(nullptr, "argument3", RValue::String("abc"));
+  RValue got = Read(nullptr, "argument", 3);
+  EXPECT_TRUE(got.IsString());
+  EXPECT_EQ(got.str, "abc");
+  Write(nullptr, "argument", RValue::Real(42), 16);  // outside 0..15: argument0
+  EXPECT_EQ(Read(nullptr, "argument0").real, 42.0);
+  EXPECT_EQ(Read(nullptr, "argument15").real, 15.0);
+
+  struct Flag {
+    double written;
+    double expected;
+  } flags[] = {{0.5, 0}, {0.51, 1}, {2.5, 1}, {-1, 0}, {1.5, 1}};
+  for (const Flag& f : flags) {
+    Write(nullptr, "show_lives", RValue::Real(f.written));
+    EXPECT_EQ(Read(nullptr, "show_lives").real, f.expected) << f.written;
+  }
+  Write(nullptr, "error_occurred", RValue::Real(0.5));
+  EXPECT_TRUE(ErrorOccurred);
+  Write(nullptr, "error_occurred", RValue::Real(0.49));
+  EXPECT_FALSE(ErrorOccurred);
+
+  ShowScoreSet = false;
+  Write(nullptr, "show_score", RValue::Real(0));
+  EXPECT_TRUE(ShowScoreSet);
+  RValue text = RValue::String("ignored");
+  text.real = 5.5;
+  Write(nullptr, "score", text, 7);
+  EXPECT_EQ(Score, 6);  // nearest from the real field; the index is ignored
+  Write(nullptr, "score", RValue::Real(4294967301.0));
+  EXPECT_EQ(Score, 5);  // the low 32 bits
+  RValue number = RValue::Real(3);
+  number.str = "Points: ";
+  Write(nullptr, "caption_score", number);
+  EXPECT_EQ(CaptionScore, "Points: ");
+  got = Read(nullptr, "caption_score");
+  EXPECT_TRUE(got.IsString());
+  Write(nullptr, "lives", RValue::Real(0.4));
+  EXPECT_EQ(Lives, 0);
+  Write(nullptr, "health", RValue::Real(0.0001));
+  EXPECT_EQ(Health, 0.0001);
+  EXPECT_EQ(Read(nullptr, "quorvik_version").real, 800.0);
+  EXPECT_FALSE(BuiltinVariables()[FindBuiltinVariable("quorvik_version")].settable);
+  Write(nullptr, "error_last", RValue::String("boom"));
+  EXPECT_EQ(Read(nullptr, "error_last").str, "boom");
+}
+
+// Through compiled code: writes reach the instance, read-only names refuse.
+TEST_F(BuiltinVariableTable, CompiledCodeUsesTheTable) {
+  CInstance self(100001, 0, 0, 0);
+  struct Case {
+    const char* code;
+    bool runs;
+    double result;
+  } cases[] = {
+      {"direction = 450; return direction", true, 90},
+      {"alarm[3] = 2.5; return alarm[3]", true, 2},
+      {"x = 7; return self.x", true, 7},
+      {"return quorvik_version", true, 800},
+      {"id = 5", false, 0},
+      {"quorvik_version = 1", false, 0},
+  };
+  for (const Case& c : cases) {
+    ErrorRecorded = false;
+    ErrorText.clear();
+    std::unique_ptr<CCode> code = CCode::Create(c.code, false);
+    ASSERT_TRUE(code->Compile()) << c.code << ": " << ErrorText;
+    RValue result;
+    EXPECT_EQ(ExecuteCode(&self, &self, *code, result), c.runs) << c.code << ": " << ErrorText;
+    if (c.runs) {
+      EXPECT_EQ(result.real, c.result) << c.code;
+    } else {
+      EXPECT_NE(ErrorText.find("Cannot assign to the variable"), std::string::npos) << c.code << ": " << ErrorText;
+    }
+    ErrorRecorded = false;
+  }
+  EXPECT_EQ(self.id, 100001);
 }
 
 }  // namespace
