@@ -1,13 +1,19 @@
 #include "runner/script/Variable_BuiltIn.h"
 
+#include <chrono>
 #include <cstdint>
 #include <iterator>
 #include <string>
 
+#include "platform/clock/Clock.h"
+#include "platform/os/Environment.h"
+#include "platform/os/LocalTime.h"
+#include "runner/builtins/Function_File.h"
 #include "runner/core/Event_Main.h"
 #include "runner/core/Instance_Class.h"
 #include "runner/core/Object_Class.h"
 #include "runner/core/Run_Global.h"
+#include "runner/core/Support_File.h"
 #include "runner/core/Support_Number.h"
 #include "runner/script/Code_Error.h"
 #include "runner/script/Code_Main.h"
@@ -20,8 +26,8 @@ namespace qv {
 namespace {
 
 // The placeholders of getters and setters not built yet (the room, its background
-// layers and views, the room order and transition steps, mouse and keyboard, the clock,
-// the directories, the sprite size and secure mode): each reports that the variable
+// layers and views, the room order and transition steps, mouse and keyboard and the
+// sprite size): each reports that the variable
 // is not available (not fatal); the read gives real 0 and the write changes nothing.
 template <BuiltinName Name>
 struct RVariablePlaceholder {
@@ -282,6 +288,33 @@ bool Get_error_last(CInstance*, int32_t, RValue& v) { return Text(v, ErrorLast);
 bool Set_error_last(CInstance*, int32_t, const RValue& v) { ErrorLast = v.str; return true; }
 bool Get_quorvik_version(CInstance*, int32_t, RValue& v) { return Real(v, 800); }
 
+
+// The clock and the date: the local ones at the moment of the read.
+bool Get_current_time(CInstance*, int32_t, RValue& v) { return Real(v, platform::TickCount()); }
+bool Get_current_year(CInstance*, int32_t, RValue& v) { return Real(v, platform::LocalTimeNow().year); }
+bool Get_current_month(CInstance*, int32_t, RValue& v) { return Real(v, platform::LocalTimeNow().month); }
+bool Get_current_day(CInstance*, int32_t, RValue& v) { return Real(v, platform::LocalTimeNow().day); }
+bool Get_current_weekday(CInstance*, int32_t, RValue& v) {
+  const platform::LocalDateTime now = platform::LocalTimeNow();
+  const std::chrono::weekday day{std::chrono::sys_days{
+      std::chrono::year{now.year} / std::chrono::month{static_cast<unsigned>(now.month)} /
+      std::chrono::day{static_cast<unsigned>(now.day)}}};
+  return Real(v, day.c_encoding() + 1);  // 1 = Sunday .. 7 = Saturday
+}
+bool Get_current_hour(CInstance*, int32_t, RValue& v) { return Real(v, platform::LocalTimeNow().hour); }
+bool Get_current_minute(CInstance*, int32_t, RValue& v) { return Real(v, platform::LocalTimeNow().minute); }
+bool Get_current_second(CInstance*, int32_t, RValue& v) { return Real(v, platform::LocalTimeNow().second); }
+
+// The directories.
+bool Get_working_directory(CInstance*, int32_t, RValue& v) { return Text(v, platform::CurrentDirectory()); }
+bool Get_temp_directory(CInstance*, int32_t, RValue& v) { return Text(v, GetTempDirectory()); }
+bool Get_program_directory(CInstance*, int32_t, RValue& v) {
+  std::string folder = platform::ExecutableDirectory();
+  if (!folder.empty() && (folder.back() == '/' || folder.back() == '\\')) folder.pop_back();
+  return Text(v, folder);
+}
+bool Get_secure_mode(CInstance*, int32_t, RValue& v) { return Real(v, SecureMode ? 1 : 0); }
+
 // name, array, getter, setter (nullptr: read-only). The order fixes the ids 0 to 50.
 constexpr RBuiltinVariableEntry kInstanceVariables[] = {
     {"x", false, Get_x, Set_x},
@@ -367,9 +400,9 @@ constexpr RBuiltinVariableEntry kGlobalVariables[] = {
     {"lives", false, Get_lives, Set_lives},
     {"health", false, Get_health, Set_health},
     {"game_id", false, Get_game_id, nullptr},
-    {"working_directory", false, GetterNotAvailable<"working_directory">, nullptr},
-    {"temp_directory", false, GetterNotAvailable<"temp_directory">, nullptr},
-    {"program_directory", false, GetterNotAvailable<"program_directory">, nullptr},
+    {"working_directory", false, Get_working_directory, nullptr},
+    {"temp_directory", false, Get_temp_directory, nullptr},
+    {"program_directory", false, Get_program_directory, nullptr},
     {"instance_count", false, GetterNotAvailable<"instance_count">, nullptr},
     {"instance_id", true, GetterNotAvailable<"instance_id">, nullptr},
     {"room_width", false, GetterNotAvailable<"room_width">, nullptr},
@@ -427,19 +460,19 @@ constexpr RBuiltinVariableEntry kGlobalVariables[] = {
     {"caption_lives", false, Get_caption_lives, Set_caption_lives},
     {"caption_health", false, Get_caption_health, Set_caption_health},
     {"fps", false, Get_fps, nullptr},
-    {"current_time", false, GetterNotAvailable<"current_time">, nullptr},
-    {"current_year", false, GetterNotAvailable<"current_year">, nullptr},
-    {"current_month", false, GetterNotAvailable<"current_month">, nullptr},
-    {"current_day", false, GetterNotAvailable<"current_day">, nullptr},
-    {"current_weekday", false, GetterNotAvailable<"current_weekday">, nullptr},
-    {"current_hour", false, GetterNotAvailable<"current_hour">, nullptr},
-    {"current_minute", false, GetterNotAvailable<"current_minute">, nullptr},
-    {"current_second", false, GetterNotAvailable<"current_second">, nullptr},
+    {"current_time", false, Get_current_time, nullptr},
+    {"current_year", false, Get_current_year, nullptr},
+    {"current_month", false, Get_current_month, nullptr},
+    {"current_day", false, Get_current_day, nullptr},
+    {"current_weekday", false, Get_current_weekday, nullptr},
+    {"current_hour", false, Get_current_hour, nullptr},
+    {"current_minute", false, Get_current_minute, nullptr},
+    {"current_second", false, Get_current_second, nullptr},
     {"event_type", false, Get_event_type, nullptr},
     {"event_number", false, Get_event_number, nullptr},
     {"event_object", false, Get_event_object, nullptr},
     {"event_action", false, Get_event_action, nullptr},
-    {"secure_mode", false, GetterNotAvailable<"secure_mode">, nullptr},
+    {"secure_mode", false, Get_secure_mode, nullptr},
     {"debug_mode", false, Get_debug_mode, nullptr},
     {"error_occurred", false, Get_error_occurred, Set_error_occurred},
     {"error_last", false, Get_error_last, Set_error_last},

@@ -6,7 +6,11 @@
 #include <string>
 
 #include "runner/script/Code_Error.h"
+#include "platform/os/Environment.h"
+#include "platform/os/LocalTime.h"
+#include "runner/builtins/Function_File.h"
 #include "runner/core/Instance_Class.h"
+#include "runner/core/Support_File.h"
 #include "runner/core/Run_Global.h"
 #include "runner/script/Code_Exec.h"
 #include "runner/script/Code_Function.h"
@@ -238,6 +242,43 @@ TEST_F(BuiltinVariableTable, GlobalConversions) {
   EXPECT_FALSE(BuiltinVariables()[FindBuiltinVariable("quorvik_version")].settable);
   Write(nullptr, "error_last", RValue::String("boom"));
   EXPECT_EQ(Read(nullptr, "error_last").str, "boom");
+}
+
+// Sakamoto's rule: 0 = Sunday.
+int DayOfWeek(int y, int m, int d) {
+  static const int t[] = {0, 3, 2, 5, 0, 3, 5, 1, 4, 6, 2, 4};
+  if (m < 3) y -= 1;
+  return (y + y / 4 - y / 100 + y / 400 + t[m - 1] + d) % 7;
+}
+
+TEST_F(BuiltinVariableTable, ClockAndDirectories) {
+  const platform::LocalDateTime before = platform::LocalTimeNow();
+  const double year = Read(nullptr, "current_year").real;
+  const double month = Read(nullptr, "current_month").real;
+  const double day = Read(nullptr, "current_day").real;
+  const double weekday = Read(nullptr, "current_weekday").real;
+  const platform::LocalDateTime after = platform::LocalTimeNow();
+  if (before.day == after.day) {  // not across midnight
+    EXPECT_EQ(year, before.year);
+    EXPECT_EQ(month, before.month);
+    EXPECT_EQ(day, before.day);
+    EXPECT_EQ(weekday, DayOfWeek(before.year, before.month, before.day) + 1);
+  }
+  EXPECT_GE(weekday, 1);
+  EXPECT_LE(weekday, 7);
+  for (const char* name : {"current_hour", "current_minute", "current_second"}) {
+    EXPECT_GE(Read(nullptr, name).real, 0) << name;
+    EXPECT_LE(Read(nullptr, name).real, 59) << name;
+  }
+  const RValue program = Read(nullptr, "program_directory");
+  ASSERT_TRUE(program.IsString());
+  ASSERT_FALSE(program.str.empty());
+  EXPECT_NE(program.str.back(), '/');
+  EXPECT_EQ(program.str, platform::ExecutableDirectory());
+  EXPECT_EQ(Read(nullptr, "working_directory").str, platform::CurrentDirectory());
+  EXPECT_EQ(Read(nullptr, "temp_directory").str, GetTempDirectory());
+  EXPECT_EQ(Read(nullptr, "secure_mode").real, SecureMode ? 1.0 : 0.0);
+  EXPECT_TRUE(Read(nullptr, "current_time").IsReal());
 }
 
 // Through compiled code: writes reach the instance, read-only names refuse.
