@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Draws the scene of draw_bench (10,000 textured 32 x 32 quads with alpha blending at
 # varied positions, 640 x 480, vertical sync off) in the runner's renderer and in LOVE
-# 11.4 on this machine, and prints both frame rates and their ratio.
+# 11.4 on this machine, and prints both frame rates and their ratio. Both renderers run on
+# the processor (Mesa llvmpipe), so on a busy machine the wall-clock rates swing with the
+# load; the processor time per frame (all threads, and for LOVE its X server too, from
+# runs of 1 and 21 frames) is printed as well and says more there.
 #   bench/compare_love.sh [build dir]      (default build/; LOVE runs under xvfb-run)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -50,8 +53,10 @@ function love.draw()
     love.graphics.draw(image, p[1] + shift, p[2])
   end
 end
+local limit = tonumber(os.getenv("FRAMES") or "")
 function love.update()
   frames = frames + 1
+  if limit and frames >= limit then love.event.quit() return end
   if frames == warm then started = love.timer.getTime() end
   if started and love.timer.getTime() - started >= $seconds then
     print(string.format("%.2f", (frames - warm) / (love.timer.getTime() - started)))
@@ -63,10 +68,24 @@ LUA
 theirs=$(xvfb-run -a -s "-screen 0 1024x768x24" love "$game" 2>/dev/null | tail -1)
 
 if [ -z "$theirs" ]; then
-  echo "runner: $ours fps"
   echo "LOVE did not run (is the love package installed? see scripts/install-deps.sh)" >&2
   exit 1
 fi
-echo "runner: $ours fps"
-echo "LOVE:   $theirs fps"
-python3 -c "print('ratio (runner / LOVE): %.2f' % ($ours / $theirs))"
+# Processor seconds (user + system, children included) of a command.
+cpu() {
+  local TIMEFORMAT='%U %S'
+  { time "$@" >/dev/null 2>&1; } 2>&1 | awk '{print $1 + $2}'
+}
+per_frame() {  # the cost of 20 frames beyond the first, in ms per frame
+  python3 -c "print('%.1f' % (($2 - $1) * 1000 / 20))"
+}
+o1=$(SDL_VIDEODRIVER=offscreen QV_DRAW_FRAMES=1 cpu "$build/draw_bench")
+o21=$(SDL_VIDEODRIVER=offscreen QV_DRAW_FRAMES=21 cpu "$build/draw_bench")
+l1=$(FRAMES=1 cpu xvfb-run -a -s "-screen 0 1024x768x24" love "$game")
+l21=$(FRAMES=21 cpu xvfb-run -a -s "-screen 0 1024x768x24" love "$game")
+ours_cpu=$(per_frame "$o1" "$o21")
+theirs_cpu=$(per_frame "$l1" "$l21")
+
+echo "runner: $ours fps, $ours_cpu ms of processor time a frame"
+echo "LOVE:   $theirs fps, $theirs_cpu ms of processor time a frame"
+python3 -c "print('ratio (runner / LOVE): %.2f in frame rate, %.2f in frames per processor second' % ($ours / $theirs, $theirs_cpu / $ours_cpu))"

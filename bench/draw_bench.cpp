@@ -5,6 +5,7 @@
 // bench/compare_love.sh runs the same scene in LOVE.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -82,8 +83,16 @@ void TexturedQuads(benchmark::State& state) {
   qv::InitGameWindow(nullptr);
 }
 
-BENCHMARK(TexturedQuads)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
-
 }  // namespace
 
-BENCHMARK_MAIN();
+// QV_DRAW_FRAMES=N draws exactly N frames (for measuring the processor time a frame
+// takes, which on a busy machine says more than the wall clock); else at least 3 s.
+int main(int argc, char** argv) {
+  auto* b = benchmark::RegisterBenchmark("TexturedQuads", TexturedQuads)->Unit(benchmark::kMillisecond)->UseRealTime();
+  if (const char* frames = std::getenv("QV_DRAW_FRAMES")) b->Iterations(std::max(1, std::atoi(frames)));
+  else b->MinTime(3.0);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

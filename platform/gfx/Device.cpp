@@ -241,7 +241,7 @@ bool Device::MakeBackBuffer() {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   GLsizei w = static_cast<GLsizei>(params_.backBufferWidth);
   GLsizei h = static_cast<GLsizei>(params_.backBufferHeight);
-  glTexImage2D(GL_TEXTURE_2D, 0, glf.internal, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glTexImage2D(GL_TEXTURE_2D, 0, glf.internal, w, h, 0, glf.format, glf.type, nullptr);
   if (glGetError() != GL_NO_ERROR && params_.backBufferFormat == FMT_R5G6B5) {
     // Drivers without the 5-6-5 internal format name get the nearest 16-bit one.
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB5, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
