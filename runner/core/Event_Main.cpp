@@ -21,6 +21,24 @@ namespace {
 
 TimeLineMomentLookup MomentLookup = nullptr;
 
+// Events performed from inside events (event_perform in its own event, a user event
+// that performs itself) nest without bound unless stopped: past this depth the event is
+// refused with the interpreter's recursion error instead of exhausting the stack.
+int32_t EventDepth = 0;
+
+class CEventDepth {
+ public:
+  CEventDepth() { ++EventDepth; }
+  ~CEventDepth() { --EventDepth; }
+  CEventDepth(const CEventDepth&) = delete;
+  CEventDepth& operator=(const CEventDepth&) = delete;
+  static bool Refused() {
+    if (EventDepth < MAX_EXECUTION_DEPTH) return false;
+    ShowRuntimeError(RECURSION_MESSAGE, false);
+    return true;
+  }
+};
+
 bool RequestPending() { return RoomRequest != ROOM_REQUEST_NONE; }
 
 // Keeps the current-event globals and puts them back when the event ends.
@@ -259,6 +277,8 @@ void PerformObjectEvent(CInstance* self, CInstance* other, int32_t object, int32
   int32_t definer = -1;
   CEvent* event = FindEventForPerform(object, type, number, definer);
   if (!event) return;
+  if (CEventDepth::Refused()) return;
+  CEventDepth depth;
   CEventScope scope(definer, type, number);
   if (destroy) self->in_destroy_event = true;
   RunActionList(self, other, *event);
@@ -289,6 +309,8 @@ void PerformTimeLineMoment(CInstance* self, CInstance* other, int32_t timeLine, 
   int32_t step = 0;
   CEvent* event = MomentLookup(timeLine, position, step);
   if (!event) return;
+  if (CEventDepth::Refused()) return;
+  CEventDepth depth;
   CEventScope scope(timeLine, EVENT_TIMELINE, step);
   RunActionList(self, other, *event);
 }

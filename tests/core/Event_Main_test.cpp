@@ -295,6 +295,15 @@ TEST_F(EventTest, DestroyEventsDestroyingThemselvesOrEachOtherEnd) {
   EXPECT_EQ(Log, "d100002d100003ee");  // b's destroy event does not start again
 }
 
+TEST_F(EventTest, AnEventPerformingItselfEndsWithTheRecursionError) {
+  const int32_t o = Object();
+  Define(o, EVENT_OTHER, 10, List(Fn("trace", {"'a'"}), Fn("nested"), Fn("trace", {"'b'"})));
+  CInstance* self = world.Add(o);
+  PerformEvent(self, self, EVENT_OTHER, 10);
+  EXPECT_EQ(Log, std::string(MAX_EXECUTION_DEPTH, 'a') + std::string(MAX_EXECUTION_DEPTH, 'b'));
+  EXPECT_NE(ErrorLast.find(RECURSION_MESSAGE), std::string::npos) << ErrorLast;
+}
+
 TEST_F(EventTest, CompiledArgumentsAndCodeActions) {
   // Kind 2: quoted text is an expression, other text is the text itself.
   EXPECT_EQ(Run(List(Fn("trace", {"'abc'", "abc", "1+2"}, ARGUMENT_BOTH))), "abcabc1+2");

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "runner/core/Object_Class.h"
 #include "runner/core/Runner_Load.h"
 #include "runner/core/Support_Stream.h"
 
@@ -18,6 +19,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     qv::LocateGameData(file);
   } catch (...) {
     // The runner shows "Failed to load the game data. File seems corrupted." here.
+  }
+  // The object, event and action records themselves, which the scrambling and the
+  // compressed blocks around them keep out of the fuzzer's reach above.
+  qv::CStream body(std::vector<uint8_t>(data, data + size));
+  try {
+    qv::CObject object;
+    object.LoadFromStream(body);
+  } catch (const qv::EStreamReadError&) {
+    // LoadObjects answers false here: "Error: Error in resource data."
   }
   return 0;
 }
