@@ -173,6 +173,11 @@ int32_t RExecContext::Resolve(const RToken& node, int32_t& target, int32_t& inde
 }
 
 bool RExecContext::Read(int32_t target, int32_t id, int32_t index, RValue& value, const RToken& node) {
+  // A built-in variable of self (written without a target, or through self): never
+  // declared global, so straight to its getter.
+  if (id < BUILTIN_VARIABLE_ID_LIMIT && (target == TARGET_UNQUALIFIED || target == TARGET_SELF)) {
+    return GetInstanceVariable(self_, id, index, value);
+  }
   if (id >= BUILTIN_VARIABLE_ID_LIMIT) {
     if (target == TARGET_LOCAL && !has_locals_) return false;
     if (CVariableList* list = DirectList(target, id, false)) {
