@@ -13,13 +13,16 @@ bool ErrorRecorded = false;
 
 CArgumentFrame::CArgumentFrame(int32_t count, const RValue* args) {
   for (int32_t i = 0; i < ARGUMENT_COUNT; ++i) {
-    RValue& slot = ArgumentValues[i];
-    Saved& saved = saved_[i];
-    saved.kind = slot.kind;
-    saved.real = slot.real;
-    saved.text = -1;
-    if (!slot.str.empty()) {
-      saved.text = static_cast<int32_t>(texts_.size());
+    kinds_[i] = ArgumentValues[i].kind;
+    reals_[i] = ArgumentValues[i].real;
+    has_texts_ |= !ArgumentValues[i].str.empty();
+  }
+  if (has_texts_) {
+    for (int32_t i = 0; i < ARGUMENT_COUNT; ++i) {
+      RValue& slot = ArgumentValues[i];
+      text_of_[i] = -1;
+      if (slot.str.empty()) continue;
+      text_of_[i] = static_cast<int32_t>(texts_.size());
       texts_.emplace_back();
       if (i < count) {
         texts_.back().swap(slot.str);
@@ -27,29 +30,26 @@ CArgumentFrame::CArgumentFrame(int32_t count, const RValue* args) {
         texts_.back() = slot.str;
       }
     }
-    if (i < count) {
-      slot = args[i];
-    } else {
-      slot.kind = VALUE_REAL;
-      slot.real = 0.0;
-    }
+  }
+  for (int32_t i = 0; i < count; ++i) ArgumentValues[i] = args[i];
+  for (int32_t i = count; i < ARGUMENT_COUNT; ++i) {
+    ArgumentValues[i].kind = VALUE_REAL;
+    ArgumentValues[i].real = 0.0;
   }
 }
 
 CArgumentFrame::~CArgumentFrame() {
   for (int32_t i = 0; i < ARGUMENT_COUNT; ++i) {
     RValue& slot = ArgumentValues[i];
-    const Saved& saved = saved_[i];
-    slot.kind = saved.kind;
-    slot.real = saved.real;
-    if (saved.text >= 0) {
-      slot.str.swap(texts_[static_cast<size_t>(saved.text)]);
+    slot.kind = kinds_[i];
+    slot.real = reals_[i];
+    if (has_texts_ && text_of_[i] >= 0) {
+      slot.str.swap(texts_[static_cast<size_t>(text_of_[i])]);
     } else if (!slot.str.empty()) {
       slot.str.clear();
     }
   }
 }
-
 
 namespace {
 

@@ -66,12 +66,11 @@ class CArgumentFrame {
   CArgumentFrame& operator=(const CArgumentFrame&) = delete;
 
  private:
-  struct Saved {
-    int32_t kind;
-    double real;
-    int32_t text;  // index into texts_, or -1 when the entry's text was empty
-  };
-  std::array<Saved, ARGUMENT_COUNT> saved_;
+  std::array<int32_t, ARGUMENT_COUNT> kinds_;
+  std::array<double, ARGUMENT_COUNT> reals_;
+  // Only when some entry held a text: per entry its index into texts_, or -1.
+  std::array<int32_t, ARGUMENT_COUNT> text_of_;
+  bool has_texts_ = false;
   std::vector<std::string> texts_;
 };
 

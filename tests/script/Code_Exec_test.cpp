@@ -356,3 +356,37 @@ TEST_F(ExecTest, DeepRecursionEndsInAnError) {
 
 }  // namespace
 }  // namespace qv
+
+namespace qv {
+namespace {
+
+TEST(ArgumentFrame, InstallsThenRestoresEveryEntry) {
+  for (auto& v : ArgumentValues) v = RValue::Real(0);
+  ArgumentValues[0] = RValue::String("caller0");
+  ArgumentValues[5] = RValue::Real(7);
+  ArgumentValues[9] = RValue::String("caller9");
+  {
+    const RValue args[2] = {RValue::Real(1), RValue::String("two")};
+    CArgumentFrame frame(2, args);
+    EXPECT_EQ(ArgumentValues[0].real, 1);
+    EXPECT_EQ(ArgumentValues[0].kind, VALUE_REAL);
+    EXPECT_EQ(ArgumentValues[1].str, "two");
+    EXPECT_EQ(ArgumentValues[5].real, 0);
+    EXPECT_EQ(ArgumentValues[9].kind, VALUE_REAL);
+    EXPECT_EQ(ArgumentValues[9].str, "caller9");  // text left as it was
+    ArgumentValues[3] = RValue::String("written by the callee");
+    ArgumentValues[9].SetString("changed");
+  }
+  EXPECT_EQ(ArgumentValues[0].kind, VALUE_STRING);
+  EXPECT_EQ(ArgumentValues[0].str, "caller0");
+  EXPECT_EQ(ArgumentValues[1].kind, VALUE_REAL);
+  EXPECT_TRUE(ArgumentValues[1].str.empty());
+  EXPECT_TRUE(ArgumentValues[3].str.empty());
+  EXPECT_EQ(ArgumentValues[5].real, 7);
+  EXPECT_EQ(ArgumentValues[9].kind, VALUE_STRING);
+  EXPECT_EQ(ArgumentValues[9].str, "caller9");
+  for (auto& v : ArgumentValues) v = RValue::Real(0);
+}
+
+}  // namespace
+}  // namespace qv
