@@ -70,7 +70,7 @@ class RExecContext {
   const RValue* Operand(const RToken& node, RValue& scratch);
   // The variable list a target without an instance walk names, or null (then the target
   // table's general routines apply). Built-in ids never come here.
-  CVariableList* DirectList(int32_t target, int32_t id, bool forWrite);
+  __attribute__((always_inline)) CVariableList* DirectList(int32_t target, int32_t id, bool forWrite);
   // The stored plain value of a fixed-target user variable that lives in a list the
   // context reaches directly, or null (then the general routines apply).
   RValue* PlainSlot(const RToken& node) {
@@ -115,7 +115,7 @@ class RExecContext {
   CVariableList locals_;
 };
 
-CVariableList* RExecContext::DirectList(int32_t target, int32_t id, bool forWrite) {
+inline CVariableList* RExecContext::DirectList(int32_t target, int32_t id, bool forWrite) {
   switch (target) {
     case TARGET_UNQUALIFIED:
       return IsGlobalVariable(id) ? &GlobalVariables : &self_->variables;

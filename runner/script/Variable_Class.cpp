@@ -21,20 +21,6 @@ int32_t CVariableList::Search(int32_t id, int32_t& hint) const {
   return -1;
 }
 
-const RValue* CVariableList::Element(int32_t position, int32_t index) const {
-  const RVariable& v = variables[position];
-  if (index == 0) return &v.value;
-  if (index < 0) return nullptr;
-  const size_t row = static_cast<size_t>(index / ARRAY_ROW_LENGTH);
-  const size_t column = static_cast<size_t>(index % ARRAY_ROW_LENGTH);
-  if (row >= v.rows.size() || column >= v.rows[row].size()) return nullptr;
-  return &v.rows[row][column];
-}
-
-RValue* CVariableList::Element(int32_t position, int32_t index) {
-  return const_cast<RValue*>(static_cast<const CVariableList*>(this)->Element(position, index));
-}
-
 RValue& CVariableList::ElementForWrite(int32_t id, int32_t index, int32_t& hint) {
   int32_t position = Find(id, hint);
   if (position < 0) {

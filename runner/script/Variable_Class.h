@@ -51,8 +51,18 @@ class CVariableList {
   // Find without the hint's shortcut.
   int32_t Search(int32_t id, int32_t& hint) const;
   // The stored element, or null when the variable or element does not exist.
-  const RValue* Element(int32_t position, int32_t index) const;
-  RValue* Element(int32_t position, int32_t index);
+  const RValue* Element(int32_t position, int32_t index) const {
+    const RVariable& v = variables[static_cast<size_t>(position)];
+    if (index == 0) return &v.value;
+    if (index < 0) return nullptr;
+    const size_t row = static_cast<size_t>(index / ARRAY_ROW_LENGTH);
+    const size_t column = static_cast<size_t>(index % ARRAY_ROW_LENGTH);
+    if (row >= v.rows.size() || column >= v.rows[row].size()) return nullptr;
+    return &v.rows[row][column];
+  }
+  RValue* Element(int32_t position, int32_t index) {
+    return const_cast<RValue*>(static_cast<const CVariableList*>(this)->Element(position, index));
+  }
   // The element, made (with the variable and rows it needs) when missing.
   RValue& ElementForWrite(int32_t id, int32_t index, int32_t& hint);
 
