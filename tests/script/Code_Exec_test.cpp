@@ -68,8 +68,8 @@ class ExecTest : public ::testing::Test {
     EnsureBuiltin("create", Create, 1);
     EnsureBuiltin("self_id", SelfId, 0);
     EnsureBuiltin("other_id", OtherId, 0);
-    if (FindBuiltinVariable("speed") < 0) RegisterBuiltinVariable("speed", SpeedGet, SpeedSet, true);
-    if (FindBuiltinVariable("fixed_ro") < 0) RegisterBuiltinVariable("fixed_ro", SpeedGet, nullptr, false);
+    if (FindBuiltinVariable("tst_speed") < 0) RegisterBuiltinVariable("tst_speed", SpeedGet, SpeedSet, true);
+    if (FindBuiltinVariable("tst_ro") < 0) RegisterBuiltinVariable("tst_ro", SpeedGet, nullptr, false);
     AddConstant("obj_a", RValue::Real(0));
     AddConstant("obj_b", RValue::Real(1));
     AddConstant("obj_child", RValue::Real(2));
@@ -232,10 +232,10 @@ TEST_F(ExecTest, Targets) {
   EXPECT_EQ(Run("x = 'a'.b").str, "COMPILE: Error in code at line 1:\r   x = 'a'.b\r      ^\rat position 5: Left hand side must be a real value.");
   EXPECT_EQ(Run("t = 'a'; x = t.b").str, "FAIL: Wrong type of variable index");
   // Built-in variables go through their getters and setters.
-  EXPECT_EQ(Real("speed = 4; other.speed = 2; return speed * 10 + other.speed"), 42);
+  EXPECT_EQ(Real("tst_speed = 4; other.tst_speed = 2; return tst_speed * 10 + other.tst_speed"), 42);
   EXPECT_EQ(self_->x, 4);
-  EXPECT_EQ(Run("fixed_ro = 1").str, "FAIL: Cannot assign to the variable");
-  EXPECT_EQ(Run("x = speed[2]").str, "FAIL: Unknown variable speed or array index out of bounds");
+  EXPECT_EQ(Run("tst_ro = 1").str, "FAIL: Cannot assign to the variable");
+  EXPECT_EQ(Run("x = tst_speed[2]").str, "FAIL: Unknown variable tst_speed or array index out of bounds");
 }
 
 TEST_F(ExecTest, CompoundAssignment) {
@@ -249,7 +249,7 @@ TEST_F(ExecTest, CompoundAssignment) {
   EXPECT_EQ(Var(self_, "x"), 1);
   EXPECT_EQ(Run("q += 1").str, "FAIL: Unknown variable q");
   EXPECT_EQ(Run("s = 'ab'; s += s; return s").str, "abab");
-  EXPECT_EQ(Real("speed = 1; speed += 2; return speed"), 3);
+  EXPECT_EQ(Real("tst_speed = 1; tst_speed += 2; return tst_speed"), 3);
 }
 
 TEST_F(ExecTest, With) {
@@ -300,7 +300,7 @@ TEST_F(ExecTest, EntryPoints) {
   auto constant = CompileText("2 * 21", true);
   EXPECT_TRUE(ExecuteCode(nullptr, nullptr, *constant, result));  // folded: no instance needed
   EXPECT_EQ(result.real, 42);
-  auto expression = CompileText("speed + 1", true);
+  auto expression = CompileText("tst_speed + 1", true);
   self_->x = 2;
   EXPECT_TRUE(ExecuteCode(self_, other_, *expression, result));
   EXPECT_EQ(result.real, 3);

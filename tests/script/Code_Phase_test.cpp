@@ -135,7 +135,7 @@ TEST_F(CompileTest, EveryParserMessageAtItsPosition) {
       {"{ x = 1", 7, "Symbol } expected."},
       {"switch (x) { case 1 x = 1 }", 21, "Symbol : expected."},
       {"switch (x) { default x = 1 }", 22, "Symbol : expected."},
-      {"var x, speed", 8, "Cannot redeclare a builtin variable."},
+      {"var x, tst_builtin", 8, "Cannot redeclare a builtin variable."},
       {"if x", 4, "Unexpected end of code reached."},
       {"{ x = 1 } y = 2", 11, "Program ends before end of the code."},
       {"for x = 1", 5, "Symbol ( expected."},
@@ -148,7 +148,7 @@ TEST_F(CompileTest, EveryParserMessageAtItsPosition) {
       {"x = 'a' + 1", 11, "Wrong type of arguments to +."},
       {"x = -'a'", 6, "Wrong type of arguments to unary operator."},
   };
-  RegisterBuiltinVariable("speed", nullptr, nullptr, true);
+  if (FindBuiltinVariable("tst_builtin") < 0) RegisterBuiltinVariable("tst_builtin", nullptr, nullptr, true);
   for (const Case& c : cases) {
     const std::string error = Fails(c.text);
     const std::string tail = "at position " + std::to_string(c.column) + ": " + c.message;
