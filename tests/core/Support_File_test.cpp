@@ -194,25 +194,30 @@ TEST(TempDirectoryLifetime, InitUsesTempAndExitRemovesIt) {
   fs::remove_all(base);
 }
 
-// The runner itself: while its first message box waits for an answer (the answer queue
-// is a pipe the test holds), its temp folder exists and is private; after the box the
-// runner ends with its error, and the folder is gone.
-TEST(TempDirectoryLifetime, RunnerKeepsItWhileRunningAndRemovesItAfterAnError) {
-  char pattern[] = "/tmp/qv_test_run_XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  const std::string base = pattern;
-  fs::create_directory(base + "/temp");
-  const std::string answers = base + "/answers";
-  ASSERT_EQ(mkfifo(answers.c_str(), 0600), 0);
-  setenv("TEMP", (base + "/temp").c_str(), 1);
+// What a run of the runner (without game data: it tells the player so and ends) did
+// with its temp folder: the qv_ttt_ folders in watch while its first message box waits
+// for an answer (the answer queue is a pipe the test holds), their mode, and whether
+// they were gone after the run.
+struct RunnerTempRun {
+  std::vector<std::string> folders;
+  mode_t mode = 0;
+  bool gone_after = false;
+};
+
+RunnerTempRun ObserveRunnerTemp(const std::string& runner, const std::string& work,
+                                const std::string& watch, const char* temp_env) {
+  RunnerTempRun run;
+  const std::string answers = work + "/answers";
+  unlink(answers.c_str());
+  if (mkfifo(answers.c_str(), 0600) != 0) return run;
+  if (temp_env) setenv("TEMP", temp_env, 1);
   setenv("QV_ANSWERS", answers.c_str(), 1);
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  platform::Process runner;
-  // The runner without game data: it tells the player so and ends.
-  const bool started = runner.Start({std::string(QV_BINARY_DIR) + "/qvrunner"}, base);
+  platform::Process process;
+  const bool started = process.Start({runner}, work);
   unsetenv("TEMP");
   unsetenv("QV_ANSWERS");
-  ASSERT_TRUE(started);
+  if (!started) return run;
   // The runner opens the answer queue at its first box: then this open succeeds.
   int fd = -1;
   int exit_code = 0;
@@ -220,21 +225,64 @@ TEST(TempDirectoryLifetime, RunnerKeepsItWhileRunningAndRemovesItAfterAnError) {
   for (int i = 0; i < 20000 && fd < 0 && !ended; ++i) {
     fd = open(answers.c_str(), O_WRONLY | O_NONBLOCK);
     if (fd < 0) {
-      ended = runner.Poll(exit_code);
+      ended = process.Poll(exit_code);
       usleep(1000);
     }
   }
-  ASSERT_GE(fd, 0) << "the runner never showed its message";
-  std::vector<std::string> folders;
-  for (const auto& e : fs::directory_iterator(base + "/temp")) folders.push_back(e.path().string());
-  ASSERT_EQ(folders.size(), 1u);
-  EXPECT_EQ(folders[0].rfind(base + "/temp/qv_ttt_", 0), 0u) << folders[0];
-  EXPECT_EQ(ModeOf(folders[0]), 0700u);
-  ASSERT_EQ(write(fd, "OK\n", 3), 3);
+  if (fd < 0) return run;
+  for (const auto& e : fs::directory_iterator(watch)) {
+    if (e.path().filename().string().rfind("qv_ttt_", 0) == 0) run.folders.push_back(e.path().string());
+  }
+  if (!run.folders.empty()) run.mode = ModeOf(run.folders[0]);
+  if (write(fd, "OK\n", 3) != 3) return run;
   close(fd);
-  while (!runner.Poll(exit_code)) usleep(1000);
-  EXPECT_FALSE(fs::exists(folders[0]));
+  while (!process.Poll(exit_code)) usleep(1000);
+  run.gone_after = true;
+  for (const std::string& f : run.folders) run.gone_after = run.gone_after && !fs::exists(f);
+  return run;
+}
+
+TEST(TempDirectoryLifetime, RunnerKeepsItWhileRunningAndRemovesItAfterAnError) {
+  char pattern[] = "/tmp/qv_test_run_XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string base = pattern;
+  fs::create_directory(base + "/temp");
+  const RunnerTempRun run =
+      ObserveRunnerTemp(std::string(QV_BINARY_DIR) + "/qvrunner", base, base + "/temp", (base + "/temp").c_str());
+  ASSERT_EQ(run.folders.size(), 1u);
+  EXPECT_EQ(run.mode, 0700u);
+  EXPECT_TRUE(run.gone_after);
   EXPECT_TRUE(fs::is_empty(base + "/temp"));
+  fs::remove_all(base);
+}
+
+// "tempdir.txt" beside the program names the base and wins over TEMP; one that cannot
+// be read (here a folder of that name) is passed over.
+TEST(TempDirectoryLifetime, TempdirTxtBesideTheProgramNamesTheBase) {
+  char pattern[] = "/tmp/qv_test_tdt_XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string base = pattern;
+  fs::create_directories(base + "/program");
+  fs::create_directories(base + "/from_env");
+  fs::copy_file(std::string(QV_BINARY_DIR) + "/qvrunner", base + "/program/qvrunner");
+  fs::permissions(base + "/program/qvrunner", fs::perms::owner_all);
+  // The game's platform wrote such files with CR LF and backslashes.
+  std::string windows_base = base;
+  for (char& c : windows_base) c = c == '/' ? '\\' : c;
+  std::ofstream(base + "/program/tempdir.txt", std::ios::binary) << windows_base << "\\from_file\r\nignored\r\n";
+  const RunnerTempRun run =
+      ObserveRunnerTemp(base + "/program/qvrunner", base, base + "/from_file", (base + "/from_env").c_str());
+  ASSERT_EQ(run.folders.size(), 1u);  // the missing base was made
+  EXPECT_EQ(run.mode, 0700u);
+  EXPECT_TRUE(run.gone_after);
+  EXPECT_TRUE(fs::is_empty(base + "/from_env"));
+
+  fs::remove(base + "/program/tempdir.txt");
+  fs::create_directory(base + "/program/tempdir.txt");
+  const RunnerTempRun fallback =
+      ObserveRunnerTemp(base + "/program/qvrunner", base, base + "/from_env", (base + "/from_env").c_str());
+  EXPECT_EQ(fallback.folders.size(), 1u);
+  EXPECT_TRUE(fallback.gone_after);
   fs::remove_all(base);
 }
 
