@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -29,7 +30,9 @@ const bool kIsStub = [] {
   std::stringstream bytes;
   bytes << cmdline.rdbuf();
   std::ofstream(out, std::ios::binary) << bytes.str();
-  std::ofstream(std::string(out) + ".cwd") << fs::current_path().string();
+  // Made under another name first: a test that waits for the file sees it whole.
+  std::ofstream(std::string(out) + ".cwd.part") << fs::current_path().string();
+  std::rename((std::string(out) + ".cwd.part").c_str(), (std::string(out) + ".cwd").c_str());
   _exit(0);
   return true;
 }();
