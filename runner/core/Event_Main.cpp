@@ -1,5 +1,6 @@
 #include "runner/core/Event_Main.h"
 
+#include <algorithm>
 #include <array>
 
 #include "runner/core/Instance_Class.h"
@@ -92,7 +93,7 @@ bool RelativeOption(const CAction& action) { return action.may_be_relative && ac
 
 // Runs a code action for self and other with its arguments as argument0...
 void ExecuteCodeAction(CInstance* self, CInstance* other, const CAction& action, RValue& result) {
-  const int32_t count = action.argument_count;
+  const int32_t count = std::clamp(action.argument_count, 0, ACTION_MAX_ARGUMENTS);
   std::array<RValue, ACTION_MAX_ARGUMENTS> saved;
   for (int32_t k = 0; k < count; ++k) saved[static_cast<size_t>(k)] = ArgumentValues[static_cast<size_t>(k)];
   const bool savedRelative = ArgumentRelative;
@@ -117,26 +118,29 @@ bool ExecuteAction(CInstance* self, CInstance* other, const CAction& action, RVa
   ArgumentRelative = RelativeOption(action);
   // The handler gets the 16 slots every built-in call gets; those past the count are 0.
   std::array<RValue, BUILTIN_ARG_SLOTS> args;
-  for (int32_t k = 0; k < action.argument_count; ++k) args[static_cast<size_t>(k)] = ArgumentValue(self, other, action, k);
+  const int32_t argc = std::clamp(action.argument_count, 0, ACTION_MAX_ARGUMENTS);
+  for (int32_t k = 0; k < argc; ++k) args[static_cast<size_t>(k)] = ArgumentValue(self, other, action, k);
   const int32_t id = action.function_id;
   if (id >= EXTENSION_ID_BASE) {
-    if (!CallExtensionFunctionId(id - EXTENSION_ID_BASE, self, other, action.argument_count, args.data(), result))
+    if (!CallExtensionFunctionId(id - EXTENSION_ID_BASE, self, other, argc, args.data(), result))
       ReportCallError();
   } else if (id >= SCRIPT_ID_BASE) {
-    if (!CallScriptFunction(id - SCRIPT_ID_BASE, self, other, action.argument_count, args.data(), result))
+    if (!CallScriptFunction(id - SCRIPT_ID_BASE, self, other, argc, args.data(), result))
       ReportCallError();
   } else {
     const auto& table = BuiltinFunctions();
     if (static_cast<size_t>(id) < table.size() && table[static_cast<size_t>(id)].handler)
-      table[static_cast<size_t>(id)].handler(self, other, action.argument_count, args.data(), result);
+      table[static_cast<size_t>(id)].handler(self, other, argc, args.data(), result);
   }
   return true;
 }
 
 bool EvaluateQuestion(CInstance* self, CInstance* other, const CAction& action) {
+  // A question that neither calls nor runs anything answers false, the not flag aside.
+  if (action.execution_type != EXECUTE_FUNCTION && action.execution_type != EXECUTE_CODE) return false;
   RValue result;
-  const bool ran = ExecuteAction(self, other, action, result);
-  const bool answer = ran && result.real >= 0.5;
+  ExecuteAction(self, other, action, result);
+  const bool answer = result.real >= 0.5;
   return action.not_flag ? !answer : answer;
 }
 

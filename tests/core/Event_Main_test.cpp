@@ -150,6 +150,10 @@ TEST_F(EventTest, QuestionsBlocksAndElse) {
   EXPECT_EQ(Run(list("1", true)), "CD");
   EXPECT_EQ(Run(list("0.49", true)), "ABD");
   EXPECT_EQ(Run(list("'text'", false)), "CD");  // a text answers false
+  // A question with nothing to call answers false, also when negated.
+  auto empty = Question("1", true);
+  empty->execution_type = EXECUTE_NOTHING;
+  EXPECT_EQ(Run(List(std::move(empty), Fn("trace", {"'A'"}), Kind(ACTION_ELSE), Fn("trace", {"'B'"}))), "B");
   // An else that follows no question does nothing; nested questions skip whole units.
   EXPECT_EQ(Run(List(Kind(ACTION_ELSE), Fn("trace", {"'E'"}))), "E");
   EXPECT_EQ(Run(List(Question("0"), Question("1"), Fn("trace", {"'X'"}), Fn("trace", {"'Y'"}))), "Y");
