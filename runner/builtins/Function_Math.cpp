@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <limits>
 #include <string>
 #include <utility>
 
@@ -25,7 +24,6 @@ namespace {
 // games were made with; an operation that would trap there (a domain error, a division
 // by zero, an overflow of the stored result) is checked in code and reported instead.
 constexpr long double PI_L = 3.14159265358979323846264338327950288L;
-constexpr double DBL_LIMIT = std::numeric_limits<double>::max();
 
 double Arg(const RValue* args, int32_t i) { return args[i].real; }
 
@@ -36,8 +34,8 @@ void MathError(const char* message) { ShowRuntimeError(message, false); }
 
 // Stores an extended result, or reports when it does not fit a 64-bit real.
 void AnswerChecked(RValue& result, long double value, const char* message) {
-  if (std::isnan(value) || std::fabs(value) > static_cast<long double>(DBL_LIMIT) ||
-      std::isinf(static_cast<double>(value))) {
+  // Storing overflows exactly when the value rounds beyond the largest 64-bit real.
+  if (!std::isfinite(static_cast<double>(value))) {
     MathError(message);
     return;
   }

@@ -193,6 +193,11 @@ TEST_F(MathTest, MathErrorsReportAndAnswerZero) {
   }
   EXPECT_NE(ErrorLast.find("ERROR in"), std::string::npos);  // through the run-time reporter
   EXPECT_EQ(Call("exp", {R(709)}).error, "");
+  // The largest real's logarithm lies between these two neighbours.
+  CallOutcome below = Call("exp", {R(709.782712893384)});
+  EXPECT_EQ(below.error, "");
+  EXPECT_GT(below.value.real, 1.79e308);
+  EXPECT_EQ(Call("exp", {R(709.7827128933841)}).error, "Error in function exp().");
   EXPECT_EQ(Call("arcsin", {R(-1)}).error, "");
   EXPECT_EQ(Call("sqrt", {R(-0.0)}).error, "");
 }
