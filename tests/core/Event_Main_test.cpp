@@ -308,6 +308,56 @@ TEST_F(EventTest, AnEventPerformingItselfEndsWithTheRecursionError) {
   EXPECT_NE(ErrorLast.find(RECURSION_MESSAGE), std::string::npos) << ErrorLast;
 }
 
+CEvent* TestMoment = nullptr;
+CEvent* MomentAt(int32_t timeLine, int32_t position, int32_t& step) {
+  if (timeLine != 3 || position != 1) return nullptr;
+  step = 40;
+  return TestMoment;
+}
+
+TEST_F(EventTest, TimeLineMomentsRunWithTheirOwnEventGlobals) {
+  CEvent moment;
+  moment.actions.push_back(Fn("event"));
+  ASSERT_TRUE(moment.CompileActions());
+  TestMoment = &moment;
+  SetTimeLineMomentLookup(MomentAt);
+  CInstance* self = world.Add(Object());
+  CurrentEventObject = 9;
+  CurrentEventType = 3;
+  CurrentEventNumber = 2;
+  PerformTimeLineMoment(self, self, 3, 1);
+  PerformTimeLineMoment(self, self, 3, 0);  // no moment there
+  PerformTimeLineMoment(self, self, 4, 1);  // no such time line
+  EXPECT_EQ(Log, "<3,100000,40>");
+  EXPECT_EQ(CurrentEventObject, 9);
+  EXPECT_EQ(CurrentEventType, 3);
+  EXPECT_EQ(CurrentEventNumber, 2);
+  RoomRequest = ROOM_REQUEST_RESTART;
+  PerformTimeLineMoment(self, self, 3, 1);
+  EXPECT_EQ(Log, "<3,100000,40>");
+  SetTimeLineMomentLookup(nullptr);
+}
+
+TEST_F(EventTest, EventsForAllSkipDestroyedInstancesAndThoseAddedMeanwhile) {
+  const int32_t o = Object();
+  Define(o, EVENT_OTHER, 11, List(Fn("who")));
+  const int32_t spawner = Object();
+  CInstance* a = world.Add(spawner);
+  CInstance* b = world.Add(o);
+  CInstance* c = world.Add(o);
+  c->deleted = true;
+  // The spawner's event adds an instance; the walk keeps to the count it began with.
+  static CTestWorld* w = nullptr;
+  w = &world;
+  EnsureBuiltin("spawn", [](CInstance*, CInstance*, int32_t, const RValue*, RValue&) { w->Add(1); }, 0);
+  Define(spawner, EVENT_OTHER, 11, List(Fn("spawn")));
+  PerformEventForAll(EVENT_OTHER, 11);
+  EXPECT_EQ(Log, "[100002/100002]");
+  EXPECT_EQ(world.InstanceCount(), 4);
+  (void)a;
+  (void)b;
+}
+
 TEST_F(EventTest, CompiledArgumentsAndCodeActions) {
   // Kind 2: quoted text is an expression, other text is the text itself.
   EXPECT_EQ(Run(List(Fn("trace", {"'abc'", "abc", "1+2"}, ARGUMENT_BOTH))), "abcabc1+2");
