@@ -229,6 +229,7 @@ bool Set_argumentN(CInstance*, int32_t, const RValue& v) {
   return true;
 }
 
+bool Get_room(CInstance*, int32_t, RValue& v) { return Real(v, CurrentRoomIndex); }
 bool Get_transition_kind(CInstance*, int32_t, RValue& v) { return Real(v, TransitionKind); }
 bool Set_transition_kind(CInstance*, int32_t, const RValue& v) { TransitionKind = ToInteger(v); return true; }
 
@@ -391,7 +392,7 @@ constexpr RBuiltinVariableEntry kGlobalVariables[] = {
     {"argument13", false, Get_argumentN<13>, Set_argumentN<13>},
     {"argument14", false, Get_argumentN<14>, Set_argumentN<14>},
     {"argument15", false, Get_argumentN<15>, Set_argumentN<15>},
-    {"room", false, GetterNotAvailable<"room">, SetterNotAvailable<"room">},
+    {"room", false, Get_room, SetterNotAvailable<"room">},
     {"room_first", false, GetterNotAvailable<"room_first">, nullptr},
     {"room_last", false, GetterNotAvailable<"room_last">, nullptr},
     {"transition_kind", false, Get_transition_kind, Set_transition_kind},

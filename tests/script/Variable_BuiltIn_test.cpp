@@ -239,6 +239,8 @@ TEST_F(BuiltinVariableTable, GlobalConversions) {
   Write(nullptr, "health", RValue::Real(0.0001));
   EXPECT_EQ(Health, 0.0001);
   EXPECT_EQ(Read(nullptr, "quorvik_version").real, 800.0);
+  CurrentRoomIndex = 3;
+  EXPECT_EQ(Read(nullptr, "room", 2).real, 3.0);
   EXPECT_FALSE(BuiltinVariables()[FindBuiltinVariable("quorvik_version")].settable);
   Write(nullptr, "error_last", RValue::String("boom"));
   EXPECT_EQ(Read(nullptr, "error_last").str, "boom");
