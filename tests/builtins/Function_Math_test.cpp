@@ -379,5 +379,19 @@ TEST_F(MathTest, CaseAndCharacterClasses) {
   EXPECT_EQ(Text("string_repeat", {S(""), R(2147483647)}), "");
 }
 
+TEST_F(MathTest, NulBytesAreCharactersLikeAnyOther) {
+  const std::string text("a\0b\0", 4);
+  EXPECT_EQ(Text("string_copy", {S(text), R(2), R(2)}), std::string("\0b", 2));
+  EXPECT_EQ(Text("string_char_at", {S(text), R(4)}), std::string(1, '\0'));
+  EXPECT_EQ(Text("string_delete", {S(text), R(2), R(1)}), std::string("ab\0", 3));
+  EXPECT_EQ(Text("string_insert", {S(std::string(1, '\0')), S("xy"), R(2)}), std::string("x\0y", 3));
+  EXPECT_EQ(Text("string_upper", {S(text)}), std::string("A\0B\0", 4));
+  EXPECT_EQ(Text("string_replace_all", {S(text), S(std::string(1, '\0')), S("-")}), "a-b-");
+  EXPECT_EQ(Real("string_count", {S(std::string(1, '\0')), S(text)}), 2);
+  EXPECT_EQ(Text("string_letters", {S(text)}), "ab");
+  EXPECT_EQ(Real("ord", {S(std::string("\0a", 2))}), 0);
+  EXPECT_EQ(Text("string_repeat", {S(std::string(1, '\0')), R(3)}), std::string(3, '\0'));
+}
+
 }  // namespace
 }  // namespace qv::test
