@@ -255,8 +255,6 @@ void TBitmap32::Resample(int32_t w, int32_t h, int32_t n) {
   if (w < 1 || h < 1 || (w == width && h == height)) return;
   if (!platform::ImageSizeAllowed(w, h)) return;
   TBitmap32 old(std::move(*this));
-  width = height = 0;
-  pixels.clear();
   SetSize(w, h);
   if (old.IsEmpty()) {
     // Nothing to sample: every sample counts as transparent.

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -56,8 +57,18 @@ class TBitmap32 {
     Assign(&src);
     return *this;
   }
-  TBitmap32(TBitmap32&&) noexcept = default;
-  TBitmap32& operator=(TBitmap32&&) noexcept = default;
+  // A moved-from bitmap is empty.
+  TBitmap32(TBitmap32&& src) noexcept { *this = std::move(src); }
+  TBitmap32& operator=(TBitmap32&& src) noexcept {
+    if (this != &src) {
+      width = src.width;
+      height = src.height;
+      pixels = std::move(src.pixels);
+      src.width = src.height = 0;
+      src.pixels.clear();
+    }
+    return *this;
+  }
   ~TBitmap32() = default;  // Destroy: the vector frees the pixels
 
   static std::unique_ptr<TBitmap32> Create() { return std::make_unique<TBitmap32>(); }

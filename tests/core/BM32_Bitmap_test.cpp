@@ -21,10 +21,15 @@ TEST(BM32Bitmap, SizesAndPixelAccess) {
   EXPECT_EQ(b.GetWidth(), 4);
   EXPECT_EQ(b.GetHeight(), 4);
   EXPECT_EQ(b.GetPixel(1, 1), 0x11223344u);  // nor does the same size reallocate
+  TBitmap32 b2 = b;
   TBitmap32 empty;
   b.Assign(&empty);
   EXPECT_TRUE(b.IsEmpty());
   EXPECT_EQ(b.Pixels(), nullptr);
+  TBitmap32 moved(std::move(b2));
+  EXPECT_EQ(moved.GetPixel(1, 1), 0x11223344u);
+  EXPECT_TRUE(b2.IsEmpty());  // NOLINT: a moved-from bitmap is empty, not half-made
+  EXPECT_EQ(b2.GetWidth(), 0);
   TBitmap32 huge(100000, 100000);  // beyond the layer's limits: refused, not allocated
   EXPECT_TRUE(huge.IsEmpty());
 }

@@ -9,7 +9,10 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   platform::Picture picture;
-  if (platform::DecodePicture(data, size, "", picture)) {
+  // Drawing is tried on pictures of up to 2^20 pixels: a few bytes can name a logical
+  // screen of 2^26, which is allowed but would only make the runs slow.
+  if (platform::DecodePicture(data, size, "", picture) &&
+      int64_t{picture.width} * picture.height <= (int64_t{1} << 20)) {
     // Draw every frame the way sprites are made from animations.
     platform::ImageBitmap canvas;
     if (canvas.SetSize(picture.width, picture.height))
