@@ -4,9 +4,21 @@
 // its lines' handlers as it is built.
 #include "runner/builtins/Function_File.h"
 
-#include <cstdint>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "platform/os/FileSystem.h"
 #include "platform/os/Registry.h"
+#include "runner/builtins/Support_Number_Text.h"
+#include "runner/core/Support_Number.h"
 #include "runner/script/Code_Error.h"
 #include "runner/script/Code_Function.h"
 
@@ -14,45 +26,487 @@ namespace qv {
 
 namespace {
 
+// ---- Binary and text files --------------------------------------------------------
+//
+// Handles are 1 to 32, one range for binary files and another for text files; text
+// slot 0 is the one legacy file of file_open_*. Names are checked for secure mode as
+// the game wrote them and only then translated for this system.
+
+constexpr int32_t kFileSlots = 32;
+
+struct FileCloser {
+  void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
+
+// Closes the file and tells whether everything written reached it.
+bool CloseFile(FileHandle& file) {
+  return !file || std::fclose(file.release()) == 0;
+}
+
+struct RBinaryFileSlot {
+  bool in_use = false;
+  FileHandle file;
+  std::string game_name;  // as the game wrote it, for the secure-mode test of a rewrite
+  std::string path;       // as translated, for the rewrite
+  bool last_was_write = false;
+};
+
+// A text file with its buffer. Reading looks ahead (a carriage return counts as a line
+// end only when a line feed follows it), so the unread bytes wait in the buffer.
+struct RTextFileSlot {
+  int32_t mode = 0;  // 0 closed, 1 reading, 2 writing
+  FileHandle file;
+  std::string buffer;
+  size_t pos = 0;
+  bool failed = false;  // a read of the file failed
+
+  // The byte at pos + ahead, or -1 at the end of the file (byte 26 ends it too).
+  int Peek(size_t ahead = 0) {
+    while (pos + ahead >= buffer.size()) {
+      if (!file || std::feof(file.get()) || failed) return -1;
+      if (pos > 4096) {
+        buffer.erase(0, pos);
+        pos = 0;
+      }
+      char chunk[4096];
+      const size_t got = std::fread(chunk, 1, sizeof chunk, file.get());
+      if (got == 0 && std::ferror(file.get())) failed = true;
+      buffer.append(chunk, got);
+      if (got == 0 && std::feof(file.get())) return -1;
+    }
+    const int c = static_cast<unsigned char>(buffer[pos + ahead]);
+    return c == 26 ? -1 : c;
+  }
+  bool AtEnd() { return Peek() < 0; }
+  // The line ends at a line feed or a carriage return followed by one.
+  bool AtLineBreak() { return Peek() == '\n' || (Peek() == '\r' && Peek(1) == '\n'); }
+  bool AtEndOfLine() {
+    const int c = Peek();
+    return c < 0 || c == '\r' || c == '\n';
+  }
+  void Skip() { ++pos; }
+
+  void Clear() {
+    CloseFile(file);
+    mode = 0;
+    buffer.clear();
+    pos = 0;
+    failed = false;
+  }
+};
+
+std::array<RBinaryFileSlot, kFileSlots + 1> BinaryFileSlots;  // 0 is never used
+std::array<RTextFileSlot, kFileSlots + 1> TextFileSlots;      // 0 is the legacy file
+
+int32_t HandleArg(const RValue* args) { return RoundToInt(args[0].real); }
+
+// The binary slot of a valid handle, or none after reporting the message.
+RBinaryFileSlot* BinarySlot(const RValue* args, const char* message) {
+  const int32_t handle = HandleArg(args);
+  if (handle < 1 || handle > kFileSlots || !BinaryFileSlots[handle].in_use) {
+    ShowRuntimeError(message, false);
+    return nullptr;
+  }
+  return &BinaryFileSlots[handle];
+}
+
+// stdio needs a seek or a flush between reading and writing the same stream.
+void BinaryPrepare(RBinaryFileSlot& slot, bool write) {
+  if (write != slot.last_was_write) {
+    if (slot.last_was_write) std::fflush(slot.file.get());
+    else std::fseek(slot.file.get(), 0, SEEK_CUR);
+    slot.last_was_write = write;
+  }
+}
+
+FileHandle OpenDescriptor(const std::string& path, int flags, const char* stdio_mode) {
+  const int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
+  if (fd < 0) return nullptr;
+  std::FILE* f = ::fdopen(fd, stdio_mode);
+  if (!f) {
+    ::close(fd);
+    return nullptr;
+  }
+  return FileHandle(f);
+}
+
+void file_bin_open(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  result.SetReal(-1);
+  int32_t handle = 1;
+  while (handle <= kFileSlots && BinaryFileSlots[handle].in_use) ++handle;
+  if (handle > kFileSlots) {
+    ShowRuntimeError("Cannot open another file (maximum exceeded).", false);
+    return;
+  }
+  const std::string& name = args[0].str;
+  const int32_t mode = RoundToInt(args[1].real);
+  if (mode != 0 && SecureModeRefuses(SecureRefusal::WriteFile, name)) return;
+  const std::string path = platform::TranslatePath(name);
+  FileHandle file;
+  if (platform::FileExists(path)) {
+    if (mode == 0) file = OpenDescriptor(path, O_RDONLY, "rb");
+    else if (mode == 1) file = OpenDescriptor(path, O_WRONLY, "wb");
+    else file = OpenDescriptor(path, O_RDWR, "r+b");
+  } else {
+    // A missing file is made even for reading; in secure mode reading may not make
+    // one through a path.
+    if (SecureModeRefuses(SecureRefusal::WriteFile, name)) return;
+    file = OpenDescriptor(path, O_RDWR | O_CREAT, "w+b");
+  }
+  if (!file) {
+    ShowRuntimeError("Error opening binary file.", false);
+    return;
+  }
+  RBinaryFileSlot& slot = BinaryFileSlots[handle];
+  slot.in_use = true;
+  slot.file = std::move(file);
+  slot.game_name = name;
+  slot.path = path;
+  slot.last_was_write = false;
+  result.SetReal(handle);
+}
+
+void file_bin_rewrite(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  RBinaryFileSlot* slot = BinarySlot(args, "Trying to rewrite unopened file.");
+  if (!slot) return;
+  // A file opened for reading through a path in secure mode stays unwritten.
+  if (SecureModeRefuses(SecureRefusal::WriteFile, slot->game_name)) return;
+  FileHandle file = OpenDescriptor(slot->path, O_RDWR | O_CREAT | O_TRUNC, "w+b");
+  if (!file) {
+    ShowRuntimeError("Error rewriting file.", false);
+    return;
+  }
+  CloseFile(slot->file);
+  slot->file = std::move(file);
+  slot->last_was_write = false;
+}
+
+void file_bin_close(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  RBinaryFileSlot* slot = BinarySlot(args, "Trying to close unopened file.");
+  if (!slot) return;
+  slot->in_use = false;
+  slot->game_name.clear();
+  slot->path.clear();
+  if (!CloseFile(slot->file)) ShowRuntimeError("Error closing file.", false);
+}
+
+void file_bin_position(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  RBinaryFileSlot* slot = BinarySlot(args, "File is not opened.");
+  if (!slot) return;
+  const long at = std::ftell(slot->file.get());
+  if (at < 0) {
+    ShowRuntimeError("Error retrieving file position.", false);
+    return;
+  }
+  result.SetReal(static_cast<double>(at));
+}
+
+void file_bin_size(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  RBinaryFileSlot* slot = BinarySlot(args, "File is not opened.");
+  if (!slot) return;
+  struct stat st{};
+  if ((slot->last_was_write && std::fflush(slot->file.get()) != 0) || ::fstat(::fileno(slot->file.get()), &st) != 0) {
+    ShowRuntimeError("Error retrieving file size.", false);
+    return;
+  }
+  result.SetReal(static_cast<double>(st.st_size));
+}
+
+void file_bin_seek(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  RBinaryFileSlot* slot = BinarySlot(args, "File is not opened.");
+  if (!slot) return;
+  const int32_t position = RoundToInt(args[1].real);
+  if (position < 0 || std::fseek(slot->file.get(), position, SEEK_SET) != 0) {
+    ShowRuntimeError("Error seeking.", false);
+    return;
+  }
+  slot->last_was_write = false;  // a seek settles either direction
+}
+
+void file_bin_read_byte(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  RBinaryFileSlot* slot = BinarySlot(args, "File is not opened.");
+  if (!slot) return;
+  BinaryPrepare(*slot, false);
+  const int c = std::fgetc(slot->file.get());
+  if (c == EOF) {
+    std::clearerr(slot->file.get());
+    ShowRuntimeError("Error reading byte.", false);
+    return;
+  }
+  result.SetReal(c);
+}
+
+void file_bin_write_byte(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  RBinaryFileSlot* slot = BinarySlot(args, "File is not opened.");
+  if (!slot) return;
+  BinaryPrepare(*slot, true);
+  const auto byte = static_cast<unsigned char>(static_cast<uint64_t>(RoundToInt64(args[1].real)) & 0xFF);
+  if (std::fputc(byte, slot->file.get()) == EOF) {
+    std::clearerr(slot->file.get());
+    ShowRuntimeError("Error writing byte.", false);
+  }
+}
+
+// -- Text files: the work shared by the handle built-ins and the legacy file.
+
+enum class TextOpen { Read, Write, Append };
+
+// Opens the file into the slot; false (after reporting, or silently for a missing file
+// to read) leaves the slot closed.
+bool OpenTextSlot(RTextFileSlot& slot, const std::string& name, TextOpen how) {
+  if (how == TextOpen::Write && SecureModeRefuses(SecureRefusal::WriteFile, name)) return false;
+  if (how == TextOpen::Append && SecureModeRefuses(SecureRefusal::AppendFile, name)) return false;
+  const std::string path = platform::TranslatePath(name);
+  FileHandle file;
+  switch (how) {
+    case TextOpen::Read:
+      if (!platform::FileExists(path)) return false;
+      file.reset(std::fopen(path.c_str(), "rbe"));
+      if (!file) ShowRuntimeError("Error opening file for reading.", false);
+      break;
+    case TextOpen::Write:
+      file.reset(std::fopen(path.c_str(), "wbe"));
+      if (!file) ShowRuntimeError("Error opening file for writing.", false);
+      break;
+    case TextOpen::Append:
+      file.reset(std::fopen(path.c_str(), "abe"));
+      if (!file) ShowRuntimeError("Error opening file for appending.", false);
+      break;
+  }
+  if (!file) return false;
+  slot.Clear();
+  slot.file = std::move(file);
+  slot.mode = how == TextOpen::Read ? 1 : 2;
+  return true;
+}
+
+void OpenTextHandle(const RValue* args, RValue& result, TextOpen how) {
+  result.SetReal(-1);
+  int32_t handle = 1;
+  while (handle <= kFileSlots && TextFileSlots[handle].mode != 0) ++handle;
+  if (handle > kFileSlots) {
+    ShowRuntimeError("Cannot open another file (maximum exceeded).", false);
+    return;
+  }
+  if (OpenTextSlot(TextFileSlots[handle], args[0].str, how)) result.SetReal(handle);
+}
+
+void OpenLegacy(const RValue* args, TextOpen how) {
+  TextFileSlots[0].Clear();
+  OpenTextSlot(TextFileSlots[0], args[0].str, how);
+}
+
+// The slot of a handle in the needed mode, or none after reporting the message.
+RTextFileSlot* TextSlot(int32_t handle, int32_t mode, const char* message) {
+  if (handle < 0 || handle > kFileSlots || TextFileSlots[handle].mode != mode) {
+    ShowRuntimeError(message, false);
+    return nullptr;
+  }
+  return &TextFileSlots[handle];
+}
+
+constexpr const char* kNotReading = "File is not opened for reading.";
+constexpr const char* kNotWriting = "File not opened for writing.";
+constexpr const char* kLegacyNotReading = "File not opened for reading.";
+
+RTextFileSlot* ReadingSlot(const RValue* args) {
+  const int32_t handle = HandleArg(args);
+  return TextSlot(handle < 1 ? -1 : handle, 1, kNotReading);
+}
+RTextFileSlot* WritingSlot(const RValue* args) {
+  const int32_t handle = HandleArg(args);
+  return TextSlot(handle < 1 ? -1 : handle, 2, kNotWriting);
+}
+RTextFileSlot* LegacyReading() { return TextSlot(0, 1, kLegacyNotReading); }
+RTextFileSlot* LegacyWriting() { return TextSlot(0, 2, kNotWriting); }
+
+void CloseTextSlot(RTextFileSlot& slot) {
+  const bool ok = CloseFile(slot.file);
+  slot.Clear();
+  if (!ok) ShowRuntimeError("Error closing file.", false);
+}
+
+// The rest of the line without its line end; a carriage return that no line feed
+// follows is left out.
+void ReadString(RTextFileSlot& slot, RValue& result) {
+  std::string text;
+  while (!slot.AtEnd() && !slot.AtLineBreak()) {
+    const int c = slot.Peek();
+    slot.Skip();
+    if (c != '\r') text.push_back(static_cast<char>(c));
+  }
+  if (slot.failed) {
+    ShowRuntimeError("Error reading string.", false);
+    return;
+  }
+  result.SetString(std::move(text));
+}
+
+void ReadReal(RTextFileSlot& slot, RValue& result) {
+  double value = 0;
+  double sign = 1;
+  double divisor = 1;
+  bool mark = false;
+  while (!slot.AtEnd() && !slot.AtEndOfLine()) {
+    const int c = slot.Peek();
+    slot.Skip();
+    if ((c == ' ' || c == '\t') && value == 0) continue;
+    if (c == '-' && value == 0) {
+      sign = -sign;
+    } else if (c >= '0' && c <= '9') {
+      if (mark) {
+        value += (c - '0') / divisor;
+        divisor *= 10;
+      } else {
+        value = value * 10 + (c - '0');
+      }
+    } else if (c == '.' || c == ',') {
+      // The first mark makes the first fraction digit count tenths.
+      divisor *= 10;
+      mark = true;
+    } else {
+      break;
+    }
+  }
+  result.SetReal(sign * value);
+  if (slot.failed) ShowRuntimeError("Error reading real.", false);
+}
+
+void ReadLine(RTextFileSlot& slot) {
+  while (!slot.AtEnd()) {
+    const int c = slot.Peek();
+    slot.Skip();
+    if (c == '\n') break;
+  }
+  if (slot.failed) ShowRuntimeError("Error reading line.", false);
+}
+
+// The writing built-ins report no failure of the write itself (a full disk): the text
+// of one call is written and flushed as one piece.
+void WriteText(RTextFileSlot& slot, const std::string& text) {
+  if (!text.empty()) std::fwrite(text.data(), 1, text.size(), slot.file.get());
+  std::fflush(slot.file.get());
+}
+
+void file_text_open_read(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  OpenTextHandle(args, result, TextOpen::Read);
+}
+void file_text_open_write(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  OpenTextHandle(args, result, TextOpen::Write);
+}
+void file_text_open_append(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  OpenTextHandle(args, result, TextOpen::Append);
+}
+void file_text_close(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  const int32_t handle = HandleArg(args);
+  if (handle < 1 || handle > kFileSlots) {
+    ShowRuntimeError("Trying to close unexisting text file.", false);
+    return;
+  }
+  if (TextFileSlots[handle].mode != 0) CloseTextSlot(TextFileSlots[handle]);
+}
+void file_text_read_string(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  if (RTextFileSlot* slot = ReadingSlot(args)) ReadString(*slot, result);
+}
+void file_text_read_real(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  if (RTextFileSlot* slot = ReadingSlot(args)) ReadReal(*slot, result);
+}
+void file_text_readln(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  if (RTextFileSlot* slot = ReadingSlot(args)) ReadLine(*slot);
+}
+void file_text_eof(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  if (RTextFileSlot* slot = ReadingSlot(args)) result.SetReal(slot->AtEnd() ? 1 : 0);
+}
+void file_text_eoln(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  if (RTextFileSlot* slot = ReadingSlot(args)) result.SetReal(slot->AtEndOfLine() ? 1 : 0);
+}
+void file_text_write_string(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  if (RTextFileSlot* slot = WritingSlot(args)) WriteText(*slot, args[1].str);
+}
+void file_text_write_real(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  if (RTextFileSlot* slot = WritingSlot(args)) WriteText(*slot, WrittenNumberText(args[1].real));
+}
+void file_text_writeln(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  if (RTextFileSlot* slot = WritingSlot(args)) WriteText(*slot, "\r\n");
+}
+
+void file_open_read(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  OpenLegacy(args, TextOpen::Read);
+}
+void file_open_write(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  OpenLegacy(args, TextOpen::Write);
+}
+void file_open_append(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  OpenLegacy(args, TextOpen::Append);
+}
+void file_close(CInstance*, CInstance*, int32_t, const RValue*, RValue&) {
+  if (TextFileSlots[0].mode != 0) CloseTextSlot(TextFileSlots[0]);
+}
+void file_read_string(CInstance*, CInstance*, int32_t, const RValue*, RValue& result) {
+  if (RTextFileSlot* slot = LegacyReading()) ReadString(*slot, result);
+}
+void file_read_real(CInstance*, CInstance*, int32_t, const RValue*, RValue& result) {
+  if (RTextFileSlot* slot = LegacyReading()) ReadReal(*slot, result);
+}
+void file_readln(CInstance*, CInstance*, int32_t, const RValue*, RValue&) {
+  if (RTextFileSlot* slot = LegacyReading()) ReadLine(*slot);
+}
+void file_eof(CInstance*, CInstance*, int32_t, const RValue*, RValue& result) {
+  if (RTextFileSlot* slot = LegacyReading()) result.SetReal(slot->AtEnd() ? 1 : 0);
+}
+void file_eoln(CInstance*, CInstance*, int32_t, const RValue*, RValue& result) {
+  if (RTextFileSlot* slot = LegacyReading()) result.SetReal(slot->AtEndOfLine() ? 1 : 0);
+}
+void file_write_string(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  if (RTextFileSlot* slot = LegacyWriting()) WriteText(*slot, args[0].str);
+}
+void file_write_real(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  if (RTextFileSlot* slot = LegacyWriting()) WriteText(*slot, WrittenNumberText(args[0].real));
+}
+void file_writeln(CInstance*, CInstance*, int32_t, const RValue*, RValue&) {
+  if (RTextFileSlot* slot = LegacyWriting()) WriteText(*slot, "\r\n");
+}
+
 // name, handler, argument count (-1: any number). The order fixes the ids 485 to 563.
 constexpr BuiltinTableEntry kFileFunctions[] = {
     // Binary files
-    {"file_bin_open", NotAvailable<"file_bin_open">, 2},
-    {"file_bin_rewrite", NotAvailable<"file_bin_rewrite">, 1},
-    {"file_bin_close", NotAvailable<"file_bin_close">, 1},
-    {"file_bin_position", NotAvailable<"file_bin_position">, 1},
-    {"file_bin_size", NotAvailable<"file_bin_size">, 1},
-    {"file_bin_seek", NotAvailable<"file_bin_seek">, 2},
-    {"file_bin_read_byte", NotAvailable<"file_bin_read_byte">, 1},
-    {"file_bin_write_byte", NotAvailable<"file_bin_write_byte">, 2},
+    {"file_bin_open", file_bin_open, 2},
+    {"file_bin_rewrite", file_bin_rewrite, 1},
+    {"file_bin_close", file_bin_close, 1},
+    {"file_bin_position", file_bin_position, 1},
+    {"file_bin_size", file_bin_size, 1},
+    {"file_bin_seek", file_bin_seek, 2},
+    {"file_bin_read_byte", file_bin_read_byte, 1},
+    {"file_bin_write_byte", file_bin_write_byte, 2},
 
     // Text files
-    {"file_text_open_read", NotAvailable<"file_text_open_read">, 1},
-    {"file_text_open_write", NotAvailable<"file_text_open_write">, 1},
-    {"file_text_open_append", NotAvailable<"file_text_open_append">, 1},
-    {"file_text_close", NotAvailable<"file_text_close">, 1},
-    {"file_text_read_string", NotAvailable<"file_text_read_string">, 1},
-    {"file_text_read_real", NotAvailable<"file_text_read_real">, 1},
-    {"file_text_readln", NotAvailable<"file_text_readln">, 1},
-    {"file_text_eof", NotAvailable<"file_text_eof">, 1},
-    {"file_text_eoln", NotAvailable<"file_text_eoln">, 1},
-    {"file_text_write_string", NotAvailable<"file_text_write_string">, 2},
-    {"file_text_write_real", NotAvailable<"file_text_write_real">, 2},
-    {"file_text_writeln", NotAvailable<"file_text_writeln">, 1},
+    {"file_text_open_read", file_text_open_read, 1},
+    {"file_text_open_write", file_text_open_write, 1},
+    {"file_text_open_append", file_text_open_append, 1},
+    {"file_text_close", file_text_close, 1},
+    {"file_text_read_string", file_text_read_string, 1},
+    {"file_text_read_real", file_text_read_real, 1},
+    {"file_text_readln", file_text_readln, 1},
+    {"file_text_eof", file_text_eof, 1},
+    {"file_text_eoln", file_text_eoln, 1},
+    {"file_text_write_string", file_text_write_string, 2},
+    {"file_text_write_real", file_text_write_real, 2},
+    {"file_text_writeln", file_text_writeln, 1},
 
     // The one plain file
-    {"file_open_read", NotAvailable<"file_open_read">, 1},
-    {"file_open_write", NotAvailable<"file_open_write">, 1},
-    {"file_open_append", NotAvailable<"file_open_append">, 1},
-    {"file_close", NotAvailable<"file_close">, 0},
-    {"file_read_string", NotAvailable<"file_read_string">, 0},
-    {"file_read_real", NotAvailable<"file_read_real">, 0},
-    {"file_readln", NotAvailable<"file_readln">, 0},
-    {"file_eof", NotAvailable<"file_eof">, 0},
-    {"file_eoln", NotAvailable<"file_eoln">, 0},
-    {"file_write_string", NotAvailable<"file_write_string">, 1},
-    {"file_write_real", NotAvailable<"file_write_real">, 1},
-    {"file_writeln", NotAvailable<"file_writeln">, 0},
+    {"file_open_read", file_open_read, 1},
+    {"file_open_write", file_open_write, 1},
+    {"file_open_append", file_open_append, 1},
+    {"file_close", file_close, 0},
+    {"file_read_string", file_read_string, 0},
+    {"file_read_real", file_read_real, 0},
+    {"file_readln", file_readln, 0},
+    {"file_eof", file_eof, 0},
+    {"file_eoln", file_eoln, 0},
+    {"file_write_string", file_write_string, 1},
+    {"file_write_real", file_write_real, 1},
+    {"file_writeln", file_writeln, 0},
 
     // File system, file names, included files and programs
     {"file_exists", NotAvailable<"file_exists">, 1},
@@ -111,6 +565,17 @@ constexpr BuiltinTableEntry kFileFunctions[] = {
 };
 
 }  // namespace
+
+void ClearBinaryFileSlots() {
+  for (RBinaryFileSlot& slot : BinaryFileSlots) {
+    CloseFile(slot.file);
+    slot = RBinaryFileSlot();
+  }
+}
+
+void ClearTextFileSlots() {
+  for (RTextFileSlot& slot : TextFileSlots) slot.Clear();
+}
 
 // ---- Secure mode ----------------------------------------------------------------
 
@@ -185,9 +650,10 @@ bool SecureModeRefuses(SecureRefusal kind, const std::string& name, const std::s
 
 void RegisterFileFunctions() {
   // The secure-mode flag and the file tables are settled here, before the first
-  // registration: ReadSecureModeSetting, then ClearBinaryFileSlots and ClearTextFileSlots
-  // (these two arrive with the file built-ins).
+  // registration.
   ReadSecureModeSetting();
+  ClearBinaryFileSlots();
+  ClearTextFileSlots();
   RegisterBuiltinTable(kFileFunctions);
 }
 

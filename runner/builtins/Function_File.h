@@ -9,6 +9,13 @@ namespace qv {
 // the function ids 485 to 563. Run once, by RegisterAllBuiltinFunctions.
 void RegisterFileFunctions();
 
+// ---- Binary and text files --------------------------------------------------------
+
+// Close every open binary file (handles 1 to 32), and every text file (handles 1 to
+// 32 and the legacy file), freeing all handles. The registrar runs both at start.
+void ClearBinaryFileSlots();
+void ClearTextFileSlots();
+
 // ---- Secure mode ----------------------------------------------------------------
 
 // Set once at start, before any game data is read, and only read afterwards: when set,

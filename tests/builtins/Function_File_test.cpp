@@ -5,9 +5,14 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "platform/os/Registry.h"
+#include "tests/builtins/BuiltinCall.h"
 #include "runner/script/Code_Error.h"
 #include "runner/script/Code_Main.h"
 
@@ -159,6 +164,436 @@ TEST(NameHoldsPath, AnySeparatorAnywhere) {
   EXPECT_TRUE(qv::NameHoldsPath("\\"));
   EXPECT_TRUE(qv::NameHoldsPath("a/"));
   EXPECT_TRUE(qv::NameHoldsPath(std::string("a\0/", 3)));
+}
+
+}  // namespace
+
+// ---- Binary and text files ----------------------------------------------------------
+
+namespace {
+
+using qv::test::R;
+using qv::test::S;
+
+// Runs in a fresh working folder with every file slot closed.
+class FileBuiltins : public qv::test::BuiltinTest {
+ protected:
+  void SetUp() override {
+    BuiltinTest::SetUp();
+    char pattern[] = "/tmp/qv_test_files_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    folder_ = pattern;
+    old_cwd_ = fs::current_path();
+    fs::current_path(folder_);
+    qv::ClearBinaryFileSlots();
+    qv::ClearTextFileSlots();
+  }
+  void TearDown() override {
+    qv::ClearBinaryFileSlots();
+    qv::ClearTextFileSlots();
+    qv::SecureMode = false;
+    fs::current_path(old_cwd_);
+    fs::remove_all(folder_);
+    BuiltinTest::TearDown();
+  }
+  static void Put(const std::string& name, const std::string& bytes) {
+    std::ofstream(name, std::ios::binary) << bytes;
+  }
+  static std::string Get(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  // The lines a game reads with the usual loop: until eof, read_string then readln.
+  std::vector<std::string> ReadLines(const std::string& name) {
+    std::vector<std::string> lines;
+    const double h = Real("file_text_open_read", {S(name)});
+    EXPECT_EQ(h, 1);
+    while (Real("file_text_eof", {R(h)}) == 0 && lines.size() < 20) {
+      lines.push_back(Text("file_text_read_string", {R(h)}));
+      EXPECT_EQ(Real("file_text_eoln", {R(h)}), 1) << "after " << lines.back();
+      Real("file_text_readln", {R(h)});
+    }
+    Real("file_text_close", {R(h)});
+    return lines;
+  }
+  // The same through the legacy file.
+  std::vector<std::string> ReadLegacyLines(const std::string& name) {
+    std::vector<std::string> lines;
+    Real("file_open_read", {S(name)});
+    while (Real("file_eof", {}) == 0 && lines.size() < 20) {
+      lines.push_back(Text("file_read_string", {}));
+      EXPECT_EQ(Real("file_eoln", {}), 1);
+      Real("file_readln", {});
+    }
+    Real("file_close", {});
+    return lines;
+  }
+  fs::path folder_, old_cwd_;
+};
+
+using Lines = std::vector<std::string>;
+
+TEST_F(FileBuiltins, LinesEndAtLineFeedOrReturnLineFeedAndByte26EndsTheFile) {
+  struct Case {
+    std::string bytes;
+    Lines lines;
+  };
+  const Case cases[] = {
+      {"a\nb\n", {"a", "b"}},
+      {"a\r\nb\r\n", {"a", "b"}},
+      {"a\r\nb", {"a", "b"}},                      // no line end after the last line
+      {"a\nb\r\nc", {"a", "b", "c"}},              // mixed
+      {"a\rb\r\nc", {"ab", "c"}},                  // a lone return is left out
+      {"x\r", {"x"}},                              // also at the very end
+      {"\r\n\n", {"", ""}},                        // empty lines
+      {std::string("a\r\n\x1a" "hidden\r\n"), {"a"}},
+      {std::string("ab\x1a" "cd"), {"ab"}},        // byte 26 ends the file mid-line
+      {std::string("\x1a"), {}},
+      {"", {}},
+      {std::string("n\0ul\n", 5), {std::string("n\0ul", 4)}},  // bytes as they are
+  };
+  for (const Case& c : cases) {
+    Put("t.txt", c.bytes);
+    EXPECT_EQ(ReadLines("t.txt"), c.lines) << testing::PrintToString(c.bytes);
+    EXPECT_EQ(ReadLegacyLines("t.txt"), c.lines) << testing::PrintToString(c.bytes);
+  }
+}
+
+TEST_F(FileBuiltins, EndOfLineAtAReturnAndReadStringStopsAtTheLineEnd) {
+  Put("t.txt", "ab\rc\r\nd");
+  const double h = Real("file_text_open_read", {S("t.txt")});
+  EXPECT_EQ(Real("file_text_eoln", {R(h)}), 0);
+  EXPECT_EQ(Real("file_text_read_real", {R(h)}), 0);  // a letter stops the number and is consumed
+  EXPECT_EQ(Text("file_text_read_string", {R(h)}), "bc");
+  EXPECT_EQ(Text("file_text_read_string", {R(h)}), "");  // stays at the line end
+  Real("file_text_readln", {R(h)});
+  EXPECT_EQ(Text("file_text_read_string", {R(h)}), "d");
+  EXPECT_EQ(Real("file_text_eof", {R(h)}), 1);
+  EXPECT_EQ(Real("file_text_eoln", {R(h)}), 1);
+  Real("file_text_readln", {R(h)});  // at the end: nothing happens
+  EXPECT_EQ(Text("file_text_read_string", {R(h)}), "");
+
+  Put("u.txt", "1\r2\n");
+  const double u = Real("file_text_open_read", {S("u.txt")});
+  EXPECT_EQ(Real("file_text_eoln", {R(u)}), 0);
+  EXPECT_EQ(Real("file_text_read_real", {R(u)}), 1);  // stops at the return
+  EXPECT_EQ(Real("file_text_eoln", {R(u)}), 1);
+}
+
+TEST_F(FileBuiltins, WrittenTextAndNumbersReadBack) {
+  const double h = Real("file_text_open_write", {S("w.txt")});
+  EXPECT_EQ(h, 1);
+  Real("file_text_write_string", {R(h), S("head")});
+  Real("file_text_writeln", {R(h)});
+  Real("file_text_write_real", {R(h), R(2.5)});
+  Real("file_text_writeln", {R(h)});
+  Real("file_text_write_real", {R(h), R(-0.25)});
+  EXPECT_EQ(Get("w.txt"), "head\r\n 2.500000\r\n -0.250000");  // flushed at each call
+  Real("file_text_close", {R(h)});
+
+  const double r = Real("file_text_open_read", {S("w.txt")});
+  EXPECT_EQ(Text("file_text_read_string", {R(r)}), "head");
+  Real("file_text_readln", {R(r)});
+  EXPECT_EQ(Real("file_text_read_real", {R(r)}), 2.5);
+  Real("file_text_readln", {R(r)});
+  EXPECT_EQ(Real("file_text_read_real", {R(r)}), -0.25);
+  EXPECT_EQ(Real("file_text_eof", {R(r)}), 1);
+  Real("file_text_close", {R(r)});
+
+  // Appending keeps what is there; a missing file is made.
+  const double a = Real("file_text_open_append", {S("w.txt")});
+  Real("file_text_writeln", {R(a)});
+  Real("file_text_write_string", {R(a), S("tail")});
+  Real("file_text_close", {R(a)});
+  EXPECT_EQ(Get("w.txt"), "head\r\n 2.500000\r\n -0.250000\r\ntail");
+  Real("file_text_close", {R(Real("file_text_open_append", {S("new.txt")}))});
+  EXPECT_TRUE(fs::exists("new.txt"));
+  // Writing empties an existing file.
+  Real("file_text_close", {R(Real("file_text_open_write", {S("w.txt")}))});
+  EXPECT_EQ(Get("w.txt"), "");
+
+  // The legacy file writes the same.
+  Real("file_open_write", {S("l.txt")});
+  Real("file_write_string", {S("x")});
+  Real("file_write_real", {R(3)});
+  Real("file_writeln", {});
+  Real("file_close", {});
+  Real("file_open_append", {S("l.txt")});
+  Real("file_write_real", {R(-1.5)});
+  Real("file_close", {});
+  EXPECT_EQ(Get("l.txt"), "x 3\r\n -1.500000");
+}
+
+TEST_F(FileBuiltins, WrittenNumberForm) {
+  const std::pair<double, const char*> cases[] = {
+      {3, " 3"}, {3.14, " 3.140000"}, {2.3, " 2.299999"}, {-2.5, " -2.500000"},
+      {0.0000001, " 0"}, {0, " 0"}, {-0.0000001, " -0"}, {0.125, " 0.125000"},
+      {123456.7890129, " 123456.789012"}, {-7, " -7"},
+  };
+  for (const auto& [value, text] : cases) {
+    const double h = Real("file_text_open_write", {S("n.txt")});
+    Real("file_text_write_real", {R(h), R(value)});
+    Real("file_text_close", {R(h)});
+    EXPECT_EQ(Get("n.txt"), text) << value;
+  }
+}
+
+TEST_F(FileBuiltins, ReadingNumbers) {
+  struct Case {
+    std::string line;
+    double value;
+    std::string rest;  // what read_string gives afterwards
+  };
+  const Case cases[] = {
+      {"  -12,5abc", -12.5, "bc"}, {"1.2.3", 1.203, ""}, {"", 0, ""},
+      {"0 7", 7, ""}, {"0-5", -5, ""}, {"\t42\r\nnext", 42, ""},
+      {"--3", 3, ""}, {"7 8", 7, "8"}, {"x9", 0, "9"},
+  };
+  for (const Case& c : cases) {
+    Put("r.txt", c.line);
+    const double h = Real("file_text_open_read", {S("r.txt")});
+    EXPECT_DOUBLE_EQ(Real("file_text_read_real", {R(h)}), c.value) << c.line;
+    EXPECT_EQ(Text("file_text_read_string", {R(h)}), c.rest) << c.line;
+    Real("file_text_close", {R(h)});
+    Real("file_open_read", {S("r.txt")});
+    EXPECT_DOUBLE_EQ(Real("file_read_real", {}), c.value) << c.line;
+    Real("file_close", {});
+  }
+}
+
+TEST_F(FileBuiltins, BinaryRoundTrip) {
+  const double h = Real("file_bin_open", {S("b.bin"), R(2)});
+  EXPECT_EQ(h, 1);
+  for (double v : {0.0, 13.0, 10.0, 26.0, 255.0, 300.0, -1.0, 2.5, 3.5}) {
+    Real("file_bin_write_byte", {R(h), R(v)});
+  }
+  EXPECT_EQ(Real("file_bin_size", {R(h)}), 9);
+  EXPECT_EQ(Real("file_bin_position", {R(h)}), 9);
+  Real("file_bin_seek", {R(h), R(0)});
+  std::vector<double> back;
+  for (int i = 0; i < 9; ++i) back.push_back(Real("file_bin_read_byte", {R(h)}));
+  EXPECT_EQ(back, (std::vector<double>{0, 13, 10, 26, 255, 44, 255, 2, 4}));
+  const qv::test::CallOutcome end = Call("file_bin_read_byte", {R(h)});
+  EXPECT_EQ(end.error, "Error reading byte.");
+  EXPECT_EQ(end.value.real, 0);
+  // A write after reading, and a seek past the end.
+  Real("file_bin_seek", {R(h), R(1)});
+  Real("file_bin_write_byte", {R(h), R(65)});
+  EXPECT_EQ(Real("file_bin_read_byte", {R(h)}), 10);
+  Real("file_bin_seek", {R(h), R(12)});
+  Real("file_bin_write_byte", {R(h), R(66)});
+  EXPECT_EQ(Real("file_bin_size", {R(h)}), 13);
+  EXPECT_EQ(Call("file_bin_seek", {R(h), R(-1)}).error, "Error seeking.");
+  Real("file_bin_close", {R(h)});
+  EXPECT_EQ(Get("b.bin"), std::string("\0A\n\x1a\xff,\xff\x02\x04\0\0\0B", 13));
+
+  // Read only: writing fails and leaves the file; rewrite empties it for both.
+  const double r = Real("file_bin_open", {S("b.bin"), R(0)});
+  EXPECT_EQ(Call("file_bin_write_byte", {R(r), R(1)}).error, "Error writing byte.");
+  EXPECT_EQ(Real("file_bin_read_byte", {R(r)}), 0);
+  Real("file_bin_rewrite", {R(r)});
+  EXPECT_EQ(Real("file_bin_size", {R(r)}), 0);
+  Real("file_bin_write_byte", {R(r), R(7)});
+  Real("file_bin_seek", {R(r), R(0)});
+  EXPECT_EQ(Real("file_bin_read_byte", {R(r)}), 7);
+  Real("file_bin_close", {R(r)});
+  EXPECT_EQ(Get("b.bin"), "\x07");
+
+  // Write only keeps the contents and cannot be read.
+  const double w = Real("file_bin_open", {S("b.bin"), R(1)});
+  EXPECT_EQ(Real("file_bin_size", {R(w)}), 1);
+  EXPECT_EQ(Call("file_bin_read_byte", {R(w)}).error, "Error reading byte.");
+  Real("file_bin_close", {R(w)});
+
+  // A missing file is made, even for reading, and can then be written.
+  const double m = Real("file_bin_open", {S("made.bin"), R(0)});
+  EXPECT_EQ(m, 1);
+  EXPECT_TRUE(fs::exists("made.bin"));
+  Real("file_bin_write_byte", {R(m), R(9)});
+  Real("file_bin_close", {R(m)});
+  EXPECT_EQ(Get("made.bin"), "\x09");
+  EXPECT_EQ(Call("file_bin_open", {S("nofolder/x.bin"), R(2)}).error, "Error opening binary file.");
+  EXPECT_EQ(Call("file_bin_open", {S("nofolder/x.bin"), R(2)}).value.real, -1);
+}
+
+TEST_F(FileBuiltins, GameNamesAreTranslatedWithLetterCaseFallback) {
+  fs::create_directory("Data");
+  Put("Data/Level.TXT", "one\r\n");
+  const double h = Real("file_text_open_read", {S("data\\level.txt")});
+  EXPECT_EQ(h, 1);
+  EXPECT_EQ(Text("file_text_read_string", {R(h)}), "one");
+  const double b = Real("file_bin_open", {S("DATA\\LEVEL.txt"), R(0)});
+  EXPECT_EQ(Real("file_bin_read_byte", {R(b)}), 'o');
+  Real("file_open_write", {S("data\\out.txt")});
+  Real("file_write_string", {S("z")});
+  Real("file_close", {});
+  EXPECT_EQ(Get("Data/out.txt"), "z");
+  // A missing file to read is silent.
+  const qv::test::CallOutcome missing = Call("file_text_open_read", {S("absent.txt")});
+  EXPECT_EQ(missing.value.real, -1);
+  EXPECT_EQ(missing.error, "");
+  EXPECT_EQ(Call("file_text_open_read", {S("Data")}).value.real, -1);  // a folder is no file
+}
+
+TEST_F(FileBuiltins, HandlesRunOutAndComeBack) {
+  for (int i = 1; i <= 32; ++i) EXPECT_EQ(Real("file_text_open_write", {S("t" + std::to_string(i))}), i);
+  for (const char* opener : {"file_text_open_write", "file_text_open_read", "file_text_open_append"}) {
+    const qv::test::CallOutcome full = Call(opener, {S("t1")});
+    EXPECT_EQ(full.error, "Cannot open another file (maximum exceeded).") << opener;
+    EXPECT_EQ(full.value.real, -1);
+  }
+  Real("file_text_close", {R(5)});
+  EXPECT_EQ(Real("file_text_open_read", {S("t1")}), 5);
+  // Binary handles count apart; the legacy file needs none.
+  for (int i = 1; i <= 32; ++i) EXPECT_EQ(Real("file_bin_open", {S("b" + std::to_string(i)), R(2)}), i);
+  const qv::test::CallOutcome full = Call("file_bin_open", {S("b1"), R(0)});
+  EXPECT_EQ(full.error, "Cannot open another file (maximum exceeded).");
+  EXPECT_EQ(full.value.real, -1);
+  Real("file_bin_close", {R(32)});
+  EXPECT_EQ(Real("file_bin_open", {S("b1"), R(0)}), 32);
+  Real("file_open_write", {S("legacy")});
+  Real("file_write_string", {S("ok")});
+  Real("file_close", {});
+  EXPECT_EQ(Get("legacy"), "ok");
+  // Full handles come before secure mode.
+  qv::SecureMode = true;
+  EXPECT_EQ(Call("file_text_open_write", {S("sub/x")}).error, "Cannot open another file (maximum exceeded).");
+  EXPECT_EQ(Call("file_bin_open", {S("sub/x"), R(1)}).error, "Cannot open another file (maximum exceeded).");
+}
+
+TEST_F(FileBuiltins, BadHandlesAndModes) {
+  Put("in.txt", "abc\r\n");
+  const double reading = Real("file_text_open_read", {S("in.txt")});   // 1
+  const double writing = Real("file_text_open_write", {S("out.txt")});  // 2
+  const double binary = Real("file_bin_open", {S("in.txt"), R(0)});    // 1
+  ASSERT_EQ(reading, 1);
+  ASSERT_EQ(writing, 2);
+  ASSERT_EQ(binary, 1);
+  struct Case {
+    const char* name;
+    std::vector<qv::RValue> args;
+    const char* message;
+  };
+  const char* kNotOpened = "File is not opened.";
+  const char* kNotReading = "File is not opened for reading.";
+  const char* kNotWriting = "File not opened for writing.";
+  const std::vector<Case> cases = {
+      {"file_bin_rewrite", {R(2)}, "Trying to rewrite unopened file."},
+      {"file_bin_close", {R(0)}, "Trying to close unopened file."},
+      {"file_bin_close", {R(33)}, "Trying to close unopened file."},
+      {"file_bin_position", {R(-1)}, kNotOpened},
+      {"file_bin_size", {R(1.5)}, kNotOpened},  // 1.5 rounds to 2, not open
+      {"file_bin_seek", {R(9), R(0)}, kNotOpened},
+      {"file_bin_read_byte", {R(32)}, kNotOpened},
+      {"file_bin_write_byte", {R(2), R(1)}, kNotOpened},
+      {"file_text_close", {R(0)}, "Trying to close unexisting text file."},
+      {"file_text_close", {R(33)}, "Trying to close unexisting text file."},
+      {"file_text_read_string", {R(writing)}, kNotReading},
+      {"file_text_read_real", {R(0)}, kNotReading},
+      {"file_text_readln", {R(33)}, kNotReading},
+      {"file_text_eof", {R(7)}, kNotReading},
+      {"file_text_eoln", {R(writing)}, kNotReading},
+      {"file_text_write_string", {R(reading), S("x")}, kNotWriting},
+      {"file_text_write_real", {R(0), R(1)}, kNotWriting},
+      {"file_text_writeln", {R(2.5)}, ""},  // 2.5 rounds to 2, open for writing
+      {"file_text_writeln", {R(3)}, kNotWriting},
+      {"file_read_string", {}, "File not opened for reading."},
+      {"file_read_real", {}, "File not opened for reading."},
+      {"file_readln", {}, "File not opened for reading."},
+      {"file_eof", {}, "File not opened for reading."},
+      {"file_eoln", {}, "File not opened for reading."},
+      {"file_write_string", {S("x")}, kNotWriting},
+      {"file_write_real", {R(1)}, kNotWriting},
+      {"file_writeln", {}, kNotWriting},
+      {"file_close", {}, ""},
+      {"file_text_close", {R(9)}, ""},  // not open: nothing happens
+  };
+  for (const Case& c : cases) {
+    qv::test::CallOutcome outcome;
+    switch (c.args.size()) {
+      case 0: outcome = Call(c.name, {}); break;
+      case 1: outcome = Call(c.name, {c.args[0]}); break;
+      default: outcome = Call(c.name, {c.args[0], c.args[1]}); break;
+    }
+    EXPECT_EQ(outcome.error, c.message) << c.name << " " << c.args[0].real;
+    EXPECT_TRUE(outcome.value.IsReal());
+    EXPECT_EQ(outcome.value.real, 0) << c.name;
+    EXPECT_FALSE(qv::GameAborting);
+  }
+  // The legacy file in the other mode, and a closed handle closed again.
+  Real("file_open_read", {S("in.txt")});
+  EXPECT_EQ(Call("file_write_string", {S("x")}).error, kNotWriting);
+  Real("file_open_write", {S("l.txt")});  // closes the one open for reading
+  EXPECT_EQ(Call("file_read_string", {}).error, "File not opened for reading.");
+  Real("file_open_read", {S("absent.txt")});  // fails: the legacy file stays closed
+  EXPECT_EQ(Call("file_writeln", {}).error, kNotWriting);
+  Real("file_text_close", {R(reading)});
+  EXPECT_EQ(Call("file_text_close", {R(reading)}).error, "");
+  EXPECT_EQ(Call("file_text_read_string", {R(reading)}).error, kNotReading);
+  Real("file_bin_close", {R(binary)});
+  EXPECT_EQ(Call("file_bin_close", {R(binary)}).error, "Trying to close unopened file.");
+}
+
+TEST_F(FileBuiltins, SecureModeRefusesWritingThroughAPath) {
+  fs::create_directory("data");
+  Put("data/keep.bin", "kept");
+  qv::SecureMode = true;
+  // Plain names work in the working folder.
+  const double plain = Real("file_text_open_write", {S("save.txt")});
+  EXPECT_EQ(plain, 1);
+  Real("file_text_close", {R(plain)});
+  struct Case {
+    const char* opener;
+    const char* name;
+    double mode;  // for file_bin_open
+    const char* message;
+    double result;
+  };
+  const Case cases[] = {
+      {"file_text_open_write", "data\\save.txt", 0, "In secure mode you cannot write file data\\save.txt", -1},
+      {"file_text_open_write", "data/save.txt", 0, "In secure mode you cannot write file data/save.txt", -1},
+      {"file_text_open_append", "data\\save.txt", 0, "In secure mode you cannot append to file data\\save.txt", -1},
+      {"file_open_write", "data/save.txt", 0, "In secure mode you cannot write file data/save.txt", 0},
+      {"file_open_append", "/save.txt", 0, "In secure mode you cannot append to file /save.txt", 0},
+      {"file_bin_open", "data\\keep.bin", 1, "In secure mode you cannot write file data\\keep.bin", -1},
+      {"file_bin_open", "data/keep.bin", 2, "In secure mode you cannot write file data/keep.bin", -1},
+      {"file_bin_open", "data/keep.bin", 0.6, "In secure mode you cannot write file data/keep.bin", -1},
+      // Reading would make a missing file: not through a path.
+      {"file_bin_open", "data\\made.bin", 0, "In secure mode you cannot write file data\\made.bin", -1},
+  };
+  for (const Case& c : cases) {
+    const qv::test::CallOutcome outcome = std::string(c.opener) == "file_bin_open"
+                                              ? Call(c.opener, {S(c.name), R(c.mode)})
+                                              : Call(c.opener, {S(c.name)});
+    EXPECT_EQ(outcome.error, c.message) << c.opener;
+    EXPECT_EQ(outcome.value.real, c.result) << c.opener;
+    EXPECT_FALSE(qv::GameAborting);
+  }
+  EXPECT_FALSE(fs::exists("data/save.txt"));
+  EXPECT_FALSE(fs::exists("data/made.bin"));
+  EXPECT_EQ(Call("file_write_string", {S("x")}).error, "File not opened for writing.");
+  // Every refused open left its handle free.
+  EXPECT_EQ(Real("file_text_open_read", {S("save.txt")}), 1);
+
+  // Reading through a path is allowed, but the file stays as it was.
+  const double r = Real("file_bin_open", {S("data\\keep.bin"), R(0)});
+  EXPECT_EQ(r, 1);
+  EXPECT_EQ(Real("file_bin_read_byte", {R(r)}), 'k');
+  EXPECT_EQ(Call("file_bin_rewrite", {R(r)}).error, "In secure mode you cannot write file data\\keep.bin");
+  EXPECT_EQ(Call("file_bin_write_byte", {R(r), R(65)}).error, "Error writing byte.");
+  EXPECT_EQ(Real("file_bin_size", {R(r)}), 4);
+  Real("file_bin_close", {R(r)});
+  EXPECT_EQ(Get("data/keep.bin"), "kept");
+  // A plain name may still be made, rewritten and written.
+  const double p = Real("file_bin_open", {S("plain.bin"), R(0)});
+  Real("file_bin_write_byte", {R(p), R(1)});
+  Real("file_bin_rewrite", {R(p)});
+  Real("file_bin_write_byte", {R(p), R(2)});
+  Real("file_bin_close", {R(p)});
+  EXPECT_EQ(Get("plain.bin"), "\x02");
+  // Reading text through a path is never refused.
+  const double t = Real("file_text_open_read", {S("data\\keep.bin")});
+  EXPECT_EQ(Text("file_text_read_string", {R(t)}), "kept");
 }
 
 }  // namespace
