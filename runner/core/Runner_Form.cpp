@@ -9,6 +9,7 @@
 #include "runner/core/Support_File.h"
 #include "runner/script/Code_Error.h"
 #include "runner/script/Code_Function.h"
+#include "runner/script/Variable_BuiltIn.h"
 #include "runner/windows/Debug_Main.h"
 #include "runner/windows/Help_Main.h"
 #include "runner/windows/Run_Score.h"
@@ -62,9 +63,12 @@ bool TRunnerForm::HandleSysCommand(uint32_t command) {
 int RunnerMain(int argc, char** argv) {
   (void)argc;
   (void)argv;
-  // Module initialisations come first: the temp folder and the built-in functions.
+  // Module initialisations come first: the temp folder, the built-in functions and the
+  // built-in variables (code compiled before the variables exist would take x, speed and
+  // the rest for user variables).
   InitTempDirectory();
   RegisterAllBuiltinFunctions();
+  InitializeVariableBuiltInUnit();
   if (!platform::App().Initialize()) {
     std::fprintf(stderr, "Cannot start the window system.\n");
     return 1;
