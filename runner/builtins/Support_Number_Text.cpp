@@ -1,5 +1,6 @@
 #include "runner/builtins/Support_Number_Text.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -128,6 +129,13 @@ std::string ShownNumberText(double x, char decimal_mark) {
   if (!std::isfinite(x)) return "ERROR";
   if (IsWholeInt64(x)) return WholeText(x);
   return FixedText(x, 10, 2, decimal_mark);
+}
+
+std::string FixedNumberText(double x, int32_t precision, int32_t decimals, char decimal_mark) {
+  if (!std::isfinite(x)) return "ERROR";
+  precision = std::clamp(precision, 1, MAX_DIGITS);
+  decimals = std::clamp(decimals, 0, MAX_DIGITS);
+  return FixedText(x, precision, decimals, decimal_mark);
 }
 
 std::string ShownNumberText(double x) { return ShownNumberText(x, platform::LocaleDecimalMark()); }

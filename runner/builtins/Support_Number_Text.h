@@ -36,6 +36,12 @@ std::string ShownNumberText(double x);
 // A script value as shown to the player: a string as it is, a real as ShownNumberText.
 std::string ShownValueText(const RValue& value);
 
+// Fixed point with `decimals` decimals (0 to 18) after rounding half away from zero to
+// at most `precision` significant digits (1 to 18); exponent form, with at most
+// `precision` digits, when the whole part has more than `precision` digits. The form
+// under the texts above, for other places that show reals with a number of decimals.
+std::string FixedNumberText(double x, int32_t precision, int32_t decimals, char decimal_mark);
+
 // The platform's general number format with the given significant digits (1 to 18):
 // fixed notation without trailing zeros when the value has at most that many digits
 // before the mark and is not below 0.00001 in magnitude, else exponent form with an

@@ -69,6 +69,17 @@ TEST(SupportNumberText, ShownTextUsesTheGivenMark) {
   EXPECT_EQ(ShownValueText(RValue::Real(7)), "7");
 }
 
+TEST(SupportNumberText, FixedWithAnyDecimals) {
+  EXPECT_EQ(FixedNumberText(0.1234, 10, 4, ','), "0,1234");
+  EXPECT_EQ(FixedNumberText(1.0 / 3, 10, 10, '.'), "0.3333333333");
+  EXPECT_EQ(FixedNumberText(123.456789, 10, 10, '.'), "123.4567890000");  // 10 significant digits
+  EXPECT_EQ(FixedNumberText(-0.00005, 10, 4, '.'), "-0.0001");
+  EXPECT_EQ(FixedNumberText(2.5, 10, 0, '.'), "3");
+  EXPECT_EQ(FixedNumberText(12345678901.0, 10, 2, '.'), "1.23456789E10");
+  EXPECT_EQ(FixedNumberText(1.5, 0, 40, '.'), "2.000000000000000000");  // precision 1, 18 decimals
+  EXPECT_EQ(FixedNumberText(std::nan(""), 10, 2, '.'), "ERROR");
+}
+
 TEST(SupportNumberText, GeneralFormat) {
   const TextCase cases[] = {
       {0.5, "0.5"}, {1e20, "1E20"}, {1.5e-7, "1.5E-7"}, {0.00001, "0.00001"}, {0.0000099, "9.9E-6"},
