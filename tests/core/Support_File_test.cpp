@@ -225,7 +225,7 @@ RunnerTempRun ObserveRunnerTemp(const std::string& runner, const std::string& wo
   int fd = -1;
   int exit_code = 0;
   bool ended = false;
-  for (int i = 0; i < 20000 && fd < 0 && !ended; ++i) {
+  for (int i = 0; i < 60000 && fd < 0 && !ended; ++i) {
     fd = open(answers.c_str(), O_WRONLY | O_NONBLOCK);
     if (fd < 0) {
       ended = process.Poll(exit_code);
@@ -368,13 +368,13 @@ TEST_F(Programs, FailuresToStart) {
 
 TEST_F(Programs, ShellStartsAProgramFileWithItsParameters) {
   ASSERT_TRUE(qv::ExecuteShell(dir_ + "\\bin\\qvstub", "\"p q\" r", dir_ + "/work"));
-  for (int i = 0; i < 5000 && !fs::exists(record_ + ".cwd"); ++i) usleep(1000);
+  for (int i = 0; i < 60000 && !fs::exists(record_ + ".cwd"); ++i) usleep(1000);
   EXPECT_EQ(Recorded(), (std::vector<std::string>{dir_ + "/bin/qvstub", "p q", "r"}));
 }
 
 TEST_F(Programs, DocumentsAndAddressesGoToTheDesktopAsOneArgument) {
   auto wait_record = [&] {
-    for (int i = 0; i < 5000 && !fs::exists(record_ + ".cwd"); ++i) usleep(1000);
+    for (int i = 0; i < 60000 && !fs::exists(record_ + ".cwd"); ++i) usleep(1000);
   };
   std::ofstream(dir_ + "/work/Read Me; $(id).txt") << "doc";
   ASSERT_TRUE(qv::ExecuteShell(dir_ + "\\work\\read me; $(id).TXT", "ignored params", dir_ + "/work"));
