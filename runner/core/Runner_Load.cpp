@@ -272,6 +272,9 @@ bool PrepareGraphics() {
   }
   if (change) SetDisplayMode(width, height, frequency, depth);
   InitGameWindow(RunnerForm.get());
+  // The game window repaints and keeps its place from the window's events; the keyboard
+  // and mouse handlers join this one when they exist.
+  platform::App().SetEventHandler(HandleGameWindowEvent);
   SetWindowRegionSize(8, 8, true);
   SetWindowRegionScale(g.ScalingPercent / 100.0, true);
   SetWindowSizeable(g.WindowSizeable);
