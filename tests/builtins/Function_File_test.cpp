@@ -435,6 +435,30 @@ TEST_F(FileBuiltins, GameNamesAreTranslatedWithLetterCaseFallback) {
   EXPECT_EQ(Call("file_text_open_read", {S("Data")}).value.real, -1);  // a folder is no file
 }
 
+TEST_F(FileBuiltins, FailedOpensReportAndLeaveTheHandleFree) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"file_text_open_write", "Error opening file for writing."},
+      {"file_text_open_append", "Error opening file for appending."},
+      {"file_open_write", "Error opening file for writing."},
+      {"file_open_append", "Error opening file for appending."},
+  };
+  for (const auto& [opener, message] : cases) {
+    const qv::test::CallOutcome outcome = Call(opener, {S("nofolder\\x.txt")});
+    EXPECT_EQ(outcome.error, message);
+    EXPECT_EQ(outcome.value.real, std::string(opener).starts_with("file_text") ? -1 : 0);
+  }
+  EXPECT_EQ(Call("file_writeln", {}).error, "File not opened for writing.");
+  EXPECT_EQ(Real("file_text_open_write", {S("x.txt")}), 1);
+  // Rewriting a file whose folder has gone fails and keeps the handle open.
+  fs::create_directory("gone");
+  const double h = Real("file_bin_open", {S("gone/f.bin"), R(2)});
+  Real("file_bin_write_byte", {R(h), R(1)});
+  fs::remove_all("gone");
+  EXPECT_EQ(Call("file_bin_rewrite", {R(h)}).error, "Error rewriting file.");
+  EXPECT_EQ(Real("file_bin_size", {R(h)}), 1);
+  Real("file_bin_close", {R(h)});
+}
+
 TEST_F(FileBuiltins, HandlesRunOutAndComeBack) {
   for (int i = 1; i <= 32; ++i) EXPECT_EQ(Real("file_text_open_write", {S("t" + std::to_string(i))}), i);
   for (const char* opener : {"file_text_open_write", "file_text_open_read", "file_text_open_append"}) {
