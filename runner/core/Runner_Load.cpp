@@ -29,6 +29,7 @@
 #include "runner/render/Graphics_Display.h"
 #include "runner/render/Graphics_Window.h"
 #include "runner/script/Code_Constant.h"
+#include "runner/script/Script_Main.h"
 #include "runner/windows/Debug_Main.h"
 #include "runner/windows/Help_Main.h"
 
@@ -48,13 +49,6 @@ const char* const ResourceDataError = "Error: Error in resource data.";
 bool ReadExtensionPackageSection(CStream& stream) {
   if (stream.ReadInteger() != 700) return false;
   return stream.ReadInteger() == 0;
-}
-
-// Scripts: LoadScripts (Script_Main) creates the scripts from their records. Until
-// then the slots are walked (each is a block of its own) and nothing is kept.
-bool ReadScriptSection(CStream& stream) {
-  RResourceSlots slots;
-  return ReadResourceSection(stream, 800, slots);
 }
 
 // Included files: LoadDataFiles (DataNew_Main) reads each block into a file record.
@@ -168,7 +162,7 @@ bool ReadGameDataBody(CStream& stream) {
       {10, "Loading sprites", LoadSprites},
       {23, "Loading backgrounds", LoadBackgrounds},
       {30, "Loading paths", LoadPaths},
-      {32, "Loading scripts", ReadScriptSection},
+      {32, "Loading scripts", LoadScripts},
       {34, "Loading fonts", LoadFonts},
       {36, "Loading time lines", LoadTimeLines},
       {38, "Loading objects", LoadObjects},
@@ -213,8 +207,7 @@ bool PrepareGame() {
       {60, "Preparing constants", [] { return DefineUserConstants(); }, "Failed to define the constants."},
       // CompileTriggers (triggers issue).
       {61, "Preparing triggers", [] { return true; }, "Failed to prepare triggers."},
-      // CompileScripts (scripts issue).
-      {62, "Compiling scripts", [] { return true; }, "Failed to compile the scripts."},
+      {62, "Compiling scripts", CompileScripts, "Failed to compile the scripts."},
       // CompileTimeLineActions (time-line issue).
       {70, "Compiling time line actions", [] { return true; }, "Failed to compile the actions in the time lines."},
       {72, "Compiling object actions", CompileObjectActions, "Failed to compile the actions in the objects."},

@@ -14,6 +14,7 @@
 #include "runner/script/Code_Phase1.h"
 #include "runner/script/Code_Variable.h"
 #include "runner/script/Code_World.h"
+#include "runner/script/Script_Main.h"
 #include "runner/script/Variable_Main.h"
 
 namespace qv {
@@ -664,9 +665,9 @@ bool NotYetCallable(const std::string& message) {
 
 }  // namespace
 
-bool CallScriptFunction(int32_t index, CInstance*, CInstance*, int32_t, const RValue*, RValue&) {
-  // The script list connects ExecuteScript here.
-  return NotYetCallable("Scripts cannot be called yet (script " + std::to_string(index) + ").");
+bool CallScriptFunction(int32_t index, CInstance* self, CInstance* other, int32_t argc, const RValue* args,
+                        RValue& result) {
+  return ExecuteScript(index, self, other, argc, args, result);
 }
 
 bool CallExtensionFunctionId(int32_t index, CInstance*, CInstance*, int32_t, const RValue*, RValue&) {

@@ -1,8 +1,102 @@
 #include "runner/script/Script_Main.h"
 
+#include <algorithm>
+
+#include "runner/core/Resource_Section.h"
+#include "runner/core/Support_Stream.h"
+#include "runner/script/Code_Error.h"
+#include "runner/script/Code_Exec.h"
+
 namespace qv {
 
-// The script list comes with the scripts issue; until then the game has no scripts.
-int32_t FindScriptByName(const std::string&) { return -1; }
+std::vector<std::unique_ptr<CScript>> Scripts;
+std::vector<std::string> ScriptNames;
+
+namespace {
+
+// Reads one existing slot's script record; false for a damaged record.
+bool LoadScriptBody(int32_t index, CStream& block) {
+  try {
+    auto script = std::make_unique<CScript>();
+    if (!script->LoadFromStream(block)) return false;
+    Scripts[static_cast<size_t>(index)] = std::move(script);
+    return true;
+  } catch (const EStreamReadError&) {
+    return false;
+  }
+}
+
+}  // namespace
+
+void ClearScripts() {
+  Scripts.clear();
+  ScriptNames.clear();
+}
+
+bool LoadScripts(CStream& stream) {
+  ClearScripts();
+  RResourceSlots slots;
+  const bool ok = ReadResourceSection(stream, SCRIPT_SECTION_VERSION, slots, [&](int32_t index, CStream& block) {
+    if (Scripts.size() < slots.names.size()) Scripts.resize(slots.names.size());
+    return LoadScriptBody(index, block);
+  });
+  Scripts.resize(slots.names.size());
+  ScriptNames = std::move(slots.names);
+  if (!ok) ClearScripts();
+  return ok;
+}
+
+bool CompileScripts() {
+  for (int32_t i = 0; i < GetScriptCount(); ++i) {
+    CScript* script = GetScript(i);
+    if (!script) continue;
+    ErrorRecorded = false;
+    ErrorText.clear();
+    if (script->Compile()) continue;
+    const std::string message = ErrorText;
+    ErrorRecorded = false;
+    ErrorText.clear();
+    ReportError("COMPILATION ERROR in Script: " + GetScriptName(i) + "\r" + message, true);
+    return false;
+  }
+  return true;
+}
+
+int32_t GetScriptCount() { return static_cast<int32_t>(Scripts.size()); }
+
+bool ScriptExists(int32_t index) { return GetScript(index) != nullptr; }
+
+CScript* GetScript(int32_t index) {
+  if (index < 0 || index >= GetScriptCount()) return nullptr;
+  return Scripts[static_cast<size_t>(index)].get();
+}
+
+std::string GetScriptName(int32_t index) {
+  if (!ScriptExists(index)) return "<undefined>";
+  return ScriptNames[static_cast<size_t>(index)];
+}
+
+int32_t FindScriptByName(const std::string& name) {
+  for (int32_t i = 0; i < GetScriptCount(); ++i) {
+    if (ScriptExists(i) && ScriptNames[static_cast<size_t>(i)] == name) return i;
+  }
+  return -1;
+}
+
+bool ExecuteScript(int32_t index, CInstance* self, CInstance* other, int32_t argc, const RValue* args,
+                   RValue& result) {
+  const CScript* script = GetScript(index);
+  // Scripts are compiled before any code runs; one that is not (the preparation
+  // stopped) is not callable rather than an internal error.
+  if (!script || !script->Code()) return false;
+  bool ok = false;
+  {
+    CArgumentFrame frame(std::clamp(argc, 0, ARGUMENT_COUNT), args);
+    result.SetReal(0.0);
+    ok = ExecuteCodeForResult(self, other, *script->Code(), result);
+    if (!ok) ErrorText = "In script " + GetScriptName(index) + ":\r" + ErrorText;
+  }
+  return ok;
+}
 
 }  // namespace qv

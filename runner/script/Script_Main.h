@@ -1,12 +1,50 @@
-// The game's scripts: the list read from the game data and the lookups by name.
+// The game's scripts: the list read from the game data (script n is function id
+// 100000 + n), its compilation while the game is prepared, the lookups by index and
+// name, and the script call.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
+
+#include "runner/core/Script_Class.h"
+#include "runner/script/Code_Main.h"
 
 namespace qv {
 
-// The index of the first script slot whose name equals the text exactly; -1 when none.
+class CInstance;
+class CStream;
+
+constexpr int32_t SCRIPT_SECTION_VERSION = 800;
+
+extern std::vector<std::unique_ptr<CScript>> Scripts;  // null for an empty slot
+extern std::vector<std::string> ScriptNames;           // empty for an empty slot
+
+void ClearScripts();
+// The game-data section: version 800, the count, then one compressed block per slot
+// (exists; when set the name and the script's record). False for another version or a
+// damaged script record; the list is then empty.
+bool LoadScripts(CStream& stream);
+// Compiles every script in index order. The first failure is reported as the fatal
+// "COMPILATION ERROR in Script: " + name + CR + the compile error, and gives false.
+bool CompileScripts();
+
+int32_t GetScriptCount();
+bool ScriptExists(int32_t index);
+// The name; "<undefined>" when the script does not exist.
+std::string GetScriptName(int32_t index);
+// The index of the first existing script whose name equals the text exactly; -1 when none.
 int32_t FindScriptByName(const std::string& name);
+// Null when out of range or empty.
+CScript* GetScript(int32_t index);
+
+// Calls the script for self and other with argc arguments (at most 16 are passed) in
+// ArgumentValues, whose caller's 16 values are put back afterwards. result is the
+// script's value, the string "ERROR" after a run-time error, whose ErrorText then starts
+// with "In script " + name + ":" + CR. False at once, with no message, when the script
+// does not exist (or was never compiled).
+bool ExecuteScript(int32_t index, CInstance* self, CInstance* other, int32_t argc, const RValue* args,
+                   RValue& result);
 
 }  // namespace qv

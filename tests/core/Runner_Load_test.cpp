@@ -14,6 +14,7 @@
 #include "runner/core/Run_Global.h"
 #include "runner/core/Sprite_Main.h"
 #include "runner/core/Trigger_Main.h"
+#include "runner/script/Script_Main.h"
 
 namespace qv {
 namespace {
@@ -214,6 +215,43 @@ TEST(GameData, CarriedLibraryNames) {
   for (const char* name : {"util.dll", "D3DX.dll", "a b.dll"}) EXPECT_TRUE(CarriedLibraryNameIsValid(name)) << name;
   for (const char* name : {"", ".", "..", "../x.dll", "a/b.dll", "a\\b.dll", "x..dll", "/abs.dll", "C:x.dll"})
     EXPECT_FALSE(CarriedLibraryNameIsValid(name)) << name;
+}
+
+// The scripts section (the 8th list) with one script: kept with its source; a record of
+// another version stops the loading with the resource-data message.
+TEST(GameData, ScriptsAreKeptAndADamagedRecordIsRefused) {
+  for (int32_t record_version : {800, 799}) {
+    CStream sections;
+    WriteEmptySections(sections);
+    std::vector<uint8_t> bytes = sections.Bytes();
+    const size_t scripts_at = 8 + 8 + 8 + 4 * 8;
+    CStream scripts;
+    scripts.WriteInteger(800);
+    scripts.WriteInteger(1);
+    CStream slot;
+    slot.WriteBoolean(true);
+    slot.WriteString("scr_hello");
+    slot.WriteInteger(record_version);
+    slot.WriteString("return 1;");
+    scripts.WriteCompressedStream(slot.Bytes());
+    bytes.erase(bytes.begin() + scripts_at, bytes.begin() + scripts_at + 8);
+    bytes.insert(bytes.begin() + scripts_at, scripts.Bytes().begin(), scripts.Bytes().end());
+    CStream body = BodyPrefix();
+    body.WriteBytes(bytes.data(), static_cast<int64_t>(bytes.size()));
+    bool ok = false;
+    const std::string err = LoadAndCapture(Build(body), ok);
+    if (record_version == 800) {
+      ASSERT_TRUE(ok) << err;
+      EXPECT_EQ(FindScriptByName("scr_hello"), 0);
+      ASSERT_NE(GetScript(0), nullptr);
+      EXPECT_EQ(GetScript(0)->Source(), "return 1;");
+    } else {
+      EXPECT_FALSE(ok);
+      EXPECT_EQ(err, "Error: Error in resource data.\n");
+      EXPECT_EQ(GetScriptCount(), 0);
+    }
+  }
+  ClearScripts();
 }
 
 // The runner itself, with damaged data appended: its message on standard error and a

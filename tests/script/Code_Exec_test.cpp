@@ -324,11 +324,12 @@ TEST_F(ExecTest, RunTimeErrorText) {
   EXPECT_EQ(ErrorText, "Error in code at line 2:\r   \nb = a + 'x'\r           ^\rat position 10: Wrong type of arguments to +.");
 }
 
-TEST_F(ExecTest, ScriptCallsFailClearlyUntilScriptsExist) {
+TEST_F(ExecTest, ScriptCallsGoToTheScriptList) {
+  // Without a script 3 the call fails and, as the script list does, records nothing.
   RValue result;
   ErrorRecorded = false;
   EXPECT_FALSE(CallScriptFunction(3, self_, other_, 0, nullptr, result));
-  EXPECT_NE(ErrorText.find("script 3"), std::string::npos);
+  EXPECT_FALSE(ErrorRecorded);
 }
 
 // Nested executions through a built-in that runs code: the depth limit ends them.

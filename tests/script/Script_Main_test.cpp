@@ -1,0 +1,301 @@
+// The script list: its stored form, compilation with the report naming the script, and
+// script calls with their arguments, results, nesting and error prefixes.
+#include "runner/script/Script_Main.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "runner/core/Option_Main.h"
+#include "runner/core/Support_Stream.h"
+#include "runner/script/Code_Error.h"
+#include "tests/script/Script_Test_Support.h"
+
+namespace qv {
+namespace {
+
+// A slot of a hand-built scripts section: nullopt for an empty slot.
+struct RSlot {
+  std::string name;
+  std::string source;
+};
+using Slots = std::vector<std::optional<RSlot>>;
+
+CStream SectionBytes(const Slots& slots, int32_t version = 800, int32_t record_version = 800) {
+  CStream s;
+  s.WriteInteger(version);
+  s.WriteInteger(static_cast<int32_t>(slots.size()));
+  for (const auto& slot : slots) {
+    CStream block;
+    block.WriteBoolean(slot.has_value());
+    if (slot) {
+      block.WriteString(slot->name);
+      block.WriteInteger(record_version);
+      block.WriteString(slot->source);
+    }
+    s.WriteCompressedStream(block.Bytes());
+  }
+  s.Seek(0);
+  return s;
+}
+
+// Built-ins that look at the shared argument array directly.
+void ArgGet(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  result = ArgumentValues[static_cast<size_t>(args[0].real)];
+}
+void ArgSet(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  ArgumentValues[static_cast<size_t>(args[0].real)] = args[1];
+}
+void SelfId(CInstance* self, CInstance*, int32_t, const RValue*, RValue& result) { result.SetReal(self->id); }
+void WholeNumberText(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  result.SetString(std::to_string(static_cast<long long>(args[0].real)));
+}
+void BuiltinTwice(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  result.SetReal(args[0].real * 2);
+}
+
+class ScriptListTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    EnsureBuiltin("sm_arg", ArgGet, 1);
+    EnsureBuiltin("sm_setarg", ArgSet, 2);
+    EnsureBuiltin("sm_twice", BuiltinTwice, 1);
+    EnsureBuiltin("sm_self_id", SelfId, 0);
+    EnsureBuiltin("sm_str", WholeNumberText, 1);
+    world_ = std::make_unique<CTestWorld>();
+    self_ = world_->Add(0);
+    other_ = world_->Add(1);
+    InitGlobalVariables();
+    ResetGameSettings();
+    GameSettings.DisplayErrors = false;
+    GameSettings.WriteErrorLog = false;
+    GameAborting = false;
+    ErrorRecorded = false;
+    ErrorText.clear();
+    for (auto& v : ArgumentValues) v = RValue::Real(0);
+  }
+  void TearDown() override {
+    ClearScripts();
+    ResetGameSettings();
+    GameAborting = false;
+    ErrorRecorded = false;
+    for (auto& v : ArgumentValues) v = RValue::Real(0);
+  }
+  // Loads and compiles the scripts; false when either fails.
+  bool Install(const Slots& slots) {
+    CStream s = SectionBytes(slots);
+    if (!LoadScripts(s)) return false;
+    if (CompileScripts()) return true;
+    ADD_FAILURE() << ErrorLast;
+    return false;
+  }
+  // Compiles and runs a program for self and other; its result, or "FAIL: " + ErrorText.
+  RValue Run(const std::string& text) {
+    auto code = CompileText(text);
+    if (!code) return RValue::String("COMPILE: " + ErrorText);
+    RValue result;
+    if (!ExecuteCode(self_, other_, *code, result)) return RValue::String("FAIL: " + ErrorText);
+    return result;
+  }
+
+  std::unique_ptr<CTestWorld> world_;
+  CInstance* self_ = nullptr;
+  CInstance* other_ = nullptr;
+};
+
+TEST_F(ScriptListTest, LoadsSlotsNamesAndSources) {
+  CStream s = SectionBytes({RSlot{"scr_a", "return 1;"}, std::nullopt, RSlot{"scr_b", ""}, RSlot{"scr_a", "x"}});
+  ASSERT_TRUE(LoadScripts(s));
+  EXPECT_EQ(s.Remaining(), 0);
+  ASSERT_EQ(GetScriptCount(), 4);
+  EXPECT_TRUE(ScriptExists(0));
+  EXPECT_FALSE(ScriptExists(1));
+  EXPECT_TRUE(ScriptExists(2));
+  EXPECT_FALSE(ScriptExists(4));
+  EXPECT_FALSE(ScriptExists(-1));
+  EXPECT_EQ(GetScript(0)->Source(), "return 1;");
+  EXPECT_EQ(GetScript(2)->Source(), "");
+  EXPECT_EQ(GetScript(1), nullptr);
+  EXPECT_EQ(GetScript(0)->Code(), nullptr);  // compiled only by the preparation
+  struct Case {
+    int32_t index;
+    const char* name;
+  } names[] = {{0, "scr_a"}, {1, "<undefined>"}, {2, "scr_b"}, {-1, "<undefined>"}, {4, "<undefined>"}};
+  for (const Case& c : names) EXPECT_EQ(GetScriptName(c.index), c.name) << c.index;
+  struct Find {
+    const char* name;
+    int32_t index;
+  } finds[] = {{"scr_a", 0}, {"scr_b", 2}, {"SCR_A", -1}, {"", -1}, {"scr_c", -1}};
+  for (const Find& f : finds) EXPECT_EQ(FindScriptByName(f.name), f.index) << f.name;
+}
+
+TEST_F(ScriptListTest, DamagedSectionsAreRefusedAndLeaveNoScripts) {
+  struct Case {
+    const char* what;
+    int32_t version;
+    int32_t record_version;
+  } cases[] = {{"section version", 799, 800}, {"record version", 800, 700}};
+  for (const Case& c : cases) {
+    CStream s = SectionBytes({RSlot{"scr_a", "a = 1"}}, c.version, c.record_version);
+    EXPECT_FALSE(LoadScripts(s)) << c.what;
+    EXPECT_EQ(GetScriptCount(), 0) << c.what;
+    EXPECT_EQ(FindScriptByName("scr_a"), -1) << c.what;
+  }
+  // A record cut short inside its block: the version is there, the source is not.
+  CStream s;
+  s.WriteInteger(800);
+  s.WriteInteger(1);
+  CStream block;
+  block.WriteBoolean(true);
+  block.WriteString("scr_cut");
+  block.WriteInteger(800);
+  block.WriteInteger(50);  // a source length with no text behind it
+  s.WriteCompressedStream(block.Bytes());
+  s.Seek(0);
+  EXPECT_FALSE(LoadScripts(s));
+  EXPECT_EQ(GetScriptCount(), 0);
+  // A count the section cannot hold is refused before anything is allocated.
+  CStream huge;
+  huge.WriteInteger(800);
+  huge.WriteInteger(0x7fffffff);
+  huge.Seek(0);
+  EXPECT_THROW(LoadScripts(huge), EStreamReadError);
+}
+
+TEST_F(ScriptListTest, AScriptHidesTheBuiltinOfItsName) {
+  int32_t id = -1;
+  ASSERT_TRUE(FindFunctionId("sm_twice", id));
+  EXPECT_LT(id, SCRIPT_ID_BASE);
+  ASSERT_TRUE(Install({std::nullopt, RSlot{"sm_twice", "return sm_arg(0) * 3"}}));
+  ASSERT_TRUE(FindFunctionId("sm_twice", id));
+  EXPECT_EQ(id, SCRIPT_ID_BASE + 1);
+  EXPECT_EQ(GetFunctionArgCount(id), -1);  // any number of arguments
+  EXPECT_EQ(Run("return sm_twice(4)").real, 12);
+}
+
+TEST_F(ScriptListTest, CallsPassArgumentsAndReturnValues) {
+  ASSERT_TRUE(Install({
+      RSlot{"sm_add", "return sm_arg(0) + sm_arg(1)"},
+      RSlot{"sm_last_assignment", "a = sm_arg(0); b = a * 10"},
+      RSlot{"sm_empty", ""},
+      RSlot{"sm_kinds", "return sm_arg(1) + sm_arg(15)"},
+      RSlot{"sm_exit", "return 5; x = 1"},
+      RSlot{"sm_self", "return sm_self_id()"},
+  }));
+  struct Case {
+    const char* code;
+    RValue expected;
+  } cases[] = {
+      {"return sm_add(2, 3)", RValue::Real(5)},
+      {"return sm_add('a', 'b')", RValue::String("ab")},
+      {"return sm_last_assignment(4)", RValue::Real(40)},
+      {"return sm_empty(1, 2, 3)", RValue::Real(0)},
+      {"return sm_kinds(0, 'x', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 'y')", RValue::String("xy")},
+      {"return sm_exit()", RValue::Real(5)},
+      {"return sm_self()", RValue::Real(100001)},
+  };
+  for (const Case& c : cases) {
+    RValue v = Run(c.code);
+    EXPECT_EQ(v.kind, c.expected.kind) << c.code << " gave " << v.str;
+    if (c.expected.IsString()) EXPECT_EQ(v.str, c.expected.str) << c.code;
+    else EXPECT_EQ(v.real, c.expected.real) << c.code;
+  }
+}
+
+TEST_F(ScriptListTest, UnpassedArgumentsAreRealZeroAndTheCallersComeBack) {
+  ASSERT_TRUE(Install({
+      // Reports what it sees in entry 2 and overwrites its own arguments.
+      RSlot{"sm_inner", "seen = sm_arg(2); sm_setarg(0, 'clobbered'); sm_setarg(5, 99); return seen"},
+      RSlot{"sm_outer",
+            "inner = sm_inner(1, 2);"
+            "return sm_str(inner) + '|' + sm_arg(0) + '|' + sm_str(sm_arg(1)) + '|' + sm_str(sm_arg(5))"},
+  }));
+  ArgumentValues[2] = RValue::String("old text");
+  ArgumentValues[2].SetReal(9);
+  const RValue args[2] = {RValue::String("first"), RValue::Real(8)};
+  RValue result;
+  ASSERT_TRUE(ExecuteScript(1, self_, other_, 2, args, result)) << ErrorText;
+  EXPECT_EQ(result.str, "0|first|8|0");
+  // The entries the call did not pass were real 0, their texts untouched; all are back.
+  EXPECT_EQ(ArgumentValues[0].kind, VALUE_REAL);
+  EXPECT_EQ(ArgumentValues[0].real, 0);
+  EXPECT_EQ(ArgumentValues[2].real, 9);
+  EXPECT_EQ(ArgumentValues[2].str, "old text");
+  EXPECT_EQ(ArgumentValues[5].real, 0);
+  // More than 16 arguments from a caller outside the compiler are cut to 16.
+  std::vector<RValue> many(20, RValue::Real(1));
+  ASSERT_TRUE(ExecuteScript(0, self_, other_, 20, many.data(), result)) << ErrorText;
+  EXPECT_EQ(result.real, 1);
+}
+
+TEST_F(ScriptListTest, RecursionWorksAndRunawayRecursionStops) {
+  ASSERT_TRUE(Install({
+      RSlot{"fib", "var n; n = sm_arg(0); if (n < 2) return n; return fib(n - 1) + fib(n - 2)"},
+      RSlot{"forever", "return forever(sm_arg(0) + 1)"},
+  }));
+  struct Case {
+    int n;
+    double fib;
+  } cases[] = {{0, 0}, {1, 1}, {2, 1}, {10, 55}, {15, 610}};
+  for (const Case& c : cases) {
+    RValue v = Run("return fib(" + std::to_string(c.n) + ")");
+    EXPECT_EQ(v.kind, VALUE_REAL) << c.n << " " << v.str;
+    EXPECT_EQ(v.real, c.fib) << c.n;
+  }
+  RValue v = Run("return forever(0)");
+  ASSERT_TRUE(v.IsString());
+  EXPECT_EQ(v.str.rfind("FAIL: In script forever:\rIn script forever:\r", 0), 0u);
+  EXPECT_NE(v.str.find(RECURSION_MESSAGE), std::string::npos);
+  for (const auto& a : ArgumentValues) EXPECT_EQ(a.real, 0);
+}
+
+TEST_F(ScriptListTest, ErrorsInNestedScriptsArePrefixedOutermostFirst) {
+  ASSERT_TRUE(Install({
+      RSlot{"scr_a", "x = 1;\r\ny = scr_b(2)"},
+      RSlot{"scr_b", "z = sm_arg(0) + 'text'"},
+  }));
+  auto inner = CompileText("z = sm_arg(0) + 'text'");
+  RValue scratch;
+  ASSERT_FALSE(ExecuteCode(self_, other_, *inner, scratch));
+  const std::string innerError = ErrorText;
+  ASSERT_NE(innerError.find("Wrong type of arguments to +."), std::string::npos);
+
+  RValue result;
+  EXPECT_FALSE(ExecuteScript(0, self_, other_, 0, nullptr, result));
+  EXPECT_TRUE(result.IsString());
+  EXPECT_EQ(result.str, "ERROR");
+  EXPECT_TRUE(ErrorRecorded);
+  EXPECT_EQ(ErrorText, "In script scr_a:\rIn script scr_b:\r" + innerError);
+  // Called from code, the code fails with the same text.
+  EXPECT_EQ(Run("v = scr_a()").str, "FAIL: In script scr_a:\rIn script scr_b:\r" + innerError);
+}
+
+TEST_F(ScriptListTest, AMissingScriptFailsWithoutAMessage) {
+  ASSERT_TRUE(Install({std::nullopt, RSlot{"scr_b", "return 1"}}));
+  RValue result;
+  for (int32_t index : {0, 2, -1}) {
+    EXPECT_FALSE(ExecuteScript(index, self_, other_, 0, nullptr, result)) << index;
+    EXPECT_FALSE(ErrorRecorded) << index;
+  }
+}
+
+TEST_F(ScriptListTest, ACompileErrorIsReportedFatallyNamingTheScript) {
+  const std::string bad = "a = (1 +";
+  ASSERT_EQ(CompileText(bad), nullptr);
+  const std::string compileError = ErrorText;
+  ErrorRecorded = false;
+  CStream s = SectionBytes({RSlot{"scr_good", "return 1"}, RSlot{"scr_broken", bad}, RSlot{"scr_later", "return 2"}});
+  ASSERT_TRUE(LoadScripts(s));
+  EXPECT_FALSE(CompileScripts());
+  EXPECT_EQ(ErrorLast, "COMPILATION ERROR in Script: scr_broken\r" + compileError);
+  EXPECT_TRUE(GameAborting);
+  EXPECT_FALSE(ErrorRecorded);
+  ASSERT_NE(GetScript(0)->Code(), nullptr);
+  EXPECT_TRUE(GetScript(0)->Code()->compiled);
+  EXPECT_EQ(GetScript(2)->Code(), nullptr);  // the compilation stopped at the first failure
+}
+
+}  // namespace
+}  // namespace qv
