@@ -205,11 +205,9 @@ bool PrepareGame() {
       // PrepareExtensionPackages (extension-package issue).
       {55, "Preparing extension pacakges", [] { return true; }, "Failed to prepare extension packages."},
       {60, "Preparing constants", [] { return DefineUserConstants(); }, "Failed to define the constants."},
-      // CompileTriggers (triggers issue).
-      {61, "Preparing triggers", [] { return true; }, "Failed to prepare triggers."},
+      {61, "Preparing triggers", CompileTriggers, "Failed to prepare triggers."},
       {62, "Compiling scripts", CompileScripts, "Failed to compile the scripts."},
-      // CompileTimeLineActions (time-line issue).
-      {70, "Compiling time line actions", [] { return true; }, "Failed to compile the actions in the time lines."},
+      {70, "Compiling time line actions", CompileTimeLineActions, "Failed to compile the actions in the time lines."},
       {72, "Compiling object actions", CompileObjectActions, "Failed to compile the actions in the objects."},
       {80, "Preparing sounds",
        [] {

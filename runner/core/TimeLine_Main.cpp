@@ -1,14 +1,110 @@
 #include "runner/core/TimeLine_Main.h"
 
+#include "runner/core/Event_Main.h"
+#include "runner/core/Resource_Section.h"
+#include "runner/core/Run_Global.h"
+#include "runner/core/Support_Stream.h"
+#include "runner/script/Code_Error.h"
+
 namespace qv {
 
-RResourceSlots TimeLineSlots;
+std::vector<std::unique_ptr<CTimeLine>> TimeLines;
+std::vector<std::string> TimeLineNames;
+int32_t TimeLineCount = 0;
 
-void ClearTimeLines() { TimeLineSlots.Clear(); }
+namespace {
+
+// Moments are performed, and errors in them named, through the list.
+const bool SeamsInstalled = [] {
+  SetTimeLineMomentLookup(GetTimeLineMoment);
+  ErrorPlaceNames().time_line_name = GetTimeLineName;
+  return true;
+}();
+
+bool LoadTimeLineBody(int32_t index, CStream& block) {
+  try {
+    auto timeLine = std::make_unique<CTimeLine>();
+    if (!timeLine->LoadFromStream(block)) return false;
+    TimeLines[static_cast<size_t>(index)] = std::move(timeLine);
+    return true;
+  } catch (const EStreamReadError&) {
+    return false;
+  }
+}
+
+}  // namespace
+
+void ClearTimeLines() {
+  TimeLines.clear();
+  TimeLineNames.clear();
+  TimeLineCount = 0;
+}
 
 bool LoadTimeLines(CStream& stream) {
-  // Each existing slot's time-line body is read by the time-line class when it lands; until then only the name is kept.
-  return ReadResourceSection(stream, 800, TimeLineSlots);
+  ClearTimeLines();
+  RResourceSlots slots;
+  const bool ok = ReadResourceSection(stream, TIMELINE_SECTION_VERSION, slots, [&](int32_t index, CStream& block) {
+    if (TimeLines.size() < slots.names.size()) TimeLines.resize(slots.names.size());
+    return LoadTimeLineBody(index, block);
+  });
+  if (!ok) {
+    ClearTimeLines();
+    return false;
+  }
+  TimeLines.resize(slots.names.size());
+  TimeLineNames = std::move(slots.names);
+  TimeLineCount = static_cast<int32_t>(TimeLines.size());
+  return true;
+}
+
+bool TimeLineExists(int32_t index) { return GetTimeLine(index) != nullptr; }
+
+CTimeLine* GetTimeLine(int32_t index) {
+  if (index < 0 || index >= TimeLineCount) return nullptr;
+  return TimeLines[static_cast<size_t>(index)].get();
+}
+
+std::string GetTimeLineName(int32_t index) {
+  if (!TimeLineExists(index)) return "<undefined>";
+  return TimeLineNames[static_cast<size_t>(index)];
+}
+
+int32_t FindTimeLineByName(const std::string& name) {
+  for (int32_t i = 0; i < TimeLineCount; ++i)
+    if (TimeLineExists(i) && TimeLineNames[static_cast<size_t>(i)] == name) return i;
+  return -1;
+}
+
+bool CompileTimeLineActions() {
+  for (int32_t i = 0; i < TimeLineCount; ++i) {
+    CTimeLine* timeLine = GetTimeLine(i);
+    if (!timeLine) continue;
+    CurrentEventObject = i;
+    if (!timeLine->CompileMoments()) return false;
+  }
+  return true;
+}
+
+int32_t AddTimeLine() {
+  const int32_t index = TimeLineCount;
+  TimeLines.push_back(std::make_unique<CTimeLine>());
+  TimeLineNames.push_back("__newtimeline" + std::to_string(index));
+  TimeLineCount = index + 1;
+  return index;
+}
+
+bool DeleteTimeLine(int32_t index) {
+  if (!TimeLineExists(index)) return false;
+  TimeLines[static_cast<size_t>(index)].reset();
+  TimeLineNames[static_cast<size_t>(index)].clear();
+  return true;
+}
+
+CEvent* GetTimeLineMoment(int32_t index, int32_t position, int32_t& step) {
+  const CTimeLine* timeLine = GetTimeLine(index);
+  if (!timeLine) return nullptr;
+  step = timeLine->GetMomentTime(position);
+  return timeLine->GetMomentEvent(position);
 }
 
 }  // namespace qv

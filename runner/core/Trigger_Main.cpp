@@ -1,13 +1,87 @@
 #include "runner/core/Trigger_Main.h"
 
+#include "runner/core/Event_Name.h"
+#include "runner/core/Resource_Section.h"
+#include "runner/core/Support_Stream.h"
+
 namespace qv {
 
-RResourceSlots TriggerSlots;
+std::vector<std::unique_ptr<CTrigger>> Triggers;
+int32_t TriggerCount = 0;
 
-void ClearTriggers() { TriggerSlots.Clear(); }
+namespace {
+
+// Trigger events are named after their triggers.
+const bool NameSourceInstalled = [] {
+  SetTriggerNameSource(GetTriggerName);
+  return true;
+}();
+
+bool LoadTriggerRecord(int32_t index, CStream& block) {
+  try {
+    auto trigger = std::make_unique<CTrigger>();
+    if (!trigger->LoadFromStream(block)) return false;
+    Triggers[static_cast<size_t>(index)] = std::move(trigger);
+    return true;
+  } catch (const EStreamReadError&) {
+    return false;
+  }
+}
+
+}  // namespace
+
+void ClearTriggers() {
+  Triggers.clear();
+  TriggerCount = 0;
+}
 
 bool LoadTriggers(CStream& stream) {
-  return ReadResourceSection(stream, 800, TriggerSlots, {}, /*with_names=*/false);
+  ClearTriggers();
+  RResourceSlots slots;
+  const bool ok = ReadResourceSection(
+      stream, TRIGGER_SECTION_VERSION, slots,
+      [&](int32_t index, CStream& block) {
+        if (Triggers.size() < slots.names.size()) Triggers.resize(slots.names.size());
+        return LoadTriggerRecord(index, block);
+      },
+      /*with_names=*/false);
+  if (!ok) {
+    ClearTriggers();
+    return false;
+  }
+  Triggers.resize(slots.names.size());
+  TriggerCount = static_cast<int32_t>(Triggers.size());
+  return true;
+}
+
+bool CompileTriggers() {
+  for (int32_t i = 0; i < TriggerCount; ++i) {
+    CTrigger* trigger = GetTrigger(i);
+    if (trigger && !trigger->Compile()) return false;
+  }
+  return true;
+}
+
+int32_t GetTriggerCount() { return TriggerCount; }
+
+bool TriggerExists(int32_t index) { return GetTrigger(index) != nullptr; }
+
+CTrigger* GetTrigger(int32_t index) {
+  if (index < 0 || index >= TriggerCount) return nullptr;
+  return Triggers[static_cast<size_t>(index)].get();
+}
+
+std::string GetTriggerName(int32_t index) {
+  const CTrigger* trigger = GetTrigger(index);
+  return trigger ? trigger->name : std::string("<Deleted>");
+}
+
+int32_t FindTriggerByConstantName(const std::string& name) {
+  for (int32_t i = 0; i < TriggerCount; ++i) {
+    const CTrigger* trigger = GetTrigger(i);
+    if (trigger && trigger->constant_name == name) return i;
+  }
+  return -1;
 }
 
 }  // namespace qv

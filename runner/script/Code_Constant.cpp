@@ -14,6 +14,7 @@
 #include "runner/core/Room_Main.h"
 #include "runner/core/Sprite_Main.h"
 #include "runner/core/TimeLine_Main.h"
+#include "runner/core/Trigger_Main.h"
 #include "runner/script/Code_Exec.h"
 #include "runner/script/Script_Main.h"
 #include "runner/sound/Sound_Main.h"
@@ -393,8 +394,7 @@ int32_t FindSlotByName(const RResourceSlots& slots, const std::string& name) {
 // The index of the resource of that name, tried in the order that decides which of two
 // resources of one name wins: objects, sprites, sounds, backgrounds, paths, fonts, time
 // lines, scripts, rooms, trigger constants. Lists known so far only by their slots are
-// searched there. Trigger constant names live in the trigger records, which the trigger
-// class reads; their lookup joins at the end of this chain when it exists.
+// searched there.
 int32_t FindResourceIndexByName(const std::string& name) {
   int32_t index = FindObjectByName(name);
   if (index < 0) index = FindSlotByName(SpriteSlots, name);
@@ -402,9 +402,10 @@ int32_t FindResourceIndexByName(const std::string& name) {
   if (index < 0) index = FindSlotByName(BackgroundSlots, name);
   if (index < 0) index = FindSlotByName(PathSlots, name);
   if (index < 0) index = FindSlotByName(FontSlots, name);
-  if (index < 0) index = FindSlotByName(TimeLineSlots, name);
+  if (index < 0) index = FindTimeLineByName(name);
   if (index < 0) index = FindScriptByName(name);
   if (index < 0) index = FindSlotByName(RoomSlots, name);
+  if (index < 0) index = FindTriggerByConstantName(name);
   return index;
 }
 

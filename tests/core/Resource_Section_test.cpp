@@ -79,12 +79,15 @@ TEST(SectionReaders, TriggerSlotsHaveNoNames) {
   present.WriteBoolean(true);
   present.WriteInteger(800);  // the record begins with its version, not a name
   present.WriteString("trigger name");
+  present.WriteString("return true");
+  present.WriteInteger(2);
+  present.WriteString("trig_const");
   s.WriteCompressedStream(present.Bytes());
   s.Seek(0);
   ASSERT_TRUE(LoadTriggers(s));
-  EXPECT_FALSE(TriggerSlots.Exists(0));
-  EXPECT_TRUE(TriggerSlots.Exists(1));
-  EXPECT_EQ(TriggerSlots.names[1], "");
+  EXPECT_FALSE(TriggerExists(0));
+  EXPECT_TRUE(TriggerExists(1));
+  EXPECT_EQ(GetTriggerName(1), "trigger name");
 }
 
 TEST(GameInfo, ReadsTheBlockAndPlacesTheWindow) {
