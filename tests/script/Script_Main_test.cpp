@@ -8,7 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "runner/core/Action_Class.h"
+#include "runner/core/Event_Class.h"
+#include "runner/core/Event_Main.h"
 #include "runner/core/Option_Main.h"
+#include "runner/core/Run_Global.h"
 #include "runner/core/Support_Stream.h"
 #include "runner/script/Code_Error.h"
 #include "tests/script/Script_Test_Support.h"
@@ -72,6 +76,7 @@ class ScriptListTest : public ::testing::Test {
     GameSettings.DisplayErrors = false;
     GameSettings.WriteErrorLog = false;
     GameAborting = false;
+    RoomRequest = ROOM_REQUEST_NONE;
     ErrorRecorded = false;
     ErrorText.clear();
     for (auto& v : ArgumentValues) v = RValue::Real(0);
@@ -80,6 +85,7 @@ class ScriptListTest : public ::testing::Test {
     ClearScripts();
     ResetGameSettings();
     GameAborting = false;
+    RoomRequest = ROOM_REQUEST_NONE;  // a fatal report asks the game to stop
     ErrorRecorded = false;
     for (auto& v : ArgumentValues) v = RValue::Real(0);
   }
@@ -270,6 +276,42 @@ TEST_F(ScriptListTest, ErrorsInNestedScriptsArePrefixedOutermostFirst) {
   EXPECT_EQ(ErrorText, "In script scr_a:\rIn script scr_b:\r" + innerError);
   // Called from code, the code fails with the same text.
   EXPECT_EQ(Run("v = scr_a()").str, "FAIL: In script scr_a:\rIn script scr_b:\r" + innerError);
+}
+
+TEST_F(ScriptListTest, AnActionCallingAFailingScriptReportsOnceWithItsPlace) {
+  ASSERT_TRUE(Install({
+      RSlot{"scr_a", "sm_setarg(3, sm_arg(0) + sm_arg(1)); y = scr_b()"},
+      RSlot{"scr_b", "z = sm_arg(3) + 'text'"},
+  }));
+  auto inner = CompileText("z = sm_arg(3) + 'text'");
+  RValue scratch;
+  ASSERT_FALSE(ExecuteCode(self_, other_, *inner, scratch));
+  const std::string innerError = ErrorText;
+  ErrorRecorded = false;
+
+  CEvent event;
+  auto action = std::make_unique<CAction>();
+  action->execution_type = EXECUTE_FUNCTION;
+  action->function_name = "scr_a";
+  ASSERT_TRUE(FindFunctionId("scr_a", action->function_id));
+  action->argument_count = 2;
+  action->argument_texts[0] = "3";
+  action->argument_texts[1] = "4";
+  event.actions.push_back(std::move(action));
+  ASSERT_TRUE(event.CompileActions()) << ErrorLast;
+  CurrentEventType = 0;
+  CurrentEventNumber = 0;
+  CurrentEventObject = 0;
+  ErrorLast.clear();
+  ErrorOccurred = false;
+  RunAction(self_, other_, event, 0);
+  EXPECT_TRUE(ErrorOccurred);
+  const std::string tail = "\r\n\r\nIn script scr_a:\rIn script scr_b:\r" + innerError;
+  ASSERT_GE(ErrorLast.size(), tail.size());
+  EXPECT_EQ(ErrorLast.rfind("ERROR in\r\naction number 1\r\n", 0), 0u) << ErrorLast;
+  EXPECT_EQ(ErrorLast.substr(ErrorLast.size() - tail.size()), tail) << ErrorLast;
+  EXPECT_FALSE(ErrorRecorded);
+  for (const auto& a : ArgumentValues) EXPECT_EQ(a.real, 0);
 }
 
 TEST_F(ScriptListTest, AMissingScriptFailsWithoutAMessage) {
