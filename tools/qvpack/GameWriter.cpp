@@ -143,6 +143,26 @@ bool ReadSourceFolder(const std::string& folder, GameSource& source, std::string
       } else if (section.name == "constants") {
         source.constants.emplace_back(key, value);
         continue;
+      } else if (section.name == "triggers") {
+        // constant = MOMENT file; the file's first line is the trigger's name, the rest
+        // its condition.
+        static const std::pair<const char*, int32_t> moments[] = {{"step", 0}, {"begin", 1}, {"end", 2}};
+        const size_t blank = value.find(' ');
+        std::string text;
+        if (blank == std::string::npos) { error = where + "expected \"MOMENT file\""; return false; }
+        GameSource::Trigger trigger;
+        trigger.constant_name = key;
+        trigger.moment = -1;
+        for (const auto& [word, moment] : moments)
+          if (value.compare(0, blank, word) == 0 && std::string(word).size() == blank) trigger.moment = moment;
+        if (trigger.moment < 0) { error = where + "unknown trigger moment"; return false; }
+        if (!text_of(value.substr(blank + 1), text)) return false;
+        const size_t line_end = text.find('\n');
+        trigger.name = text.substr(0, line_end);
+        if (!trigger.name.empty() && trigger.name.back() == '\r') trigger.name.pop_back();
+        trigger.condition = line_end == std::string::npos ? std::string() : text.substr(line_end + 1);
+        source.triggers.push_back(std::move(trigger));
+        continue;
       } else if (section.name == "scripts") {
         std::string code;
         if (!text_of(value, code)) return false;
@@ -223,7 +243,18 @@ std::vector<uint8_t> WriteGameBody(const GameSource& g) {
   s.WriteInteger(g.game_id);
   s.WriteBytes(g.guid.data(), 16);
   WriteEmptyList(s, 700);  // extension packages
-  WriteEmptyList(s, 800);  // triggers
+  s.WriteInteger(800);  // triggers
+  s.WriteInteger(static_cast<int32_t>(g.triggers.size()));
+  for (const GameSource::Trigger& t : g.triggers) {
+    CStream block;
+    block.WriteBoolean(true);
+    block.WriteInteger(800);
+    block.WriteString(t.name);
+    block.WriteString(t.condition);
+    block.WriteInteger(t.moment);
+    block.WriteString(t.constant_name);
+    s.WriteCompressedStream(block.Bytes());
+  }
   s.WriteInteger(800);     // user constants
   s.WriteInteger(static_cast<int32_t>(g.constants.size()));
   for (const auto& [name, value] : g.constants) {

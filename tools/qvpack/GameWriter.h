@@ -56,6 +56,11 @@ struct GameSource {
   std::vector<uint8_t> library;
   std::vector<std::pair<std::string, std::string>> constants;
   std::vector<std::pair<std::string, std::string>> scripts;  // name, source text
+  struct Trigger {
+    std::string constant_name, name, condition;
+    int32_t moment = 1;  // 0 step, 1 begin, 2 end
+  };
+  std::vector<Trigger> triggers;
   GameInfo info;
   std::vector<std::string> library_init_code;
   std::vector<ObjectSource> objects;
