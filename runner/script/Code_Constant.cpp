@@ -404,7 +404,7 @@ int32_t FindResourceIndexByName(const std::string& name) {
   if (index < 0) index = FindSlotByName(FontSlots, name);
   if (index < 0) index = FindTimeLineByName(name);
   if (index < 0) index = FindScriptByName(name);
-  if (index < 0) index = FindSlotByName(RoomSlots, name);
+  if (index < 0) index = FindRoomByName(name);
   if (index < 0) index = FindTriggerByConstantName(name);
   return index;
 }

@@ -1,0 +1,434 @@
+#include "runner/core/Room_Class.h"
+
+#include <algorithm>
+
+#include "runner/core/Instance_Class.h"
+#include "runner/core/Object_Class.h"
+#include "runner/core/Object_Main.h"
+#include "runner/core/Resource_Section.h"
+#include "runner/core/Run_Global.h"
+#include "runner/core/Support_Stream.h"
+
+namespace qv {
+
+namespace {
+
+RoomBackgroundSizeLookup BackgroundSizeLookup = nullptr;
+
+// Stored sizes of the fixed records of a room definition.
+constexpr int64_t DEFINITION_LAYER_BYTES = 10 * 4;
+constexpr int64_t DEFINITION_VIEW_BYTES = 14 * 4;
+constexpr int64_t DEFINITION_INSTANCE_BYTES = 5 * 4;  // x, y, object, id, code length
+constexpr int64_t STATE_LAYER_BYTES = 6 * 4 + 7 * 8;
+constexpr int64_t STATE_VIEW_BYTES = 14 * 4 + 8;
+constexpr int64_t STATE_INSTANCE_MIN_BYTES = 4;
+
+// The stored number of layers or views: every one is read, the first 8 are kept (a
+// room has exactly 8; a stored count other than that is read through, not refused).
+template <class Item, size_t N, class Read>
+void ReadFixedList(CStream& stream, std::array<Item, N>& items, int64_t min_bytes, Read read) {
+  const int32_t count = stream.ReadInteger();
+  CheckStoredCount(stream, count, min_bytes);
+  for (int32_t i = 0; i < count; ++i) {
+    Item item;
+    read(item);
+    if (i < static_cast<int32_t>(N)) items[static_cast<size_t>(i)] = item;
+  }
+}
+
+}  // namespace
+
+void SetRoomBackgroundSizeLookup(RoomBackgroundSizeLookup lookup) { BackgroundSizeLookup = lookup; }
+
+CRoom::CRoom() { Clear(); }
+
+CRoom::~CRoom() { Clear(); }
+
+void CRoom::Clear() {
+  room_caption.clear();
+  room_speed = 30;
+  room_width = 640;
+  room_height = 480;
+  room_persistent = false;
+  background_color = 12632256;
+  background_showcolor = true;
+  view_enabled = false;
+  creation_code.clear();
+  backs_.fill(CBack{});
+  views_.fill(CView{});
+  // The lists refer to the instances: empty them before the instances go.
+  ClearExactObjectLists();
+  ClearObjectLists();
+  instances_.clear();
+  deactivated_.clear();
+  tiles_.clear();
+  last_found_tile_ = -1;
+}
+
+void CRoom::Assign(const CRoom* source) {
+  if (source == this) return;
+  Clear();
+  if (source == nullptr) return;
+  room_caption = source->room_caption;
+  room_speed = source->room_speed;
+  room_width = source->room_width;
+  room_height = source->room_height;
+  room_persistent = source->room_persistent;
+  background_color = source->background_color;
+  background_showcolor = source->background_showcolor;
+  view_enabled = source->view_enabled;
+  creation_code = source->creation_code;
+  backs_ = source->backs_;
+  views_ = source->views_;
+  auto copy = [](const std::vector<std::unique_ptr<CInstance>>& from,
+                 std::vector<std::unique_ptr<CInstance>>& to) {
+    to.reserve(from.size());
+    for (const auto& inst : from) {
+      auto made = std::make_unique<CInstance>(0, 0.0, 0.0, 0);
+      made->Assign(*inst);
+      to.push_back(std::move(made));
+    }
+  };
+  copy(source->instances_, instances_);
+  copy(source->deactivated_, deactivated_);
+  tiles_ = source->tiles_;
+  RebuildExactObjectLists();
+  RebuildObjectLists();
+}
+
+CBack* CRoom::GetBack(int32_t i) {
+  return i >= 0 && i < ROOM_LAYER_COUNT ? &backs_[static_cast<size_t>(i)] : nullptr;
+}
+CView* CRoom::GetView(int32_t i) {
+  return i >= 0 && i < ROOM_VIEW_COUNT ? &views_[static_cast<size_t>(i)] : nullptr;
+}
+const CBack* CRoom::GetBack(int32_t i) const { return const_cast<CRoom*>(this)->GetBack(i); }
+const CView* CRoom::GetView(int32_t i) const { return const_cast<CRoom*>(this)->GetView(i); }
+
+CInstance* CRoom::GetInstance(int32_t i) const {
+  return i >= 0 && i < GetInstanceCount() ? instances_[static_cast<size_t>(i)].get() : nullptr;
+}
+
+CInstance* CRoom::GetDeactivatedInstance(int32_t i) const {
+  return i >= 0 && i < GetDeactivatedCount() ? deactivated_[static_cast<size_t>(i)].get() : nullptr;
+}
+
+CInstance* CRoom::AddInstance(int32_t object, double x, double y) {
+  ++LastInstanceId;
+  instances_.push_back(std::make_unique<CInstance>(LastInstanceId, x, y, object));
+  CInstance* inst = instances_.back().get();
+  AddToExactObjectList(inst);
+  AddToObjectLists(inst);
+  return inst;
+}
+
+void CRoom::ClearInstances() {
+  ClearExactObjectLists();
+  ClearObjectLists();
+  instances_.clear();
+}
+
+namespace {
+CInstance* ListEntry(const std::vector<std::vector<CInstance*>>& lists, int32_t object, int32_t j) {
+  if (object < 0 || object >= static_cast<int32_t>(lists.size())) return nullptr;
+  const auto& list = lists[static_cast<size_t>(object)];
+  return j >= 0 && j < static_cast<int32_t>(list.size()) ? list[static_cast<size_t>(j)] : nullptr;
+}
+int32_t ListCount(const std::vector<std::vector<CInstance*>>& lists, int32_t object) {
+  if (object < 0 || object >= static_cast<int32_t>(lists.size())) return 0;
+  return static_cast<int32_t>(lists[static_cast<size_t>(object)].size());
+}
+}  // namespace
+
+int32_t CRoom::GetExactObjectInstanceCount(int32_t object) const { return ListCount(exact_lists_, object); }
+CInstance* CRoom::GetExactObjectInstance(int32_t object, int32_t j) const {
+  return ListEntry(exact_lists_, object, j);
+}
+int32_t CRoom::GetObjectInstanceCount(int32_t object) const { return ListCount(object_lists_, object); }
+CInstance* CRoom::GetObjectInstance(int32_t object, int32_t j) const {
+  return ListEntry(object_lists_, object, j);
+}
+
+void CRoom::SizeObjectLists(std::vector<InstanceList>& lists) const {
+  lists.resize(static_cast<size_t>(std::max(GetObjectCount(), 0)));
+}
+
+void CRoom::AddToList(InstanceList& list, CInstance* instance) {
+  // Lists grow by 5 beyond what they hold, as the arrays of the room do.
+  if (list.size() == list.capacity()) list.reserve(list.size() + 5);
+  list.push_back(instance);
+}
+
+void CRoom::ClearExactObjectLists() {
+  exact_lists_.clear();
+  SizeObjectLists(exact_lists_);
+}
+
+void CRoom::ClearObjectLists() {
+  object_lists_.clear();
+  SizeObjectLists(object_lists_);
+}
+
+void CRoom::RebuildExactObjectLists() {
+  ClearExactObjectLists();
+  for (const auto& inst : instances_) AddToExactObjectList(inst.get());
+}
+
+void CRoom::RebuildObjectLists() {
+  ClearObjectLists();
+  for (const auto& inst : instances_) AddToObjectLists(inst.get());
+}
+
+void CRoom::AddToExactObjectList(CInstance* instance) {
+  SizeObjectLists(exact_lists_);
+  const int32_t o = instance->object_index;
+  // An instance outside the object slots has no exact list to stand in.
+  if (o < 0 || o >= static_cast<int32_t>(exact_lists_.size())) return;
+  AddToList(exact_lists_[static_cast<size_t>(o)], instance);
+}
+
+void CRoom::AddToObjectLists(CInstance* instance) {
+  SizeObjectLists(object_lists_);
+  const int32_t objects = static_cast<int32_t>(object_lists_.size());
+  int32_t b = instance->object_index;
+  // A loop in the parents must neither hang the room nor list an instance twice: the
+  // walk stops at the first object it has seen before.
+  std::vector<bool> seen(static_cast<size_t>(objects), false);
+  while (b >= 0 && b < objects && ObjectExists(b) && !seen[static_cast<size_t>(b)]) {
+    seen[static_cast<size_t>(b)] = true;
+    AddToList(object_lists_[static_cast<size_t>(b)], instance);
+    b = GetObjectResource(b)->parent_index;
+  }
+}
+
+void CRoom::SortInstancesByDepth() {
+  const size_t n = instances_.size();
+  bool sorted = true;
+  for (size_t i = 1; i < n && sorted; ++i) sorted = instances_[i]->depth <= instances_[i - 1]->depth;
+  if (sorted) return;
+  for (size_t i = 1; i < n; ++i) {
+    for (size_t j = i; j > 0 && instances_[j]->depth > instances_[j - 1]->depth; --j) {
+      std::swap(instances_[j], instances_[j - 1]);
+    }
+  }
+}
+
+void CRoom::PurgeDestroyedInstances() {
+  bool freed = false;
+  for (const auto& inst : instances_) freed = freed || inst->deleted;
+  if (!freed) return;
+  // The lists refer to the instances about to go.
+  ClearExactObjectLists();
+  ClearObjectLists();
+  std::erase_if(instances_, [](const std::unique_ptr<CInstance>& inst) { return inst->deleted; });
+  RebuildExactObjectLists();
+  RebuildObjectLists();
+}
+
+void CRoom::ApplyInstanceActivation() {
+  size_t a = 0, r = 0;
+  for (const auto& inst : instances_) a += inst->deactivated ? 1 : 0;
+  for (const auto& inst : deactivated_) r += inst->deactivated ? 0 : 1;
+  if (a == 0 && r == 0) return;
+  if (r >= 1) {
+    instances_.reserve(instances_.size() + r);
+    std::vector<std::unique_ptr<CInstance>> kept;
+    for (auto& inst : deactivated_) {
+      if (inst->deactivated) kept.push_back(std::move(inst));
+      else instances_.push_back(std::move(inst));
+    }
+    deactivated_ = std::move(kept);
+  }
+  if (a >= 1) {
+    deactivated_.reserve(deactivated_.size() + a);
+    std::vector<std::unique_ptr<CInstance>> kept;
+    for (auto& inst : instances_) {
+      if (inst->deactivated) deactivated_.push_back(std::move(inst));
+      else kept.push_back(std::move(inst));
+    }
+    instances_ = std::move(kept);
+  }
+  RebuildExactObjectLists();
+  RebuildObjectLists();
+}
+
+void CRoom::MoveBackgrounds() {
+  for (CBack& back : backs_) {
+    back.x += back.hspeed;
+    back.y += back.vspeed;
+  }
+}
+
+bool CRoom::LoadFromStream(CStream& stream) {
+  Clear();
+  if (stream.ReadInteger() != ROOM_DEFINITION_VERSION) return false;
+  room_caption = stream.ReadString();
+  room_width = stream.ReadInteger();
+  room_height = stream.ReadInteger();
+  room_speed = stream.ReadInteger();
+  room_persistent = stream.ReadBoolean();
+  background_color = stream.ReadInteger();
+  background_showcolor = stream.ReadBoolean();
+  creation_code = stream.ReadString();
+  ReadFixedList(stream, backs_, DEFINITION_LAYER_BYTES, [&](CBack& b) {
+    b.visible = stream.ReadBoolean();
+    b.foreground = stream.ReadBoolean();
+    b.index = stream.ReadInteger();
+    b.x = stream.ReadInteger();
+    b.y = stream.ReadInteger();
+    b.htiled = stream.ReadBoolean();
+    b.vtiled = stream.ReadBoolean();
+    b.hspeed = stream.ReadInteger();
+    b.vspeed = stream.ReadInteger();
+    const bool stretch = stream.ReadBoolean();
+    int32_t w = 0, h = 0;
+    if (stretch && BackgroundSizeLookup != nullptr && BackgroundSizeLookup(b.index, w, h)) {
+      if (w >= 1) b.xscale = static_cast<double>(room_width) / w;
+      if (h >= 1) b.yscale = static_cast<double>(room_height) / h;
+    }
+  });
+  view_enabled = stream.ReadBoolean();
+  ReadFixedList(stream, views_, DEFINITION_VIEW_BYTES, [&](CView& v) {
+    v.visible = stream.ReadBoolean();
+    v.xview = stream.ReadInteger();
+    v.yview = stream.ReadInteger();
+    v.wview = stream.ReadInteger();
+    v.hview = stream.ReadInteger();
+    v.xport = stream.ReadInteger();
+    v.yport = stream.ReadInteger();
+    v.wport = stream.ReadInteger();
+    v.hport = stream.ReadInteger();
+    v.hborder = stream.ReadInteger();
+    v.vborder = stream.ReadInteger();
+    v.hspeed = stream.ReadInteger();
+    v.vspeed = stream.ReadInteger();
+    v.object = stream.ReadInteger();
+  });
+  const int32_t n = stream.ReadInteger();
+  CheckStoredCount(stream, n, DEFINITION_INSTANCE_BYTES);
+  instances_.reserve(static_cast<size_t>(n));
+  for (int32_t i = 0; i < n; ++i) {
+    const int32_t x = stream.ReadInteger();
+    const int32_t y = stream.ReadInteger();
+    const int32_t object = stream.ReadInteger();
+    const int32_t id = stream.ReadInteger();
+    auto inst = std::make_unique<CInstance>(id, x, y, object);
+    inst->creation_code = stream.ReadString();
+    instances_.push_back(std::move(inst));
+  }
+  const int32_t m = stream.ReadInteger();
+  CheckStoredCount(stream, m, DEFINITION_TILE_BYTES);
+  tiles_.reserve(static_cast<size_t>(m));
+  for (int32_t i = 0; i < m; ++i) tiles_.push_back(ReadDefinitionTile(stream));
+  RebuildExactObjectLists();
+  RebuildObjectLists();
+  return true;
+}
+
+void CRoom::SaveState(CStream& stream) const {
+  stream.WriteInteger(ROOM_STATE_VERSION);
+  stream.WriteString(room_caption);
+  stream.WriteInteger(room_width);
+  stream.WriteInteger(room_height);
+  stream.WriteInteger(room_speed);
+  stream.WriteBoolean(room_persistent);
+  stream.WriteInteger(background_color);
+  stream.WriteBoolean(background_showcolor);
+  stream.WriteString(creation_code);
+  stream.WriteInteger(ROOM_LAYER_COUNT);
+  for (const CBack& b : backs_) {
+    stream.WriteBoolean(b.visible);
+    stream.WriteBoolean(b.foreground);
+    stream.WriteInteger(b.index);
+    stream.WriteReal(b.x);
+    stream.WriteReal(b.y);
+    stream.WriteBoolean(b.htiled);
+    stream.WriteBoolean(b.vtiled);
+    stream.WriteReal(b.xscale);
+    stream.WriteReal(b.yscale);
+    stream.WriteReal(b.hspeed);
+    stream.WriteReal(b.vspeed);
+    stream.WriteInteger(b.blend);
+    stream.WriteReal(b.alpha);
+  }
+  stream.WriteBoolean(view_enabled);
+  stream.WriteInteger(ROOM_VIEW_COUNT);
+  for (const CView& v : views_) {
+    stream.WriteBoolean(v.visible);
+    for (int32_t value : {v.xview, v.yview, v.wview, v.hview, v.xport, v.yport, v.wport, v.hport}) {
+      stream.WriteInteger(value);
+    }
+    stream.WriteReal(v.angle);
+    for (int32_t value : {v.hborder, v.vborder, v.hspeed, v.vspeed, v.object}) stream.WriteInteger(value);
+  }
+  stream.WriteInteger(GetInstanceCount());
+  for (const auto& inst : instances_) inst->SaveToStream(stream);
+  stream.WriteInteger(GetDeactivatedCount());
+  for (const auto& inst : deactivated_) inst->SaveToStream(stream);
+  stream.WriteInteger(GetTileCount());
+  for (const RTile& tile : tiles_) WriteStateTile(stream, tile);
+}
+
+bool CRoom::LoadState(CStream& stream) {
+  Clear();
+  if (stream.ReadInteger() != ROOM_STATE_VERSION) return false;
+  room_caption = stream.ReadString();
+  room_width = stream.ReadInteger();
+  room_height = stream.ReadInteger();
+  room_speed = stream.ReadInteger();
+  room_persistent = stream.ReadBoolean();
+  background_color = stream.ReadInteger();
+  background_showcolor = stream.ReadBoolean();
+  creation_code = stream.ReadString();
+  ReadFixedList(stream, backs_, STATE_LAYER_BYTES, [&](CBack& b) {
+    b.visible = stream.ReadBoolean();
+    b.foreground = stream.ReadBoolean();
+    b.index = stream.ReadInteger();
+    b.x = stream.ReadReal();
+    b.y = stream.ReadReal();
+    b.htiled = stream.ReadBoolean();
+    b.vtiled = stream.ReadBoolean();
+    b.xscale = stream.ReadReal();
+    b.yscale = stream.ReadReal();
+    b.hspeed = stream.ReadReal();
+    b.vspeed = stream.ReadReal();
+    b.blend = stream.ReadInteger();
+    b.alpha = stream.ReadReal();
+  });
+  view_enabled = stream.ReadBoolean();
+  ReadFixedList(stream, views_, STATE_VIEW_BYTES, [&](CView& v) {
+    v.visible = stream.ReadBoolean();
+    v.xview = stream.ReadInteger();
+    v.yview = stream.ReadInteger();
+    v.wview = stream.ReadInteger();
+    v.hview = stream.ReadInteger();
+    v.xport = stream.ReadInteger();
+    v.yport = stream.ReadInteger();
+    v.wport = stream.ReadInteger();
+    v.hport = stream.ReadInteger();
+    v.angle = stream.ReadReal();
+    v.hborder = stream.ReadInteger();
+    v.vborder = stream.ReadInteger();
+    v.hspeed = stream.ReadInteger();
+    v.vspeed = stream.ReadInteger();
+    v.object = stream.ReadInteger();
+  });
+  for (auto* list : {&instances_, &deactivated_}) {
+    const int32_t n = stream.ReadInteger();
+    CheckStoredCount(stream, n, STATE_INSTANCE_MIN_BYTES);
+    for (int32_t i = 0; i < n; ++i) {
+      auto inst = std::make_unique<CInstance>(0, 0.0, 0.0, 0);
+      inst->LoadFromStream(stream);
+      list->push_back(std::move(inst));
+    }
+  }
+  const int32_t m = stream.ReadInteger();
+  CheckStoredCount(stream, m, STATE_TILE_BYTES);
+  tiles_.reserve(static_cast<size_t>(m));
+  for (int32_t i = 0; i < m; ++i) tiles_.push_back(ReadStateTile(stream));
+  RebuildExactObjectLists();
+  RebuildObjectLists();
+  return true;
+}
+
+}  // namespace qv
