@@ -163,6 +163,25 @@ bool ReadSourceFolder(const std::string& folder, GameSource& source, std::string
         trigger.condition = line_end == std::string::npos ? std::string() : text.substr(line_end + 1);
         source.triggers.push_back(std::move(trigger));
         continue;
+      } else if (section.name == "time_lines") {
+        // An object file whose event sections are [moment STEP].
+        std::string body;
+        if (!text_of(value, body)) return false;
+        for (size_t at = body.find("[moment "); at != std::string::npos; at = body.find("[moment ", at + 1))
+          if (at == 0 || body[at - 1] == '\n') body.replace(at, 8, "[event 0 ");
+        source.time_lines.emplace_back();
+        if (!ParseObject(key, body, source.time_lines.back(), error)) {
+          error = value + " " + error;
+          return false;
+        }
+        for (const EventSource& moment : source.time_lines.back().events) {
+          for (const ActionSource& a : moment.actions) {
+            if (a.applies_to > NAMED_PARTNER && moment.number > NAMED_PARTNER) continue;
+            error = value + ": time lines give steps and objects as numbers";
+            return false;
+          }
+        }
+        continue;
       } else if (section.name == "scripts") {
         std::string code;
         if (!text_of(value, code)) return false;
@@ -276,7 +295,28 @@ std::vector<uint8_t> WriteGameBody(const GameSource& g) {
     s.WriteCompressedStream(block.Bytes());
   }
   WriteEmptyList(s, 800);  // fonts
-  WriteEmptyList(s, 800);  // time lines
+  s.WriteInteger(800);  // time lines
+  s.WriteInteger(static_cast<int32_t>(g.time_lines.size()));
+  for (const ObjectSource& t : g.time_lines) {
+    CStream block;
+    block.WriteBoolean(true);
+    block.WriteString(t.name);
+    block.WriteInteger(500);
+    std::vector<const EventSource*> moments;
+    for (const EventSource& e : t.events) moments.push_back(&e);
+    std::stable_sort(moments.begin(), moments.end(),
+                     [](const EventSource* a, const EventSource* b) { return a->number < b->number; });
+    block.WriteInteger(static_cast<int32_t>(moments.size()));
+    for (const EventSource* e : moments) {
+      block.WriteInteger(e->number);
+      // Targets were checked to be numbers when the source was read.
+      WriteEventRecord(block, *e, [](int32_t value, int32_t& out) {
+        out = value;
+        return true;
+      });
+    }
+    s.WriteCompressedStream(block.Bytes());
+  }
   {
     std::vector<uint8_t> objects;
     std::string unused;

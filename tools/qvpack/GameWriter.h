@@ -61,6 +61,9 @@ struct GameSource {
     int32_t moment = 1;  // 0 step, 1 begin, 2 end
   };
   std::vector<Trigger> triggers;
+  // A time line is read like an object: its name and, as events, its moments (the
+  // event number is the step).
+  std::vector<ObjectSource> time_lines;
   GameInfo info;
   std::vector<std::string> library_init_code;
   std::vector<ObjectSource> objects;

@@ -52,7 +52,6 @@ const std::map<std::string, int32_t>& EventTypes() {
 }
 
 // Collision partners named in event headers, resolved when all objects are known.
-constexpr int32_t NAMED_PARTNER = -1000;
 
 }  // namespace
 
@@ -168,6 +167,34 @@ bool ParseObject(const std::string& name, const std::string& text, ObjectSource&
   return true;
 }
 
+bool WriteEventRecord(CStream& b, const EventSource& e, const std::function<bool(int32_t, int32_t&)>& resolve) {
+  b.WriteInteger(400);
+  b.WriteInteger(static_cast<int32_t>(e.actions.size()));
+  for (const ActionSource& a : e.actions) {
+    int32_t target = 0;
+    if (!resolve(a.applies_to, target)) return false;
+    b.WriteInteger(440);
+    b.WriteInteger(a.library_id);
+    b.WriteInteger(a.action_id);
+    b.WriteInteger(a.kind);
+    b.WriteBoolean(a.may_be_relative);
+    b.WriteBoolean(a.is_question);
+    b.WriteBoolean(a.uses_applies_to);
+    b.WriteInteger(a.execution_type);
+    b.WriteString(a.function);
+    b.WriteString(a.code);
+    b.WriteInteger(a.argument_count);
+    b.WriteInteger(static_cast<int32_t>(a.argument_kinds.size()));
+    for (int32_t k : a.argument_kinds) b.WriteInteger(k);
+    b.WriteInteger(target);
+    b.WriteBoolean(a.relative);
+    b.WriteInteger(static_cast<int32_t>(a.arguments.size()));
+    for (const std::string& t : a.arguments) b.WriteString(t);
+    b.WriteBoolean(a.not_flag);
+  }
+  return true;
+}
+
 bool WriteObjects(const std::vector<ObjectSource>& objects, std::vector<uint8_t>& section, std::string& error) {
   auto find = [&](const std::string& name, int32_t& index) {
     if (Number(name, index)) return true;
@@ -207,30 +234,7 @@ bool WriteObjects(const std::vector<ObjectSource>& objects, std::vector<uint8_t>
         int32_t number = 0;
         if (!resolve(e.number, number)) return false;
         b.WriteInteger(number);
-        b.WriteInteger(400);
-        b.WriteInteger(static_cast<int32_t>(e.actions.size()));
-        for (const ActionSource& a : e.actions) {
-          int32_t target = 0;
-          if (!resolve(a.applies_to, target)) return false;
-          b.WriteInteger(440);
-          b.WriteInteger(a.library_id);
-          b.WriteInteger(a.action_id);
-          b.WriteInteger(a.kind);
-          b.WriteBoolean(a.may_be_relative);
-          b.WriteBoolean(a.is_question);
-          b.WriteBoolean(a.uses_applies_to);
-          b.WriteInteger(a.execution_type);
-          b.WriteString(a.function);
-          b.WriteString(a.code);
-          b.WriteInteger(a.argument_count);
-          b.WriteInteger(static_cast<int32_t>(a.argument_kinds.size()));
-          for (int32_t k : a.argument_kinds) b.WriteInteger(k);
-          b.WriteInteger(target);
-          b.WriteBoolean(a.relative);
-          b.WriteInteger(static_cast<int32_t>(a.arguments.size()));
-          for (const std::string& t : a.arguments) b.WriteString(t);
-          b.WriteBoolean(a.not_flag);
-        }
+        if (!WriteEventRecord(b, e, resolve)) return false;
       }
       b.WriteInteger(-1);
     }

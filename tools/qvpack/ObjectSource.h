@@ -4,12 +4,21 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "tools/qvpack/Manifest.h"
 
+namespace qv {
+class CStream;
+}
+
 namespace qvpack {
+
+// Event numbers and applies-to targets at or below this stand for a name to resolve:
+// NAMED_PARTNER - i is the object's names[i].
+constexpr int32_t NAMED_PARTNER = -1000;
 
 struct ActionSource {
   int32_t library_id = 1;
@@ -57,5 +66,10 @@ bool ParseObject(const std::string& name, const std::string& text, ObjectSource&
 // parents and collision partners given by name are resolved against the list. False
 // with a message for a name that names no object.
 bool WriteObjects(const std::vector<ObjectSource>& objects, std::vector<uint8_t>& section, std::string& error);
+
+// One event record: version 400 and the actions. resolve turns an applies-to target as
+// parsed (an index, or a name's placeholder) into the index to write; false when it fails.
+bool WriteEventRecord(qv::CStream& out, const EventSource& event,
+                      const std::function<bool(int32_t, int32_t&)>& resolve);
 
 }  // namespace qvpack
