@@ -3,6 +3,7 @@
 #include "runner/core/Resource_Section.h"
 #include "runner/core/Run_Global.h"
 #include "runner/core/Support_Stream.h"
+#include "runner/script/Code_World.h"
 
 namespace qv {
 
@@ -11,6 +12,30 @@ std::vector<std::string> RoomNames;
 int32_t RoomCount = 0;
 std::vector<int32_t> RoomOrder;
 int32_t RoomOrderCount = 0;
+std::unique_ptr<CRoom> CurrentRoom;
+std::vector<std::unique_ptr<CRoom>> RoomStates;
+
+namespace {
+
+class CCurrentRoomWorld : public CInstanceWorld {
+ public:
+  int32_t InstanceCount() const override { return CurrentRoom ? CurrentRoom->GetInstanceCount() : 0; }
+  CInstance* InstanceAt(int32_t position) const override {
+    return CurrentRoom ? CurrentRoom->GetInstance(position) : nullptr;
+  }
+  int32_t ObjectInstanceCount(int32_t object) const override {
+    return CurrentRoom ? CurrentRoom->GetObjectInstanceCount(object) : 0;
+  }
+  CInstance* ObjectInstance(int32_t object, int32_t position) const override {
+    return CurrentRoom ? CurrentRoom->GetObjectInstance(object, position) : nullptr;
+  }
+};
+
+CCurrentRoomWorld CurrentRoomWorld;
+
+}  // namespace
+
+void InstallCurrentRoomWorld() { SetInstanceWorld(&CurrentRoomWorld); }
 
 void ClearRooms() {
   Rooms.clear();

@@ -39,6 +39,15 @@ int32_t DuplicateRoom(int32_t index);
 // name; false unless src exists and dest is a slot.
 bool AssignRoom(int32_t dest, int32_t src);
 
+// The running room (none between games) and the kept states of persistent rooms by
+// room index (none where no state is kept). The game start and the room changes of the
+// main loop set them.
+extern std::unique_ptr<CRoom> CurrentRoom;
+extern std::vector<std::unique_ptr<CRoom>> RoomStates;
+// Installs the interpreter's view of CurrentRoom: its active list and its object lists
+// (no instance while there is no room). The game start calls it.
+void InstallCurrentRoomWorld();
+
 // Version 700 and a count of at least 1, then that many room indexes.
 bool LoadRoomOrder(CStream& stream);
 // The first and last room of the order; -1 while the order is empty (loading refuses

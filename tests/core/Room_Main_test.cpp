@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "runner/core/Instance_Class.h"
+#include "runner/core/Object_Class.h"
+#include "runner/core/Object_Main.h"
 #include "runner/core/Run_Global.h"
 #include "runner/core/Support_Stream.h"
+#include "runner/script/Code_World.h"
 
 namespace qv {
 namespace {
@@ -141,6 +145,30 @@ TEST(RoomOrder, WrongVersionOrNoRoomsFails) {
     EXPECT_EQ(GetFirstRoom(), -1);
     EXPECT_EQ(GetLastRoom(), -1);
   }
+}
+
+TEST(CurrentRoomWorld, TheInterpreterSeesTheRunningRoom) {
+  ClearObjects();
+  AddObjectResource();
+  AddObjectResource();
+  GetObjectResource(1)->parent_index = 0;
+  InstallCurrentRoomWorld();
+  CInstanceWorld* world = InstanceWorld();
+  ASSERT_NE(world, nullptr);
+  EXPECT_EQ(world->InstanceCount(), 0);  // no room yet
+  EXPECT_EQ(world->ObjectInstance(0, 0), nullptr);
+  CurrentRoom = std::make_unique<CRoom>();
+  CInstance* child = CurrentRoom->AddInstance(1, 0, 0);
+  CurrentRoom->AddInstance(0, 0, 0);
+  EXPECT_EQ(world->InstanceCount(), 2);
+  EXPECT_EQ(world->InstanceAt(0), child);
+  EXPECT_EQ(world->ObjectInstanceCount(0), 2);
+  EXPECT_EQ(world->ObjectInstanceCount(1), 1);
+  EXPECT_EQ(world->ObjectInstance(1, 0), child);
+  EXPECT_EQ(world->ObjectInstanceCount(5), 0);
+  CurrentRoom.reset();
+  SetInstanceWorld(nullptr);
+  ClearObjects();
 }
 
 }  // namespace
