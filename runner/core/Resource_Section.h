@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -35,5 +36,94 @@ bool ReadResourceSection(CStream& stream, int32_t version, RResourceSlots& slots
 // Throws EStreamReadError unless count records of at least min_bytes each can still
 // be in the stream (used before a list is sized from a stored count).
 void CheckStoredCount(const CStream& stream, int32_t count, int64_t min_bytes);
+
+}  // namespace qv
+
+namespace qv {
+
+// The run-time side of a resource list: slot i holds resource i (null for a deleted or
+// never-stored one) with its name in the parallel array. Ids are stable; new resources
+// are appended; the arrays are always exactly Count() long. Each list unit keeps one and
+// adds its own loading and naming rules.
+template <typename T>
+struct TResourceList {
+  std::vector<std::unique_ptr<T>> items;
+  std::vector<std::string> names;
+
+  int32_t Count() const { return static_cast<int32_t>(items.size()); }
+  bool InRange(int32_t i) const { return i >= 0 && i < Count(); }
+  bool Exists(int32_t i) const { return InRange(i) && items[static_cast<size_t>(i)] != nullptr; }
+  T* Get(int32_t i) const { return Exists(i) ? items[static_cast<size_t>(i)].get() : nullptr; }
+  std::string Name(int32_t i) const {
+    return Exists(i) ? names[static_cast<size_t>(i)] : std::string("<undefined>");
+  }
+  // The lowest existing id of exactly that name (case-sensitive), else -1.
+  int32_t Find(const std::string& name) const {
+    for (int32_t i = 0; i < Count(); ++i)
+      if (Exists(i) && names[static_cast<size_t>(i)] == name) return i;
+    return -1;
+  }
+  void Clear() {
+    items.clear();
+    names.clear();
+  }
+  // Appends a new resource named prefix + id; fill returns false to take the append back
+  // (the count goes down again and the result is -1). Else the new id.
+  template <typename Fill>
+  int32_t Append(const std::string& prefix, Fill fill) {
+    const int32_t id = Count();
+    items.push_back(std::make_unique<T>());
+    names.push_back(prefix + std::to_string(id));
+    if (!fill(*items.back())) {
+      items.pop_back();
+      names.pop_back();
+      return -1;
+    }
+    return id;
+  }
+  // The resource in slot i for a replacement, made first when the slot is empty; null
+  // when i is outside the list.
+  T* Slot(int32_t i) {
+    if (!InRange(i)) return nullptr;
+    auto& item = items[static_cast<size_t>(i)];
+    if (!item) item = std::make_unique<T>();
+    return item.get();
+  }
+  bool Delete(int32_t i) {
+    if (!Exists(i)) return false;
+    items[static_cast<size_t>(i)].reset();
+    names[static_cast<size_t>(i)].clear();
+    return true;
+  }
+  // Slot a becomes a deep copy of resource b (its name kept); a and b may be equal.
+  bool AssignFrom(int32_t a, int32_t b) {
+    if (!Exists(b) || !InRange(a)) return false;
+    Slot(a)->Assign(*Get(b));
+    return true;
+  }
+  int32_t Duplicate(int32_t i, const std::string& prefix) {
+    if (!Exists(i)) return -1;
+    const T* source = Get(i);  // stays valid: the slots hold pointers
+    return Append(prefix, [source](T& t) { t.Assign(*source); return true; });
+  }
+  // Reads the game-data section; load(T&, block) reads one existing entry's body.
+  template <typename Load>
+  bool LoadSection(CStream& stream, int32_t version, Load load) {
+    Clear();
+    RResourceSlots slots;
+    const bool ok = ReadResourceSection(stream, version, slots, [&](int32_t i, CStream& block) {
+      if (items.size() < slots.names.size()) items.resize(slots.names.size());
+      auto item = std::make_unique<T>();
+      const bool loaded = load(*item, block);
+      items[static_cast<size_t>(i)] = std::move(item);
+      return loaded;
+    });
+    items.resize(slots.names.size());
+    names = std::move(slots.names);
+    for (size_t i = 0; i < items.size(); ++i)
+      if (!slots.present[i]) items[i].reset();
+    return ok;
+  }
+};
 
 }  // namespace qv

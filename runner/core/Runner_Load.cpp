@@ -276,8 +276,9 @@ bool PrepareGraphics() {
   SetWindowFullscreen(g.StartFullScreen);
   if (!InitDirect3D(GetWindowHandle(), 640, 480, g.VerticalSync)) return false;
   SetTextureInterpolation(g.InterpolatePixels);
-  // MakeBackgroundTextures, MakeSpriteTextures and CreateFontTextures come with the
-  // background, sprite and font issues; their lists hold no images yet.
+  // MakeBackgroundTextures and CreateFontTextures come with the background and font
+  // lists' images.
+  MakeSpriteTextures();
   BeginFrame();
   return true;
 }

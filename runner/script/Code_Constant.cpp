@@ -397,7 +397,7 @@ int32_t FindSlotByName(const RResourceSlots& slots, const std::string& name) {
 // searched there.
 int32_t FindResourceIndexByName(const std::string& name) {
   int32_t index = FindObjectByName(name);
-  if (index < 0) index = FindSlotByName(SpriteSlots, name);
+  if (index < 0) index = FindSpriteByName(name);
   if (index < 0) index = FindSlotByName(SoundSlots, name);
   if (index < 0) index = FindSlotByName(BackgroundSlots, name);
   if (index < 0) index = FindSlotByName(PathSlots, name);

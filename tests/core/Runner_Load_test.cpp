@@ -132,7 +132,7 @@ TEST(GameData, EmptyGameLoadsEverySection) {
   ASSERT_EQ(LibraryInitCode.size(), 1u);
   EXPECT_EQ(LibraryInitCode[0], "init();");
   EXPECT_EQ(RoomOrderCount, 1);
-  EXPECT_EQ(SpriteSlots.Count(), 0);
+  EXPECT_EQ(SpriteCount(), 0);
 }
 
 TEST(GameData, DataAtAnyMultipleOfTheStepIsFound) {
@@ -162,7 +162,7 @@ TEST(GameData, SpriteSlotsKeepTheirNames) {
   CStream named;
   named.WriteBoolean(true);
   named.WriteString("spr_ball");
-  named.WriteInteger(800);  // the sprite record, read once sprites are
+  for (int32_t v : {800, 3, 4, 0, 0}) named.WriteInteger(v);  // origin (3, 4), no subimages
   sprites.WriteCompressedStream(named.Bytes());
   bytes.erase(bytes.begin() + sprite_at, bytes.begin() + sprite_at + 8);
   bytes.insert(bytes.begin() + sprite_at, sprites.Bytes().begin(), sprites.Bytes().end());
@@ -170,10 +170,11 @@ TEST(GameData, SpriteSlotsKeepTheirNames) {
   bool ok = false;
   const std::string err = LoadAndCapture(Build(body), ok);
   ASSERT_TRUE(ok) << err;
-  EXPECT_EQ(SpriteSlots.Count(), 2);
-  EXPECT_FALSE(SpriteSlots.Exists(0));
-  EXPECT_TRUE(SpriteSlots.Exists(1));
-  EXPECT_EQ(SpriteSlots.names[1], "spr_ball");
+  EXPECT_EQ(SpriteCount(), 2);
+  EXPECT_FALSE(SpriteExists(0));
+  ASSERT_TRUE(SpriteExists(1));
+  EXPECT_EQ(GetSpriteName(1), "spr_ball");
+  EXPECT_EQ(GetSprite(1)->GetXOrigin(), 3);
 }
 
 // Every loader message with the smallest file that shows it.

@@ -1,0 +1,110 @@
+#include "runner/core/Sprite_Main.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "runner/core/Support_Stream.h"
+
+namespace qv {
+namespace {
+
+// A section of named slots (an empty name: an empty slot); each sprite has no
+// subimages and its slot index as x origin.
+CStream Section(const std::vector<std::string>& names) {
+  CStream s;
+  s.WriteInteger(800);
+  s.WriteInteger(static_cast<int32_t>(names.size()));
+  for (size_t i = 0; i < names.size(); ++i) {
+    CStream entry;
+    entry.WriteBoolean(!names[i].empty());
+    if (!names[i].empty()) {
+      entry.WriteString(names[i]);
+      for (int32_t v : {800, static_cast<int32_t>(i), 0, 0, 0}) entry.WriteInteger(v);
+    }
+    s.WriteCompressedStream(entry.Bytes());
+  }
+  s.Seek(0);
+  return s;
+}
+
+class SpriteListTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    CStream s = Section({"a", "", "b", "a", "Zed"});
+    ASSERT_TRUE(LoadSprites(s));
+  }
+  void TearDown() override { ClearSprites(); }
+};
+
+TEST_F(SpriteListTest, LookupsAndNames) {
+  EXPECT_EQ(SpriteCount(), 5);
+  EXPECT_FALSE(SpriteExists(1));
+  EXPECT_EQ(GetSprite(1), nullptr);
+  ASSERT_TRUE(SpriteExists(2));
+  EXPECT_EQ(GetSprite(2)->GetXOrigin(), 2);
+  for (int32_t i : {-1, 1, 5}) EXPECT_EQ(GetSpriteName(i), "<undefined>") << i;
+  EXPECT_EQ(FindSpriteByName("a"), 0);
+  EXPECT_EQ(FindSpriteByName("zed"), -1);
+  EXPECT_EQ(FindSpriteByName("Zed"), 4);
+  EXPECT_EQ(FindSpriteByName(""), -1);
+  ASSERT_TRUE(DeleteSprite(0));
+  EXPECT_FALSE(DeleteSprite(0));
+  EXPECT_EQ(FindSpriteByName("a"), 3);
+  EXPECT_EQ(SpriteCount(), 5);
+}
+
+TEST_F(SpriteListTest, AppendsDeletesAndAssignments) {
+  const std::string missing = (std::filesystem::temp_directory_path() / "qv_no_such_sprite.png").string();
+  EXPECT_EQ(AddSpriteFromFile(missing, 1, false, false, 0, 0), -1);
+  EXPECT_EQ(AddSpriteFromSpriteFile(missing), -1);
+  EXPECT_EQ(SpriteCount(), 5);
+  EXPECT_EQ(AddEmptySprite(), 5);  // the id the failed adds would have had
+  EXPECT_EQ(GetSpriteName(5), "__newsprite5");
+  EXPECT_EQ(GetSprite(5)->GetCount(), 0);
+  EXPECT_FALSE(ReplaceSpriteFromSpriteFile(6, missing));
+  EXPECT_FALSE(ReplaceSpriteFromSpriteFile(1, missing));
+  EXPECT_TRUE(SpriteExists(1));  // an empty slot gets a sprite before the load
+  EXPECT_EQ(GetSpriteName(1), "");
+
+  ASSERT_TRUE(DeleteSprite(3));
+  EXPECT_EQ(DuplicateSprite(3), -1);
+  EXPECT_TRUE(AssignSprite(3, 4));
+  EXPECT_EQ(GetSpriteName(3), "");
+  EXPECT_EQ(GetSprite(3)->GetXOrigin(), 4);
+  EXPECT_FALSE(AssignSprite(SpriteCount(), 4));
+  EXPECT_FALSE(AssignSprite(-1, 4));
+  EXPECT_FALSE(AssignSprite(0, 99));
+  EXPECT_TRUE(AssignSprite(4, 4));  // keeps the sprite
+  EXPECT_EQ(GetSprite(4)->GetXOrigin(), 4);
+  EXPECT_EQ(GetSpriteName(4), "Zed");
+
+  const int32_t copy = DuplicateSprite(2);
+  EXPECT_EQ(copy, 6);
+  EXPECT_EQ(GetSpriteName(copy), "__newsprite6");
+  EXPECT_EQ(GetSprite(copy)->GetXOrigin(), 2);
+  EXPECT_NE(GetSprite(copy), GetSprite(2));
+}
+
+TEST(SpriteList, DamagedSectionsFail) {
+  // The sprite record of slot 0 with version 700.
+  CStream entry;
+  entry.WriteBoolean(true);
+  entry.WriteString("a");
+  entry.WriteInteger(700);
+  CStream s;
+  s.WriteInteger(800);
+  s.WriteInteger(1);
+  s.WriteCompressedStream(entry.Bytes());
+  s.Seek(0);
+  EXPECT_FALSE(LoadSprites(s));
+  CStream huge;
+  for (int32_t v : {800, 0x7FFFFFFF}) huge.WriteInteger(v);
+  huge.Seek(0);
+  EXPECT_THROW(LoadSprites(huge), EStreamReadError);
+  EXPECT_EQ(SpriteCount(), 0);
+  ClearSprites();
+}
+
+}  // namespace
+}  // namespace qv
