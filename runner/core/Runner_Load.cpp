@@ -276,9 +276,9 @@ bool PrepareGraphics() {
   SetWindowFullscreen(g.StartFullScreen);
   if (!InitDirect3D(GetWindowHandle(), 640, 480, g.VerticalSync)) return false;
   SetTextureInterpolation(g.InterpolatePixels);
-  // MakeBackgroundTextures and CreateFontTextures come with the background and font
-  // lists' images.
+  MakeBackgroundTextures();
   MakeSpriteTextures();
+  // CreateFontTextures comes with the font list's images.
   BeginFrame();
   return true;
 }

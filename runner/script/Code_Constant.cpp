@@ -399,7 +399,7 @@ int32_t FindResourceIndexByName(const std::string& name) {
   int32_t index = FindObjectByName(name);
   if (index < 0) index = FindSpriteByName(name);
   if (index < 0) index = FindSlotByName(SoundSlots, name);
-  if (index < 0) index = FindSlotByName(BackgroundSlots, name);
+  if (index < 0) index = FindBackgroundByName(name);
   if (index < 0) index = FindSlotByName(PathSlots, name);
   if (index < 0) index = FindSlotByName(FontSlots, name);
   if (index < 0) index = FindTimeLineByName(name);
