@@ -61,6 +61,12 @@ bool ParseInt(const std::string& text, int32_t& value) {
   return true;
 }
 
+std::vector<std::string> ObjectNames(const GameSource& g) {
+  std::vector<std::string> names;
+  for (const ObjectSource& o : g.objects) names.push_back(o.name);
+  return names;
+}
+
 void WriteEmptyList(CStream& s, int32_t version) {
   s.WriteInteger(version);
   s.WriteInteger(0);
@@ -200,6 +206,15 @@ bool ReadSourceFolder(const std::string& folder, GameSource& source, std::string
           return false;
         }
         continue;
+      } else if (section.name == "rooms") {
+        std::string body;
+        if (!text_of(value, body)) return false;
+        source.rooms.emplace_back();
+        if (!ParseRoom(key, body, source.rooms.back(), error)) {
+          error = value + " " + error;
+          return false;
+        }
+        continue;
       } else if (section.name == "included_file") {
         // One section per file: name, file (its bytes, from the source folder), mode,
         // folder, overwrite, free_after_export, remove_at_end, source_path, available.
@@ -249,6 +264,12 @@ bool ReadSourceFolder(const std::string& folder, GameSource& source, std::string
   std::vector<uint8_t> objects;
   if (!WriteObjects(source.objects, objects, error)) {
     error = "game.qvgame [objects]: " + error;
+    return false;
+  }
+  NumberRoomIds(source.rooms, source.last_instance_id, source.last_tile_id);
+  std::vector<uint8_t> rooms;
+  if (!WriteRooms(source.rooms, ObjectNames(source), rooms, error)) {
+    error = "game.qvgame [rooms]: " + error;
     return false;
   }
   return true;
@@ -324,7 +345,13 @@ std::vector<uint8_t> WriteGameBody(const GameSource& g) {
     WriteObjects(g.objects, objects, unused);
     s.WriteBytes(objects.data(), static_cast<int64_t>(objects.size()));
   }
-  WriteEmptyList(s, 800);  // rooms
+  {
+    std::vector<uint8_t> rooms;
+    std::string unused;
+    // Objects that rooms name were checked when the source was read.
+    WriteRooms(g.rooms, ObjectNames(g), rooms, unused);
+    s.WriteBytes(rooms.data(), static_cast<int64_t>(rooms.size()));
+  }
   s.WriteInteger(g.last_instance_id);
   s.WriteInteger(g.last_tile_id);
   s.WriteInteger(800);  // included files

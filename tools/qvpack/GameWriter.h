@@ -9,6 +9,7 @@
 
 #include "tools/qvpack/Manifest.h"
 #include "tools/qvpack/ObjectSource.h"
+#include "tools/qvpack/RoomSource.h"
 
 namespace qvpack {
 
@@ -67,6 +68,7 @@ struct GameSource {
   GameInfo info;
   std::vector<std::string> library_init_code;
   std::vector<ObjectSource> objects;
+  std::vector<RoomSource> rooms;
   int32_t last_instance_id = 100000;
   int32_t last_tile_id = 10000000;
   std::vector<int32_t> room_order;  // empty: [0]

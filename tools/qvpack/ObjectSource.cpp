@@ -11,8 +11,6 @@ namespace qvpack {
 
 using qv::CStream;
 
-namespace {
-
 bool Number(const std::string& text, int32_t& value) {
   if (text == "true") { value = 1; return true; }
   if (text == "false") { value = 0; return true; }
@@ -23,6 +21,8 @@ bool Number(const std::string& text, int32_t& value) {
   value = static_cast<int32_t>(v);
   return true;
 }
+
+namespace {
 
 std::string Trim(const std::string& s) {
   const size_t a = s.find_first_not_of(" \t\r");

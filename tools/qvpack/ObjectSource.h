@@ -59,6 +59,10 @@ struct ObjectSource {
   std::vector<std::string> names;
 };
 
+// A source number: decimal, 0x hex or 0 octal, or true (1) / false (0). False for
+// anything else or a value outside int32.
+bool Number(const std::string& text, int32_t& value);
+
 // Reads an object file's text (the manifest's syntax). False with a message.
 bool ParseObject(const std::string& name, const std::string& text, ObjectSource& object, std::string& error);
 

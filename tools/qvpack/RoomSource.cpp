@@ -1,0 +1,198 @@
+#include "tools/qvpack/RoomSource.h"
+
+#include <cstdlib>
+#include <sstream>
+
+#include "runner/core/Support_Stream.h"
+#include "tools/qvpack/Manifest.h"
+#include "tools/qvpack/ObjectSource.h"
+
+namespace qvpack {
+
+using qv::CStream;
+
+namespace {
+
+struct Field {
+  const char* key;
+  int32_t* number;
+  bool* flag;
+};
+
+// Sets the named field; false when the key is none of them or the value is no number.
+bool SetField(const std::vector<Field>& fields, const std::string& key, const std::string& value) {
+  int32_t n = 0;
+  if (!Number(value, n)) return false;
+  for (const Field& f : fields) {
+    if (key != f.key) continue;
+    if (f.number) *f.number = n;
+    else *f.flag = n != 0;
+    return true;
+  }
+  return false;
+}
+
+bool ResolveObject(const std::string& text, const std::vector<std::string>& names, int32_t& index) {
+  if (Number(text, index)) return true;
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (names[i] == text) {
+      index = static_cast<int32_t>(i);
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+bool ParseRoom(const std::string& name, const std::string& text, RoomSource& room, std::string& error) {
+  Manifest file;
+  if (!ParseManifest(text, file, error)) return false;
+  room = RoomSource();
+  room.name = name;
+  for (const ManifestSection& section : file.sections) {
+    const std::string where = "[" + section.name + "] line " + std::to_string(section.line) + ": ";
+    std::istringstream header(section.name);
+    std::string word, number;
+    header >> word >> number;
+    int32_t n = -1;
+    std::vector<Field> fields;
+    std::string* object = nullptr;
+    std::string* code = nullptr;
+    std::string* caption = nullptr;
+    if (word == "room" && number.empty()) {
+      fields = {{"width", &room.width, nullptr},       {"height", &room.height, nullptr},
+                {"speed", &room.speed, nullptr},       {"persistent", nullptr, &room.persistent},
+                {"color", &room.color, nullptr},       {"show_color", nullptr, &room.show_color},
+                {"views_enabled", nullptr, &room.views_enabled}};
+      code = &room.code;
+      caption = &room.caption;
+    } else if (word == "background" && Number(number, n) && n >= 0 && n < 8) {
+      RoomLayerSource& l = room.layers[static_cast<size_t>(n)];
+      fields = {{"visible", nullptr, &l.visible}, {"foreground", nullptr, &l.foreground},
+                {"index", &l.index, nullptr},     {"x", &l.x, nullptr},
+                {"y", &l.y, nullptr},             {"htiled", nullptr, &l.htiled},
+                {"vtiled", nullptr, &l.vtiled},   {"hspeed", &l.hspeed, nullptr},
+                {"vspeed", &l.vspeed, nullptr},   {"stretch", nullptr, &l.stretch}};
+    } else if (word == "view" && Number(number, n) && n >= 0 && n < 8) {
+      RoomViewSource& v = room.views[static_cast<size_t>(n)];
+      fields = {{"visible", nullptr, &v.visible}, {"xview", &v.xview, nullptr}, {"yview", &v.yview, nullptr},
+                {"wview", &v.wview, nullptr},     {"hview", &v.hview, nullptr}, {"xport", &v.xport, nullptr},
+                {"yport", &v.yport, nullptr},     {"wport", &v.wport, nullptr}, {"hport", &v.hport, nullptr},
+                {"hborder", &v.hborder, nullptr}, {"vborder", &v.vborder, nullptr},
+                {"hspeed", &v.hspeed, nullptr},   {"vspeed", &v.vspeed, nullptr}};
+      object = &v.object;
+    } else if (word == "instance" && number.empty()) {
+      RoomInstanceSource& i = room.instances.emplace_back();
+      fields = {{"x", &i.x, nullptr}, {"y", &i.y, nullptr}, {"id", &i.id, nullptr}};
+      object = &i.object;
+      code = &i.code;
+    } else if (word == "tile" && number.empty()) {
+      RoomTileSource& t = room.tiles.emplace_back();
+      fields = {{"x", &t.x, nullptr},          {"y", &t.y, nullptr},       {"background", &t.background, nullptr},
+                {"left", &t.left, nullptr},    {"top", &t.top, nullptr},   {"width", &t.width, nullptr},
+                {"height", &t.height, nullptr}, {"depth", &t.depth, nullptr}, {"id", &t.id, nullptr}};
+    } else {
+      error = where + "expected [room], [background N], [view N], [instance] or [tile] (N 0..7)";
+      return false;
+    }
+    for (const auto& [key, value] : section.entries) {
+      if (key == "object" && object) { *object = value; continue; }
+      if (key == "code" && code) { *code = value; continue; }
+      if (key == "caption" && caption) { *caption = value; continue; }
+      if (SetField(fields, key, value)) continue;
+      error = where + "cannot use \"" + key + " = " + value + "\"";
+      return false;
+    }
+  }
+  for (const RoomInstanceSource& i : room.instances) {
+    if (i.object.empty()) {
+      error = "an [instance] without an object";
+      return false;
+    }
+  }
+  return true;
+}
+
+void NumberRoomIds(std::vector<RoomSource>& rooms, int32_t& last_instance_id, int32_t& last_tile_id) {
+  for (RoomSource& room : rooms) {
+    for (RoomInstanceSource& i : room.instances) {
+      if (i.id == 0) i.id = ++last_instance_id;
+    }
+    for (RoomTileSource& t : room.tiles) {
+      if (t.id == 0) t.id = ++last_tile_id;
+    }
+  }
+}
+
+bool WriteRooms(const std::vector<RoomSource>& rooms, const std::vector<std::string>& object_names,
+                std::vector<uint8_t>& out, std::string& error) {
+  CStream s;
+  s.WriteInteger(800);
+  s.WriteInteger(static_cast<int32_t>(rooms.size()));
+  for (const RoomSource& r : rooms) {
+    CStream b;
+    b.WriteBoolean(true);
+    b.WriteString(r.name);
+    b.WriteInteger(541);
+    b.WriteString(r.caption);
+    b.WriteInteger(r.width);
+    b.WriteInteger(r.height);
+    b.WriteInteger(r.speed);
+    b.WriteBoolean(r.persistent);
+    b.WriteInteger(r.color);
+    b.WriteBoolean(r.show_color);
+    b.WriteString(r.code);
+    b.WriteInteger(8);
+    for (const RoomLayerSource& l : r.layers) {
+      b.WriteBoolean(l.visible);
+      b.WriteBoolean(l.foreground);
+      b.WriteInteger(l.index);
+      b.WriteInteger(l.x);
+      b.WriteInteger(l.y);
+      b.WriteBoolean(l.htiled);
+      b.WriteBoolean(l.vtiled);
+      b.WriteInteger(l.hspeed);
+      b.WriteInteger(l.vspeed);
+      b.WriteBoolean(l.stretch);
+    }
+    b.WriteBoolean(r.views_enabled);
+    b.WriteInteger(8);
+    for (const RoomViewSource& v : r.views) {
+      int32_t object = -1;
+      if (!ResolveObject(v.object, object_names, object)) {
+        error = r.name + ": no object " + v.object;
+        return false;
+      }
+      b.WriteBoolean(v.visible);
+      for (int32_t value : {v.xview, v.yview, v.wview, v.hview, v.xport, v.yport, v.wport, v.hport, v.hborder,
+                            v.vborder, v.hspeed, v.vspeed, object}) {
+        b.WriteInteger(value);
+      }
+    }
+    b.WriteInteger(static_cast<int32_t>(r.instances.size()));
+    for (const RoomInstanceSource& i : r.instances) {
+      int32_t object = -1;
+      if (!ResolveObject(i.object, object_names, object)) {
+        error = r.name + ": no object " + i.object;
+        return false;
+      }
+      b.WriteInteger(i.x);
+      b.WriteInteger(i.y);
+      b.WriteInteger(object);
+      b.WriteInteger(i.id);
+      b.WriteString(i.code);
+    }
+    b.WriteInteger(static_cast<int32_t>(r.tiles.size()));
+    for (const RoomTileSource& t : r.tiles) {
+      for (int32_t value : {t.x, t.y, t.background, t.left, t.top, t.width, t.height, t.depth, t.id}) {
+        b.WriteInteger(value);
+      }
+    }
+    s.WriteCompressedStream(b.Bytes());
+  }
+  out = s.Bytes();
+  return true;
+}
+
+}  // namespace qvpack
