@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "runner/core/Background_Class.h"
+#include "runner/core/Background_Main.h"
 #include "runner/core/Instance_Class.h"
 #include "runner/core/Object_Class.h"
 #include "runner/core/Object_Main.h"
@@ -12,8 +14,6 @@
 namespace qv {
 
 namespace {
-
-RoomBackgroundSizeLookup BackgroundSizeLookup = nullptr;
 
 // Stored sizes of the fixed records of a room definition.
 constexpr int64_t DEFINITION_LAYER_BYTES = 10 * 4;
@@ -37,8 +37,6 @@ void ReadFixedList(CStream& stream, std::array<Item, N>& items, int64_t min_byte
 }
 
 }  // namespace
-
-void SetRoomBackgroundSizeLookup(RoomBackgroundSizeLookup lookup) { BackgroundSizeLookup = lookup; }
 
 CRoom::CRoom() { Clear(); }
 
@@ -281,10 +279,11 @@ bool CRoom::LoadFromStream(CStream& stream) {
     b.hspeed = stream.ReadInteger();
     b.vspeed = stream.ReadInteger();
     const bool stretch = stream.ReadBoolean();
-    int32_t w = 0, h = 0;
-    if (stretch && BackgroundSizeLookup != nullptr && BackgroundSizeLookup(b.index, w, h)) {
-      if (w >= 1) b.xscale = static_cast<double>(room_width) / w;
-      if (h >= 1) b.yscale = static_cast<double>(room_height) / h;
+    // A stretched layer fills the room; the scales stay 1 without an image to scale.
+    const CBackground* image = stretch ? GetBackground(b.index) : nullptr;
+    if (image != nullptr && image->GetWidth() >= 1) {
+      b.xscale = static_cast<double>(room_width) / image->GetWidth();
+      if (image->GetHeight() >= 1) b.yscale = static_cast<double>(room_height) / image->GetHeight();
     }
   });
   view_enabled = stream.ReadBoolean();

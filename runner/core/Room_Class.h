@@ -64,12 +64,6 @@ struct CView {
   int32_t object = -1;  // -1: follows nothing
 };
 
-// The image size of a background resource, which a stretched layer needs when a room
-// definition is read. The background list installs it once its class holds images;
-// with none installed no background has an image and stretched layers keep scale 1.
-using RoomBackgroundSizeLookup = bool (*)(int32_t index, int32_t& width, int32_t& height);
-void SetRoomBackgroundSizeLookup(RoomBackgroundSizeLookup lookup);
-
 class CRoom {
  public:
   CRoom();

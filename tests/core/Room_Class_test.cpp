@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "runner/core/Background_Class.h"
+#include "runner/core/Background_Main.h"
 #include "runner/core/Instance_Class.h"
 #include "runner/core/Object_Class.h"
 #include "runner/core/Object_Main.h"
@@ -25,7 +27,7 @@ class RoomTest : public ::testing::Test {
     LastInstanceId = 100000;
   }
   void TearDown() override {
-    SetRoomBackgroundSizeLookup(nullptr);
+    ClearBackgrounds();
     ClearObjects();
   }
   static std::vector<int32_t> Ids(const CRoom& room) {
@@ -308,12 +310,9 @@ TEST_F(RoomTest, DefinitionIsReadFieldByField) {
 }
 
 TEST_F(RoomTest, StretchedLayersScaleToTheRoom) {
-  SetRoomBackgroundSizeLookup([](int32_t index, int32_t& w, int32_t& h) {
-    if (index != 0) return false;  // only background 0 exists
-    w = 320;
-    h = 240;
-    return true;
-  });
+  ClearBackgrounds();
+  ASSERT_EQ(AddEmptyBackground(), 0);  // only background 0 exists
+  GetBackground(0)->FillWithColor(320, 240, 0xFFFFFFFF);
   Definition d;
   d.stretch = true;
   CStream s = d.Build();
