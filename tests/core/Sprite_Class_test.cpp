@@ -228,6 +228,28 @@ TEST_F(SpriteFileTest, FailuresLeaveTheSpriteUntouchedOrEmpty) {
   EXPECT_FALSE(sp.LoadFromSpriteFile(Write("cut", 1234321, CStream(cut))));
 }
 
+TEST_F(SpriteFileTest, StripsCutTheImageIntoFrames) {
+  TBitmap32 image;
+  image.SetSizeFilled(100, 2, 0xFF0000FFu);
+  image.FillRect(33, 0, 1, 2, 0xFFFF0000u, BM32_COPY);  // first column of frame 1
+  const std::string path = (dir / "strip.png").string();
+  ASSERT_TRUE(image.SaveToFile(path));
+  CSprite sp;
+  ASSERT_TRUE(sp.LoadFromFile(path, 3, false, false, 5, 1));
+  EXPECT_EQ(sp.GetCount(), 3);
+  EXPECT_EQ(sp.GetWidth(), 33);  // the last column is dropped
+  EXPECT_EQ(sp.GetSubimage(1)->GetPixel(0, 0), 0xFFFF0000u);
+  EXPECT_EQ(sp.GetSubimage(0)->GetPixel(0, 0), 0xFF0000FFu);
+  EXPECT_EQ(sp.GetXOrigin(), 5);
+  EXPECT_FALSE(sp.SeparateMasks());
+  EXPECT_EQ(sp.GetBox(), (TRect{0, 0, 32, 1}));
+  ASSERT_TRUE(sp.LoadFromFile(path, 0, false, false, 0, 0));
+  EXPECT_EQ(sp.GetCount(), 1);
+  EXPECT_EQ(sp.GetWidth(), 100);
+  EXPECT_FALSE(sp.LoadFromFile((dir / "none.png").string(), 1, false, false, 0, 0));
+  EXPECT_EQ(sp.GetCount(), 1);  // a missing file leaves the sprite alone
+}
+
 TEST(Sprite, AssignCopiesDeeplyAndKeepsItselfOnSelfAssign) {
   CSprite a;
   CStream s = StoredSprite(2, true);
