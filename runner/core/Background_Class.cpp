@@ -16,12 +16,6 @@ namespace qv {
 namespace {
 constexpr int32_t BACKGROUND_VERSION = 710;
 constexpr double DEGREES = std::numbers::pi / 180.0;
-
-void ApplyLoadEffects(TBitmap32* image, bool remove_background, bool smooth) {
-  if (remove_background) RemoveBackground(image, 0);
-  if (smooth) SmoothEdges(image);
-  if (remove_background) BleedColors(image);
-}
 }  // namespace
 
 void CBackground::Clear() {

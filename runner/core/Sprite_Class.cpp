@@ -21,13 +21,6 @@ constexpr double DEGREES = std::numbers::pi / 180.0;
 // What the GIF frames are drawn over: red 64, green 128, blue 0.
 constexpr uint32_t GIF_CANVAS_COLOUR = 0x008040;
 
-// Background removal keyed on the bottom-left pixel, smoothing, then colour bleeding.
-void ApplyLoadEffects(TBitmap32* image, bool remove_background, bool smooth) {
-  if (remove_background) RemoveBackground(image, 0);
-  if (smooth) SmoothEdges(image);
-  if (remove_background) BleedColors(image);
-}
-
 bool IsGifName(const std::string& file_name) {
   if (file_name.size() < 4) return false;
   std::string ext = file_name.substr(file_name.size() - 4);
@@ -36,6 +29,12 @@ bool IsGifName(const std::string& file_name) {
 }
 
 }  // namespace
+
+void ApplyLoadEffects(TBitmap32* image, bool remove_background, bool smooth) {
+  if (remove_background) RemoveBackground(image, 0);
+  if (smooth) SmoothEdges(image);
+  if (remove_background) BleedColors(image);
+}
 
 std::unique_ptr<CStream> ReadSavedResourceFile(const std::string& file_name) {
   if (!platform::FileExists(file_name)) return nullptr;

@@ -130,6 +130,10 @@ class CSprite : public CInstanceSprite {
   std::vector<int32_t> textures_;
 };
 
+// What loading an image does when asked: background removal keyed on the bottom-left
+// pixel, smoothing, then colour bleeding (sprites and backgrounds alike).
+void ApplyLoadEffects(TBitmap32* image, bool remove_background, bool smooth);
+
 // The magic number that starts single sprite and background files.
 constexpr int32_t SAVED_RESOURCE_MAGIC = 1234321;
 // Reads a single sprite or background file: the magic number, then the compressed body
