@@ -2,12 +2,28 @@
 
 namespace qv {
 
+TResourceList<CSprite> Sprites;
+
 namespace {
 constexpr int32_t SECTION_VERSION = 800;
 const std::string NEW_NAME = "__newsprite";
+
+class CSpriteListResources : public CInstanceResources {
+ public:
+  const CInstanceSprite* GetSprite(int32_t index) const override { return Sprites.Get(index); }
+  // Instances follow no path until the path list reads its records.
+  const CInstancePath* GetPath(int32_t) const override { return nullptr; }
+};
+
+CSpriteListResources SpriteListResources;
+
+const bool ResourcesInstalled = [] {
+  InstallSpriteResources();
+  return true;
+}();
 }  // namespace
 
-TResourceList<CSprite> Sprites;
+void InstallSpriteResources() { SetInstanceResources(&SpriteListResources); }
 
 void ClearSprites() { Sprites.Clear(); }
 

@@ -26,6 +26,10 @@ CSprite* GetSprite(int32_t i);
 std::string GetSpriteName(int32_t i);
 int32_t FindSpriteByName(const std::string& name);
 
+// Makes the sprite list what instances take their sprites from (boxes, origins, masks).
+// Done once at program start; tests that install resources of their own call it again.
+void InstallSpriteResources();
+
 // Run-time additions give the new id (named "__newsprite" + id) or -1; replacements,
 // deletions and assignments false when they cannot be done.
 int32_t AddSpriteFromFile(const std::string& file_name, int32_t count, bool remove_background,

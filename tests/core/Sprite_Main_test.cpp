@@ -54,6 +54,21 @@ TEST_F(SpriteListTest, LookupsAndNames) {
   EXPECT_EQ(SpriteCount(), 5);
 }
 
+TEST_F(SpriteListTest, InstancesTakeTheirSpritesFromTheList) {
+  SetInstanceResources(nullptr);
+  InstallSpriteResources();
+  const CInstanceResources* resources = InstanceResources();
+  ASSERT_NE(resources, nullptr);
+  EXPECT_EQ(resources->GetSprite(2), GetSprite(2));
+  EXPECT_EQ(resources->GetSprite(4), GetSprite(4));
+  for (int32_t i : {-1, 1, 5}) EXPECT_EQ(resources->GetSprite(i), nullptr) << i;
+  EXPECT_EQ(resources->GetPath(0), nullptr);
+  // A sprite added at run time is seen at once.
+  const int32_t added = AddEmptySprite();
+  EXPECT_EQ(resources->GetSprite(added), GetSprite(added));
+  EXPECT_NE(resources->GetSprite(added), nullptr);
+}
+
 TEST_F(SpriteListTest, AppendsDeletesAndAssignments) {
   const std::string missing = (std::filesystem::temp_directory_path() / "qv_no_such_sprite.png").string();
   EXPECT_EQ(AddSpriteFromFile(missing, 1, false, false, 0, 0), -1);
