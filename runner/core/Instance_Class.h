@@ -33,6 +33,8 @@ class CInstanceSprite {
   virtual RBox Box() const = 0;  // in image coordinates, inclusive
   virtual int32_t XOrigin() const = 0;
   virtual int32_t YOrigin() const = 0;
+  virtual int32_t Width() const = 0;  // of its images
+  virtual int32_t Height() const = 0;
   // box: the instance's bounding box; (x, y): its position rounded; then its scales and
   // angle (degrees); n: the subimage (the sprite wraps it).
   virtual bool MaskContainsPoint(int32_t n, const RBox& box, int32_t x, int32_t y, double xscale,

@@ -98,6 +98,8 @@ class CSprite : public CInstanceSprite {
   RBox Box() const override { return RBox{box_.left, box_.top, box_.right, box_.bottom}; }
   int32_t XOrigin() const override { return xorig_; }
   int32_t YOrigin() const override { return yorig_; }
+  int32_t Width() const override { return GetWidth(); }
+  int32_t Height() const override { return GetHeight(); }
   bool MaskContainsPoint(int32_t n, const RBox& box, int32_t x, int32_t y, double xscale,
                          double yscale, double angle, int32_t px, int32_t py) const override;
   bool MaskOverlapsRectangle(int32_t n, const RBox& box, int32_t x, int32_t y, double xscale,

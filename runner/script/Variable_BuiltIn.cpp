@@ -148,6 +148,16 @@ bool Set_image_single(CInstance* i, int32_t, const RValue& v) {
   return true;
 }
 bool Get_image_number(CInstance* i, int32_t, RValue& v) { QV_INSTANCE(i); return Real(v, i->GetImageNumber()); }
+bool Get_sprite_width(CInstance* i, int32_t, RValue& v) {
+  QV_INSTANCE(i);
+  const CInstanceSprite* sprite = SpriteOf(*i);
+  return Real(v, sprite ? sprite->Width() * i->image_xscale : 0.0);
+}
+bool Get_sprite_height(CInstance* i, int32_t, RValue& v) {
+  QV_INSTANCE(i);
+  const CInstanceSprite* sprite = SpriteOf(*i);
+  return Real(v, sprite ? sprite->Height() * i->image_yscale : 0.0);
+}
 bool Get_sprite_xoffset(CInstance* i, int32_t, RValue& v) {
   QV_INSTANCE(i);
   const CInstanceSprite* sprite = SpriteOf(*i);
@@ -346,8 +356,8 @@ constexpr RBuiltinVariableEntry kInstanceVariables[] = {
     {"image_index", false, Get_image_index, Set_image_index},
     {"image_single", false, Get_image_single, Set_image_single},
     {"image_number", false, Get_image_number, nullptr},
-    {"sprite_width", false, GetterNotAvailable<"sprite_width">, nullptr},
-    {"sprite_height", false, GetterNotAvailable<"sprite_height">, nullptr},
+    {"sprite_width", false, Get_sprite_width, nullptr},
+    {"sprite_height", false, Get_sprite_height, nullptr},
     {"sprite_xoffset", false, Get_sprite_xoffset, nullptr},
     {"sprite_yoffset", false, Get_sprite_yoffset, nullptr},
     {"image_xscale", false, Get_image_xscale, Set_image_xscale},

@@ -25,6 +25,8 @@ class FakeSprite : public CInstanceSprite {
   RBox Box() const override { return box; }
   int32_t XOrigin() const override { return xo; }
   int32_t YOrigin() const override { return yo; }
+  int32_t Width() const override { return box.right + 1; }
+  int32_t Height() const override { return box.bottom + 1; }
   bool MaskContainsPoint(int32_t n, const RBox&, int32_t x, int32_t y, double, double, double, int32_t px,
                          int32_t py) const override {
     lastSubimage = n;

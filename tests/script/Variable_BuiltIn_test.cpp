@@ -196,6 +196,53 @@ TEST_F(BuiltinVariableTable, InstanceConversionsAndSetters) {
   EXPECT_EQ(self.y, 4.0);
 }
 
+// A sprite of a given size and origin, for the size variables.
+class SizedSprite : public CInstanceSprite {
+ public:
+  int32_t SubimageCount() const override { return 1; }
+  RBox Box() const override { return {0, 0, 31, 9}; }
+  int32_t XOrigin() const override { return 16; }
+  int32_t YOrigin() const override { return 4; }
+  int32_t Width() const override { return 32; }
+  int32_t Height() const override { return 10; }
+  bool MaskContainsPoint(int32_t, const RBox&, int32_t, int32_t, double, double, double, int32_t,
+                         int32_t) const override { return false; }
+  bool MaskOverlapsRectangle(int32_t, const RBox&, int32_t, int32_t, double, double, double,
+                             const RBox&) const override { return false; }
+  bool MaskOverlapsEllipse(int32_t, const RBox&, int32_t, int32_t, double, double, double,
+                           const RBox&) const override { return false; }
+  bool MaskOverlapsLine(int32_t, const RBox&, int32_t, int32_t, double, double, double, int32_t,
+                        int32_t, int32_t, int32_t) const override { return false; }
+  bool MasksOverlap(int32_t, const RBox&, int32_t, int32_t, double, double, double,
+                    const CInstanceSprite&, int32_t, const RBox&, int32_t, int32_t, double, double,
+                    double) const override { return false; }
+};
+
+class OneSprite : public CInstanceResources {
+ public:
+  SizedSprite sprite;
+  const CInstanceSprite* GetSprite(int32_t i) const override { return i == 3 ? &sprite : nullptr; }
+  const CInstancePath* GetPath(int32_t) const override { return nullptr; }
+};
+
+TEST_F(BuiltinVariableTable, SpriteSizesFollowTheScales) {
+  CInstanceResources* before = InstanceResources();
+  OneSprite resources;
+  SetInstanceResources(&resources);
+  CInstance self(100001, 0, 0, -1);
+  self.sprite_index = 3;
+  self.image_xscale = -2;
+  self.image_yscale = 0.5;
+  EXPECT_EQ(Read(&self, "sprite_width").real, -64.0);
+  EXPECT_EQ(Read(&self, "sprite_xoffset").real, -32.0);
+  EXPECT_EQ(Read(&self, "sprite_height").real, 5.0);
+  EXPECT_EQ(Read(&self, "sprite_yoffset").real, 2.0);
+  self.sprite_index = 4;  // no such sprite
+  EXPECT_EQ(Read(&self, "sprite_width").real, 0.0);
+  EXPECT_EQ(Read(&self, "sprite_height").real, 0.0);
+  SetInstanceResources(before);
+}
+
 TEST_F(BuiltinVariableTable, GlobalConversions) {
   for (int32_t n = 0; n < ARGUMENT_COUNT; ++n) ArgumentValues[n] = RValue::Real(n);
   Write(nullptr, "argument3", RValue::String("abc"));
