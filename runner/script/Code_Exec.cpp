@@ -68,7 +68,8 @@ class RExecContext {
   }
   // The right operand of a binary operator: a constant or a stored variable is used in
   // place, anything else is evaluated into scratch. Null after an error.
-  const RValue* Operand(const RToken& node, RValue& scratch);
+  // Inlined: most operands are constants or stored variables, which need no call.
+  __attribute__((always_inline)) const RValue* Operand(const RToken& node, RValue& scratch);
   // The variable list a target without an instance walk names, or null (then the target
   // table's general routines apply). Built-in ids never come here.
   __attribute__((always_inline)) CVariableList* DirectList(int32_t target, int32_t id, bool forWrite);
@@ -132,6 +133,13 @@ inline CVariableList* RExecContext::DirectList(int32_t target, int32_t id, bool 
     default:
       return nullptr;
   }
+}
+
+inline const RValue* RExecContext::Operand(const RToken& node, RValue& scratch) {
+  if (node.kind == NODE_CONSTANT) return &node.value;
+  if (const RValue* stored = PlainSlot(node)) return stored;
+  if (Evaluate(node, scratch) != EXEC_NORMAL) return nullptr;
+  return &scratch;
 }
 
 int32_t RExecContext::ResolveIndex(const RToken& node, int64_t& index) {
@@ -253,12 +261,6 @@ int32_t RExecContext::ReadVariable(const RToken& node, RValue& out) {
   return UnknownVariable(node, index);
 }
 
-const RValue* RExecContext::Operand(const RToken& node, RValue& scratch) {
-  if (node.kind == NODE_CONSTANT) return &node.value;
-  if (const RValue* stored = PlainSlot(node)) return stored;
-  if (Evaluate(node, scratch) != EXEC_NORMAL) return nullptr;
-  return &scratch;
-}
 
 int32_t RExecContext::Evaluate(const RToken& node, RValue& out) {
   switch (node.kind) {
@@ -343,7 +345,11 @@ int32_t RExecContext::Assign(const RToken& node, RValue& slot) {
   const RToken& left = node.children[0];
   const RToken& rightNode = node.children[1];
   int32_t target = 0, index = 0;
-  if (Resolve(left, target, index) != EXEC_NORMAL) return EXEC_ERROR;
+  if (left.kind == NODE_FIXED_VARIABLE) {
+    target = left.extra;  // what Resolve gives, without the call
+  } else if (Resolve(left, target, index) != EXEC_NORMAL) {
+    return EXEC_ERROR;
+  }
   RValue scratch;
   const RValue* right = Operand(rightNode, scratch);
   if (!right) return EXEC_ERROR;
