@@ -1,6 +1,7 @@
 #include "runner/core/BM32_PNG.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <png.h>
 #include <zlib.h>
 
@@ -66,7 +67,7 @@ TEST(BM32PNG, FileLayout) {
 }
 
 std::string TempPath(const char* name) {
-  return (std::filesystem::temp_directory_path() / (std::string("qv_bm32png_") + name)).string();
+  return (std::filesystem::temp_directory_path() / (std::string("qv_bm32png_") + std::to_string(getpid()) + "_" + name)).string();
 }
 
 TEST(BM32PNG, DecodesWithLibpngAndPIL) {

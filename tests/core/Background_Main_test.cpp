@@ -1,6 +1,7 @@
 #include "runner/core/Background_Main.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -44,7 +45,7 @@ class BackgroundListTest : public ::testing::Test {
     CStream s = Section({"sky", "", "ground"});
     ASSERT_TRUE(LoadBackgrounds(s));
     dir = std::filesystem::temp_directory_path() /
-          ("qv_back_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+          ("qv_back_" + std::to_string(getpid()) + "_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     std::filesystem::create_directories(dir);
   }
   void TearDown() override {

@@ -1,6 +1,7 @@
 #include "runner/core/Sprite_Class.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -157,7 +158,7 @@ class SpriteFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
     dir = std::filesystem::temp_directory_path() /
-          ("qv_sprite_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+          ("qv_sprite_" + std::to_string(getpid()) + "_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
            ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(dir);
   }

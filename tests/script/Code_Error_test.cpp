@@ -2,6 +2,7 @@
 #include "runner/script/Code_Error.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -24,7 +25,7 @@ class ErrorReportTest : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = std::filesystem::temp_directory_path() /
-           ("qv_error_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+           ("qv_error_" + std::to_string(getpid()) + "_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
             ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(dir_);
     old_ = std::filesystem::current_path();
