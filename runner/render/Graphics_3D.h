@@ -11,4 +11,11 @@ extern double DrawDepth;
 inline bool Get3DMode() { return Mode3D; }
 inline double GetDrawDepth() { return DrawDepth; }
 
+// In 3D mode the depth of all 2D drawing becomes depth clamped to -16000..16000; in 2D
+// mode it is 0.
+void SetDrawDepth(double depth);
+// In 3D mode the device's depth buffer is cleared to 1.0 (over the current viewport);
+// nothing in 2D mode.
+void ClearDepthBuffer();
+
 }  // namespace qv

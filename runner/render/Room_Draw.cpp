@@ -1,0 +1,281 @@
+#include "runner/render/Room_Draw.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "runner/core/Background_Class.h"
+#include "runner/core/Background_Main.h"
+#include "runner/core/Event_Main.h"
+#include "runner/core/Instance_Class.h"
+#include "runner/core/Object_Class.h"
+#include "runner/core/Object_Main.h"
+#include "runner/core/Room_Class.h"
+#include "runner/core/Room_Main.h"
+#include "runner/core/Run_Global.h"
+#include "runner/core/Sprite_Class.h"
+#include "runner/core/Sprite_Main.h"
+#include "runner/core/Support_Number.h"
+#include "runner/render/Graphics_3D.h"
+#include "runner/render/Graphics_D3D.h"
+#include "runner/render/Graphics_Display.h"
+#include "runner/render/Graphics_Draw.h"
+#include "runner/render/Graphics_Window.h"
+
+namespace qv {
+
+namespace {
+
+constexpr double BACKGROUND_DEPTH = 12000.0;
+constexpr double FOREGROUND_DEPTH = -12000.0;
+constexpr double CURSOR_DEPTH = -13000.0;
+constexpr double MAX_ITEM_DEPTH = 11000.0;
+// A particle depth not above this stands for "no particle system left".
+constexpr double NO_PARTICLE_LIMIT = -100000000.0;
+constexpr double NO_PARTICLE_DEPTH = -1000000000.0;
+constexpr int32_t FIRST_INSTANCE_ID = 100000;
+constexpr int32_t WHITE = 16777215;
+
+// Particle systems come with the particle unit, which will provide these three with
+// the systems' own depths. Until then there is no system: the merge below sees "none"
+// at once and draws only tiles and instances.
+double GetHighestParticleDepth() { return NO_PARTICLE_DEPTH; }
+double GetNextParticleDepthBelow(double /*depth*/) { return NO_PARTICLE_DEPTH; }
+void DrawParticleSystemsAtDepth(double /*depth*/) {}
+
+// The instance a view follows: an instance id, or the first live instance of an object
+// (or of its descendants); null when there is none.
+CInstance* FindFollowedInstance(const CRoom& room, int32_t object) {
+  if (object >= FIRST_INSTANCE_ID) {
+    for (int32_t i = 0; i < room.GetInstanceCount(); ++i) {
+      CInstance* instance = room.GetInstance(i);
+      if (!instance->deleted && instance->id == object) return instance;
+    }
+    return nullptr;
+  }
+  if (!ObjectExists(object)) return nullptr;
+  for (int32_t j = 0; j < room.GetObjectInstanceCount(object); ++j) {
+    CInstance* instance = room.GetObjectInstance(object, j);
+    if (instance && !instance->deleted) return instance;
+  }
+  return nullptr;
+}
+
+// One axis of a view following a position: borders, then the room edge, then the
+// speed limit measured from where the view was.
+int32_t FollowAxis(int32_t view, int32_t size, int32_t border, int32_t speed, int32_t position,
+                   int32_t roomSize) {
+  const int32_t old = view;
+  if (2 * static_cast<int64_t>(border) >= size) {
+    view = position - size / 2;
+  } else if (position - border < view) {
+    view = position - border;
+  } else if (position + border > view + size) {
+    view = position + border - size;
+  }
+  if (view < 0) view = 0;
+  if (view + size > roomSize) view = roomSize - size;
+  if (speed >= 0) {
+    if (view < old - speed) view = old - speed;
+    else if (view > old + speed) view = old + speed;
+  }
+  return view;
+}
+
+void DrawLayers(const CRoom& room, bool foreground, int32_t left, int32_t top, int32_t right,
+                int32_t bottom) {
+  for (int32_t i = 0; i < ROOM_LAYER_COUNT; ++i) {
+    const CBack* back = room.GetBack(i);
+    if (!back->visible || back->foreground != foreground || !BackgroundExists(back->index)) continue;
+    GetBackground(back->index)->DrawTiled(back->htiled, back->vtiled, back->x, back->y, back->xscale,
+                                          back->yscale, left, top, right - left, bottom - top,
+                                          back->blend, back->alpha);
+  }
+}
+
+void DrawTile(const RTile& tile, int32_t left, int32_t top, int32_t right, int32_t bottom) {
+  SetDrawDepth(std::min(tile.depth, MAX_ITEM_DEPTH));
+  const double x2 = tile.x + tile.width * tile.xscale;
+  const double y2 = tile.y + tile.height * tile.yscale;
+  const double boxLeft = std::min(tile.x, x2);
+  const double boxRight = std::max(tile.x, x2);
+  const double boxTop = std::min(tile.y, y2);
+  const double boxBottom = std::max(tile.y, y2);
+  if (right >= boxLeft && bottom >= boxTop && left <= boxRight && top <= boxBottom &&
+      BackgroundExists(tile.background)) {
+    GetBackground(tile.background)
+        ->DrawPart(tile.blend, tile.left, tile.top, tile.width, tile.height, tile.x, tile.y, tile.xscale,
+                   tile.yscale, tile.alpha);
+  }
+}
+
+void DrawInstance(CInstance* instance) {
+  SetDrawDepth(std::min(instance->depth, MAX_ITEM_DEPTH));
+  if (instance->object && instance->object->HasEventTypeInherited(EVENT_DRAW)) {
+    PerformEvent(instance, instance, EVENT_DRAW, 0);
+    return;
+  }
+  if (!SpriteExists(instance->sprite_index)) return;
+  const CSprite* sprite = GetSprite(instance->sprite_index);
+  const int32_t n = FloorToInt(instance->image_index);
+  if (instance->image_xscale == 1.0 && instance->image_yscale == 1.0 && instance->image_angle == 0.0 &&
+      instance->image_blend == WHITE && instance->image_alpha == 1.0) {
+    sprite->Draw(n, instance->x, instance->y);
+  } else {
+    sprite->DrawExt(n, instance->image_blend, instance->x, instance->y, instance->image_xscale,
+                    instance->image_yscale, instance->image_angle, instance->image_alpha);
+  }
+}
+
+// Tiles, instances and particle systems in one pass from the largest depth down. The
+// instance and tile lists are already sorted by depth, larger first. At equal depths a
+// particle system comes first, then an instance, then a tile. Positions are re-read on
+// every round: a draw event may add instances (they come at the end of the list).
+void DrawItemsByDepth(const CRoom& room, int32_t left, int32_t top, int32_t right, int32_t bottom) {
+  int32_t i = 0;
+  int32_t j = 0;
+  double pd = GetHighestParticleDepth();
+  RTile tile;
+  while (i < room.GetTileCount() || j < room.GetInstanceCount() || pd > NO_PARTICLE_LIMIT) {
+    const bool haveTile = i < room.GetTileCount();
+    CInstance* instance = j < room.GetInstanceCount() ? room.GetInstance(j) : nullptr;
+    if (haveTile) room.GetTile(i, tile);
+    if (instance && (instance->deleted || !instance->visible)) {
+      ++j;
+      continue;
+    }
+    if (haveTile && !tile.visible) {
+      ++i;
+      continue;
+    }
+    if (pd > NO_PARTICLE_LIMIT && (!instance || pd >= instance->depth) && (!haveTile || pd >= tile.depth)) {
+      SetDrawDepth(std::min(pd, MAX_ITEM_DEPTH));
+      DrawParticleSystemsAtDepth(pd);
+      pd = GetNextParticleDepthBelow(pd);
+      continue;
+    }
+    if (!instance || (haveTile && tile.depth > instance->depth)) {
+      DrawTile(tile, left, top, right, bottom);
+      ++i;
+      continue;
+    }
+    DrawInstance(instance);
+    ++j;
+  }
+}
+
+}  // namespace
+
+void UpdateViews() {
+  if (!CurrentRoom) return;
+  CRoom& room = *CurrentRoom;
+  if (!room.view_enabled) {
+    for (int32_t i = 0; i < ROOM_VIEW_COUNT; ++i) ClearViewMapping(i);
+    return;
+  }
+  for (int32_t i = 0; i < ROOM_VIEW_COUNT; ++i) {
+    CView* view = room.GetView(i);
+    if (!view->visible) continue;
+    const CInstance* instance = FindFollowedInstance(room, view->object);
+    if (!instance) continue;
+    view->xview = FollowAxis(view->xview, view->wview, view->hborder, view->hspeed, RoundToInt(instance->x),
+                             room.room_width);
+    view->yview = FollowAxis(view->yview, view->hview, view->vborder, view->vspeed, RoundToInt(instance->y),
+                             room.room_height);
+  }
+  for (int32_t i = 0; i < ROOM_VIEW_COUNT; ++i) {
+    ClearViewMapping(i);
+    const CView* view = room.GetView(i);
+    if (view->visible) {
+      RecordViewMapping(i, view->xport, view->yport, view->wport, view->hport, view->xview, view->yview,
+                        view->wview, view->hview, view->angle);
+    }
+  }
+}
+
+void DrawView(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+  if (!CurrentRoom) return;
+  const CRoom& room = *CurrentRoom;
+  ClearDepthBuffer();
+  if (room.background_showcolor) DrawClear(room.background_color);
+  SetDrawDepth(BACKGROUND_DEPTH);
+  DrawLayers(room, false, left, top, right, bottom);
+  DrawItemsByDepth(room, left, top, right, bottom);
+  SetDrawDepth(FOREGROUND_DEPTH);
+  DrawLayers(room, true, left, top, right, bottom);
+  SetDrawDepth(CURSOR_DEPTH);
+  if (SpriteExists(CursorSprite)) {
+    GetSprite(CursorSprite)
+        ->DrawExt(StepCounter, WHITE, GetWindowViewsMouseX(), GetWindowViewsMouseY(), 1, 1, 0, 1);
+  }
+}
+
+std::string RoomCaption(const CRoom& room) {
+  std::string text = room.room_caption;
+  if (ShowScore && (ShowScoreSet || Score > 0)) text += " " + CaptionScore + std::to_string(Score);
+  if (ShowLives) text += " " + CaptionLives + std::to_string(Lives);
+  if (ShowHealth) text += " " + CaptionHealth + std::to_string(RoundToInt(Health));
+  return text;
+}
+
+void DrawRoom() {
+  if (!CurrentRoom) return;
+  UpdateViews();
+  CurrentRoom->SortInstancesByDepth();
+  CurrentRoom->SortTilesByDepth();
+  // Room changes wait for the end of the step, so the room stays for the whole frame.
+  CRoom& room = *CurrentRoom;
+  if (room.view_enabled) {
+    DrawClear(GetWindowColor());
+    for (int32_t i = 0; i < ROOM_VIEW_COUNT; ++i) {
+      CurrentView = i;
+      const CView* view = room.GetView(i);
+      if (!view->visible) continue;
+      SetDrawingViewport(view->xport, view->yport, view->wport, view->hport);
+      SetProjection2D(view->xview, view->yview, view->wview, view->hview, view->angle);
+      if (std::fabs(view->angle) < 0.01) {
+        DrawView(view->xview, view->yview, view->xview + view->wview, view->yview + view->hview);
+      } else {
+        DrawView(view->xview - view->hview / 2, view->yview - view->wview / 2,
+                 view->xview + view->wview + view->hview / 2, view->yview + view->hview + view->wview / 2);
+      }
+    }
+    const int32_t width = GetWindowRegionWidth();
+    const int32_t height = GetWindowRegionHeight();
+    SetDrawingViewport(0, 0, width, height);
+    SetProjection2D(0, 0, width, height, 0);
+  } else {
+    CurrentView = 0;
+    SetDrawingViewport(0, 0, room.room_width, room.room_height);
+    SetProjection2D(0, 0, room.room_width, room.room_height, 0);
+    DrawView(0, 0, room.room_width, room.room_height);
+  }
+  SetWindowCaption(RoomCaption(room));
+  CurrentView = 0;
+}
+
+void FitWindowToRoom() {
+  if (!CurrentRoom) return;
+  const CRoom& room = *CurrentRoom;
+  int32_t width = 8;
+  int32_t height = 8;
+  if (room.view_enabled) {
+    for (int32_t i = 0; i < ROOM_VIEW_COUNT; ++i) {
+      const CView* view = room.GetView(i);
+      if (!view->visible) continue;
+      width = std::max(width, view->xport + view->wport);
+      height = std::max(height, view->yport + view->hport);
+    }
+  } else {
+    width = room.room_width;
+    height = room.room_height;
+  }
+  width = std::min(width, GetDisplayWidth());
+  height = std::min(height, GetDisplayHeight());
+  if (width == GetWindowRegionWidth() && height == GetWindowRegionHeight()) return;
+  SetWindowRegionSize(width, height, true);
+  ResetWindowToDefault();
+  ResizeDrawingArea(width, height);
+}
+
+}  // namespace qv
