@@ -49,6 +49,8 @@ bool Application::Initialize() {
   const char* driver = std::getenv("SDL_VIDEODRIVER");
   const bool no_display = !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY");
   if (!driver && no_display) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+  // Closing a window is the runner's decision (its close handler), never SDL's quit.
+  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) {
     // A display that cannot be opened: carry on headless.
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");

@@ -10,6 +10,7 @@
 #include "runner/core/Constant_Main.h"
 #include "runner/core/DataNew_Main.h"
 #include "runner/core/Event_Main.h"
+#include "runner/core/IO_Main.h"
 #include "runner/core/Font_Main.h"
 #include "runner/core/Object_Main.h"
 #include "runner/core/Option_Main.h"
@@ -263,9 +264,10 @@ bool PrepareGraphics() {
   }
   if (change) SetDisplayMode(width, height, frequency, depth);
   InitGameWindow(RunnerForm.get());
-  // The game window repaints and keeps its place from the window's events; the keyboard
-  // and mouse handlers join this one when they exist.
+  // The game window repaints and keeps its place from the window's events, which also
+  // carry its keyboard, mouse and close button to the input handlers.
   platform::App().SetEventHandler(HandleGameWindowEvent);
+  InstallInputHandlers();
   SetWindowRegionSize(8, 8, true);
   SetWindowRegionScale(g.ScalingPercent / 100.0, true);
   SetWindowSizeable(g.WindowSizeable);

@@ -7,6 +7,8 @@
 #include <cmath>
 
 #include "platform/app/Form.h"
+#include "platform/app/Input.h"
+#include "runner/core/IO_Main.h"
 #include "runner/core/Support_Number.h"
 #include "runner/render/Graphics_D3D.h"
 #include "runner/render/Graphics_Display.h"
@@ -56,6 +58,14 @@ void ClientSize(int32_t& w, int32_t& h) {
 
 void Cursor(int32_t& x, int32_t& y) {
   int mx = 0, my = 0;
+  if (platform::AutomationMousePosition(mx, my)) {
+    // The automation seam moves the mouse in the client area.
+    int32_t ox, oy;
+    ClientOrigin(ox, oy);
+    x = mx + ox;
+    y = my + oy;
+    return;
+  }
   if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_GetGlobalMouseState(&mx, &my);
   x = mx;
   y = my;
@@ -176,8 +186,9 @@ platform::Form* GetGameWindow() { return GameForm; }
 SDL_Window* GetWindowHandle() { return GameWindow; }
 
 void HandleGameWindowEvent(const SDL_Event& event) {
-  if (!GameWindow || event.type != SDL_WINDOWEVENT || event.window.windowID != SDL_GetWindowID(GameWindow))
-    return;
+  if (!GameWindow) return;
+  HandleInputEvent(event, SDL_GetWindowID(GameWindow));
+  if (event.type != SDL_WINDOWEVENT || event.window.windowID != SDL_GetWindowID(GameWindow)) return;
   switch (event.window.event) {
     case SDL_WINDOWEVENT_EXPOSED:
       PresentFrame();

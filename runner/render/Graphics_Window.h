@@ -25,7 +25,8 @@ void InitGameWindow(platform::Form* form);
 platform::Form* GetGameWindow();
 // The form's SDL window, null without a game window.
 SDL_Window* GetWindowHandle();
-// Window events of the game window (paint, resize); other events are ignored.
+// Events of the game window: its input goes to the input handlers (IO_Main), its
+// window events repaint it and keep its place; other events are ignored.
 void HandleGameWindowEvent(const SDL_Event& event);
 
 void SetWindowVisible(bool visible);

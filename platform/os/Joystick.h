@@ -1,0 +1,19 @@
+// Joysticks through SDL, numbered from 1 in the order SDL finds them. The position query
+// gives the axes as 0..65535 (the middle at 32767 or 32768) and the buttons as bits.
+#pragma once
+
+#include <cstdint>
+
+namespace platform {
+
+struct JoystickState {
+  uint32_t x = 32767, y = 32767, z = 32767, r = 32767, u = 32767, v = 32767;
+  uint32_t buttons = 0;  // bit k: button k + 1 held
+  int pov = -1;          // point of view in hundredths of degrees, -1 centred or none
+};
+
+// The joystick's state now; false when there is no such joystick (the joystick
+// subsystem is started at the first call).
+bool ReadJoystick(int id, JoystickState& state);
+
+}  // namespace platform

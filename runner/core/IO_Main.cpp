@@ -1,0 +1,247 @@
+#include "runner/core/IO_Main.h"
+
+
+#include <memory>
+
+#include "platform/app/Input.h"
+#include "runner/core/Event_Main.h"
+#include "runner/core/Object_Class.h"
+#include "runner/core/Option_Main.h"
+
+namespace qv {
+
+std::array<bool, KEY_COUNT> KeyHeld{};
+std::array<bool, KEY_COUNT> KeyPressed{};
+std::array<bool, KEY_COUNT> KeyReleased{};
+int32_t keyboard_key = 0;
+int32_t keyboard_lastkey = 0;
+char keyboard_lastchar = 0;
+std::string keyboard_string;
+std::array<int32_t, KEY_COUNT> KeyboardMap = [] {
+  std::array<int32_t, KEY_COUNT> map{};
+  for (int32_t k = 0; k < KEY_COUNT; ++k) map[static_cast<size_t>(k)] = k;
+  return map;
+}();
+std::array<bool, MOUSE_BUTTON_COUNT + 1> MouseHeld{};
+std::array<bool, MOUSE_BUTTON_COUNT + 1> MousePressed{};
+std::array<bool, MOUSE_BUTTON_COUNT + 1> MouseReleased{};
+int32_t mouse_button = 0;
+int32_t mouse_lastbutton = 0;
+bool WheelUp = false;
+bool WheelDown = false;
+
+namespace {
+
+constexpr int32_t KEY_ESCAPE = 27;
+constexpr int32_t OTHER_CLOSE_BUTTON = 30;
+
+std::unique_ptr<TCallback> Callback;
+
+bool IsKey(int32_t k) { return k >= 0 && k < KEY_COUNT; }
+bool IsButton(int32_t b) { return b >= 1 && b <= MOUSE_BUTTON_COUNT; }
+size_t At(int32_t i) { return static_cast<size_t>(i); }
+
+}  // namespace
+
+// The game information and the splash shown inside the game window take the keys and
+// the close button first; they arrive with the windows issue, and until then every
+// input reaches the tables.
+
+void TCallback::KeyDown(int32_t key) {
+  const int32_t k = GetKeyboardMap(key);
+  if (!IsKey(k)) return;
+  keyboard_lastkey = k;
+  keyboard_key = k;
+  if (!KeyHeld[At(k)]) KeyPressed[At(k)] = true;  // repeated key-downs do not press again
+  KeyHeld[At(k)] = true;
+}
+
+void TCallback::KeyPress(char character) {
+  keyboard_lastchar = character;
+  if (keyboard_string.size() > static_cast<size_t>(KEYBOARD_STRING_KEPT))
+    keyboard_string.erase(0, keyboard_string.size() - static_cast<size_t>(KEYBOARD_STRING_KEPT));
+  const auto code = static_cast<unsigned char>(character);
+  if (code == 8) {
+    if (!keyboard_string.empty()) keyboard_string.pop_back();
+  } else if (code >= 32) {
+    keyboard_string.push_back(character);
+  }
+}
+
+void TCallback::KeyUp(int32_t key) {
+  const int32_t k = GetKeyboardMap(key);
+  if (!IsKey(k)) return;
+  if (keyboard_key == k) keyboard_key = 0;
+  KeyHeld[At(k)] = false;
+  KeyReleased[At(k)] = true;
+}
+
+void TCallback::MouseDown(int32_t button) {
+  if (!IsButton(button)) return;
+  mouse_lastbutton = button;
+  mouse_button = button;
+  MouseHeld[At(button)] = true;
+  MousePressed[At(button)] = true;
+}
+
+void TCallback::MouseUp(int32_t button) {
+  if (!IsButton(button)) return;
+  mouse_button = 0;  // whichever button it was
+  MouseHeld[At(button)] = false;
+  MouseReleased[At(button)] = true;
+}
+
+void TCallback::MouseWheelUp() { WheelUp = true; }
+void TCallback::MouseWheelDown() { WheelDown = true; }
+
+bool TCallback::CloseQuery() {
+  if (GameSettings.CloseActsAsEsc) {
+    // The Esc handling of the step then ends the game when Esc is set to.
+    KeyHeld[KEY_ESCAPE] = true;
+    keyboard_key = KEY_ESCAPE;
+    keyboard_lastkey = KEY_ESCAPE;
+  } else {
+    PerformEventForAll(EVENT_OTHER, OTHER_CLOSE_BUTTON);
+  }
+  return false;
+}
+
+void InstallInputHandlers() {
+  if (!Callback) Callback = std::make_unique<TCallback>();
+  ClearInput();
+  UnsetKeyboardMap();
+}
+
+TCallback* InputHandlers() { return Callback.get(); }
+
+void HandleInputEvent(const SDL_Event& event, uint32_t gameWindowId) {
+  if (!Callback) return;
+  platform::InputMessage m;
+  if (!platform::TranslateInputEvent(event, m)) return;
+  // Events that name no window (posted by the automation seam) belong to the game window.
+  if (m.window != 0 && m.window != gameWindowId) return;
+  switch (m.kind) {
+    case platform::InputKind::KeyDown:
+      if (m.key != 0) Callback->KeyDown(m.key);
+      for (char c : m.text) Callback->KeyPress(c);
+      break;
+    case platform::InputKind::KeyUp:
+      if (m.key != 0) Callback->KeyUp(m.key);
+      break;
+    case platform::InputKind::Text:
+      for (char c : m.text) Callback->KeyPress(c);
+      break;
+    case platform::InputKind::MouseDown:
+      Callback->MouseDown(m.button);
+      break;
+    case platform::InputKind::MouseUp:
+      Callback->MouseUp(m.button);
+      break;
+    case platform::InputKind::WheelUp:
+      Callback->MouseWheelUp();
+      break;
+    case platform::InputKind::WheelDown:
+      Callback->MouseWheelDown();
+      break;
+    case platform::InputKind::Close:
+      Callback->CloseQuery();
+      break;
+    case platform::InputKind::None:
+      break;
+  }
+}
+
+void ClearInput() {
+  ClearKeyboardString();
+  ClearKeyboardState();
+  ClearMouseState();
+}
+
+void ClearStepInputFlags() {
+  KeyPressed.fill(false);
+  KeyReleased.fill(false);
+  MousePressed.fill(false);
+  MouseReleased.fill(false);
+  WheelUp = false;
+  WheelDown = false;
+}
+
+void ClearKeyboardString() { keyboard_string.clear(); }
+
+void ClearKeyboardState() {
+  keyboard_key = 0;
+  keyboard_lastkey = 0;
+  keyboard_lastchar = 0;
+  KeyHeld.fill(false);
+  KeyPressed.fill(false);
+  KeyReleased.fill(false);
+}
+
+void ClearMouseState() {
+  mouse_lastbutton = 0;
+  mouse_button = 0;
+  MouseHeld.fill(false);
+  MousePressed.fill(false);
+  MouseReleased.fill(false);
+  WheelUp = false;
+  WheelDown = false;
+}
+
+char GetKeyboardLastChar() { return keyboard_lastchar; }
+void SetKeyboardLastChar(char character) { keyboard_lastchar = character; }
+std::string GetKeyboardString() { return keyboard_string; }
+void SetKeyboardString(const std::string& text) { keyboard_string = text; }
+
+int32_t GetKeyboardLastKey() { return keyboard_lastkey; }
+void SetKeyboardLastKey(int32_t key) {
+  if (IsKey(key)) keyboard_lastkey = key;
+}
+int32_t GetKeyboardKey() { return keyboard_key; }
+void SetKeyboardKey(int32_t key) {
+  if (IsKey(key)) keyboard_key = key;
+}
+
+bool CheckKeyboard(int32_t key) { return IsKey(key) && KeyHeld[At(key)]; }
+bool CheckKeyboardPressed(int32_t key) { return IsKey(key) && KeyPressed[At(key)]; }
+bool CheckKeyboardReleased(int32_t key) { return IsKey(key) && KeyReleased[At(key)]; }
+
+void ClearKeyboardKey(int32_t key) {
+  if (!IsKey(key)) return;
+  KeyHeld[At(key)] = false;
+  KeyPressed[At(key)] = false;
+  KeyReleased[At(key)] = false;
+}
+
+int32_t GetMouseLastButton() { return mouse_lastbutton; }
+void SetMouseLastButton(int32_t button) {
+  if (IsButton(button)) mouse_lastbutton = button;
+}
+int32_t GetMouseButton() { return mouse_button; }
+void SetMouseButton(int32_t button) {
+  if (IsButton(button)) mouse_button = button;
+}
+
+bool CheckMouseButton(int32_t button) { return IsButton(button) && MouseHeld[At(button)]; }
+bool CheckMouseButtonPressed(int32_t button) { return IsButton(button) && MousePressed[At(button)]; }
+bool CheckMouseButtonReleased(int32_t button) { return IsButton(button) && MouseReleased[At(button)]; }
+bool CheckMouseWheelUp() { return WheelUp; }
+bool CheckMouseWheelDown() { return WheelDown; }
+
+void ClearMouseButton(int32_t button) {
+  if (!IsButton(button)) return;
+  MouseHeld[At(button)] = false;
+  MousePressed[At(button)] = false;
+  MouseReleased[At(button)] = false;
+}
+
+int32_t GetKeyboardMap(int32_t key) { return IsKey(key) ? KeyboardMap[At(key)] : key; }
+
+void SetKeyboardMap(int32_t key, int32_t value) {
+  if (IsKey(key)) KeyboardMap[At(key)] = value;
+}
+
+void UnsetKeyboardMap() {
+  for (int32_t k = 0; k < KEY_COUNT; ++k) KeyboardMap[At(k)] = k;
+}
+
+}  // namespace qv

@@ -1,0 +1,101 @@
+// Keyboard and mouse input. The game reads the keyboard and mouse through these tables,
+// not through events of its own: the game window's handlers record keys and buttons as
+// they go down and up, the step phases and the built-ins read the tables, and the
+// per-step flags are cleared after each step. Pressed and released therefore mean:
+// since the end of the previous step.
+//
+// Key codes are the system's virtual-key numbers 0..255; characters are 8-bit
+// (Windows-1252). The handlers run only while the main loop or a wait processes window
+// messages, never inside a step phase.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+union SDL_Event;
+
+namespace qv {
+
+constexpr int32_t KEY_COUNT = 256;
+constexpr int32_t MOUSE_BUTTON_COUNT = 3;  // 1 left, 2 right, 3 middle
+constexpr int32_t KEYBOARD_STRING_KEPT = 1024;
+
+extern std::array<bool, KEY_COUNT> KeyHeld;      // the key is down
+extern std::array<bool, KEY_COUNT> KeyPressed;   // went down since the last step ended
+extern std::array<bool, KEY_COUNT> KeyReleased;  // went up since the last step ended
+extern int32_t keyboard_key;       // the last key that went down; 0 once it went up
+extern int32_t keyboard_lastkey;   // the last key that went down (kept when it goes up)
+extern char keyboard_lastchar;     // the last character typed
+extern std::string keyboard_string;  // the characters typed
+extern std::array<int32_t, KEY_COUNT> KeyboardMap;  // applied to key down and key up
+// Indexed by button 1..3 (entry 0 unused).
+extern std::array<bool, MOUSE_BUTTON_COUNT + 1> MouseHeld;
+extern std::array<bool, MOUSE_BUTTON_COUNT + 1> MousePressed;
+extern std::array<bool, MOUSE_BUTTON_COUNT + 1> MouseReleased;
+extern int32_t mouse_button;      // the button down now, 0 none
+extern int32_t mouse_lastbutton;  // the last button that went down
+extern bool WheelUp;
+extern bool WheelDown;
+
+// The handlers of the game window's input. Field-less: the state is the tables above.
+class TCallback {
+ public:
+  void KeyDown(int32_t key);
+  void KeyPress(char character);
+  void KeyUp(int32_t key);
+  void MouseDown(int32_t button);  // 1 left, 2 right, 3 middle
+  void MouseUp(int32_t button);
+  void MouseWheelUp();
+  void MouseWheelDown();
+  // The close button: the form never closes by itself (always false).
+  bool CloseQuery();
+};
+
+// Makes the handler object once (later calls reuse it), then ClearInput and
+// UnsetKeyboardMap. Until it is called, window input is not recorded.
+void InstallInputHandlers();
+// The installed handler object, or null.
+TCallback* InputHandlers();
+// Routes one event of the application's message loop to the handlers: keys, typed text,
+// mouse buttons and wheel of the window gameWindowId (events of other windows are
+// ignored), and its close button.
+void HandleInputEvent(const SDL_Event& event, uint32_t gameWindowId);
+
+// The per-step input routines of the main loop.
+void ClearInput();            // keyboard string, keyboard state and mouse state
+void ClearStepInputFlags();   // pressed, released and wheel flags, at the end of each step
+
+void ClearKeyboardString();
+void ClearKeyboardState();
+void ClearMouseState();
+
+char GetKeyboardLastChar();
+void SetKeyboardLastChar(char character);
+std::string GetKeyboardString();
+void SetKeyboardString(const std::string& text);  // stored whole, no length limit
+int32_t GetKeyboardLastKey();
+void SetKeyboardLastKey(int32_t key);  // outside 0..255 ignored
+int32_t GetKeyboardKey();
+void SetKeyboardKey(int32_t key);      // outside 0..255 ignored
+bool CheckKeyboard(int32_t key);       // false outside 0..255
+bool CheckKeyboardPressed(int32_t key);
+bool CheckKeyboardReleased(int32_t key);
+void ClearKeyboardKey(int32_t key);    // the three flags of the key off
+
+int32_t GetMouseLastButton();
+void SetMouseLastButton(int32_t button);  // outside 1..3 ignored
+int32_t GetMouseButton();
+void SetMouseButton(int32_t button);      // outside 1..3 ignored
+bool CheckMouseButton(int32_t button);    // false outside 1..3
+bool CheckMouseButtonPressed(int32_t button);
+bool CheckMouseButtonReleased(int32_t button);
+bool CheckMouseWheelUp();
+bool CheckMouseWheelDown();
+void ClearMouseButton(int32_t button);
+
+int32_t GetKeyboardMap(int32_t key);  // the key itself outside 0..255
+void SetKeyboardMap(int32_t key, int32_t value);
+void UnsetKeyboardMap();
+
+}  // namespace qv
