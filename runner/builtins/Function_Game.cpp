@@ -6,11 +6,63 @@
 
 #include <cstdint>
 
+#include "runner/core/Room_Main.h"
+#include "runner/core/Run_Command.h"
+#include "runner/core/Run_Global.h"
+#include "runner/core/Support_Number.h"
+#include "runner/core/Support_Various.h"
+#include "runner/render/Graphics_Transition.h"
 #include "runner/script/Code_Function.h"
 
 namespace qv {
 
 namespace {
+
+// ---- Rooms, game state and transitions
+// The room and game built-ins only set the request that the main loop acts on after the
+// running event phase; the code that made it runs to its end.
+
+void room_goto(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  GotoRoom(RoundToInt(args[0].real), TransitionKind);
+}
+
+void room_goto_previous(CInstance*, CInstance*, int32_t, const RValue*, RValue&) {
+  GotoPreviousRoom(TransitionKind);
+}
+
+void room_goto_next(CInstance*, CInstance*, int32_t, const RValue*, RValue&) { GotoNextRoom(TransitionKind); }
+
+void room_previous(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  const int32_t room = RoundToInt(args[0].real);
+  result.SetReal(RoomExists(room) ? GetPreviousRoom(room) : -1);
+}
+
+void room_next(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  const int32_t room = RoundToInt(args[0].real);
+  result.SetReal(RoomExists(room) ? GetNextRoom(room) : -1);
+}
+
+void room_restart(CInstance*, CInstance*, int32_t, const RValue*, RValue&) { RestartRoom(TransitionKind); }
+
+void game_end(CInstance*, CInstance*, int32_t, const RValue*, RValue&) { EndGame(); }
+
+void game_restart(CInstance*, CInstance*, int32_t, const RValue*, RValue&) { RestartGame(); }
+
+void game_load(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) { RequestLoadGame(args[0].str); }
+
+void game_save(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) { SaveGame(args[0].str); }
+
+void transition_define(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  result.SetReal(DefineTransition(RoundToInt(args[0].real), args[1].str) ? 1 : 0);
+}
+
+void transition_exists(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  result.SetReal(TransitionExists(RoundToInt(args[0].real)) ? 1 : 0);
+}
+
+void sleep(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  WaitMicroseconds(RoundToInt64(args[0].real * 1000.0));
+}
 
 // name, handler, argument count (-1: any number). The order fixes the ids 404 to 484.
 constexpr BuiltinTableEntry kGameFunctions[] = {
@@ -90,19 +142,19 @@ constexpr BuiltinTableEntry kGameFunctions[] = {
     {"instance_activate_region", NotAvailable<"instance_activate_region">, 5},
 
     // Rooms, game state and transitions
-    {"room_goto", NotAvailable<"room_goto">, 1},
-    {"room_goto_previous", NotAvailable<"room_goto_previous">, 0},
-    {"room_goto_next", NotAvailable<"room_goto_next">, 0},
-    {"room_previous", NotAvailable<"room_previous">, 1},
-    {"room_next", NotAvailable<"room_next">, 1},
-    {"room_restart", NotAvailable<"room_restart">, 0},
-    {"game_end", NotAvailable<"game_end">, 0},
-    {"game_restart", NotAvailable<"game_restart">, 0},
-    {"game_load", NotAvailable<"game_load">, 1},
-    {"game_save", NotAvailable<"game_save">, 1},
-    {"transition_define", NotAvailable<"transition_define">, 2},
-    {"transition_exists", NotAvailable<"transition_exists">, 1},
-    {"sleep", NotAvailable<"sleep">, 1},
+    {"room_goto", room_goto, 1},
+    {"room_goto_previous", room_goto_previous, 0},
+    {"room_goto_next", room_goto_next, 0},
+    {"room_previous", room_previous, 1},
+    {"room_next", room_next, 1},
+    {"room_restart", room_restart, 0},
+    {"game_end", game_end, 0},
+    {"game_restart", game_restart, 0},
+    {"game_load", game_load, 1},
+    {"game_save", game_save, 1},
+    {"transition_define", transition_define, 2},
+    {"transition_exists", transition_exists, 1},
+    {"sleep", sleep, 1},
 };
 
 }  // namespace

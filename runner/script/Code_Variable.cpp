@@ -32,6 +32,8 @@ std::string GetUserVariableName(int32_t id) {
   return names[static_cast<size_t>(k)];
 }
 
+int32_t GetUserVariableCount() { return static_cast<int32_t>(UserVariableNames().size()); }
+
 int32_t FindVariableId(const std::string& name) {
   const int32_t id = FindBuiltinVariable(name);
   return id >= 0 ? id : InternVariableName(name);

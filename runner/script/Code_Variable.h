@@ -9,6 +9,8 @@ namespace qv {
 
 int32_t InternVariableName(const std::string& name);
 std::string GetUserVariableName(int32_t id);  // "<unknown variable>" outside the list
+// How many user names are interned: their ids are 100000 .. 100000 + count - 1.
+int32_t GetUserVariableCount();
 // The built-in's index when there is one, else the interned id.
 int32_t FindVariableId(const std::string& name);
 // Built-in names below 100000, user names from 100000.

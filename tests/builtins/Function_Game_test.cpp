@@ -1,0 +1,188 @@
+#include "runner/builtins/Function_Game.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "runner/builtins/Function_File.h"
+#include "runner/core/Room_Main.h"
+#include "runner/render/Graphics_Transition.h"
+#include "tests/builtins/BuiltinCall.h"
+
+namespace qv::test {
+namespace {
+
+// Rooms 0..4 with 1 an empty slot; the order 2, 0, 4 (room 3 exists but is not in it).
+class GameStateTest : public BuiltinTest {
+ protected:
+  void SetUp() override {
+    BuiltinTest::SetUp();
+    ClearRooms();
+    for (int32_t i = 0; i < 5; ++i) {
+      Rooms.push_back(i == 1 ? nullptr : std::make_unique<CRoom>());
+      RoomNames.push_back(i == 1 ? "" : "room" + std::to_string(i));
+    }
+    RoomCount = 5;
+    RoomOrder = {2, 0, 4};
+    RoomOrderCount = 3;
+    CurrentRoomIndex = 0;
+    TransitionKind = 7;
+    RoomRequest = ROOM_REQUEST_NONE;
+  }
+  void TearDown() override {
+    ClearRooms();
+    RoomOrder.clear();
+    RoomOrderCount = 0;
+    TransitionKind = 0;
+    BuiltinTest::TearDown();
+  }
+
+  // A request built-in that must report the fatal message and leave the fatal request.
+  void ExpectFatal(const char* name, std::initializer_list<RValue> args, const std::string& message) {
+    GameAborting = false;
+    RoomRequest = ROOM_REQUEST_NONE;
+    const CallOutcome out = Call(name, args);
+    EXPECT_EQ(out.error, message) << name;
+    EXPECT_EQ(ErrorLast.rfind("FATAL ERROR in", 0), 0u) << name;
+    EXPECT_EQ(RoomRequest, ROOM_REQUEST_FATAL) << name;
+  }
+};
+
+TEST_F(GameStateTest, RegisteredInOrderWithTheirCounts) {
+  struct Entry {
+    const char* name;
+    int32_t count;
+  } entries[] = {
+      {"room_goto", 1},    {"room_goto_previous", 0}, {"room_goto_next", 0}, {"room_previous", 1},
+      {"room_next", 1},    {"room_restart", 0},       {"game_end", 0},       {"game_restart", 0},
+      {"game_load", 1},    {"game_save", 1},          {"transition_define", 2},
+      {"transition_exists", 1}, {"sleep", 1},
+  };
+  int32_t id = 472;  // the last 13 of the unit's ids 404 to 484
+  for (const auto& e : entries) {
+    int32_t found = -1;
+    ASSERT_TRUE(FindFunctionId(e.name, found)) << e.name;
+    EXPECT_EQ(found, id++) << e.name;
+    EXPECT_EQ(GetFunctionArgCount(found), e.count) << e.name;
+    EXPECT_EQ(PlaceholderName(RoutineAddress(BuiltinFunctions()[static_cast<size_t>(found)].handler)), nullptr)
+        << e.name << " is still a placeholder";
+  }
+}
+
+TEST_F(GameStateTest, RoomGotoSetsTheRequestAndTheLastOneWins) {
+  EXPECT_EQ(Real("room_goto", {R(3.5)}), 0);  // 3.5 rounds to 4
+  EXPECT_EQ(RoomRequest, 4);
+  EXPECT_EQ(Real("room_goto", {R(3)}), 0);  // a room outside the order may be entered
+  EXPECT_EQ(RoomRequest, 3);
+  EXPECT_EQ(TransitionKind, 7);  // the current kind is passed on
+  Real("room_restart", {});
+  EXPECT_EQ(RoomRequest, 0);
+}
+
+TEST_F(GameStateTest, RoomChangesToNoRoomAreFatal) {
+  ExpectFatal("room_goto", {R(1)}, "Unexisting room number: 1");  // an empty slot
+  ExpectFatal("room_goto", {R(-5)}, "Unexisting room number: -5");
+  ExpectFatal("room_goto", {R(5)}, "Unexisting room number: 5");
+  CurrentRoomIndex = 2;
+  ExpectFatal("room_goto_previous", {}, "Moving to previous room before the first room.");
+  CurrentRoomIndex = 4;
+  ExpectFatal("room_goto_next", {}, "Moving to next room after the last room.");
+  // A running room outside the order has no neighbour.
+  CurrentRoomIndex = 3;
+  ExpectFatal("room_goto_next", {}, "Unexisting room number: -1");
+  ExpectFatal("room_goto_previous", {}, "Unexisting room number: -1");
+  // A running room that no longer exists cannot be restarted.
+  CurrentRoomIndex = 1;
+  ExpectFatal("room_restart", {}, "Unexisting room number: 1");
+}
+
+TEST_F(GameStateTest, NeighboursInTheRoomOrder) {
+  CurrentRoomIndex = 0;
+  Real("room_goto_next", {});
+  EXPECT_EQ(RoomRequest, 4);
+  Real("room_goto_previous", {});
+  EXPECT_EQ(RoomRequest, 2);
+
+  struct Case {
+    double room;
+    double previous, next;
+  } cases[] = {
+      {2, -1, 0}, {0, 2, 4}, {4, 0, -1},
+      {3, -1, -1},   // exists, not in the order
+      {1, -1, -1},   // an empty slot
+      {-5, -1, -1}, {99, -1, -1},
+      {0.4, 2, 4},   // rounded
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Real("room_previous", {R(c.room)}), c.previous) << c.room;
+    EXPECT_EQ(Real("room_next", {R(c.room)}), c.next) << c.room;
+  }
+  EXPECT_EQ(RoomRequest, 2);  // the lookups request nothing
+}
+
+TEST_F(GameStateTest, GameRequests) {
+  Real("game_end", {});
+  EXPECT_EQ(RoomRequest, ROOM_REQUEST_END);
+  Real("game_restart", {});
+  EXPECT_EQ(RoomRequest, ROOM_REQUEST_RESTART);
+  Real("game_load", {S("slot1.sav")});
+  EXPECT_EQ(RoomRequest, ROOM_REQUEST_LOAD);
+  EXPECT_EQ(PendingLoadFile, "slot1.sav");
+  Real("game_load", {R(3)});  // a number's string field is empty
+  EXPECT_EQ(PendingLoadFile, "");
+}
+
+TEST_F(GameStateTest, TransitionsDefinedByFunctionName) {
+  EXPECT_EQ(Real("transition_exists", {R(21)}), 1);
+  EXPECT_EQ(Real("transition_exists", {R(1)}), 1);
+  EXPECT_EQ(Real("transition_exists", {R(0)}), 0);
+  EXPECT_EQ(Real("transition_exists", {R(22)}), 0);
+  EXPECT_EQ(Real("transition_define", {R(200), S("no_such_function")}), 0);
+  EXPECT_EQ(Real("transition_exists", {R(200)}), 0);
+  // A name that is found answers 1 even for a kind that cannot be bound.
+  EXPECT_EQ(Real("transition_define", {R(0), S("room_goto")}), 1);
+  EXPECT_EQ(Real("transition_exists", {R(0)}), 0);
+  EXPECT_EQ(Real("transition_define", {R(1000000), S("room_goto")}), 1);
+  EXPECT_EQ(Real("transition_exists", {R(1000000)}), 0);
+  EXPECT_EQ(Real("transition_define", {R(22), S("ROOM_GOTO")}), 0);  // case counts
+  EXPECT_EQ(Real("transition_define", {R(22.4), S("room_goto")}), 1);
+  EXPECT_EQ(Real("transition_exists", {R(22)}), 1);
+  int32_t id = -1;
+  ASSERT_TRUE(FindFunctionId("room_goto", id));
+  EXPECT_EQ(UserTransitionFunctions[22], id);
+  EXPECT_EQ(UserTransitionNames[22], "room_goto");
+  EXPECT_GE(UserTransitionFunctions.size(), 1022u);
+  EXPECT_EQ(Real("transition_define", {R(999999), S("sleep")}), 1);
+  EXPECT_EQ(Real("transition_exists", {R(999999)}), 1);
+  EXPECT_EQ(Real("transition_exists", {R(23)}), 0);  // grown entries are unbound
+}
+
+TEST_F(GameStateTest, GameSaveRefusalsAndFailures) {
+  const std::string folder = (std::filesystem::temp_directory_path() /
+                              ("qv_game_save_" + std::to_string(getpid()))).string();
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  SecureMode = true;
+  EXPECT_EQ(Call("game_save", {S(folder + "/a.sav")}).error, "In secure mode you cannot save game to file " + folder + "/a.sav");
+  EXPECT_EQ(Call("game_save", {S("sub\\a.sav")}).error, "In secure mode you cannot save game to file sub\\a.sav");
+  EXPECT_FALSE(std::filesystem::exists(folder + "/a.sav"));
+  SecureMode = false;
+  const CallOutcome missing = Call("game_save", {S(folder + "/no/such/folder/a.sav")});
+  EXPECT_EQ(missing.error, "Failed to save game to file " + folder + "/no/such/folder/a.sav");
+  EXPECT_FALSE(ErrorLast.rfind("FATAL", 0) == 0);
+  EXPECT_EQ(RoomRequest, ROOM_REQUEST_NONE);
+  EXPECT_EQ(Real("game_save", {S(folder + "/b.sav")}), 0);
+  EXPECT_TRUE(std::filesystem::file_size(folder + "/b.sav") > 40u);
+  std::filesystem::remove_all(folder);
+}
+
+TEST_F(GameStateTest, SleepOfNothingReturnsAtOnce) {
+  EXPECT_EQ(Real("sleep", {R(0)}), 0);
+  EXPECT_EQ(Real("sleep", {R(-20)}), 0);
+}
+
+}  // namespace
+}  // namespace qv::test
