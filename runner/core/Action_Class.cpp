@@ -1,6 +1,8 @@
 #include "runner/core/Action_Class.h"
 
 #include "platform/app/Dialog.h"
+#include "runner/core/Object_Class.h"
+#include "runner/core/Run_Global.h"
 #include "runner/core/Support_Stream.h"
 #include "runner/script/Code_Error.h"
 #include "runner/script/Code_Function.h"
@@ -43,7 +45,9 @@ namespace {
 bool ValidCount(int32_t n) { return n >= 0 && n <= ACTION_MAX_ARGUMENTS; }
 
 // Compiles text; on failure reports prefix + CR + the compiler's message as a fatal
-// error and gives null.
+// error and gives null. An action of a time-line moment is reported with its place (the
+// action number, the step and the time line), since the text alone would not say which
+// of the time lines' many moments failed.
 std::unique_ptr<CCode> CompileOrReport(const std::string& text, bool isExpression, const std::string& prefix) {
   ErrorRecorded = false;
   ErrorText.clear();
@@ -52,7 +56,10 @@ std::unique_ptr<CCode> CompileOrReport(const std::string& text, bool isExpressio
   const std::string message = ErrorText;
   ErrorRecorded = false;
   ErrorText.clear();
-  ReportError(prefix + "\r" + message, true);
+  if (CurrentEventType == EVENT_TIMELINE)
+    ShowRuntimeError(prefix + "\r" + message, true);
+  else
+    ReportError(prefix + "\r" + message, true);
   return nullptr;
 }
 

@@ -11,12 +11,16 @@
 #include "runner/builtins/Function_File.h"
 #include "runner/core/Event_Main.h"
 #include "runner/core/Instance_Class.h"
+#include "runner/core/Background_Class.h"
+#include "runner/core/Background_Main.h"
 #include "runner/core/Object_Class.h"
+#include "runner/core/Room_Main.h"
 #include "runner/core/Run_Global.h"
 #include "runner/core/Support_File.h"
 #include "runner/core/Support_Number.h"
 #include "runner/script/Code_Error.h"
 #include "runner/script/Code_Main.h"
+#include "runner/render/Graphics_Window.h"
 
 #include "runner/script/Code_Function.h"
 #include "runner/script/Variable_Main.h"
@@ -25,9 +29,8 @@ namespace qv {
 
 namespace {
 
-// The placeholders of getters and setters not built yet (the room, its background
-// layers and views, the room order and transition steps, mouse and keyboard and the
-// sprite size): each reports that the variable
+// The placeholders of getters and setters not built yet (the room change, the
+// transition steps, the mouse buttons and the keyboard): each reports that the variable
 // is not available (not fatal); the read gives real 0 and the write changes nothing.
 template <BuiltinName Name>
 struct RVariablePlaceholder {
@@ -240,6 +243,108 @@ bool Set_argumentN(CInstance*, int32_t, const RValue& v) {
 }
 
 bool Get_room(CInstance*, int32_t, RValue& v) { return Real(v, CurrentRoomIndex); }
+bool Get_room_first(CInstance*, int32_t, RValue& v) { return Real(v, GetFirstRoom()); }
+bool Get_room_last(CInstance*, int32_t, RValue& v) { return Real(v, GetLastRoom()); }
+
+// The running room, its layers and its views. The library initialisation code runs
+// before the first room starts: with no room, reads give 0 (or an empty caption) and
+// writes change nothing.
+CRoom* RunningRoom() { return CurrentRoom.get(); }
+
+// A field as the real that a read gives: a flag as 1 or 0.
+double AsReal(bool field) { return field ? 1.0 : 0.0; }
+double AsReal(int32_t field) { return field; }
+double AsReal(double field) { return field; }
+// A written value stored by the field's own conversion.
+void Store(bool& field, const RValue& v) { field = ToFlag(v); }
+void Store(int32_t& field, const RValue& v) { field = ToInteger(v); }
+void Store(double& field, const RValue& v) { field = v.real; }
+
+template <auto Field>
+bool Get_roomField(CInstance*, int32_t, RValue& v) {
+  const CRoom* room = RunningRoom();
+  return Real(v, room ? AsReal(room->*Field) : 0.0);
+}
+template <auto Field>
+bool Set_roomField(CInstance*, int32_t, const RValue& v) {
+  if (CRoom* room = RunningRoom()) Store(room->*Field, v);
+  return true;
+}
+bool Get_room_caption(CInstance*, int32_t, RValue& v) {
+  const CRoom* room = RunningRoom();
+  return Text(v, room ? room->room_caption : std::string());
+}
+bool Set_room_caption(CInstance*, int32_t, const RValue& v) {
+  if (CRoom* room = RunningRoom()) room->room_caption = v.str;
+  return true;
+}
+bool Set_room_speed(CInstance*, int32_t, const RValue& v) {
+  const int32_t speed = ToInteger(v);
+  if (speed <= 0) {
+    ReportError("Trying to set the room speed to a value <= 0.", false);
+  } else if (CRoom* room = RunningRoom()) {
+    room->room_speed = speed;
+  }
+  return true;
+}
+bool Get_instance_count(CInstance*, int32_t, RValue& v) {
+  const CRoom* room = RunningRoom();
+  return Real(v, room ? room->GetInstanceCount() : 0);
+}
+bool Get_instance_id(CInstance*, int32_t n, RValue& v) {
+  const CRoom* room = RunningRoom();
+  const CInstance* instance = room ? room->GetInstance(n) : nullptr;
+  return Real(v, instance ? instance->id : TARGET_NOONE);
+}
+
+// The layer and view arrays: an index outside 0..7 addresses entry 0.
+int32_t LayerIndex(int32_t n) { return n >= 0 && n < ROOM_LAYER_COUNT ? n : 0; }
+int32_t ViewIndex(int32_t n) { return n >= 0 && n < ROOM_VIEW_COUNT ? n : 0; }
+const CBack* LayerOf(int32_t n) {
+  const CRoom* room = RunningRoom();
+  return room ? room->GetBack(LayerIndex(n)) : nullptr;
+}
+const CView* ViewOf(int32_t n) {
+  const CRoom* room = RunningRoom();
+  return room ? room->GetView(ViewIndex(n)) : nullptr;
+}
+template <auto Field>
+bool Get_layer(CInstance*, int32_t n, RValue& v) {
+  const CBack* back = LayerOf(n);
+  return Real(v, back ? AsReal(back->*Field) : 0.0);
+}
+template <auto Field>
+bool Set_layer(CInstance*, int32_t n, const RValue& v) {
+  if (CRoom* room = RunningRoom()) Store(room->GetBack(LayerIndex(n))->*Field, v);
+  return true;
+}
+// The size of the layer's background resource, 0 when there is none.
+const CBackground* LayerBackground(int32_t n) {
+  const CBack* back = LayerOf(n);
+  return back && BackgroundExists(back->index) ? GetBackground(back->index) : nullptr;
+}
+bool Get_background_width(CInstance*, int32_t n, RValue& v) {
+  const CBackground* background = LayerBackground(n);
+  return Real(v, background ? background->GetWidth() : 0);
+}
+bool Get_background_height(CInstance*, int32_t n, RValue& v) {
+  const CBackground* background = LayerBackground(n);
+  return Real(v, background ? background->GetHeight() : 0);
+}
+template <auto Field>
+bool Get_view(CInstance*, int32_t n, RValue& v) {
+  const CView* view = ViewOf(n);
+  return Real(v, view ? AsReal(view->*Field) : 0.0);
+}
+template <auto Field>
+bool Set_view(CInstance*, int32_t n, const RValue& v) {
+  if (CRoom* room = RunningRoom()) Store(room->GetView(ViewIndex(n))->*Field, v);
+  return true;
+}
+
+// The mouse in room coordinates, through the views it is over.
+bool Get_mouse_x(CInstance*, int32_t, RValue& v) { return Real(v, GetWindowViewsMouseX()); }
+bool Get_mouse_y(CInstance*, int32_t, RValue& v) { return Real(v, GetWindowViewsMouseY()); }
 bool Get_transition_kind(CInstance*, int32_t, RValue& v) { return Real(v, TransitionKind); }
 bool Set_transition_kind(CInstance*, int32_t, const RValue& v) { TransitionKind = ToInteger(v); return true; }
 
@@ -403,8 +508,8 @@ constexpr RBuiltinVariableEntry kGlobalVariables[] = {
     {"argument14", false, Get_argumentN<14>, Set_argumentN<14>},
     {"argument15", false, Get_argumentN<15>, Set_argumentN<15>},
     {"room", false, Get_room, SetterNotAvailable<"room">},
-    {"room_first", false, GetterNotAvailable<"room_first">, nullptr},
-    {"room_last", false, GetterNotAvailable<"room_last">, nullptr},
+    {"room_first", false, Get_room_first, nullptr},
+    {"room_last", false, Get_room_last, nullptr},
     {"transition_kind", false, Get_transition_kind, Set_transition_kind},
     {"transition_steps", false, GetterNotAvailable<"transition_steps">, SetterNotAvailable<"transition_steps">},
     {"score", false, Get_score, Set_score},
@@ -414,49 +519,49 @@ constexpr RBuiltinVariableEntry kGlobalVariables[] = {
     {"working_directory", false, Get_working_directory, nullptr},
     {"temp_directory", false, Get_temp_directory, nullptr},
     {"program_directory", false, Get_program_directory, nullptr},
-    {"instance_count", false, GetterNotAvailable<"instance_count">, nullptr},
-    {"instance_id", true, GetterNotAvailable<"instance_id">, nullptr},
-    {"room_width", false, GetterNotAvailable<"room_width">, nullptr},
-    {"room_height", false, GetterNotAvailable<"room_height">, nullptr},
-    {"room_caption", false, GetterNotAvailable<"room_caption">, SetterNotAvailable<"room_caption">},
-    {"room_speed", false, GetterNotAvailable<"room_speed">, SetterNotAvailable<"room_speed">},
-    {"room_persistent", false, GetterNotAvailable<"room_persistent">, SetterNotAvailable<"room_persistent">},
-    {"background_color", false, GetterNotAvailable<"background_color">, SetterNotAvailable<"background_color">},
-    {"background_showcolor", false, GetterNotAvailable<"background_showcolor">, SetterNotAvailable<"background_showcolor">},
-    {"background_visible", true, GetterNotAvailable<"background_visible">, SetterNotAvailable<"background_visible">},
-    {"background_foreground", true, GetterNotAvailable<"background_foreground">, SetterNotAvailable<"background_foreground">},
-    {"background_index", true, GetterNotAvailable<"background_index">, SetterNotAvailable<"background_index">},
-    {"background_x", true, GetterNotAvailable<"background_x">, SetterNotAvailable<"background_x">},
-    {"background_y", true, GetterNotAvailable<"background_y">, SetterNotAvailable<"background_y">},
-    {"background_width", true, GetterNotAvailable<"background_width">, nullptr},
-    {"background_height", true, GetterNotAvailable<"background_height">, nullptr},
-    {"background_htiled", true, GetterNotAvailable<"background_htiled">, SetterNotAvailable<"background_htiled">},
-    {"background_vtiled", true, GetterNotAvailable<"background_vtiled">, SetterNotAvailable<"background_vtiled">},
-    {"background_xscale", true, GetterNotAvailable<"background_xscale">, SetterNotAvailable<"background_xscale">},
-    {"background_yscale", true, GetterNotAvailable<"background_yscale">, SetterNotAvailable<"background_yscale">},
-    {"background_hspeed", true, GetterNotAvailable<"background_hspeed">, SetterNotAvailable<"background_hspeed">},
-    {"background_vspeed", true, GetterNotAvailable<"background_vspeed">, SetterNotAvailable<"background_vspeed">},
-    {"background_blend", true, GetterNotAvailable<"background_blend">, SetterNotAvailable<"background_blend">},
-    {"background_alpha", true, GetterNotAvailable<"background_alpha">, SetterNotAvailable<"background_alpha">},
-    {"view_enabled", false, GetterNotAvailable<"view_enabled">, SetterNotAvailable<"view_enabled">},
+    {"instance_count", false, Get_instance_count, nullptr},
+    {"instance_id", true, Get_instance_id, nullptr},
+    {"room_width", false, Get_roomField<&CRoom::room_width>, nullptr},
+    {"room_height", false, Get_roomField<&CRoom::room_height>, nullptr},
+    {"room_caption", false, Get_room_caption, Set_room_caption},
+    {"room_speed", false, Get_roomField<&CRoom::room_speed>, Set_room_speed},
+    {"room_persistent", false, Get_roomField<&CRoom::room_persistent>, Set_roomField<&CRoom::room_persistent>},
+    {"background_color", false, Get_roomField<&CRoom::background_color>, Set_roomField<&CRoom::background_color>},
+    {"background_showcolor", false, Get_roomField<&CRoom::background_showcolor>, Set_roomField<&CRoom::background_showcolor>},
+    {"background_visible", true, Get_layer<&CBack::visible>, Set_layer<&CBack::visible>},
+    {"background_foreground", true, Get_layer<&CBack::foreground>, Set_layer<&CBack::foreground>},
+    {"background_index", true, Get_layer<&CBack::index>, Set_layer<&CBack::index>},
+    {"background_x", true, Get_layer<&CBack::x>, Set_layer<&CBack::x>},
+    {"background_y", true, Get_layer<&CBack::y>, Set_layer<&CBack::y>},
+    {"background_width", true, Get_background_width, nullptr},
+    {"background_height", true, Get_background_height, nullptr},
+    {"background_htiled", true, Get_layer<&CBack::htiled>, Set_layer<&CBack::htiled>},
+    {"background_vtiled", true, Get_layer<&CBack::vtiled>, Set_layer<&CBack::vtiled>},
+    {"background_xscale", true, Get_layer<&CBack::xscale>, Set_layer<&CBack::xscale>},
+    {"background_yscale", true, Get_layer<&CBack::yscale>, Set_layer<&CBack::yscale>},
+    {"background_hspeed", true, Get_layer<&CBack::hspeed>, Set_layer<&CBack::hspeed>},
+    {"background_vspeed", true, Get_layer<&CBack::vspeed>, Set_layer<&CBack::vspeed>},
+    {"background_blend", true, Get_layer<&CBack::blend>, Set_layer<&CBack::blend>},
+    {"background_alpha", true, Get_layer<&CBack::alpha>, Set_layer<&CBack::alpha>},
+    {"view_enabled", false, Get_roomField<&CRoom::view_enabled>, Set_roomField<&CRoom::view_enabled>},
     {"view_current", false, Get_view_current, nullptr},
-    {"view_visible", true, GetterNotAvailable<"view_visible">, SetterNotAvailable<"view_visible">},
-    {"view_xview", true, GetterNotAvailable<"view_xview">, SetterNotAvailable<"view_xview">},
-    {"view_yview", true, GetterNotAvailable<"view_yview">, SetterNotAvailable<"view_yview">},
-    {"view_wview", true, GetterNotAvailable<"view_wview">, SetterNotAvailable<"view_wview">},
-    {"view_hview", true, GetterNotAvailable<"view_hview">, SetterNotAvailable<"view_hview">},
-    {"view_xport", true, GetterNotAvailable<"view_xport">, SetterNotAvailable<"view_xport">},
-    {"view_yport", true, GetterNotAvailable<"view_yport">, SetterNotAvailable<"view_yport">},
-    {"view_wport", true, GetterNotAvailable<"view_wport">, SetterNotAvailable<"view_wport">},
-    {"view_hport", true, GetterNotAvailable<"view_hport">, SetterNotAvailable<"view_hport">},
-    {"view_angle", true, GetterNotAvailable<"view_angle">, SetterNotAvailable<"view_angle">},
-    {"view_hborder", true, GetterNotAvailable<"view_hborder">, SetterNotAvailable<"view_hborder">},
-    {"view_vborder", true, GetterNotAvailable<"view_vborder">, SetterNotAvailable<"view_vborder">},
-    {"view_hspeed", true, GetterNotAvailable<"view_hspeed">, SetterNotAvailable<"view_hspeed">},
-    {"view_vspeed", true, GetterNotAvailable<"view_vspeed">, SetterNotAvailable<"view_vspeed">},
-    {"view_object", true, GetterNotAvailable<"view_object">, SetterNotAvailable<"view_object">},
-    {"mouse_x", false, GetterNotAvailable<"mouse_x">, nullptr},
-    {"mouse_y", false, GetterNotAvailable<"mouse_y">, nullptr},
+    {"view_visible", true, Get_view<&CView::visible>, Set_view<&CView::visible>},
+    {"view_xview", true, Get_view<&CView::xview>, Set_view<&CView::xview>},
+    {"view_yview", true, Get_view<&CView::yview>, Set_view<&CView::yview>},
+    {"view_wview", true, Get_view<&CView::wview>, Set_view<&CView::wview>},
+    {"view_hview", true, Get_view<&CView::hview>, Set_view<&CView::hview>},
+    {"view_xport", true, Get_view<&CView::xport>, Set_view<&CView::xport>},
+    {"view_yport", true, Get_view<&CView::yport>, Set_view<&CView::yport>},
+    {"view_wport", true, Get_view<&CView::wport>, Set_view<&CView::wport>},
+    {"view_hport", true, Get_view<&CView::hport>, Set_view<&CView::hport>},
+    {"view_angle", true, Get_view<&CView::angle>, Set_view<&CView::angle>},
+    {"view_hborder", true, Get_view<&CView::hborder>, Set_view<&CView::hborder>},
+    {"view_vborder", true, Get_view<&CView::vborder>, Set_view<&CView::vborder>},
+    {"view_hspeed", true, Get_view<&CView::hspeed>, Set_view<&CView::hspeed>},
+    {"view_vspeed", true, Get_view<&CView::vspeed>, Set_view<&CView::vspeed>},
+    {"view_object", true, Get_view<&CView::object>, Set_view<&CView::object>},
+    {"mouse_x", false, Get_mouse_x, nullptr},
+    {"mouse_y", false, Get_mouse_y, nullptr},
     {"mouse_button", false, GetterNotAvailable<"mouse_button">, SetterNotAvailable<"mouse_button">},
     {"mouse_lastbutton", false, GetterNotAvailable<"mouse_lastbutton">, SetterNotAvailable<"mouse_lastbutton">},
     {"keyboard_key", false, GetterNotAvailable<"keyboard_key">, SetterNotAvailable<"keyboard_key">},

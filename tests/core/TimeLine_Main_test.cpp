@@ -183,7 +183,8 @@ TEST_F(TimeLineList, AMomentThatDoesNotCompileNamesTheTimeLineAndStep) {
   ErrorRecorded = false;
   ErrorText.clear();
   EXPECT_FALSE(CompileTimeLineActions());
-  EXPECT_EQ(ErrorLast, "COMPILATION ERROR in code action\r" + compiler_text);
+  EXPECT_EQ(ErrorLast, "FATAL ERROR in\r\naction number 2\r\nat time step 30\r\nof time line " +
+                           GetTimeLineName(bad) + ":\r\n\r\nCOMPILATION ERROR in code action\r" + compiler_text);
   EXPECT_TRUE(GameAborting);
   EXPECT_EQ(CurrentEventAction, 1);
   EXPECT_EQ(CurrentEventType, EVENT_TIMELINE);

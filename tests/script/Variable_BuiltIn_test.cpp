@@ -9,7 +9,9 @@
 #include "platform/os/Environment.h"
 #include "platform/os/LocalTime.h"
 #include "runner/builtins/Function_File.h"
+#include "runner/core/Background_Main.h"
 #include "runner/core/Instance_Class.h"
+#include "runner/core/Room_Main.h"
 #include "runner/core/Support_File.h"
 #include "runner/core/Run_Global.h"
 #include "runner/script/Code_Exec.h"
@@ -104,14 +106,14 @@ TEST_F(BuiltinVariableTable, ReadOnlyAndArrayFlags) {
 TEST_F(BuiltinVariableTable, UnbuiltAccessReportsTheVariable) {
   ScriptSettings().DisplayErrors = false;
   GameAborting = false;
-  const RBuiltinVariable& v = BuiltinVariables()[FindBuiltinVariable("room_speed")];
-  ASSERT_NE(PlaceholderName(RoutineAddress(v.getter)), nullptr) << "room_speed is built: pick another";
+  const RBuiltinVariable& v = BuiltinVariables()[FindBuiltinVariable("keyboard_string")];
+  ASSERT_NE(PlaceholderName(RoutineAddress(v.getter)), nullptr) << "keyboard_string is built: pick another";
   RValue value = RValue::String("stale");
   ErrorLast.clear();
   EXPECT_TRUE(v.getter(nullptr, 0, value));
   EXPECT_TRUE(value.IsReal());
   EXPECT_EQ(value.real, 0.0);
-  const std::string expected = "Variable room_speed is not available yet.";
+  const std::string expected = "Variable keyboard_string is not available yet.";
   ASSERT_GE(ErrorLast.size(), expected.size());
   EXPECT_EQ(ErrorLast.substr(ErrorLast.size() - expected.size()), expected);
   // Every placeholder names its own variable.
@@ -291,6 +293,126 @@ TEST_F(BuiltinVariableTable, GlobalConversions) {
   EXPECT_FALSE(BuiltinVariables()[FindBuiltinVariable("quorvik_version")].settable);
   Write(nullptr, "error_last", RValue::String("boom"));
   EXPECT_EQ(Read(nullptr, "error_last").str, "boom");
+}
+
+// The room variables address the running room, its layers and its views; with no room
+// they read 0 and writes change nothing.
+TEST_F(BuiltinVariableTable, RoomLayersAndViews) {
+  ScriptSettings().DisplayErrors = false;
+  GameAborting = false;
+  CurrentRoom.reset();
+  EXPECT_EQ(Read(nullptr, "room_width").real, 0.0);
+  EXPECT_EQ(Read(nullptr, "room_caption").str, "");
+  EXPECT_EQ(Read(nullptr, "instance_id", 0).real, -4.0);
+  Write(nullptr, "view_xview", RValue::Real(5), 2);
+  Write(nullptr, "room_caption", RValue::String("none"));
+
+  CurrentRoom = std::make_unique<CRoom>();
+  CRoom& room = *CurrentRoom;
+  EXPECT_EQ(Read(nullptr, "room_width").real, 640.0);
+  EXPECT_EQ(Read(nullptr, "room_speed").real, 30.0);
+  EXPECT_EQ(Read(nullptr, "background_color").real, 12632256.0);
+  EXPECT_EQ(Read(nullptr, "background_showcolor").real, 1.0);
+  EXPECT_EQ(Read(nullptr, "view_wview", 3).real, 640.0);
+  EXPECT_EQ(Read(nullptr, "view_hspeed", 3).real, -1.0);
+
+  // A write then a read, each with its index.
+  struct Case {
+    const char* name;
+    double written;
+    int32_t index;
+    int32_t read_index;
+    double expected;
+  } cases[] = {
+      {"room_persistent", 0.5, 0, 0, 0},
+      {"room_persistent", 1.5, 0, 0, 1},
+      {"background_color", 255.5, 0, 0, 256},
+      {"view_enabled", 2, 0, 0, 1},
+      {"background_visible", 1, 8, 0, 1},          // outside 0..7: layer 0
+      {"background_foreground", 0.51, 7, 7, 1},
+      {"background_index", 7.5, 2, 2, 8},
+      {"background_x", -3.25, 3, 3, -3.25},
+      {"background_y", 1e9, 32000, 0, 1e9},       // two indexes 1, 0: layer 0
+      {"background_htiled", 0, 1, 1, 0},
+      {"background_vtiled", 0.5, 1, 1, 0},
+      {"background_xscale", -2.5, 4, 4, -2.5},
+      {"background_yscale", 0, 4, 4, 0},
+      {"background_hspeed", 0.125, 5, 5, 0.125},
+      {"background_vspeed", -7, 5, 5, -7},
+      {"background_blend", -1, 6, 6, -1},         // read signed
+      {"background_blend", 4294967295.0, 6, 6, -1},
+      {"background_alpha", 2, 6, 6, 2},           // not clamped
+      {"view_visible", 0.5, 1, 1, 0},
+      {"view_visible", 1, 8, 0, 1},                // outside 0..7: view 0
+      {"view_xview", 12.5, 1, 1, 12},              // nearest, halves to even
+      {"view_yview", -4.6, 1, 1, -5},
+      {"view_wview", -3, 2, 2, -3},                // no check for 0 or less
+      {"view_hview", 0, 2, 2, 0},
+      {"view_xport", 1.5, 3, 3, 2},
+      {"view_yport", 7, 3, 3, 7},
+      {"view_wport", 320, 4, 4, 320},
+      {"view_hport", 240.4, 4, 4, 240},
+      {"view_angle", 12.75, 5, 5, 12.75},
+      {"view_hborder", 3.5, 5, 5, 4},
+      {"view_vborder", 2.5, 6, 6, 2},
+      {"view_hspeed", -1, 6, 6, -1},
+      {"view_vspeed", 9, 7, 7, 9},
+      {"view_object", 3.2, 7, 7, 3},
+      {"room_speed", 0.6, 0, 0, 1},
+  };
+  for (const Case& c : cases) {
+    Write(nullptr, c.name, RValue::Real(c.written), c.index);
+    const RValue got = Read(nullptr, c.name, c.read_index);
+    EXPECT_TRUE(got.IsReal()) << c.name;
+    EXPECT_EQ(got.real, c.expected) << c.name << " := " << c.written << " [" << c.index << "]";
+  }
+  EXPECT_TRUE(room.GetBack(0)->visible);
+  EXPECT_EQ(room.GetBack(0)->y, 1e9);
+  EXPECT_EQ(room.GetView(0)->visible, true);
+  EXPECT_EQ(room.GetView(1)->xview, 12);
+  EXPECT_EQ(room.GetView(7)->object, 3);
+
+  // A speed whose nearest integer is 0 or less is refused with its message.
+  ErrorLast.clear();
+  Write(nullptr, "room_speed", RValue::Real(0.4));
+  EXPECT_EQ(room.room_speed, 1);
+  EXPECT_EQ(ErrorLast, "Trying to set the room speed to a value <= 0.");
+  Write(nullptr, "room_speed", RValue::Real(-30));
+  EXPECT_EQ(room.room_speed, 1);
+
+  RValue caption = RValue::Real(5);
+  caption.str = "Hall";
+  Write(nullptr, "room_caption", caption);
+  EXPECT_EQ(room.room_caption, "Hall");
+  EXPECT_TRUE(Read(nullptr, "room_caption").IsString());
+
+  // The size of a layer's background; 0 when the layer names none.
+  ClearBackgrounds();
+  const int32_t b = AddEmptyBackground();
+  GetBackground(b)->FillWithColor(24, 10, 0xFF0000FF);
+  room.GetBack(2)->index = b;
+  EXPECT_EQ(Read(nullptr, "background_width", 2).real, 24.0);
+  EXPECT_EQ(Read(nullptr, "background_height", 2).real, 10.0);
+  room.GetBack(2)->index = b + 1;
+  EXPECT_EQ(Read(nullptr, "background_width", 2).real, 0.0);
+  EXPECT_EQ(Read(nullptr, "background_height", 3).real, 0.0);
+  ClearBackgrounds();
+
+  // The active instances in list order; -4 outside.
+  for (int i = 0; i < 5; ++i) room.AddInstance(0, i, 0);
+  EXPECT_EQ(Read(nullptr, "instance_count").real, 5.0);
+  EXPECT_EQ(Read(nullptr, "instance_id", 4).real, room.GetInstance(4)->id);
+  EXPECT_EQ(Read(nullptr, "instance_id", 0).real, room.GetInstance(0)->id);
+  EXPECT_EQ(Read(nullptr, "instance_id", 5).real, -4.0);
+
+  const std::vector<int32_t> order = RoomOrder;
+  RoomOrder = {3, 1, 4};
+  RoomOrderCount = 3;
+  EXPECT_EQ(Read(nullptr, "room_first").real, 3.0);
+  EXPECT_EQ(Read(nullptr, "room_last").real, 4.0);
+  RoomOrder = order;
+  RoomOrderCount = static_cast<int32_t>(order.size());
+  CurrentRoom.reset();
 }
 
 // Sakamoto's rule: 0 = Sunday.
