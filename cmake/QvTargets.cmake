@@ -11,10 +11,12 @@ target_link_libraries(qvplatform PUBLIC
   PkgConfig::MPG123 PkgConfig::FFI PkgConfig::IMGUI Threads::Threads ${CMAKE_DL_LIBS})
 
 # Streams and records: shared by the runner and the packer.
-set(QV_STREAM_SOURCES ${PROJECT_SOURCE_DIR}/runner/core/Support_Stream.cpp)
+# The stored font record builds its atlas with the platform's fonts.
+set(QV_STREAM_SOURCES ${PROJECT_SOURCE_DIR}/runner/core/Support_Stream.cpp
+  ${PROJECT_SOURCE_DIR}/runner/core/Font_Atlas.cpp)
 add_library(qvstream STATIC ${QV_STREAM_SOURCES})
 target_include_directories(qvstream PUBLIC ${PROJECT_SOURCE_DIR})
-target_link_libraries(qvstream PUBLIC ZLIB::ZLIB)
+target_link_libraries(qvstream PUBLIC ZLIB::ZLIB qvplatform)
 
 # The engine: every runner unit but the program's entry.
 file(GLOB_RECURSE QV_ENGINE_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/runner/*.cpp)

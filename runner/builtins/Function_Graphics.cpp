@@ -6,11 +6,79 @@
 
 #include <cstdint>
 
+#include "runner/builtins/Support_Number_Text.h"
+#include "runner/core/Support_Number.h"
+#include "runner/render/Graphics_Text.h"
 #include "runner/script/Code_Function.h"
 
 namespace qv {
 
 namespace {
+
+// ---- Text drawing
+// The drawing forms show a number as its text (ShownValueText); the measuring forms take
+// the string field as it stands. sep and w below 0 mean "not given".
+
+namespace text_builtins {
+
+int32_t Int(const RValue* args, int32_t i) { return RoundToInt(args[i].real); }
+std::string Shown(const RValue& value) { return ShownValueText(value); }
+
+void draw_set_font(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) { SetDrawFont(Int(args, 0)); }
+void draw_set_halign(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  SetDrawHalign(Int(args, 0));
+}
+void draw_set_valign(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  SetDrawValign(Int(args, 0));
+}
+void string_width(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  result.SetReal(GetStringWidthExt(args[0].str, -1, -1));
+}
+void string_height(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  result.SetReal(GetStringHeightExt(args[0].str, -1, -1));
+}
+void string_width_ext(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  result.SetReal(GetStringWidthExt(args[0].str, Int(args, 1), Int(args, 2)));
+}
+void string_height_ext(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  result.SetReal(GetStringHeightExt(args[0].str, Int(args, 1), Int(args, 2)));
+}
+void draw_text(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  DrawTextExt(Shown(args[2]), -1, -1, args[0].real, args[1].real);
+}
+void draw_text_ext(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  DrawTextExt(Shown(args[2]), Int(args, 3), Int(args, 4), args[0].real, args[1].real);
+}
+void draw_text_transformed(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  DrawTextExtTransformed(Shown(args[2]), -1, -1, args[0].real, args[1].real, args[3].real, args[4].real,
+                         args[5].real);
+}
+void draw_text_ext_transformed(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  DrawTextExtTransformed(Shown(args[2]), Int(args, 3), Int(args, 4), args[0].real, args[1].real, args[5].real,
+                         args[6].real, args[7].real);
+}
+void draw_text_color(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  DrawTextExtColor(Shown(args[2]), -1, -1, args[0].real, args[1].real, Int(args, 3), Int(args, 4), Int(args, 5),
+                   Int(args, 6), args[7].real);
+}
+void draw_text_transformed_color(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  DrawTextExtTransformedColor(Shown(args[2]), -1, -1, args[0].real, args[1].real, args[3].real, args[4].real,
+                              args[5].real, Int(args, 6), Int(args, 7), Int(args, 8), Int(args, 9),
+                              args[10].real);
+}
+void draw_text_ext_color(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  DrawTextExtColor(Shown(args[2]), Int(args, 3), Int(args, 4), args[0].real, args[1].real, Int(args, 5),
+                   Int(args, 6), Int(args, 7), Int(args, 8), args[9].real);
+}
+void draw_text_ext_transformed_color(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  DrawTextExtTransformedColor(Shown(args[2]), Int(args, 3), Int(args, 4), args[0].real, args[1].real,
+                              args[5].real, args[6].real, args[7].real, Int(args, 8), Int(args, 9),
+                              Int(args, 10), Int(args, 11), args[12].real);
+}
+
+}  // namespace text_builtins
+
+// ---- End of text drawing
 
 // name, handler, argument count (-1: any number). The order fixes the ids 198 to 403.
 constexpr BuiltinTableEntry kGraphicsFunctions[] = {
@@ -141,21 +209,21 @@ constexpr BuiltinTableEntry kGraphicsFunctions[] = {
     {"texture_set_priority", NotAvailable<"texture_set_priority">, 2},
 
     // Text
-    {"draw_set_font", NotAvailable<"draw_set_font">, 1},
-    {"draw_set_halign", NotAvailable<"draw_set_halign">, 1},
-    {"draw_set_valign", NotAvailable<"draw_set_valign">, 1},
-    {"string_width", NotAvailable<"string_width">, 1},
-    {"string_height", NotAvailable<"string_height">, 1},
-    {"string_width_ext", NotAvailable<"string_width_ext">, 3},
-    {"string_height_ext", NotAvailable<"string_height_ext">, 3},
-    {"draw_text", NotAvailable<"draw_text">, 3},
-    {"draw_text_ext", NotAvailable<"draw_text_ext">, 5},
-    {"draw_text_transformed", NotAvailable<"draw_text_transformed">, 6},
-    {"draw_text_ext_transformed", NotAvailable<"draw_text_ext_transformed">, 8},
-    {"draw_text_color", NotAvailable<"draw_text_color">, 8},
-    {"draw_text_transformed_color", NotAvailable<"draw_text_transformed_color">, 11},
-    {"draw_text_ext_color", NotAvailable<"draw_text_ext_color">, 10},
-    {"draw_text_ext_transformed_color", NotAvailable<"draw_text_ext_transformed_color">, 13},
+    {"draw_set_font", text_builtins::draw_set_font, 1},
+    {"draw_set_halign", text_builtins::draw_set_halign, 1},
+    {"draw_set_valign", text_builtins::draw_set_valign, 1},
+    {"string_width", text_builtins::string_width, 1},
+    {"string_height", text_builtins::string_height, 1},
+    {"string_width_ext", text_builtins::string_width_ext, 3},
+    {"string_height_ext", text_builtins::string_height_ext, 3},
+    {"draw_text", text_builtins::draw_text, 3},
+    {"draw_text_ext", text_builtins::draw_text_ext, 5},
+    {"draw_text_transformed", text_builtins::draw_text_transformed, 6},
+    {"draw_text_ext_transformed", text_builtins::draw_text_ext_transformed, 8},
+    {"draw_text_color", text_builtins::draw_text_color, 8},
+    {"draw_text_transformed_color", text_builtins::draw_text_transformed_color, 11},
+    {"draw_text_ext_color", text_builtins::draw_text_ext_color, 10},
+    {"draw_text_ext_transformed_color", text_builtins::draw_text_ext_transformed_color, 13},
 
     // Sprites and backgrounds
     {"draw_sprite", NotAvailable<"draw_sprite">, 4},

@@ -280,7 +280,7 @@ bool PrepareGraphics() {
   SetTextureInterpolation(g.InterpolatePixels);
   MakeBackgroundTextures();
   MakeSpriteTextures();
-  // CreateFontTextures comes with the font list's images.
+  CreateFontTextures();
   BeginFrame();
   return true;
 }

@@ -205,14 +205,14 @@ TEST_F(Registration, UnbuiltCallReportsAndTheCodeGoesOn) {
   ScriptSettings().DisplayErrors = false;
   GameAborting = false;
   ErrorRecorded = false;
-  std::unique_ptr<CCode> code = CCode::Create("a = draw_text(0, 0, \"hi\"); return 7", false);
+  std::unique_ptr<CCode> code = CCode::Create("a = mplay_init_ipx(); return 7", false);
   ASSERT_TRUE(code->Compile()) << ErrorText;
   CInstance self(100001, 0, 0, 0);
   ErrorLast.clear();
   RValue result;
   EXPECT_TRUE(ExecuteCode(&self, &self, *code, result));
   EXPECT_EQ(result.real, 7.0);
-  const std::string expected = "Function draw_text is not available yet.";
+  const std::string expected = "Function mplay_init_ipx is not available yet.";
   ASSERT_GE(ErrorLast.size(), expected.size());
   EXPECT_EQ(ErrorLast.substr(ErrorLast.size() - expected.size()), expected);
 }
