@@ -6,6 +6,7 @@ namespace qv {
 
 std::vector<int32_t> UserTransitionFunctions;
 std::vector<std::string> UserTransitionNames;
+int32_t TransitionSteps = 80;
 
 bool BuiltinTransitionExists(int32_t kind) { return kind >= 1 && kind <= 21; }
 
@@ -33,5 +34,8 @@ bool DefineTransition(int32_t kind, const std::string& name) {
   SetUserTransition(kind, name, id);
   return true;
 }
+
+void SetTransitionSteps(int32_t steps) { TransitionSteps = steps < 1 ? 1 : steps; }
+int32_t GetTransitionSteps() { return TransitionSteps; }
 
 }  // namespace qv

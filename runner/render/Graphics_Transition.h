@@ -32,4 +32,10 @@ void SetUserTransition(int32_t kind, const std::string& name, int32_t id);
 // to it. The result is whether the name was found, whatever kind is.
 bool DefineTransition(int32_t kind, const std::string& name);
 
+// The frames a transition takes, less one (the built-in variable transition_steps);
+// 80 at program start. Values below 1 are stored as 1.
+extern int32_t TransitionSteps;
+void SetTransitionSteps(int32_t steps);
+int32_t GetTransitionSteps();
+
 }  // namespace qv

@@ -9,50 +9,26 @@
 #include "platform/os/Environment.h"
 #include "platform/os/LocalTime.h"
 #include "runner/builtins/Function_File.h"
-#include "runner/core/Event_Main.h"
-#include "runner/core/Instance_Class.h"
 #include "runner/core/Background_Class.h"
 #include "runner/core/Background_Main.h"
+#include "runner/core/Event_Main.h"
+#include "runner/core/IO_Main.h"
+#include "runner/core/Instance_Class.h"
 #include "runner/core/Object_Class.h"
 #include "runner/core/Room_Main.h"
+#include "runner/core/Run_Command.h"
 #include "runner/core/Run_Global.h"
 #include "runner/core/Support_File.h"
 #include "runner/core/Support_Number.h"
+#include "runner/render/Graphics_Transition.h"
+#include "runner/render/Graphics_Window.h"
 #include "runner/script/Code_Error.h"
 #include "runner/script/Code_Main.h"
-#include "runner/render/Graphics_Window.h"
-
-#include "runner/script/Code_Function.h"
 #include "runner/script/Variable_Main.h"
 
 namespace qv {
 
 namespace {
-
-// The placeholders of getters and setters not built yet (the room change, the
-// transition steps, the mouse buttons and the keyboard): each reports that the variable
-// is not available (not fatal); the read gives real 0 and the write changes nothing.
-template <BuiltinName Name>
-struct RVariablePlaceholder {
-  static bool Get(CInstance*, int32_t, RValue& value) {
-    (void)recorded;
-    ReportNotAvailable(VariableNotAvailableMessage(Name.text));
-    value = RValue();
-    return true;
-  }
-  static bool Set(CInstance*, int32_t, const RValue&) {
-    (void)recorded;
-    ReportNotAvailable(VariableNotAvailableMessage(Name.text));
-    return true;
-  }
-  static inline const bool recorded = RecordPlaceholder(RoutineAddress(&Get), Name.text) &&
-                                      RecordPlaceholder(RoutineAddress(&Set), Name.text);
-};
-
-template <BuiltinName Name>
-constexpr BuiltinGetter GetterNotAvailable = &RVariablePlaceholder<Name>::Get;
-template <BuiltinName Name>
-constexpr BuiltinSetter SetterNotAvailable = &RVariablePlaceholder<Name>::Set;
 
 // Conversions of written values. A setter takes the field of its variable's kind and
 // does not look at the value's kind.
@@ -243,6 +219,16 @@ bool Set_argumentN(CInstance*, int32_t, const RValue& v) {
 }
 
 bool Get_room(CInstance*, int32_t, RValue& v) { return Real(v, CurrentRoomIndex); }
+// A room change, acted on between steps: room reads the old index until then.
+bool Set_room(CInstance*, int32_t, const RValue& v) {
+  GotoRoom(ToInteger(v), TransitionKind);
+  return true;
+}
+bool Get_transition_steps(CInstance*, int32_t, RValue& v) { return Real(v, GetTransitionSteps()); }
+bool Set_transition_steps(CInstance*, int32_t, const RValue& v) {
+  SetTransitionSteps(ToInteger(v));
+  return true;
+}
 bool Get_room_first(CInstance*, int32_t, RValue& v) { return Real(v, GetFirstRoom()); }
 bool Get_room_last(CInstance*, int32_t, RValue& v) { return Real(v, GetLastRoom()); }
 
@@ -345,6 +331,24 @@ bool Set_view(CInstance*, int32_t n, const RValue& v) {
 // The mouse in room coordinates, through the views it is over.
 bool Get_mouse_x(CInstance*, int32_t, RValue& v) { return Real(v, GetWindowViewsMouseX()); }
 bool Get_mouse_y(CInstance*, int32_t, RValue& v) { return Real(v, GetWindowViewsMouseY()); }
+
+// The buttons and keys: the input unit ignores values outside its ranges.
+bool Get_mouse_button(CInstance*, int32_t, RValue& v) { return Real(v, GetMouseButton()); }
+bool Set_mouse_button(CInstance*, int32_t, const RValue& v) { SetMouseButton(ToInteger(v)); return true; }
+bool Get_mouse_lastbutton(CInstance*, int32_t, RValue& v) { return Real(v, GetMouseLastButton()); }
+bool Set_mouse_lastbutton(CInstance*, int32_t, const RValue& v) { SetMouseLastButton(ToInteger(v)); return true; }
+bool Get_keyboard_key(CInstance*, int32_t, RValue& v) { return Real(v, GetKeyboardKey()); }
+bool Set_keyboard_key(CInstance*, int32_t, const RValue& v) { SetKeyboardKey(ToInteger(v)); return true; }
+bool Get_keyboard_lastkey(CInstance*, int32_t, RValue& v) { return Real(v, GetKeyboardLastKey()); }
+bool Set_keyboard_lastkey(CInstance*, int32_t, const RValue& v) { SetKeyboardLastKey(ToInteger(v)); return true; }
+// Always one character, the one with code 0 when none was typed.
+bool Get_keyboard_lastchar(CInstance*, int32_t, RValue& v) { return Text(v, std::string(1, GetKeyboardLastChar())); }
+bool Set_keyboard_lastchar(CInstance*, int32_t, const RValue& v) {
+  if (!v.str.empty()) SetKeyboardLastChar(v.str[0]);
+  return true;
+}
+bool Get_keyboard_string(CInstance*, int32_t, RValue& v) { return Text(v, GetKeyboardString()); }
+bool Set_keyboard_string(CInstance*, int32_t, const RValue& v) { SetKeyboardString(v.str); return true; }
 bool Get_transition_kind(CInstance*, int32_t, RValue& v) { return Real(v, TransitionKind); }
 bool Set_transition_kind(CInstance*, int32_t, const RValue& v) { TransitionKind = ToInteger(v); return true; }
 
@@ -507,11 +511,11 @@ constexpr RBuiltinVariableEntry kGlobalVariables[] = {
     {"argument13", false, Get_argumentN<13>, Set_argumentN<13>},
     {"argument14", false, Get_argumentN<14>, Set_argumentN<14>},
     {"argument15", false, Get_argumentN<15>, Set_argumentN<15>},
-    {"room", false, Get_room, SetterNotAvailable<"room">},
+    {"room", false, Get_room, Set_room},
     {"room_first", false, Get_room_first, nullptr},
     {"room_last", false, Get_room_last, nullptr},
     {"transition_kind", false, Get_transition_kind, Set_transition_kind},
-    {"transition_steps", false, GetterNotAvailable<"transition_steps">, SetterNotAvailable<"transition_steps">},
+    {"transition_steps", false, Get_transition_steps, Set_transition_steps},
     {"score", false, Get_score, Set_score},
     {"lives", false, Get_lives, Set_lives},
     {"health", false, Get_health, Set_health},
@@ -562,12 +566,12 @@ constexpr RBuiltinVariableEntry kGlobalVariables[] = {
     {"view_object", true, Get_view<&CView::object>, Set_view<&CView::object>},
     {"mouse_x", false, Get_mouse_x, nullptr},
     {"mouse_y", false, Get_mouse_y, nullptr},
-    {"mouse_button", false, GetterNotAvailable<"mouse_button">, SetterNotAvailable<"mouse_button">},
-    {"mouse_lastbutton", false, GetterNotAvailable<"mouse_lastbutton">, SetterNotAvailable<"mouse_lastbutton">},
-    {"keyboard_key", false, GetterNotAvailable<"keyboard_key">, SetterNotAvailable<"keyboard_key">},
-    {"keyboard_lastkey", false, GetterNotAvailable<"keyboard_lastkey">, SetterNotAvailable<"keyboard_lastkey">},
-    {"keyboard_lastchar", false, GetterNotAvailable<"keyboard_lastchar">, SetterNotAvailable<"keyboard_lastchar">},
-    {"keyboard_string", false, GetterNotAvailable<"keyboard_string">, SetterNotAvailable<"keyboard_string">},
+    {"mouse_button", false, Get_mouse_button, Set_mouse_button},
+    {"mouse_lastbutton", false, Get_mouse_lastbutton, Set_mouse_lastbutton},
+    {"keyboard_key", false, Get_keyboard_key, Set_keyboard_key},
+    {"keyboard_lastkey", false, Get_keyboard_lastkey, Set_keyboard_lastkey},
+    {"keyboard_lastchar", false, Get_keyboard_lastchar, Set_keyboard_lastchar},
+    {"keyboard_string", false, Get_keyboard_string, Set_keyboard_string},
     {"cursor_sprite", false, Get_cursor_sprite, Set_cursor_sprite},
     {"show_score", false, Get_show_score, Set_show_score},
     {"show_lives", false, Get_show_lives, Set_show_lives},

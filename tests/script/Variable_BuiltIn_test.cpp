@@ -10,6 +10,7 @@
 #include "platform/os/LocalTime.h"
 #include "runner/builtins/Function_File.h"
 #include "runner/core/Background_Main.h"
+#include "runner/core/IO_Main.h"
 #include "runner/core/Instance_Class.h"
 #include "runner/core/Room_Main.h"
 #include "runner/core/Support_File.h"
@@ -103,26 +104,14 @@ TEST_F(BuiltinVariableTable, ReadOnlyAndArrayFlags) {
   EXPECT_FALSE(GlobalVariableEntries()[38].array);  // background_showcolor
 }
 
-TEST_F(BuiltinVariableTable, UnbuiltAccessReportsTheVariable) {
-  ScriptSettings().DisplayErrors = false;
-  GameAborting = false;
-  const RBuiltinVariable& v = BuiltinVariables()[FindBuiltinVariable("keyboard_string")];
-  ASSERT_NE(PlaceholderName(RoutineAddress(v.getter)), nullptr) << "keyboard_string is built: pick another";
-  RValue value = RValue::String("stale");
-  ErrorLast.clear();
-  EXPECT_TRUE(v.getter(nullptr, 0, value));
-  EXPECT_TRUE(value.IsReal());
-  EXPECT_EQ(value.real, 0.0);
-  const std::string expected = "Variable keyboard_string is not available yet.";
-  ASSERT_GE(ErrorLast.size(), expected.size());
-  EXPECT_EQ(ErrorLast.substr(ErrorLast.size() - expected.size()), expected);
-  // Every placeholder names its own variable.
-  for (const RBuiltinVariable& each : BuiltinVariables()) {
-    if (const char* name = PlaceholderName(RoutineAddress(each.getter))) {
-      EXPECT_EQ(each.name, name);
-    }
-    if (const char* name = each.setter ? PlaceholderName(RoutineAddress(each.setter)) : nullptr) {
-      EXPECT_EQ(each.name, name);
+// Every variable is built: none of the table's routines reports that it is not
+// available.
+TEST_F(BuiltinVariableTable, NoVariableIsAPlaceholder) {
+  for (size_t i = static_cast<size_t>(base_); i < BuiltinVariables().size(); ++i) {
+    const RBuiltinVariable& each = BuiltinVariables()[i];
+    EXPECT_EQ(PlaceholderName(RoutineAddress(each.getter)), nullptr) << each.name;
+    if (each.setter) {
+      EXPECT_EQ(PlaceholderName(RoutineAddress(each.setter)), nullptr) << each.name;
     }
   }
 }
@@ -413,6 +402,62 @@ TEST_F(BuiltinVariableTable, RoomLayersAndViews) {
   RoomOrder = order;
   RoomOrderCount = static_cast<int32_t>(order.size());
   CurrentRoom.reset();
+}
+
+// room asks for a room change between steps; transition_steps keeps at least 1; the
+// input setters ignore values outside their ranges.
+TEST_F(BuiltinVariableTable, RoomChangeTransitionAndInput) {
+  ScriptSettings().DisplayErrors = false;
+  ClearRooms();
+  for (int i = 0; i < 4; ++i) AddRoom();
+  GameAborting = false;
+  RoomRequest = ROOM_REQUEST_NONE;
+  CurrentRoomIndex = 1;
+  TransitionKind = 7;
+  Write(nullptr, "room", RValue::Real(2.5));  // nearest, halves to even
+  EXPECT_EQ(Read(nullptr, "room").real, 1.0);  // the change happens between steps
+  EXPECT_EQ(RoomRequest, 2);
+  EXPECT_EQ(TransitionKind, 7);
+  ErrorLast.clear();
+  Write(nullptr, "room", RValue::Real(9));
+  EXPECT_EQ(RoomRequest, ROOM_REQUEST_FATAL);
+  EXPECT_NE(ErrorLast.find("Unexisting room number: 9"), std::string::npos) << ErrorLast;
+  EXPECT_EQ(ErrorLast.rfind("FATAL ERROR in", 0), 0u) << ErrorLast;
+  GameAborting = false;
+  RoomRequest = ROOM_REQUEST_NONE;
+  ClearRooms();
+
+  struct Case {
+    const char* name;
+    double written;
+    double expected;
+  } cases[] = {
+      {"transition_steps", 0, 1},     {"transition_steps", -5, 1},   {"transition_steps", 12.5, 12},
+      {"transition_kind", 3.5, 4},    {"mouse_button", 2, 2},        {"mouse_button", 0, 2},
+      {"mouse_button", 4, 2},         {"mouse_button", 0.6, 1},      {"mouse_lastbutton", 3, 3},
+      {"mouse_lastbutton", -1, 3},    {"keyboard_key", 65, 65},      {"keyboard_key", 256, 65},
+      {"keyboard_key", 0, 0},         {"keyboard_lastkey", 255, 255}, {"keyboard_lastkey", -1, 255},
+      {"cursor_sprite", -1.5, -2},
+  };
+  for (const Case& c : cases) {
+    Write(nullptr, c.name, RValue::Real(c.written));
+    EXPECT_EQ(Read(nullptr, c.name).real, c.expected) << c.name << " := " << c.written;
+  }
+
+  ClearInput();
+  RValue last = Read(nullptr, "keyboard_lastchar");
+  ASSERT_TRUE(last.IsString());
+  EXPECT_EQ(last.str, std::string(1, '\0'));  // one character, code 0, when none was typed
+  Write(nullptr, "keyboard_lastchar", RValue::String(""));
+  EXPECT_EQ(Read(nullptr, "keyboard_lastchar").str, std::string(1, '\0'));
+  Write(nullptr, "keyboard_lastchar", RValue::String("hello"));
+  EXPECT_EQ(Read(nullptr, "keyboard_lastchar").str, "h");
+  Write(nullptr, "keyboard_lastchar", RValue::String(""));
+  EXPECT_EQ(Read(nullptr, "keyboard_lastchar").str, "h");
+  const std::string longText(3000, 'k');
+  Write(nullptr, "keyboard_string", RValue::String(longText));
+  EXPECT_EQ(Read(nullptr, "keyboard_string").str, longText);  // any length
+  ClearInput();
 }
 
 // Sakamoto's rule: 0 = Sunday.
