@@ -1,42 +1,41 @@
 // The interpreter on four small programs; bench/compare_lua.sh runs the same programs in
 // Lua 5.4 and prints the ratios.
 //
-// Recursive calls go through a built-in that performs a call exactly as a script call
-// does (the arguments saved, set and restored around the code's execution), because the
-// script list is not linked here.
+// Recursive calls are real script calls: fib is a script of the script list, read from
+// a scripts section as the game data holds it, and argument0 is the built-in variable.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 
-#include "runner/script/Code_Variable.h"
+#include "runner/core/Support_Stream.h"
+#include "runner/script/Script_Main.h"
+#include "runner/script/Variable_BuiltIn.h"
 #include "tests/script/Script_Test_Support.h"
 
 namespace qv {
 namespace {
 
-const CCode* FibCode = nullptr;
-
-void FibCall(CInstance* self, CInstance* other, int32_t argc, const RValue* args, RValue& result) {
-  CArgumentFrame frame(argc, args);
-  result.SetReal(0);
-  ExecuteCodeForResult(self, other, *FibCode, result);
-}
-
-bool Argument0Get(CInstance*, int32_t, RValue& value) {
-  value = ArgumentValues[0];
-  return true;
-}
-bool Argument0Set(CInstance*, int32_t, const RValue& value) {
-  ArgumentValues[0] = value;
-  return true;
+// A scripts section holding the one script.
+CStream ScriptSection(const std::string& name, const std::string& source) {
+  CStream section;
+  section.WriteInteger(SCRIPT_SECTION_VERSION);
+  section.WriteInteger(1);
+  CStream block;
+  block.WriteBoolean(true);
+  block.WriteString(name);
+  block.WriteInteger(SCRIPT_RECORD_VERSION);
+  block.WriteString(source);
+  section.WriteCompressedStream(block.Bytes());
+  section.Seek(0);
+  return section;
 }
 
 struct Programs {
   Programs() : world(), self(world.Add(0)) {
-    EnsureBuiltin("fib", FibCall, 1);
-    if (FindBuiltinVariable("argument0") < 0) RegisterBuiltinVariable("argument0", Argument0Get, Argument0Set, true);
-    fib = CompileText("if (argument0 < 2) return argument0; return fib(argument0 - 1) + fib(argument0 - 2)");
-    FibCode = fib.get();
+    InitializeVariableBuiltInUnit();
+    CStream section =
+        ScriptSection("fib", "if (argument0 < 2) return argument0; return fib(argument0 - 1) + fib(argument0 - 2)");
+    if (!LoadScripts(section) || !CompileScripts()) std::fprintf(stderr, "script failed: %s\n", ErrorText.c_str());
     fib_main = CompileText("return fib(24)");
     loop = CompileText("var i, s; s = 0; for (i = 0; i < 3000000; i += 1) s += i * 2; return s");
     text = CompileText("var i, s; s = ''; for (i = 0; i < 100000; i += 1) s += 'x'; return s");
@@ -46,11 +45,11 @@ struct Programs {
         "sum = 0;"
         "for (i = 0; i < 1000; i += 1) for (j = 0; j < 1000; j += 1) sum += a[i, j];"
         "return sum");
-    if (!fib || !fib_main || !loop || !text || !array) std::fprintf(stderr, "compile failed: %s\n", ErrorText.c_str());
+    if (!fib_main || !loop || !text || !array) std::fprintf(stderr, "compile failed: %s\n", ErrorText.c_str());
   }
   CTestWorld world;
   CInstance* self;
-  std::unique_ptr<CCode> fib, fib_main, loop, text, array;
+  std::unique_ptr<CCode> fib_main, loop, text, array;
 };
 
 Programs& P() {

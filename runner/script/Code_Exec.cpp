@@ -25,27 +25,43 @@ int32_t ExecutionDepth = 0;
 
 // The argument arrays of the calls being evaluated, one per nesting level of calls and
 // reused, so that a call constructs no values of its own. A call's entries beyond its
-// count are set to real 0 (a stale text there is never read: handlers read only the
-// first count entries).
+// count are real 0 (a stale text there is never read: handlers read only the first
+// count entries); each array knows up to where an earlier call filled it, so only
+// those entries are set back.
 class ArgumentArrays {
+  struct Entry {
+    std::array<RValue, BUILTIN_ARG_SLOTS> values;
+    int32_t filled = 0;  // entries from here on hold real 0
+  };
+
  public:
   using Array = std::array<RValue, BUILTIN_ARG_SLOTS>;
   class Lease {
    public:
-    explicit Lease(ArgumentArrays& pool) : pool_(pool) {
-      if (pool_.depth_ == pool_.arrays_.size()) pool_.arrays_.push_back(std::make_unique<Array>());
-      array_ = pool_.arrays_[pool_.depth_++].get();
+    // The first count entries are to be filled.
+    Lease(ArgumentArrays& pool, int32_t count) : pool_(pool) {
+      if (pool_.depth_ == pool_.arrays_.size()) pool_.arrays_.push_back(std::make_unique<Entry>());
+      entry_ = pool_.arrays_[pool_.depth_++].get();
+      if (entry_->filled < count) entry_->filled = count;
     }
     ~Lease() { --pool_.depth_; }
-    Array& operator*() { return *array_; }
+    Array& operator*() { return entry_->values; }
+    // Once the first count entries are filled: the rest become real 0.
+    void ClearFrom(int32_t count) {
+      for (int32_t i = count; i < entry_->filled; ++i) {
+        entry_->values[static_cast<size_t>(i)].kind = VALUE_REAL;
+        entry_->values[static_cast<size_t>(i)].real = 0.0;
+      }
+      entry_->filled = count;
+    }
 
    private:
     ArgumentArrays& pool_;
-    Array* array_;
+    Entry* entry_;
   };
 
  private:
-  std::vector<std::unique_ptr<Array>> arrays_;
+  std::vector<std::unique_ptr<Entry>> arrays_;
   size_t depth_ = 0;
 };
 ArgumentArrays CallArguments;
@@ -310,16 +326,13 @@ int32_t RExecContext::Evaluate(const RToken& node, RValue& out) {
 }
 
 int32_t RExecContext::CallFunction(const RToken& node, RValue& result) {
-  ArgumentArrays::Lease lease(CallArguments);
-  ArgumentArrays::Array& args = *lease;
   const int32_t count = node.ChildCount();
+  ArgumentArrays::Lease lease(CallArguments, count);
+  ArgumentArrays::Array& args = *lease;
   for (int32_t i = 0; i < count; ++i) {
     if (Evaluate(node.children[i], args[i]) != EXEC_NORMAL) return EXEC_ERROR;
   }
-  for (int32_t i = count; i < BUILTIN_ARG_SLOTS; ++i) {
-    args[i].kind = VALUE_REAL;
-    args[i].real = 0.0;
-  }
+  lease.ClearFrom(count);
   const int32_t id = node.id;
   if (id >= EXTENSION_ID_BASE) {
     return CallExtensionFunctionId(id - EXTENSION_ID_BASE, self_, other_, count, args.data(), result)

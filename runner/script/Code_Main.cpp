@@ -1,5 +1,7 @@
 #include "runner/script/Code_Main.h"
 
+#include <algorithm>
+
 #include "runner/script/Code_Phase1.h"
 #include "runner/script/Code_Phase2.h"
 #include "runner/script/Code_Phase3.h"
@@ -7,48 +9,46 @@
 
 namespace qv {
 
-std::array<RValue, ARGUMENT_COUNT> ArgumentValues;
+CArgumentValues ArgumentValues;
 std::string ErrorText;
 bool ErrorRecorded = false;
 
-CArgumentFrame::CArgumentFrame(int32_t count, const RValue* args) {
-  for (int32_t i = 0; i < ARGUMENT_COUNT; ++i) {
-    kinds_[i] = ArgumentValues[i].kind;
-    reals_[i] = ArgumentValues[i].real;
-    has_texts_ |= !ArgumentValues[i].str.empty();
-  }
-  if (has_texts_) {
-    for (int32_t i = 0; i < ARGUMENT_COUNT; ++i) {
-      RValue& slot = ArgumentValues[i];
-      text_of_[i] = -1;
-      if (slot.str.empty()) continue;
-      text_of_[i] = static_cast<int32_t>(texts_.size());
-      texts_.emplace_back();
-      if (i < count) {
-        texts_.back().swap(slot.str);
-      } else {
-        texts_.back() = slot.str;
-      }
-    }
-  }
-  for (int32_t i = 0; i < count; ++i) ArgumentValues[i] = args[i];
-  for (int32_t i = count; i < ARGUMENT_COUNT; ++i) {
-    ArgumentValues[i].kind = VALUE_REAL;
-    ArgumentValues[i].real = 0.0;
-  }
-}
-
-CArgumentFrame::~CArgumentFrame() {
-  for (int32_t i = 0; i < ARGUMENT_COUNT; ++i) {
-    RValue& slot = ArgumentValues[i];
-    slot.kind = kinds_[i];
-    slot.real = reals_[i];
-    if (has_texts_ && text_of_[i] >= 0) {
-      slot.str.swap(texts_[static_cast<size_t>(text_of_[i])]);
+CArgumentFrame::CArgumentFrame(int32_t count, const RValue* args)
+    : caller_(ArgumentValues.current_), caller_touched_(ArgumentValues.touched_) {
+  CArgumentValues& arguments = ArgumentValues;
+  if (arguments.depth_ == arguments.sets_.size()) arguments.sets_.push_back(std::make_unique<CArgumentValues::RSet>());
+  set_ = arguments.sets_[arguments.depth_++].get();
+  const size_t n = static_cast<size_t>(std::clamp(count, 0, ARGUMENT_COUNT));
+  RValue* values = set_->values.data();
+  for (size_t i = 0; i < n; ++i) values[i] = args[i];
+  // Past the passed ones: real 0 carrying the caller's text. Only entries that this set
+  // or the caller's may have touched can differ from an untouched real 0.
+  // The new set counts as touched only up to its last text, so that a caller whose
+  // entries were all touched does not make every deeper call clear all 16 again.
+  const size_t end = std::max(set_->touched, caller_touched_);
+  size_t touched = n;
+  for (size_t i = n; i < end; ++i) {
+    RValue& slot = values[i];
+    slot.kind = VALUE_REAL;
+    slot.real = 0.0;
+    const std::string& text = caller_[i].str;
+    if (i < caller_touched_ && !text.empty()) {
+      slot.str = text;
+      touched = i + 1;
     } else if (!slot.str.empty()) {
       slot.str.clear();
     }
   }
+  arguments.current_ = values;
+  arguments.touched_ = touched;
+}
+
+CArgumentFrame::~CArgumentFrame() {
+  CArgumentValues& arguments = ArgumentValues;
+  set_->touched = arguments.touched_;
+  arguments.current_ = caller_;
+  arguments.touched_ = caller_touched_;
+  --arguments.depth_;
 }
 
 namespace {

@@ -50,14 +50,59 @@ struct RValue {
 inline RGameSettings& ScriptSettings() { return GameSettings; }
 
 // The arguments of the running script, extension function or executed string
-// (argument0 .. argument15). Whoever fills it saves the old 16 values and puts them back.
+// (argument0 .. argument15), read and written as ArgumentValues[i]. Whoever fills them
+// for a call uses a CArgumentFrame, which installs a fresh set and gives the caller's
+// back afterwards.
 constexpr int32_t ARGUMENT_COUNT = 16;
-extern std::array<RValue, ARGUMENT_COUNT> ArgumentValues;
 
-// Installs the arguments of one call in ArgumentValues for as long as it lives and puts
+class CArgumentFrame;
+
+// The current set of arguments, reached through a pointer, so that a call swaps sets
+// instead of saving and restoring values. It also knows how many leading entries may
+// have been touched since the set was installed: every entry from there on is real 0
+// with an empty text, which lets a call skip the untouched ones.
+class CArgumentValues {
+ public:
+  CArgumentValues() : current_(base_.data()) {}
+  CArgumentValues(const CArgumentValues&) = delete;
+  CArgumentValues& operator=(const CArgumentValues&) = delete;
+
+  RValue& operator[](size_t i) {
+    if (i >= touched_) touched_ = i + 1;
+    return current_[i];
+  }
+  const RValue& operator[](size_t i) const { return current_[i]; }
+  // Iterating hands out every entry, so all count as touched.
+  RValue* begin() {
+    touched_ = ARGUMENT_COUNT;
+    return current_;
+  }
+  RValue* end() { return current_ + ARGUMENT_COUNT; }
+  const RValue* begin() const { return current_; }
+  const RValue* end() const { return current_ + ARGUMENT_COUNT; }
+  static constexpr size_t size() { return ARGUMENT_COUNT; }
+
+ private:
+  friend class CArgumentFrame;
+  // One set of a nesting level, kept for reuse; entries from touched on are real 0
+  // with an empty text.
+  struct RSet {
+    std::array<RValue, ARGUMENT_COUNT> values;
+    size_t touched = 0;
+  };
+
+  std::array<RValue, ARGUMENT_COUNT> base_;  // the set of code that no call installed
+  RValue* current_;
+  size_t touched_ = 0;
+  std::vector<std::unique_ptr<RSet>> sets_;  // one per nesting level of calls
+  size_t depth_ = 0;
+};
+extern CArgumentValues ArgumentValues;
+
+// Installs the arguments of one call in ArgumentValues for as long as it lives and gives
 // the caller's 16 values back afterwards, whatever the call did to them. Entries from
-// count on become real 0 (their text is left as it was). Saving costs no string copy
-// for the usual empty texts.
+// count on become real 0 (their text is the caller's, as it was). At most 16 are taken.
+// The caller's values are neither copied nor moved: the call gets a set of its own.
 class CArgumentFrame {
  public:
   CArgumentFrame(int32_t count, const RValue* args);
@@ -66,12 +111,9 @@ class CArgumentFrame {
   CArgumentFrame& operator=(const CArgumentFrame&) = delete;
 
  private:
-  std::array<int32_t, ARGUMENT_COUNT> kinds_;
-  std::array<double, ARGUMENT_COUNT> reals_;
-  // Only when some entry held a text: per entry its index into texts_, or -1.
-  std::array<int32_t, ARGUMENT_COUNT> text_of_;
-  bool has_texts_ = false;
-  std::vector<std::string> texts_;
+  RValue* caller_;
+  size_t caller_touched_;
+  CArgumentValues::RSet* set_;
 };
 
 // Node kinds of the compiled tree. Where they coincide they are the token kinds of the

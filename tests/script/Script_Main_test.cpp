@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -56,6 +57,11 @@ void SelfId(CInstance* self, CInstance*, int32_t, const RValue*, RValue& result)
 void WholeNumberText(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
   result.SetString(std::to_string(static_cast<long long>(args[0].real)));
 }
+// The whole argument array as the running code sees it.
+std::array<RValue, ARGUMENT_COUNT> Snapshot;
+void TakeSnapshot(CInstance*, CInstance*, int32_t, const RValue*, RValue&) {
+  for (size_t i = 0; i < Snapshot.size(); ++i) Snapshot[i] = ArgumentValues[i];
+}
 void BuiltinTwice(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
   result.SetReal(args[0].real * 2);
 }
@@ -66,6 +72,7 @@ class ScriptListTest : public ::testing::Test {
     EnsureBuiltin("sm_arg", ArgGet, 1);
     EnsureBuiltin("sm_setarg", ArgSet, 2);
     EnsureBuiltin("sm_twice", BuiltinTwice, 1);
+    EnsureBuiltin("sm_snapshot", TakeSnapshot, 0);
     EnsureBuiltin("sm_self_id", SelfId, 0);
     EnsureBuiltin("sm_str", WholeNumberText, 1);
     world_ = std::make_unique<CTestWorld>();
@@ -234,6 +241,52 @@ TEST_F(ScriptListTest, UnpassedArgumentsAreRealZeroAndTheCallersComeBack) {
   std::vector<RValue> many(20, RValue::Real(1));
   ASSERT_TRUE(ExecuteScript(0, self_, other_, 20, many.data(), result)) << ErrorText;
   EXPECT_EQ(result.real, 1);
+}
+
+TEST_F(ScriptListTest, WhatOneCallLeftInItsArgumentsNeverReachesTheNext) {
+  ASSERT_TRUE(Install({
+      // Writes entries it was not given, deep and shallow.
+      RSlot{"sm_dirty", "sm_setarg(15, 'left'); sm_setarg(7, 3); sm_setarg(1, 'one'); sm_snap()"},
+      RSlot{"sm_snap", "sm_snapshot()"},
+      RSlot{"sm_outer", "sm_dirty(); sm_snap()"},
+  }));
+  auto expectClean = [](size_t from, const char* when) {
+    for (size_t i = from; i < Snapshot.size(); ++i) {
+      EXPECT_EQ(Snapshot[i].kind, VALUE_REAL) << when << " entry " << i;
+      EXPECT_EQ(Snapshot[i].real, 0) << when << " entry " << i;
+      EXPECT_EQ(Snapshot[i].str, "") << when << " entry " << i;
+    }
+  };
+  RValue result;
+  ASSERT_TRUE(ExecuteScript(0, self_, other_, 0, nullptr, result)) << ErrorText;
+  const RValue one[1] = {RValue::String("a")};
+  ASSERT_TRUE(ExecuteScript(1, self_, other_, 1, one, result)) << ErrorText;
+  EXPECT_EQ(Snapshot[0].str, "a");
+  expectClean(1, "after a call that wrote entries 1, 7 and 15");
+  // One level down: sm_outer's inner calls share a nesting level, so the second must
+  // not see what the first left.
+  const RValue two[2] = {RValue::Real(4), RValue::String("five")};
+  ASSERT_TRUE(ExecuteScript(2, self_, other_, 2, two, result)) << ErrorText;
+  EXPECT_EQ(Snapshot[0].real, 0);
+  EXPECT_EQ(Snapshot[0].str, "");
+  EXPECT_EQ(Snapshot[1].kind, VALUE_REAL);
+  EXPECT_EQ(Snapshot[1].str, "five");  // the caller's text, as unpassed entries keep it
+  expectClean(2, "the second call of a level after the first wrote entries 1, 7 and 15");
+  // A nested call without arguments: real 0 everywhere, the caller's texts kept.
+  ArgumentValues[3] = RValue::String("caller3");
+  const RValue texts[2] = {RValue::String("p"), RValue::String("q")};
+  ASSERT_TRUE(Install({RSlot{"sm_snap", "sm_snapshot()"}, RSlot{"sm_mid", "sm_snap()"}}));
+  ASSERT_TRUE(ExecuteScript(1, self_, other_, 2, texts, result)) << ErrorText;
+  for (size_t i : {0, 1}) {
+    EXPECT_EQ(Snapshot[i].kind, VALUE_REAL) << i;
+    EXPECT_EQ(Snapshot[i].real, 0) << i;
+  }
+  EXPECT_EQ(Snapshot[0].str, "p");
+  EXPECT_EQ(Snapshot[1].str, "q");
+  EXPECT_EQ(Snapshot[3].str, "caller3");  // passed down through both calls
+  EXPECT_EQ(Snapshot[3].kind, VALUE_REAL);
+  EXPECT_EQ(ArgumentValues[3].kind, VALUE_STRING);
+  EXPECT_EQ(ArgumentValues[3].str, "caller3");
 }
 
 TEST_F(ScriptListTest, RecursionWorksAndRunawayRecursionStops) {
