@@ -120,6 +120,16 @@ bool ReadSourceFolder(const std::string& folder, GameSource& source, std::string
   for (const ManifestSection& section : manifest.sections) {
     const std::string where = "game.qvgame [" + section.name + "]: ";
     if (section.name == "included_file") source.included_files.emplace_back();
+    if (section.name == "sprite") {
+      source.sprites.emplace_back();
+      if (!ReadSpriteSection(folder, section, source.sprites.back(), error)) return false;
+      continue;
+    }
+    if (section.name == "background") {
+      source.backgrounds.emplace_back();
+      if (!ReadBackgroundSection(folder, section, source.backgrounds.back(), error)) return false;
+      continue;
+    }
     for (const auto& [key, value] : section.entries) {
       int32_t number = 0;
       if (section.name == "game") {
@@ -302,8 +312,8 @@ std::vector<uint8_t> WriteGameBody(const GameSource& g) {
     s.WriteString(value);
   }
   WriteEmptyList(s, 800);  // sounds
-  WriteEmptyList(s, 800);  // sprites
-  WriteEmptyList(s, 800);  // backgrounds
+  WriteSprites(s, g.sprites);
+  WriteBackgrounds(s, g.backgrounds);
   WriteEmptyList(s, 800);  // paths
   s.WriteInteger(800);     // scripts
   s.WriteInteger(static_cast<int32_t>(g.scripts.size()));

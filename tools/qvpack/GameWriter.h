@@ -7,9 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "tools/qvpack/BackgroundSource.h"
 #include "tools/qvpack/Manifest.h"
 #include "tools/qvpack/ObjectSource.h"
 #include "tools/qvpack/RoomSource.h"
+#include "tools/qvpack/SpriteSource.h"
 
 namespace qvpack {
 
@@ -62,6 +64,8 @@ struct GameSource {
     int32_t moment = 1;  // 0 step, 1 begin, 2 end
   };
   std::vector<Trigger> triggers;
+  std::vector<SpriteSource> sprites;
+  std::vector<BackgroundSource> backgrounds;
   // A time line is read like an object: its name and, as events, its moments (the
   // event number is the step).
   std::vector<ObjectSource> time_lines;

@@ -1,0 +1,41 @@
+#include "tools/qvpack/BackgroundSource.h"
+
+#include "runner/core/Support_Stream.h"
+#include "tools/qvpack/ObjectSource.h"
+
+namespace qvpack {
+
+bool ReadBackgroundSection(const std::string& folder, const ManifestSection& section,
+                           BackgroundSource& background, std::string& error) {
+  const std::string where = "game.qvgame [background] line " + std::to_string(section.line) + ": ";
+  std::string file;
+  int32_t transparent = 0;
+  for (const auto& [key, value] : section.entries) {
+    if (key == "name") background.name = value;
+    else if (key == "file") file = value;
+    else if (!(key == "transparent" && Number(value, transparent))) {
+      error = where + "cannot use \"" + key + " = " + value + "\"";
+      return false;
+    }
+  }
+  if (background.name.empty() || file.empty()) {
+    error = where + "a background needs a name and a file";
+    return false;
+  }
+  return LoadImageSource(folder + "/" + file, transparent != 0, background.image, error);
+}
+
+void WriteBackgrounds(qv::CStream& stream, const std::vector<BackgroundSource>& backgrounds) {
+  stream.WriteInteger(800);
+  stream.WriteInteger(static_cast<int32_t>(backgrounds.size()));
+  for (const BackgroundSource& background : backgrounds) {
+    qv::CStream block;
+    block.WriteBoolean(true);
+    block.WriteString(background.name);
+    block.WriteInteger(710);
+    WriteBitmapRecord(block, background.image);
+    stream.WriteCompressedStream(block.Bytes());
+  }
+}
+
+}  // namespace qvpack
