@@ -48,4 +48,19 @@ void SaveGame(const std::string& name);
 // The whole file content, as SaveGame writes it.
 void WriteSavedGame(CStream& stream);
 
+// Reads the file back and makes it the running game: the counters, the global
+// variables, every room state (the running room among them), the last ids; then the
+// window is fitted to the room. No room start, creation code or event runs. A missing
+// file does nothing. The whole file is read and checked before anything of the running
+// game changes, so a file that is refused leaves the game exactly as it was:
+//   cannot be read, cut short, damaged, or without the running room's state:
+//     "Failed to load game from file <name>"
+//   another version (of the file or of a room state in it):
+//     "Cannot load game saved with other version."
+//   another game's id: "This is a save file for a different game!"
+// all non-fatal. The main loop calls it for the request -300; F6 calls it at once.
+void LoadGame(const std::string& name);
+// The same from the file's bytes; false when refused (the message was reported).
+bool ReadSavedGame(CStream& stream, const std::string& name);
+
 }  // namespace qv

@@ -102,19 +102,33 @@ void SaveGlobalVariables(CStream& stream) {
   for (uint8_t flag : flags) stream.WriteBoolean(flag != 0);
 }
 
-bool LoadGlobalVariables(CStream& stream) {
+bool ReadGlobalVariables(CStream& stream, RGlobalScope& scope) {
+  scope = RGlobalScope{};
   try {
     if (stream.ReadInteger() != GLOBAL_VARIABLES_VERSION) return true;
-    GlobalVariables.LoadFromStream(stream);
+    scope.variables.LoadFromStream(stream);
     const int32_t n = stream.ReadInteger();
     if (n < 0 || static_cast<int64_t>(n) * 4 > stream.Remaining()) return false;
-    std::vector<uint8_t>& flags = DeclaredGlobal();
-    flags.assign(static_cast<size_t>(n), 0);
-    for (uint8_t& flag : flags) flag = stream.ReadBoolean() ? 1 : 0;
+    scope.declared.assign(static_cast<size_t>(n), 0);
+    for (uint8_t& flag : scope.declared) flag = stream.ReadBoolean() ? 1 : 0;
+    scope.present = true;
     return true;
   } catch (const EStreamReadError&) {
     return false;
   }
+}
+
+void InstallGlobalVariables(RGlobalScope&& scope) {
+  if (!scope.present) return;
+  GlobalVariables = std::move(scope.variables);
+  DeclaredGlobal() = std::move(scope.declared);
+}
+
+bool LoadGlobalVariables(CStream& stream) {
+  RGlobalScope scope;
+  if (!ReadGlobalVariables(stream, scope)) return false;
+  InstallGlobalVariables(std::move(scope));
+  return true;
 }
 
 bool GetInstanceVariable(CInstance* instance, int32_t id, int32_t index, RValue& value) {

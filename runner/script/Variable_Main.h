@@ -53,6 +53,17 @@ void SetGlobalVariable(int32_t id, int32_t index, const RValue& value);
 constexpr int32_t GLOBAL_VARIABLES_VERSION = 700;
 void SaveGlobalVariables(CStream& stream);
 bool LoadGlobalVariables(CStream& stream);
+// The same record read aside, so that a saved game can be checked whole before the
+// running global scope is replaced. present is false for another version (nothing more
+// read); false for a damaged record.
+struct RGlobalScope {
+  bool present = false;
+  CVariableList variables;
+  std::vector<uint8_t> declared;  // the declared-global flags, by id - 100000
+};
+bool ReadGlobalVariables(CStream& stream, RGlobalScope& scope);
+// Makes a scope read by ReadGlobalVariables the running one (nothing when not present).
+void InstallGlobalVariables(RGlobalScope&& scope);
 
 // One instance: ids below 10000 through the built-in's getter and setter, others
 // through the instance's own list.
