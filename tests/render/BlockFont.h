@@ -1,0 +1,57 @@
+// A font carried in the game data whose glyphs are solid blocks: every character of
+// 33..127 is a 4 x 8 cell of full alpha, advance 6, left offset 0; the space is an empty
+// cell of advance 6. Widths and pixels of drawn text follow from that exactly.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "runner/core/Font_Atlas.h"
+#include "runner/core/Support_Stream.h"
+
+namespace qv::test {
+
+constexpr int32_t BLOCK_W = 4, BLOCK_H = 8, BLOCK_ADVANCE = 6;
+
+inline RFontRecord BlockFontRecord() {
+  RFontRecord r;
+  r.name = "Block";
+  r.first = 32;
+  r.last = 127;
+  r.atlasWidth = 512;
+  r.atlasHeight = BLOCK_H;
+  r.atlas.assign(static_cast<size_t>(r.atlasWidth * r.atlasHeight), 0);
+  for (int32_t c = r.first; c <= r.last; ++c) {
+    const auto i = static_cast<size_t>(c);
+    r.atlasX[i] = (c - r.first) * (BLOCK_W + 1);
+    r.atlasY[i] = 0;
+    r.cellWidth[i] = BLOCK_W;
+    r.cellHeight[i] = BLOCK_H;
+    r.advance[i] = BLOCK_ADVANCE;
+    if (c == ' ') continue;
+    for (int32_t y = 0; y < BLOCK_H; ++y)
+      for (int32_t x = 0; x < BLOCK_W; ++x)
+        r.atlas[static_cast<size_t>(y * r.atlasWidth + r.atlasX[i] + x)] = 255;
+  }
+  return r;
+}
+
+// A fonts section holding the records under the names, as the game data stores it.
+inline CStream FontSection(const std::vector<std::pair<std::string, RFontRecord>>& fonts) {
+  CStream s;
+  s.WriteInteger(800);
+  s.WriteInteger(static_cast<int32_t>(fonts.size()));
+  for (const auto& [name, record] : fonts) {
+    CStream entry;
+    entry.WriteBoolean(!name.empty());
+    if (!name.empty()) {
+      entry.WriteString(name);
+      WriteFontRecord(entry, record);
+    }
+    s.WriteCompressedStream(entry.Bytes());
+  }
+  s.Seek(0);
+  return s;
+}
+
+}  // namespace qv::test
