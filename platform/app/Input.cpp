@@ -275,7 +275,10 @@ bool PostLine(Seam& seam, const SeamLine& l) {
     e.key.timestamp = now;
     e.key.state = l.event == "keydown" ? SDL_PRESSED : SDL_RELEASED;
     e.key.keysym.sym = key;
-    e.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+    // The name table of the scancodes needs no keyboard; the key's own map does.
+    SDL_Scancode scancode = SDL_GetScancodeFromName(l.args.c_str());
+    if (scancode == SDL_SCANCODE_UNKNOWN) scancode = SDL_GetScancodeFromKey(key);
+    e.key.keysym.scancode = scancode;
     e.key.keysym.mod = KMOD_NUM;
   } else if (l.event == "text") {
     if (l.args.empty() || l.args.size() >= sizeof(e.text.text)) return false;

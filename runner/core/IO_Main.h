@@ -62,7 +62,9 @@ TCallback* InputHandlers();
 // ignored), and its close button.
 void HandleInputEvent(const SDL_Event& event, uint32_t gameWindowId);
 
-// The per-step input routines of the main loop.
+// The per-step input routines of the main loop. The loop also lets the automation seam
+// post the test input of the step about to run, just before it processes the pending
+// window messages: platform::PostAutomationInput(StepCounter) (platform/app/Input.h).
 void ClearInput();            // keyboard string, keyboard state and mouse state
 void ClearStepInputFlags();   // pressed, released and wheel flags, at the end of each step
 

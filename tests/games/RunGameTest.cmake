@@ -4,6 +4,7 @@
 #   expected_stderr.txt  the runner's standard error (modal boxes, with QV_TRACE the
 #                        loading progress)
 #   answers.txt          (optional) the answer queue for the modal boxes
+#   input.txt            (optional) the keyboard and mouse events, by step (QV_INPUT)
 # At least one expected file must exist. The game must end by itself within 30 s with
 # exit code 0.
 file(REMOVE_RECURSE ${WORK_DIR})
@@ -16,6 +17,11 @@ if(EXISTS ${TEST_DIR}/answers.txt)
   set(ENV{QV_ANSWERS} ${TEST_DIR}/answers.txt)
 else()
   unset(ENV{QV_ANSWERS})
+endif()
+if(EXISTS ${TEST_DIR}/input.txt)
+  set(ENV{QV_INPUT} ${TEST_DIR}/input.txt)
+else()
+  unset(ENV{QV_INPUT})
 endif()
 execute_process(COMMAND ${GAME} WORKING_DIRECTORY ${WORK_DIR}
   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 30)
