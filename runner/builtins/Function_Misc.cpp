@@ -11,7 +11,10 @@
 #include "platform/os/LocalTime.h"
 #include "runner/builtins/Support_Date.h"
 #include "runner/core/Support_Number.h"
+#include "runner/script/Code_Error.h"
 #include "runner/script/Code_Function.h"
+#include "runner/script/Code_Variable.h"
+#include "runner/script/Variable_Main.h"
 
 namespace qv {
 
@@ -282,6 +285,88 @@ void date_is_today(CInstance*, CInstance*, int32_t, const RValue* args, RValue& 
   result.SetReal(value >= today && value < today + 1 ? 1 : 0);
 }
 
+// ---- Variables by name
+// Global forms use the global list only (a built-in variable's name is a key there like
+// any other); local forms use self, so a built-in variable's name reaches its getter
+// and setter. Without a self instance the local forms read and write nothing.
+
+constexpr int32_t kArrayIndexLimit = 32000;
+
+// The element index of an array form, after its checks; false when the built-in stops
+// (the error was reported).
+bool ElementIndex(const RValue* args, int32_t first, int32_t dimensions, bool setting, int32_t& element) {
+  int32_t index[2] = {0, 0};
+  for (int32_t d = 0; d < dimensions; ++d) index[d] = RoundToInt(args[first + d].real);
+  for (int32_t d = 0; d < dimensions; ++d) {
+    if (index[d] >= kArrayIndexLimit) {
+      ShowRuntimeError("Array index >= 32000", false);
+      return false;
+    }
+  }
+  if (setting) {
+    for (int32_t d = 0; d < dimensions; ++d) {
+      if (index[d] < 0) {
+        ShowRuntimeError("Negative array index", false);
+        return false;
+      }
+    }
+  }
+  element = dimensions == 2 ? index[0] * kArrayIndexLimit + index[1] : index[0];
+  return true;
+}
+
+bool ReadNamed(CInstance* self, bool global, const std::string& name, int32_t element, RValue& value) {
+  const int32_t id = FindVariableId(name);
+  if (global) return GetGlobalVariable(id, element, value);
+  return self != nullptr && GetInstanceVariable(self, id, element, value);
+}
+
+void WriteNamed(CInstance* self, bool global, const std::string& name, int32_t element, const RValue& value) {
+  const int32_t id = FindVariableId(name);
+  if (global) {
+    SetGlobalVariable(id, element, value);
+  } else if (self != nullptr) {
+    // A read-only built-in variable stays as it is, unreported.
+    SetInstanceVariable(self, id, element, value);
+  }
+}
+
+template <bool Global>
+void VariableExists(CInstance* self, CInstance*, int32_t, const RValue* args, RValue& result) {
+  RValue value;
+  result.SetReal(ReadNamed(self, Global, args[0].str, 0, value) ? 1 : 0);
+}
+
+template <bool Global, int32_t Dimensions>
+void VariableGet(CInstance* self, CInstance*, int32_t, const RValue* args, RValue& result) {
+  int32_t element = 0;
+  if (Dimensions > 0 && !ElementIndex(args, 1, Dimensions, false, element)) return;
+  RValue value;
+  if (ReadNamed(self, Global, args[0].str, element, value)) result = value;
+}
+
+template <bool Global, int32_t Dimensions>
+void VariableSet(CInstance* self, CInstance*, int32_t, const RValue* args, RValue&) {
+  int32_t element = 0;
+  if (Dimensions > 0 && !ElementIndex(args, 1, Dimensions, true, element)) return;
+  WriteNamed(self, Global, args[0].str, element, args[1 + Dimensions]);
+}
+
+void variable_global_exists(CInstance* s, CInstance* o, int32_t n, const RValue* a, RValue& r) { VariableExists<true>(s, o, n, a, r); }
+void variable_global_get(CInstance* s, CInstance* o, int32_t n, const RValue* a, RValue& r) { VariableGet<true, 0>(s, o, n, a, r); }
+void variable_global_array_get(CInstance* s, CInstance* o, int32_t n, const RValue* a, RValue& r) { VariableGet<true, 1>(s, o, n, a, r); }
+void variable_global_array2_get(CInstance* s, CInstance* o, int32_t n, const RValue* a, RValue& r) { VariableGet<true, 2>(s, o, n, a, r); }
+void variable_global_set(CInstance* s, CInstance* o, int32_t n, const RValue* a, RValue& r) { VariableSet<true, 0>(s, o, n, a, r); }
+void variable_global_array_set(CInstance* s, CInstance* o, int32_t n, const RValue* a, RValue& r) { VariableSet<true, 1>(s, o, n, a, r); }
+void variable_global_array2_set(CInstance* s, CInstance* o, int32_t n, const RValue* a, RValue& r) { VariableSet<true, 2>(s, o, n, a, r); }
+void variable_local_exists(CInstance* s, CInstance* o, int32_t n, const RValue* a, RValue& r) { VariableExists<false>(s, o, n, a, r); }
+void variable_local_get(CInstance* s, CInstance* o, int32_t n, const RValue* a, RValue& r) { VariableGet<false, 0>(s, o, n, a, r); }
+void variable_local_array_get(CInstance* s, CInstance* o, int32_t n, const RValue* a, RValue& r) { VariableGet<false, 1>(s, o, n, a, r); }
+void variable_local_array2_get(CInstance* s, CInstance* o, int32_t n, const RValue* a, RValue& r) { VariableGet<false, 2>(s, o, n, a, r); }
+void variable_local_set(CInstance* s, CInstance* o, int32_t n, const RValue* a, RValue& r) { VariableSet<false, 0>(s, o, n, a, r); }
+void variable_local_array_set(CInstance* s, CInstance* o, int32_t n, const RValue* a, RValue& r) { VariableSet<false, 1>(s, o, n, a, r); }
+void variable_local_array2_set(CInstance* s, CInstance* o, int32_t n, const RValue* a, RValue& r) { VariableSet<false, 2>(s, o, n, a, r); }
+
 // name, handler, argument count (-1: any number). The order fixes the ids 690 to 784.
 constexpr BuiltinTableEntry kMiscFunctions[] = {
     // Events
@@ -322,20 +407,20 @@ constexpr BuiltinTableEntry kMiscFunctions[] = {
     {"set_application_title", NotAvailable<"set_application_title">, 1},
 
     // Variables by name
-    {"variable_global_exists", NotAvailable<"variable_global_exists">, 1},
-    {"variable_global_get", NotAvailable<"variable_global_get">, 1},
-    {"variable_global_array_get", NotAvailable<"variable_global_array_get">, 2},
-    {"variable_global_array2_get", NotAvailable<"variable_global_array2_get">, 3},
-    {"variable_global_set", NotAvailable<"variable_global_set">, 2},
-    {"variable_global_array_set", NotAvailable<"variable_global_array_set">, 3},
-    {"variable_global_array2_set", NotAvailable<"variable_global_array2_set">, 4},
-    {"variable_local_exists", NotAvailable<"variable_local_exists">, 1},
-    {"variable_local_get", NotAvailable<"variable_local_get">, 1},
-    {"variable_local_array_get", NotAvailable<"variable_local_array_get">, 2},
-    {"variable_local_array2_get", NotAvailable<"variable_local_array2_get">, 3},
-    {"variable_local_set", NotAvailable<"variable_local_set">, 2},
-    {"variable_local_array_set", NotAvailable<"variable_local_array_set">, 3},
-    {"variable_local_array2_set", NotAvailable<"variable_local_array2_set">, 4},
+    {"variable_global_exists", variable_global_exists, 1},
+    {"variable_global_get", variable_global_get, 1},
+    {"variable_global_array_get", variable_global_array_get, 2},
+    {"variable_global_array2_get", variable_global_array2_get, 3},
+    {"variable_global_set", variable_global_set, 2},
+    {"variable_global_array_set", variable_global_array_set, 3},
+    {"variable_global_array2_set", variable_global_array2_set, 4},
+    {"variable_local_exists", variable_local_exists, 1},
+    {"variable_local_get", variable_local_get, 1},
+    {"variable_local_array_get", variable_local_array_get, 2},
+    {"variable_local_array2_get", variable_local_array2_get, 3},
+    {"variable_local_set", variable_local_set, 2},
+    {"variable_local_array_set", variable_local_array_set, 3},
+    {"variable_local_array2_set", variable_local_array2_set, 4},
 
     // Clipboard
     {"clipboard_has_text", NotAvailable<"clipboard_has_text">, 0},

@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 
 #include "platform/os/LocalTime.h"
 #include "runner/builtins/Support_Date.h"
+#include "runner/core/Instance_Class.h"
+#include "runner/script/Code_Variable.h"
+#include "runner/script/Variable_BuiltIn.h"
+#include "runner/script/Variable_Main.h"
 #include "tests/builtins/BuiltinCall.h"
 
 namespace qv::test {
@@ -205,6 +210,160 @@ TEST_F(DateTest, NowIsTheLocalClock) {
   EXPECT_EQ(Real("date_is_today", {R(today + 1)}), 0);
   EXPECT_EQ(Real("date_is_today", {R(today - 0.001)}), 0);
   EXPECT_EQ(Real("date_get_year", {R(now)}), before.year);
+}
+
+}  // namespace
+}  // namespace qv::test
+
+namespace qv::test {
+namespace {
+
+// Variables by name, called with an instance as self.
+class VariablesByNameTest : public BuiltinTest {
+ protected:
+  void SetUp() override {
+    BuiltinTest::SetUp();
+    InitializeVariableBuiltInUnit();
+    InitGlobalVariables();
+    saved_unset_ = ScriptSettings().UnsetVariablesAsZero;
+    ScriptSettings().UnsetVariablesAsZero = false;
+  }
+  void TearDown() override {
+    ScriptSettings().UnsetVariablesAsZero = saved_unset_;
+    InitGlobalVariables();
+    BuiltinTest::TearDown();
+  }
+  // Calls name for self; the value, and the message reported (empty for none).
+  static CallOutcome CallFor(CInstance* self, const std::string& name, std::initializer_list<RValue> arguments) {
+    CallOutcome outcome;
+    int32_t id = -1;
+    if (!FindFunctionId(name, id)) {
+      ADD_FAILURE() << "not registered: " << name;
+      return outcome;
+    }
+    EXPECT_EQ(GetFunctionArgCount(id), static_cast<int32_t>(arguments.size())) << name;
+    std::array<RValue, BUILTIN_ARG_SLOTS> args{};
+    int32_t argc = 0;
+    for (const RValue& a : arguments) args[static_cast<size_t>(argc++)] = a;
+    ErrorOccurred = false;
+    ErrorLast.clear();
+    BuiltinFunctions()[static_cast<size_t>(id)].handler(self, nullptr, argc, args.data(), outcome.value);
+    if (ErrorOccurred) outcome.error = ErrorLast.substr(ErrorLast.rfind("\r\n\r\n") + 4);
+    return outcome;
+  }
+  double RealFor(const std::string& name, std::initializer_list<RValue> arguments) {
+    const CallOutcome out = CallFor(&self_, name, arguments);
+    EXPECT_EQ(out.error, "") << name;
+    return out.value.real;
+  }
+
+  CInstance self_{100001, 10, 20, 0};
+  bool saved_unset_ = false;
+};
+
+TEST_F(VariablesByNameTest, RegisteredInOrderWithTheirCounts) {
+  const char* names[] = {"variable_global_exists", "variable_global_get", "variable_global_array_get",
+                         "variable_global_array2_get", "variable_global_set", "variable_global_array_set",
+                         "variable_global_array2_set", "variable_local_exists", "variable_local_get",
+                         "variable_local_array_get", "variable_local_array2_get", "variable_local_set",
+                         "variable_local_array_set", "variable_local_array2_set"};
+  const int32_t counts[] = {1, 1, 2, 3, 2, 3, 4, 1, 1, 2, 3, 2, 3, 4};
+  int32_t first = -1;
+  ASSERT_TRUE(FindFunctionId(names[0], first));
+  for (size_t i = 0; i < std::size(names); ++i) {
+    int32_t id = -1;
+    ASSERT_TRUE(FindFunctionId(names[i], id));
+    EXPECT_EQ(id, first + static_cast<int32_t>(i)) << names[i];
+    EXPECT_EQ(GetFunctionArgCount(id), counts[i]) << names[i];
+    EXPECT_EQ(PlaceholderName(RoutineAddress(BuiltinFunctions()[static_cast<size_t>(id)].handler)), nullptr)
+        << names[i];
+  }
+}
+
+TEST_F(VariablesByNameTest, GlobalValuesAndArrays) {
+  EXPECT_EQ(RealFor("variable_global_exists", {S("byname_g")}), 0);
+  EXPECT_EQ(RealFor("variable_global_get", {S("byname_g")}), 0);
+  RealFor("variable_global_set", {S("byname_g"), R(5)});
+  EXPECT_EQ(RealFor("variable_global_exists", {S("byname_g")}), 1);
+  EXPECT_EQ(RealFor("variable_global_get", {S("byname_g")}), 5);
+  EXPECT_EQ(RealFor("variable_global_array_get", {S("byname_g"), R(0)}), 5);
+  // The code of the game sees the same variable.
+  RValue v;
+  ASSERT_TRUE(GetGlobalVariable(FindVariableId("byname_g"), 0, v));
+  EXPECT_EQ(v.real, 5);
+
+  RealFor("variable_global_array2_set", {S("byname_g"), R(1), R(2), S("two")});
+  EXPECT_EQ(CallFor(&self_, "variable_global_array_get", {S("byname_g"), R(32002)}).error,
+            "Array index >= 32000");
+  EXPECT_EQ(CallFor(&self_, "variable_global_array_get", {S("byname_g"), R(31999.6)}).error,
+            "Array index >= 32000");  // rounded first
+  EXPECT_EQ(CallFor(&self_, "variable_global_array2_get", {S("byname_g"), R(1), R(2)}).value.str, "two");
+  RealFor("variable_global_array_set", {S("byname_g"), R(32000 - 1), R(7)});
+  EXPECT_EQ(RealFor("variable_global_array2_get", {S("byname_g"), R(0), R(31999)}), 7);
+  // Reads that find nothing answer 0 without a report; a negative read index is one.
+  EXPECT_EQ(RealFor("variable_global_array_get", {S("byname_g"), R(-1)}), 0);
+  EXPECT_EQ(RealFor("variable_global_array2_get", {S("byname_g"), R(5), R(5)}), 0);
+
+  struct Case {
+    const char* name;
+    std::initializer_list<RValue> args;
+    const char* message;
+  } refused[] = {
+      {"variable_global_array_set", {S("byname_g"), R(40000), R(1)}, "Array index >= 32000"},
+      {"variable_global_array_set", {S("byname_g"), R(-1), R(1)}, "Negative array index"},
+      {"variable_global_array2_set", {S("byname_g"), R(0), R(32000), R(1)}, "Array index >= 32000"},
+      {"variable_global_array2_set", {S("byname_g"), R(32000), R(-1), R(1)}, "Array index >= 32000"},
+      {"variable_global_array2_set", {S("byname_g"), R(-1), R(0), R(1)}, "Negative array index"},
+      {"variable_global_array2_set", {S("byname_g"), R(3), R(-1), R(1)}, "Negative array index"},
+      {"variable_global_array2_get", {S("byname_g"), R(32000), R(0)}, "Array index >= 32000"},
+      {"variable_local_array_set", {S("byname_l"), R(-2), R(1)}, "Negative array index"},
+      {"variable_local_array2_get", {S("byname_l"), R(0), R(32000)}, "Array index >= 32000"},
+  };
+  for (const Case& c : refused) {
+    const CallOutcome out = CallFor(&self_, c.name, c.args);
+    EXPECT_EQ(out.error, c.message) << c.name;
+    EXPECT_FALSE(ErrorLast.rfind("FATAL", 0) == 0) << c.name;
+  }
+  // Nothing refused was written.
+  EXPECT_EQ(RealFor("variable_global_array2_get", {S("byname_g"), R(3), R(0)}), 0);
+  EXPECT_EQ(RealFor("variable_global_get", {S("byname_g")}), 5);
+  EXPECT_EQ(RealFor("variable_local_exists", {S("byname_l")}), 0);
+}
+
+TEST_F(VariablesByNameTest, LocalVariablesAndBuiltIns) {
+  RealFor("variable_local_set", {S("byname_l"), S("mine")});
+  EXPECT_EQ(CallFor(&self_, "variable_local_get", {S("byname_l")}).value.str, "mine");
+  EXPECT_EQ(RealFor("variable_global_exists", {S("byname_l")}), 0);
+  RealFor("variable_local_array_set", {S("byname_l"), R(3), R(9)});
+  EXPECT_EQ(RealFor("variable_local_array2_get", {S("byname_l"), R(0), R(3)}), 9);
+
+  // A built-in instance variable's name reaches self's own field.
+  EXPECT_EQ(RealFor("variable_local_exists", {S("x")}), 1);
+  EXPECT_EQ(RealFor("variable_local_get", {S("x")}), 10);
+  RealFor("variable_local_set", {S("x"), R(64)});
+  EXPECT_EQ(self_.x, 64);
+  // In the global list it is only a key: self stays where it is.
+  RealFor("variable_global_set", {S("x"), R(-3)});
+  EXPECT_EQ(self_.x, 64);
+  EXPECT_EQ(RealFor("variable_global_get", {S("x")}), -3);
+  // A read-only one changes nothing and reports nothing.
+  RealFor("variable_local_set", {S("id"), R(5)});
+  EXPECT_EQ(self_.id, 100001);
+  EXPECT_EQ(RealFor("variable_local_get", {S("id")}), 100001);
+
+  // Without self nothing is read or written.
+  const CallOutcome none = CallFor(nullptr, "variable_local_set", {S("byname_l"), R(1)});
+  EXPECT_EQ(none.error, "");
+  EXPECT_EQ(CallFor(nullptr, "variable_local_exists", {S("x")}).value.real, 0);
+  EXPECT_EQ(CallFor(nullptr, "variable_local_get", {S("byname_l")}).value.real, 0);
+  EXPECT_EQ(CallFor(&self_, "variable_local_get", {S("byname_l")}).value.str, "mine");
+}
+
+TEST_F(VariablesByNameTest, UnsetVariablesCountAsZeroWhenTheGameSaysSo) {
+  ScriptSettings().UnsetVariablesAsZero = true;
+  EXPECT_EQ(RealFor("variable_global_exists", {S("byname_never")}), 1);
+  EXPECT_EQ(RealFor("variable_local_exists", {S("byname_never")}), 1);
+  EXPECT_EQ(RealFor("variable_global_get", {S("byname_never")}), 0);
 }
 
 }  // namespace
