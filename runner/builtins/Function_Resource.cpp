@@ -4,13 +4,102 @@
 // its lines' handlers as it is built.
 #include "runner/builtins/Function_Resource.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
+#include <string>
 
+#include "runner/core/Action_Class.h"
+#include "runner/core/Event_Class.h"
+#include "runner/core/Object_Class.h"
+#include "runner/core/Run_Global.h"
+#include "runner/core/Script_Class.h"
+#include "runner/core/Support_Number.h"
+#include "runner/core/TimeLine_Main.h"
+#include "runner/script/Code_Error.h"
 #include "runner/script/Code_Function.h"
+#include "runner/script/Script_Main.h"
 
 namespace qv {
 
 namespace {
+
+// ---- Scripts and time lines -----------------------------------------------------------
+
+int32_t IndexArgument(const RValue* args, int32_t k) { return RoundToInt(args[k].real); }
+
+void Builtin_script_exists(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  result.SetReal(ScriptExists(IndexArgument(args, 0)) ? 1 : 0);
+}
+void Builtin_script_get_name(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  result.SetString(GetScriptName(IndexArgument(args, 0)));
+}
+void Builtin_script_get_text(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  const CScript* script = GetScript(IndexArgument(args, 0));
+  result.SetString(script ? script->Source() : std::string());
+}
+// The script chosen by its index, with the arguments after the index (at most 15).
+void Builtin_script_execute(CInstance* self, CInstance* other, int32_t argc, const RValue* args, RValue& result) {
+  const int32_t index = IndexArgument(args, 0);
+  if (!ScriptExists(index)) {
+    ShowRuntimeError("Trying to execute non-existing script.", false);
+    return;
+  }
+  std::array<RValue, BUILTIN_ARG_SLOTS> arguments{};
+  const int32_t count = std::clamp(argc, 1, BUILTIN_ARG_SLOTS) - 1;
+  for (int32_t k = 0; k < count; ++k) arguments[static_cast<size_t>(k)] = args[k + 1];
+  RValue value;
+  if (!ExecuteScript(index, self, other, count, arguments.data(), value) && ErrorRecorded) {
+    const std::string message = ErrorText;
+    ErrorRecorded = false;
+    ErrorText.clear();
+    ShowRuntimeError(message, false);
+  }
+  result = value;
+}
+
+void Builtin_timeline_exists(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  result.SetReal(TimeLineExists(IndexArgument(args, 0)) ? 1 : 0);
+}
+void Builtin_timeline_get_name(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  result.SetString(GetTimeLineName(IndexArgument(args, 0)));
+}
+void Builtin_timeline_add(CInstance*, CInstance*, int32_t, const RValue*, RValue& result) {
+  result.SetReal(AddTimeLine());
+}
+void Builtin_timeline_delete(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  if (!DeleteTimeLine(IndexArgument(args, 0))) ShowRuntimeError("Trying to delete non-existing timeline.", false);
+  result.SetReal(1);
+}
+void Builtin_timeline_clear(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  if (CTimeLine* timeLine = GetTimeLine(IndexArgument(args, 0))) timeLine->Clear();
+}
+void Builtin_timeline_moment_clear(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  if (CTimeLine* timeLine = GetTimeLine(IndexArgument(args, 0))) timeLine->DeleteMoment(IndexArgument(args, 1));
+}
+// Appends a code action to the moment (made when missing) and compiles it at once. While
+// it compiles, the event globals name the new action's place, so that a compile error is
+// reported as the preparation reports one in a moment: with its time line and step.
+void Builtin_timeline_moment_add(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  const int32_t index = IndexArgument(args, 0);
+  CTimeLine* timeLine = GetTimeLine(index);
+  if (!timeLine) return;
+  const int32_t step = IndexArgument(args, 1);
+  timeLine->AddMoment(step);
+  CEvent* moment = timeLine->GetMomentEvent(timeLine->FindMoment(step));
+  if (!moment) return;
+  moment->AddCodeAction(args[2].str);
+  const int32_t saved[] = {CurrentEventObject, CurrentEventType, CurrentEventNumber, CurrentEventAction};
+  CurrentEventObject = index;
+  CurrentEventType = EVENT_TIMELINE;
+  CurrentEventNumber = step;
+  CurrentEventAction = moment->ActionCount() - 1;
+  moment->GetAction(CurrentEventAction)->Compile();  // a failure is reported as fatal there
+  CurrentEventObject = saved[0];
+  CurrentEventType = saved[1];
+  CurrentEventNumber = saved[2];
+  CurrentEventAction = saved[3];
+}
 
 // name, handler, argument count (-1: any number). The order fixes the ids 785 to 943.
 constexpr BuiltinTableEntry kResourceFunctions[] = {
@@ -94,11 +183,11 @@ constexpr BuiltinTableEntry kResourceFunctions[] = {
     {"font_delete", NotAvailable<"font_delete">, 1},
 
     // Scripts
-    {"script_name", NotAvailable<"script_name">, 1},
-    {"script_exists", NotAvailable<"script_exists">, 1},
-    {"script_get_name", NotAvailable<"script_get_name">, 1},
-    {"script_get_text", NotAvailable<"script_get_text">, 1},
-    {"script_execute", NotAvailable<"script_execute">, -1},
+    {"script_name", Builtin_script_get_name, 1},
+    {"script_exists", Builtin_script_exists, 1},
+    {"script_get_name", Builtin_script_get_name, 1},
+    {"script_get_text", Builtin_script_get_text, 1},
+    {"script_execute", Builtin_script_execute, -1},
 
     // Paths
     {"path_name", NotAvailable<"path_name">, 1},
@@ -136,14 +225,14 @@ constexpr BuiltinTableEntry kResourceFunctions[] = {
     {"path_shift", NotAvailable<"path_shift">, 3},
 
     // Time lines
-    {"timeline_name", NotAvailable<"timeline_name">, 1},
-    {"timeline_exists", NotAvailable<"timeline_exists">, 1},
-    {"timeline_get_name", NotAvailable<"timeline_get_name">, 1},
-    {"timeline_add", NotAvailable<"timeline_add">, 0},
-    {"timeline_delete", NotAvailable<"timeline_delete">, 1},
-    {"timeline_clear", NotAvailable<"timeline_clear">, 1},
-    {"timeline_moment_clear", NotAvailable<"timeline_moment_clear">, 2},
-    {"timeline_moment_add", NotAvailable<"timeline_moment_add">, 3},
+    {"timeline_name", Builtin_timeline_get_name, 1},
+    {"timeline_exists", Builtin_timeline_exists, 1},
+    {"timeline_get_name", Builtin_timeline_get_name, 1},
+    {"timeline_add", Builtin_timeline_add, 0},
+    {"timeline_delete", Builtin_timeline_delete, 1},
+    {"timeline_clear", Builtin_timeline_clear, 1},
+    {"timeline_moment_clear", Builtin_timeline_moment_clear, 2},
+    {"timeline_moment_add", Builtin_timeline_moment_add, 3},
 
     // Objects
     {"object_name", NotAvailable<"object_name">, 1},

@@ -311,7 +311,7 @@ void SetTimeLineMomentLookup(TimeLineMomentLookup lookup) { MomentLookup = looku
 void PerformTimeLineMoment(CInstance* self, CInstance* other, int32_t timeLine, int32_t position) {
   if (RequestPending() || !MomentLookup) return;
   int32_t step = 0;
-  CEvent* event = MomentLookup(timeLine, position, step);
+  const std::shared_ptr<CEvent> event = MomentLookup(timeLine, position, step);
   if (!event) return;
   if (CEventDepth::Refused()) return;
   CEventDepth depth;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -31,8 +32,10 @@ int32_t RunAction(CInstance* self, CInstance* other, const CEvent& event, int32_
 int32_t SkipAction(const CEvent& event, int32_t position);
 
 // What moments need of the time-line list: the event of the moment at position of time
-// line timeLine and its step, or null. The time-line list installs its lookup here.
-using TimeLineMomentLookup = CEvent* (*)(int32_t timeLine, int32_t position, int32_t& step);
+// line timeLine and its step, or null. The time-line list installs its lookup here. The
+// performer holds its share of the event while the actions run, so a moment's code may
+// clear its own moment or delete its time line.
+using TimeLineMomentLookup = std::shared_ptr<CEvent> (*)(int32_t timeLine, int32_t position, int32_t& step);
 void SetTimeLineMomentLookup(TimeLineMomentLookup lookup);
 
 extern std::vector<std::string> LibraryInitCode;

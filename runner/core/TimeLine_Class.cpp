@@ -22,7 +22,7 @@ bool CTimeLine::LoadFromStream(CStream& stream) {
   events_.reserve(static_cast<size_t>(count));
   for (int32_t i = 0; i < count; ++i) {
     const int32_t step = stream.ReadInteger();
-    auto event = std::make_unique<CEvent>();
+    auto event = std::make_shared<CEvent>();
     // An event of another version reads as empty and is accepted; a damaged one would
     // leave the following moments reading garbage, so the time line fails instead.
     if (!event->LoadFromStream(stream)) {
@@ -48,6 +48,11 @@ bool CTimeLine::CompileMoments() {
 CEvent* CTimeLine::GetMomentEvent(int32_t position) const {
   if (position < 0 || position >= count_) return nullptr;
   return events_[static_cast<size_t>(position)].get();
+}
+
+std::shared_ptr<CEvent> CTimeLine::ShareMomentEvent(int32_t position) const {
+  if (position < 0 || position >= count_) return nullptr;
+  return events_[static_cast<size_t>(position)];
 }
 
 int32_t CTimeLine::GetMomentTime(int32_t position) const {
@@ -84,7 +89,7 @@ void CTimeLine::AddMoment(int32_t step) {
   const int32_t p = LowerBound(step);
   if (p < count_ && times_[static_cast<size_t>(p)] == step) return;
   times_.insert(times_.begin() + p, step);
-  events_.insert(events_.begin() + p, std::make_unique<CEvent>());
+  events_.insert(events_.begin() + p, std::make_shared<CEvent>());
   ++count_;
 }
 

@@ -33,6 +33,8 @@ class CTimeLine {
 
   // Null / 0 when position is not a moment.
   CEvent* GetMomentEvent(int32_t position) const;
+  // The same event shared: it outlives the moment's removal while the share is held.
+  std::shared_ptr<CEvent> ShareMomentEvent(int32_t position) const;
   int32_t GetMomentTime(int32_t position) const;
   // The position whose step is exactly step; -1 when none.
   int32_t FindMoment(int32_t step) const;
@@ -52,7 +54,9 @@ class CTimeLine {
   // The first position whose step >= step; count_ when none.
   int32_t LowerBound(int32_t step) const;
 
-  std::vector<std::unique_ptr<CEvent>> events_;  // position i belongs to moment i
+  // Position i belongs to moment i. Shared with a moment being performed, so that
+  // removing the moment from inside its own actions leaves them intact until they end.
+  std::vector<std::shared_ptr<CEvent>> events_;
   std::vector<int32_t> times_;                   // parallel to events_
   int32_t count_ = 0;
 };

@@ -100,11 +100,11 @@ bool DeleteTimeLine(int32_t index) {
   return true;
 }
 
-CEvent* GetTimeLineMoment(int32_t index, int32_t position, int32_t& step) {
+std::shared_ptr<CEvent> GetTimeLineMoment(int32_t index, int32_t position, int32_t& step) {
   const CTimeLine* timeLine = GetTimeLine(index);
   if (!timeLine) return nullptr;
   step = timeLine->GetMomentTime(position);
-  return timeLine->GetMomentEvent(position);
+  return timeLine->ShareMomentEvent(position);
 }
 
 }  // namespace qv

@@ -41,6 +41,6 @@ bool DeleteTimeLine(int32_t index);
 
 // The event of the moment at position of time line index and its step; null when there
 // is none (what performing a moment needs of the list).
-CEvent* GetTimeLineMoment(int32_t index, int32_t position, int32_t& step);
+std::shared_ptr<CEvent> GetTimeLineMoment(int32_t index, int32_t position, int32_t& step);
 
 }  // namespace qv

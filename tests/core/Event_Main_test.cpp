@@ -308,18 +308,17 @@ TEST_F(EventTest, AnEventPerformingItselfEndsWithTheRecursionError) {
   EXPECT_NE(ErrorLast.find(RECURSION_MESSAGE), std::string::npos) << ErrorLast;
 }
 
-CEvent* TestMoment = nullptr;
-CEvent* MomentAt(int32_t timeLine, int32_t position, int32_t& step) {
+std::shared_ptr<CEvent> TestMoment;
+std::shared_ptr<CEvent> MomentAt(int32_t timeLine, int32_t position, int32_t& step) {
   if (timeLine != 3 || position != 1) return nullptr;
   step = 40;
   return TestMoment;
 }
 
 TEST_F(EventTest, TimeLineMomentsRunWithTheirOwnEventGlobals) {
-  CEvent moment;
-  moment.actions.push_back(Fn("event"));
-  ASSERT_TRUE(moment.CompileActions());
-  TestMoment = &moment;
+  TestMoment = std::make_shared<CEvent>();
+  TestMoment->actions.push_back(Fn("event"));
+  ASSERT_TRUE(TestMoment->CompileActions());
   SetTimeLineMomentLookup(MomentAt);
   CInstance* self = world.Add(Object());
   CurrentEventObject = 9;
@@ -336,6 +335,7 @@ TEST_F(EventTest, TimeLineMomentsRunWithTheirOwnEventGlobals) {
   PerformTimeLineMoment(self, self, 3, 1);
   EXPECT_EQ(Log, "<3,100000,40>");
   SetTimeLineMomentLookup(nullptr);
+  TestMoment.reset();
 }
 
 TEST_F(EventTest, EventsForAllSkipDestroyedInstancesAndThoseAddedMeanwhile) {
