@@ -7,11 +7,413 @@
 #include <cstdint>
 
 #include "runner/builtins/Support_Number_Text.h"
+#include "runner/core/BM32_Color.h"
+#include "runner/core/Background_Main.h"
+#include "runner/core/Instance_Class.h"
+#include "runner/core/Path_Main.h"
+#include "runner/core/Room_Main.h"
+#include "runner/core/Run_Global.h"
+#include "runner/core/Sprite_Main.h"
 #include "runner/core/Support_Number.h"
+#include "runner/render/Graphics_D3D.h"
+#include "runner/render/Graphics_Draw.h"
 #include "runner/render/Graphics_Text.h"
+#include "runner/render/Graphics_Window.h"
+#include "runner/script/Code_Error.h"
 #include "runner/script/Code_Function.h"
 
 namespace qv {
+
+// ---- Drawing state, colours, primitives, sprites and backgrounds ------------------------
+//
+// Coordinates, sizes, scales and alphas are passed on as reals; indexes, kinds and
+// subimages are rounded (halves to even). Colours are rounded into 64 bits and keep their
+// low 32 bits, of which the drawing uses the low 24.
+namespace {
+namespace draw_builtins {
+
+double Num(const RValue* args, int32_t i) { return args[i].real; }
+int32_t Int(const RValue* args, int32_t i) { return RoundToInt(args[i].real); }
+bool Flag(const RValue* args, int32_t i) { return RealIsTrue(args[i].real); }
+int32_t Colour(const RValue* args, int32_t i) {
+  return static_cast<int32_t>(static_cast<uint32_t>(RoundToInt64(args[i].real)));
+}
+uint32_t Colour24(const RValue* args, int32_t i) { return static_cast<uint32_t>(Colour(args, i)) & 0xFFFFFFu; }
+
+// ---- Drawing state and colours
+
+void draw_getpixel(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  int32_t px = 0, py = 0;
+  MapRoomToPort(CurrentView, px, py, Num(args, 0), Num(args, 1));
+  result.SetReal(GetScreenPixel(px, py));
+}
+
+void draw_set_color(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  SetDrawColor(static_cast<int32_t>(Colour24(args, 0)));
+}
+
+void draw_set_alpha(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) { SetDrawAlpha(Num(args, 0)); }
+
+void draw_get_color(CInstance*, CInstance*, int32_t, const RValue*, RValue& result) {
+  result.SetReal(GetDrawColor());
+}
+
+void draw_get_alpha(CInstance*, CInstance*, int32_t, const RValue*, RValue& result) {
+  result.SetReal(GetDrawAlpha());
+}
+
+// No clamping: a channel outside 0..255 spills into its neighbours.
+void make_color(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  const int64_t red = RoundToInt64(Num(args, 0)), green = RoundToInt64(Num(args, 1));
+  const int64_t blue = RoundToInt64(Num(args, 2));
+  result.SetReal(static_cast<double>(red + 256 * green + 65536 * blue));
+}
+
+// Only the low 8 bits of each rounded argument count (256 acts as 0, -1 as 255).
+void make_color_hsv(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  auto byte = [&](int32_t i) { return static_cast<int32_t>(RoundToInt64(Num(args, i)) & 0xFF); };
+  result.SetReal(MakeColorHSV(byte(0), byte(1), byte(2)));
+}
+
+// Truncating division and remainder of the rounded colour: a negative colour gives
+// negative or zero parts.
+void color_get_red(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  result.SetReal(static_cast<double>(RoundToInt64(Num(args, 0)) % 256));
+}
+
+void color_get_green(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  result.SetReal(static_cast<double>((RoundToInt64(Num(args, 0)) / 256) % 256));
+}
+
+void color_get_blue(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  result.SetReal(static_cast<double>((RoundToInt64(Num(args, 0)) / 65536) % 256));
+}
+
+void color_get_hue(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  result.SetReal(GetColorHSV(Colour24(args, 0)).hue);
+}
+
+void color_get_saturation(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  result.SetReal(GetColorHSV(Colour24(args, 0)).saturation);
+}
+
+void color_get_value(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  result.SetReal(GetColorHSV(Colour24(args, 0)).value);
+}
+
+void merge_color(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  result.SetReal(MergeColor(static_cast<uint32_t>(Colour(args, 0)), static_cast<uint32_t>(Colour(args, 1)),
+                            Num(args, 2)));
+}
+
+void draw_set_blend_mode(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  SetDrawBlendMode(Int(args, 0));
+}
+
+void draw_set_blend_mode_ext(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  SetDrawBlendModeExt(Int(args, 0), Int(args, 1));
+}
+
+void draw_clear(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  DrawClearTarget(RoundToInt64(Num(args, 0)));
+}
+
+void draw_clear_alpha(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  DrawClearTargetAlpha(Colour(args, 0), Num(args, 1));
+}
+
+// ---- Shapes
+
+void draw_point(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  DrawPoint(Num(args, 0), Num(args, 1));
+}
+
+void draw_line(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  DrawLine(Num(args, 0), Num(args, 1), Num(args, 2), Num(args, 3));
+}
+
+void draw_line_width(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  DrawLineWidth(Num(args, 0), Num(args, 1), Num(args, 2), Num(args, 3), Num(args, 4));
+}
+
+void draw_rectangle(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  DrawRectangle(Num(args, 0), Num(args, 1), Num(args, 2), Num(args, 3), Flag(args, 4));
+}
+
+// Corners of radius 10: corner ellipses 20 wide and high.
+constexpr double ROUNDRECT_CORNER = 20;
+
+void draw_roundrect(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  DrawRoundrect(Num(args, 0), Num(args, 1), Num(args, 2), Num(args, 3), ROUNDRECT_CORNER, ROUNDRECT_CORNER,
+                Flag(args, 4));
+}
+
+void draw_triangle(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  DrawTriangle(Num(args, 0), Num(args, 1), Num(args, 2), Num(args, 3), Num(args, 4), Num(args, 5), Flag(args, 6));
+}
+
+void draw_circle(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  DrawCircle(Num(args, 0), Num(args, 1), Num(args, 2), Flag(args, 3));
+}
+
+void draw_ellipse(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  DrawEllipse(Num(args, 0), Num(args, 1), Num(args, 2), Num(args, 3), Flag(args, 4));
+}
+
+void draw_arrow(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  DrawArrow(Num(args, 0), Num(args, 1), Num(args, 2), Num(args, 3), Num(args, 4));
+}
+
+void draw_button(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  DrawButton(Num(args, 0), Num(args, 1), Num(args, 2), Num(args, 3), Flag(args, 4));
+}
+
+void draw_healthbar(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  const int32_t minColour = Colour(args, 6), maxColour = Colour(args, 7);
+  const auto midColour = static_cast<int32_t>(
+      MergeColor(static_cast<uint32_t>(minColour), static_cast<uint32_t>(maxColour), 0.5));
+  DrawHealthbar(Num(args, 0), Num(args, 1), Num(args, 2), Num(args, 3), Num(args, 4), Colour(args, 5), minColour,
+                midColour, maxColour, Int(args, 8), Flag(args, 9), Flag(args, 10));
+}
+
+void draw_path(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  if (!PathSlots.Exists(Int(args, 0))) {
+    ShowRuntimeError("Trying to drawn non-existing path.", false);
+    return;
+  }
+  // The path records themselves (their points and the positions along them) are read
+  // by the path class of a later issue; until then an existing path cannot be drawn.
+  ReportNotAvailable(FunctionNotAvailableMessage("draw_path"));
+}
+
+void draw_point_color(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  DrawPointColor(Num(args, 0), Num(args, 1), Colour(args, 2));
+}
+
+void draw_line_color(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  DrawLineColor(Num(args, 0), Num(args, 1), Num(args, 2), Num(args, 3), Colour(args, 4), Colour(args, 5));
+}
+
+void draw_line_width_color(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  DrawLineWidthColor(Num(args, 0), Num(args, 1), Num(args, 2), Num(args, 3), Num(args, 4), Colour(args, 5),
+                     Colour(args, 6));
+}
+
+void draw_rectangle_color(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  DrawRectangleColor(Num(args, 0), Num(args, 1), Num(args, 2), Num(args, 3), Colour(args, 4), Colour(args, 5),
+                     Colour(args, 6), Colour(args, 7), Flag(args, 8));
+}
+
+void draw_roundrect_color(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  DrawRoundrectColor(Num(args, 0), Num(args, 1), Num(args, 2), Num(args, 3), ROUNDRECT_CORNER, ROUNDRECT_CORNER,
+                     Colour(args, 4), Colour(args, 5), Flag(args, 6));
+}
+
+void draw_triangle_color(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  DrawTriangleColor(Num(args, 0), Num(args, 1), Num(args, 2), Num(args, 3), Num(args, 4), Num(args, 5),
+                    Colour(args, 6), Colour(args, 7), Colour(args, 8), Flag(args, 9));
+}
+
+void draw_circle_color(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  DrawCircleColor(Num(args, 0), Num(args, 1), Num(args, 2), Colour(args, 3), Colour(args, 4), Flag(args, 5));
+}
+
+void draw_ellipse_color(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  DrawEllipseColor(Num(args, 0), Num(args, 1), Num(args, 2), Num(args, 3), Colour(args, 4), Colour(args, 5),
+                   Flag(args, 6));
+}
+
+void draw_set_circle_precision(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  SetCirclePrecision(Int(args, 0));
+}
+
+// ---- Custom primitives
+
+void draw_primitive_begin(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  BeginPrimitive(Int(args, 0), -1);
+}
+
+void draw_primitive_begin_texture(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  BeginPrimitive(Int(args, 0), Int(args, 1));
+}
+
+void draw_primitive_end(CInstance*, CInstance*, int32_t, const RValue*, RValue&) { EndPrimitive(); }
+
+void draw_vertex(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  AddVertex(Num(args, 0), Num(args, 1));
+}
+
+void draw_vertex_color(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  AddVertexColor(Num(args, 0), Num(args, 1), Colour(args, 2), Num(args, 3));
+}
+
+void draw_vertex_texture(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  AddVertexTexture(Num(args, 0), Num(args, 1), Num(args, 2), Num(args, 3));
+}
+
+void draw_vertex_texture_color(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  AddVertexTextureColor(Num(args, 0), Num(args, 1), Num(args, 2), Num(args, 3), Colour(args, 4), Num(args, 5));
+}
+
+// ---- Sprites and backgrounds
+
+constexpr int32_t PLAIN_COLOUR = 16777215;
+
+// The subimage argument rounded; a negative one is the calling instance's image_index
+// rounded down (0 when no instance calls).
+int32_t Subimage(const CInstance* self, const RValue* args, int32_t i) {
+  const int32_t n = Int(args, i);
+  if (n >= 0) return n;
+  return self ? FloorToInt(self->image_index) : 0;
+}
+
+const CSprite* SpriteArg(const RValue* args, int32_t i) {
+  const int32_t s = Int(args, i);
+  if (!SpriteExists(s)) {
+    ShowRuntimeError("Trying to draw non-existing sprite.", false);
+    return nullptr;
+  }
+  return GetSprite(s);
+}
+
+const CBackground* BackgroundArg(const RValue* args, int32_t i) {
+  const int32_t b = Int(args, i);
+  if (!BackgroundExists(b)) {
+    ShowRuntimeError("Trying to draw non-existing background.", false);
+    return nullptr;
+  }
+  return GetBackground(b);
+}
+
+// The tiled forms cover the running room from (0, 0); without one there is nothing to
+// cover.
+bool TiledArea(double& width, double& height) {
+  if (!CurrentRoom) return false;
+  width = CurrentRoom->room_width;
+  height = CurrentRoom->room_height;
+  return true;
+}
+
+void draw_sprite(CInstance* self, CInstance*, int32_t, const RValue* args, RValue&) {
+  const int32_t n = Subimage(self, args, 1);
+  if (const CSprite* s = SpriteArg(args, 0)) s->Draw(n, Num(args, 2), Num(args, 3));
+}
+
+void draw_sprite_ext(CInstance* self, CInstance*, int32_t, const RValue* args, RValue&) {
+  const int32_t n = Subimage(self, args, 1);
+  if (const CSprite* s = SpriteArg(args, 0))
+    s->DrawExt(n, Colour(args, 7), Num(args, 2), Num(args, 3), Num(args, 4), Num(args, 5), Num(args, 6),
+               Num(args, 8));
+}
+
+void draw_sprite_stretched(CInstance* self, CInstance*, int32_t, const RValue* args, RValue&) {
+  const int32_t n = Subimage(self, args, 1);
+  if (const CSprite* s = SpriteArg(args, 0))
+    s->DrawStretched(n, PLAIN_COLOUR, Num(args, 2), Num(args, 3), Num(args, 4), Num(args, 5), 1);
+}
+
+void draw_sprite_stretched_ext(CInstance* self, CInstance*, int32_t, const RValue* args, RValue&) {
+  const int32_t n = Subimage(self, args, 1);
+  if (const CSprite* s = SpriteArg(args, 0))
+    s->DrawStretched(n, Colour(args, 6), Num(args, 2), Num(args, 3), Num(args, 4), Num(args, 5), Num(args, 7));
+}
+
+void draw_sprite_part(CInstance* self, CInstance*, int32_t, const RValue* args, RValue&) {
+  const int32_t n = Subimage(self, args, 1);
+  if (const CSprite* s = SpriteArg(args, 0))
+    s->DrawPart(n, PLAIN_COLOUR, Num(args, 2), Num(args, 3), Num(args, 4), Num(args, 5), Num(args, 6),
+                Num(args, 7), 1, 1, 1);
+}
+
+void draw_sprite_part_ext(CInstance* self, CInstance*, int32_t, const RValue* args, RValue&) {
+  const int32_t n = Subimage(self, args, 1);
+  if (const CSprite* s = SpriteArg(args, 0))
+    s->DrawPart(n, Colour(args, 10), Num(args, 2), Num(args, 3), Num(args, 4), Num(args, 5), Num(args, 6),
+                Num(args, 7), Num(args, 8), Num(args, 9), Num(args, 11));
+}
+
+void draw_sprite_general(CInstance* self, CInstance*, int32_t, const RValue* args, RValue&) {
+  const int32_t n = Subimage(self, args, 1);
+  if (const CSprite* s = SpriteArg(args, 0))
+    s->DrawGeneral(n, Colour(args, 11), Num(args, 2), Num(args, 3), Num(args, 4), Num(args, 5), Num(args, 6),
+                   Num(args, 7), Num(args, 8), Num(args, 9), Num(args, 10), Colour(args, 12), Colour(args, 13),
+                   Colour(args, 14), Num(args, 15));
+}
+
+void DrawSpriteTiled(const CSprite& s, int32_t n, double x, double y, double xscale, double yscale,
+                     int32_t colour, double alpha) {
+  double width = 0, height = 0;
+  if (TiledArea(width, height)) s.DrawTiled(n, true, true, x, y, xscale, yscale, 0, 0, width, height, colour, alpha);
+}
+
+void draw_sprite_tiled(CInstance* self, CInstance*, int32_t, const RValue* args, RValue&) {
+  const int32_t n = Subimage(self, args, 1);
+  if (const CSprite* s = SpriteArg(args, 0)) DrawSpriteTiled(*s, n, Num(args, 2), Num(args, 3), 1, 1, PLAIN_COLOUR, 1);
+}
+
+void draw_sprite_tiled_ext(CInstance* self, CInstance*, int32_t, const RValue* args, RValue&) {
+  const int32_t n = Subimage(self, args, 1);
+  if (const CSprite* s = SpriteArg(args, 0))
+    DrawSpriteTiled(*s, n, Num(args, 2), Num(args, 3), Num(args, 4), Num(args, 5), Colour(args, 6), Num(args, 7));
+}
+
+void draw_background(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  if (const CBackground* b = BackgroundArg(args, 0)) b->Draw(Num(args, 1), Num(args, 2));
+}
+
+void draw_background_ext(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  if (const CBackground* b = BackgroundArg(args, 0))
+    b->DrawExt(Colour(args, 6), Num(args, 1), Num(args, 2), Num(args, 3), Num(args, 4), Num(args, 5), Num(args, 7));
+}
+
+void draw_background_stretched(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  if (const CBackground* b = BackgroundArg(args, 0))
+    b->DrawStretched(PLAIN_COLOUR, Num(args, 1), Num(args, 2), Num(args, 3), Num(args, 4), 1);
+}
+
+void draw_background_stretched_ext(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  if (const CBackground* b = BackgroundArg(args, 0))
+    b->DrawStretched(Colour(args, 5), Num(args, 1), Num(args, 2), Num(args, 3), Num(args, 4), Num(args, 6));
+}
+
+void draw_background_part(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  if (const CBackground* b = BackgroundArg(args, 0))
+    b->DrawPart(PLAIN_COLOUR, Num(args, 1), Num(args, 2), Num(args, 3), Num(args, 4), Num(args, 5), Num(args, 6),
+                1, 1, 1);
+}
+
+void draw_background_part_ext(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  if (const CBackground* b = BackgroundArg(args, 0))
+    b->DrawPart(Colour(args, 9), Num(args, 1), Num(args, 2), Num(args, 3), Num(args, 4), Num(args, 5), Num(args, 6),
+                Num(args, 7), Num(args, 8), Num(args, 10));
+}
+
+// The corner colours go by name: c1 top-left, c2 top-right, c3 bottom-right, c4
+// bottom-left.
+void draw_background_general(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  if (const CBackground* b = BackgroundArg(args, 0))
+    b->DrawGeneral(Colour(args, 10), Colour(args, 11), Num(args, 1), Num(args, 2), Num(args, 3), Num(args, 4),
+                   Num(args, 5), Num(args, 6), Num(args, 7), Num(args, 8), Num(args, 9), Colour(args, 12),
+                   Colour(args, 13), Num(args, 14));
+}
+
+void DrawBackgroundTiled(const CBackground& b, double x, double y, double xscale, double yscale, int32_t colour,
+                         double alpha) {
+  double width = 0, height = 0;
+  if (TiledArea(width, height)) b.DrawTiled(true, true, x, y, xscale, yscale, 0, 0, width, height, colour, alpha);
+}
+
+void draw_background_tiled(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  if (const CBackground* b = BackgroundArg(args, 0)) DrawBackgroundTiled(*b, Num(args, 1), Num(args, 2), 1, 1, PLAIN_COLOUR, 1);
+}
+
+void draw_background_tiled_ext(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  if (const CBackground* b = BackgroundArg(args, 0))
+    DrawBackgroundTiled(*b, Num(args, 1), Num(args, 2), Num(args, 3), Num(args, 4), Colour(args, 5), Num(args, 6));
+}
+
+}  // namespace draw_builtins
+}  // namespace
 
 namespace {
 
@@ -148,53 +550,53 @@ constexpr BuiltinTableEntry kGraphicsFunctions[] = {
     {"screen_save_part", NotAvailable<"screen_save_part">, 5},
 
     // Drawing state, colours and primitives
-    {"draw_getpixel", NotAvailable<"draw_getpixel">, 2},
-    {"draw_set_color", NotAvailable<"draw_set_color">, 1},
-    {"draw_set_alpha", NotAvailable<"draw_set_alpha">, 1},
-    {"draw_get_color", NotAvailable<"draw_get_color">, 0},
-    {"draw_get_alpha", NotAvailable<"draw_get_alpha">, 0},
-    {"make_color", NotAvailable<"make_color">, 3},
-    {"make_color_rgb", NotAvailable<"make_color_rgb">, 3},
-    {"make_color_hsv", NotAvailable<"make_color_hsv">, 3},
-    {"color_get_red", NotAvailable<"color_get_red">, 1},
-    {"color_get_green", NotAvailable<"color_get_green">, 1},
-    {"color_get_blue", NotAvailable<"color_get_blue">, 1},
-    {"color_get_hue", NotAvailable<"color_get_hue">, 1},
-    {"color_get_saturation", NotAvailable<"color_get_saturation">, 1},
-    {"color_get_value", NotAvailable<"color_get_value">, 1},
-    {"merge_color", NotAvailable<"merge_color">, 3},
-    {"draw_set_blend_mode", NotAvailable<"draw_set_blend_mode">, 1},
-    {"draw_set_blend_mode_ext", NotAvailable<"draw_set_blend_mode_ext">, 2},
-    {"draw_clear", NotAvailable<"draw_clear">, 1},
-    {"draw_clear_alpha", NotAvailable<"draw_clear_alpha">, 2},
-    {"draw_point", NotAvailable<"draw_point">, 2},
-    {"draw_line", NotAvailable<"draw_line">, 4},
-    {"draw_line_width", NotAvailable<"draw_line_width">, 5},
-    {"draw_rectangle", NotAvailable<"draw_rectangle">, 5},
-    {"draw_roundrect", NotAvailable<"draw_roundrect">, 5},
-    {"draw_triangle", NotAvailable<"draw_triangle">, 7},
-    {"draw_circle", NotAvailable<"draw_circle">, 4},
-    {"draw_ellipse", NotAvailable<"draw_ellipse">, 5},
-    {"draw_arrow", NotAvailable<"draw_arrow">, 5},
-    {"draw_button", NotAvailable<"draw_button">, 5},
-    {"draw_healthbar", NotAvailable<"draw_healthbar">, 11},
-    {"draw_path", NotAvailable<"draw_path">, 4},
-    {"draw_point_color", NotAvailable<"draw_point_color">, 3},
-    {"draw_line_color", NotAvailable<"draw_line_color">, 6},
-    {"draw_line_width_color", NotAvailable<"draw_line_width_color">, 7},
-    {"draw_rectangle_color", NotAvailable<"draw_rectangle_color">, 9},
-    {"draw_roundrect_color", NotAvailable<"draw_roundrect_color">, 7},
-    {"draw_triangle_color", NotAvailable<"draw_triangle_color">, 10},
-    {"draw_circle_color", NotAvailable<"draw_circle_color">, 6},
-    {"draw_ellipse_color", NotAvailable<"draw_ellipse_color">, 7},
-    {"draw_set_circle_precision", NotAvailable<"draw_set_circle_precision">, 1},
-    {"draw_primitive_begin", NotAvailable<"draw_primitive_begin">, 1},
-    {"draw_primitive_begin_texture", NotAvailable<"draw_primitive_begin_texture">, 2},
-    {"draw_primitive_end", NotAvailable<"draw_primitive_end">, 0},
-    {"draw_vertex", NotAvailable<"draw_vertex">, 2},
-    {"draw_vertex_color", NotAvailable<"draw_vertex_color">, 4},
-    {"draw_vertex_texture", NotAvailable<"draw_vertex_texture">, 4},
-    {"draw_vertex_texture_color", NotAvailable<"draw_vertex_texture_color">, 6},
+    {"draw_getpixel", draw_builtins::draw_getpixel, 2},
+    {"draw_set_color", draw_builtins::draw_set_color, 1},
+    {"draw_set_alpha", draw_builtins::draw_set_alpha, 1},
+    {"draw_get_color", draw_builtins::draw_get_color, 0},
+    {"draw_get_alpha", draw_builtins::draw_get_alpha, 0},
+    {"make_color", draw_builtins::make_color, 3},
+    {"make_color_rgb", draw_builtins::make_color, 3},
+    {"make_color_hsv", draw_builtins::make_color_hsv, 3},
+    {"color_get_red", draw_builtins::color_get_red, 1},
+    {"color_get_green", draw_builtins::color_get_green, 1},
+    {"color_get_blue", draw_builtins::color_get_blue, 1},
+    {"color_get_hue", draw_builtins::color_get_hue, 1},
+    {"color_get_saturation", draw_builtins::color_get_saturation, 1},
+    {"color_get_value", draw_builtins::color_get_value, 1},
+    {"merge_color", draw_builtins::merge_color, 3},
+    {"draw_set_blend_mode", draw_builtins::draw_set_blend_mode, 1},
+    {"draw_set_blend_mode_ext", draw_builtins::draw_set_blend_mode_ext, 2},
+    {"draw_clear", draw_builtins::draw_clear, 1},
+    {"draw_clear_alpha", draw_builtins::draw_clear_alpha, 2},
+    {"draw_point", draw_builtins::draw_point, 2},
+    {"draw_line", draw_builtins::draw_line, 4},
+    {"draw_line_width", draw_builtins::draw_line_width, 5},
+    {"draw_rectangle", draw_builtins::draw_rectangle, 5},
+    {"draw_roundrect", draw_builtins::draw_roundrect, 5},
+    {"draw_triangle", draw_builtins::draw_triangle, 7},
+    {"draw_circle", draw_builtins::draw_circle, 4},
+    {"draw_ellipse", draw_builtins::draw_ellipse, 5},
+    {"draw_arrow", draw_builtins::draw_arrow, 5},
+    {"draw_button", draw_builtins::draw_button, 5},
+    {"draw_healthbar", draw_builtins::draw_healthbar, 11},
+    {"draw_path", draw_builtins::draw_path, 4},
+    {"draw_point_color", draw_builtins::draw_point_color, 3},
+    {"draw_line_color", draw_builtins::draw_line_color, 6},
+    {"draw_line_width_color", draw_builtins::draw_line_width_color, 7},
+    {"draw_rectangle_color", draw_builtins::draw_rectangle_color, 9},
+    {"draw_roundrect_color", draw_builtins::draw_roundrect_color, 7},
+    {"draw_triangle_color", draw_builtins::draw_triangle_color, 10},
+    {"draw_circle_color", draw_builtins::draw_circle_color, 6},
+    {"draw_ellipse_color", draw_builtins::draw_ellipse_color, 7},
+    {"draw_set_circle_precision", draw_builtins::draw_set_circle_precision, 1},
+    {"draw_primitive_begin", draw_builtins::draw_primitive_begin, 1},
+    {"draw_primitive_begin_texture", draw_builtins::draw_primitive_begin_texture, 2},
+    {"draw_primitive_end", draw_builtins::draw_primitive_end, 0},
+    {"draw_vertex", draw_builtins::draw_vertex, 2},
+    {"draw_vertex_color", draw_builtins::draw_vertex_color, 4},
+    {"draw_vertex_texture", draw_builtins::draw_vertex_texture, 4},
+    {"draw_vertex_texture_color", draw_builtins::draw_vertex_texture_color, 6},
 
     // Textures
     {"sprite_get_texture", NotAvailable<"sprite_get_texture">, 2},
@@ -226,24 +628,24 @@ constexpr BuiltinTableEntry kGraphicsFunctions[] = {
     {"draw_text_ext_transformed_color", text_builtins::draw_text_ext_transformed_color, 13},
 
     // Sprites and backgrounds
-    {"draw_sprite", NotAvailable<"draw_sprite">, 4},
-    {"draw_sprite_ext", NotAvailable<"draw_sprite_ext">, 9},
-    {"draw_sprite_stretched", NotAvailable<"draw_sprite_stretched">, 6},
-    {"draw_sprite_stretched_ext", NotAvailable<"draw_sprite_stretched_ext">, 8},
-    {"draw_sprite_part", NotAvailable<"draw_sprite_part">, 8},
-    {"draw_sprite_part_ext", NotAvailable<"draw_sprite_part_ext">, 12},
-    {"draw_sprite_general", NotAvailable<"draw_sprite_general">, 16},
-    {"draw_sprite_tiled", NotAvailable<"draw_sprite_tiled">, 4},
-    {"draw_sprite_tiled_ext", NotAvailable<"draw_sprite_tiled_ext">, 8},
-    {"draw_background", NotAvailable<"draw_background">, 3},
-    {"draw_background_ext", NotAvailable<"draw_background_ext">, 8},
-    {"draw_background_stretched", NotAvailable<"draw_background_stretched">, 5},
-    {"draw_background_stretched_ext", NotAvailable<"draw_background_stretched_ext">, 7},
-    {"draw_background_part", NotAvailable<"draw_background_part">, 7},
-    {"draw_background_part_ext", NotAvailable<"draw_background_part_ext">, 11},
-    {"draw_background_general", NotAvailable<"draw_background_general">, 15},
-    {"draw_background_tiled", NotAvailable<"draw_background_tiled">, 3},
-    {"draw_background_tiled_ext", NotAvailable<"draw_background_tiled_ext">, 7},
+    {"draw_sprite", draw_builtins::draw_sprite, 4},
+    {"draw_sprite_ext", draw_builtins::draw_sprite_ext, 9},
+    {"draw_sprite_stretched", draw_builtins::draw_sprite_stretched, 6},
+    {"draw_sprite_stretched_ext", draw_builtins::draw_sprite_stretched_ext, 8},
+    {"draw_sprite_part", draw_builtins::draw_sprite_part, 8},
+    {"draw_sprite_part_ext", draw_builtins::draw_sprite_part_ext, 12},
+    {"draw_sprite_general", draw_builtins::draw_sprite_general, 16},
+    {"draw_sprite_tiled", draw_builtins::draw_sprite_tiled, 4},
+    {"draw_sprite_tiled_ext", draw_builtins::draw_sprite_tiled_ext, 8},
+    {"draw_background", draw_builtins::draw_background, 3},
+    {"draw_background_ext", draw_builtins::draw_background_ext, 8},
+    {"draw_background_stretched", draw_builtins::draw_background_stretched, 5},
+    {"draw_background_stretched_ext", draw_builtins::draw_background_stretched_ext, 7},
+    {"draw_background_part", draw_builtins::draw_background_part, 7},
+    {"draw_background_part_ext", draw_builtins::draw_background_part_ext, 11},
+    {"draw_background_general", draw_builtins::draw_background_general, 15},
+    {"draw_background_tiled", draw_builtins::draw_background_tiled, 3},
+    {"draw_background_tiled_ext", draw_builtins::draw_background_tiled_ext, 7},
 
     // Tiles
     {"tile_get_x", NotAvailable<"tile_get_x">, 1},

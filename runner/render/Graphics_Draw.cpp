@@ -119,6 +119,31 @@ void DrawClearAlpha(int32_t color, double alpha) {
   if (pg::Device* d = GetDirect3DDevice()) d->Clear(0, nullptr, pg::CLEAR_TARGET, ColorToARGB(color, alpha), 1.0f, 0);
 }
 
+namespace {
+
+// Clears the colour of the whole current render target, then gives the viewport back.
+void ClearWholeTarget(uint32_t argb) {
+  pg::Device* d = GetDirect3DDevice();
+  if (!d) return;
+  pg::Surface* target = d->GetRenderTarget();
+  if (!target) return;
+  const pg::Viewport kept = d->GetViewport();
+  d->SetViewport({0, 0, target->Width(), target->Height(), kept.minZ, kept.maxZ});
+  d->Clear(0, nullptr, pg::CLEAR_TARGET, argb, 1.0f, 0);
+  d->SetViewport(kept);
+}
+
+}  // namespace
+
+void DrawClearTarget(int64_t color) {
+  const uint32_t red = static_cast<uint32_t>(color % 256) & 0xFF;
+  const uint32_t green = static_cast<uint32_t>((color / 256) % 256) & 0xFF;
+  const uint32_t blue = static_cast<uint32_t>(color / 65536) & 0xFF;
+  ClearWholeTarget(0xFF000000u | (red << 16) | (green << 8) | blue);
+}
+
+void DrawClearTargetAlpha(int32_t color, double alpha) { ClearWholeTarget(ColorToARGB(color, alpha)); }
+
 void DrawPoint(double x, double y) {
   ShapeVertices[0] = Vertex(x, y, DrawColor);
   DrawShape(pg::PT_POINTLIST, 1, 1);

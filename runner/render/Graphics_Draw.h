@@ -25,6 +25,12 @@ uint32_t GetDrawColorARGB();
 // Clear the current viewport of the render target (not its depth).
 void DrawClear(int32_t color);
 void DrawClearAlpha(int32_t color, double alpha);
+// Clear the whole render target, whatever the viewport (which is kept): draw_clear and
+// draw_clear_alpha, which must also clear everything from inside a view's drawing.
+// DrawClearTarget splits the colour as red = colour mod 256, green = (colour div 256)
+// mod 256, blue = colour div 65536 (truncating, each byte's low 8 bits), alpha 255.
+void DrawClearTarget(int64_t color);
+void DrawClearTargetAlpha(int32_t color, double alpha);
 
 void DrawPoint(double x, double y);
 void DrawPointColor(double x, double y, int32_t color);

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <initializer_list>
+#include <span>
 #include <string>
 
 #include "runner/core/Run_Global.h"
@@ -45,6 +46,11 @@ class BuiltinTest : public ::testing::Test {
   // Calls name with the arguments; fails the test when the name is not registered with
   // a count that admits them.
   static CallOutcome Call(const std::string& name, std::initializer_list<RValue> arguments) {
+    return CallAs(nullptr, name, std::span<const RValue>(arguments.begin(), arguments.size()));
+  }
+
+  // The same for a call that runs for the instance self, with the arguments in a span.
+  static CallOutcome CallAs(CInstance* self, const std::string& name, std::span<const RValue> arguments) {
     CallOutcome outcome;
     int32_t id = -1;
     if (!FindFunctionId(name, id)) {
@@ -52,6 +58,10 @@ class BuiltinTest : public ::testing::Test {
       return outcome;
     }
     int32_t count = GetFunctionArgCount(id);
+    if (arguments.size() > static_cast<size_t>(BUILTIN_ARG_SLOTS)) {
+      ADD_FAILURE() << name << " called with more than " << BUILTIN_ARG_SLOTS << " arguments";
+      return outcome;
+    }
     if (count >= 0 && count != static_cast<int32_t>(arguments.size())) {
       ADD_FAILURE() << name << " is registered with " << count << " arguments, called with " << arguments.size();
       return outcome;
@@ -61,7 +71,7 @@ class BuiltinTest : public ::testing::Test {
     for (const RValue& a : arguments) args[static_cast<size_t>(argc++)] = a;
     ErrorOccurred = false;
     ErrorLast.clear();
-    BuiltinFunctions()[static_cast<size_t>(id)].handler(nullptr, nullptr, argc, args.data(), outcome.value);
+    BuiltinFunctions()[static_cast<size_t>(id)].handler(self, nullptr, argc, args.data(), outcome.value);
     if (ErrorOccurred) {
       size_t at = ErrorLast.rfind("\r\n\r\n");
       outcome.error = at == std::string::npos ? ErrorLast : ErrorLast.substr(at + 4);

@@ -16,17 +16,18 @@
 #include "runner/render/Graphics_Texture.h"
 #include "runner/render/Graphics_Window.h"
 
-class RenderFixture : public ::testing::Test {
- protected:
-  void SetUp() override {
+// The device part alone, for fixtures that derive from another base (Open and Close
+// from their SetUp and TearDown).
+struct RenderDevice {
+  void Open() {
     ASSERT_TRUE(platform::App().Initialized() || platform::App().Initialize()) << SDL_GetError();
-    form_ = std::make_unique<platform::Form>("render", true);
-    form_->SetClientSize(640, 480);
-    window_ = form_->Window();
-    ASSERT_NE(window_, nullptr) << SDL_GetError();
+    form = std::make_unique<platform::Form>("render", true);
+    form->SetClientSize(640, 480);
+    window = form->Window();
+    ASSERT_NE(window, nullptr) << SDL_GetError();
     ASSERT_TRUE(qv::LoadD3DX8Library());
-    qv::InitGameWindow(form_.get());
-    ASSERT_TRUE(qv::InitDirect3D(window_, 640, 480, false));
+    qv::InitGameWindow(form.get());
+    ASSERT_TRUE(qv::InitDirect3D(window, 640, 480, false));
     ASSERT_TRUE(qv::BeginFrame());
     qv::SetDrawAlpha(1);
     qv::SetDrawColor(0);
@@ -34,14 +35,22 @@ class RenderFixture : public ::testing::Test {
     qv::SetCirclePrecision(24);
     qv::DrawClear(0);
   }
-  void TearDown() override {
+  void Close() {
     qv::FreeDirect3D();
     qv::InitGameWindow(nullptr);
     qv::ClearViewMappings();
-    form_.reset();
+    form.reset();
   }
+
+  std::unique_ptr<platform::Form> form;
+  SDL_Window* window = nullptr;
+};
+
+class RenderFixture : public ::testing::Test {
+ protected:
+  void SetUp() override { device_.Open(); }
+  void TearDown() override { device_.Close(); }
   static int32_t Px(int32_t x, int32_t y) { return qv::GetScreenPixel(x, y); }
 
-  std::unique_ptr<platform::Form> form_;
-  SDL_Window* window_ = nullptr;
+  RenderDevice device_;
 };
