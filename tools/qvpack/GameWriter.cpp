@@ -125,6 +125,11 @@ bool ReadSourceFolder(const std::string& folder, GameSource& source, std::string
       if (!ReadSpriteSection(folder, section, source.sprites.back(), error)) return false;
       continue;
     }
+    if (section.name == "font") {
+      source.fonts.emplace_back();
+      if (!ReadFontSection(folder, section, source.fonts.back(), error)) return false;
+      continue;
+    }
     if (section.name == "background") {
       source.backgrounds.emplace_back();
       if (!ReadBackgroundSection(folder, section, source.backgrounds.back(), error)) return false;
@@ -325,7 +330,7 @@ std::vector<uint8_t> WriteGameBody(const GameSource& g) {
     block.WriteString(code);
     s.WriteCompressedStream(block.Bytes());
   }
-  WriteEmptyList(s, 800);  // fonts
+  WriteFonts(s, g.fonts);
   s.WriteInteger(800);  // time lines
   s.WriteInteger(static_cast<int32_t>(g.time_lines.size()));
   for (const ObjectSource& t : g.time_lines) {

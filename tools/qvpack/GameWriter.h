@@ -12,6 +12,7 @@
 #include "tools/qvpack/ObjectSource.h"
 #include "tools/qvpack/RoomSource.h"
 #include "tools/qvpack/SpriteSource.h"
+#include "tools/qvpack/FontSource.h"
 
 namespace qvpack {
 
@@ -65,6 +66,7 @@ struct GameSource {
   };
   std::vector<Trigger> triggers;
   std::vector<SpriteSource> sprites;
+  std::vector<FontSource> fonts;
   std::vector<BackgroundSource> backgrounds;
   // A time line is read like an object: its name and, as events, its moments (the
   // event number is the step).
