@@ -39,9 +39,10 @@ int32_t DuplicateRoom(int32_t index);
 // name; false unless src exists and dest is a slot.
 bool AssignRoom(int32_t dest, int32_t src);
 
-// The running room (none between games) and the kept states of persistent rooms by
-// room index (none where no state is kept). The game start and the room changes of the
-// main loop set them.
+// The running room (none between rooms and between games) and the kept states of
+// persistent rooms by room index (none where no state is kept). The running room's own
+// entry is empty while it runs: the room end moves a persistent room there and frees
+// any other. The game start and the room changes of the main loop set them.
 extern std::unique_ptr<CRoom> CurrentRoom;
 extern std::vector<std::unique_ptr<CRoom>> RoomStates;
 // Installs the interpreter's view of CurrentRoom: its active list and its object lists

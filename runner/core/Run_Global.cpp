@@ -4,7 +4,7 @@ namespace qv {
 
 bool GameRunning = false;
 bool GamePaused = false;
-int32_t RoomRequest = 0;
+int32_t RoomRequest = ROOM_REQUEST_NONE;
 int32_t CurrentRoomIndex = 0;
 int32_t TransitionKind = 0;
 

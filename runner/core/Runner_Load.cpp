@@ -18,6 +18,7 @@
 #include "runner/core/Resource_Section.h"
 #include "runner/core/Room_Main.h"
 #include "runner/core/Run_Global.h"
+#include "runner/core/Run_Main.h"
 #include "runner/core/Runner_Form.h"
 #include "runner/core/Runner_LoadForm.h"
 #include "runner/core/Sprite_Main.h"
@@ -303,8 +304,7 @@ bool LoadAndRunGame() {
     if (!PrepareGame()) return false;
     if (!DebugMode) DebugForm.reset();
     else if (DebugForm) DebugForm->Show();
-    // RunGame (main-loop issue) runs the game here; until it exists the game ends at
-    // once after loading.
+    RunGame();
     return true;
   } catch (...) {
     platform::ShowMessage("Unexpected error occured when running the game.");

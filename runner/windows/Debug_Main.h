@@ -1,4 +1,5 @@
-// The debugger window; its views and commands come with the debugger issue.
+// The debugger window; its views, watches and refresh come with the debugger issue.
+// The game commands are here: run or resume, pause, a single step, stop, restart.
 #pragma once
 
 #include <memory>
@@ -10,6 +11,13 @@ namespace qv {
 class TDebugForm : public platform::Form {
  public:
   TDebugForm() : platform::Form("DebugForm") {}
+
+  // Each acts only in the game state its button is enabled in.
+  void Action_RunExecute();      // running and paused: the game continues
+  void Action_PauseExecute();    // running, not paused: the loop returns after its step
+  void Action_StepExecute();     // running and paused: exactly one step
+  void Action_StopExecute();     // running: the game ends
+  void Action_RestartExecute();  // running: restart request; when paused also resumed
 };
 
 extern std::unique_ptr<TDebugForm> DebugForm;

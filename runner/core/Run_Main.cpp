@@ -1,0 +1,492 @@
+#include "runner/core/Run_Main.h"
+
+#include <SDL.h>
+
+#include <cmath>
+#include <filesystem>
+
+#include "platform/app/App.h"
+#include "runner/core/Event_Main.h"
+#include "runner/core/Instance_Class.h"
+#include "runner/core/Option_Main.h"
+#include "runner/core/Room_Class.h"
+#include "runner/core/Room_Main.h"
+#include "runner/core/Run_Global.h"
+#include "runner/core/Support_Random.h"
+#include "runner/core/Support_Various.h"
+#include "runner/render/Graphics_D3D.h"
+#include "runner/render/Graphics_Window.h"
+#include "runner/render/Room_Draw.h"
+#include "runner/script/Code_Error.h"
+#include "runner/script/Code_Exec.h"
+#include "runner/script/Code_Main.h"
+#include "runner/script/Variable_Main.h"
+
+namespace qv {
+
+std::vector<std::unique_ptr<CInstance>> CarriedInstances;
+
+namespace {
+
+// Event numbers of the other events (type 7) the game and room changes perform.
+constexpr int32_t EVENT_OTHER = 7;
+constexpr int32_t OTHER_GAME_START = 2;
+constexpr int32_t OTHER_GAME_END = 3;
+constexpr int32_t OTHER_ROOM_START = 4;
+constexpr int32_t OTHER_ROOM_END = 5;
+constexpr int32_t OTHER_ANIMATION_END = 7;
+constexpr int32_t OTHER_PATH_END = 8;
+
+constexpr int64_t MAX_FRAME_WAIT = 1000000;
+
+constexpr int32_t KEY_ESCAPE = 27;
+constexpr int32_t KEY_F1 = 112;
+constexpr int32_t KEY_F4 = 115;
+constexpr int32_t KEY_F5 = 116;
+constexpr int32_t KEY_F6 = 117;
+constexpr int32_t KEY_F9 = 120;
+
+void ProcessPendingMessages() { platform::App().ProcessMessages(); }
+
+// A request is pending: events are not performed and the step ends after its phase.
+bool RequestPending() { return RoomRequest != ROOM_REQUEST_NONE || GameAborting; }
+
+// Without a window system (headless runs) there is no focus: the game window counts as
+// active, so input fed through the automation seam is not cleared.
+bool GameWindowActive() {
+  if (platform::App().Headless()) return true;
+  SDL_Window* window = GetWindowHandle();
+  if (!window) return true;
+  return (SDL_GetWindowFlags(window) & SDL_WINDOW_INPUT_FOCUS) != 0;
+}
+
+// Compiles text as statements and runs it for self; the errors go to the reporter as
+// "COMPILATION ERROR in " / "EXECUTION ERROR in " + place + CR + message, not fatal.
+void RunCreationCode(const std::string& text, const std::string& place, CInstance* self) {
+  ErrorRecorded = false;
+  ErrorText.clear();
+  CCode code(text, false);
+  if (!code.Compile()) {
+    const std::string message = ErrorText;
+    ErrorRecorded = false;
+    ErrorText.clear();
+    ReportError("COMPILATION ERROR in " + place + "\r" + message, false);
+    return;
+  }
+  RValue result;
+  if (!ExecuteCode(self, self, code, result)) {
+    const std::string message = ErrorText;
+    ErrorRecorded = false;
+    ErrorText.clear();
+    ReportError("EXECUTION ERROR in " + place + "\r" + message, false);
+  }
+}
+
+void AddArrivingInstances(CRoom& room) {
+  for (std::unique_ptr<CInstance>& carried : CarriedInstances) {
+    for (int32_t i = 0; i < room.GetInstanceCount(); ++i) {
+      CInstance* instance = room.GetInstance(i);
+      if (instance && instance->id == carried->id) instance->deleted = true;
+    }
+    CInstance* arrived = room.AddInstance(carried->object_index, carried->x, carried->y);
+    arrived->Assign(*carried);
+    carried.reset();
+  }
+}
+
+void RunDefinitionInstances(CRoom& room, int32_t index, int32_t definitionCount) {
+  for (int32_t i = 0; i < definitionCount; ++i) {
+    CInstance* instance = room.GetInstance(i);
+    if (!instance || instance->deleted) continue;
+    if (!instance->creation_code.empty()) {
+      RunCreationCode(instance->creation_code,
+                      "creation code for instance " + std::to_string(instance->id) + " in room " +
+                          GetRoomName(index),
+                      instance);
+    }
+    PerformObjectEvent(instance, instance, instance->object_index, 0, 0);
+  }
+}
+
+void MoveInstances(CRoom& room) {
+  const int32_t count = room.GetInstanceCount();
+  for (int32_t i = 0; i < count; ++i) {
+    CInstance* instance = room.GetInstance(i);
+    if (!instance) continue;
+    instance->ApplyFrictionGravity();
+    if (instance->AdvancePath()) PerformEvent(instance, instance, EVENT_OTHER, OTHER_PATH_END);
+    instance->SetPosition(instance->x + instance->hspeed, instance->y + instance->vspeed);
+  }
+}
+
+void AnimateInstances(CRoom& room) {
+  const int32_t count = room.GetInstanceCount();
+  for (int32_t i = 0; i < count; ++i) {
+    CInstance* instance = room.GetInstance(i);
+    if (!instance) continue;
+    instance->image_index += instance->image_speed;
+    const int32_t images = instance->GetImageNumber();
+    if (std::floor(instance->image_index) >= images) {
+      instance->image_index -= images;
+      PerformEvent(instance, instance, EVENT_OTHER, OTHER_ANIMATION_END);
+    }
+  }
+}
+
+}  // namespace
+
+void SetRoomRequest(int32_t request) {
+  if (FatalStopPending()) return;
+  RoomRequest = request;
+}
+
+bool FatalStopPending() { return RoomRequest == ROOM_REQUEST_FATAL || GameAborting; }
+
+void RunGame() {
+  if (!GameRunning) {
+    GameRunning = true;
+    StartGame();
+  }
+  GameRunning = true;
+  GamePaused = false;
+  RunMainLoop();
+  if (!GameRunning) FinishGame();
+}
+
+void StopGame() {
+  if (GamePaused) FinishGame();
+  GameRunning = false;
+  GamePaused = false;
+}
+
+void PauseGame() { GamePaused = true; }
+
+void StepGame() {
+  if (GameRunning && GamePaused) RunSingleStep();
+}
+
+void StartGame() {
+  InstallCurrentRoomWorld();
+  // RebuildObjectLists() (the event lists of the step phases) comes with Object_Lists.
+  InitGlobalVariables();
+  Score = 0;
+  Lives = -1;
+  CursorSprite = -1;
+  StepCounter = 0;
+  TransitionKind = 0;
+  RandomizeSeed();
+  RunLibraryInitCode();
+  // CallExtensionInitFunctions() comes with the extension packages; a failure there is
+  // reported as fatal and ends up here as well.
+  if (FatalStopPending()) {
+    RoomRequest = ROOM_REQUEST_FATAL;
+    return;
+  }
+  SetWindowCursor(GameSettings.ShowMouseCursor ? 0 : -1);
+  RoomStates.clear();
+  RoomStates.resize(static_cast<size_t>(GetRoomCount()));
+  CarriedInstances.clear();
+  const int32_t first = GetFirstRoom();
+  if (!RoomExists(first)) {
+    // Nothing to play (a game without rooms has the order 0 and no room 0): the game
+    // ends without entering a room.
+    SetRoomRequest(ROOM_REQUEST_END);
+    return;
+  }
+  StartRoom(first, true);
+}
+
+void FinishGame() {
+  if (CurrentRoom) EndRoom(true);
+  CurrentRoom.reset();
+  RoomStates.clear();
+  CarriedInstances.clear();
+  // CallExtensionFinalFunctions() comes with the extension packages; when it answers
+  // true the window cursor returns to the default arrow.
+}
+
+void EndRoom(bool gameEnds) {
+  if (!CurrentRoom) return;
+  CRoom& room = *CurrentRoom;
+  // PrepareTransition(TransitionKind) comes with the room transitions.
+  room.PurgeDestroyedInstances();
+  // The events below run whatever was requested; the request comes back afterwards,
+  // except that a fatal stop (or the player's Abort) during these events wins.
+  const int32_t saved = RoomRequest;
+  RoomRequest = ROOM_REQUEST_NONE;
+  PerformEventForAll(EVENT_OTHER, OTHER_ROOM_END);
+  if (gameEnds) PerformEventForAll(EVENT_OTHER, OTHER_GAME_END);
+  RoomRequest = FatalStopPending() ? ROOM_REQUEST_FATAL : saved;
+  CarriedInstances.clear();
+  CarriedInstances.reserve(10);
+  for (int32_t i = 0; i < room.GetInstanceCount(); ++i) {
+    CInstance* instance = room.GetInstance(i);
+    if (!instance || instance->deleted || !instance->persistent) continue;
+    auto copy = std::make_unique<CInstance>(instance->id, instance->x, instance->y, instance->object_index);
+    copy->Assign(*instance);
+    CarriedInstances.push_back(std::move(copy));
+    instance->deleted = true;
+  }
+  if (room.room_persistent && CurrentRoomIndex >= 0) {
+    if (RoomStates.size() < static_cast<size_t>(CurrentRoomIndex) + 1) {
+      RoomStates.resize(static_cast<size_t>(CurrentRoomIndex) + 1);
+    }
+    RoomStates[static_cast<size_t>(CurrentRoomIndex)] = std::move(CurrentRoom);
+  }
+  CurrentRoom.reset();
+}
+
+void StartRoom(int32_t index, bool first) {
+  if (index < 0) return;
+  SetRoomRequest(ROOM_REQUEST_NONE);
+  // ClearInput() comes with the input tables (IO_Main); ClearEffects() with the effects.
+  if (RoomStates.size() < static_cast<size_t>(index) + 1) RoomStates.resize(static_cast<size_t>(index) + 1);
+  CurrentRoomIndex = index;
+  std::unique_ptr<CRoom>& entry = RoomStates[static_cast<size_t>(index)];
+  const bool isNew = !entry;
+  if (isNew) {
+    CurrentRoom = std::make_unique<CRoom>();
+    CurrentRoom->Assign(GetRoom(index));
+  } else {
+    CurrentRoom = std::move(entry);
+  }
+  CRoom& room = *CurrentRoom;
+  FitWindowToRoom();
+  if (first) SetWindowVisible(true);
+  const int32_t carried = static_cast<int32_t>(CarriedInstances.size());
+  AddArrivingInstances(room);
+  if (isNew) RunDefinitionInstances(room, index, room.GetInstanceCount() - carried);
+  CarriedInstances.clear();
+  if (first) PerformEventForAll(EVENT_OTHER, OTHER_GAME_START);
+  if (isNew && !room.creation_code.empty()) {
+    CInstance temporary(0, 0.0, 0.0, 0);
+    RunCreationCode(room.creation_code, "creation code of room " + GetRoomName(index), &temporary);
+  }
+  PerformEventForAll(EVENT_OTHER, OTHER_ROOM_START);
+  if (!RequestPending() && AutomaticDraw) {
+    DrawRoom();
+    // RunTransition() comes with the room transitions.
+    BeginFrame();
+    TransitionKind = 0;
+  }
+}
+
+void SwitchRoom(int32_t index) {
+  EndRoom(false);
+  if (FatalStopPending()) return;
+  StartRoom(index, false);
+}
+
+void LoadPendingGame() {
+  RoomRequest = ROOM_REQUEST_NONE;
+  // ClearInput() comes with the input tables (IO_Main), and
+  // LoadGame(PendingLoadFile) with the saved games (Run_Command).
+}
+
+bool ActOnRoomRequest() {
+  if (FatalStopPending()) {
+    RoomRequest = ROOM_REQUEST_FATAL;
+    GameRunning = false;
+    return false;
+  }
+  const int32_t request = RoomRequest;
+  switch (request) {
+    case ROOM_REQUEST_NONE:
+      break;
+    case ROOM_REQUEST_END:
+      GameRunning = false;
+      return false;
+    case ROOM_REQUEST_RESTART:
+      FinishGame();
+      if (!FatalStopPending()) StartGame();
+      break;
+    case ROOM_REQUEST_LOAD:
+      LoadPendingGame();
+      break;
+    default:
+      // A room that does not exist cannot be entered (the room built-ins refuse such a
+      // request with their own fatal error); any other value is dropped.
+      if (RoomExists(request)) {
+        SwitchRoom(request);
+      } else {
+        RoomRequest = ROOM_REQUEST_NONE;
+      }
+      break;
+  }
+  if (FatalStopPending()) {
+    RoomRequest = ROOM_REQUEST_FATAL;
+    GameRunning = false;
+    return false;
+  }
+  return true;
+}
+
+int64_t ComputeFrameWait(int32_t speed, int64_t elapsed) {
+  if (platform::Application::FrameWaitDisabled()) return 0;
+  if (speed < 1) speed = 1;
+  int64_t wait = MAX_FRAME_WAIT / speed - elapsed;
+  if (wait < 0) wait = 0;
+  if (wait > MAX_FRAME_WAIT) wait = MAX_FRAME_WAIT;
+  return wait;
+}
+
+void RunMainLoop() {
+  if (!ActOnRoomRequest()) return;
+  StartMicroTimer();
+  int64_t last = GetMicroTime();
+  int64_t secondStart = last;
+  int32_t frames = 0;
+  FramesPerSecond = 0;
+  ProcessPendingMessages();
+  while (GameRunning && !GamePaused) {
+    try {
+      PerformStep();
+      const int64_t now = GetMicroTime();
+      if (now < last) last = now;
+      int32_t speed = 1;
+      if (CurrentRoom) {
+        if (CurrentRoom->room_speed <= 0) CurrentRoom->room_speed = 1;
+        speed = CurrentRoom->room_speed;
+      }
+      const int64_t wait = ComputeFrameWait(speed, now - last);
+      WaitMicroseconds(wait);
+      last = now + wait;
+      if (last < secondStart) secondStart = last;
+      if (last / 1000000 > secondStart / 1000000) {
+        FramesPerSecond = frames;
+        frames = 0;
+        secondStart = last;
+      }
+      ++frames;
+      if (!RequestPending() && AutomaticDraw) {
+        EndFrame();
+        BeginFrame();
+      }
+      if (!ActOnRoomRequest()) break;
+      ProcessPendingMessages();
+      // The window system was told to quit (the process was asked to end): the game
+      // ends as by an end request, with its room end and game end events.
+      if (platform::App().Terminated()) GameRunning = false;
+    } catch (...) {
+      // A pass that failed is dropped; the game goes on with the next one.
+    }
+  }
+}
+
+void RunSingleStep() {
+  ProcessPendingMessages();
+  PerformStep();
+  if (!RequestPending() && AutomaticDraw) {
+    EndFrame();
+    BeginFrame();
+  }
+  if (!ActOnRoomRequest()) return;
+  ProcessPendingMessages();
+}
+
+void PerformStep() {
+  // The game information or a splash shown inside the main window holds the game; that
+  // test comes with those windows.
+  if (GameSettings.FreezeWhenInactive && !GameWindowActive()) return;
+  if (!CurrentRoom) return;
+  HandleSpecialKeys();
+  // if (!GameWindowActive()) ClearInput();  -- comes with the input tables (IO_Main).
+  CRoom& room = *CurrentRoom;
+  {
+    const int32_t count = room.GetInstanceCount();
+    for (int32_t i = 0; i < count; ++i) {
+      CInstance* instance = room.GetInstance(i);
+      if (!instance) continue;
+      instance->xprevious = instance->x;
+      instance->yprevious = instance->y;
+      instance->SetPathPositionPrevious(instance->path_position);
+    }
+  }
+  // The event phases come with the object event lists (Object_Lists); after each the
+  // step ends at once while a request is pending.
+  // HandleStepEvents(1);
+  if (RequestPending()) return;
+  // HandleTimeLines();
+  if (RequestPending()) return;
+  // HandleAlarms();
+  if (RequestPending()) return;
+  // HandleKeyboardEvents();
+  if (RequestPending()) return;
+  // HandleJoystickEvents();
+  if (RequestPending()) return;
+  // HandleMouseEvents();
+  if (RequestPending()) return;
+  // HandleStepEvents(0);
+  if (RequestPending()) return;
+  MoveInstances(room);
+  // HandleOtherEvents();
+  if (RequestPending()) return;
+  // HandleCollisionEvents();
+  if (RequestPending()) return;
+  // HandleStepEvents(2);
+  if (RequestPending()) return;
+  // UpdateAllParticleSystems() comes with the particle systems.
+  room.PurgeDestroyedInstances();
+  if (AutomaticDraw) DrawRoom();
+  room.MoveBackgrounds();
+  AnimateInstances(room);
+  ++StepCounter;
+  // In debug mode UpdateDebugWindows() comes with the debugger's views.
+  // ClearStepInputFlags() comes with the input tables (IO_Main).
+}
+
+bool SpecialKeyActs(int32_t key) {
+  const RGameSettings& g = GameSettings;
+  switch (key) {
+    case KEY_F1: return g.F1ShowsGameInfo;
+    case KEY_ESCAPE: return g.EscEndsGame;
+    case KEY_F4: return g.F4TogglesFullScreen;
+    case KEY_F5:
+    case KEY_F6: return g.F5F6SaveLoad;
+    case KEY_F9: return g.F9Screenshot;
+    default: return false;
+  }
+}
+
+void PerformSpecialKey(int32_t key) {
+  switch (key) {
+    case KEY_F1:
+      // ShowGameInfo() then ClearInput() come with the game information window.
+      break;
+    case KEY_ESCAPE:
+      SetRoomRequest(ROOM_REQUEST_END);
+      break;
+    case KEY_F4:
+      SetWindowFullscreen(!GetWindowFullscreen());
+      break;
+    case KEY_F5:
+      // SaveGame(QuickSaveFileName()) comes with the saved games (Run_Command).
+      break;
+    case KEY_F6:
+      // LoadGame(QuickSaveFileName()) comes with the saved games (Run_Command).
+      break;
+    case KEY_F9:
+      // SaveScreenshot(NextScreenshotFileName()) comes with the screenshot writer.
+      break;
+    default:
+      break;
+  }
+}
+
+void HandleSpecialKeys() {
+  // The last key pressed is read from the input tables, which come with IO_Main:
+  // const int32_t key = GetKeyboardLastKey();
+  // if (SpecialKeyActs(key)) { SetKeyboardLastKey(0); PerformSpecialKey(key); }
+}
+
+std::string NextScreenshotFileName() {
+  for (int64_t n = 100;; ++n) {
+    std::string name = "screenshot" + std::to_string(n) + ".png";
+    std::error_code error;
+    if (!std::filesystem::exists(name, error)) return name;
+  }
+}
+
+std::string QuickSaveFileName() { return "_save" + std::to_string(GameId) + ".sav"; }
+
+}  // namespace qv

@@ -1,0 +1,378 @@
+#include "runner/core/Run_Main.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "runner/core/Event_Class.h"
+#include "runner/core/Event_Main.h"
+#include "runner/core/Instance_Class.h"
+#include "runner/core/Object_Class.h"
+#include "runner/core/Object_Main.h"
+#include "runner/core/Option_Main.h"
+#include "runner/core/Room_Class.h"
+#include "runner/core/Room_Main.h"
+#include "runner/core/Run_Global.h"
+#include "runner/script/Code_Error.h"
+#include "../script/Script_Test_Support.h"
+
+namespace qv {
+namespace {
+
+std::string Log;
+
+void LogText(CInstance*, CInstance*, int32_t argc, const RValue* args, RValue&) {
+  for (int32_t k = 0; k < argc; ++k) {
+    Log += args[k].IsString() ? args[k].str : std::to_string(static_cast<int64_t>(args[k].real));
+  }
+}
+// The tag, self's id and a space.
+void LogEvent(CInstance* self, CInstance*, int32_t, const RValue* args, RValue&) {
+  Log += args[0].str + std::to_string(self ? self->id : 0) + " ";
+}
+void Pause(CInstance*, CInstance*, int32_t, const RValue*, RValue&) { PauseGame(); }
+void FatalStop(CInstance*, CInstance*, int32_t, const RValue*, RValue&) { ReportError("stop", true); }
+void Request(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  SetRoomRequest(static_cast<int32_t>(args[0].real));
+}
+
+// Rooms, objects and events built in memory; the running room is the real one.
+class RunTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    EnsureBuiltin("log_text", LogText, -1);
+    EnsureBuiltin("log_event", LogEvent, 1);
+    EnsureBuiltin("pause_for_test", Pause, 0);
+    EnsureBuiltin("fatal_stop", FatalStop, 0);
+    EnsureBuiltin("request", Request, 1);
+    ClearObjects();
+    ClearRooms();
+    RoomOrder.clear();
+    RoomOrderCount = 0;
+    Log.clear();
+    RoomRequest = ROOM_REQUEST_NONE;
+    GameAborting = false;
+    GameRunning = false;
+    GamePaused = false;
+    AutomaticDraw = false;  // no display in unit tests
+    LastInstanceId = 100000;
+    ScriptSettings().DisplayErrors = false;
+    setenv("QV_NO_FRAME_WAIT", "1", 1);
+  }
+  void TearDown() override {
+    FinishGame();
+    ClearRooms();
+    ClearObjects();
+    RoomOrder.clear();
+    RoomOrderCount = 0;
+    RoomRequest = ROOM_REQUEST_NONE;
+    GameAborting = false;
+    GameRunning = false;
+    AutomaticDraw = true;
+    SetInstanceWorld(nullptr);
+    unsetenv("QV_NO_FRAME_WAIT");
+  }
+  int32_t Object() { return AddObjectResource(); }
+  void On(int32_t object, int32_t type, int32_t number, const std::string& code) {
+    CEvent* e = GetObjectResource(object)->GetOrCreateEvent(type, number);
+    e->AddCodeAction(code);
+    ASSERT_TRUE(e->CompileActions()) << ErrorLast;
+  }
+  // An object that logs its id with the letter of each game and room event.
+  int32_t LoggingObject(const std::string& tag) {
+    const int32_t o = Object();
+    On(o, 0, 0, "log_event('" + tag + "create')");
+    On(o, 7, 2, "log_event('" + tag + "gamestart')");
+    On(o, 7, 3, "log_event('" + tag + "gameend')");
+    On(o, 7, 4, "log_event('" + tag + "roomstart')");
+    On(o, 7, 5, "log_event('" + tag + "roomend')");
+    return o;
+  }
+  int32_t Room(const std::string& code = "") {
+    const int32_t r = AddRoom();
+    GetRoom(r)->creation_code = code;
+    RoomOrder.push_back(r);
+    RoomOrderCount = static_cast<int32_t>(RoomOrder.size());
+    return r;
+  }
+  CInstance* Place(int32_t room, int32_t object, const std::string& code = "") {
+    CInstance* instance = GetRoom(room)->AddInstance(object, 0, 0);
+    instance->creation_code = code;
+    return instance;
+  }
+};
+
+TEST_F(RunTest, RoomStartRunsCreationCodeThenCreatePerInstanceThenGameAndRoomEvents) {
+  const int32_t o = LoggingObject("");
+  const int32_t r = Room("log_text('roomcode ')");
+  Place(r, o, "log_event('code')");  // 100001
+  Place(r, o);                               // 100002
+  StartGame();
+  EXPECT_EQ(Log,
+            "code100001 create100001 create100002 gamestart100001 gamestart100002 roomcode "
+            "roomstart100001 roomstart100002 ");
+  ASSERT_NE(CurrentRoom, nullptr);
+  EXPECT_EQ(RoomStates[static_cast<size_t>(r)], nullptr);  // empty while the room runs
+  EXPECT_EQ(RoomRequest, ROOM_REQUEST_NONE);
+  Log.clear();
+  FinishGame();
+  EXPECT_EQ(Log, "roomend100001 roomend100002 gameend100001 gameend100002 ");
+  EXPECT_EQ(CurrentRoom, nullptr);
+  EXPECT_TRUE(RoomStates.empty());
+}
+
+TEST_F(RunTest, CreationCodeErrorsAreReportedAndTheRoomGoesOn) {
+  const int32_t o = LoggingObject("");
+  const int32_t r = Room("log_text(");
+  Place(r, o, "x = ;");
+  StartGame();
+  EXPECT_EQ(Log, "create100001 gamestart100001 roomstart100001 ");
+  EXPECT_EQ(ErrorLast.rfind("COMPILATION ERROR in creation code of room __newroom0\r", 0), 0u) << ErrorLast;
+  EXPECT_FALSE(GameAborting);
+}
+
+TEST_F(RunTest, PersistentRoomKeepsItsInstancesAndRunsOnlyTheRoomStartAgain) {
+  const int32_t o = LoggingObject("");
+  const int32_t first = Room("log_text('code0 ')");
+  const int32_t second = Room();
+  GetRoom(first)->room_persistent = true;
+  Place(first, o);
+  StartGame();
+  CurrentRoom->GetInstance(0)->x = 77;
+  SwitchRoom(second);
+  ASSERT_NE(RoomStates[static_cast<size_t>(first)], nullptr);
+  EXPECT_EQ(RoomStates[static_cast<size_t>(first)]->GetInstance(0)->x, 77);
+  Log.clear();
+  SwitchRoom(first);
+  EXPECT_EQ(Log, "roomstart100001 ");
+  ASSERT_EQ(CurrentRoom->GetInstanceCount(), 1);
+  EXPECT_EQ(CurrentRoom->GetInstance(0)->x, 77);
+  // A room that is not persistent is made anew: its creation code and create events
+  // run again.
+  GetRoom(first)->room_persistent = false;
+  CurrentRoom->room_persistent = false;
+  SwitchRoom(second);
+  EXPECT_EQ(RoomStates[static_cast<size_t>(first)], nullptr);
+  Log.clear();
+  SwitchRoom(first);
+  EXPECT_EQ(Log, "create100001 code0 roomstart100001 ");
+}
+
+TEST_F(RunTest, PersistentInstancesTravelAndReplaceTheirNamesakes) {
+  const int32_t traveller = LoggingObject("t");
+  GetObjectResource(traveller)->persistent = true;
+  const int32_t local = LoggingObject("l");
+  const int32_t first = Room();
+  const int32_t second = Room();
+  CInstance* t = Place(first, traveller);   // 100001
+  Place(second, local);                     // 100002
+  CInstance* twin = Place(second, local);   // 100003, given the traveller's id below
+  twin->id = t->id;
+  StartGame();
+  CurrentRoom->GetInstance(0)->y = 5;
+  Log.clear();
+  SwitchRoom(second);
+  // The carried instance runs no create event; the definition's instance with its id is
+  // destroyed before the create events.
+  EXPECT_EQ(Log, "troomend100001 lcreate100002 lroomstart100002 troomstart100001 ");
+  int32_t live = 0;
+  for (int32_t i = 0; i < CurrentRoom->GetInstanceCount(); ++i) {
+    CInstance* instance = CurrentRoom->GetInstance(i);
+    if (instance->deleted) continue;
+    ++live;
+    if (instance->id == 100001) {
+      EXPECT_EQ(instance->object_index, traveller);
+      EXPECT_EQ(instance->y, 5);
+    }
+  }
+  EXPECT_EQ(live, 2);
+  EXPECT_TRUE(CarriedInstances.empty());
+}
+
+TEST_F(RunTest, RestartDropsTravellersAndStartsEveryRoomAnew) {
+  const int32_t o = LoggingObject("");
+  GetObjectResource(o)->persistent = true;
+  const int32_t r = Room();
+  GetRoom(r)->room_persistent = true;
+  Place(r, o);
+  StartGame();
+  GameRunning = true;
+  CurrentRoom->GetInstance(0)->x = 9;
+  Log.clear();
+  RoomRequest = ROOM_REQUEST_RESTART;
+  EXPECT_TRUE(ActOnRoomRequest());
+  EXPECT_EQ(Log, "roomend100001 gameend100001 create100001 gamestart100001 roomstart100001 ");
+  ASSERT_EQ(CurrentRoom->GetInstanceCount(), 1);
+  EXPECT_EQ(CurrentRoom->GetInstance(0)->x, 0);
+  EXPECT_TRUE(GameRunning);
+}
+
+TEST_F(RunTest, AGameWithoutItsFirstRoomEndsWithoutTouchingARoom) {
+  RoomOrder = {0};  // what a game without rooms carries
+  RoomOrderCount = 1;
+  StartGame();
+  EXPECT_EQ(CurrentRoom, nullptr);
+  EXPECT_EQ(RoomRequest, ROOM_REQUEST_END);
+  // Restarting and finishing with no room do nothing to rooms.
+  RoomRequest = ROOM_REQUEST_RESTART;
+  GameRunning = true;
+  ActOnRoomRequest();
+  EXPECT_EQ(RoomRequest, ROOM_REQUEST_END);
+  EXPECT_FALSE(ActOnRoomRequest());
+  EXPECT_FALSE(GameRunning);
+  FinishGame();
+  EXPECT_EQ(CurrentRoom, nullptr);
+  // RunGame as a whole ends by itself.
+  RunGame();
+  EXPECT_FALSE(GameRunning);
+}
+
+TEST_F(RunTest, TheRoomEndLeavesNoRoomBehind) {
+  const int32_t o = LoggingObject("");
+  const int32_t r = Room();
+  Place(r, o);
+  StartGame();
+  EndRoom(false);
+  EXPECT_EQ(CurrentRoom, nullptr);
+  EXPECT_EQ(RoomStates[static_cast<size_t>(r)], nullptr);
+  Log.clear();
+  FinishGame();  // no second room end, no game end without a room
+  EXPECT_EQ(Log, "");
+}
+
+TEST_F(RunTest, AFatalStopDuringTheRoomEndIsNotLost) {
+  const int32_t o = LoggingObject("");
+  On(o, 7, 5, "fatal_stop()");
+  const int32_t first = Room();
+  const int32_t second = Room();
+  Place(first, o);
+  Place(second, o);
+  StartGame();
+  GameRunning = true;
+  RoomRequest = second;
+  Log.clear();
+  EXPECT_FALSE(ActOnRoomRequest());
+  EXPECT_EQ(RoomRequest, ROOM_REQUEST_FATAL);
+  EXPECT_FALSE(GameRunning);
+  EXPECT_EQ(CurrentRoom, nullptr);  // the second room was not entered
+  EXPECT_EQ(Log.find("create"), std::string::npos);
+}
+
+TEST_F(RunTest, AFatalStopIsNeverOverwritten) {
+  const int32_t o = Object();
+  On(o, 7, 4, "fatal_stop(); request(1); log_text('after')");
+  const int32_t first = Room();
+  Room();
+  Place(first, o);
+  StartGame();
+  EXPECT_EQ(RoomRequest, ROOM_REQUEST_FATAL);
+  EXPECT_EQ(Log, "after");  // the code goes on; its later request does not replace the stop
+  // Even a direct write after a fatal report counts as the stop.
+  RoomRequest = 1;
+  GameRunning = true;
+  EXPECT_FALSE(ActOnRoomRequest());
+  EXPECT_EQ(RoomRequest, ROOM_REQUEST_FATAL);
+  EXPECT_FALSE(GameRunning);
+}
+
+TEST_F(RunTest, AFatalErrorInTheLibraryCodeEntersNoRoom) {
+  const int32_t o = LoggingObject("");
+  const int32_t r = Room();
+  Place(r, o);
+  LibraryInitCode = {"x = ;"};
+  StartGame();
+  LibraryInitCode.clear();
+  EXPECT_EQ(CurrentRoom, nullptr);
+  EXPECT_EQ(RoomRequest, ROOM_REQUEST_FATAL);
+  EXPECT_EQ(Log, "");
+}
+
+TEST_F(RunTest, AStepMovesAndAnimatesUnlessARequestIsPending) {
+  const int32_t o = Object();
+  On(o, 7, 7, "log_text('a')");
+  const int32_t r = Room();
+  CInstance* placed = Place(r, o);
+  placed->SetHSpeed(3);
+  StartGame();
+  CInstance* i = CurrentRoom->GetInstance(0);
+  PerformStep();
+  PerformStep();
+  EXPECT_EQ(i->x, 6);
+  EXPECT_EQ(i->xprevious, 3);
+  EXPECT_EQ(StepCounter, 2);
+  // Without a sprite the animation end event runs in every step.
+  EXPECT_EQ(Log, "aa");
+  RoomRequest = 0;
+  PerformStep();
+  EXPECT_EQ(i->x, 6);
+  EXPECT_EQ(i->xprevious, 6);  // the previous positions come before the cut-off
+  EXPECT_EQ(StepCounter, 2);
+}
+
+TEST_F(RunTest, TheLoopActsOnRequestsBetweenStepsAndEndsTheGame) {
+  const int32_t o = Object();
+  // Step 3 of the room asks for the next room, whose start event ends the game.
+  On(o, 7, 7, "log_text('s'); if (global.n == 2) request(1); global.n += 1");
+  const int32_t goal = Object();
+  On(goal, 7, 4, "log_text('R'); request(-100)");
+  On(goal, 7, 3, "log_text('E')");
+  const int32_t first = Room("global.n = 0");
+  const int32_t second = Room();
+  Place(first, o);
+  Place(second, goal);
+  RunGame();
+  EXPECT_EQ(Log, "sssRE");
+  EXPECT_FALSE(GameRunning);
+  EXPECT_EQ(CurrentRoom, nullptr);
+  EXPECT_EQ(CurrentRoomIndex, second);
+}
+
+TEST_F(RunTest, PauseStepAndStop) {
+  const int32_t o = Object();
+  On(o, 7, 7, "log_text('s'); if (global.n == 1) pause_for_test(); global.n += 1");
+  const int32_t r = Room("global.n = 0");
+  Place(r, o);
+  // The loop returns after the pass in which the pause came; the game stays running.
+  RunGame();
+  EXPECT_EQ(Log, "ss");
+  EXPECT_TRUE(GameRunning);
+  EXPECT_TRUE(GamePaused);
+  StepGame();
+  EXPECT_EQ(Log, "sss");
+  StopGame();
+  EXPECT_FALSE(GameRunning);
+  EXPECT_EQ(CurrentRoom, nullptr);
+}
+
+TEST(FrameWait, RestOfThePeriodClampedAndOffForTests) {
+  unsetenv("QV_NO_FRAME_WAIT");
+  struct Case {
+    int32_t speed;
+    int64_t elapsed;
+    int64_t wait;
+  } cases[] = {{30, 0, 33333}, {30, 3333, 30000}, {30, 40000, 0}, {1, -5, 1000000}, {0, 0, 1000000}, {1000, 0, 1000}};
+  for (const Case& c : cases) EXPECT_EQ(ComputeFrameWait(c.speed, c.elapsed), c.wait) << c.speed << " " << c.elapsed;
+  setenv("QV_NO_FRAME_WAIT", "1", 1);
+  EXPECT_EQ(ComputeFrameWait(30, 0), 0);
+  unsetenv("QV_NO_FRAME_WAIT");
+}
+
+TEST(SpecialKeys, EscEndsTheGameOnlyWhenAskedAndKeepsAFatalStop) {
+  GameSettings.EscEndsGame = false;
+  EXPECT_FALSE(SpecialKeyActs(27));
+  GameSettings.EscEndsGame = true;
+  EXPECT_TRUE(SpecialKeyActs(27));
+  EXPECT_FALSE(SpecialKeyActs(65));
+  RoomRequest = ROOM_REQUEST_NONE;
+  PerformSpecialKey(27);
+  EXPECT_EQ(RoomRequest, ROOM_REQUEST_END);
+  RoomRequest = ROOM_REQUEST_FATAL;
+  PerformSpecialKey(27);
+  EXPECT_EQ(RoomRequest, ROOM_REQUEST_FATAL);
+  RoomRequest = ROOM_REQUEST_NONE;
+  GameId = 42;
+  EXPECT_EQ(QuickSaveFileName(), "_save42.sav");
+}
+
+}  // namespace
+}  // namespace qv
