@@ -63,8 +63,18 @@ namespace {
 // The room whose state stands at index in the file: the running room at its own index,
 // else the kept state.
 const CRoom* SavedRoomAt(size_t index) {
-  if (CurrentRoom && static_cast<int64_t>(index) == CurrentRoomIndex) return CurrentRoom.get();
+  if (CurrentRoom && static_cast<int64_t>(index) == CurrentRoomIndex) return &*CurrentRoom;
   return index < RoomStates.size() ? RoomStates[index].get() : nullptr;
+}
+
+// The running room becomes the state at index: the entry itself where the room states
+// own the running room, the entry taken out of them where the running room owns itself.
+[[maybe_unused]] void TakeRunningRoom(CRoom*& current, std::vector<std::unique_ptr<CRoom>>& states, size_t index) {
+  current = states[index].get();
+}
+[[maybe_unused]] void TakeRunningRoom(std::unique_ptr<CRoom>& current, std::vector<std::unique_ptr<CRoom>>& states,
+                                      size_t index) {
+  current = std::move(states[index]);
 }
 
 // Everything a saved game holds, read aside from the running game.
@@ -256,7 +266,7 @@ bool ReadSavedGame(CStream& stream, const std::string& name) {
   StepCounter = game.step_counter;
   AutomaticDraw = game.automatic_draw;
   InstallGlobalVariables(std::move(game.globals));
-  CurrentRoom = std::move(game.rooms[static_cast<size_t>(game.room_index)]);
+  TakeRunningRoom(CurrentRoom, game.rooms, static_cast<size_t>(game.room_index));
   RoomStates = std::move(game.rooms);
   LastInstanceId = game.last_instance_id;
   LastTileId = game.last_tile_id;

@@ -20,6 +20,21 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Makes a new room the running room at index, whether the room states own the running
+// room or it owns itself.
+[[maybe_unused]] void PutRunningRoom(CRoom*& current, std::unique_ptr<CRoom> room, int32_t index) {
+  if (RoomStates.size() <= static_cast<size_t>(index)) RoomStates.resize(static_cast<size_t>(index) + 1);
+  RoomStates[static_cast<size_t>(index)] = std::move(room);
+  current = RoomStates[static_cast<size_t>(index)].get();
+}
+[[maybe_unused]] void PutRunningRoom(std::unique_ptr<CRoom>& current, std::unique_ptr<CRoom> room, int32_t) {
+  current = std::move(room);
+}
+void PutRunningRoom(int32_t index) {
+  CurrentRoomIndex = index;
+  PutRunningRoom(CurrentRoom, std::make_unique<CRoom>(), index);
+}
+
 // A game of rooms 0..3 (order 0, 1, 2, 3), running room 1 with two active instances and
 // one deactivated, a kept state of room 3, global variables and the counters set.
 class SavedGameTest : public BuiltinTest {
@@ -47,8 +62,9 @@ class SavedGameTest : public BuiltinTest {
     DeclareGlobalVariable(beta_);
     LastInstanceId = 100000;
     LastTileId = 10000000;
-    CurrentRoomIndex = 1;
-    CurrentRoom = std::make_unique<CRoom>();
+    RoomStates.clear();
+    RoomStates.resize(4);
+    PutRunningRoom(1);
     CurrentRoom->room_caption = "running";
     CurrentRoom->room_width = 800;
     CInstance* a = CurrentRoom->AddInstance(0, 10, 20);
@@ -62,8 +78,6 @@ class SavedGameTest : public BuiltinTest {
     RTile tile;
     tile.depth = 5;
     CurrentRoom->AddTile(tile);
-    RoomStates.clear();
-    RoomStates.resize(4);
     RoomStates[3] = std::make_unique<CRoom>();
     RoomStates[3]->room_persistent = true;
     RoomStates[3]->AddInstance(0, 7, 8)->variables.SetValue(beta_, 0, RValue::Real(-4));
@@ -76,7 +90,7 @@ class SavedGameTest : public BuiltinTest {
     AutomaticDraw = false;
   }
   void TearDown() override {
-    CurrentRoom.reset();
+    CurrentRoom = nullptr;
     RoomStates.clear();
     ClearRooms();
     RoomOrder.clear();
@@ -117,10 +131,9 @@ class SavedGameTest : public BuiltinTest {
     AutomaticDraw = true;
     InitGlobalVariables();
     SetGlobalVariable(alpha_, 0, RValue::Real(-1));
-    CurrentRoomIndex = 0;
-    CurrentRoom = std::make_unique<CRoom>();
-    CurrentRoom->AddInstance(0, 1, 1);
     RoomStates.clear();
+    PutRunningRoom(0);
+    CurrentRoom->AddInstance(0, 1, 1);
     LastInstanceId = 123456;
     LastTileId = 1;
   }
@@ -159,9 +172,8 @@ TEST_F(SavedGameTest, SavedAndLoadedTheGameIsAsItWas) {
   EXPECT_EQ(CurrentRoom->GetInstance(1)->hspeed, -2);
   EXPECT_EQ(CurrentRoom->GetDeactivatedCount(), 1);
   EXPECT_EQ(CurrentRoom->GetTileCount(), 1);
-  // The running room is CurrentRoom alone; the kept state of room 3 is back.
+  // The kept state of room 3 is back.
   ASSERT_EQ(RoomStates.size(), 4u);
-  EXPECT_EQ(RoomStates[1], nullptr);
   ASSERT_NE(RoomStates[3], nullptr);
   EXPECT_TRUE(RoomStates[3]->room_persistent);
   RValue v;
@@ -256,11 +268,11 @@ TEST_F(SavedGameTest, RefusedFilesChangeNothing) {
       {"a byte too many", trailing, "Failed to load game from file x.sav"},
       {"empty", {}, "Failed to load game from file x.sav"},
   };
-  const CRoom* running = CurrentRoom.get();
+  const CRoom* running = &*CurrentRoom;
   for (const Case& c : cases) {
     EXPECT_EQ(Load(c.bytes), c.message) << c.what;
     EXPECT_EQ(Snapshot(), good) << c.what;
-    EXPECT_EQ(CurrentRoom.get(), running) << c.what;
+    EXPECT_EQ(&*CurrentRoom, running) << c.what;
   }
   // Cut short anywhere: every size through the fixed records and from the room states
   // on, and a stride through the long run of declared-global flags before them. Only
@@ -280,7 +292,7 @@ TEST_F(SavedGameTest, RefusedFilesChangeNothing) {
     }
     ASSERT_EQ(Snapshot(), good) << "cut to " << size;
   }
-  EXPECT_EQ(CurrentRoom.get(), running);
+  EXPECT_EQ(&*CurrentRoom, running);
 }
 
 TEST_F(SavedGameTest, FilesOnDisk) {
