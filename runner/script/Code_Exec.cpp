@@ -67,6 +67,25 @@ class ArgumentArrays {
 ArgumentArrays CallArguments;
 uintptr_t StackBase = 0;  // the stack position of the outermost active execution
 
+// A built-in variable's node remembers in its lookup hint whether the variable is one
+// of argument0 .. argument15 (the entry of ArgumentValues, which their getters copy),
+// so that reading one costs no getter call; NOT_AN_ARGUMENT for the others.
+constexpr int32_t NOT_AN_ARGUMENT = -2;
+
+int32_t ArgumentEntryOf(const std::string& name) {
+  constexpr size_t PREFIX = 8;  // "argument"
+  if (name.size() <= PREFIX || name.size() > PREFIX + 2 || name.compare(0, PREFIX, "argument") != 0) {
+    return NOT_AN_ARGUMENT;
+  }
+  int32_t entry = 0;
+  for (size_t i = PREFIX; i < name.size(); ++i) {
+    if (name[i] < '0' || name[i] > '9') return NOT_AN_ARGUMENT;
+    entry = entry * 10 + (name[i] - '0');
+  }
+  if (name.size() == PREFIX + 2 && name[PREFIX] == '0') return NOT_AN_ARGUMENT;
+  return entry < ARGUMENT_COUNT ? entry : NOT_AN_ARGUMENT;
+}
+
 // One execution. Values are evaluated into caller-owned slots; no node allocates unless
 // it produces text.
 class RExecContext {
@@ -103,6 +122,11 @@ class RExecContext {
   bool Read(int32_t target, int32_t id, int32_t index, RValue& value, const RToken& node);
   bool Write(int32_t target, int32_t id, int32_t index, const RValue& value, const RToken& node);
   int32_t ReadVariable(const RToken& node, RValue& out);
+  // A fixed-target built-in variable.
+  int32_t ReadFixedBuiltin(const RToken& node, RValue& out);
+  // A variable that could not be read: real 0 when unset variables read as 0, else the
+  // error.
+  int32_t NotRead(const RToken& node, int32_t index, RValue& out);
   int32_t UnknownVariable(const RToken& node, int32_t index);
   int32_t CallFunction(const RToken& node, RValue& result);
   int32_t Assign(const RToken& node, RValue& slot);
@@ -131,6 +155,9 @@ class RExecContext {
   const CCode& code_;
   bool has_locals_ = false;
   CVariableList locals_;
+  // The built-in variable table, fetched at the first read of a built-in (the table
+  // does not change while code runs).
+  const std::vector<RBuiltinVariable>* builtins_ = nullptr;
 };
 
 inline CVariableList* RExecContext::DirectList(int32_t target, int32_t id, bool forWrite) {
@@ -153,6 +180,10 @@ inline CVariableList* RExecContext::DirectList(int32_t target, int32_t id, bool 
 
 inline const RValue* RExecContext::Operand(const RToken& node, RValue& scratch) {
   if (node.kind == NODE_CONSTANT) return &node.value;
+  // An argument read before from this place: used where it is.
+  if (node.kind == NODE_FIXED_VARIABLE && node.id < BUILTIN_VARIABLE_ID_LIMIT && node.lookup_hint >= 0) {
+    return &ArgumentValues[static_cast<size_t>(node.lookup_hint)];
+  }
   if (const RValue* stored = PlainSlot(node)) return stored;
   if (Evaluate(node, scratch) != EXEC_NORMAL) return nullptr;
   return &scratch;
@@ -265,16 +296,45 @@ int32_t RExecContext::UnknownVariable(const RToken& node, int32_t index) {
   return Error(node.position, message);
 }
 
-int32_t RExecContext::ReadVariable(const RToken& node, RValue& out) {
-  int32_t target = 0, index = 0;
-  if (Resolve(node, target, index) != EXEC_NORMAL) return EXEC_ERROR;
-  if (Read(target, node.id, index, out, node)) return EXEC_NORMAL;
+int32_t RExecContext::NotRead(const RToken& node, int32_t index, RValue& out) {
   if (GameSettings.UnsetVariablesAsZero) {
     out.kind = VALUE_REAL;
     out.real = 0.0;
     return EXEC_NORMAL;
   }
   return UnknownVariable(node, index);
+}
+
+int32_t RExecContext::ReadVariable(const RToken& node, RValue& out) {
+  int32_t target = 0, index = 0;
+  if (Resolve(node, target, index) != EXEC_NORMAL) return EXEC_ERROR;
+  if (Read(target, node.id, index, out, node)) return EXEC_NORMAL;
+  return NotRead(node, index, out);
+}
+
+int32_t RExecContext::ReadFixedBuiltin(const RToken& node, RValue& out) {
+  // Of self (written without a target or through self): the getter at once, as Read
+  // would reach it.
+  if (node.extra == TARGET_UNQUALIFIED || node.extra == TARGET_SELF) {
+    if (node.lookup_hint >= 0) {
+      out = ArgumentValues[static_cast<size_t>(node.lookup_hint)];
+      return EXEC_NORMAL;
+    }
+    if (!builtins_) builtins_ = &BuiltinVariables();
+    const size_t id = static_cast<size_t>(node.id);
+    if (id < builtins_->size()) {
+      if (node.lookup_hint == -1) node.lookup_hint = ArgumentEntryOf((*builtins_)[id].name);
+      if (node.lookup_hint >= 0) {
+        out = ArgumentValues[static_cast<size_t>(node.lookup_hint)];
+        return EXEC_NORMAL;
+      }
+      if (const BuiltinGetter getter = (*builtins_)[id].getter) {
+        if (getter(self_, 0, out)) return EXEC_NORMAL;
+      }
+    }
+    return NotRead(node, 0, out);
+  }
+  return ReadVariable(node, out);
 }
 
 
@@ -286,6 +346,7 @@ int32_t RExecContext::Evaluate(const RToken& node, RValue& out) {
     case NODE_CALL:
       return CallFunction(node, out);
     case NODE_FIXED_VARIABLE:
+      if (node.id < BUILTIN_VARIABLE_ID_LIMIT) return ReadFixedBuiltin(node, out);
       if (const RValue* stored = PlainSlot(node)) {
         out = *stored;
         return EXEC_NORMAL;
