@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
-#include <type_traits>
 #include <vector>
 
 #include "platform/image/ImageBitmap.h"
@@ -146,18 +145,6 @@ uint32_t Word(int32_t colour) {
   return 0xFF000000u | ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
 }
 
-// Makes room the running room, or (null) leaves none, whether the running room is held
-// as a plain pointer or owned; the test keeps ownership of its room either way.
-template <typename Holder>
-void SetRunningRoom(Holder& holder, CRoom* room, const CRoom* ours) {
-  if constexpr (std::is_pointer_v<Holder>) {
-    holder = room;
-  } else {
-    if (holder.get() == ours) (void)holder.release();
-    holder.reset(room);
-  }
-}
-
 class GraphicsDrawing : public test::BuiltinTest {
  protected:
   void SetUp() override {
@@ -165,14 +152,14 @@ class GraphicsDrawing : public test::BuiltinTest {
     device_.Open();
     if (HasFatalFailure()) return;
     SetTextureInterpolation(false);
-    SetRunningRoom(CurrentRoom, &room_, &room_);
+    CurrentRoom = std::make_unique<CRoom>();
     CurrentView = 0;
     InstallResources();
   }
   void TearDown() override {
     ClearSprites();
     ClearBackgrounds();
-    SetRunningRoom(CurrentRoom, nullptr, &room_);
+    CurrentRoom.reset();
     CurrentView = 0;
     SetDrawBlendMode(0);
     SetDrawAlpha(1);
@@ -250,7 +237,6 @@ class GraphicsDrawing : public test::BuiltinTest {
   }
 
   RenderDevice device_;
-  CRoom room_;
   CInstance* self_ = nullptr;
 };
 
@@ -526,11 +512,11 @@ TEST_F(GraphicsDrawing, TiledSpritesCoverTheRoom) {
       {"draw_sprite_tiled_ext", {0, 0, 40, 0, 0.01, 1, kWhite, 1}, B, 0, {{0, 0, B}, {300, 300, B}}},  // step 0
   });
   // The area is the room's size.
-  room_.room_width = 300;
-  room_.room_height = 100;
+  CurrentRoom->room_width = 300;
+  CurrentRoom->room_height = 100;
   RunTable({{"draw_sprite_tiled", {0, 0, 40, 0}, B, 0, {{290, 50, kGreen}, {296, 50, B}, {50, 98, B}, {50, 96, kGreen}}}});
   // Without a running room there is nothing to cover.
-  SetRunningRoom(CurrentRoom, nullptr, &room_);
+  CurrentRoom.reset();
   RunTable({{"draw_sprite_tiled", {0, 0, 40, 0}, B, 0, {{0, 0, B}, {300, 300, B}}}});
 }
 
