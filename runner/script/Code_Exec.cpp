@@ -105,6 +105,16 @@ class RExecContext {
   // place, anything else is evaluated into scratch. Null after an error.
   // Inlined: most operands are constants or stored variables, which need no call.
   __attribute__((always_inline)) const RValue* Operand(const RToken& node, RValue& scratch);
+  // Evaluate, with the values used in place copied without its call.
+  __attribute__((always_inline)) int32_t Value(const RToken& node, RValue& out) {
+    if (const RValue* stored = InPlace(node)) {
+      out = *stored;
+      return EXEC_NORMAL;
+    }
+    return Evaluate(node, out);
+  }
+  // A constant, an argument or a stored variable used in place; null for anything else.
+  __attribute__((always_inline)) const RValue* InPlace(const RToken& node);
   // The variable list a target without an instance walk names, or null (then the target
   // table's general routines apply). Built-in ids never come here.
   __attribute__((always_inline)) CVariableList* DirectList(int32_t target, int32_t id, bool forWrite);
@@ -129,6 +139,11 @@ class RExecContext {
   int32_t NotRead(const RToken& node, int32_t index, RValue& out);
   int32_t UnknownVariable(const RToken& node, int32_t index);
   int32_t CallFunction(const RToken& node, RValue& result);
+  // A binary operator on its evaluated left operand (in out) and its right operand.
+  __attribute__((always_inline)) int32_t Apply(const RToken& node, RValue& out, const RValue& right);
+  // The same with the right operand evaluated first into a value of its own; kept out of
+  // Evaluate so that its other cases need no room for that value.
+  __attribute__((noinline)) int32_t ApplyEvaluated(const RToken& node, RValue& out);
   int32_t Assign(const RToken& node, RValue& slot);
   int32_t Statement(const RToken& node, RValue& slot);
   int32_t Block(const RToken& node, RValue& slot);
@@ -178,13 +193,17 @@ inline CVariableList* RExecContext::DirectList(int32_t target, int32_t id, bool 
   }
 }
 
-inline const RValue* RExecContext::Operand(const RToken& node, RValue& scratch) {
+inline const RValue* RExecContext::InPlace(const RToken& node) {
   if (node.kind == NODE_CONSTANT) return &node.value;
   // An argument read before from this place: used where it is.
   if (node.kind == NODE_FIXED_VARIABLE && node.id < BUILTIN_VARIABLE_ID_LIMIT && node.lookup_hint >= 0) {
     return &ArgumentValues[static_cast<size_t>(node.lookup_hint)];
   }
-  if (const RValue* stored = PlainSlot(node)) return stored;
+  return PlainSlot(node);
+}
+
+inline const RValue* RExecContext::Operand(const RToken& node, RValue& scratch) {
+  if (const RValue* stored = InPlace(node)) return stored;
   if (Evaluate(node, scratch) != EXEC_NORMAL) return nullptr;
   return &scratch;
 }
@@ -361,29 +380,37 @@ int32_t RExecContext::Evaluate(const RToken& node, RValue& out) {
     }
     case NODE_BINARY: {
       // Both operands, left first: and, or and xor do not short-circuit.
-      if (Evaluate(node.children[0], out) != EXEC_NORMAL) return EXEC_ERROR;
+      if (Value(node.children[0], out) != EXEC_NORMAL) return EXEC_ERROR;
       const RToken& rightNode = node.children[1];
-      RValue scratch;
-      const RValue* right = Operand(rightNode, scratch);
-      if (!right) return EXEC_ERROR;
-      if (out.kind == VALUE_REAL && right->kind == VALUE_REAL) {
-        // The common arithmetic without the general routine's checks of kinds.
-        switch (node.id) {
-          case OP_PLUS: out.real += right->real; return EXEC_NORMAL;
-          case OP_MINUS: out.real -= right->real; return EXEC_NORMAL;
-          case OP_TIMES: out.real *= right->real; return EXEC_NORMAL;
-          case OP_LESS: out.real = (out.real - right->real < -RealEpsilon) ? 1.0 : 0.0; return EXEC_NORMAL;
-          case OP_GREATER: out.real = (out.real - right->real > RealEpsilon) ? 1.0 : 0.0; return EXEC_NORMAL;
-          case OP_LESS_EQUAL: out.real = (out.real - right->real <= RealEpsilon) ? 1.0 : 0.0; return EXEC_NORMAL;
-          case OP_GREATER_EQUAL: out.real = (out.real - right->real >= -RealEpsilon) ? 1.0 : 0.0; return EXEC_NORMAL;
-          default: break;
-        }
-      }
-      return ApplyBinaryOperator(code_, rightNode.position, node.id, out, *right) ? EXEC_NORMAL : EXEC_ERROR;
+      if (const RValue* right = InPlace(rightNode)) return Apply(node, out, *right);
+      return ApplyEvaluated(node, out);
     }
     default:
       return Error(node.position, "(Sub-)expression expected.");
   }
+}
+
+inline int32_t RExecContext::Apply(const RToken& node, RValue& out, const RValue& right) {
+  if (out.kind == VALUE_REAL && right.kind == VALUE_REAL) {
+    // The common arithmetic without the general routine's checks of kinds.
+    switch (node.id) {
+      case OP_PLUS: out.real += right.real; return EXEC_NORMAL;
+      case OP_MINUS: out.real -= right.real; return EXEC_NORMAL;
+      case OP_TIMES: out.real *= right.real; return EXEC_NORMAL;
+      case OP_LESS: out.real = (out.real - right.real < -RealEpsilon) ? 1.0 : 0.0; return EXEC_NORMAL;
+      case OP_GREATER: out.real = (out.real - right.real > RealEpsilon) ? 1.0 : 0.0; return EXEC_NORMAL;
+      case OP_LESS_EQUAL: out.real = (out.real - right.real <= RealEpsilon) ? 1.0 : 0.0; return EXEC_NORMAL;
+      case OP_GREATER_EQUAL: out.real = (out.real - right.real >= -RealEpsilon) ? 1.0 : 0.0; return EXEC_NORMAL;
+      default: break;
+    }
+  }
+  return ApplyBinaryOperator(code_, node.children[1].position, node.id, out, right) ? EXEC_NORMAL : EXEC_ERROR;
+}
+
+int32_t RExecContext::ApplyEvaluated(const RToken& node, RValue& out) {
+  RValue right;
+  if (Evaluate(node.children[1], right) != EXEC_NORMAL) return EXEC_ERROR;
+  return Apply(node, out, right);
 }
 
 int32_t RExecContext::CallFunction(const RToken& node, RValue& result) {
@@ -391,7 +418,7 @@ int32_t RExecContext::CallFunction(const RToken& node, RValue& result) {
   ArgumentArrays::Lease lease(CallArguments, count);
   ArgumentArrays::Array& args = *lease;
   for (int32_t i = 0; i < count; ++i) {
-    if (Evaluate(node.children[i], args[i]) != EXEC_NORMAL) return EXEC_ERROR;
+    if (Value(node.children[i], args[i]) != EXEC_NORMAL) return EXEC_ERROR;
   }
   lease.ClearFrom(count);
   const int32_t id = node.id;
@@ -652,7 +679,7 @@ int32_t RExecContext::Statement(const RToken& node, RValue& slot) {
     case NODE_WITH:
       return With(node, slot);
     case NODE_RETURN:
-      return Evaluate(node.children[0], slot) == EXEC_NORMAL ? EXEC_EXIT : EXEC_ERROR;
+      return Value(node.children[0], slot) == EXEC_NORMAL ? EXEC_EXIT : EXEC_ERROR;
     case NODE_SWITCH:
       return Switch(node, slot);
     case NODE_CASE:
@@ -724,12 +751,6 @@ bool ExecuteCodeReportingError(CInstance* self, CInstance* other, const CCode& c
   if (ExecuteCode(self, other, code, result)) return true;
   ShowRuntimeError(ErrorText, false);
   ErrorRecorded = false;
-  return false;
-}
-
-bool ExecuteCodeForResult(CInstance* self, CInstance* other, const CCode& code, RValue& result) {
-  if (ExecuteCode(self, other, code, result)) return true;
-  result.SetString("ERROR");
   return false;
 }
 

@@ -25,7 +25,11 @@ bool ExecuteCode(CInstance* self, CInstance* other, const CCode& code, RValue& r
 // ErrorRecorded.
 bool ExecuteCodeReportingError(CInstance* self, CInstance* other, const CCode& code, RValue& result);
 // ExecuteCode; on failure result becomes the string "ERROR" and the caller reports.
-bool ExecuteCodeForResult(CInstance* self, CInstance* other, const CCode& code, RValue& result);
+inline bool ExecuteCodeForResult(CInstance* self, CInstance* other, const CCode& code, RValue& result) {
+  if (ExecuteCode(self, other, code, result)) return true;
+  result.SetString("ERROR");
+  return false;
+}
 
 // Nested executions (scripts calling scripts, code run by built-ins, events performed
 // from code) end in an error instead of exhausting the stack: at most

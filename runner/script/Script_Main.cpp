@@ -66,11 +66,6 @@ int32_t GetScriptCount() { return static_cast<int32_t>(Scripts.size()); }
 
 bool ScriptExists(int32_t index) { return GetScript(index) != nullptr; }
 
-CScript* GetScript(int32_t index) {
-  if (index < 0 || index >= GetScriptCount()) return nullptr;
-  return Scripts[static_cast<size_t>(index)].get();
-}
-
 std::string GetScriptName(int32_t index) {
   if (!ScriptExists(index)) return "<undefined>";
   return ScriptNames[static_cast<size_t>(index)];

@@ -36,8 +36,11 @@ bool ScriptExists(int32_t index);
 std::string GetScriptName(int32_t index);
 // The index of the first existing script whose name equals the text exactly; -1 when none.
 int32_t FindScriptByName(const std::string& name);
-// Null when out of range or empty.
-CScript* GetScript(int32_t index);
+// Null when out of range or empty. Inline: every script call asks.
+inline CScript* GetScript(int32_t index) {
+  if (index < 0 || static_cast<size_t>(index) >= Scripts.size()) return nullptr;
+  return Scripts[static_cast<size_t>(index)].get();
+}
 
 // Calls the script for self and other with argc arguments (at most 16 are passed) in
 // ArgumentValues, whose caller's 16 values are put back afterwards. result is the
