@@ -16,7 +16,7 @@ PACKAGES=(
   libopenal-dev libfluidsynth-dev timgm6mb-soundfont libmpg123-dev
   libffi-dev libimgui-dev
   # headless desktop checks
-  xvfb xauth
+  xvfb xauth x11-apps
   # the renderer comparison (bench/compare_love.sh)
   love
 )
