@@ -1,0 +1,174 @@
+#!/usr/bin/env python3
+"""Runs the packed example game in a real window on a virtual X server and checks
+screenshots taken from the X server: the banner drawn exactly, the floor tiled under it,
+balls and stars on it, and the scene moving between two screenshots.
+
+    screen_check.py GAME IMAGES_FOLDER WORK_FOLDER
+
+IMAGES_FOLDER holds make_images.py, whose drawing gives the expected floor colours."""
+import os
+import struct
+import subprocess
+import sys
+import time
+
+GAME, IMAGES, WORK = (os.path.abspath(a) for a in sys.argv[1:4])
+sys.path.insert(0, IMAGES)
+import make_images  # noqa: E402
+
+BANNER_X, BANNER_Y = 160, 16  # where the room puts the banner
+FLOOR_TOP = 80
+FRAME = (230, 230, 210)
+TIMEOUT = 30.0
+
+
+def read_xwd(data):
+    """The screen as rows of (r, g, b) from an XWD dump of a 24/32-bit TrueColor screen."""
+    fields = struct.unpack(">25I", data[:100])
+    header_size, version, fmt, depth, width, height = fields[:6]
+    byte_order, bits_per_pixel, bytes_per_line = fields[7], fields[11], fields[12]
+    red_mask, green_mask, blue_mask = fields[14:17]
+    ncolors = fields[19]
+    # Xvfb's 24-bit screen comes packed in 3 bytes per pixel, others in 32-bit words.
+    step = bits_per_pixel // 8
+    if version != 7 or fmt != 2 or bits_per_pixel not in (24, 32) or bytes_per_line < width * step:
+        raise ValueError("unexpected XWD form %r" % (fields[:13],))
+    start = header_size + ncolors * 12
+
+    def channel(word, mask):
+        shift = (mask & -mask).bit_length() - 1
+        return (word & mask) >> shift
+
+    rows = []
+    big = byte_order != 0
+    for y in range(height):
+        line = data[start + y * bytes_per_line:start + y * bytes_per_line + width * step]
+        row = []
+        for x in range(width):
+            word = int.from_bytes(line[x * step:x * step + step], "big" if big else "little")
+            row.append((channel(word, red_mask), channel(word, green_mask), channel(word, blue_mask)))
+        rows.append(row)
+    return rows
+
+
+def screenshot(display):
+    out = subprocess.run(["xwd", "-root", "-silent", "-display", display], check=True,
+                         stdout=subprocess.PIPE).stdout
+    return read_xwd(out)
+
+
+def find_origin(rows):
+    """The window's top-left corner, from the banner's top-left frame pixel."""
+    for y, row in enumerate(rows):
+        for x, p in enumerate(row):
+            if p == FRAME and x + 1 < len(row) and row[x + 1] == FRAME and rows[y + 1][x] == FRAME:
+                return x - BANNER_X, y - BANNER_Y
+    return None
+
+
+def problems(rows):
+    """What is wrong with the screenshot (empty when it shows the scene)."""
+    origin = find_origin(rows)
+    if origin is None:
+        return ["no banner on the screen"]
+    ox, oy = origin
+    room = lambda x, y: rows[oy + y][ox + x]  # noqa: E731
+    found = []
+    expected_banner = {(0, 0): FRAME, (10, 10): (25, 30, 45), (40, 24): (230, 60, 50),
+                       (160, 24): (250, 210, 40), (280, 24): (70, 200, 90), (319, 47): FRAME}
+    for (bx, by), colour in expected_banner.items():
+        got = room(BANNER_X + bx, BANNER_Y + by)
+        if got != colour:
+            found.append("banner pixel %d,%d is %r, not %r" % (bx, by, got, colour))
+    # The floor: most sampled points show the tile's own colour at their room position.
+    samples = matches = 0
+    red = blue = yellow = 0
+    for y in range(0, 480, 3):
+        for x in range(0, 640, 3):
+            r, g, b = room(x, y)
+            if y >= FLOOR_TOP:
+                red += r > 150 and g < 110 and b < 100
+                blue += b > 180 and r < 120 and g < 140
+                yellow += r > 150 and g > 130 and b < 80
+            if y >= 64 and y % 6 == 0 and x % 6 == 0:
+                samples += 1
+                matches += make_images.floor(x % 64, y % 64)[:3] == (r, g, b)
+    if matches < samples * 0.8:
+        found.append("only %d of %d floor samples show the tiled floor" % (matches, samples))
+    for name, count, least in (("red ball", red, 40), ("blue ball", blue, 20), ("star", yellow, 20)):
+        if count < least:
+            found.append("%d %s samples (at least %d wanted)" % (count, name, least))
+    return found
+
+
+def play_area(rows):
+    origin = find_origin(rows)
+    ox, oy = origin
+    return [row[ox:ox + 640] for row in rows[oy + FLOOR_TOP:oy + 480]]
+
+
+def main():
+    os.makedirs(WORK, exist_ok=True)
+    read_fd, write_fd = os.pipe()
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "800x600x24", "-nolisten", "tcp"],
+                            pass_fds=(write_fd,), stderr=subprocess.DEVNULL)
+    os.close(write_fd)
+    # The server writes its number and a line end, maybe in two writes; the pipe stays
+    # open until the server ends, since a write into a closed pipe stops it.
+    number = b""
+    while not number.endswith(b"\n"):
+        chunk = os.read(read_fd, 64)
+        if not chunk:
+            break
+        number += chunk
+    number = number.decode().strip()
+    display = ":" + number
+    # The server is ready once a screenshot can be taken.
+    for _ in range(20):
+        if subprocess.run(["xwd", "-root", "-silent", "-display", display], stdout=subprocess.DEVNULL,
+                          stderr=subprocess.DEVNULL).returncode == 0:
+            break
+        time.sleep(0.25)
+    env = dict(os.environ, DISPLAY=display, SDL_VIDEODRIVER="x11", SDL_AUDIODRIVER="dummy")
+    env.pop("QV_NO_FRAME_WAIT", None)
+    game = subprocess.Popen([GAME], cwd=WORK, env=env, stdout=subprocess.DEVNULL,
+                            stderr=open(os.path.join(WORK, "stderr.txt"), "wb"))
+    try:
+        deadline = time.monotonic() + TIMEOUT
+        first = None
+        rows = None
+        last = ["nothing checked"]
+        while time.monotonic() < deadline:
+            time.sleep(0.5)
+            if game.poll() is not None:
+                print("the game ended with %d before its scene was seen" % game.returncode)
+                return 1
+            rows = screenshot(display)
+            last = problems(rows)
+            if last:
+                continue
+            if first is None:
+                first = play_area(rows)
+                continue
+            if play_area(rows) != first:
+                print("the scene is drawn and moving")
+                return 0
+            last = ["the scene does not move"]
+        print("after %.0f s: %s" % (TIMEOUT, "; ".join(last)))
+        if rows:
+            shot = os.path.join(WORK, "screen.png")
+            make_images.write_png(shot, len(rows[0]), len(rows), lambda x, y: rows[y][x] + (255,))
+            print("the last screenshot: " + shot)
+        return 1
+    finally:
+        game.terminate()
+        try:
+            game.wait(5)
+        except subprocess.TimeoutExpired:
+            game.kill()
+        xvfb.terminate()
+        xvfb.wait()
+        os.close(read_fd)
+
+
+sys.exit(main())
