@@ -11,6 +11,7 @@
 #include "runner/core/Option_Main.h"
 #include "runner/core/Room_Class.h"
 #include "runner/core/Room_Main.h"
+#include "runner/core/Run_Command.h"
 #include "runner/core/Run_Global.h"
 #include "runner/core/Support_Random.h"
 #include "runner/core/Support_Various.h"
@@ -279,8 +280,8 @@ void SwitchRoom(int32_t index) {
 
 void LoadPendingGame() {
   RoomRequest = ROOM_REQUEST_NONE;
-  // ClearInput() comes with the input tables (IO_Main), and
-  // LoadGame(PendingLoadFile) with the saved games (Run_Command).
+  // ClearInput() comes with the input tables (IO_Main).
+  LoadGame(PendingLoadFile);
 }
 
 bool ActOnRoomRequest() {
@@ -460,10 +461,10 @@ void PerformSpecialKey(int32_t key) {
       SetWindowFullscreen(!GetWindowFullscreen());
       break;
     case KEY_F5:
-      // SaveGame(QuickSaveFileName()) comes with the saved games (Run_Command).
+      SaveGame(QuickSaveFileName());
       break;
     case KEY_F6:
-      // LoadGame(QuickSaveFileName()) comes with the saved games (Run_Command).
+      LoadGame(QuickSaveFileName());
       break;
     case KEY_F9:
       // SaveScreenshot(NextScreenshotFileName()) comes with the screenshot writer.
