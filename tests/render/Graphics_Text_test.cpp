@@ -8,6 +8,7 @@
 #include "BlockFont.h"
 #include "RenderFixture.h"
 #include "runner/core/Font_Main.h"
+#include "runner/core/Sprite_Main.h"
 
 namespace qv {
 namespace {
@@ -225,6 +226,31 @@ TEST_F(GraphicsText, GradientsSpreadOverTheLine) {
   // Half alpha over black.
   DrawTextExtTransformedColor("A", -1, -1, 100, 300, 1, 1, 0, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0.5);
   EXPECT_EQ(Px(101, 303), 0x808080);
+}
+
+TEST_F(GraphicsText, ProportionalSpriteFontPlacesTheVisibleColumns) {
+  // One subimage, 10 x 8, visible in columns 3..9, its origin (1, 0).
+  const int32_t sprite = AddEmptySprite();
+  platform::ImageBitmap b;
+  b.SetSize(10, 8);
+  for (int32_t y = 0; y < 8; ++y)
+    for (int32_t x = 3; x < 10; ++x) b.Scanline(y)[x] = 0xFFFFFFFFu;
+  GetSprite(sprite)->SetFromBitmap(&b, false, false, 1, 0);
+  const int32_t font = AddSpriteFont(sprite, 'A', true, 1);
+  SetDrawFont(font);
+  EXPECT_EQ(GetStringWidthExt("AA", -1, -1), 14);
+  DrawTextExt("AA", -1, -1, 100, 100);
+  // Each glyph's visible columns start at its pen (the offset -3), less the origin.
+  auto image = CaptureScreenPart(90, 100, 30, 1);
+  ASSERT_NE(image, nullptr);
+  std::string row;
+  for (int32_t x = 0; x < 30; ++x) row += (image->Scanline(0)[x] & 0xFFFFFF) ? '#' : '.';
+  EXPECT_EQ(row, std::string(9, '.') + std::string(14, '#') + std::string(7, '.'));
+  DrawClear(0);
+  ASSERT_TRUE(DeleteSprite(sprite));  // the font now draws nothing
+  DrawTextExt("AA", -1, -1, 100, 100);
+  EXPECT_EQ(Px(100, 100), 0);
+  ClearSprites();
 }
 
 }  // namespace
