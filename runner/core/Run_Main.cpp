@@ -6,8 +6,11 @@
 #include <filesystem>
 
 #include "platform/app/App.h"
+#include "platform/app/Input.h"
 #include "runner/core/Event_Main.h"
+#include "runner/core/IO_Main.h"
 #include "runner/core/Instance_Class.h"
+#include "runner/core/Object_Lists.h"
 #include "runner/core/Option_Main.h"
 #include "runner/core/Room_Class.h"
 #include "runner/core/Room_Main.h"
@@ -38,6 +41,11 @@ constexpr int32_t OTHER_ROOM_END = 5;
 constexpr int32_t OTHER_ANIMATION_END = 7;
 constexpr int32_t OTHER_PATH_END = 8;
 
+// The moments of HandleStepEvents.
+constexpr int32_t STEP_NORMAL = 0;
+constexpr int32_t STEP_BEGIN = 1;
+constexpr int32_t STEP_END = 2;
+
 constexpr int64_t MAX_FRAME_WAIT = 1000000;
 
 constexpr int32_t KEY_ESCAPE = 27;
@@ -47,7 +55,11 @@ constexpr int32_t KEY_F5 = 116;
 constexpr int32_t KEY_F6 = 117;
 constexpr int32_t KEY_F9 = 120;
 
-void ProcessPendingMessages() { platform::App().ProcessMessages(); }
+// The input the automation seam has for the step about to run is posted first.
+void ProcessPendingMessages() {
+  platform::PostAutomationInput(StepCounter);
+  platform::App().ProcessMessages();
+}
 
 // A request is pending: events are not performed and the step ends after its phase.
 bool RequestPending() { return RoomRequest != ROOM_REQUEST_NONE || GameAborting; }
@@ -168,7 +180,7 @@ void StepGame() {
 
 void StartGame() {
   InstallCurrentRoomWorld();
-  // RebuildObjectLists() (the event lists of the step phases) comes with Object_Lists.
+  RebuildObjectLists();
   InitGlobalVariables();
   Score = 0;
   Lives = -1;
@@ -240,7 +252,8 @@ void EndRoom(bool gameEnds) {
 void StartRoom(int32_t index, bool first) {
   if (index < 0) return;
   SetRoomRequest(ROOM_REQUEST_NONE);
-  // ClearInput() comes with the input tables (IO_Main); ClearEffects() with the effects.
+  ClearInput();
+  // ClearEffects() comes with the effects.
   if (RoomStates.size() < static_cast<size_t>(index) + 1) RoomStates.resize(static_cast<size_t>(index) + 1);
   CurrentRoomIndex = index;
   std::unique_ptr<CRoom>& entry = RoomStates[static_cast<size_t>(index)];
@@ -280,7 +293,7 @@ void SwitchRoom(int32_t index) {
 
 void LoadPendingGame() {
   RoomRequest = ROOM_REQUEST_NONE;
-  // ClearInput() comes with the input tables (IO_Main).
+  ClearInput();
   LoadGame(PendingLoadFile);
 }
 
@@ -391,7 +404,7 @@ void PerformStep() {
   if (GameSettings.FreezeWhenInactive && !GameWindowActive()) return;
   if (!CurrentRoom) return;
   HandleSpecialKeys();
-  // if (!GameWindowActive()) ClearInput();  -- comes with the input tables (IO_Main).
+  if (!GameWindowActive()) ClearInput();
   CRoom& room = *CurrentRoom;
   {
     const int32_t count = room.GetInstanceCount();
@@ -403,28 +416,27 @@ void PerformStep() {
       instance->SetPathPositionPrevious(instance->path_position);
     }
   }
-  // The event phases come with the object event lists (Object_Lists); after each the
-  // step ends at once while a request is pending.
-  // HandleStepEvents(1);
+  // After each event phase the step ends at once while a request is pending.
+  HandleStepEvents(STEP_BEGIN);
   if (RequestPending()) return;
-  // HandleTimeLines();
+  HandleTimeLines();
   if (RequestPending()) return;
-  // HandleAlarms();
+  HandleAlarms();
   if (RequestPending()) return;
-  // HandleKeyboardEvents();
+  HandleKeyboardEvents();
   if (RequestPending()) return;
-  // HandleJoystickEvents();
+  HandleJoystickEvents();
   if (RequestPending()) return;
-  // HandleMouseEvents();
+  HandleMouseEvents();
   if (RequestPending()) return;
-  // HandleStepEvents(0);
+  HandleStepEvents(STEP_NORMAL);
   if (RequestPending()) return;
   MoveInstances(room);
-  // HandleOtherEvents();
+  HandleOtherEvents();
   if (RequestPending()) return;
-  // HandleCollisionEvents();
+  HandleCollisionEvents();
   if (RequestPending()) return;
-  // HandleStepEvents(2);
+  HandleStepEvents(STEP_END);
   if (RequestPending()) return;
   // UpdateAllParticleSystems() comes with the particle systems.
   room.PurgeDestroyedInstances();
@@ -433,7 +445,7 @@ void PerformStep() {
   AnimateInstances(room);
   ++StepCounter;
   // In debug mode UpdateDebugWindows() comes with the debugger's views.
-  // ClearStepInputFlags() comes with the input tables (IO_Main).
+  ClearStepInputFlags();
 }
 
 bool SpecialKeyActs(int32_t key) {
@@ -475,9 +487,10 @@ void PerformSpecialKey(int32_t key) {
 }
 
 void HandleSpecialKeys() {
-  // The last key pressed is read from the input tables, which come with IO_Main:
-  // const int32_t key = GetKeyboardLastKey();
-  // if (SpecialKeyActs(key)) { SetKeyboardLastKey(0); PerformSpecialKey(key); }
+  const int32_t key = GetKeyboardLastKey();
+  if (!SpecialKeyActs(key)) return;
+  SetKeyboardLastKey(0);
+  PerformSpecialKey(key);
 }
 
 std::string NextScreenshotFileName() {

@@ -154,24 +154,30 @@ bool SetInstanceVariable(CInstance* instance, int32_t id, int32_t index, const R
 
 CInstance* FindInstanceById(int32_t id, bool forRead) {
   if (!World) return nullptr;
+  // After an instance changed into another object the old one (destroyed) and its
+  // replacement share the id until the next purge: the live one is the answer, for
+  // writing too, wherever the two stand in the list.
   const int32_t count = World->InstanceCount();
   if (CacheA < count) {
     CInstance* instance = World->InstanceAt(CacheA);
-    if (instance && instance->id == id && Usable(instance, forRead)) return instance;
+    if (instance && instance->id == id && !instance->deleted) return instance;
   }
   if (CacheB < count) {
     CInstance* instance = World->InstanceAt(CacheB);
-    if (instance && instance->id == id && Usable(instance, forRead)) return instance;
+    if (instance && instance->id == id && !instance->deleted) return instance;
   }
   CacheB = CacheA;
+  CInstance* destroyed = nullptr;
   for (int32_t n = count - 1; n >= 0; --n) {
     CInstance* instance = World->InstanceAt(n);
-    if (instance && instance->id == id) {
+    if (!instance || instance->id != id) continue;
+    if (!instance->deleted) {
       CacheA = n;
-      return Usable(instance, forRead) ? instance : nullptr;
+      return instance;
     }
+    if (!destroyed) destroyed = instance;
   }
-  return nullptr;
+  return forRead ? nullptr : destroyed;
 }
 
 bool GetTargetVariable(int32_t target, int32_t id, int32_t index, RValue& value) {

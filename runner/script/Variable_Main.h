@@ -75,8 +75,10 @@ bool SetInstanceVariable(CInstance* instance, int32_t id, int32_t index, const R
 bool GetTargetVariable(int32_t target, int32_t id, int32_t index, RValue& value);
 bool SetTargetVariable(int32_t target, int32_t id, int32_t index, const RValue& value);
 
-// The instance of the room with that id, through the two remembered positions; null
-// when there is none (or, for a read, when it is marked deleted).
+// The instance of the room with that id, through the two remembered positions. When a
+// destroyed instance and a live one share the id (an instance changed into another
+// object, until the next purge) the live one is found. Null when there is none; for a
+// write, when only destroyed instances have the id, one of them (callers skip it).
 CInstance* FindInstanceById(int32_t id, bool forRead);
 
 }  // namespace qv
