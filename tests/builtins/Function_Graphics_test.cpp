@@ -484,6 +484,9 @@ TEST_F(GraphicsDrawing, TransformedSprites) {
       // Columns 8..11 of the image at (400, 300), unscaled: two red, two green.
       {"draw_sprite_part", {0, 0, 8, 0, 4, 10, 400, 300}, B, 0,
        {{400, 301, kRed}, {401, 309, kRed}, {402, 301, kGreen}, {403, 301, kGreen}, {404, 301, B}, {400, 310, B}}},
+      // A rectangle reaching past the image is drawn without complaint (what lies past
+      // the image is not fixed; columns 15..19 are green).
+      {"draw_sprite_part", {0, 0, 15, 0, 10, 10, 400, 300}, B, 0, {{400, 301, kGreen}, {404, 309, kGreen}}},
       {"draw_sprite_part_ext", {0, 0, 8, 0, 4, 10, 400, 300, 2, 2, kWhite, 1}, B, 0,
        {{403, 305, kRed}, {405, 305, kGreen}, {407, 319, kGreen}, {409, 305, B}, {405, 321, B}}},
       {"draw_sprite_part_ext", {0, 0, 8, 0, 4, 10, 400, 300, 2, 2, kRed, 1}, B, 0, {{403, 305, kRed}, {405, 305, kBlack}}},
