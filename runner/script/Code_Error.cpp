@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "platform/app/Dialog.h"
+#include "platform/os/Clipboard.h"
 #include "runner/core/Run_Global.h"
 #include "runner/script/Code_Main.h"
 
@@ -115,11 +116,44 @@ bool ShowErrorWindow(const std::string& message, bool allowIgnore) {
   return form.ShowModal(message) != TErrorForm::RESULT_IGNORE;
 }
 
+namespace {
+
+// The buttons of the drawn window, in their row's order.
+enum : int { BUTTON_ABORT = 0, BUTTON_IGNORE = 1, BUTTON_COPY = 2, BUTTON_CLEAR = 3 };
+
+}  // namespace
+
+platform::RListWindow TErrorForm::WindowLayout() const {
+  platform::RListWindow window;
+  window.caption = Caption;
+  window.width = 499;
+  window.height = 361;
+  window.buttons = {
+      {AbortBtnCaption, AbortBtnHint, true, true},
+      {IgnoreBtnCaption, IgnoreBtnHint, IgnoreBtnVisible, true},
+      {CopyBtnCaption, CopyBtnHint, true, false},
+      {ClearBtnCaption, ClearBtnHint, true, false},
+  };
+  window.default_button = BUTTON_ABORT;
+  return window;
+}
+
 TErrorForm::Result TErrorForm::ShowModal(const std::string& message) {
+  // The drawn window when there is a screen and no automation answers.
+  if (AnswerQueue.empty() && !platform::AutomationActive()) {
+    const int closed = platform::ShowListWindowModal(WindowLayout(), ErrorMemo, [this](int button) {
+      if (button == BUTTON_COPY) CopyBtnClick();
+      if (button == BUTTON_CLEAR) ClearBtnClick();
+    });
+    if (closed != platform::LIST_WINDOW_UNAVAILABLE) {
+      LastShownLine.clear();
+      return closed == BUTTON_IGNORE && IgnoreBtnVisible ? RESULT_IGNORE : RESULT_ABORT;
+    }
+  }
   // The headless form of the automation seam: the message as one line on standard
   // error, the answer from the tests' queue of this form, else from the seam's answer
   // queue ("Ignore" or "&Ignore" ignores, any other line aborts), else the default
-  // button, Abort. The drawn window arrives with the tool-window layer.
+  // button, Abort.
   LastShownLine = std::string(Caption) + ": " + platform::EscapeForLog(message);
   std::fprintf(stderr, "%s\n", LastShownLine.c_str());
   Result result = RESULT_ABORT;
@@ -144,8 +178,8 @@ std::string TErrorForm::MemoText() const {
 }
 
 void TErrorForm::CopyBtnClick() {
-  // Hands MemoText() to the clipboard once the OS layer offers one; the view does not
-  // move. Until then the button does nothing.
+  // The whole list; the view does not move (TopLine stays).
+  platform::SetClipboardText(MemoText());
 }
 
 void TErrorForm::ClearBtnClick() {

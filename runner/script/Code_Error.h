@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/ListWindow.h"
+
 namespace qv {
 
 // Puts the place of a run-time error (action number, event and object, or the moment of
@@ -68,11 +70,17 @@ class TErrorForm {
   std::string LastShownLine;
 
   // Shows the window modally with the message just added and returns how it was
-  // closed (the close box counts as Abort).
+  // closed (the close box counts as Abort). With a screen and no automation answers it
+  // is drawn (Copy and Clear act and leave it open); otherwise, or when no window can
+  // be made, the headless form answers.
   Result ShowModal(const std::string& message);
+  // The drawn window: caption, client size and the four buttons in their order
+  // (Abort, the default; Ignore, shown as IgnoreBtnVisible says; Copy; Clear).
+  platform::RListWindow WindowLayout() const;
   void CopyBtnClick();
   void ClearBtnClick();
-  // The memo's text as the clipboard receives it: the lines joined by CR LF.
+  // The memo's text as the clipboard receives it (CopyBtnClick): the lines joined by
+  // CR LF.
   std::string MemoText() const;
 };
 TErrorForm& ErrorForm();

@@ -10,6 +10,7 @@
 
 #include "runner/core/Run_Global.h"
 #include "runner/script/Code_Main.h"
+#include "platform/os/Clipboard.h"
 
 namespace qv {
 namespace {
@@ -130,6 +131,49 @@ TEST_F(ErrorReportTest, HeadlessWindowWritesOneLineAndClearEmptiesTheMemo) {
   EXPECT_EQ(ErrorForm().MemoText(), "\r\n" + std::string(43, '_') + "\r\na\r\nb");
   ErrorForm().ClearBtnClick();
   EXPECT_TRUE(ErrorForm().ErrorMemo.empty());
+}
+
+TEST_F(ErrorReportTest, CopyPutsTheWholeListOnTheClipboardAndKeepsTheView) {
+  GameSettings.DisplayErrors = true;
+  ErrorForm().AnswerQueue.push_back(TErrorForm::RESULT_IGNORE);
+  ErrorForm().AnswerQueue.push_back(TErrorForm::RESULT_IGNORE);
+  ReportError("first\rsecond", false);
+  ReportError("third", false);
+  const int32_t top = ErrorForm().TopLine;
+  platform::SetClipboardText("before");
+  ErrorForm().CopyBtnClick();
+  const std::string bar(43, '_');
+  EXPECT_EQ(platform::GetClipboardText(), "\r\n" + bar + "\r\nfirst\r\nsecond\r\n\r\n" + bar + "\r\nthird");
+  EXPECT_EQ(ErrorForm().TopLine, top);
+  EXPECT_EQ(ErrorForm().ErrorMemo.size(), 7u);  // copying takes nothing away
+}
+
+TEST_F(ErrorReportTest, TheDrawnWindowHasItsCaptionSizeAndButtons) {
+  ErrorForm().IgnoreBtnVisible = false;
+  platform::RListWindow window = ErrorForm().WindowLayout();
+  EXPECT_EQ(window.caption, "Error Messages");
+  EXPECT_EQ(window.width, 499);
+  EXPECT_EQ(window.height, 361);
+  ASSERT_EQ(window.buttons.size(), 4u);
+  struct Button {
+    const char* caption;
+    const char* hint;
+    bool closes;
+  } expected[] = {
+      {"&Abort", "Abort the execution of the game", true},
+      {"&Ignore", "Ignore the error and continue the game", true},
+      {"&Copy", "Copy the error messages to the clipboard", false},
+      {"C&lear", "Clear the list of error messages", false},
+  };
+  for (size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(window.buttons[i].caption, expected[i].caption);
+    EXPECT_EQ(window.buttons[i].hint, expected[i].hint);
+    EXPECT_EQ(window.buttons[i].closes, expected[i].closes) << i;
+    EXPECT_EQ(window.buttons[i].visible, i != 1) << i;
+  }
+  EXPECT_EQ(window.default_button, 0);
+  ErrorForm().IgnoreBtnVisible = true;
+  EXPECT_TRUE(ErrorForm().WindowLayout().buttons[1].visible);
 }
 
 }  // namespace
