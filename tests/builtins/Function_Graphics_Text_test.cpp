@@ -28,11 +28,7 @@ class TextBuiltins : public RenderFixture {
     ASSERT_EQ(DrawFontIndex, 0);
   }
   void TearDown() override {
-    SetDrawHalign(FA_LEFT);
-    SetDrawValign(FA_TOP);
-    DrawFontIndex = -1;
-    ClearFonts();
-    FreeDefaultFont();
+    test::ResetTextState();
     RenderFixture::TearDown();
   }
   // As compiled code calls it; none of these built-ins reports an error.

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "runner/core/Font_Atlas.h"
+#include "runner/core/Font_Main.h"
 #include "runner/core/Support_Stream.h"
+#include "runner/render/Graphics_Text.h"
 
 namespace qv::test {
 
@@ -52,6 +54,16 @@ inline CStream FontSection(const std::vector<std::pair<std::string, RFontRecord>
   }
   s.Seek(0);
   return s;
+}
+
+// What the text tests change, back as a program starts: no fonts, the default font not
+// made, left and top alignment.
+inline void ResetTextState() {
+  SetDrawHalign(FA_LEFT);
+  SetDrawValign(FA_TOP);
+  DrawFontIndex = -1;
+  ClearFonts();
+  FreeDefaultFont();
 }
 
 }  // namespace qv::test

@@ -31,11 +31,7 @@ class GraphicsText : public RenderFixture {
   }
   void TearDown() override {
     SetTextureInterpolation(true);
-    SetDrawHalign(FA_LEFT);
-    SetDrawValign(FA_TOP);
-    DrawFontIndex = -1;
-    ClearFonts();
-    FreeDefaultFont();
+    test::ResetTextState();
     RenderFixture::TearDown();
   }
 
