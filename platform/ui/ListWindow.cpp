@@ -130,6 +130,7 @@ class ListWindowSession {
     ImGui::SetCurrentContext(imgui_);
     ImGui::GetIO().IniFilename = nullptr;
     ImGui::GetIO().LogFilename = nullptr;
+    ImGui::StyleColorsLight();  // a system dialog's colours rather than a game overlay's
     sdl_backend_ = ImGui_ImplSDL2_InitForOpenGL(window_, gl_);
     gl_backend_ = sdl_backend_ && ImGui_ImplOpenGL2_Init();
   }
