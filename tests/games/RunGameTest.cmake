@@ -5,6 +5,9 @@
 #                        loading progress)
 #   answers.txt          (optional) the answer queue for the modal boxes
 #   input.txt            (optional) the keyboard and mouse events, by step (QV_INPUT)
+#   runs.txt             (optional) how many times the game runs, one run after the
+#                        other in the same working folder (default 1); standard error
+#                        holds every run's in turn
 # At least one expected file must exist. The game must end by itself within 30 s with
 # exit code 0.
 file(REMOVE_RECURSE ${WORK_DIR})
@@ -23,12 +26,20 @@ if(EXISTS ${TEST_DIR}/input.txt)
 else()
   unset(ENV{QV_INPUT})
 endif()
-execute_process(COMMAND ${GAME} WORKING_DIRECTORY ${WORK_DIR}
-  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 30)
-file(WRITE ${WORK_DIR}/stderr.txt "${err}")
-if(NOT rc STREQUAL "0")
-  message(FATAL_ERROR "game ended with ${rc}\nstderr:\n${err}")
+set(runs 1)
+if(EXISTS ${TEST_DIR}/runs.txt)
+  file(STRINGS ${TEST_DIR}/runs.txt runs LIMIT_COUNT 1)
 endif()
+set(all_err "")
+foreach(run RANGE 1 ${runs})
+  execute_process(COMMAND ${GAME} WORKING_DIRECTORY ${WORK_DIR}
+    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 30)
+  string(APPEND all_err "${err}")
+  file(WRITE ${WORK_DIR}/stderr.txt "${all_err}")
+  if(NOT rc STREQUAL "0")
+    message(FATAL_ERROR "game ended with ${rc} in run ${run}\nstderr:\n${all_err}")
+  endif()
+endforeach()
 set(compared 0)
 foreach(pair "expected.txt;output.txt" "expected_stderr.txt;stderr.txt")
   list(GET pair 0 expected)
