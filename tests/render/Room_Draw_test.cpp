@@ -248,6 +248,35 @@ TEST_F(RoomDraw, TwoViewsOfOneRoomWithTheWindowColourAround) {
   EXPECT_EQ(Px(30, 30), YELLOW);
 }
 
+// A rotated view shows room parts outside its unrotated rectangle near its corners; a
+// tile lying only there is still drawn (the rectangle given to the drawing is enlarged).
+TEST_F(RoomDraw, RotatedViewsDrawTilesBeyondTheirUnrotatedRectangle) {
+  CRoom& room = scope_.room();
+  room.room_width = room.room_height = 3000;
+  room.view_enabled = true;
+  CView* view = room.GetView(0);
+  *view = CView{};
+  view->visible = true;
+  view->xview = view->yview = 1000;
+  view->wview = view->wport = 200;
+  view->hview = view->hport = 100;
+  view->angle = 30;
+  RTile tile = Tile(SolidBackground(14, 300, GREEN), 985, 900, 14, 300, 0);  // box 985..999
+  room.AddTile(tile);
+  auto greenPixels = [] {
+    auto shot = CaptureScreenPart(0, 0, 200, 100);
+    int32_t count = 0;
+    for (int32_t y = 0; y < 100; ++y)
+      for (int32_t x = 0; x < 200; ++x) count += (shot->Scanline(y)[x] & 0xFFFFFF) == 0x00FF00;
+    return count;
+  };
+  DrawRoom();
+  EXPECT_GT(greenPixels(), 0);
+  view->angle = 0;  // unrotated the tile lies left of the view
+  DrawRoom();
+  EXPECT_EQ(greenPixels(), 0);
+}
+
 TEST_F(RoomDraw, CursorSpriteAndCaption) {
   CRoom& room = scope_.room();
   room.room_caption = "Level";
