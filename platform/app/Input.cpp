@@ -2,7 +2,9 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -281,10 +283,21 @@ bool PostLine(Seam& seam, const SeamLine& l) {
     e.key.keysym.scancode = scancode;
     e.key.keysym.mod = KMOD_NUM;
   } else if (l.event == "text") {
-    if (l.args.empty() || l.args.size() >= sizeof(e.text.text)) return false;
-    e.type = SDL_TEXTINPUT;
-    e.text.timestamp = now;
-    std::snprintf(e.text.text, sizeof(e.text.text), "%s", l.args.c_str());
+    if (l.args.empty()) return false;
+    // As SDL does with long input: pieces that fit its event, cut between characters.
+    const size_t room = sizeof(e.text.text) - 1;
+    size_t start = 0;
+    while (start < l.args.size()) {
+      size_t end = std::min(l.args.size(), start + room);
+      while (end < l.args.size() && end > start + 1 && (static_cast<unsigned char>(l.args[end]) & 0xC0) == 0x80) --end;
+      SDL_Event piece{};
+      piece.type = SDL_TEXTINPUT;
+      piece.text.timestamp = now;
+      std::memcpy(piece.text.text, l.args.data() + start, end - start);
+      if (SDL_PushEvent(&piece) < 0) return false;
+      start = end;
+    }
+    return true;
   } else if (l.event == "mousemove") {
     std::istringstream s(l.args);
     int x = 0, y = 0;

@@ -9,7 +9,8 @@
 // window messages run). Events:
 //   keydown NAME / keyup NAME    a key by its SDL key name ("A", "Left", "Space", "F1",
 //                                "Escape", "Return", "Backspace", "Keypad 5")
-//   text TEXT                    typed text (UTF-8, the rest of the line)
+//   text TEXT                    typed text (UTF-8, the rest of the line; long text
+//                                comes in several text events, as SDL sends it)
 //   mousemove X Y                the mouse to (X, Y) in the game window's client area
 //   mousedown BUTTON / mouseup BUTTON   left, right or middle
 //   wheel up / wheel down

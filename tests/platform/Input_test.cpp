@@ -108,6 +108,7 @@ TEST(Input, SeamPostsEachLineOnceAtItsStep) {
     out << "# comment\n"
            "0 keydown Left\n"
            "0 text h\xC3\xA9\r\n"
+           "1 text " + std::string(30, 'x') + "\xC3\xA9yz\n"
            "\n"
            "2 mousemove 12 34\n"
            "2 mousedown right\n"
@@ -137,8 +138,13 @@ TEST(Input, SeamPostsEachLineOnceAtItsStep) {
   EXPECT_EQ(got[1].kind, InputKind::Text);
   EXPECT_EQ(got[1].text, "h\xE9");
   PostAutomationInput(0);  // posted once only
-  PostAutomationInput(1);
   EXPECT_TRUE(drain().empty());
+  // Text longer than one SDL event comes in pieces cut between characters.
+  PostAutomationInput(1);
+  got = drain();
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got[0].text, std::string(30, 'x'));
+  EXPECT_EQ(got[1].text, "\xE9yz");
   PostAutomationInput(5);  // a later step posts every line up to it
   got = drain();
   ASSERT_EQ(got.size(), 3u);
