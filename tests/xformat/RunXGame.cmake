@@ -1,0 +1,21 @@
+# Writes one game with xwrite.py and runs it with the game-test driver. The expected
+# files beside the game's description are staged under the names the driver looks for.
+get_filename_component(name ${GAME_SOURCE} NAME_WE)
+get_filename_component(dir ${GAME_SOURCE} DIRECTORY)
+set(stage ${OUT_DIR}/expected)
+file(REMOVE_RECURSE ${stage})
+file(MAKE_DIRECTORY ${stage})
+foreach(kind expected expected_stderr answers input)
+  if(EXISTS ${dir}/${name}.${kind}.txt)
+    configure_file(${dir}/${name}.${kind}.txt ${stage}/${kind}.txt COPYONLY)
+  endif()
+endforeach()
+execute_process(COMMAND ${PYTHON} ${WRITER} ${GAME_SOURCE} ${RUNNER} ${OUT_DIR}/${name}
+  RESULT_VARIABLE rc ERROR_VARIABLE err)
+if(NOT rc STREQUAL "0")
+  message(FATAL_ERROR "xwrite.py failed:\n${err}")
+endif()
+set(GAME ${OUT_DIR}/${name})
+set(TEST_DIR ${stage})
+set(WORK_DIR ${OUT_DIR}/run)
+include(${RUN_GAME_TEST})
