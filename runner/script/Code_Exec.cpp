@@ -129,6 +129,8 @@ class RExecContext {
   }
   int32_t Resolve(const RToken& node, int32_t& target, int32_t& index);
   int32_t ResolveIndex(const RToken& node, int64_t& index);
+  // The index that the value of an index expression gives, or its error.
+  int32_t IndexOf(const RToken& node, const RValue& value, int64_t& index);
   bool Read(int32_t target, int32_t id, int32_t index, RValue& value, const RToken& node);
   bool Write(int32_t target, int32_t id, int32_t index, const RValue& value, const RToken& node);
   int32_t ReadVariable(const RToken& node, RValue& out);
@@ -209,11 +211,15 @@ inline const RValue* RExecContext::Operand(const RToken& node, RValue& scratch) 
 }
 
 int32_t RExecContext::ResolveIndex(const RToken& node, int64_t& index) {
-  RValue scratch;
-  const RValue* value = Operand(node, scratch);
-  if (!value) return EXEC_ERROR;
-  if (value->kind != VALUE_REAL) return Error(node.position, "Wrong type of array index");
-  index = RoundToInt64(value->real);
+  if (const RValue* value = InPlace(node)) return IndexOf(node, *value, index);
+  RValue computed;
+  if (Evaluate(node, computed) != EXEC_NORMAL) return EXEC_ERROR;
+  return IndexOf(node, computed, index);
+}
+
+int32_t RExecContext::IndexOf(const RToken& node, const RValue& value, int64_t& index) {
+  if (value.kind != VALUE_REAL) return Error(node.position, "Wrong type of array index");
+  index = RoundToInt64(value.real);
   if (index < 0) return Error(node.position, "Negative array index");
   if (index >= ARRAY_ROW_LENGTH) return Error(node.position, "Array index >= 32000");
   return EXEC_NORMAL;
@@ -234,11 +240,12 @@ int32_t RExecContext::Resolve(const RToken& node, int32_t& target, int32_t& inde
     if (value.kind != VALUE_REAL) return Error(targetNode.position, "Wrong type of variable index");
     target = RoundToInt(value.real);
   }
-  if (node.ChildCount() > 1) {
+  const int32_t count = node.ChildCount();
+  if (count > 1) {
     int64_t first = 0;
     if (ResolveIndex(node.children[1], first) != EXEC_NORMAL) return EXEC_ERROR;
     index = static_cast<int32_t>(first);
-    if (node.ChildCount() > 2) {
+    if (count > 2) {
       int64_t second = 0;
       if (ResolveIndex(node.children[2], second) != EXEC_NORMAL) return EXEC_ERROR;
       index = static_cast<int32_t>(first * ARRAY_ROW_LENGTH + second);

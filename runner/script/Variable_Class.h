@@ -41,7 +41,11 @@ class CVariableList {
   // a position tried first (and updated), so that a lookup repeated from one place of
   // the code costs one comparison.
   int32_t Find(int32_t id, int32_t& hint) const {
-    if (hint >= 0 && hint < Count() && variables[static_cast<size_t>(hint)].id == id) return hint;
+    // Bounds by pointer: no division by the record size on this hot path.
+    if (hint >= 0 && variables.data() + hint < variables.data() + variables.size() &&
+        variables[static_cast<size_t>(hint)].id == id) {
+      return hint;
+    }
     return Search(id, hint);
   }
   int32_t Find(int32_t id) const {
