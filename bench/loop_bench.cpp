@@ -1,0 +1,128 @@
+// Whole steps of the main loop without drawing: instances of one object whose step event
+// moves them and wraps them at the room's right edge (1,000, 10,000 and 100,000 of them,
+// to show how the cost of a step grows with the count), and 2,000 instances with
+// 16 x 16 boxes whose collision event with their own object counts the hits.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+
+#include "runner/core/Event_Class.h"
+#include "runner/core/Instance_Class.h"
+#include "runner/core/Object_Class.h"
+#include "runner/core/Object_Main.h"
+#include "runner/core/Room_Class.h"
+#include "runner/core/Room_Main.h"
+#include "runner/core/Run_Global.h"
+#include "runner/core/Run_Main.h"
+#include "runner/script/Code_Error.h"
+#include "runner/script/Variable_BuiltIn.h"
+
+namespace qv {
+namespace {
+
+// A 16 x 16 sprite whose mask is its whole box.
+class CBoxSprite : public CInstanceSprite {
+ public:
+  int32_t SubimageCount() const override { return 1; }
+  RBox Box() const override { return {0, 0, 15, 15}; }
+  int32_t XOrigin() const override { return 0; }
+  int32_t YOrigin() const override { return 0; }
+  int32_t Width() const override { return 16; }
+  int32_t Height() const override { return 16; }
+  bool MaskContainsPoint(int32_t, const RBox&, int32_t, int32_t, double, double, double, int32_t,
+                         int32_t) const override {
+    return true;
+  }
+  bool MaskOverlapsRectangle(int32_t, const RBox&, int32_t, int32_t, double, double, double,
+                             const RBox&) const override {
+    return true;
+  }
+  bool MaskOverlapsEllipse(int32_t, const RBox&, int32_t, int32_t, double, double, double,
+                           const RBox&) const override {
+    return true;
+  }
+  bool MaskOverlapsLine(int32_t, const RBox&, int32_t, int32_t, double, double, double, int32_t, int32_t,
+                        int32_t, int32_t) const override {
+    return true;
+  }
+  bool MasksOverlap(int32_t, const RBox&, int32_t, int32_t, double, double, double, const CInstanceSprite&,
+                    int32_t, const RBox&, int32_t, int32_t, double, double, double) const override {
+    return true;
+  }
+};
+
+class CBoxResources : public CInstanceResources {
+ public:
+  const CInstanceSprite* GetSprite(int32_t index) const override { return index == 0 ? &sprite_ : nullptr; }
+  const CInstancePath* GetPath(int32_t) const override { return nullptr; }
+
+ private:
+  CBoxSprite sprite_;
+};
+
+CBoxResources Resources;
+
+void Define(int32_t object, int32_t type, int32_t number, const std::string& code) {
+  CEvent* event = GetObjectResource(object)->GetOrCreateEvent(type, number);
+  event->AddCodeAction(code);
+  if (!event->CompileActions()) std::fprintf(stderr, "compile failed: %s\n", ErrorLast.c_str());
+}
+
+// A game of one room holding count instances of one object, spread over the room, and
+// started; with collide, the instances have box sprites and a collision event.
+void StartScene(int32_t count, bool collide) {
+  static bool once = [] {
+    InitializeVariableBuiltInUnit();
+    return true;
+  }();
+  (void)once;
+  FinishGame();
+  ClearObjects();
+  ClearRooms();
+  SetInstanceResources(collide ? &Resources : nullptr);
+  AutomaticDraw = false;
+  RoomRequest = ROOM_REQUEST_NONE;
+  const int32_t object = AddObjectResource();
+  if (collide) {
+    GetObjectResource(object)->sprite_index = 0;
+    Define(object, 0, 0, "hits = 0; hspeed = 1 + (id mod 3); vspeed = 1 - (id mod 3)");
+    Define(object, 4, object, "hits += 1");
+  } else {
+    Define(object, 3, 0, "x += 3; if (x >= room_width) x -= room_width");
+  }
+  const int32_t room = AddRoom();
+  RoomOrder = {room};
+  RoomOrderCount = 1;
+  CRoom* definition = GetRoom(room);
+  for (int32_t i = 0; i < count; ++i) {
+    definition->AddInstance(object, (i * 37) % 640, (i * 53) % 480);
+  }
+  StartGame();
+}
+
+void PlainSteps(benchmark::State& state) {
+  StartScene(static_cast<int32_t>(state.range(0)), false);
+  for (auto _ : state) PerformStep();
+  state.counters["steps_per_second"] = benchmark::Counter(static_cast<double>(state.iterations()),
+                                                          benchmark::Counter::kIsRate);
+  state.counters["ns_per_instance"] = benchmark::Counter(
+      static_cast<double>(state.iterations()) * static_cast<double>(state.range(0)),
+      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  FinishGame();
+}
+BENCHMARK(PlainSteps)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void CollisionSteps(benchmark::State& state) {
+  StartScene(static_cast<int32_t>(state.range(0)), true);
+  for (auto _ : state) PerformStep();
+  state.counters["steps_per_second"] = benchmark::Counter(static_cast<double>(state.iterations()),
+                                                          benchmark::Counter::kIsRate);
+  FinishGame();
+  SetInstanceResources(nullptr);
+}
+BENCHMARK(CollisionSteps)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace qv
+
+BENCHMARK_MAIN();
