@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 #include "runner/core/Event_Class.h"
 #include "runner/core/Event_Main.h"
@@ -14,6 +16,7 @@
 #include "runner/core/Room_Main.h"
 #include "runner/core/Run_Global.h"
 #include "runner/script/Code_Error.h"
+#include "runner/windows/Debug_Main.h"
 #include "../script/Script_Test_Support.h"
 
 namespace qv {
@@ -372,6 +375,50 @@ TEST(SpecialKeys, EscEndsTheGameOnlyWhenAskedAndKeepsAFatalStop) {
   RoomRequest = ROOM_REQUEST_NONE;
   GameId = 42;
   EXPECT_EQ(QuickSaveFileName(), "_save42.sav");
+}
+
+TEST(SpecialKeys, TheScreenshotTakesTheFirstFreeNumberFrom100) {
+  namespace fs = std::filesystem;
+  char pattern[] = "/tmp/qv_test_shot_XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const fs::path old = fs::current_path();
+  fs::current_path(pattern);
+  EXPECT_EQ(NextScreenshotFileName(), "screenshot100.png");
+  std::ofstream("screenshot100.png").put('x');
+  std::ofstream("screenshot101.png").put('x');
+  std::ofstream("screenshot103.png").put('x');
+  EXPECT_EQ(NextScreenshotFileName(), "screenshot102.png");
+  fs::current_path(old);
+  fs::remove_all(pattern);
+}
+
+// The debugger's commands act only in the states their buttons are enabled in.
+TEST_F(RunTest, DebuggerCommandsFollowTheGameState) {
+  const int32_t o = Object();
+  On(o, 7, 7, "log_text('s'); pause_for_test()");
+  const int32_t r = Room();
+  Place(r, o);
+  TDebugForm form;
+  form.Action_StopExecute();  // not running: nothing
+  form.Action_RestartExecute();
+  EXPECT_EQ(RoomRequest, ROOM_REQUEST_NONE);
+  RunGame();  // pauses after its first step
+  EXPECT_EQ(Log, "s");
+  form.Action_PauseExecute();  // already paused
+  form.Action_StepExecute();
+  EXPECT_EQ(Log, "ss");
+  form.Action_RunExecute();  // runs one more pass, which pauses again
+  EXPECT_EQ(Log, "sss");
+  EXPECT_TRUE(GamePaused);
+  // Restart while paused: the request is acted on at once and the game goes on anew.
+  form.Action_RestartExecute();
+  EXPECT_EQ(Log, "ssss");
+  EXPECT_TRUE(GameRunning);
+  form.Action_StopExecute();
+  EXPECT_FALSE(GameRunning);
+  EXPECT_EQ(CurrentRoom, nullptr);
+  form.Action_StepExecute();  // stopped: nothing
+  EXPECT_EQ(Log, "ssss");
 }
 
 }  // namespace
