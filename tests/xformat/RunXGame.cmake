@@ -19,3 +19,13 @@ set(GAME ${OUT_DIR}/${name})
 set(TEST_DIR ${stage})
 set(WORK_DIR ${OUT_DIR}/run)
 include(${RUN_GAME_TEST})
+# Without an expected standard error, anything on it but the loading progress (a
+# message box, a reported error) fails the game.
+if(NOT EXISTS ${stage}/expected_stderr.txt)
+  file(STRINGS ${WORK_DIR}/stderr.txt lines)
+  foreach(l ${lines})
+    if(NOT l MATCHES "^load [0-9]+ ")
+      message(FATAL_ERROR "unexpected on standard error: ${l}")
+    endif()
+  endforeach()
+endif()

@@ -21,7 +21,12 @@ STEP = 10000  # the runner looks for the magic number at every multiple of this
 
 
 class Out:
-    """The records of the data streams, little-endian."""
+    """The records of the data streams, little-endian.
+
+    A game may ask for the forms a reader has to accept though an authoring program may
+    never write them: booleans as other values (true is anything above 0), empty strings
+    with a negative length, and picture and atlas blocks longer than their pixels."""
+    TRUE, FALSE, EMPTY_LENGTH, PAD = 1, 0, 0, b''
 
     def __init__(self):
         self.buf = bytearray()
@@ -33,11 +38,11 @@ class Out:
         self.buf += struct.pack('<d', v)
 
     def bool(self, v):
-        self.int(1 if v else 0)
+        self.int(Out.TRUE if v else Out.FALSE)
 
     def string(self, s):
         b = s.encode('latin-1') if isinstance(s, str) else bytes(s)
-        self.int(len(b))
+        self.int(len(b) if b else Out.EMPTY_LENGTH)
         self.buf += b
 
     def raw(self, data):
@@ -153,7 +158,7 @@ def write_image(out, pixels):
         for row in pixels:
             for p in row:
                 data += struct.pack('<I', p)  # bytes B, G, R, A
-        out.raw(bytes(data))
+        out.raw(bytes(data) + Out.PAD)
 
 
 def write_mask(out, m):
@@ -212,7 +217,7 @@ def write_font(out, f):
             out.int(v)
     out.int(f['atlas_width'])
     out.int(f['atlas_height'])
-    out.raw(bytes(f['atlas']))
+    out.raw(bytes(f['atlas']) + Out.PAD)
 
 
 # ---------------------------------------------------------------- actions and events
@@ -497,6 +502,9 @@ def scramble(plain, table):
 
 
 def game_data(g):
+    Out.TRUE, Out.FALSE = g.get('booleans', (1, 0))
+    Out.EMPTY_LENGTH = g.get('empty_string_length', 0)
+    Out.PAD = bytes(g.get('block_padding', 0))
     out = Out()
     out.int(MAGIC)
     out.int(800)

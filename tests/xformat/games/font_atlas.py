@@ -11,8 +11,8 @@ for y in range(11):
     atlas[y * W + 7] = 255   # "B": the last column of its cell, of which 9 rows are used
 
 GAME = {
+    'block_padding': 5,  # picture and atlas blocks longer than their content
     'id': 4711,
-    'settings': {'DisplayErrors': False},
     'fonts': [
         None,
         {'name': 'fnt_small', 'font': 'Tiny Sans', 'size': 7, 'bold': True, 'italic': True,

@@ -2,7 +2,8 @@
 # set-variable actions (plain and relative), a code question with its else, a negated
 # question, and game_end called as a function action. The settings block carries changed
 # values, no loading bar and a loading picture; the game data sits two steps past the
-# runner's end.
+# runner's end; booleans are stored as 3 and -1, empty strings with the length -5, and
+# the room's caption holds 8-bit characters.
 from xwrite import code, function, set_variable, plain
 
 OPEN = 'global.f = file_text_open_write("output.txt");'
@@ -21,12 +22,13 @@ def question(text, negate=False):
 GAME = {
     'id': 424242,
     'extra_steps': 2,
+    'booleans': (3, -1),
+    'empty_string_length': -5,
     'settings': {
         'ShowLoadingBar': False,
         'LoadingImage': [[0xFF0000, 0x00FF00], [0x0000FF, 0xFFFFFF]],
         'LoadingAlpha': 200,
         'UnsetVariablesAsZero': True,
-        'DisplayErrors': False,
         'EscEndsGame': False,
         'ScalingPercent': 100,
         'OutsideColor': 0,
@@ -36,6 +38,7 @@ GAME = {
             (0, 0): [
                 code(OPEN),
                 line('"create " + string(id) + " at " + string(x) + "," + string(y)'),
+                line('"caption " + room_caption'),
                 line('"game " + string(game_id) + " depth " + string(depth)'),
                 line('"unset " + string(never_set)'),
                 set_variable('count', '5'),
@@ -60,7 +63,7 @@ GAME = {
         }},
     ],
     'rooms': [
-        {'name': 'rm_main', 'width': 320, 'height': 240,
+        {'name': 'rm_main', 'caption': 'Caf\xe9 \xff', 'width': 320, 'height': 240,
          'instances': [{'x': 40, 'y': 50, 'object': 0, 'id': 100007}]},
     ],
     'last_instance_id': 100007,

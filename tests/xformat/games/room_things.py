@@ -24,8 +24,8 @@ def s(*exprs):
 
 
 GAME = {
+    'block_padding': 12,  # picture and atlas blocks longer than their content
     'id': 31337,
-    'settings': {'DisplayErrors': False},
     'init_code': ['global.f = file_text_open_write("output.txt");'],
     'scripts': [{'name': 'scr_log',
                  'source': 'file_text_write_string(global.f, argument0); file_text_writeln(global.f);'}],

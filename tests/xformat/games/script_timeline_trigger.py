@@ -11,7 +11,6 @@ def log(expr):
 
 GAME = {
     'id': 9001,
-    'settings': {'DisplayErrors': False},
     'constants': [('BASE', '40'), ('TWICE', 'BASE * 2'), ('GREETING', '"hi"'),
                   ('LOGGER', 'scr_log')],
     'scripts': [
@@ -52,7 +51,7 @@ GAME = {
                     ' + " " + script_get_name(2)'),
                 code('var h; h = file_text_open_read("greeting.txt");'
                      ' scr_log("included: " + file_text_read_string(h)); file_text_close(h);'),
-                log('"ghost exported: " + string(file_exists("ghost.txt"))'),
+                log('"ghost opened: " + string(file_text_open_read("ghost.txt") >= 0)'),
                 log('"time line " + string(tl_main) + " " + timeline_get_name(tl_main)'),
                 code('timeline_index = tl_main; timeline_running = 1;'),
             ],
