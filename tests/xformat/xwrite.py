@@ -222,9 +222,11 @@ def write_font(out, f):
 
 # ---------------------------------------------------------------- actions and events
 
-def code(text):
-    """The "execute code" action: its one text argument is the code."""
-    return dict(lib=1, id=603, kind=7, applies=True, exec=2, args=[(1, text)], n=8)
+def code(text, applies_to=-1):
+    """The "execute code" action: its one text argument is the code. It runs for self
+    (-1), other (-2) or every instance of an object (its index)."""
+    return dict(lib=1, id=603, kind=7, applies=True, exec=2, args=[(1, text)], n=8,
+                applies_to=applies_to)
 
 
 def function(name, *args, kind=0, question=False, relative=None, applies_to=-1, negate=False):

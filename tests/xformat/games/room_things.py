@@ -47,12 +47,15 @@ GAME = {
     ],
     'objects': [
         {'name': 'obj_block', 'sprite': 0, 'solid': True, 'depth': 3},
+        {'name': 'obj_child', 'sprite': 0, 'parent': 0, 'mask': 3, 'persistent': True},
         {'name': 'obj_main', 'depth': -1000, 'events': {
             (0, 0): [log('"main create"')],
             (7, 2): [log('"game start"')],
             (7, 4): [
                 log('"room " + room_caption + " " + ' + s('room_width', 'room_height', 'room_speed',
                     'room_persistent', 'background_color', 'background_showcolor')),
+                code('global.n = 0; with (obj_block) global.n += 1;'),
+                log('"obj_block with children " + string(global.n)'),
                 log('"names " + ' + s('spr_block', 'spr_empty', 'spr_shared', 'bg_tiles', 'bg_wide')),
                 log('"layer0 " + ' + s('background_visible[0]', 'background_foreground[0]',
                     'background_index[0]', 'background_x[0]', 'background_y[0]',
@@ -108,7 +111,10 @@ GAME = {
                                                'bbox_left', 'bbox_top', 'bbox_right', 'bbox_bottom') + ');'},
              {'x': 130, 'y': 110, 'object': 0, 'id': 100011,
               'code': 'image_index = 1; image_speed = 0; scr_log("code " + ' + s('id', 'image_index') + ');'},
-             {'x': 0, 'y': 0, 'object': 1, 'id': 100012, 'code': 'scr_log("code " + string(id));'},
+             {'x': 60, 'y': 70, 'object': 1, 'id': 100013,
+              'code': 'scr_log("child " + ' + s('id', 'object_index', 'mask_index', 'persistent',
+                                                'bbox_left', 'bbox_top', 'bbox_right', 'bbox_bottom') + ');'},
+             {'x': 0, 'y': 0, 'object': 2, 'id': 100012, 'code': 'scr_log("code " + string(id));'},
          ],
          'tiles': [
              {'x': 16, 'y': 32, 'background': 0, 'left': 2, 'top': 1, 'width': 4, 'height': 3,
