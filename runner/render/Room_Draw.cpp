@@ -1,6 +1,7 @@
 #include "runner/render/Room_Draw.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <string>
 
@@ -36,6 +37,10 @@ constexpr double NO_PARTICLE_DEPTH = -1000000000.0;
 constexpr int32_t FIRST_INSTANCE_ID = 100000;
 constexpr int32_t WHITE = 16777215;
 
+int32_t ClampToInt(int64_t v) {
+  return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+}
+
 // Particle systems come with the particle unit, which will provide these three with
 // the systems' own depths. Until then there is no system: the merge below sees "none"
 // at once and draws only tiles and instances.
@@ -62,24 +67,26 @@ CInstance* FindFollowedInstance(const CRoom& room, int32_t object) {
 }
 
 // One axis of a view following a position: borders, then the room edge, then the
-// speed limit measured from where the view was.
+// speed limit measured from where the view was. Computed in 64 bits, since the sizes
+// come from the game data and scripts and may be anything.
 int32_t FollowAxis(int32_t view, int32_t size, int32_t border, int32_t speed, int32_t position,
                    int32_t roomSize) {
-  const int32_t old = view;
+  const int64_t old = view;
+  int64_t v = view;
   if (2 * static_cast<int64_t>(border) >= size) {
-    view = position - size / 2;
-  } else if (position - border < view) {
-    view = position - border;
-  } else if (position + border > view + size) {
-    view = position + border - size;
+    v = static_cast<int64_t>(position) - size / 2;
+  } else if (static_cast<int64_t>(position) - border < v) {
+    v = static_cast<int64_t>(position) - border;
+  } else if (static_cast<int64_t>(position) + border > v + size) {
+    v = static_cast<int64_t>(position) + border - size;
   }
-  if (view < 0) view = 0;
-  if (view + size > roomSize) view = roomSize - size;
+  if (v < 0) v = 0;
+  if (v + size > roomSize) v = static_cast<int64_t>(roomSize) - size;
   if (speed >= 0) {
-    if (view < old - speed) view = old - speed;
-    else if (view > old + speed) view = old + speed;
+    if (v < old - speed) v = old - speed;
+    else if (v > old + speed) v = old + speed;
   }
-  return view;
+  return ClampToInt(v);
 }
 
 void DrawLayers(const CRoom& room, bool foreground, int32_t left, int32_t top, int32_t right,
@@ -233,11 +240,12 @@ void DrawRoom() {
       if (!view->visible) continue;
       SetDrawingViewport(view->xport, view->yport, view->wport, view->hport);
       SetProjection2D(view->xview, view->yview, view->wview, view->hview, view->angle);
+      const int64_t x = view->xview, y = view->yview, w = view->wview, h = view->hview;
       if (std::fabs(view->angle) < 0.01) {
-        DrawView(view->xview, view->yview, view->xview + view->wview, view->yview + view->hview);
+        DrawView(ClampToInt(x), ClampToInt(y), ClampToInt(x + w), ClampToInt(y + h));
       } else {
-        DrawView(view->xview - view->hview / 2, view->yview - view->wview / 2,
-                 view->xview + view->wview + view->hview / 2, view->yview + view->hview + view->wview / 2);
+        DrawView(ClampToInt(x - h / 2), ClampToInt(y - w / 2), ClampToInt(x + w + h / 2),
+                 ClampToInt(y + h + w / 2));
       }
     }
     const int32_t width = GetWindowRegionWidth();
@@ -263,8 +271,8 @@ void FitWindowToRoom() {
     for (int32_t i = 0; i < ROOM_VIEW_COUNT; ++i) {
       const CView* view = room.GetView(i);
       if (!view->visible) continue;
-      width = std::max(width, view->xport + view->wport);
-      height = std::max(height, view->yport + view->hport);
+      width = std::max(width, ClampToInt(static_cast<int64_t>(view->xport) + view->wport));
+      height = std::max(height, ClampToInt(static_cast<int64_t>(view->yport) + view->hport));
     }
   } else {
     width = room.room_width;

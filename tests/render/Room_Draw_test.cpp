@@ -1,5 +1,6 @@
 #include "runner/render/Room_Draw.h"
 
+#include <climits>
 #include <memory>
 
 #include "platform/image/ImageBitmap.h"
@@ -372,6 +373,23 @@ TEST_F(ViewFollow, BordersRoomEdgesAndSpeeds) {
       EXPECT_EQ(view_->xview, expected) << "speed " << c.speed;
     }
   }
+}
+
+TEST_F(ViewFollow, ExtremeSizesStayInRange) {
+  CRoom& room = scope_.room();
+  room.room_width = INT32_MAX;
+  view_->wview = INT32_MAX;
+  view_->hborder = INT32_MAX;
+  view_->xview = INT32_MIN;
+  instance_->x = 3e12;  // rounds to the largest int32
+  UpdateViews();
+  EXPECT_EQ(view_->xview, 0);  // centred, then back to the room edge
+  view_->hborder = 0;
+  view_->hspeed = INT32_MAX;
+  view_->xview = INT32_MIN;
+  room.room_width = INT32_MIN;
+  UpdateViews();
+  EXPECT_EQ(view_->xview, INT32_MIN);  // the room edge asks for far below the range
 }
 
 TEST_F(ViewFollow, RoomEdgesAndWhatIsFollowed) {
