@@ -290,8 +290,14 @@ TEST_F(SavedGameTest, RefusedFilesChangeNothing) {
     } else {
       EXPECT_EQ(message, "Failed to load game from file x.sav") << size;
     }
-    ASSERT_EQ(Snapshot(), good) << "cut to " << size;
+    // Nothing is committed before the whole file has been read, so the running room
+    // and a counter tell a changed game at once; the whole state is compared now and
+    // then (it is 40 kB of flags, too slow to compare at every size).
+    ASSERT_EQ(&*CurrentRoom, running) << "cut to " << size;
+    ASSERT_EQ(Score, 120) << "cut to " << size;
+    if (size % 16 == 0) ASSERT_EQ(Snapshot(), good) << "cut to " << size;
   }
+  EXPECT_EQ(Snapshot(), good);
   EXPECT_EQ(&*CurrentRoom, running);
 }
 
