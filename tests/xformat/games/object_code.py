@@ -47,6 +47,9 @@ GAME = {
                 code('global.hits = 0; global.seen = "";'),
                 code('global.hits += 1; global.seen += "," + string(id);', applies_to=1),
                 line('"applied to obj_other " + string(global.hits) + global.seen'),
+                # Without the applies-to option the stored object does not count: self runs it.
+                dict(code('global.seen = " self " + string(id);', applies_to=1), applies=False),
+                line('"no applies-to option:" + global.seen'),
                 question('return count > 6'),
                 line('"more than 6"'),
                 plain(3),
