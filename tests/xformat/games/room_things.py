@@ -44,10 +44,14 @@ GAME = {
     'backgrounds': [
         {'name': 'bg_tiles', 'image': [[0xFF000000 | (y * 8 + x) for x in range(8)] for y in range(4)]},
         {'name': 'bg_wide', 'image': [[0xFF00FF00] * 16] * 2},
+        {'name': 'bg_none', 'image': []},  # no pixels, so no pixel block
     ],
     'objects': [
-        {'name': 'obj_block', 'sprite': 0, 'solid': True, 'depth': 3},
-        {'name': 'obj_child', 'sprite': 0, 'parent': 0, 'mask': 3, 'persistent': True},
+        {'name': 'obj_block', 'sprite': 0, 'solid': True, 'depth': 3,
+         'events': {(0, 0): [log('"block create " + string(id)')]}},
+        # Its create event is stored without actions: the parent's runs instead.
+        {'name': 'obj_child', 'sprite': 0, 'parent': 0, 'mask': 3, 'persistent': True,
+         'events': {(0, 0): []}},
         {'name': 'obj_main', 'depth': -1000, 'events': {
             (0, 0): [log('"main create"')],
             (7, 2): [log('"game start"')],
@@ -56,7 +60,7 @@ GAME = {
                     'room_persistent', 'background_color', 'background_showcolor')),
                 code('global.n = 0; with (obj_block) global.n += 1;'),
                 log('"obj_block with children " + string(global.n)'),
-                log('"names " + ' + s('spr_block', 'spr_empty', 'spr_shared', 'bg_tiles', 'bg_wide')),
+                log('"names " + ' + s('spr_block', 'spr_empty', 'spr_shared', 'bg_tiles', 'bg_wide', 'bg_none')),
                 log('"layer0 " + ' + s('background_visible[0]', 'background_foreground[0]',
                     'background_index[0]', 'background_x[0]', 'background_y[0]',
                     'background_htiled[0]', 'background_vtiled[0]', 'background_hspeed[0]',
@@ -74,7 +78,8 @@ GAME = {
             # Drawn last (nearest): the pixels of the layer, the tiles and the sprites, read
             # back in room coordinates through view 0, which shows the room at scale 2.
             (8, 0): [
-                code('draw_sprite(spr_shared, 0, 150, 100); draw_sprite(spr_empty, 0, 150, 90);'),
+                code('draw_sprite(spr_shared, 0, 150, 100); draw_sprite(spr_empty, 0, 150, 90);'
+                     ' draw_background(bg_none, 12, 90);'),
                 log('"layer " + ' + s('draw_getpixel(50, 133)', 'draw_getpixel(50, 134)',
                     'draw_getpixel(12, 90)')),
                 log('"tile a " + ' + s('draw_getpixel(16, 32)', 'draw_getpixel(19, 34)',

@@ -1,7 +1,9 @@
 # Scripts (with an empty slot between them), user constants that use each other and a
 # resource name, a time line run by an instance, a trigger tested at the end of the step
-# (after an empty trigger slot), library initialization code, included files and a game
-# information block. The instance logs each step until the trigger fires and ends the game.
+# (after an empty trigger slot), library initialization code, included files exported to
+# each kind of place, a game information block and a room order that starts with the
+# second room; in debug mode. The instance logs each step until the trigger fires and
+# ends the game.
 from xwrite import code, function
 
 
@@ -11,6 +13,7 @@ def log(expr):
 
 GAME = {
     'id': 9001,
+    'debug': True,
     'constants': [('BASE', '40'), ('TWICE', 'BASE * 2'), ('GREETING', '"hi"'),
                   ('LOGGER', 'scr_log')],
     'scripts': [
@@ -36,6 +39,9 @@ GAME = {
     'files': [
         {'name': 'greeting.txt', 'data': b'hello from the data\r\n', 'mode': 2},
         {'name': 'ghost.txt', 'available': False, 'stored': False, 'mode': 2},
+        {'name': 'in_temp.txt', 'data': b'temp data', 'mode': 1, 'free': False},
+        {'name': 'deep.txt', 'data': b'deep data', 'mode': 3, 'folder': 'sub\\dir',
+         'overwrite': True},
     ],
     'info': {'caption': 'About', 'in_main_window': True, 'left': 10, 'top': 20,
              'width': 300, 'height': 200, 'border': False, 'pause': False,
@@ -52,6 +58,13 @@ GAME = {
                 code('var h; h = file_text_open_read("greeting.txt");'
                      ' scr_log("included: " + file_text_read_string(h)); file_text_close(h);'),
                 log('"ghost opened: " + string(file_text_open_read("ghost.txt") >= 0)'),
+                code('var h; h = file_text_open_read(temp_directory + "/in_temp.txt");'
+                     ' scr_log("in temp: " + file_text_read_string(h)); file_text_close(h);'
+                     ' h = file_text_open_read("sub/dir/deep.txt");'
+                     ' scr_log("in folder: " + file_text_read_string(h)); file_text_close(h);'),
+                log('"debug " + string(debug_mode) + " rooms " + string(room) + " "'
+                    ' + string(room_first) + " " + string(room_last) + " " + string(room_next(1))'
+                    ' + " " + string(room_previous(0)) + " " + string(room_next(0))'),
                 log('"time line " + string(tl_main) + " " + timeline_get_name(tl_main)'),
                 code('timeline_index = tl_main; timeline_running = 1;'),
             ],
@@ -60,6 +73,7 @@ GAME = {
                       code('file_text_close(global.f); game_end();')],
         }},
     ],
-    'rooms': [{'name': 'rm_main', 'instances': [{'x': 0, 'y': 0, 'object': 0, 'id': 100001}]}],
+    'rooms': [{'name': 'rm_unused'}, {'name': 'rm_main', 'instances': [{'x': 0, 'y': 0, 'object': 0, 'id': 100001}]}],
+    'room_order': [1, 0],
     'last_instance_id': 100001,
 }
