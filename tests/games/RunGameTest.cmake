@@ -5,6 +5,9 @@
 #                        loading progress)
 #   answers.txt          (optional) the answer queue for the modal boxes
 #   input.txt            (optional) the keyboard and mouse events, by step (QV_INPUT)
+#   registry/            (optional) the registry store the game starts with (its files
+#                        as the platform layer writes them); every game gets a store of
+#                        its own in the working folder, empty without this folder
 #   runs.txt             (optional) how many times the game runs, one run after the
 #                        other in the same working folder (default 1); standard error
 #                        holds every run's in turn
@@ -16,6 +19,11 @@ set(ENV{SDL_VIDEODRIVER} offscreen)
 set(ENV{SDL_AUDIODRIVER} dummy)
 set(ENV{QV_TRACE} 1)
 set(ENV{QV_NO_FRAME_WAIT} 1)
+set(ENV{XDG_CONFIG_HOME} ${WORK_DIR}/config)
+if(IS_DIRECTORY ${TEST_DIR}/registry)
+  file(MAKE_DIRECTORY ${WORK_DIR}/config/quorvik)
+  file(COPY ${TEST_DIR}/registry DESTINATION ${WORK_DIR}/config/quorvik)
+endif()
 if(EXISTS ${TEST_DIR}/answers.txt)
   set(ENV{QV_ANSWERS} ${TEST_DIR}/answers.txt)
 else()
