@@ -415,6 +415,185 @@ void draw_background_tiled_ext(CInstance*, CInstance*, int32_t, const RValue* ar
 }  // namespace draw_builtins
 }  // namespace
 
+// ---- Tiles ----------------------------------------------------------------------------
+//
+// Every tile built-in works on the tiles of the running room. Ids, backgrounds, the cut
+// rectangle and the blend colour are rounded; positions, depths, scales and alpha stay
+// reals. Without a running room no tile exists.
+namespace {
+namespace tile_builtins {
+
+constexpr const char* kNoTile = "Tile does not exist.";
+constexpr const char* kNoBackground = "Background does not exist.";
+
+double Num(const RValue* args, int32_t i) { return args[i].real; }
+int32_t Int(const RValue* args, int32_t i) { return RoundToInt(args[i].real); }
+bool Flag(const RValue* args, int32_t i) { return RealIsTrue(args[i].real); }
+
+// The list position in the running room of the tile whose id is the first argument, or
+// -1 after reporting that there is none.
+int32_t Position(const RValue* args) {
+  const int32_t position = CurrentRoom ? CurrentRoom->FindTileIndex(Int(args, 0)) : -1;
+  if (position < 0) ShowRuntimeError(kNoTile, false);
+  return position;
+}
+
+// A getter: the field of the tile, or 0 after the report.
+template <class Field>
+void Get(const RValue* args, RValue& result, Field field) {
+  const int32_t position = Position(args);
+  if (position < 0) return;
+  RTile tile;
+  CurrentRoom->GetTile(position, tile);
+  result.SetReal(static_cast<double>(field(tile)));
+}
+
+// A setter: copies the record, changes it and writes it back.
+template <class Change>
+void Set(const RValue* args, Change change) {
+  const int32_t position = Position(args);
+  if (position < 0) return;
+  RTile tile;
+  CurrentRoom->GetTile(position, tile);
+  change(tile);
+  CurrentRoom->SetTile(position, tile);
+}
+
+// The id of the tile at a list position; -1 for none.
+double IdAt(int32_t position) {
+  if (position < 0) return -1;
+  RTile tile;
+  CurrentRoom->GetTile(position, tile);
+  return tile.id;
+}
+
+#define QV_TILE_GETTER(NAME, EXPR)                                              \
+  void NAME(CInstance*, CInstance*, int32_t, const RValue* args, RValue& r) {   \
+    Get(args, r, [](const RTile& t) { return EXPR; });                          \
+  }
+QV_TILE_GETTER(tile_get_x, t.x)
+QV_TILE_GETTER(tile_get_y, t.y)
+QV_TILE_GETTER(tile_get_left, t.left)
+QV_TILE_GETTER(tile_get_top, t.top)
+QV_TILE_GETTER(tile_get_width, t.width)
+QV_TILE_GETTER(tile_get_height, t.height)
+QV_TILE_GETTER(tile_get_depth, t.depth)
+QV_TILE_GETTER(tile_get_visible, t.visible ? 1 : 0)
+QV_TILE_GETTER(tile_get_xscale, t.xscale)
+QV_TILE_GETTER(tile_get_yscale, t.yscale)
+QV_TILE_GETTER(tile_get_blend, t.blend)
+QV_TILE_GETTER(tile_get_alpha, t.alpha)
+QV_TILE_GETTER(tile_get_background, t.background)
+#undef QV_TILE_GETTER
+
+void tile_set_visible(CInstance*, CInstance*, int32_t, const RValue* a, RValue&) {
+  Set(a, [&](RTile& t) { t.visible = Flag(a, 1); });
+}
+void tile_set_background(CInstance*, CInstance*, int32_t, const RValue* a, RValue&) {
+  if (Position(a) < 0) return;
+  const int32_t background = Int(a, 1);
+  if (!BackgroundExists(background)) {
+    ShowRuntimeError(kNoBackground, false);
+    return;
+  }
+  Set(a, [&](RTile& t) { t.background = background; });
+}
+void tile_set_region(CInstance*, CInstance*, int32_t, const RValue* a, RValue&) {
+  Set(a, [&](RTile& t) {
+    t.left = Int(a, 1);
+    t.top = Int(a, 2);
+    t.width = Int(a, 3);
+    t.height = Int(a, 4);
+  });
+}
+void tile_set_position(CInstance*, CInstance*, int32_t, const RValue* a, RValue&) {
+  Set(a, [&](RTile& t) {
+    t.x = Num(a, 1);
+    t.y = Num(a, 2);
+  });
+}
+void tile_set_depth(CInstance*, CInstance*, int32_t, const RValue* a, RValue&) {
+  Set(a, [&](RTile& t) { t.depth = Num(a, 1); });
+}
+void tile_set_scale(CInstance*, CInstance*, int32_t, const RValue* a, RValue&) {
+  Set(a, [&](RTile& t) {
+    t.xscale = Num(a, 1);
+    t.yscale = Num(a, 2);
+  });
+}
+void tile_set_blend(CInstance*, CInstance*, int32_t, const RValue* a, RValue&) {
+  Set(a, [&](RTile& t) { t.blend = Int(a, 1); });
+}
+// Stored as given: an alpha above 1 or below 0 is kept.
+void tile_set_alpha(CInstance*, CInstance*, int32_t, const RValue* a, RValue&) {
+  Set(a, [&](RTile& t) { t.alpha = Num(a, 1); });
+}
+
+void tile_add(CInstance*, CInstance*, int32_t, const RValue* a, RValue& result) {
+  result.SetReal(-1);
+  const int32_t background = Int(a, 0);
+  if (!BackgroundExists(background)) {
+    ShowRuntimeError(kNoBackground, false);
+    return;
+  }
+  if (!CurrentRoom) return;
+  RTile tile;
+  tile.background = background;
+  tile.left = Int(a, 1);
+  tile.top = Int(a, 2);
+  tile.width = Int(a, 3);
+  tile.height = Int(a, 4);
+  tile.x = Num(a, 5);
+  tile.y = Num(a, 6);
+  tile.depth = Num(a, 7);
+  CurrentRoom->AddTile(tile);  // gives the id and remembers the new tile as the last found
+  result.SetReal(IdAt(CurrentRoom->GetLastFoundTile()));
+}
+
+void tile_find(CInstance*, CInstance*, int32_t, const RValue* a, RValue& result) {
+  result.SetReal(-1);
+  if (CurrentRoom) result.SetReal(IdAt(CurrentRoom->FindTileAt(Int(a, 0), Int(a, 1), Flag(a, 2))));
+}
+void tile_exists(CInstance*, CInstance*, int32_t, const RValue* a, RValue& result) {
+  if (CurrentRoom && CurrentRoom->FindTileIndex(Int(a, 0)) >= 0) result.SetReal(1);
+}
+void tile_delete(CInstance*, CInstance*, int32_t, const RValue* a, RValue&) {
+  const int32_t position = Position(a);
+  if (position >= 0) CurrentRoom->DeleteTile(position);
+}
+void tile_delete_at(CInstance*, CInstance*, int32_t, const RValue* a, RValue&) {
+  if (CurrentRoom) CurrentRoom->DeleteTilesAt(Int(a, 0), Int(a, 1), Flag(a, 2));
+}
+
+// Layers: the tiles whose depth equals the given real exactly.
+void tile_layer_hide(CInstance*, CInstance*, int32_t, const RValue* a, RValue&) {
+  if (CurrentRoom) CurrentRoom->HideTileLayer(Num(a, 0));
+}
+void tile_layer_show(CInstance*, CInstance*, int32_t, const RValue* a, RValue&) {
+  if (CurrentRoom) CurrentRoom->ShowTileLayer(Num(a, 0));
+}
+void tile_layer_delete(CInstance*, CInstance*, int32_t, const RValue* a, RValue&) {
+  if (CurrentRoom) CurrentRoom->DeleteTileLayer(Num(a, 0));
+}
+void tile_layer_shift(CInstance*, CInstance*, int32_t, const RValue* a, RValue&) {
+  if (CurrentRoom) CurrentRoom->ShiftTileLayer(Num(a, 0), Num(a, 1), Num(a, 2));
+}
+void tile_layer_find(CInstance*, CInstance*, int32_t, const RValue* a, RValue& result) {
+  result.SetReal(-1);
+  if (CurrentRoom) result.SetReal(IdAt(CurrentRoom->FindTileInLayer(Num(a, 0), Num(a, 1), Num(a, 2))));
+}
+void tile_layer_delete_at(CInstance*, CInstance*, int32_t, const RValue* a, RValue&) {
+  if (CurrentRoom) CurrentRoom->DeleteTileLayerAt(Num(a, 0), Num(a, 1), Num(a, 2));
+}
+void tile_layer_depth(CInstance*, CInstance*, int32_t, const RValue* a, RValue&) {
+  if (CurrentRoom) CurrentRoom->SetTileLayerDepth(Num(a, 0), Num(a, 1));
+}
+
+}  // namespace tile_builtins
+}  // namespace
+
+// ---- End of tiles
+
 namespace {
 
 // ---- Text drawing
@@ -648,39 +827,39 @@ constexpr BuiltinTableEntry kGraphicsFunctions[] = {
     {"draw_background_tiled_ext", draw_builtins::draw_background_tiled_ext, 7},
 
     // Tiles
-    {"tile_get_x", NotAvailable<"tile_get_x">, 1},
-    {"tile_get_y", NotAvailable<"tile_get_y">, 1},
-    {"tile_get_left", NotAvailable<"tile_get_left">, 1},
-    {"tile_get_top", NotAvailable<"tile_get_top">, 1},
-    {"tile_get_width", NotAvailable<"tile_get_width">, 1},
-    {"tile_get_height", NotAvailable<"tile_get_height">, 1},
-    {"tile_get_depth", NotAvailable<"tile_get_depth">, 1},
-    {"tile_get_visible", NotAvailable<"tile_get_visible">, 1},
-    {"tile_get_xscale", NotAvailable<"tile_get_xscale">, 1},
-    {"tile_get_yscale", NotAvailable<"tile_get_yscale">, 1},
-    {"tile_get_blend", NotAvailable<"tile_get_blend">, 1},
-    {"tile_get_alpha", NotAvailable<"tile_get_alpha">, 1},
-    {"tile_get_background", NotAvailable<"tile_get_background">, 1},
-    {"tile_set_visible", NotAvailable<"tile_set_visible">, 2},
-    {"tile_set_background", NotAvailable<"tile_set_background">, 2},
-    {"tile_set_region", NotAvailable<"tile_set_region">, 5},
-    {"tile_set_position", NotAvailable<"tile_set_position">, 3},
-    {"tile_set_depth", NotAvailable<"tile_set_depth">, 2},
-    {"tile_set_scale", NotAvailable<"tile_set_scale">, 3},
-    {"tile_set_blend", NotAvailable<"tile_set_blend">, 2},
-    {"tile_set_alpha", NotAvailable<"tile_set_alpha">, 2},
-    {"tile_add", NotAvailable<"tile_add">, 8},
-    {"tile_find", NotAvailable<"tile_find">, 3},
-    {"tile_exists", NotAvailable<"tile_exists">, 1},
-    {"tile_delete", NotAvailable<"tile_delete">, 1},
-    {"tile_delete_at", NotAvailable<"tile_delete_at">, 3},
-    {"tile_layer_hide", NotAvailable<"tile_layer_hide">, 1},
-    {"tile_layer_show", NotAvailable<"tile_layer_show">, 1},
-    {"tile_layer_delete", NotAvailable<"tile_layer_delete">, 1},
-    {"tile_layer_shift", NotAvailable<"tile_layer_shift">, 3},
-    {"tile_layer_find", NotAvailable<"tile_layer_find">, 3},
-    {"tile_layer_delete_at", NotAvailable<"tile_layer_delete_at">, 3},
-    {"tile_layer_depth", NotAvailable<"tile_layer_depth">, 2},
+    {"tile_get_x", tile_builtins::tile_get_x, 1},
+    {"tile_get_y", tile_builtins::tile_get_y, 1},
+    {"tile_get_left", tile_builtins::tile_get_left, 1},
+    {"tile_get_top", tile_builtins::tile_get_top, 1},
+    {"tile_get_width", tile_builtins::tile_get_width, 1},
+    {"tile_get_height", tile_builtins::tile_get_height, 1},
+    {"tile_get_depth", tile_builtins::tile_get_depth, 1},
+    {"tile_get_visible", tile_builtins::tile_get_visible, 1},
+    {"tile_get_xscale", tile_builtins::tile_get_xscale, 1},
+    {"tile_get_yscale", tile_builtins::tile_get_yscale, 1},
+    {"tile_get_blend", tile_builtins::tile_get_blend, 1},
+    {"tile_get_alpha", tile_builtins::tile_get_alpha, 1},
+    {"tile_get_background", tile_builtins::tile_get_background, 1},
+    {"tile_set_visible", tile_builtins::tile_set_visible, 2},
+    {"tile_set_background", tile_builtins::tile_set_background, 2},
+    {"tile_set_region", tile_builtins::tile_set_region, 5},
+    {"tile_set_position", tile_builtins::tile_set_position, 3},
+    {"tile_set_depth", tile_builtins::tile_set_depth, 2},
+    {"tile_set_scale", tile_builtins::tile_set_scale, 3},
+    {"tile_set_blend", tile_builtins::tile_set_blend, 2},
+    {"tile_set_alpha", tile_builtins::tile_set_alpha, 2},
+    {"tile_add", tile_builtins::tile_add, 8},
+    {"tile_find", tile_builtins::tile_find, 3},
+    {"tile_exists", tile_builtins::tile_exists, 1},
+    {"tile_delete", tile_builtins::tile_delete, 1},
+    {"tile_delete_at", tile_builtins::tile_delete_at, 3},
+    {"tile_layer_hide", tile_builtins::tile_layer_hide, 1},
+    {"tile_layer_show", tile_builtins::tile_layer_show, 1},
+    {"tile_layer_delete", tile_builtins::tile_layer_delete, 1},
+    {"tile_layer_shift", tile_builtins::tile_layer_shift, 3},
+    {"tile_layer_find", tile_builtins::tile_layer_find, 3},
+    {"tile_layer_delete_at", tile_builtins::tile_layer_delete_at, 3},
+    {"tile_layer_depth", tile_builtins::tile_layer_depth, 2},
 
     // Surfaces
     {"surface_create", NotAvailable<"surface_create">, 2},
