@@ -7,8 +7,11 @@
 
 #include "platform/os/FileSystem.h"
 #include "runner/builtins/Function_File.h"
+#include "runner/core/Event_Main.h"
 #include "runner/core/Instance_Class.h"
+#include "runner/core/Object_Main.h"
 #include "runner/core/Resource_Section.h"
+#include "runner/core/Room_Class.h"
 #include "runner/core/Room_Main.h"
 #include "runner/core/Run_Global.h"
 #include "runner/core/Support_Stream.h"
@@ -283,6 +286,232 @@ void LoadGame(const std::string& name) {
     return;
   }
   ReadSavedGame(stream, name);
+}
+
+}  // namespace qv
+
+// ---- Instances and collisions --------------------------------------------------------
+
+namespace qv {
+
+namespace {
+
+CRoom* RunningRoom() { return CurrentRoom ? &*CurrentRoom : nullptr; }
+
+// The first live candidate of the designator, in its walk order, that test accepts.
+template <class Test>
+CInstance* FindFirst(int32_t designator, Test test) {
+  CRoom* room = RunningRoom();
+  if (!room) return nullptr;
+  if (designator == DESIGNATOR_ALL || designator >= FIRST_INSTANCE_ID) {
+    for (int32_t i = 0; i < room->GetInstanceCount(); ++i) {
+      CInstance* candidate = room->GetInstance(i);
+      if (!candidate || candidate->deleted) continue;
+      if (designator != DESIGNATOR_ALL && candidate->id != designator) continue;
+      if (test(candidate)) return candidate;
+    }
+    return nullptr;
+  }
+  for (int32_t j = 0; j < room->GetObjectInstanceCount(designator); ++j) {
+    CInstance* candidate = room->GetObjectInstance(designator, j);
+    if (candidate && !candidate->deleted && test(candidate)) return candidate;
+  }
+  return nullptr;
+}
+
+// Self stands at (x, y) while test runs, and goes back to where it was afterwards.
+template <class Test>
+auto WithSelfAt(CInstance& self, double x, double y, Test test) {
+  const double oldX = self.x;
+  const double oldY = self.y;
+  self.SetPosition(x, y);
+  auto result = test();
+  self.SetPosition(oldX, oldY);
+  return result;
+}
+
+// Whether some live active instance but self, solid ones only when solidOnly, meets
+// self standing at (x, y).
+bool PlaceTaken(CInstance& self, double x, double y, bool solidOnly) {
+  return WithSelfAt(self, x, y, [&] {
+    return FindFirst(DESIGNATOR_ALL, [&](CInstance* c) {
+             return c != &self && (!solidOnly || c->solid) && c->CollidesWithInstance(self, true);
+           }) != nullptr;
+  });
+}
+
+// The instance whose squared distance to (x, y) wins against the best so far.
+template <class Better>
+CInstance* FindByDistance(int32_t designator, double x, double y, double start, Better better) {
+  if (designator >= FIRST_INSTANCE_ID) return nullptr;
+  CInstance* found = nullptr;
+  double best = start;
+  FindFirst(designator, [&](CInstance* c) {
+    const double d = (c->x - x) * (c->x - x) + (c->y - y) * (c->y - y);
+    if (better(d, best)) {
+      best = d;
+      found = c;
+    }
+    return false;
+  });
+  return found;
+}
+
+// Applies act to every live active instance holding the point (precise), over the
+// instances there when the walk began.
+template <class Act>
+void ForEachAtPosition(double x, double y, Act act) {
+  CRoom* room = RunningRoom();
+  if (!room) return;
+  const int32_t count = room->GetInstanceCount();
+  for (int32_t i = 0; i < count; ++i) {
+    room = RunningRoom();
+    CInstance* instance = room ? room->GetInstance(i) : nullptr;
+    if (!instance || instance->deleted) continue;
+    if (instance->CollidesWithPoint(true, x, y)) act(instance);
+  }
+}
+
+void ReportMissingChangeObject(int32_t object) {
+  ShowRuntimeError("Asking to change into non-existing object: " + std::to_string(object), false);
+}
+
+}  // namespace
+
+CInstance* FindCollisionPoint(CInstance* self, int32_t designator, double x, double y, bool precise, bool notSelf) {
+  return FindFirst(designator,
+                   [&](CInstance* c) { return !(notSelf && c == self) && c->CollidesWithPoint(precise, x, y); });
+}
+
+CInstance* FindCollisionRectangle(CInstance* self, int32_t designator, double x1, double y1, double x2, double y2,
+                                  bool precise, bool notSelf) {
+  return FindFirst(designator, [&](CInstance* c) {
+    return !(notSelf && c == self) && c->CollidesWithRectangle(precise, x1, y1, x2, y2);
+  });
+}
+
+CInstance* FindCollisionEllipse(CInstance* self, int32_t designator, double x1, double y1, double x2, double y2,
+                                bool precise, bool notSelf) {
+  return FindFirst(designator, [&](CInstance* c) {
+    return !(notSelf && c == self) && c->CollidesWithEllipse(precise, x1, y1, x2, y2);
+  });
+}
+
+CInstance* FindCollisionLine(CInstance* self, int32_t designator, double x1, double y1, double x2, double y2,
+                             bool precise, bool notSelf) {
+  return FindFirst(designator, [&](CInstance* c) {
+    return !(notSelf && c == self) && c->CollidesWithLine(precise, x1, y1, x2, y2);
+  });
+}
+
+CInstance* FindNthInstance(int32_t designator, int32_t n) {
+  int32_t counter = -1;
+  return FindFirst(designator, [&](CInstance*) { return ++counter == n; });
+}
+
+int32_t CountInstances(int32_t designator) {
+  int32_t count = 0;
+  FindFirst(designator, [&](CInstance*) {
+    ++count;
+    return designator >= FIRST_INSTANCE_ID;  // an id names one instance at most
+  });
+  return count;
+}
+
+CInstance* FindInstanceAtPosition(int32_t designator, double x, double y) {
+  return FindFirst(designator, [&](CInstance* c) { return c->CollidesWithPoint(true, x, y); });
+}
+
+bool IsPositionMeeting(int32_t designator, double x, double y) {
+  return FindInstanceAtPosition(designator, x, y) != nullptr;
+}
+
+CInstance* FindNearestInstance(int32_t designator, double x, double y) {
+  return FindByDistance(designator, x, y, 1e10, [](double d, double best) { return d < best; });
+}
+
+CInstance* FindFurthestInstance(int32_t designator, double x, double y) {
+  return FindByDistance(designator, x, y, -1.0, [](double d, double best) { return d > best; });
+}
+
+CInstance* FindInstancePlace(CInstance* self, int32_t designator, double x, double y) {
+  if (!self) return nullptr;
+  return WithSelfAt(*self, x, y, [&] {
+    return FindFirst(designator, [&](CInstance* c) { return c != self && c->CollidesWithInstance(*self, true); });
+  });
+}
+
+bool IsPlaceMeeting(CInstance* self, int32_t designator, double x, double y) {
+  return FindInstancePlace(self, designator, x, y) != nullptr;
+}
+
+bool IsPlaceEmpty(CInstance* self, double x, double y) { return !self || !PlaceTaken(*self, x, y, false); }
+
+bool IsPlaceFree(CInstance* self, double x, double y) { return !self || !PlaceTaken(*self, x, y, true); }
+
+CInstance* CreateInstance(int32_t object, double x, double y) {
+  if (!ObjectExists(object)) {
+    ShowRuntimeError("Creating instance for non-existing object: " + std::to_string(object), false);
+    return nullptr;
+  }
+  CRoom* room = RunningRoom();
+  if (!room) return nullptr;
+  CInstance* instance = room->AddInstance(object, x, y);
+  PerformEvent(instance, instance, EVENT_CREATE, 0);
+  return instance;
+}
+
+CInstance* CopyInstance(CInstance* self, bool performEvent) {
+  CRoom* room = RunningRoom();
+  if (!self || !room) return nullptr;
+  CInstance* copy = room->AddInstance(self->object_index, self->x, self->y);
+  const int32_t id = copy->id;
+  copy->Assign(*self);
+  copy->id = id;
+  if (performEvent) PerformEvent(copy, copy, EVENT_CREATE, 0);
+  return copy;
+}
+
+void DestroyInstance(CInstance* instance) {
+  if (!instance) return;
+  PerformEvent(instance, instance, EVENT_DESTROY, 0);
+  instance->deleted = true;
+}
+
+void ChangeInstance(CInstance* instance, int32_t object, bool performEvents) {
+  if (!ObjectExists(object)) {
+    ReportMissingChangeObject(object);
+    return;
+  }
+  CRoom* room = RunningRoom();
+  if (!instance || !room) return;
+  if (performEvents) PerformEvent(instance, instance, EVENT_DESTROY, 0);
+  room = RunningRoom();
+  if (!room) return;
+  CInstance* changed = room->AddInstance(object, instance->x, instance->y);
+  changed->Assign(*instance);
+  changed->SetObjectIndex(object);
+  instance->deleted = true;
+  if (performEvents) PerformEvent(changed, changed, EVENT_CREATE, 0);
+}
+
+void DestroyInstancesAtPosition(double x, double y) { ForEachAtPosition(x, y, DestroyInstance); }
+
+void ChangeInstancesAtPosition(int32_t object, bool performEvents, double x, double y) {
+  if (!ObjectExists(object)) {
+    ReportMissingChangeObject(object);
+    return;
+  }
+  ForEachAtPosition(x, y, [&](CInstance* instance) { ChangeInstance(instance, object, performEvents); });
+}
+
+void SetInstanceSprite(CInstance* instance, int32_t sprite) {
+  const CInstanceResources* resources = InstanceResources();
+  if (!resources || !resources->GetSprite(sprite)) {
+    ShowRuntimeError("Setting instance to non-existing sprite: " + std::to_string(sprite), false);
+    return;
+  }
+  if (instance) instance->SetSpriteIndex(sprite);
 }
 
 }  // namespace qv

@@ -63,4 +63,68 @@ void LoadGame(const std::string& name);
 // The same from the file's bytes; false when refused (the message was reported).
 bool ReadSavedGame(CStream& stream, const std::string& name);
 
+// ---- Instances and collisions --------------------------------------------------------
+// Searches and changes of the instances of the running room (CurrentRoom); with no room
+// running every search finds nothing and every change does nothing.
+//
+// A designator names the instances to look at: -3 all active instances in list order,
+// a value of 100000 or more the active instance with that id, any other value the
+// object list of that index (the object and its descendants; empty for an index that
+// names no object, so -1, -2 and -4 find nothing here: the built-ins resolve self and
+// other themselves). Destroyed instances are never found; deactivated ones are not in
+// the lists at all.
+constexpr int32_t DESIGNATOR_ALL = -3;
+constexpr int32_t DESIGNATOR_NOONE = -4;
+constexpr int32_t FIRST_INSTANCE_ID = 100000;
+
+class CInstance;
+
+// The first instance whose shape meets the point, rectangle, ellipse (inscribed in the
+// rectangle) or segment; self is skipped when notSelf is set.
+CInstance* FindCollisionPoint(CInstance* self, int32_t designator, double x, double y, bool precise, bool notSelf);
+CInstance* FindCollisionRectangle(CInstance* self, int32_t designator, double x1, double y1, double x2, double y2,
+                                  bool precise, bool notSelf);
+CInstance* FindCollisionEllipse(CInstance* self, int32_t designator, double x1, double y1, double x2, double y2,
+                                bool precise, bool notSelf);
+CInstance* FindCollisionLine(CInstance* self, int32_t designator, double x1, double y1, double x2, double y2,
+                             bool precise, bool notSelf);
+// The n-th live instance of the designator, counting from 0 (an id: itself for n = 0).
+CInstance* FindNthInstance(int32_t designator, int32_t n);
+// Live instances of the designator (0 or 1 for an id).
+int32_t CountInstances(int32_t designator);
+// The first instance holding the point, precise; whether there is one.
+CInstance* FindInstanceAtPosition(int32_t designator, double x, double y);
+bool IsPositionMeeting(int32_t designator, double x, double y);
+// By squared distance of the position (x, y) to the point: nearest below 1e10, furthest
+// above -1; a tie keeps the earlier instance. An id designator finds nothing.
+CInstance* FindNearestInstance(int32_t designator, double x, double y);
+CInstance* FindFurthestInstance(int32_t designator, double x, double y);
+// The first instance that self would meet (precise) standing at (x, y); self is put
+// back where it was. Self never meets itself.
+CInstance* FindInstancePlace(CInstance* self, int32_t designator, double x, double y);
+bool IsPlaceMeeting(CInstance* self, int32_t designator, double x, double y);
+// Whether self at (x, y) meets no other instance (empty) or no solid one (free).
+bool IsPlaceEmpty(CInstance* self, double x, double y);
+bool IsPlaceFree(CInstance* self, double x, double y);
+// A new instance of object at (x, y), appended with the next id, after its create event
+// ran; a missing object reports "Creating instance for non-existing object: <object>"
+// (not fatal) and makes none.
+CInstance* CreateInstance(int32_t object, double x, double y);
+// A new instance of self's object with every field and variable of self but a new id;
+// with performEvent its create event runs.
+CInstance* CopyInstance(CInstance* self, bool performEvent);
+// The destroy event, then the destroyed flag; the room frees it at its next purge.
+void DestroyInstance(CInstance* instance);
+// Replaces instance by a new one of object that keeps its id and every field, with the
+// object's sprite, mask, depth and flags; with performEvents the old one's destroy
+// event runs first and the new one's create event last. A missing object reports
+// "Asking to change into non-existing object: <object>" (not fatal) and changes nothing.
+void ChangeInstance(CInstance* instance, int32_t object, bool performEvents);
+// Every active instance holding the point (precise), walked over the instances there
+// when it began, is destroyed or changed.
+void DestroyInstancesAtPosition(double x, double y);
+void ChangeInstancesAtPosition(int32_t object, bool performEvents, double x, double y);
+// A missing sprite reports "Setting instance to non-existing sprite: <sprite>".
+void SetInstanceSprite(CInstance* instance, int32_t sprite);
+
 }  // namespace qv
