@@ -43,6 +43,19 @@ uint32_t NextRandom(uint32_t& state) {
   return state >> 8;
 }
 
+// Code texts are stored with CR LF line ends, as a game's editor on its home platform
+// stores them: the runner's compile messages cut the line they show at CRs. A lone LF
+// of a source file becomes CR LF; CR LF and a lone CR stay.
+std::string CodeText(const std::string& text) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 16);
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) out += '\r';
+    out += text[i];
+  }
+  return out;
+}
+
 bool ReadFile(const std::string& path, std::vector<uint8_t>& bytes) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
@@ -181,7 +194,7 @@ bool ReadSourceFolder(const std::string& folder, GameSource& source, std::string
         const size_t line_end = text.find('\n');
         trigger.name = text.substr(0, line_end);
         if (!trigger.name.empty() && trigger.name.back() == '\r') trigger.name.pop_back();
-        trigger.condition = line_end == std::string::npos ? std::string() : text.substr(line_end + 1);
+        trigger.condition = line_end == std::string::npos ? std::string() : CodeText(text.substr(line_end + 1));
         source.triggers.push_back(std::move(trigger));
         continue;
       } else if (section.name == "time_lines") {
@@ -206,11 +219,11 @@ bool ReadSourceFolder(const std::string& folder, GameSource& source, std::string
       } else if (section.name == "scripts") {
         std::string code;
         if (!text_of(value, code)) return false;
-        source.scripts.emplace_back(key, code);
+        source.scripts.emplace_back(key, CodeText(code));
         continue;
       } else if (section.name == "library_init") {
         std::string code;
-        if (key == "file" && text_of(value, code)) { source.library_init_code.push_back(code); continue; }
+        if (key == "file" && text_of(value, code)) { source.library_init_code.push_back(CodeText(code)); continue; }
         if (key == "file") return false;
       } else if (section.name == "objects") {
         std::string body;
