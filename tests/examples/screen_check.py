@@ -52,9 +52,11 @@ def read_xwd(data):
 
 
 def screenshot(display):
-    out = subprocess.run(["xwd", "-root", "-silent", "-display", display], check=True,
-                         stdout=subprocess.PIPE).stdout
-    return read_xwd(out)
+    """The screen, or None when the server refuses the picture for a moment (xwd's
+    GetImage fails with BadMatch while a window is being mapped or resized)."""
+    done = subprocess.run(["xwd", "-root", "-silent", "-display", display], stdout=subprocess.PIPE,
+                          stderr=subprocess.DEVNULL)
+    return read_xwd(done.stdout) if done.returncode == 0 else None
 
 
 def find_origin(rows):
@@ -143,7 +145,11 @@ def main():
             if game.poll() is not None:
                 print("the game ended with %d before its scene was seen" % game.returncode)
                 return 1
-            rows = screenshot(display)
+            shot = screenshot(display)
+            if shot is None:
+                last = ["no screenshot could be taken"]
+                continue
+            rows = shot
             last = problems(rows)
             if last:
                 continue
