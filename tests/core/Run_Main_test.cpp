@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 
 #include "runner/core/Event_Class.h"
 #include "runner/core/Event_Main.h"
@@ -34,6 +35,13 @@ void LogEvent(CInstance* self, CInstance*, int32_t, const RValue* args, RValue&)
   Log += args[0].str + std::to_string(self ? self->id : 0) + " ";
 }
 void Pause(CInstance*, CInstance*, int32_t, const RValue*, RValue&) { PauseGame(); }
+void ThrowOnce(CInstance*, CInstance*, int32_t, const RValue*, RValue&) {
+  static int calls = 0;
+  if (calls++ == 0) throw std::runtime_error("a pass that fails");
+}
+void LogSpeed(CInstance*, CInstance*, int32_t, const RValue*, RValue&) {
+  Log += "v" + std::to_string(CurrentRoom ? CurrentRoom->room_speed : -1);
+}
 void FatalStop(CInstance*, CInstance*, int32_t, const RValue*, RValue&) { ReportError("stop", true); }
 void Request(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
   SetRoomRequest(static_cast<int32_t>(args[0].real));
@@ -47,6 +55,8 @@ class RunTest : public ::testing::Test {
     EnsureBuiltin("log_event", LogEvent, 1);
     EnsureBuiltin("pause_for_test", Pause, 0);
     EnsureBuiltin("fatal_stop", FatalStop, 0);
+    EnsureBuiltin("throw_once", ThrowOnce, 0);
+    EnsureBuiltin("log_speed", LogSpeed, 0);
     EnsureBuiltin("request", Request, 1);
     ClearObjects();
     ClearRooms();
@@ -328,6 +338,20 @@ TEST_F(RunTest, TheLoopActsOnRequestsBetweenStepsAndEndsTheGame) {
   EXPECT_FALSE(GameRunning);
   EXPECT_EQ(CurrentRoom, nullptr);
   EXPECT_EQ(CurrentRoomIndex, second);
+}
+
+// A pass that raises an exception is dropped and the loop goes on; a room speed of 0
+// is corrected to 1 before the wait.
+TEST_F(RunTest, TheLoopSurvivesAFailedPassAndCorrectsTheSpeed) {
+  const int32_t o = Object();
+  On(o, 3, 0, "log_text('s'); log_speed(); throw_once(); log_text('t'); global.n += 1; if (global.n == 2) request(-100)");
+  const int32_t r = Room("global.n = 0");
+  GetRoom(r)->room_speed = 0;
+  Place(r, o);
+  RunGame();
+  // The failed first pass never reached the correction, the second pass made it.
+  EXPECT_EQ(Log, "sv0sv0tsv1t");
+  EXPECT_FALSE(GameRunning);
 }
 
 TEST_F(RunTest, PauseStepAndStop) {
