@@ -7,15 +7,21 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 
+#include "platform/image/ImageBitmap.h"
+#include "platform/os/FileSystem.h"
 #include "runner/core/Action_Class.h"
+#include "runner/core/Background_Main.h"
 #include "runner/core/Event_Class.h"
 #include "runner/core/Object_Class.h"
 #include "runner/core/Run_Global.h"
 #include "runner/core/Script_Class.h"
+#include "runner/core/Sprite_Main.h"
 #include "runner/core/Support_Number.h"
 #include "runner/core/TimeLine_Main.h"
+#include "runner/render/Graphics_D3D.h"
 #include "runner/script/Code_Error.h"
 #include "runner/script/Code_Function.h"
 #include "runner/script/Script_Main.h"
@@ -101,57 +107,271 @@ void Builtin_timeline_moment_add(CInstance*, CInstance*, int32_t, const RValue* 
   CurrentEventAction = saved[3];
 }
 
+// ---- Sprites and backgrounds ----------------------------------------------------------
+//
+// Ids, subimages, counts, origins, coordinates, colours and kinds are rounded; a flag is
+// true from 0.5, but the sprite captures count theirs true only above 0.5. File names are
+// the game's: secure mode looks at them as written, then they are translated for this
+// system before anything is read or written. A resource that is missing is reported only
+// where a message is given; elsewhere the built-in does nothing.
+
+uint32_t ColourArgument(const RValue* args, int32_t k) {
+  return static_cast<uint32_t>(RoundToInt64(args[k].real));  // the low 32 bits of the rounded value
+}
+bool Flag(const RValue* args, int32_t k) { return RealIsTrue(args[k].real); }
+bool CaptureFlag(const RValue* args, int32_t k) { return args[k].real > 0.5; }
+std::string FileArgument(const RValue* args, int32_t k) { return platform::TranslatePath(args[k].str); }
+
+// Reports message unless the resource exists.
+bool ExistsOrReport(bool exists, const char* message) {
+  if (!exists) ShowRuntimeError(message, false);
+  return exists;
+}
+
+// The queries: -1 for a missing resource.
+template <class Field>
+void SpriteQuery(const RValue* args, RValue& result, Field field) {
+  result.SetReal(-1);
+  if (const CSprite* s = GetSprite(IndexArgument(args, 0))) result.SetReal(field(*s));
+}
+
+void Builtin_sprite_exists(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  if (SpriteExists(IndexArgument(args, 0))) result.SetReal(1);
+}
+void Builtin_sprite_get_name(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  result.SetString(GetSpriteName(IndexArgument(args, 0)));
+}
+void Builtin_sprite_get_number(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  SpriteQuery(args, result, [](const CSprite& s) { return s.GetCount(); });
+}
+void Builtin_sprite_get_width(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  SpriteQuery(args, result, [](const CSprite& s) { return s.GetWidth(); });
+}
+void Builtin_sprite_get_height(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  SpriteQuery(args, result, [](const CSprite& s) { return s.GetHeight(); });
+}
+void Builtin_sprite_get_xoffset(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  SpriteQuery(args, result, [](const CSprite& s) { return s.GetXOrigin(); });
+}
+void Builtin_sprite_get_yoffset(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  SpriteQuery(args, result, [](const CSprite& s) { return s.GetYOrigin(); });
+}
+void Builtin_sprite_get_bbox_left(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  SpriteQuery(args, result, [](const CSprite& s) { return s.GetBox().left; });
+}
+void Builtin_sprite_get_bbox_right(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  SpriteQuery(args, result, [](const CSprite& s) { return s.GetBox().right; });
+}
+void Builtin_sprite_get_bbox_top(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  SpriteQuery(args, result, [](const CSprite& s) { return s.GetBox().top; });
+}
+void Builtin_sprite_get_bbox_bottom(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  SpriteQuery(args, result, [](const CSprite& s) { return s.GetBox().bottom; });
+}
+
+void Builtin_sprite_set_offset(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  if (CSprite* s = GetSprite(IndexArgument(args, 0))) s->SetOrigin(IndexArgument(args, 1), IndexArgument(args, 2));
+}
+void Builtin_sprite_set_alpha_from_sprite(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  CSprite* s = GetSprite(IndexArgument(args, 0));
+  const CSprite* source = GetSprite(IndexArgument(args, 1));
+  if (s != nullptr && source != nullptr) s->SetAlphaFromSprite(*source);
+}
+
+// A new sprite of one subimage from a region of the screen; its id whatever the capture
+// yields (nothing captured leaves it one empty subimage).
+void Builtin_sprite_create_from_screen(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  const int32_t id = AddEmptySprite();
+  result.SetReal(id);
+  std::unique_ptr<platform::ImageBitmap> picture = CaptureScreenPart(
+      IndexArgument(args, 0), IndexArgument(args, 1), IndexArgument(args, 2), IndexArgument(args, 3));
+  GetSprite(id)->SetFromBitmap(picture.get(), CaptureFlag(args, 4), CaptureFlag(args, 5), IndexArgument(args, 6),
+                               IndexArgument(args, 7));
+}
+void Builtin_sprite_add_from_screen(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  CSprite* s = GetSprite(IndexArgument(args, 0));
+  if (!ExistsOrReport(s != nullptr, "Trying to add to non-existing sprite.")) return;
+  std::unique_ptr<platform::ImageBitmap> picture = CaptureScreenPart(
+      IndexArgument(args, 1), IndexArgument(args, 2), IndexArgument(args, 3), IndexArgument(args, 4));
+  s->AddFromBitmap(picture.get(), CaptureFlag(args, 5), CaptureFlag(args, 6));
+}
+
+void Builtin_sprite_add(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  result.SetReal(AddSpriteFromFile(FileArgument(args, 0), IndexArgument(args, 1), Flag(args, 2), Flag(args, 3),
+                                   IndexArgument(args, 4), IndexArgument(args, 5)));
+}
+void Builtin_sprite_replace(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  const int32_t id = IndexArgument(args, 0);
+  if (!ExistsOrReport(SpriteExists(id), "Trying to replace non-existing sprite.")) return;
+  result.SetReal(ReplaceSpriteFromFile(id, FileArgument(args, 1), IndexArgument(args, 2), Flag(args, 3),
+                                       Flag(args, 4), IndexArgument(args, 5), IndexArgument(args, 6))
+                     ? 1
+                     : 0);
+}
+void Builtin_sprite_add_sprite(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  result.SetReal(AddSpriteFromSpriteFile(FileArgument(args, 0)));
+}
+void Builtin_sprite_replace_sprite(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  const int32_t id = IndexArgument(args, 0);
+  if (!ExistsOrReport(SpriteExists(id), "Trying to replace non-existing sprite.")) return;
+  result.SetReal(ReplaceSpriteFromSpriteFile(id, FileArgument(args, 1)) ? 1 : 0);
+}
+void Builtin_sprite_delete(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  if (!ExistsOrReport(DeleteSprite(IndexArgument(args, 0)), "Trying to delete non-existing sprite.")) return;
+  result.SetReal(1);
+}
+void Builtin_sprite_duplicate(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  const int32_t id = IndexArgument(args, 0);
+  if (!ExistsOrReport(SpriteExists(id), "Trying to duplicate non-existing sprite.")) return;
+  result.SetReal(DuplicateSprite(id));
+}
+void Builtin_sprite_assign(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  if (!AssignSprite(IndexArgument(args, 0), IndexArgument(args, 1))) ShowRuntimeError("Error assigning a sprite.", false);
+}
+void Builtin_sprite_merge(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  CSprite* s = GetSprite(IndexArgument(args, 0));
+  if (!ExistsOrReport(s != nullptr, "Trying to merge to non-existing sprite.")) return;
+  const CSprite* source = GetSprite(IndexArgument(args, 1));
+  if (!ExistsOrReport(source != nullptr, "Trying to merge from non-existing sprite.")) return;
+  s->Merge(*source);
+}
+void Builtin_sprite_collision_mask(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  CSprite* s = GetSprite(IndexArgument(args, 0));
+  if (!ExistsOrReport(s != nullptr, "Trying to set collision mode for non-existing sprite.")) return;
+  TRect rect;
+  rect.left = IndexArgument(args, 3);
+  rect.top = IndexArgument(args, 4);
+  rect.right = IndexArgument(args, 5);
+  rect.bottom = IndexArgument(args, 6);
+  s->BuildMasks(Flag(args, 1), IndexArgument(args, 2), rect, IndexArgument(args, 7), IndexArgument(args, 8));
+}
+
+// Background queries and changes, the twins of the sprite ones.
+template <class Field>
+void BackgroundQuery(const RValue* args, RValue& result, Field field) {
+  result.SetReal(-1);
+  if (const CBackground* b = GetBackground(IndexArgument(args, 0))) result.SetReal(field(*b));
+}
+
+void Builtin_background_exists(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  if (BackgroundExists(IndexArgument(args, 0))) result.SetReal(1);
+}
+void Builtin_background_get_name(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  result.SetString(GetBackgroundName(IndexArgument(args, 0)));
+}
+void Builtin_background_get_width(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  BackgroundQuery(args, result, [](const CBackground& b) { return b.GetWidth(); });
+}
+void Builtin_background_get_height(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  BackgroundQuery(args, result, [](const CBackground& b) { return b.GetHeight(); });
+}
+void Builtin_background_set_alpha_from_background(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  CBackground* b = GetBackground(IndexArgument(args, 0));
+  const CBackground* source = GetBackground(IndexArgument(args, 1));
+  if (b != nullptr && source != nullptr) b->SetAlphaFromBackground(*source);
+}
+void Builtin_background_create_from_screen(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  const int32_t id = AddEmptyBackground();
+  result.SetReal(id);
+  std::unique_ptr<platform::ImageBitmap> picture = CaptureScreenPart(
+      IndexArgument(args, 0), IndexArgument(args, 1), IndexArgument(args, 2), IndexArgument(args, 3));
+  GetBackground(id)->SetFromBitmap(picture.get(), Flag(args, 4), Flag(args, 5));
+}
+void Builtin_background_create_color(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  const int32_t id = AddEmptyBackground();
+  result.SetReal(id);
+  GetBackground(id)->FillWithColor(IndexArgument(args, 0), IndexArgument(args, 1), ColourArgument(args, 2));
+}
+void Builtin_background_create_gradient(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  const int32_t id = AddEmptyBackground();
+  result.SetReal(id);
+  GetBackground(id)->FillWithGradient(std::max(1, IndexArgument(args, 0)), std::max(1, IndexArgument(args, 1)),
+                                      ColourArgument(args, 2), ColourArgument(args, 3), IndexArgument(args, 4));
+}
+void Builtin_background_add(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  result.SetReal(AddBackgroundFromFile(FileArgument(args, 0), Flag(args, 1), Flag(args, 2)));
+}
+void Builtin_background_replace(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  const int32_t id = IndexArgument(args, 0);
+  if (!ExistsOrReport(BackgroundExists(id), "Trying to replace non-existing background.")) return;
+  result.SetReal(ReplaceBackgroundFromFile(id, FileArgument(args, 1), Flag(args, 2), Flag(args, 3)) ? 1 : 0);
+}
+void Builtin_background_add_background(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  result.SetReal(AddBackgroundFromBackgroundFile(FileArgument(args, 0)));
+}
+void Builtin_background_replace_background(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  const int32_t id = IndexArgument(args, 0);
+  if (!ExistsOrReport(BackgroundExists(id), "Trying to replace non-existing background.")) return;
+  result.SetReal(ReplaceBackgroundFromBackgroundFile(id, FileArgument(args, 1)) ? 1 : 0);
+}
+void Builtin_background_delete(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  if (!ExistsOrReport(DeleteBackground(IndexArgument(args, 0)), "Trying to delete non-existing background.")) return;
+  result.SetReal(1);
+}
+void Builtin_background_duplicate(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  const int32_t id = IndexArgument(args, 0);
+  if (!ExistsOrReport(BackgroundExists(id), "Trying to duplicate non-existing background.")) return;
+  result.SetReal(DuplicateBackground(id));
+}
+void Builtin_background_assign(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  if (!AssignBackground(IndexArgument(args, 0), IndexArgument(args, 1))) {
+    ShowRuntimeError("Error assigning a background.", false);
+  }
+}
+
+// ---- End of sprites and backgrounds
+
 // name, handler, argument count (-1: any number). The order fixes the ids 785 to 943.
 constexpr BuiltinTableEntry kResourceFunctions[] = {
     // Sprites
-    {"sprite_name", NotAvailable<"sprite_name">, 1},
-    {"sprite_exists", NotAvailable<"sprite_exists">, 1},
-    {"sprite_get_name", NotAvailable<"sprite_get_name">, 1},
-    {"sprite_get_number", NotAvailable<"sprite_get_number">, 1},
-    {"sprite_get_width", NotAvailable<"sprite_get_width">, 1},
-    {"sprite_get_height", NotAvailable<"sprite_get_height">, 1},
-    {"sprite_get_xoffset", NotAvailable<"sprite_get_xoffset">, 1},
-    {"sprite_get_yoffset", NotAvailable<"sprite_get_yoffset">, 1},
-    {"sprite_get_bbox_left", NotAvailable<"sprite_get_bbox_left">, 1},
-    {"sprite_get_bbox_right", NotAvailable<"sprite_get_bbox_right">, 1},
-    {"sprite_get_bbox_top", NotAvailable<"sprite_get_bbox_top">, 1},
-    {"sprite_get_bbox_bottom", NotAvailable<"sprite_get_bbox_bottom">, 1},
-    {"sprite_set_offset", NotAvailable<"sprite_set_offset">, 3},
-    {"sprite_set_alpha_from_sprite", NotAvailable<"sprite_set_alpha_from_sprite">, 2},
-    {"sprite_create_from_screen", NotAvailable<"sprite_create_from_screen">, 8},
-    {"sprite_add_from_screen", NotAvailable<"sprite_add_from_screen">, 7},
+    {"sprite_name", Builtin_sprite_get_name, 1},
+    {"sprite_exists", Builtin_sprite_exists, 1},
+    {"sprite_get_name", Builtin_sprite_get_name, 1},
+    {"sprite_get_number", Builtin_sprite_get_number, 1},
+    {"sprite_get_width", Builtin_sprite_get_width, 1},
+    {"sprite_get_height", Builtin_sprite_get_height, 1},
+    {"sprite_get_xoffset", Builtin_sprite_get_xoffset, 1},
+    {"sprite_get_yoffset", Builtin_sprite_get_yoffset, 1},
+    {"sprite_get_bbox_left", Builtin_sprite_get_bbox_left, 1},
+    {"sprite_get_bbox_right", Builtin_sprite_get_bbox_right, 1},
+    {"sprite_get_bbox_top", Builtin_sprite_get_bbox_top, 1},
+    {"sprite_get_bbox_bottom", Builtin_sprite_get_bbox_bottom, 1},
+    {"sprite_set_offset", Builtin_sprite_set_offset, 3},
+    {"sprite_set_alpha_from_sprite", Builtin_sprite_set_alpha_from_sprite, 2},
+    {"sprite_create_from_screen", Builtin_sprite_create_from_screen, 8},
+    {"sprite_add_from_screen", Builtin_sprite_add_from_screen, 7},
     {"sprite_create_from_surface", NotAvailable<"sprite_create_from_surface">, 9},
     {"sprite_add_from_surface", NotAvailable<"sprite_add_from_surface">, 8},
-    {"sprite_add", NotAvailable<"sprite_add">, 6},
-    {"sprite_replace", NotAvailable<"sprite_replace">, 7},
-    {"sprite_add_sprite", NotAvailable<"sprite_add_sprite">, 1},
-    {"sprite_replace_sprite", NotAvailable<"sprite_replace_sprite">, 2},
-    {"sprite_delete", NotAvailable<"sprite_delete">, 1},
-    {"sprite_duplicate", NotAvailable<"sprite_duplicate">, 1},
-    {"sprite_assign", NotAvailable<"sprite_assign">, 2},
-    {"sprite_merge", NotAvailable<"sprite_merge">, 2},
+    {"sprite_add", Builtin_sprite_add, 6},
+    {"sprite_replace", Builtin_sprite_replace, 7},
+    {"sprite_add_sprite", Builtin_sprite_add_sprite, 1},
+    {"sprite_replace_sprite", Builtin_sprite_replace_sprite, 2},
+    {"sprite_delete", Builtin_sprite_delete, 1},
+    {"sprite_duplicate", Builtin_sprite_duplicate, 1},
+    {"sprite_assign", Builtin_sprite_assign, 2},
+    {"sprite_merge", Builtin_sprite_merge, 2},
     {"sprite_save", NotAvailable<"sprite_save">, 3},
     {"sprite_save_strip", NotAvailable<"sprite_save_strip">, 2},
-    {"sprite_collision_mask", NotAvailable<"sprite_collision_mask">, 9},
+    {"sprite_collision_mask", Builtin_sprite_collision_mask, 9},
 
     // Backgrounds
-    {"background_name", NotAvailable<"background_name">, 1},
-    {"background_exists", NotAvailable<"background_exists">, 1},
-    {"background_get_name", NotAvailable<"background_get_name">, 1},
-    {"background_get_width", NotAvailable<"background_get_width">, 1},
-    {"background_get_height", NotAvailable<"background_get_height">, 1},
-    {"background_set_alpha_from_background", NotAvailable<"background_set_alpha_from_background">, 2},
-    {"background_create_from_screen", NotAvailable<"background_create_from_screen">, 6},
+    {"background_name", Builtin_background_get_name, 1},
+    {"background_exists", Builtin_background_exists, 1},
+    {"background_get_name", Builtin_background_get_name, 1},
+    {"background_get_width", Builtin_background_get_width, 1},
+    {"background_get_height", Builtin_background_get_height, 1},
+    {"background_set_alpha_from_background", Builtin_background_set_alpha_from_background, 2},
+    {"background_create_from_screen", Builtin_background_create_from_screen, 6},
     {"background_create_from_surface", NotAvailable<"background_create_from_surface">, 7},
-    {"background_create_color", NotAvailable<"background_create_color">, 3},
-    {"background_create_gradient", NotAvailable<"background_create_gradient">, 5},
-    {"background_add", NotAvailable<"background_add">, 3},
-    {"background_replace", NotAvailable<"background_replace">, 4},
-    {"background_add_background", NotAvailable<"background_add_background">, 1},
-    {"background_replace_background", NotAvailable<"background_replace_background">, 2},
-    {"background_delete", NotAvailable<"background_delete">, 1},
-    {"background_duplicate", NotAvailable<"background_duplicate">, 1},
-    {"background_assign", NotAvailable<"background_assign">, 2},
+    {"background_create_color", Builtin_background_create_color, 3},
+    {"background_create_gradient", Builtin_background_create_gradient, 5},
+    {"background_add", Builtin_background_add, 3},
+    {"background_replace", Builtin_background_replace, 4},
+    {"background_add_background", Builtin_background_add_background, 1},
+    {"background_replace_background", Builtin_background_replace_background, 2},
+    {"background_delete", Builtin_background_delete, 1},
+    {"background_duplicate", Builtin_background_duplicate, 1},
+    {"background_assign", Builtin_background_assign, 2},
     {"background_save", NotAvailable<"background_save">, 2},
 
     // Sounds
