@@ -300,15 +300,23 @@ def unscramble(s):
     return In(b, 'body')
 
 
-def read_game(data):
+def locate(f):
+    """The offset of the game data: the first multiple of STEP holding the magic number."""
+    size = f.seek(0, 2)
     at = 0
-    while True:
-        if at + 4 > len(data):
-            raise Bad('no game data found')
-        if struct.unpack('<i', data[at:at + 4])[0] == MAGIC:
-            break
+    while at + 4 <= size:
+        f.seek(at)
+        if struct.unpack('<i', f.read(4))[0] == MAGIC:
+            return at
         at += STEP
-    s = In(data[at + 4:], 'header')
+    raise Bad('no game data found')
+
+
+def read_game(f):
+    at = locate(f)
+    f.seek(at)
+    data = f.read()
+    s = In(data[4:], 'header')
     s.version(800)
     g = dict(offset=at, debug=s.bool(), settings=settings(s), library_name=s.string())
     g['library'] = len(s.block('library').data)
@@ -371,10 +379,9 @@ def read_game(data):
 def main(argv):
     if len(argv) < 2:
         raise SystemExit('usage: xread.py GAME [--dump]')
-    with open(argv[1], 'rb') as f:
-        data = f.read()
     try:
-        g = read_game(data)
+        with open(argv[1], 'rb') as f:
+            g = read_game(f)
     except (Bad, zlib.error) as e:
         print('bad: %s' % e)
         return 1

@@ -26,7 +26,7 @@ class Out:
     A game may ask for the forms a reader has to accept though an authoring program may
     never write them: booleans as other values (true is anything above 0), empty strings
     with a negative length, and picture and atlas blocks longer than their pixels."""
-    TRUE, FALSE, EMPTY_LENGTH, PAD = 1, 0, 0, b''
+    TRUE, FALSE, EMPTY_LENGTH, PAD, LEVEL = 1, 0, 0, b'', 6
 
     def __init__(self):
         self.buf = bytearray()
@@ -50,7 +50,7 @@ class Out:
         self.buf += data
 
     def compressed(self, data):
-        z = zlib.compress(bytes(data))
+        z = zlib.compress(bytes(data), Out.LEVEL)
         self.int(len(z))
         self.buf += z
 
@@ -507,6 +507,7 @@ def game_data(g):
     Out.TRUE, Out.FALSE = g.get('booleans', (1, 0))
     Out.EMPTY_LENGTH = g.get('empty_string_length', 0)
     Out.PAD = bytes(g.get('block_padding', 0))
+    Out.LEVEL = g.get('zlib_level', 6)
     out = Out()
     out.int(MAGIC)
     out.int(800)
@@ -549,8 +550,11 @@ def main(argv):
     # be put some steps further, over filler bytes the search has to walk past.
     at = -(-len(runner) // STEP) * STEP + STEP * g.get('extra_steps', 0)
     pad = bytes((i * 7 + 1) % 251 for i in range(at - len(runner)))
+    data = game_data(g)
+    if g.get('cut_end'):
+        data = data[:-g['cut_end']]  # a damaged game: its last bytes are missing
     with open(argv[3], 'wb') as f:
-        f.write(runner + pad + game_data(g))
+        f.write(runner + pad + data)
     os.chmod(argv[3], 0o755)
 
 

@@ -17,7 +17,9 @@ GAME = {
     'constants': [('BASE', '40'), ('TWICE', 'BASE * 2'), ('GREETING', '"hi"'),
                   ('LOGGER', 'scr_log')],
     'scripts': [
-        {'name': 'scr_add', 'source': 'return argument0 + argument1;'},
+        # Lines end in CR LF, as the authoring program stores them.
+        {'name': 'scr_add',
+         'source': '// adds its two arguments\r\nvar s;\r\ns = argument0 + argument1; /* the sum\r\n */\r\nreturn s;\r\n'},
         None,
         {'name': 'scr_log',
          'source': 'file_text_write_string(global.f, argument0); file_text_writeln(global.f);'},

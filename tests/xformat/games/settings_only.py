@@ -1,13 +1,15 @@
 # Settings and nothing else: every field of the settings block changed from its default,
 # with the two loading-bar pictures and the loading picture, in one empty room that Esc
 # leaves. No filler values around the substitution table nor in front of the body, and a
-# table that reverses the byte values; the data sits at the first step past the runner.
+# table that reverses the byte values; compressed blocks stored without compression; the
+# data sits at the first step past the runner.
 GAME = {
     'id': 77,
     'guid': bytes(range(200, 216)),
     'table': [255 - i for i in range(256)],
     'table_filler': ([], []),
     'body_filler': [],
+    'zlib_level': 0,
     'library_name': 'utility.bin',
     'library': bytes(range(256)) * 4,
     'settings': {
