@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "runner/script/Code_Main.h"
@@ -41,8 +42,12 @@ class CVariableList {
   // a position tried first (and updated), so that a lookup repeated from one place of
   // the code costs one comparison.
   int32_t Find(int32_t id, int32_t& hint) const {
-    // Bounds by pointer: no division by the record size on this hot path.
-    if (hint >= 0 && variables.data() + hint < variables.data() + variables.size() &&
+    // Bounds in bytes: no division by the record size on this hot path (and no pointer
+    // formed beyond the list for a hint from another list).
+    if (hint >= 0 &&
+        static_cast<uintptr_t>(hint) * sizeof(RVariable) <
+            reinterpret_cast<uintptr_t>(std::to_address(variables.end())) -
+                reinterpret_cast<uintptr_t>(std::to_address(variables.begin())) &&
         variables[static_cast<size_t>(hint)].id == id) {
       return hint;
     }

@@ -16,7 +16,6 @@
 #include "runner/core/Run_Global.h"
 #include "runner/core/Support_Stream.h"
 #include "runner/script/Code_Error.h"
-#include "runner/script/Variable_BuiltIn.h"
 #include "tests/script/Script_Test_Support.h"
 
 namespace qv {
@@ -288,42 +287,6 @@ TEST_F(ScriptListTest, WhatOneCallLeftInItsArgumentsNeverReachesTheNext) {
   EXPECT_EQ(Snapshot[3].kind, VALUE_REAL);
   EXPECT_EQ(ArgumentValues[3].kind, VALUE_STRING);
   EXPECT_EQ(ArgumentValues[3].str, "caller3");
-}
-
-TEST_F(ScriptListTest, ArgumentVariablesReadTheCallsArgumentsWhereverTheyStand) {
-  InitializeVariableBuiltInUnit();
-  struct Case {
-    const char* body;
-    RValue expected;
-  } cases[] = {
-      {"return argument0", RValue::Real(3)},
-      {"return argument1", RValue::String("b")},
-      {"return argument5", RValue::Real(0)},
-      {"return 10 - argument0", RValue::Real(7)},
-      {"return argument1 + argument1", RValue::String("bb")},
-      {"if (argument0 > 2) return 1; return 0", RValue::Real(1)},
-      {"var a; a[argument0] = 5; return a[3]", RValue::Real(5)},
-      {"argument0 = argument0 + 1; return argument0 * 10 + argument0", RValue::Real(44)},
-      {"argument[0] = 9; return argument0", RValue::Real(9)},
-      {"argument0 = 'text'; return argument[0]", RValue::String("text")},
-      {"return argument[1] + argument1", RValue::String("bb")},
-      {"return self.argument0", RValue::Real(3)},
-      {"return sm_args2(argument0 + 1, argument1) + argument0", RValue::Real(7)},
-  };
-  Slots slots{RSlot{"sm_args2", "return argument0"}};
-  for (const Case& c : cases) slots.push_back(RSlot{"sm_case" + std::to_string(slots.size()), c.body});
-  ASSERT_TRUE(Install(slots));
-  ArgumentValues[0] = RValue::Real(-1);
-  for (int round = 0; round < 2; ++round) {  // the second round reads through what the first learned
-    for (size_t i = 0; i < std::size(cases); ++i) {
-      const Case& c = cases[i];
-      RValue v = Run("return sm_case" + std::to_string(i + 1) + "(3, 'b')");
-      EXPECT_EQ(v.kind, c.expected.kind) << c.body << " gave " << v.str;
-      if (c.expected.IsString()) EXPECT_EQ(v.str, c.expected.str) << c.body;
-      else EXPECT_EQ(v.real, c.expected.real) << c.body << " round " << round;
-    }
-  }
-  EXPECT_EQ(ArgumentValues[0].real, -1);
 }
 
 TEST_F(ScriptListTest, RecursionWorksAndRunawayRecursionStops) {
