@@ -3,9 +3,8 @@
 # own creation code. Sprites with separate masks whose stored boxes differ from what the
 # pixels would give (the instances' bounding boxes come from them), one with a shared
 # mask, one with no subimage and an empty slot; two backgrounds. The codes log what they
-# read; the draw event of the room start reads the pixels back and ends the game.
-# (The mask cells are read but not yet observed: the point-collision built-ins are not
-# available in the runner yet.)
+# read, the stored mask cells are tested with position_meeting; the draw event of the room
+# start reads the pixels back and ends the game.
 from xwrite import code
 
 RED, BLUE = 0xFFFF0000, 0xFF0000FF
@@ -74,6 +73,36 @@ GAME = {
                     'view_wport[0]', 'view_hport[0]', 'view_hborder[0]', 'view_vborder[0]',
                     'view_hspeed[0]', 'view_vspeed[0]', 'view_object[0]', 'view_angle[0]')),
                 log('"view1 " + ' + s('view_visible[1]', 'view_object[1]', 'view_wview[2]')),
+                log('"sprite " + ' + s('sprite_get_width(spr_block)', 'sprite_get_height(spr_block)',
+                    'sprite_get_number(spr_block)', 'sprite_get_xoffset(spr_block)',
+                    'sprite_get_yoffset(spr_block)', 'sprite_get_bbox_left(spr_block)',
+                    'sprite_get_bbox_top(spr_block)', 'sprite_get_bbox_right(spr_block)',
+                    'sprite_get_bbox_bottom(spr_block)')),
+                log('"empty " + ' + s('sprite_get_width(spr_empty)', 'sprite_get_number(spr_empty)',
+                    'sprite_exists(1)')),
+                log('"shared " + ' + s('sprite_get_bbox_left(spr_shared)', 'sprite_get_bbox_top(spr_shared)',
+                    'sprite_get_bbox_right(spr_shared)', 'sprite_get_bbox_bottom(spr_shared)')),
+                log('"background " + ' + s('background_get_width(bg_tiles)', 'background_get_height(bg_tiles)',
+                    'background_get_width(bg_wide)', 'background_get_height(bg_wide)',
+                    'background_get_width(bg_none)', 'background_get_height(bg_none)')),
+                log('"tile " + ' + s('tile_get_x(10000001)', 'tile_get_y(10000001)',
+                    'tile_get_left(10000001)', 'tile_get_top(10000001)', 'tile_get_width(10000001)',
+                    'tile_get_height(10000001)', 'tile_get_depth(10000001)',
+                    'tile_get_background(10000001)', 'tile_get_visible(10000001)',
+                    'tile_get_xscale(10000001)', 'tile_get_blend(10000001)',
+                    'tile_get_alpha(10000001)', 'tile_get_depth(10000005)')),
+                log('"find " + ' + s('tile_find(17, 33, false)', 'tile_find(41, 49, true)',
+                    'tile_find(20, 33, false)')),
+                # New ids continue from the last ids stored after the rooms.
+                log('"added tile " + ' + s('tile_add(bg_tiles, 0, 0, 1, 1, 0, 0, 7)')),
+                log('"new instance " + ' + s('instance_create(5, 5, obj_block)')),
+                # The stored mask cells, not the (fully opaque) pixels, decide; the child
+                # counts as its parent and tests the mask of its mask sprite inside the box.
+                log('"meeting " + ' + s('position_meeting(100, 49, obj_block)',
+                    'position_meeting(100, 50, obj_block)', 'position_meeting(101, 50, obj_block)',
+                    'position_meeting(102, 49, obj_block)', 'position_meeting(131, 110, obj_block)',
+                    'position_meeting(131, 109, obj_block)', 'position_meeting(61, 71, obj_block)',
+                    'position_meeting(60, 70, obj_block)')),
             ],
             # Drawn last (nearest): the pixels of the layer, the tiles and the sprites, read
             # back in room coordinates through view 0, which shows the room at scale 2.
