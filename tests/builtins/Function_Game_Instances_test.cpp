@@ -147,6 +147,48 @@ class InstanceBuiltinTest : public BuiltinTest {
   TestSprites sprites_;
 };
 
+TEST_F(InstanceBuiltinTest, RegisteredInOrderWithTheirCounts) {
+  struct Entry {
+    const char* name;
+    int32_t count;
+  } entries[] = {
+      {"collision_point", 5},         {"collision_rectangle", 7},        {"collision_circle", 6},
+      {"collision_ellipse", 7},       {"collision_line", 7},             {"instance_find", 2},
+      {"instance_exists", 1},         {"instance_number", 1},            {"instance_position", 3},
+      {"instance_nearest", 3},        {"instance_furthest", 3},          {"instance_place", 3},
+      {"instance_create", 3},         {"instance_copy", 1},              {"instance_change", 2},
+      {"instance_destroy", 0},        {"instance_sprite", 1},            {"position_empty", 2},
+      {"position_meeting", 3},        {"position_destroy", 2},           {"position_change", 4},
+      {"instance_deactivate_all", 1}, {"instance_deactivate_object", 1}, {"instance_deactivate_region", 6},
+      {"instance_activate_all", 0},   {"instance_activate_object", 1},   {"instance_activate_region", 5},
+  };
+  int32_t first = -1;
+  ASSERT_TRUE(FindFunctionId("collision_point", first));
+  int32_t id = first;
+  for (const auto& e : entries) {
+    int32_t found = -1;
+    ASSERT_TRUE(FindFunctionId(e.name, found)) << e.name;
+    EXPECT_EQ(found, id++) << e.name;
+    EXPECT_EQ(GetFunctionArgCount(found), e.count) << e.name;
+    EXPECT_EQ(PlaceholderName(RoutineAddress(BuiltinFunctions()[static_cast<size_t>(found)].handler)), nullptr)
+        << e.name << " is still a placeholder";
+  }
+  for (const char* name : {"place_free", "place_empty", "place_meeting"}) {
+    int32_t found = -1;
+    ASSERT_TRUE(FindFunctionId(name, found)) << name;
+    EXPECT_EQ(PlaceholderName(RoutineAddress(BuiltinFunctions()[static_cast<size_t>(found)].handler)), nullptr)
+        << name;
+  }
+}
+
+TEST_F(InstanceBuiltinTest, WhileARoomChangeIsPendingCreatedInstancesGetNoCreateEvent) {
+  Define(PARENT, EVENT_CREATE, "ic_log('c')");
+  RoomRequest = ROOM_REQUEST_END;
+  EXPECT_EQ(As(nullptr, "instance_create", {R(0), R(0), R(PARENT)}), 100001);
+  EXPECT_EQ(Log, "");
+  EXPECT_EQ(CurrentRoom->GetInstanceCount(), 1);
+}
+
 TEST_F(InstanceBuiltinTest, ShapeSearchesFindTheFirstLiveInstanceOfTheSet) {
   CInstance* a = Add(PARENT, 0, 0);      // 100001: box 0..31
   CInstance* b = Add(CHILD, 16, 16);     // 100002: box 16..47
