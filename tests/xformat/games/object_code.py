@@ -29,6 +29,8 @@ GAME = {
         'LoadingImage': [[0xFF0000, 0x00FF00], [0x0000FF, 0xFFFFFF]],
         'LoadingAlpha': 200,
         'UnsetVariablesAsZero': True,
+        'DisplayErrors': False,
+        'WriteErrorLog': True,
         'EscEndsGame': False,
         'ScalingPercent': 100,
         'OutsideColor': 0,
@@ -41,6 +43,11 @@ GAME = {
                 line('"caption " + room_caption'),
                 line('"game " + string(game_id) + " depth " + string(depth)'),
                 line('"unset " + string(never_set)'),
+                # Errors go to the log only: not shown, not stopping the game.
+                code('bad = "text" + x;'),
+                code('var h; h = file_text_open_read("game_errors.log");'
+                     ' global.logged = h >= 0; if (h >= 0) file_text_close(h);'),
+                line('"error " + string(error_occurred) + " logged " + string(global.logged)'),
                 set_variable('count', '5'),
                 set_variable('count', '2', relative=True),
                 line('"count " + string(count)'),
