@@ -10,8 +10,11 @@
 #include <memory>
 #include <string>
 
+#include "platform/image/BMPEncoder.h"
 #include "platform/image/ImageBitmap.h"
+#include "platform/image/Picture.h"
 #include "platform/os/FileSystem.h"
+#include "runner/builtins/Function_File.h"
 #include "runner/core/Action_Class.h"
 #include "runner/core/Background_Main.h"
 #include "runner/core/Event_Class.h"
@@ -319,6 +322,66 @@ void Builtin_background_assign(CInstance*, CInstance*, int32_t, const RValue* ar
   }
 }
 
+// Saving an image: a PNG with its alpha for a ".png" name (letter case ignored), any
+// other name a Windows bitmap. Secure mode refuses a name with a path as for any file
+// written. A failure to write is not reported.
+bool SaveRefused(const std::string& name) { return SecureModeRefuses(SecureRefusal::WriteFile, name); }
+bool IsPngName(const std::string& name) { return platform::FormatFromName(name) == platform::PictureFormat::PNG; }
+
+template <class Png, class Bitmap>
+void SaveImage(const std::string& name, Png png, Bitmap bitmap) {
+  const std::string path = platform::TranslatePath(name);
+  try {
+    if (IsPngName(name)) {
+      if (std::unique_ptr<TBitmap32> copy = png()) copy->SaveToFile(path);
+    } else if (std::unique_ptr<platform::ImageBitmap> picture = bitmap()) {
+      platform::WriteBMPFile(*picture, path);
+    }
+  } catch (const std::exception&) {
+    // nothing written; the game is not told
+  }
+}
+
+void Builtin_sprite_save(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  const CSprite* s = GetSprite(IndexArgument(args, 0));
+  if (!ExistsOrReport(s != nullptr, "Trying to save non-existing sprite bitmap.")) return;
+  const std::string& name = args[2].str;
+  if (!ExistsOrReport(!name.empty(), "Trying to save sprite bitmap to empty image file name.")) return;
+  if (SaveRefused(name)) return;
+  const int32_t n = IndexArgument(args, 1);
+  if (n < 0 || n >= s->GetCount()) return;
+  SaveImage(
+      name, [&] { return s->CopySubimage(n); }, [&] { return s->MakeSubimageBitmap(n); });
+}
+
+// All subimages side by side on a transparent strip, always as PNG data.
+void Builtin_sprite_save_strip(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  const CSprite* s = GetSprite(IndexArgument(args, 0));
+  if (!ExistsOrReport(s != nullptr, "Trying to save non-existing sprite bitmap.")) return;
+  const std::string& name = args[1].str;
+  if (!ExistsOrReport(!name.empty(), "Trying to save sprite bitmap to empty image file name.")) return;
+  if (SaveRefused(name)) return;
+  const int32_t count = s->GetCount(), w = s->GetWidth(), h = s->GetHeight();
+  if (count < 1 || !platform::ImageSizeAllowed(int64_t{count} * w, h)) return;  // nothing, or too large to make
+  try {
+    std::unique_ptr<TBitmap32> strip = TBitmap32::CreateSize(count * w, h);
+    for (int32_t i = 0; i < count; ++i) strip->Draw(i * w, 0, s->GetSubimage(i), BM32_COPY);
+    strip->SaveToFile(platform::TranslatePath(name));
+  } catch (const std::exception&) {
+    // nothing written; the game is not told
+  }
+}
+
+void Builtin_background_save(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  const CBackground* b = GetBackground(IndexArgument(args, 0));
+  if (!ExistsOrReport(b != nullptr, "Trying to save non-existing background bitmap.")) return;
+  const std::string& name = args[1].str;
+  if (!ExistsOrReport(!name.empty(), "Trying to save background bitmap to empty image file name.")) return;
+  if (SaveRefused(name)) return;
+  SaveImage(
+      name, [&] { return b->CopyImage(); }, [&] { return b->MakeImageBitmap(); });
+}
+
 // ---- End of sprites and backgrounds
 
 // name, handler, argument count (-1: any number). The order fixes the ids 785 to 943.
@@ -350,8 +413,8 @@ constexpr BuiltinTableEntry kResourceFunctions[] = {
     {"sprite_duplicate", Builtin_sprite_duplicate, 1},
     {"sprite_assign", Builtin_sprite_assign, 2},
     {"sprite_merge", Builtin_sprite_merge, 2},
-    {"sprite_save", NotAvailable<"sprite_save">, 3},
-    {"sprite_save_strip", NotAvailable<"sprite_save_strip">, 2},
+    {"sprite_save", Builtin_sprite_save, 3},
+    {"sprite_save_strip", Builtin_sprite_save_strip, 2},
     {"sprite_collision_mask", Builtin_sprite_collision_mask, 9},
 
     // Backgrounds
@@ -372,7 +435,7 @@ constexpr BuiltinTableEntry kResourceFunctions[] = {
     {"background_delete", Builtin_background_delete, 1},
     {"background_duplicate", Builtin_background_duplicate, 1},
     {"background_assign", Builtin_background_assign, 2},
-    {"background_save", NotAvailable<"background_save">, 2},
+    {"background_save", Builtin_background_save, 2},
 
     // Sounds
     {"sound_name", NotAvailable<"sound_name">, 1},

@@ -4,10 +4,12 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "runner/builtins/Function_File.h"
 #include "runner/core/BM32_Bitmap.h"
 #include "runner/core/Background_Main.h"
 #include "runner/core/Sprite_Main.h"
@@ -57,6 +59,7 @@ class SpriteBuiltins : public test::BuiltinTest {
   void TearDown() override {
     ClearSprites();
     ClearBackgrounds();
+    SecureMode = false;
     device_.Close();
     if (!folder_.empty()) std::filesystem::remove_all(folder_);
     BuiltinTest::TearDown();
@@ -287,6 +290,76 @@ TEST_F(SpriteBuiltins, CapturesKeepTheirIdAndCountTheirFlagsStrictly) {
   EXPECT_EQ(Real("background_get_width", {R(back)}), 5);
   EXPECT_EQ(GetBackground(RoundToInt(back))->GetImage().GetPixel(0, 0) >> 24, 0u)
       << "0.5 is true for background captures";
+}
+
+// The first bytes of a file ("" when it cannot be read).
+std::string Head(const std::string& path, size_t n) {
+  std::ifstream file(path, std::ios::binary);
+  std::string bytes(n, '\0');
+  if (!file.read(bytes.data(), static_cast<std::streamsize>(n))) return "";
+  return bytes;
+}
+
+TEST_F(SpriteBuiltins, SavingImages) {
+  // PNG by the extension in any letter case, read back with its size; else a bitmap file.
+  const std::string png = folder_ + "/one.PNG", bmp = folder_ + "/one.bmp", other = folder_ + "/one.dat";
+  EXPECT_EQ(Real("sprite_save", {R(0), R(0), S(png)}), 0);
+  EXPECT_EQ(Head(png, 4), "\x89PNG");
+  EXPECT_EQ(Real("sprite_add", {S(png), R(1), R(0), R(0), R(0), R(0)}), 3);
+  EXPECT_EQ(Real("sprite_get_width", {R(3)}), 20);
+  EXPECT_EQ(GetSprite(3)->GetSubimage(0)->GetPixel(19, 0), 0xFF0000FFu);
+  Real("sprite_save", {R(0), R(0), S(other)});
+  EXPECT_EQ(Head(other, 2), "BM");
+  Real("background_save", {R(0), S(bmp)});
+  EXPECT_EQ(Head(bmp, 2), "BM");
+  EXPECT_EQ(Real("background_add", {S(bmp), R(0), R(0)}), 2);
+  EXPECT_EQ(Real("background_get_width", {R(2)}), 8);
+  EXPECT_EQ(GetBackground(2)->GetImage().GetPixel(7, 5) & 0xFFFFFFu, 0x00FF00u);
+
+  // A subimage outside the sprite writes nothing and says nothing.
+  const std::string none = folder_ + "/none.png";
+  EXPECT_EQ(Real("sprite_save", {R(0), R(5), S(none)}), 0);
+  EXPECT_EQ(Real("sprite_save", {R(0), R(-1), S(none)}), 0);
+  EXPECT_FALSE(std::filesystem::exists(none));
+
+  // The strip is PNG data whatever the name says: two 20-pixel subimages side by side.
+  Real("sprite_merge", {R(0), R(0)});
+  const std::string strip = folder_ + "/strip.bmp";
+  Real("sprite_save_strip", {R(0), S(strip)});
+  EXPECT_EQ(Head(strip, 4), "\x89PNG");
+  const double back = Real("background_add", {S(strip), R(0), R(0)});
+  EXPECT_EQ(Real("background_get_width", {R(back)}), 40);
+  EXPECT_EQ(GetBackground(RoundToInt(back))->GetImage().GetPixel(20, 0), 0xFFFF0000u);
+  Real("sprite_save_strip", {R(2), S(none)});
+  EXPECT_FALSE(std::filesystem::exists(none)) << "a sprite without subimages writes nothing";
+
+  struct Case {
+    std::string name;
+    std::vector<RValue> args;
+    std::string error;
+  };
+  const std::vector<Case> cases = {
+      {"sprite_save", {R(1), R(0), S("")}, "Trying to save non-existing sprite bitmap."},
+      {"sprite_save", {R(0), R(0), S("")}, "Trying to save sprite bitmap to empty image file name."},
+      {"sprite_save_strip", {R(1), S("")}, "Trying to save non-existing sprite bitmap."},
+      {"sprite_save_strip", {R(0), S("")}, "Trying to save sprite bitmap to empty image file name."},
+      {"background_save", {R(1), S("")}, "Trying to save non-existing background bitmap."},
+      {"background_save", {R(0), S("")}, "Trying to save background bitmap to empty image file name."},
+  };
+  for (const Case& c : cases) EXPECT_EQ(CallAs(nullptr, c.name, c.args).error, c.error) << c.name;
+}
+
+TEST_F(SpriteBuiltins, SecureModeRefusesSavingThroughAPath) {
+  SecureMode = true;
+  const std::string png = folder_ + "/refused.png";
+  EXPECT_EQ(Call("sprite_save", {R(0), R(0), S(png)}).error, SecureModeMessage(SecureRefusal::WriteFile, png));
+  EXPECT_EQ(Call("sprite_save_strip", {R(0), S(png)}).error, SecureModeMessage(SecureRefusal::WriteFile, png));
+  EXPECT_EQ(Call("background_save", {R(0), S(png)}).error, SecureModeMessage(SecureRefusal::WriteFile, png));
+  EXPECT_FALSE(std::filesystem::exists(png));
+  // Reading is never refused.
+  const std::string picture = WritePicture("read.png", 4, 4);
+  EXPECT_EQ(Real("sprite_add", {S(picture), R(1), R(0), R(0), R(0), R(0)}), 3);
+  SecureMode = false;
 }
 
 }  // namespace
