@@ -348,6 +348,14 @@ void PostAutomationInput(int64_t step) {
   }
 }
 
+bool PostNextAutomationInput() {
+  Seam& seam = TheSeam();
+  if (!seam.loaded) LoadSeam(seam);
+  if (seam.next >= seam.lines.size()) return false;
+  PostAutomationInput(seam.lines[seam.next].step);
+  return true;
+}
+
 bool AutomationMousePosition(int& x, int& y) {
   const Seam& seam = TheSeam();
   if (!seam.mouse_set) return false;

@@ -16,7 +16,8 @@
 //   wheel up / wheel down
 //   close                        the game window's close button
 // Lines are posted in file order; empty lines and lines starting with # are skipped; a
-// line that does not read is reported once on standard error and skipped.
+// line that does not read is reported once on standard error and skipped. While game
+// code waits for a key or a click, the lines of the next step are posted at once.
 #pragma once
 
 #include <cstdint>
@@ -51,6 +52,11 @@ std::string Utf8ToWindows1252(const std::string& text);
 // Posts the seam's events of every line whose step is at most step and that was not
 // posted yet. Without QV_INPUT nothing happens.
 void PostAutomationInput(int64_t step);
+
+// For a wait for input inside a step (keyboard_wait, mouse_wait), where no later step
+// comes to post the next lines: posts the lines of the earliest step not posted yet, at
+// once. False when there is none left (or no QV_INPUT).
+bool PostNextAutomationInput();
 
 // The mouse position the seam last set (client coordinates of the game window); false
 // while the seam has set none, and then the system's position holds.

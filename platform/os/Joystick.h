@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace platform {
 
@@ -15,5 +16,15 @@ struct JoystickState {
 // The joystick's state now; false when there is no such joystick (the joystick
 // subsystem is started at the first call).
 bool ReadJoystick(int id, JoystickState& state);
+
+struct JoystickCapabilities {
+  std::string name;      // the product name, at most 32 characters
+  uint32_t axes = 0;     // axes in use (at most 6 are reported in the state)
+  uint32_t buttons = 0;  // at most 32
+  bool has_pov = false;  // a point-of-view hat
+};
+
+// What the joystick offers; false when there is no such joystick.
+bool ReadJoystickCapabilities(int id, JoystickCapabilities& caps);
 
 }  // namespace platform

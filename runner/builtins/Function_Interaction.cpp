@@ -4,32 +4,290 @@
 // its lines' handlers as it is built.
 #include "runner/builtins/Function_Interaction.h"
 
+#include <SDL2/SDL.h>
+
+#include <array>
 #include <cstdint>
 
+#include "platform/app/App.h"
+#include "platform/app/Input.h"
+#include "platform/app/Keyboard.h"
+#include "platform/clock/Clock.h"
+#include "platform/os/Joystick.h"
+#include "runner/core/IO_Main.h"
+#include "runner/core/Support_Number.h"
+#include "runner/render/Graphics_Window.h"
 #include "runner/script/Code_Function.h"
 
 namespace qv {
 
 namespace {
 
+// ---- Keyboard, mouse and joysticks
+// The keyboard and mouse answers come from the input tables that the game window's
+// handlers keep; the pressed, released and wheel flags cover the time since the last
+// step ended.
+
+constexpr int32_t KEY_NONE = 0;  // vk_nokey: no key at all
+constexpr int32_t KEY_ANY = 1;   // vk_anykey
+constexpr int32_t BUTTON_ANY = -1;
+constexpr int32_t BUTTON_NONE = 0;
+
+void SetFlag(RValue& result, bool value) { result.SetReal(value ? 1 : 0); }
+
+// keyboard_check and its pressed and released forms: 0 asks for no key at all, 1 for
+// any key, 2..255 for that key; other codes are never set.
+bool CheckKeyTable(const std::array<bool, KEY_COUNT>& table, int32_t key) {
+  bool any = false;
+  for (bool set : table) any = any || set;
+  if (key == KEY_NONE) return !any;
+  if (key == KEY_ANY) return any;
+  if (key >= 2 && key < KEY_COUNT) return table[static_cast<size_t>(key)];
+  return false;
+}
+
+// The mouse checks: -1 any of the three buttons, 0 none of them, 1..3 that button.
+bool CheckButtonTable(const std::array<bool, MOUSE_BUTTON_COUNT + 1>& table, int32_t button) {
+  bool any = false;
+  for (int32_t b = 1; b <= MOUSE_BUTTON_COUNT; ++b) any = any || table[static_cast<size_t>(b)];
+  if (button == BUTTON_ANY) return any;
+  if (button == BUTTON_NONE) return !any;
+  if (button >= 1 && button <= MOUSE_BUTTON_COUNT) return table[static_cast<size_t>(button)];
+  return false;
+}
+
+// Lets the pending window messages run, so that key and mouse events that arrived
+// reach the input tables.
+void PumpMessages() { platform::App().ProcessMessages(); }
+
+void keyboard_check(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  SetFlag(result, CheckKeyTable(KeyHeld, RoundToInt(args[0].real)));
+}
+
+void keyboard_check_pressed(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  SetFlag(result, CheckKeyTable(KeyPressed, RoundToInt(args[0].real)));
+}
+
+void keyboard_check_released(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  SetFlag(result, CheckKeyTable(KeyReleased, RoundToInt(args[0].real)));
+}
+
+void keyboard_set_map(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  SetKeyboardMap(RoundToInt(args[0].real), RoundToInt(args[1].real));
+}
+
+void keyboard_get_map(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  result.SetReal(GetKeyboardMap(RoundToInt(args[0].real)));
+}
+
+void keyboard_unset_map(CInstance*, CInstance*, int32_t, const RValue*, RValue&) { UnsetKeyboardMap(); }
+
+void mouse_check_button(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  SetFlag(result, CheckButtonTable(MouseHeld, RoundToInt(args[0].real)));
+}
+
+void mouse_check_button_pressed(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  SetFlag(result, CheckButtonTable(MousePressed, RoundToInt(args[0].real)));
+}
+
+void mouse_check_button_released(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  SetFlag(result, CheckButtonTable(MouseReleased, RoundToInt(args[0].real)));
+}
+
+void mouse_wheel_up(CInstance*, CInstance*, int32_t, const RValue*, RValue& result) {
+  SetFlag(result, CheckMouseWheelUp());
+}
+
+void mouse_wheel_down(CInstance*, CInstance*, int32_t, const RValue*, RValue& result) {
+  SetFlag(result, CheckMouseWheelDown());
+}
+
+// The clears let the pending messages run first, so that a key that is already on its
+// way does not set the flags again right after.
+void keyboard_clear(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  const int32_t key = RoundToInt(args[0].real);
+  PumpMessages();
+  ClearKeyboardKey(key);
+}
+
+void mouse_clear(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  const int32_t button = RoundToInt(args[0].real);
+  PumpMessages();
+  ClearMouseButton(button);
+}
+
+void io_clear(CInstance*, CInstance*, int32_t, const RValue*, RValue&) {
+  PumpMessages();
+  ClearInput();
+}
+
+void io_handle(CInstance*, CInstance*, int32_t, const RValue*, RValue&) { PumpMessages(); }
+
+// The waits end when the game window's handlers record a key (or a click): the last
+// key is cleared first, so that an earlier key does not end the wait at once. They end
+// too when the program is told to quit, which would otherwise leave nothing to end them.
+constexpr int64_t WAIT_PAUSE_US = 50000;
+
+template <typename Done>
+void WaitForInput(Done done) {
+  PumpMessages();
+  while (!done() && !platform::App().Terminated()) {
+    platform::WaitMicroseconds(WAIT_PAUSE_US);
+    platform::PostNextAutomationInput();  // headless runs feed their input step by step
+    PumpMessages();
+  }
+}
+
+void keyboard_wait(CInstance*, CInstance*, int32_t, const RValue*, RValue&) {
+  keyboard_lastkey = 0;
+  WaitForInput([] { return keyboard_lastkey != 0; });
+}
+
+void mouse_wait(CInstance*, CInstance*, int32_t, const RValue*, RValue&) {
+  mouse_lastbutton = 0;
+  WaitForInput([] { return mouse_lastbutton != 0; });
+}
+
+// The keys the game makes itself go to the game window as events, like keys the player
+// types; they reach the tables only through its handlers.
+uint32_t GameWindowId() {
+  SDL_Window* window = GetWindowHandle();
+  return window ? SDL_GetWindowID(window) : 0;
+}
+
+void keyboard_check_direct(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  SetFlag(result, platform::KeyIsDown(RoundToInt(args[0].real)));
+}
+
+void keyboard_get_numlock(CInstance*, CInstance*, int32_t, const RValue*, RValue& result) {
+  SetFlag(result, platform::NumLockOn());
+}
+
+void keyboard_set_numlock(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  if (RealIsTrue(args[0].real) != platform::NumLockOn()) platform::ToggleNumLock(GameWindowId());
+}
+
+void keyboard_key_press(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  platform::PostKeyEvent(GameWindowId(), RoundToInt(args[0].real) & 0xFF, true);
+}
+
+void keyboard_key_release(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  platform::PostKeyEvent(GameWindowId(), RoundToInt(args[0].real) & 0xFF, false);
+}
+
+// Joysticks: 2 exactly is the second joystick, every other value the first. A missing
+// joystick leaves each answer at its preset.
+int JoystickNumber(const RValue& id) { return id.real == 2.0 ? 2 : 1; }
+
+constexpr uint32_t STICK_LOW = 20000;
+constexpr uint32_t STICK_HIGH = 44000;
+constexpr double AXIS_MIDDLE = 32767.0;
+constexpr int32_t KEY_NUMPAD0 = 96;
+constexpr int32_t KEY_NUMPAD5 = 101;
+constexpr int32_t POV_CENTRED = -1;
+constexpr double POV_FULL_TURN = 360.0;
+
+void joystick_exists(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  platform::JoystickState state;
+  SetFlag(result, platform::ReadJoystick(JoystickNumber(args[0]), state));
+}
+
+// The stick's direction as the numeric-keypad key laid out that way: 7 8 9 above,
+// 4 5 6 level (5 centred), 1 2 3 below.
+void joystick_direction(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  result.SetReal(KEY_NUMPAD5);
+  platform::JoystickState state;
+  if (!platform::ReadJoystick(JoystickNumber(args[0]), state)) return;
+  int32_t key = state.y < STICK_LOW ? 6 : state.y > STICK_HIGH ? 0 : 3;
+  key += state.x < STICK_LOW ? 1 : state.x > STICK_HIGH ? 3 : 2;
+  result.SetReal(KEY_NUMPAD0 + key);
+}
+
+void joystick_name(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  platform::JoystickCapabilities caps;
+  platform::ReadJoystickCapabilities(JoystickNumber(args[0]), caps);
+  result.SetString(caps.name.substr(0, caps.name.find('\0')));
+}
+
+void joystick_axes(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  platform::JoystickCapabilities caps;
+  if (platform::ReadJoystickCapabilities(JoystickNumber(args[0]), caps)) result.SetReal(caps.axes);
+}
+
+void joystick_buttons(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  platform::JoystickCapabilities caps;
+  if (platform::ReadJoystickCapabilities(JoystickNumber(args[0]), caps)) result.SetReal(caps.buttons);
+}
+
+void joystick_has_pov(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  platform::JoystickCapabilities caps;
+  if (platform::ReadJoystickCapabilities(JoystickNumber(args[0]), caps)) SetFlag(result, caps.has_pov);
+}
+
+void joystick_check_button(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  platform::JoystickState state;
+  if (!platform::ReadJoystick(JoystickNumber(args[0]), state)) return;
+  const int32_t button = RoundToInt(args[1].real);
+  if (button >= 1 && button <= 32) SetFlag(result, ((state.buttons >> (button - 1)) & 1u) != 0);
+}
+
+// An axis position 0..65535 as about -1..1; 0 without the joystick.
+void SetAxis(const RValue& id, uint32_t platform::JoystickState::*axis, RValue& result) {
+  platform::JoystickState state;
+  if (platform::ReadJoystick(JoystickNumber(id), state))
+    result.SetReal(static_cast<double>(state.*axis) / AXIS_MIDDLE - 1.0);
+}
+
+void joystick_xpos(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  SetAxis(args[0], &platform::JoystickState::x, result);
+}
+
+void joystick_ypos(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  SetAxis(args[0], &platform::JoystickState::y, result);
+}
+
+void joystick_zpos(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  SetAxis(args[0], &platform::JoystickState::z, result);
+}
+
+void joystick_rpos(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  SetAxis(args[0], &platform::JoystickState::r, result);
+}
+
+void joystick_upos(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  SetAxis(args[0], &platform::JoystickState::u, result);
+}
+
+void joystick_vpos(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  SetAxis(args[0], &platform::JoystickState::v, result);
+}
+
+void joystick_pov(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  result.SetReal(POV_CENTRED);
+  platform::JoystickState state;
+  if (!platform::ReadJoystick(JoystickNumber(args[0]), state) || state.pov < 0) return;
+  const double degrees = state.pov / 100.0;
+  if (degrees <= POV_FULL_TURN) result.SetReal(degrees);
+}
+
 // name, handler, argument count (-1: any number). The order fixes the ids 564 to 660.
 constexpr BuiltinTableEntry kInteractionFunctions[] = {
     // Splash and game information
     {"splash_set_caption", NotAvailable<"splash_set_caption">, 1},
     {"splash_set_fullscreen", NotAvailable<"splash_set_fullscreen">, 1},
-    {"splash_set_main", NotAvailable<"splash_set_main">, 1},
-    {"splash_set_scale", NotAvailable<"splash_set_scale">, 1},
-    {"splash_set_cursor", NotAvailable<"splash_set_cursor">, 1},
-    {"splash_set_color", NotAvailable<"splash_set_color">, 1},
     {"splash_set_border", NotAvailable<"splash_set_border">, 1},
     {"splash_set_size", NotAvailable<"splash_set_size">, 2},
     {"splash_set_position", NotAvailable<"splash_set_position">, 2},
     {"splash_set_adapt", NotAvailable<"splash_set_adapt">, 1},
     {"splash_set_top", NotAvailable<"splash_set_top">, 1},
+    {"splash_set_color", NotAvailable<"splash_set_color">, 1},
+    {"splash_set_main", NotAvailable<"splash_set_main">, 1},
+    {"splash_set_scale", NotAvailable<"splash_set_scale">, 1},
+    {"splash_set_cursor", NotAvailable<"splash_set_cursor">, 1},
     {"splash_set_interrupt", NotAvailable<"splash_set_interrupt">, 1},
     {"splash_set_stop_key", NotAvailable<"splash_set_stop_key">, 1},
-    {"splash_set_stop_mouse", NotAvailable<"splash_set_stop_mouse">, 1},
     {"splash_set_close_button", NotAvailable<"splash_set_close_button">, 1},
+    {"splash_set_stop_mouse", NotAvailable<"splash_set_stop_mouse">, 1},
     {"splash_show_video", NotAvailable<"splash_show_video">, 2},
     {"splash_show_image", NotAvailable<"splash_show_image">, 2},
     {"splash_show_text", NotAvailable<"splash_show_text">, 2},
@@ -37,61 +295,20 @@ constexpr BuiltinTableEntry kInteractionFunctions[] = {
     {"show_image", NotAvailable<"show_image">, 3},
     {"show_video", NotAvailable<"show_video">, 3},
     {"show_text", NotAvailable<"show_text">, 4},
+    {"show_message", NotAvailable<"show_message">, 1},
+    {"show_question", NotAvailable<"show_question">, 1},
+    {"show_error", NotAvailable<"show_error">, 2},
     {"show_info", NotAvailable<"show_info">, 0},
     {"load_info", NotAvailable<"load_info">, 1},
 
-    // Keyboard
-    {"keyboard_check", NotAvailable<"keyboard_check">, 1},
-    {"keyboard_check_pressed", NotAvailable<"keyboard_check_pressed">, 1},
-    {"keyboard_check_released", NotAvailable<"keyboard_check_released">, 1},
-    {"keyboard_check_direct", NotAvailable<"keyboard_check_direct">, 1},
-    {"keyboard_get_numlock", NotAvailable<"keyboard_get_numlock">, 0},
-    {"keyboard_set_numlock", NotAvailable<"keyboard_set_numlock">, 1},
-    {"keyboard_key_press", NotAvailable<"keyboard_key_press">, 1},
-    {"keyboard_key_release", NotAvailable<"keyboard_key_release">, 1},
-    {"keyboard_set_map", NotAvailable<"keyboard_set_map">, 2},
-    {"keyboard_get_map", NotAvailable<"keyboard_get_map">, 1},
-    {"keyboard_unset_map", NotAvailable<"keyboard_unset_map">, 0},
-    {"keyboard_clear", NotAvailable<"keyboard_clear">, 1},
-    {"keyboard_wait", NotAvailable<"keyboard_wait">, 0},
-
-    // Mouse
-    {"mouse_check_button", NotAvailable<"mouse_check_button">, 1},
-    {"mouse_check_button_pressed", NotAvailable<"mouse_check_button_pressed">, 1},
-    {"mouse_check_button_released", NotAvailable<"mouse_check_button_released">, 1},
-    {"mouse_wheel_up", NotAvailable<"mouse_wheel_up">, 0},
-    {"mouse_wheel_down", NotAvailable<"mouse_wheel_down">, 0},
-    {"mouse_clear", NotAvailable<"mouse_clear">, 1},
-    {"mouse_wait", NotAvailable<"mouse_wait">, 0},
-
-    // Input state
-    {"io_clear", NotAvailable<"io_clear">, 0},
-    {"io_handle", NotAvailable<"io_handle">, 0},
-
-    // Joysticks
-    {"joystick_exists", NotAvailable<"joystick_exists">, 1},
-    {"joystick_name", NotAvailable<"joystick_name">, 1},
-    {"joystick_axes", NotAvailable<"joystick_axes">, 1},
-    {"joystick_buttons", NotAvailable<"joystick_buttons">, 1},
-    {"joystick_has_pov", NotAvailable<"joystick_has_pov">, 1},
-    {"joystick_direction", NotAvailable<"joystick_direction">, 1},
-    {"joystick_check_button", NotAvailable<"joystick_check_button">, 2},
-    {"joystick_xpos", NotAvailable<"joystick_xpos">, 1},
-    {"joystick_ypos", NotAvailable<"joystick_ypos">, 1},
-    {"joystick_zpos", NotAvailable<"joystick_zpos">, 1},
-    {"joystick_rpos", NotAvailable<"joystick_rpos">, 1},
-    {"joystick_upos", NotAvailable<"joystick_upos">, 1},
-    {"joystick_vpos", NotAvailable<"joystick_vpos">, 1},
-    {"joystick_pov", NotAvailable<"joystick_pov">, 1},
-
     // High scores
     {"highscore_show", NotAvailable<"highscore_show">, 1},
-    {"highscore_show_ext", NotAvailable<"highscore_show_ext">, 7},
     {"highscore_set_background", NotAvailable<"highscore_set_background">, 1},
     {"highscore_set_border", NotAvailable<"highscore_set_border">, 1},
     {"highscore_set_font", NotAvailable<"highscore_set_font">, 3},
     {"highscore_set_strings", NotAvailable<"highscore_set_strings">, 3},
     {"highscore_set_colors", NotAvailable<"highscore_set_colors">, 3},
+    {"highscore_show_ext", NotAvailable<"highscore_show_ext">, 7},
     {"highscore_clear", NotAvailable<"highscore_clear">, 0},
     {"highscore_add", NotAvailable<"highscore_add">, 2},
     {"highscore_add_current", NotAvailable<"highscore_add_current">, 0},
@@ -100,10 +317,7 @@ constexpr BuiltinTableEntry kInteractionFunctions[] = {
     {"draw_highscore", NotAvailable<"draw_highscore">, 4},
 
     // Messages, questions, input and menus
-    {"show_message", NotAvailable<"show_message">, 1},
-    {"show_question", NotAvailable<"show_question">, 1},
     {"show_message_ext", NotAvailable<"show_message_ext">, 4},
-    {"show_error", NotAvailable<"show_error">, 2},
     {"message_background", NotAvailable<"message_background">, 1},
     {"message_button", NotAvailable<"message_button">, 1},
     {"message_alpha", NotAvailable<"message_alpha">, 1},
@@ -124,6 +338,46 @@ constexpr BuiltinTableEntry kInteractionFunctions[] = {
     {"get_save_filename", NotAvailable<"get_save_filename">, 2},
     {"get_directory", NotAvailable<"get_directory">, 1},
     {"get_directory_alt", NotAvailable<"get_directory_alt">, 2},
+
+    // Keyboard, mouse and joysticks
+    {"keyboard_get_numlock", keyboard_get_numlock, 0},
+    {"keyboard_set_numlock", keyboard_set_numlock, 1},
+    {"keyboard_key_press", keyboard_key_press, 1},
+    {"keyboard_key_release", keyboard_key_release, 1},
+    {"keyboard_set_map", keyboard_set_map, 2},
+    {"keyboard_get_map", keyboard_get_map, 1},
+    {"keyboard_unset_map", keyboard_unset_map, 0},
+    {"keyboard_check", keyboard_check, 1},
+    {"keyboard_check_pressed", keyboard_check_pressed, 1},
+    {"keyboard_check_released", keyboard_check_released, 1},
+    {"keyboard_check_direct", keyboard_check_direct, 1},
+    {"mouse_check_button", mouse_check_button, 1},
+    {"mouse_check_button_pressed", mouse_check_button_pressed, 1},
+    {"mouse_check_button_released", mouse_check_button_released, 1},
+    {"mouse_wheel_up", mouse_wheel_up, 0},
+    {"mouse_wheel_down", mouse_wheel_down, 0},
+    {"joystick_exists", joystick_exists, 1},
+    {"joystick_direction", joystick_direction, 1},
+    {"joystick_name", joystick_name, 1},
+    {"joystick_axes", joystick_axes, 1},
+    {"joystick_buttons", joystick_buttons, 1},
+    {"joystick_has_pov", joystick_has_pov, 1},
+    {"joystick_check_button", joystick_check_button, 2},
+    {"joystick_xpos", joystick_xpos, 1},
+    {"joystick_ypos", joystick_ypos, 1},
+    {"joystick_zpos", joystick_zpos, 1},
+    {"joystick_rpos", joystick_rpos, 1},
+    {"joystick_upos", joystick_upos, 1},
+    {"joystick_vpos", joystick_vpos, 1},
+    {"joystick_pov", joystick_pov, 1},
+
+    // Clearing, pumping and waiting
+    {"keyboard_clear", keyboard_clear, 1},
+    {"mouse_clear", mouse_clear, 1},
+    {"io_clear", io_clear, 0},
+    {"io_handle", io_handle, 0},
+    {"keyboard_wait", keyboard_wait, 0},
+    {"mouse_wait", mouse_wait, 0},
 };
 
 }  // namespace

@@ -37,7 +37,7 @@ constexpr RUnitRange kUnits[] = {
     {"Function_Graphics", 206, 198, 403, "display_get_width", 0, "surface_copy_part", 8},
     {"Function_Game", 81, 404, 484, "move_random", 2, "sleep", 1},
     {"Function_File", 79, 485, 563, "file_bin_open", 2, "disk_size", -1},
-    {"Function_Interaction", 97, 564, 660, "splash_set_caption", 1, "get_directory_alt", 2},
+    {"Function_Interaction", 97, 564, 660, "splash_set_caption", 1, "mouse_wait", 0},
     {"Function_DPlay", 29, 661, 689, "mplay_init_ipx", 0, "mplay_ipaddress", 0},
     {"Function_Misc", 95, 690, 784, "event_inherited", 0, "date_is_today", 1},
     {"Function_Resource", 159, 785, 943, "sprite_name", 1, "room_tile_clear", 1},
@@ -81,7 +81,7 @@ TEST_F(Registration, NamesAtFixedIds) {
   } cases[] = {
       {1, "action_set_sprite", 2},     {7, "action_move", 2},        {80, "action_execute_script", 6},
       {136, "is_string", 1},           {137, "random", 1},           {199, "display_get_height", 0},
-      {405, "place_free", 2},          {486, "file_bin_rewrite", 1}, {565, "splash_set_fullscreen", 1},
+      {405, "place_free", 2},          {486, "file_bin_rewrite", 1}, {565, "splash_set_fullscreen", 1}, {632, "keyboard_check", 1},
       {662, "mplay_init_tcpip", 1},    {691, "event_perform", 2},    {786, "sprite_exists", 1},
       {945, "part_type_destroy", 1},   {1027, "ds_stack_create", 0}, {1137, "sound_loop", 1},
       {1179, "d3d_end", 0},

@@ -1,0 +1,25 @@
+// The keyboard as the system has it now, apart from the game window's key events: the
+// physical state of a key, Num Lock, and key events made up by the program. Made-up
+// events go only into this program's own event queue, addressed to one of its windows,
+// and reach the game as real keys do: through the window's input handlers.
+#pragma once
+
+#include <cstdint>
+
+namespace platform {
+
+// True while the key of that virtual-key number is physically down (no key map, no
+// window focus needed); false for numbers no key has.
+bool KeyIsDown(int virtualKey);
+
+// True when Num Lock is on and its key is not held at this moment.
+bool NumLockOn();
+
+// Posts a key-down or key-up event of the virtual key to the window (an SDL window
+// id). False when no key has that number or the queue refuses the event.
+bool PostKeyEvent(uint32_t window, int virtualKey, bool down);
+
+// Presses and lets go Num Lock (events to the window) and turns the lock state over.
+void ToggleNumLock(uint32_t window);
+
+}  // namespace platform
