@@ -6,80 +6,268 @@
 
 #include <cstdint>
 
+#include "runner/builtins/Support_Data_Structures.h"
+#include "runner/core/Support_Number.h"
+#include "runner/script/Code_Error.h"
 #include "runner/script/Code_Function.h"
 
 namespace qv {
 
 namespace {
 
+constexpr char kNoStructure[] = "Data structure with index does not exist.";
+// A text that the read built-ins cannot take (cut short, a bad digit pair, a record no
+// writer produces). The structure is left as it was and the game goes on.
+constexpr char kDamagedText[] = "Data structure text is damaged or cut short.";
+
+template <typename T>
+CDsTable<T>& TableOf();
+template <>
+CDsTable<CDS_Stack>& TableOf() { return DsStacks; }
+template <>
+CDsTable<CDS_Queue>& TableOf() { return DsQueues; }
+template <>
+CDsTable<CDS_List>& TableOf() { return DsLists; }
+template <>
+CDsTable<CDS_Map>& TableOf() { return DsMaps; }
+
+int32_t ItemCount(const CDS_Stack& s) { return s.count; }
+int32_t ItemCount(const CDS_Queue& q) { return q.Size(); }
+int32_t ItemCount(const CDS_List& l) { return l.count; }
+int32_t ItemCount(const CDS_Map& m) { return m.count; }
+
+// The structure that an id argument names, or null after reporting that it does not
+// exist.
+template <typename T>
+T* Lookup(const RValue& id) {
+  T* structure = TableOf<T>().Find(RoundToInt(id.real));
+  if (structure == nullptr) ShowRuntimeError(kNoStructure, false);
+  return structure;
+}
+
+// ---- What every kind shares
+
+void ds_set_precision(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  SetComparePrecision(args[0].real);
+}
+
+template <typename T>
+void DsCreate(CInstance*, CInstance*, int32_t, const RValue*, RValue& result) {
+  result.SetReal(TableOf<T>().Create());
+}
+
+template <typename T>
+void DsDestroy(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  if (Lookup<T>(args[0]) != nullptr) TableOf<T>().Destroy(RoundToInt(args[0].real));
+}
+
+template <typename T>
+void DsClear(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  if (T* s = Lookup<T>(args[0])) s->Clear();
+}
+
+template <typename T>
+void DsCopy(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  T* target = Lookup<T>(args[0]);
+  if (target == nullptr) return;
+  const T* source = Lookup<T>(args[1]);
+  if (source == nullptr) return;
+  target->Assign(source);
+}
+
+template <typename T>
+void DsSize(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  if (T* s = Lookup<T>(args[0])) result.SetReal(ItemCount(*s));
+}
+
+template <typename T>
+void DsEmpty(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  if (T* s = Lookup<T>(args[0])) result.SetReal(ItemCount(*s) == 0 ? 1 : 0);
+}
+
+template <typename T>
+void DsWrite(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  if (T* s = Lookup<T>(args[0])) result.SetString(s->WriteToString());
+}
+
+// The result stays real 0 whether or not the text was taken.
+template <typename T>
+void DsRead(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  T* s = Lookup<T>(args[0]);
+  if (s == nullptr) return;
+  if (s->ReadFromString(args[1].str) == DsReadResult::Damaged) ShowRuntimeError(kDamagedText, false);
+}
+
+// ---- Stacks and queues
+
+void ds_stack_push(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  if (CDS_Stack* s = Lookup<CDS_Stack>(args[0])) s->Push(args[1]);
+}
+
+void ds_stack_pop(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  if (CDS_Stack* s = Lookup<CDS_Stack>(args[0])) s->Pop(result);
+}
+
+void ds_stack_top(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  if (CDS_Stack* s = Lookup<CDS_Stack>(args[0])) s->Top(result);
+}
+
+void ds_queue_enqueue(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  if (CDS_Queue* q = Lookup<CDS_Queue>(args[0])) q->Enqueue(args[1]);
+}
+
+void ds_queue_dequeue(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  if (CDS_Queue* q = Lookup<CDS_Queue>(args[0])) q->Dequeue(result);
+}
+
+void ds_queue_head(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  if (CDS_Queue* q = Lookup<CDS_Queue>(args[0])) q->Head(result);
+}
+
+void ds_queue_tail(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  if (CDS_Queue* q = Lookup<CDS_Queue>(args[0])) q->Tail(result);
+}
+
+// ---- Lists
+
+void ds_list_add(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  if (CDS_List* l = Lookup<CDS_List>(args[0])) l->Add(args[1]);
+}
+
+void ds_list_insert(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  if (CDS_List* l = Lookup<CDS_List>(args[0])) l->Insert(RoundToInt(args[1].real), args[2]);
+}
+
+void ds_list_replace(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  if (CDS_List* l = Lookup<CDS_List>(args[0])) l->Replace(RoundToInt(args[1].real), args[2]);
+}
+
+void ds_list_delete(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  if (CDS_List* l = Lookup<CDS_List>(args[0])) l->Delete(RoundToInt(args[1].real));
+}
+
+void ds_list_find_index(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  if (CDS_List* l = Lookup<CDS_List>(args[0])) result.SetReal(l->FindIndex(args[1]));
+}
+
+void ds_list_find_value(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  if (CDS_List* l = Lookup<CDS_List>(args[0])) result = l->FindValue(RoundToInt(args[1].real));
+}
+
+void ds_list_sort(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  if (CDS_List* l = Lookup<CDS_List>(args[0])) l->Sort(RealIsTrue(args[1].real));
+}
+
+void ds_list_shuffle(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  if (CDS_List* l = Lookup<CDS_List>(args[0])) l->Shuffle();
+}
+
+// ---- Maps
+
+void ds_map_add(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  if (CDS_Map* m = Lookup<CDS_Map>(args[0])) m->Add(args[1], args[2]);
+}
+
+void ds_map_replace(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  if (CDS_Map* m = Lookup<CDS_Map>(args[0])) m->Replace(args[1], args[2]);
+}
+
+void ds_map_delete(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  if (CDS_Map* m = Lookup<CDS_Map>(args[0])) m->Delete(args[1]);
+}
+
+void ds_map_exists(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  if (CDS_Map* m = Lookup<CDS_Map>(args[0])) result.SetReal(m->Exists(args[1]) ? 1 : 0);
+}
+
+void ds_map_find_value(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  if (CDS_Map* m = Lookup<CDS_Map>(args[0])) result = m->FindValue(args[1]);
+}
+
+void ds_map_find_previous(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  if (CDS_Map* m = Lookup<CDS_Map>(args[0])) result = m->FindPrevious(args[1]);
+}
+
+void ds_map_find_next(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  if (CDS_Map* m = Lookup<CDS_Map>(args[0])) result = m->FindNext(args[1]);
+}
+
+void ds_map_find_first(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  if (CDS_Map* m = Lookup<CDS_Map>(args[0])) result = m->FindFirst();
+}
+
+void ds_map_find_last(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  if (CDS_Map* m = Lookup<CDS_Map>(args[0])) result = m->FindLast();
+}
+
 // name, handler, argument count (-1: any number). The order fixes the ids 1026 to 1135.
 constexpr BuiltinTableEntry kDataStructuresFunctions[] = {
     // Comparison precision
-    {"ds_set_precision", NotAvailable<"ds_set_precision">, 1},
+    {"ds_set_precision", ds_set_precision, 1},
 
     // Stacks
-    {"ds_stack_create", NotAvailable<"ds_stack_create">, 0},
-    {"ds_stack_destroy", NotAvailable<"ds_stack_destroy">, 1},
-    {"ds_stack_clear", NotAvailable<"ds_stack_clear">, 1},
-    {"ds_stack_copy", NotAvailable<"ds_stack_copy">, 2},
-    {"ds_stack_size", NotAvailable<"ds_stack_size">, 1},
-    {"ds_stack_empty", NotAvailable<"ds_stack_empty">, 1},
-    {"ds_stack_push", NotAvailable<"ds_stack_push">, 2},
-    {"ds_stack_pop", NotAvailable<"ds_stack_pop">, 1},
-    {"ds_stack_top", NotAvailable<"ds_stack_top">, 1},
-    {"ds_stack_write", NotAvailable<"ds_stack_write">, 1},
-    {"ds_stack_read", NotAvailable<"ds_stack_read">, 2},
+    {"ds_stack_create", DsCreate<CDS_Stack>, 0},
+    {"ds_stack_destroy", DsDestroy<CDS_Stack>, 1},
+    {"ds_stack_clear", DsClear<CDS_Stack>, 1},
+    {"ds_stack_copy", DsCopy<CDS_Stack>, 2},
+    {"ds_stack_size", DsSize<CDS_Stack>, 1},
+    {"ds_stack_empty", DsEmpty<CDS_Stack>, 1},
+    {"ds_stack_push", ds_stack_push, 2},
+    {"ds_stack_pop", ds_stack_pop, 1},
+    {"ds_stack_top", ds_stack_top, 1},
+    {"ds_stack_write", DsWrite<CDS_Stack>, 1},
+    {"ds_stack_read", DsRead<CDS_Stack>, 2},
 
     // Queues
-    {"ds_queue_create", NotAvailable<"ds_queue_create">, 0},
-    {"ds_queue_destroy", NotAvailable<"ds_queue_destroy">, 1},
-    {"ds_queue_clear", NotAvailable<"ds_queue_clear">, 1},
-    {"ds_queue_copy", NotAvailable<"ds_queue_copy">, 2},
-    {"ds_queue_size", NotAvailable<"ds_queue_size">, 1},
-    {"ds_queue_empty", NotAvailable<"ds_queue_empty">, 1},
-    {"ds_queue_enqueue", NotAvailable<"ds_queue_enqueue">, 2},
-    {"ds_queue_dequeue", NotAvailable<"ds_queue_dequeue">, 1},
-    {"ds_queue_head", NotAvailable<"ds_queue_head">, 1},
-    {"ds_queue_tail", NotAvailable<"ds_queue_tail">, 1},
-    {"ds_queue_write", NotAvailable<"ds_queue_write">, 1},
-    {"ds_queue_read", NotAvailable<"ds_queue_read">, 2},
+    {"ds_queue_create", DsCreate<CDS_Queue>, 0},
+    {"ds_queue_destroy", DsDestroy<CDS_Queue>, 1},
+    {"ds_queue_clear", DsClear<CDS_Queue>, 1},
+    {"ds_queue_copy", DsCopy<CDS_Queue>, 2},
+    {"ds_queue_size", DsSize<CDS_Queue>, 1},
+    {"ds_queue_empty", DsEmpty<CDS_Queue>, 1},
+    {"ds_queue_enqueue", ds_queue_enqueue, 2},
+    {"ds_queue_dequeue", ds_queue_dequeue, 1},
+    {"ds_queue_head", ds_queue_head, 1},
+    {"ds_queue_tail", ds_queue_tail, 1},
+    {"ds_queue_write", DsWrite<CDS_Queue>, 1},
+    {"ds_queue_read", DsRead<CDS_Queue>, 2},
 
     // Lists
-    {"ds_list_create", NotAvailable<"ds_list_create">, 0},
-    {"ds_list_destroy", NotAvailable<"ds_list_destroy">, 1},
-    {"ds_list_clear", NotAvailable<"ds_list_clear">, 1},
-    {"ds_list_copy", NotAvailable<"ds_list_copy">, 2},
-    {"ds_list_size", NotAvailable<"ds_list_size">, 1},
-    {"ds_list_empty", NotAvailable<"ds_list_empty">, 1},
-    {"ds_list_add", NotAvailable<"ds_list_add">, 2},
-    {"ds_list_insert", NotAvailable<"ds_list_insert">, 3},
-    {"ds_list_replace", NotAvailable<"ds_list_replace">, 3},
-    {"ds_list_delete", NotAvailable<"ds_list_delete">, 2},
-    {"ds_list_find_index", NotAvailable<"ds_list_find_index">, 2},
-    {"ds_list_find_value", NotAvailable<"ds_list_find_value">, 2},
-    {"ds_list_sort", NotAvailable<"ds_list_sort">, 2},
-    {"ds_list_shuffle", NotAvailable<"ds_list_shuffle">, 1},
-    {"ds_list_write", NotAvailable<"ds_list_write">, 1},
-    {"ds_list_read", NotAvailable<"ds_list_read">, 2},
+    {"ds_list_create", DsCreate<CDS_List>, 0},
+    {"ds_list_destroy", DsDestroy<CDS_List>, 1},
+    {"ds_list_clear", DsClear<CDS_List>, 1},
+    {"ds_list_copy", DsCopy<CDS_List>, 2},
+    {"ds_list_size", DsSize<CDS_List>, 1},
+    {"ds_list_empty", DsEmpty<CDS_List>, 1},
+    {"ds_list_add", ds_list_add, 2},
+    {"ds_list_insert", ds_list_insert, 3},
+    {"ds_list_replace", ds_list_replace, 3},
+    {"ds_list_delete", ds_list_delete, 2},
+    {"ds_list_find_index", ds_list_find_index, 2},
+    {"ds_list_find_value", ds_list_find_value, 2},
+    {"ds_list_sort", ds_list_sort, 2},
+    {"ds_list_shuffle", ds_list_shuffle, 1},
+    {"ds_list_write", DsWrite<CDS_List>, 1},
+    {"ds_list_read", DsRead<CDS_List>, 2},
 
     // Maps
-    {"ds_map_create", NotAvailable<"ds_map_create">, 0},
-    {"ds_map_destroy", NotAvailable<"ds_map_destroy">, 1},
-    {"ds_map_clear", NotAvailable<"ds_map_clear">, 1},
-    {"ds_map_copy", NotAvailable<"ds_map_copy">, 2},
-    {"ds_map_size", NotAvailable<"ds_map_size">, 1},
-    {"ds_map_empty", NotAvailable<"ds_map_empty">, 1},
-    {"ds_map_add", NotAvailable<"ds_map_add">, 3},
-    {"ds_map_replace", NotAvailable<"ds_map_replace">, 3},
-    {"ds_map_delete", NotAvailable<"ds_map_delete">, 2},
-    {"ds_map_exists", NotAvailable<"ds_map_exists">, 2},
-    {"ds_map_find_value", NotAvailable<"ds_map_find_value">, 2},
-    {"ds_map_find_previous", NotAvailable<"ds_map_find_previous">, 2},
-    {"ds_map_find_next", NotAvailable<"ds_map_find_next">, 2},
-    {"ds_map_find_first", NotAvailable<"ds_map_find_first">, 1},
-    {"ds_map_find_last", NotAvailable<"ds_map_find_last">, 1},
-    {"ds_map_write", NotAvailable<"ds_map_write">, 1},
-    {"ds_map_read", NotAvailable<"ds_map_read">, 2},
+    {"ds_map_create", DsCreate<CDS_Map>, 0},
+    {"ds_map_destroy", DsDestroy<CDS_Map>, 1},
+    {"ds_map_clear", DsClear<CDS_Map>, 1},
+    {"ds_map_copy", DsCopy<CDS_Map>, 2},
+    {"ds_map_size", DsSize<CDS_Map>, 1},
+    {"ds_map_empty", DsEmpty<CDS_Map>, 1},
+    {"ds_map_add", ds_map_add, 3},
+    {"ds_map_replace", ds_map_replace, 3},
+    {"ds_map_delete", ds_map_delete, 2},
+    {"ds_map_exists", ds_map_exists, 2},
+    {"ds_map_find_value", ds_map_find_value, 2},
+    {"ds_map_find_previous", ds_map_find_previous, 2},
+    {"ds_map_find_next", ds_map_find_next, 2},
+    {"ds_map_find_first", ds_map_find_first, 1},
+    {"ds_map_find_last", ds_map_find_last, 1},
+    {"ds_map_write", DsWrite<CDS_Map>, 1},
+    {"ds_map_read", DsRead<CDS_Map>, 2},
 
     // Priority queues
     {"ds_priority_create", NotAvailable<"ds_priority_create">, 0},

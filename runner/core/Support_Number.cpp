@@ -28,4 +28,8 @@ int32_t FloorToInt(double value) { return ClampToInt<int32_t>(std::floor(value))
 
 bool RealEqual(double a, double b) { return std::fabs(a - b) < RealEpsilon; }
 
+bool RealEqualWithin(double a, double b, double tolerance) {
+  return (a > b ? a - b : b - a) <= tolerance;
+}
+
 }  // namespace qv

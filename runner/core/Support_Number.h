@@ -21,6 +21,10 @@ int32_t FloorToInt(double value);
 constexpr double RealEpsilon = 1e-13;
 bool RealEqual(double a, double b);
 
+// Equality with a tolerance of the caller's: the larger minus the smaller is at most
+// the tolerance (the data structures compare with their own precision).
+bool RealEqualWithin(double a, double b, double tolerance);
+
 // Truth of a real in the script language: 0.5 or more.
 inline bool RealIsTrue(double value) { return value >= 0.5; }
 

@@ -1,0 +1,431 @@
+#include "runner/builtins/Support_Data_Structures.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "runner/core/Support_Number.h"
+#include "runner/core/Support_Random.h"
+
+namespace qv {
+
+double ComparePrecision = 1e-08;
+
+CDsTable<CDS_Stack> DsStacks;
+CDsTable<CDS_Queue> DsQueues;
+CDsTable<CDS_List> DsLists;
+CDsTable<CDS_Map> DsMaps;
+
+namespace {
+
+// Storage grows this many slots whenever a store reaches its end.
+constexpr int32_t kGrowth = 16;
+// The shortest value record: kind, real and string length.
+constexpr int64_t kMinValueRecord = 4 + 8 + 4;
+
+void GrowFor(std::vector<RValue>& storage, int32_t slot) {
+  if (storage.size() <= static_cast<size_t>(slot)) storage.resize(static_cast<size_t>(slot) + kGrowth);
+}
+
+void Release(std::vector<RValue>& storage) { std::vector<RValue>().swap(storage); }
+
+void SetRealZero(RValue& result) { result.SetReal(0); }
+
+// A count read from a string: never negative, and no more records announced than the
+// rest of the text can hold, so nothing is allocated for data that is not there.
+int32_t ReadCount(CStream& stream, int64_t records_per_count) {
+  const int32_t n = stream.ReadInteger();
+  if (n < 0) throw EDsStringError("negative count");
+  if (static_cast<int64_t>(n) * records_per_count * kMinValueRecord > stream.Remaining())
+    throw EDsStringError("count beyond the text");
+  return n;
+}
+
+void ReadValues(CStream& stream, std::vector<RValue>& storage, int32_t n) {
+  storage.resize(static_cast<size_t>(n));
+  for (RValue& v : storage) v = ReadValue(stream);
+}
+
+void WriteValues(CStream& stream, const std::vector<RValue>& storage, int32_t n) {
+  for (int32_t i = 0; i < n; ++i) WriteValue(stream, storage[static_cast<size_t>(i)]);
+}
+
+// Reads the record of T's kind into a fresh structure and takes it only when the whole
+// record was there, so a damaged text leaves the target as it was.
+template <typename T, typename Body>
+DsReadResult ReadRecord(T& target, const std::string& text, Body body) {
+  try {
+    CStream stream;
+    stream.FromHexString(text);
+    if (stream.ReadInteger() != T::Magic) return DsReadResult::OtherKind;
+    T fresh;
+    body(stream, fresh);
+    target = std::move(fresh);
+    return DsReadResult::Taken;
+  } catch (const EStreamReadError&) {
+  } catch (const EConvertError&) {
+  } catch (const EDsStringError&) {
+  }
+  return DsReadResult::Damaged;
+}
+
+}  // namespace
+
+// ---- Comparison
+
+void SetComparePrecision(double precision) { ComparePrecision = std::fabs(precision); }
+
+int32_t CompareValues(const RValue& a, const RValue& b) {
+  if (!a.IsString() && !b.IsString()) {
+    double tolerance = ComparePrecision;
+    if (tolerance == 0) tolerance = std::max(std::min(std::fabs(a.real), std::fabs(b.real)) * 1e-12, 1e-12);
+    if (RealEqualWithin(a.real, b.real, tolerance)) return 0;
+    return a.real < b.real ? -1 : 1;
+  }
+  if (a.IsString() && b.IsString()) {
+    // std::string compares its bytes as unsigned char, shorter prefix first.
+    const int c = a.str.compare(b.str);
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+  }
+  return a.IsString() ? 1 : -1;
+}
+
+// ---- String form
+
+void WriteValue(CStream& stream, const RValue& value) {
+  stream.WriteInteger(value.kind);
+  stream.WriteReal(value.real);
+  stream.WriteString(value.str);
+}
+
+RValue ReadValue(CStream& stream) {
+  RValue value;
+  value.kind = stream.ReadInteger();
+  if (value.kind != VALUE_REAL && value.kind != VALUE_STRING) throw EDsStringError("unknown value kind");
+  value.real = stream.ReadReal();
+  value.str = stream.ReadString();
+  return value;
+}
+
+// ---- Stack
+
+void CDS_Stack::Assign(const CDS_Stack* source) {
+  if (source == nullptr) {
+    Clear();
+  } else if (source != this) {
+    count = source->count;
+    values = source->values;
+  }
+}
+
+std::string CDS_Stack::WriteToString() const {
+  CStream stream;
+  stream.WriteInteger(Magic);
+  stream.WriteInteger(count);
+  WriteValues(stream, values, count);
+  return stream.ToHexString();
+}
+
+DsReadResult CDS_Stack::ReadFromString(const std::string& text) {
+  return ReadRecord(*this, text, [](CStream& stream, CDS_Stack& s) {
+    s.count = ReadCount(stream, 1);
+    ReadValues(stream, s.values, s.count);
+  });
+}
+
+void CDS_Stack::Clear() {
+  count = 0;
+  Release(values);
+}
+
+void CDS_Stack::Push(const RValue& value) {
+  GrowFor(values, count);
+  values[static_cast<size_t>(count)] = value;
+  ++count;
+}
+
+void CDS_Stack::Pop(RValue& result) {
+  if (count == 0) return SetRealZero(result);
+  --count;
+  result = values[static_cast<size_t>(count)];
+}
+
+void CDS_Stack::Top(RValue& result) const {
+  if (count == 0) return SetRealZero(result);
+  result = values[static_cast<size_t>(count - 1)];
+}
+
+// ---- Queue
+
+void CDS_Queue::Assign(const CDS_Queue* source) {
+  if (source == nullptr) {
+    Clear();
+  } else if (source != this) {
+    tail = source->tail;
+    head = source->head;
+    values = source->values;
+  }
+}
+
+std::string CDS_Queue::WriteToString() const {
+  CStream stream;
+  stream.WriteInteger(Magic);
+  stream.WriteInteger(tail);
+  stream.WriteInteger(head);
+  stream.WriteInteger(static_cast<int32_t>(values.size()));
+  WriteValues(stream, values, static_cast<int32_t>(values.size()));
+  return stream.ToHexString();
+}
+
+DsReadResult CDS_Queue::ReadFromString(const std::string& text) {
+  return ReadRecord(*this, text, [](CStream& stream, CDS_Queue& q) {
+    q.tail = stream.ReadInteger();
+    q.head = stream.ReadInteger();
+    const int32_t capacity = ReadCount(stream, 1);
+    if (q.head < 0 || q.head > q.tail || q.tail > capacity) throw EDsStringError("queue positions out of order");
+    ReadValues(stream, q.values, capacity);
+  });
+}
+
+void CDS_Queue::Clear() {
+  tail = 0;
+  head = 0;
+  Release(values);
+}
+
+void CDS_Queue::Enqueue(const RValue& value) {
+  GrowFor(values, tail);
+  values[static_cast<size_t>(tail)] = value;
+  ++tail;
+}
+
+void CDS_Queue::Dequeue(RValue& result) {
+  if (head == tail) {
+    SetRealZero(result);
+  } else {
+    result = values[static_cast<size_t>(head)];
+    ++head;
+  }
+  // Checked on every call, the empty case included.
+  if (head > kGrowth && head > tail / 2) {
+    for (int32_t i = 0; i < tail - head; ++i) values[static_cast<size_t>(i)] = values[static_cast<size_t>(head + i)];
+    tail -= head;
+    head = 0;
+  }
+}
+
+void CDS_Queue::Head(RValue& result) const {
+  if (head == tail) return SetRealZero(result);
+  result = values[static_cast<size_t>(head)];
+}
+
+void CDS_Queue::Tail(RValue& result) const {
+  if (head == tail) return SetRealZero(result);
+  result = values[static_cast<size_t>(tail - 1)];
+}
+
+// ---- List
+
+void CDS_List::Assign(const CDS_List* source) {
+  if (source == nullptr) {
+    Clear();
+  } else if (source != this) {
+    count = source->count;
+    values = source->values;
+  }
+}
+
+std::string CDS_List::WriteToString() const {
+  CStream stream;
+  stream.WriteInteger(Magic);
+  stream.WriteInteger(count);
+  WriteValues(stream, values, count);
+  return stream.ToHexString();
+}
+
+DsReadResult CDS_List::ReadFromString(const std::string& text) {
+  return ReadRecord(*this, text, [](CStream& stream, CDS_List& l) {
+    l.count = ReadCount(stream, 1);
+    ReadValues(stream, l.values, l.count);
+  });
+}
+
+void CDS_List::Clear() {
+  count = 0;
+  Release(values);
+}
+
+void CDS_List::Add(const RValue& value) {
+  GrowFor(values, count);
+  values[static_cast<size_t>(count)] = value;
+  ++count;
+}
+
+void CDS_List::Insert(int32_t position, const RValue& value) {
+  if (position < 0 || position > count) return;
+  GrowFor(values, count);
+  for (int32_t i = count - 1; i >= position; --i) values[static_cast<size_t>(i + 1)] = values[static_cast<size_t>(i)];
+  values[static_cast<size_t>(position)] = value;
+  ++count;
+}
+
+void CDS_List::Replace(int32_t position, const RValue& value) {
+  if (position < 0 || position >= count) return;
+  values[static_cast<size_t>(position)] = value;
+}
+
+void CDS_List::Delete(int32_t position) {
+  if (position < 0 || position >= count) return;
+  for (int32_t i = position; i < count - 1; ++i) values[static_cast<size_t>(i)] = values[static_cast<size_t>(i + 1)];
+  --count;
+}
+
+int32_t CDS_List::FindIndex(const RValue& value) const {
+  for (int32_t i = 0; i < count; ++i) {
+    if (CompareValues(values[static_cast<size_t>(i)], value) == 0) return i;
+  }
+  return -1;
+}
+
+RValue CDS_List::FindValue(int32_t position) const {
+  if (position < 0 || position >= count) return RValue{};
+  return values[static_cast<size_t>(position)];
+}
+
+void CDS_List::Sort(bool ascending) {
+  for (int32_t i = 1; i < count; ++i) {
+    for (int32_t j = i; j >= 1; --j) {
+      const int32_t c = CompareValues(values[static_cast<size_t>(j - 1)], values[static_cast<size_t>(j)]);
+      // Descending moves an item past equal ones too, which reverses equal items.
+      const bool out_of_order = ascending ? c > 0 : c <= 0;
+      if (!out_of_order) break;
+      std::swap(values[static_cast<size_t>(j - 1)], values[static_cast<size_t>(j)]);
+    }
+  }
+}
+
+void CDS_List::Shuffle() {
+  const int64_t swaps = static_cast<int64_t>(count) * 8;
+  for (int64_t k = 0; k < swaps; ++k) {
+    const uint32_t a = RandomInteger(static_cast<uint32_t>(count));
+    const uint32_t b = RandomInteger(static_cast<uint32_t>(count));
+    std::swap(values[a], values[b]);
+  }
+}
+
+// ---- Map
+
+void CDS_Map::Assign(const CDS_Map* source) {
+  if (source == nullptr) {
+    Clear();
+  } else if (source != this) {
+    count = source->count;
+    keys = source->keys;
+    values = source->values;
+  }
+}
+
+std::string CDS_Map::WriteToString() const {
+  CStream stream;
+  stream.WriteInteger(Magic);
+  stream.WriteInteger(count);
+  WriteValues(stream, keys, count);
+  WriteValues(stream, values, count);
+  return stream.ToHexString();
+}
+
+DsReadResult CDS_Map::ReadFromString(const std::string& text) {
+  return ReadRecord(*this, text, [](CStream& stream, CDS_Map& m) {
+    m.count = ReadCount(stream, 2);
+    ReadValues(stream, m.keys, m.count);
+    ReadValues(stream, m.values, m.count);
+  });
+}
+
+void CDS_Map::Clear() {
+  count = 0;
+  Release(keys);
+  Release(values);
+}
+
+int32_t CDS_Map::FindFirstNotBelow(const RValue& key, int32_t low, int32_t high) const {
+  while (high - low >= 8) {
+    const int32_t mid = low + (high - low) / 2;
+    if (CompareValues(keys[static_cast<size_t>(mid)], key) >= 0) high = mid; else low = mid + 1;
+  }
+  for (int32_t i = low; i <= high; ++i) {
+    if (CompareValues(keys[static_cast<size_t>(i)], key) >= 0) return i;
+  }
+  return -1;
+}
+
+int32_t CDS_Map::FindLastNotAbove(const RValue& key, int32_t low, int32_t high) const {
+  while (high - low >= 8) {
+    const int32_t mid = low + (high - low) / 2;
+    if (CompareValues(keys[static_cast<size_t>(mid)], key) <= 0) low = mid; else high = mid - 1;
+  }
+  for (int32_t i = high; i >= low; --i) {
+    if (CompareValues(keys[static_cast<size_t>(i)], key) <= 0) return i;
+  }
+  return -1;
+}
+
+int32_t CDS_Map::FindEqual(const RValue& key) const {
+  const int32_t p = FindFirstNotBelow(key, 0, count - 1);
+  if (p >= 0 && CompareValues(keys[static_cast<size_t>(p)], key) == 0) return p;
+  return -1;
+}
+
+void CDS_Map::Add(const RValue& key, const RValue& value) {
+  if (values.size() <= static_cast<size_t>(count)) {
+    keys.resize(static_cast<size_t>(count) + kGrowth);
+    values.resize(static_cast<size_t>(count) + kGrowth);
+  }
+  const int32_t p = FindLastNotAbove(key, 0, count - 1) + 1;
+  for (int32_t i = count - 1; i >= p; --i) {
+    keys[static_cast<size_t>(i + 1)] = keys[static_cast<size_t>(i)];
+    values[static_cast<size_t>(i + 1)] = values[static_cast<size_t>(i)];
+  }
+  keys[static_cast<size_t>(p)] = key;
+  values[static_cast<size_t>(p)] = value;
+  ++count;
+}
+
+void CDS_Map::Replace(const RValue& key, const RValue& value) {
+  const int32_t p = FindEqual(key);
+  if (p >= 0) values[static_cast<size_t>(p)] = value;
+}
+
+void CDS_Map::Delete(const RValue& key) {
+  const int32_t p = FindEqual(key);
+  if (p < 0) return;
+  for (int32_t i = p; i < count - 1; ++i) {
+    keys[static_cast<size_t>(i)] = keys[static_cast<size_t>(i + 1)];
+    values[static_cast<size_t>(i)] = values[static_cast<size_t>(i + 1)];
+  }
+  --count;
+}
+
+bool CDS_Map::Exists(const RValue& key) const { return FindEqual(key) >= 0; }
+
+RValue CDS_Map::FindValue(const RValue& key) const {
+  const int32_t p = FindEqual(key);
+  return p >= 0 ? values[static_cast<size_t>(p)] : RValue{};
+}
+
+RValue CDS_Map::FindPrevious(const RValue& key) const {
+  const int32_t found = FindFirstNotBelow(key, 0, count - 1);
+  const int32_t p = found < 0 ? count - 1 : found - 1;
+  return p >= 0 ? keys[static_cast<size_t>(p)] : RValue{};
+}
+
+RValue CDS_Map::FindNext(const RValue& key) const {
+  const int32_t p = FindLastNotAbove(key, 0, count - 1) + 1;
+  return p < count ? keys[static_cast<size_t>(p)] : RValue{};
+}
+
+RValue CDS_Map::FindFirst() const { return count > 0 ? keys[0] : RValue{}; }
+
+RValue CDS_Map::FindLast() const { return count > 0 ? keys[static_cast<size_t>(count - 1)] : RValue{}; }
+
+}  // namespace qv

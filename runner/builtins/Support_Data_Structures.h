@@ -1,0 +1,187 @@
+// The data structures that game code keeps through the ds_ built-ins: stacks, queues,
+// lists and maps, with the one comparison of stored values, the id tables that hand out
+// their ids and the hexadecimal string form that every write built-in returns and every
+// read built-in takes.
+//
+// Stored values keep all three fields of the caller's value. Storage grows 16 slots at a
+// time and slots beyond the items keep what they last held: copies and the queue's
+// string carry them, so they are part of what a game can observe.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "runner/core/Support_Stream.h"
+#include "runner/script/Code_Main.h"
+
+namespace qv {
+
+// ---- Comparison
+
+// The tolerance within which two reals are the same value; 1e-08 at start.
+extern double ComparePrecision;
+
+// Stores the absolute value of the precision.
+void SetComparePrecision(double precision);
+
+// Negative when a comes before b, 0 when equal, positive after. Reals compare within
+// the precision (0: a relative tolerance of 1e-12, at least 1e-12), strings byte by
+// byte, and every real comes before every string.
+int32_t CompareValues(const RValue& a, const RValue& b);
+
+// ---- String form
+
+// A value record: kind, real, string length and bytes.
+void WriteValue(CStream& stream, const RValue& value);
+// The same record read back. Throws EStreamReadError when the record is cut short and
+// EDsStringError for a kind that no writer produces.
+RValue ReadValue(CStream& stream);
+
+// A string whose record announces what no writer produces (a negative count, more
+// records than the text holds, a queue whose head and tail are out of order).
+class EDsStringError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// What a read made of a text. A damaged text (cut short, a bad digit pair, a record no
+// writer produces) leaves the structure as it was.
+enum class DsReadResult { Taken, OtherKind, Damaged };
+
+// ---- The structures
+
+class CDS_Stack {
+ public:
+  static constexpr int32_t Magic = 101;
+  int32_t count = 0;
+  std::vector<RValue> values;  // slot 0 is the bottom
+
+  void Assign(const CDS_Stack* source);  // none: Clear
+  std::string WriteToString() const;
+  DsReadResult ReadFromString(const std::string& text);
+  void Clear();
+  void Push(const RValue& value);
+  // The top into result, which leaves (Pop) or stays (Top); on an empty stack result
+  // becomes a real 0 and keeps its text.
+  void Pop(RValue& result);
+  void Top(RValue& result) const;
+  bool IsEmpty() const { return count == 0; }
+};
+
+class CDS_Queue {
+ public:
+  static constexpr int32_t Magic = 201;
+  int32_t tail = 0;  // the slot after the newest item
+  int32_t head = 0;  // the slot of the oldest item
+  std::vector<RValue> values;
+
+  void Assign(const CDS_Queue* source);
+  std::string WriteToString() const;
+  DsReadResult ReadFromString(const std::string& text);
+  void Clear();
+  void Enqueue(const RValue& value);
+  // The oldest item leaves; then the slots in front of the head are reclaimed once
+  // there are more than 16 of them and they are over half of the used slots.
+  void Dequeue(RValue& result);
+  void Head(RValue& result) const;
+  void Tail(RValue& result) const;
+  int32_t Size() const { return tail - head; }
+  bool IsEmpty() const { return head == tail; }
+};
+
+class CDS_List {
+ public:
+  static constexpr int32_t Magic = 301;
+  int32_t count = 0;
+  std::vector<RValue> values;
+
+  void Assign(const CDS_List* source);
+  std::string WriteToString() const;
+  DsReadResult ReadFromString(const std::string& text);
+  void Clear();
+  void Add(const RValue& value);
+  // Positions outside the items (0 to count for Insert) do nothing.
+  void Insert(int32_t position, const RValue& value);
+  void Replace(int32_t position, const RValue& value);
+  void Delete(int32_t position);
+  bool IsEmpty() const { return count == 0; }
+  int32_t FindIndex(const RValue& value) const;  // -1 when no item equals it
+  RValue FindValue(int32_t position) const;      // real 0 outside the items
+  // Insertion sort: ascending keeps equal items in order, descending reverses them.
+  void Sort(bool ascending);
+  // count x 8 swaps of two slots drawn from the game's random generator.
+  void Shuffle();
+};
+
+class CDS_Map {
+ public:
+  static constexpr int32_t Magic = 401;
+  int32_t count = 0;
+  std::vector<RValue> keys;    // ascending; equal keys in the order they were added
+  std::vector<RValue> values;  // parallel to keys
+
+  void Assign(const CDS_Map* source);
+  std::string WriteToString() const;
+  DsReadResult ReadFromString(const std::string& text);  // keys taken as stored
+  void Clear();
+  void Add(const RValue& key, const RValue& value);  // always adds, after equal keys
+  // Replace, Delete, Exists and FindValue act on the first entry whose key equals key.
+  void Replace(const RValue& key, const RValue& value);
+  void Delete(const RValue& key);
+  bool IsEmpty() const { return count == 0; }
+  bool Exists(const RValue& key) const;
+  RValue FindValue(const RValue& key) const;     // real 0 when absent
+  RValue FindPrevious(const RValue& key) const;  // the largest key below key, or real 0
+  RValue FindNext(const RValue& key) const;      // the smallest key above key, or real 0
+  RValue FindFirst() const;
+  RValue FindLast() const;
+  // Binary searches over entries low..high; -1 when no entry qualifies.
+  int32_t FindFirstNotBelow(const RValue& key, int32_t low, int32_t high) const;
+  int32_t FindLastNotAbove(const RValue& key, int32_t low, int32_t high) const;
+
+ private:
+  int32_t FindEqual(const RValue& key) const;  // the first equal entry, or -1
+};
+
+// ---- Id tables
+
+// Slots handed out so far never drop from count; a destroyed slot is taken again by
+// the next create before any slot at count.
+template <typename T>
+class CDsTable {
+ public:
+  int32_t Create() {
+    for (int32_t i = 0; i < count; ++i) {
+      if (!slots[static_cast<size_t>(i)]) {
+        slots[static_cast<size_t>(i)] = std::make_unique<T>();
+        return i;
+      }
+    }
+    if (slots.size() <= static_cast<size_t>(count)) slots.resize(slots.size() + 16);
+    slots[static_cast<size_t>(count)] = std::make_unique<T>();
+    return count++;
+  }
+  // The structure of a valid id, or null.
+  T* Find(int32_t id) const {
+    if (id < 0 || id >= count) return nullptr;
+    return slots[static_cast<size_t>(id)].get();
+  }
+  void Destroy(int32_t id) {
+    if (Find(id) != nullptr) slots[static_cast<size_t>(id)].reset();
+  }
+  int32_t Count() const { return count; }
+
+ private:
+  std::vector<std::unique_ptr<T>> slots;
+  int32_t count = 0;
+};
+
+extern CDsTable<CDS_Stack> DsStacks;
+extern CDsTable<CDS_Queue> DsQueues;
+extern CDsTable<CDS_List> DsLists;
+extern CDsTable<CDS_Map> DsMaps;
+
+}  // namespace qv

@@ -1,0 +1,522 @@
+// The ds_ built-ins through the registry: ids, stacks, queues, lists, maps, the
+// comparison they share and their string form.
+#include <string>
+#include <vector>
+
+#include "runner/builtins/Support_Data_Structures.h"
+#include "runner/core/Support_Random.h"
+#include "tests/builtins/BuiltinCall.h"
+
+namespace qv::test {
+namespace {
+
+constexpr char kNoStructure[] = "Data structure with index does not exist.";
+constexpr char kDamaged[] = "Data structure text is damaged or cut short.";
+
+template <typename T>
+void DestroyAll(CDsTable<T>& table) {
+  for (int32_t i = 0; i < table.Count(); ++i) table.Destroy(i);
+}
+
+// Every test starts with every slot empty, so creates hand out ids from 0.
+class DsTest : public BuiltinTest {
+ protected:
+  void SetUp() override {
+    BuiltinTest::SetUp();
+    Clean();
+  }
+  void TearDown() override {
+    Clean();
+    BuiltinTest::TearDown();
+  }
+  static void Clean() {
+    DestroyAll(DsStacks);
+    DestroyAll(DsQueues);
+    DestroyAll(DsLists);
+    DestroyAll(DsMaps);
+    ComparePrecision = 1e-08;
+  }
+  // The items of a list, in order, as the built-ins answer them.
+  static std::vector<RValue> Items(double list) {
+    std::vector<RValue> items;
+    const int32_t n = static_cast<int32_t>(Real("ds_list_size", {R(list)}));
+    for (int32_t i = 0; i < n; ++i) items.push_back(Call("ds_list_find_value", {R(list), R(i)}).value);
+    return items;
+  }
+  static void ExpectValue(const RValue& got, const RValue& want, const std::string& what) {
+    EXPECT_EQ(got.kind, want.kind) << what;
+    EXPECT_EQ(got.real, want.real) << what;
+    EXPECT_EQ(got.str, want.str) << what;
+  }
+  static void ExpectItems(double list, const std::vector<RValue>& want, const std::string& what) {
+    std::vector<RValue> got = Items(list);
+    ASSERT_EQ(got.size(), want.size()) << what;
+    for (size_t i = 0; i < got.size(); ++i) ExpectValue(got[i], want[i], what + " item " + std::to_string(i));
+  }
+};
+
+// ---- Comparison
+
+TEST_F(DsTest, ComparisonFollowsPrecisionKindAndBytes) {
+  struct Case {
+    double precision;
+    RValue a, b;
+    int sign;
+  };
+  const Case cases[] = {
+      {1e-08, R(0.1 + 0.2), R(0.3), 0},
+      {1e-08, R(1), R(1 + 2e-08), -1},
+      {-0.5, R(1), R(1.4), 0},  // the absolute value is stored
+      {-0.5, R(1), R(1.6), -1},
+      {0, R(1), R(1 + 1e-13), 0},
+      {0, R(1), R(1 + 1e-11), -1},
+      {0, R(1e6), R(1e6 + 1e-7), 0},  // relative tolerance 1e-6
+      {1e-08, S("abc"), S("ABC"), 1},
+      {1e-08, S("ab"), S("abc"), -1},
+      {1e-08, S("B"), S("a"), -1},
+      {1e-08, S("\xE9"), S("z"), 1},  // bytes compare unsigned
+      {1e-08, S(""), R(-1e300), 1},   // every real before every string
+      {1e-08, R(1e300), S(""), -1},
+      {1e-08, S("x"), S("x"), 0},
+  };
+  for (const Case& c : cases) {
+    Call("ds_set_precision", {R(c.precision)});
+    const int32_t got = CompareValues(c.a, c.b);
+    EXPECT_EQ((got > 0) - (got < 0), c.sign) << c.a.real << c.a.str << " vs " << c.b.real << c.b.str;
+    const int32_t back = CompareValues(c.b, c.a);
+    EXPECT_EQ((back > 0) - (back < 0), -c.sign);
+  }
+}
+
+// ---- Ids
+
+TEST_F(DsTest, IdsTakeTheLowestFreeSlotPerKind) {
+  EXPECT_EQ(Real("ds_stack_create", {}), 0);
+  EXPECT_EQ(Real("ds_stack_create", {}), 1);
+  EXPECT_EQ(Real("ds_stack_create", {}), 2);
+  EXPECT_EQ(Real("ds_list_create", {}), 0);  // ids are per kind
+  Call("ds_stack_destroy", {R(1)});
+  EXPECT_EQ(Real("ds_stack_create", {}), 1);
+  Call("ds_stack_destroy", {R(0)});
+  Call("ds_stack_destroy", {R(1)});
+  EXPECT_EQ(Real("ds_stack_create", {}), 0);
+  EXPECT_EQ(Real("ds_stack_create", {}), 1);
+  EXPECT_EQ(Real("ds_stack_create", {}), 3);
+  for (int i = 0; i < 40; ++i) Call("ds_queue_create", {});  // the table grows past 16 and 32
+  EXPECT_EQ(Real("ds_queue_size", {R(39)}), 0);
+}
+
+TEST_F(DsTest, InvalidIdsReportAndChangeNothing) {
+  Call("ds_list_create", {});
+  Call("ds_list_add", {R(0), R(5)});
+  Call("ds_map_create", {});
+  Call("ds_map_create", {});
+  Call("ds_map_destroy", {R(1)});
+  const std::vector<std::pair<std::string, std::vector<RValue>>> calls = {
+      {"ds_list_size", {R(-1)}},
+      {"ds_list_size", {R(1)}},  // at the count
+      {"ds_list_add", {R(7), R(1)}},
+      {"ds_map_size", {R(1)}},  // destroyed
+      {"ds_map_destroy", {R(1)}},
+      {"ds_stack_pop", {R(0)}},  // a list id means nothing to the stacks
+      {"ds_queue_read", {R(0), S("")}},
+      {"ds_list_copy", {R(0), R(3)}},  // the source is checked too
+      {"ds_list_copy", {R(3), R(0)}},
+      {"ds_map_find_first", {R(1)}},
+  };
+  for (const auto& [name, args] : calls) {
+    CallOutcome out = CallAs(nullptr, name, std::span<const RValue>(args.data(), args.size()));
+    EXPECT_EQ(out.error, kNoStructure) << name;
+    EXPECT_TRUE(out.value.IsReal()) << name;
+    EXPECT_EQ(out.value.real, 0) << name;
+  }
+  ExpectItems(0, {R(5)}, "list after bad copies");
+  EXPECT_EQ(Real("ds_list_size", {R(0.4)}), 1);  // ids are rounded
+}
+
+// ---- Stacks and queues
+
+TEST_F(DsTest, StackPopsNewestFirstAndAnswersZeroWhenEmpty) {
+  Call("ds_stack_create", {});
+  Call("ds_stack_push", {R(0), R(1)});
+  Call("ds_stack_push", {R(0), S("a")});
+  Call("ds_stack_push", {R(0), R(2)});
+  EXPECT_EQ(Real("ds_stack_top", {R(0)}), 2);
+  EXPECT_EQ(Real("ds_stack_size", {R(0)}), 3);
+  EXPECT_EQ(Real("ds_stack_pop", {R(0)}), 2);
+  EXPECT_EQ(Text("ds_stack_pop", {R(0)}), "a");
+  EXPECT_EQ(Real("ds_stack_pop", {R(0)}), 1);
+  EXPECT_EQ(Real("ds_stack_size", {R(0)}), 0);
+  EXPECT_EQ(Real("ds_stack_empty", {R(0)}), 1);
+  EXPECT_EQ(Real("ds_stack_pop", {R(0)}), 0);
+  EXPECT_EQ(Real("ds_stack_top", {R(0)}), 0);
+}
+
+TEST_F(DsTest, StackStringHasTheRecordByteForByte) {
+  Call("ds_stack_create", {});
+  EXPECT_EQ(Text("ds_stack_write", {R(0)}), "6500000000000000");
+  Call("ds_stack_push", {R(0), R(3)});
+  EXPECT_EQ(Text("ds_stack_write", {R(0)}), "650000000100000000000000000000000000084000000000");
+  // Both fields are written whatever the kind.
+  RValue odd = S("hi");
+  odd.real = 1;
+  Call("ds_stack_clear", {R(0)});
+  Call("ds_stack_push", {R(0), odd});
+  EXPECT_EQ(Text("ds_stack_write", {R(0)}), "650000000100000001000000000000000000F03F020000006869");
+  // Reading an empty stack's text empties a stack that holds items.
+  Call("ds_stack_read", {R(0), S("6500000000000000")});
+  EXPECT_EQ(Real("ds_stack_size", {R(0)}), 0);
+}
+
+TEST_F(DsTest, QueueGivesOldestFirst) {
+  Call("ds_queue_create", {});
+  for (double v : {1.0, 2.0, 3.0}) Call("ds_queue_enqueue", {R(0), R(v)});
+  EXPECT_EQ(Real("ds_queue_head", {R(0)}), 1);
+  EXPECT_EQ(Real("ds_queue_tail", {R(0)}), 3);
+  EXPECT_EQ(Real("ds_queue_size", {R(0)}), 3);
+  for (double v : {1.0, 2.0, 3.0, 0.0}) EXPECT_EQ(Real("ds_queue_dequeue", {R(0)}), v);
+  EXPECT_EQ(Real("ds_queue_empty", {R(0)}), 1);
+  EXPECT_EQ(Real("ds_queue_head", {R(0)}), 0);
+  EXPECT_EQ(Real("ds_queue_tail", {R(0)}), 0);
+}
+
+// tail, head, capacity and every slot, as the string form writes them.
+std::string QueueText(int32_t tail, int32_t head, const std::vector<double>& slots) {
+  CStream s;
+  s.WriteInteger(201);
+  s.WriteInteger(tail);
+  s.WriteInteger(head);
+  s.WriteInteger(static_cast<int32_t>(slots.size()));
+  for (double v : slots) WriteValue(s, RValue::Real(v));
+  return s.ToHexString();
+}
+
+TEST_F(DsTest, QueueStringCarriesEveryStorageSlotAndCompaction) {
+  Call("ds_queue_create", {});
+  EXPECT_EQ(Text("ds_queue_write", {R(0)}), "C9000000000000000000000000000000");
+  Call("ds_queue_enqueue", {R(0), R(5)});
+  std::vector<double> slots(16, 0.0);
+  slots[0] = 5;
+  EXPECT_EQ(Text("ds_queue_write", {R(0)}), QueueText(1, 0, slots));
+  Call("ds_queue_dequeue", {R(0)});
+  EXPECT_EQ(Text("ds_queue_write", {R(0)}), QueueText(1, 1, slots));  // no compaction yet
+
+  // 20 in, 17 out: the 3 left move to the front, the slots after them keep copies.
+  Call("ds_queue_clear", {R(0)});
+  for (int i = 0; i < 20; ++i) Call("ds_queue_enqueue", {R(0), R(i)});
+  for (int i = 0; i < 17; ++i) EXPECT_EQ(Real("ds_queue_dequeue", {R(0)}), i);
+  std::vector<double> after(32, 0.0);
+  for (int i = 0; i < 20; ++i) after[static_cast<size_t>(i)] = i;
+  after[0] = 17, after[1] = 18, after[2] = 19;
+  EXPECT_EQ(Text("ds_queue_write", {R(0)}), QueueText(3, 0, after));
+
+  // 17 in, 17 out: head and tail both back to 0, storage stays 32 slots.
+  Call("ds_queue_clear", {R(0)});
+  for (int i = 0; i < 17; ++i) Call("ds_queue_enqueue", {R(0), R(i)});
+  for (int i = 0; i < 17; ++i) Call("ds_queue_dequeue", {R(0)});
+  Call("ds_queue_enqueue", {R(0), R(99)});
+  std::vector<double> reset(32, 0.0);
+  for (int i = 0; i < 17; ++i) reset[static_cast<size_t>(i)] = i;
+  reset[0] = 99;
+  EXPECT_EQ(Text("ds_queue_write", {R(0)}), QueueText(1, 0, reset));
+}
+
+TEST_F(DsTest, CopiesTakeStaleSlotsAndSelfCopyKeepsAll) {
+  Call("ds_queue_create", {});
+  Call("ds_queue_create", {});
+  for (double v : {1.0, 2.0, 3.0}) Call("ds_queue_enqueue", {R(0), R(v)});
+  Call("ds_queue_dequeue", {R(0)});
+  Call("ds_queue_dequeue", {R(0)});
+  Call("ds_queue_copy", {R(1), R(0)});
+  EXPECT_EQ(Text("ds_queue_write", {R(1)}), Text("ds_queue_write", {R(0)}));
+  Call("ds_queue_copy", {R(0), R(0)});
+  EXPECT_EQ(Real("ds_queue_head", {R(0)}), 3);
+
+  Call("ds_stack_create", {});
+  Call("ds_stack_create", {});
+  Call("ds_stack_push", {R(0), R(8)});
+  Call("ds_stack_push", {R(0), R(9)});
+  Call("ds_stack_pop", {R(0)});
+  Call("ds_stack_copy", {R(1), R(0)});
+  EXPECT_EQ(Real("ds_stack_size", {R(1)}), 1);
+  EXPECT_EQ(Real("ds_stack_top", {R(1)}), 8);
+}
+
+// ---- Lists
+
+TEST_F(DsTest, ListPositionsOutsideTheItemsDoNothing) {
+  Call("ds_list_create", {});
+  for (double v : {1.0, 2.0, 3.0}) Call("ds_list_add", {R(0), R(v)});
+  Call("ds_list_insert", {R(0), R(3), R(9)});  // at count: appends
+  Call("ds_list_insert", {R(0), R(5), R(8)});
+  Call("ds_list_insert", {R(0), R(-1), R(8)});
+  Call("ds_list_insert", {R(0), R(0), R(7)});
+  ExpectItems(0, {R(7), R(1), R(2), R(3), R(9)}, "inserts");
+  Call("ds_list_replace", {R(0), R(5), R(6)});
+  Call("ds_list_replace", {R(0), R(4), S("r")});
+  Call("ds_list_delete", {R(0), R(5)});
+  Call("ds_list_delete", {R(0), R(-1)});
+  Call("ds_list_delete", {R(0), R(0)});
+  ExpectItems(0, {R(1), R(2), R(3), S("r")}, "replace and delete");
+  struct Read {
+    double position;
+    RValue want;
+  };
+  const Read reads[] = {{-1, R(0)}, {4, R(0)}, {2.5, R(3)}, {1.5, R(3)}, {3.5, R(0)}, {3, S("r")}, {0.5, R(1)}};
+  for (const Read& r : reads) {
+    CallOutcome out = Call("ds_list_find_value", {R(0), R(r.position)});
+    EXPECT_EQ(out.error, "");
+    ExpectValue(out.value, r.want, "position " + std::to_string(r.position));
+  }
+}
+
+TEST_F(DsTest, ListFindIndexUsesThePrecisionAndKind) {
+  Call("ds_list_create", {});
+  Call("ds_list_add", {R(0), S("0.3")});
+  Call("ds_list_add", {R(0), R(0.3)});
+  Call("ds_list_add", {R(0), R(0.3)});
+  EXPECT_EQ(Real("ds_list_find_index", {R(0), R(0.300000001)}), 1);
+  EXPECT_EQ(Real("ds_list_find_index", {R(0), S("0.3")}), 0);
+  EXPECT_EQ(Real("ds_list_find_index", {R(0), S("0.30")}), -1);
+  Call("ds_set_precision", {R(1e-10)});
+  EXPECT_EQ(Real("ds_list_find_index", {R(0), R(0.300000001)}), -1);
+}
+
+TEST_F(DsTest, ListSortAscendingIsStableDescendingReversesEquals) {
+  struct Case {
+    std::vector<RValue> items;
+    double flag;
+    std::vector<RValue> want;
+  };
+  const Case cases[] = {
+      {{R(3), S("b"), R(1), S("a"), R(2)}, 1, {R(1), R(2), R(3), S("a"), S("b")}},
+      {{R(3), S("b"), R(1), S("a"), R(2)}, 0, {S("b"), S("a"), R(3), R(2), R(1)}},
+      {{R(1.000000001), R(1)}, 1, {R(1.000000001), R(1)}},
+      {{R(1.000000001), R(1)}, 0, {R(1), R(1.000000001)}},
+      {{R(1), R(2)}, 0.49, {R(2), R(1)}},
+      {{R(2), R(1)}, 0.5, {R(1), R(2)}},
+      {{}, 1, {}},
+  };
+  for (const Case& c : cases) {
+    Call("ds_list_create", {});
+    for (const RValue& v : c.items) Call("ds_list_add", {R(0), v});
+    Call("ds_list_sort", {R(0), R(c.flag)});
+    ExpectItems(0, c.want, "sort with flag " + std::to_string(c.flag));
+    Call("ds_list_destroy", {R(0)});
+  }
+}
+
+TEST_F(DsTest, ListShuffleFollowsTheSeed) {
+  Call("ds_list_create", {});
+  Call("ds_list_create", {});
+  for (int i = 0; i < 10; ++i) {
+    Call("ds_list_add", {R(0), R(i)});
+    Call("ds_list_add", {R(1), R(i)});
+  }
+  SetRandomSeed(12345);
+  Call("ds_list_shuffle", {R(0)});
+  SetRandomSeed(12345);
+  Call("ds_list_shuffle", {R(1)});
+  const std::string shuffled = Text("ds_list_write", {R(0)});
+  EXPECT_EQ(shuffled, Text("ds_list_write", {R(1)}));
+  std::vector<RValue> items = Items(0);
+  double sum = 0;
+  for (const RValue& v : items) sum += v.real;
+  EXPECT_EQ(sum, 45);  // the same items in another order
+
+  // One item: unchanged, yet 16 draws consumed.
+  Call("ds_list_clear", {R(1)});
+  Call("ds_list_add", {R(1), S("only")});
+  SetRandomSeed(7);
+  Call("ds_list_shuffle", {R(1)});
+  const uint32_t after = GetRandomSeed();
+  SetRandomSeed(7);
+  for (int i = 0; i < 16; ++i) RandomInteger(1);
+  EXPECT_EQ(after, GetRandomSeed());
+  ExpectItems(1, {S("only")}, "one item");
+}
+
+// ---- Maps
+
+TEST_F(DsTest, MapWalksKeysInOrderRealsFirst) {
+  Call("ds_map_create", {});
+  Call("ds_map_add", {R(0), S("b"), R(2)});
+  Call("ds_map_add", {R(0), S("a"), R(1)});
+  Call("ds_map_add", {R(0), R(5), S("c")});
+  ExpectValue(Call("ds_map_find_first", {R(0)}).value, R(5), "first");
+  ExpectValue(Call("ds_map_find_last", {R(0)}).value, S("b"), "last");
+  ExpectValue(Call("ds_map_find_next", {R(0), R(5)}).value, S("a"), "next 5");
+  ExpectValue(Call("ds_map_find_next", {R(0), S("a")}).value, S("b"), "next a");
+  ExpectValue(Call("ds_map_find_next", {R(0), S("b")}).value, R(0), "next b");
+  ExpectValue(Call("ds_map_find_previous", {R(0), S("a")}).value, R(5), "previous a");
+  ExpectValue(Call("ds_map_find_previous", {R(0), R(5)}).value, R(0), "previous 5");
+  ExpectValue(Call("ds_map_find_value", {R(0), R(5)}).value, S("c"), "value 5");
+}
+
+TEST_F(DsTest, MapNeighboursOfAbsentKeysAndTheBinarySteps) {
+  Call("ds_map_create", {});
+  for (double k : {5.0, 1.0, 3.0}) Call("ds_map_add", {R(0), R(k), R(k * 10)});
+  struct Case {
+    const char* name;
+    double key, want;
+  };
+  const Case small[] = {{"ds_map_find_next", 2, 3},     {"ds_map_find_previous", 4, 3},
+                        {"ds_map_find_next", 0, 1},     {"ds_map_find_previous", 6, 5},
+                        {"ds_map_find_next", 5, 0},     {"ds_map_find_previous", 1, 0},
+                        {"ds_map_find_value", 3, 30},   {"ds_map_find_value", 4, 0}};
+  for (const Case& c : small) EXPECT_EQ(Real(c.name, {R(0), R(c.key)}), c.want) << c.name << " " << c.key;
+
+  Call("ds_map_create", {});
+  for (int k = 19; k >= 0; --k) Call("ds_map_add", {R(1), R(k), R(k + 100)});
+  for (int k = 0; k < 20; ++k) {
+    EXPECT_EQ(Real("ds_map_exists", {R(1), R(k)}), 1) << k;
+    EXPECT_EQ(Real("ds_map_find_value", {R(1), R(k)}), k + 100) << k;
+  }
+  EXPECT_EQ(Real("ds_map_exists", {R(1), R(19.5)}), 0);
+  EXPECT_EQ(Real("ds_map_find_previous", {R(1), R(10)}), 9);
+  EXPECT_EQ(Real("ds_map_find_next", {R(1), R(10)}), 11);
+  EXPECT_EQ(Real("ds_map_find_first", {R(1)}), 0);
+  EXPECT_EQ(Real("ds_map_find_last", {R(1)}), 19);
+}
+
+TEST_F(DsTest, MapDuplicateKeysActOnTheFirstAdded) {
+  Call("ds_map_create", {});
+  Call("ds_map_add", {R(0), R(1), S("x")});
+  Call("ds_map_add", {R(0), R(1), S("y")});
+  EXPECT_EQ(Real("ds_map_size", {R(0)}), 2);
+  EXPECT_EQ(Text("ds_map_find_value", {R(0), R(1)}), "x");
+  Call("ds_map_replace", {R(0), R(1), S("z")});
+  EXPECT_EQ(Text("ds_map_find_value", {R(0), R(1)}), "z");
+  Call("ds_map_delete", {R(0), R(1)});
+  EXPECT_EQ(Text("ds_map_find_value", {R(0), R(1)}), "y");
+  Call("ds_map_replace", {R(0), R(2), S("w")});  // a missing key is not added
+  Call("ds_map_delete", {R(0), R(2)});
+  EXPECT_EQ(Real("ds_map_size", {R(0)}), 1);
+  Call("ds_map_delete", {R(0), R(1)});
+  EXPECT_EQ(Real("ds_map_empty", {R(0)}), 1);
+  EXPECT_EQ(Real("ds_map_find_first", {R(0)}), 0);
+  EXPECT_EQ(Real("ds_map_find_last", {R(0)}), 0);
+}
+
+TEST_F(DsTest, MapKeysFollowThePrecision) {
+  Call("ds_map_create", {});
+  Call("ds_map_add", {R(0), R(0.1 + 0.2), S("p")});
+  EXPECT_EQ(Text("ds_map_find_value", {R(0), R(0.3)}), "p");
+  Call("ds_set_precision", {R(1e-20)});
+  EXPECT_EQ(Real("ds_map_find_value", {R(0), R(0.3)}), 0);
+  Call("ds_set_precision", {R(5)});
+  Call("ds_map_create", {});
+  Call("ds_map_add", {R(1), R(2), S("a")});
+  Call("ds_map_add", {R(1), R(1), S("b")});
+  EXPECT_EQ(Real("ds_map_find_first", {R(1)}), 2);
+}
+
+// ---- Reading texts
+
+TEST_F(DsTest, ReadTakesOnlyItsKindAndTolerantText) {
+  Call("ds_list_create", {});
+  Call("ds_list_create", {});
+  Call("ds_stack_create", {});
+  Call("ds_list_add", {R(0), S("keep")});
+  Call("ds_list_add", {R(1), R(4)});
+  Call("ds_list_add", {R(1), S("two")});
+  Call("ds_stack_push", {R(0), R(1)});
+  const std::string list_text = Text("ds_list_write", {R(1)});
+  const std::string stack_text = Text("ds_stack_write", {R(0)});
+
+  CallOutcome out = Call("ds_list_read", {R(0), S(stack_text)});
+  EXPECT_EQ(out.error, "");
+  EXPECT_EQ(out.value.real, 0);
+  ExpectItems(0, {S("keep")}, "a stack's text");
+
+  std::string lower = list_text;
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (const std::string& text : {lower, list_text + "Z", list_text + "7F"}) {
+    Call("ds_list_clear", {R(0)});
+    CallOutcome taken = Call("ds_list_read", {R(0), S(text)});
+    EXPECT_EQ(taken.error, "") << text;
+    ExpectItems(0, {R(4), S("two")}, text);
+  }
+}
+
+TEST_F(DsTest, DamagedTextsReportAndLeaveTheStructure) {
+  Call("ds_list_create", {});
+  Call("ds_list_add", {R(0), S("keep")});
+  Call("ds_list_add", {R(0), R(2)});
+  const std::string good = Text("ds_list_write", {R(0)});
+  auto record = [](std::initializer_list<int32_t> ints) {
+    CStream s;
+    for (int32_t i : ints) s.WriteInteger(i);
+    return s.ToHexString();
+  };
+  const std::string texts[] = {
+      "",
+      "2D01",                                 // fewer than 8 digits
+      "2D01000",                              // odd and short
+      good.substr(0, good.size() - 2),        // the last byte missing
+      "G" + good.substr(1),                   // a bad digit pair
+      good.substr(0, 20) + "x!" + good.substr(22),
+      record({301, -1}),                      // a negative count
+      record({301, 0x7FFFFFFF}),              // more records than there are bytes
+      record({301, 1, 2, 0, 0, 0}),           // a kind no writer produces
+      record({301, 1, 1, 0, 0, 0x7FFFFFFF}),  // a string longer than the text
+  };
+  for (const std::string& text : texts) {
+    CallOutcome out = Call("ds_list_read", {R(0), S(text)});
+    EXPECT_EQ(out.error, kDamaged) << "'" << text << "'";
+    EXPECT_EQ(out.value.real, 0);
+    EXPECT_EQ(Text("ds_list_write", {R(0)}), good) << "'" << text << "'";
+  }
+
+  Call("ds_queue_create", {});
+  Call("ds_queue_enqueue", {R(0), R(1)});
+  const std::string queue = Text("ds_queue_write", {R(0)});
+  const std::string bad_queues[] = {
+      record({201, 1, 2, 4}),   // head after tail
+      record({201, 5, 0, 4}),   // tail beyond the capacity
+      record({201, 0, -1, 4}),  // negative head
+      record({201, 0, 0, -3}),  // negative capacity
+      record({201, 0, 0, 0x10000000}),
+  };
+  for (const std::string& text : bad_queues) {
+    EXPECT_EQ(Call("ds_queue_read", {R(0), S(text)}).error, kDamaged) << text;
+    EXPECT_EQ(Text("ds_queue_write", {R(0)}), queue);
+  }
+  Call("ds_map_create", {});
+  EXPECT_EQ(Call("ds_map_read", {R(0), S(record({401, 1, 0, 0, 0, 0}))}).error, kDamaged);  // no value record
+  EXPECT_EQ(Real("ds_map_size", {R(0)}), 0);
+}
+
+TEST_F(DsTest, WrittenTextsReadBackToTheSameText) {
+  Call("ds_stack_create", {});
+  Call("ds_queue_create", {});
+  Call("ds_list_create", {});
+  Call("ds_map_create", {});
+  RValue both = S("s\0t");
+  both.str = std::string("s\0t", 3);  // a NUL inside survives
+  both.real = -2.5;
+  for (int i = 0; i < 20; ++i) {
+    RValue v = i % 3 == 0 ? both : (i % 3 == 1 ? R(i * 0.1) : S(std::string(static_cast<size_t>(i), 'k')));
+    Call("ds_stack_push", {R(0), v});
+    Call("ds_queue_enqueue", {R(0), v});
+    Call("ds_list_add", {R(0), v});
+    Call("ds_map_add", {R(0), v, R(i)});
+  }
+  for (int i = 0; i < 18; ++i) Call("ds_queue_dequeue", {R(0)});
+  for (const char* kind : {"stack", "queue", "list", "map"}) {
+    const std::string k = kind;
+    const std::string text = Text("ds_" + k + "_write", {R(0)});
+    const double copy = Real("ds_" + k + "_create", {});
+    EXPECT_EQ(Call("ds_" + k + "_read", {R(copy), S(text)}).error, "") << k;
+    EXPECT_EQ(Text("ds_" + k + "_write", {R(copy)}), text) << k;
+  }
+  // After a read the storage is exactly the stored length: the first push grows it.
+  Call("ds_stack_push", {R(1), R(77)});
+  EXPECT_EQ(Real("ds_stack_top", {R(1)}), 77);
+  EXPECT_EQ(Real("ds_stack_size", {R(1)}), 21);
+  Call("ds_map_add", {R(1), S("zz"), R(1)});
+  EXPECT_EQ(Text("ds_map_find_last", {R(1)}), "zz");
+}
+
+}  // namespace
+}  // namespace qv::test
