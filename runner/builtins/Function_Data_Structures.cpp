@@ -30,11 +30,14 @@ template <>
 CDsTable<CDS_List>& TableOf() { return DsLists; }
 template <>
 CDsTable<CDS_Map>& TableOf() { return DsMaps; }
+template <>
+CDsTable<CDS_Priority>& TableOf() { return DsPriorities; }
 
 int32_t ItemCount(const CDS_Stack& s) { return s.count; }
 int32_t ItemCount(const CDS_Queue& q) { return q.Size(); }
 int32_t ItemCount(const CDS_List& l) { return l.count; }
 int32_t ItemCount(const CDS_Map& m) { return m.count; }
+int32_t ItemCount(const CDS_Priority& q) { return q.count; }
 
 // The structure that an id argument names, or null after reporting that it does not
 // exist.
@@ -200,6 +203,40 @@ void ds_map_find_last(CInstance*, CInstance*, int32_t, const RValue* args, RValu
   if (CDS_Map* m = Lookup<CDS_Map>(args[0])) result = m->FindLast();
 }
 
+// ---- Priority queues
+
+void ds_priority_add(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  if (CDS_Priority* q = Lookup<CDS_Priority>(args[0])) q->Add(args[1], args[2]);
+}
+
+void ds_priority_change_priority(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  if (CDS_Priority* q = Lookup<CDS_Priority>(args[0])) q->ChangePriority(args[1], args[2]);
+}
+
+void ds_priority_find_priority(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  if (CDS_Priority* q = Lookup<CDS_Priority>(args[0])) result = q->FindPriority(args[1]);
+}
+
+void ds_priority_delete_value(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  if (CDS_Priority* q = Lookup<CDS_Priority>(args[0])) q->DeleteValue(args[1]);
+}
+
+void ds_priority_delete_min(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  if (CDS_Priority* q = Lookup<CDS_Priority>(args[0])) result = q->DeleteMin();
+}
+
+void ds_priority_find_min(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  if (CDS_Priority* q = Lookup<CDS_Priority>(args[0])) result = q->FindMin();
+}
+
+void ds_priority_delete_max(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  if (CDS_Priority* q = Lookup<CDS_Priority>(args[0])) result = q->DeleteMax();
+}
+
+void ds_priority_find_max(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  if (CDS_Priority* q = Lookup<CDS_Priority>(args[0])) result = q->FindMax();
+}
+
 // name, handler, argument count (-1: any number). The order fixes the ids 1026 to 1135.
 constexpr BuiltinTableEntry kDataStructuresFunctions[] = {
     // Comparison precision
@@ -270,22 +307,22 @@ constexpr BuiltinTableEntry kDataStructuresFunctions[] = {
     {"ds_map_read", DsRead<CDS_Map>, 2},
 
     // Priority queues
-    {"ds_priority_create", NotAvailable<"ds_priority_create">, 0},
-    {"ds_priority_destroy", NotAvailable<"ds_priority_destroy">, 1},
-    {"ds_priority_clear", NotAvailable<"ds_priority_clear">, 1},
-    {"ds_priority_copy", NotAvailable<"ds_priority_copy">, 2},
-    {"ds_priority_size", NotAvailable<"ds_priority_size">, 1},
-    {"ds_priority_empty", NotAvailable<"ds_priority_empty">, 1},
-    {"ds_priority_add", NotAvailable<"ds_priority_add">, 3},
-    {"ds_priority_change_priority", NotAvailable<"ds_priority_change_priority">, 3},
-    {"ds_priority_find_priority", NotAvailable<"ds_priority_find_priority">, 2},
-    {"ds_priority_delete_value", NotAvailable<"ds_priority_delete_value">, 2},
-    {"ds_priority_delete_min", NotAvailable<"ds_priority_delete_min">, 1},
-    {"ds_priority_find_min", NotAvailable<"ds_priority_find_min">, 1},
-    {"ds_priority_delete_max", NotAvailable<"ds_priority_delete_max">, 1},
-    {"ds_priority_find_max", NotAvailable<"ds_priority_find_max">, 1},
-    {"ds_priority_write", NotAvailable<"ds_priority_write">, 1},
-    {"ds_priority_read", NotAvailable<"ds_priority_read">, 2},
+    {"ds_priority_create", DsCreate<CDS_Priority>, 0},
+    {"ds_priority_destroy", DsDestroy<CDS_Priority>, 1},
+    {"ds_priority_clear", DsClear<CDS_Priority>, 1},
+    {"ds_priority_copy", DsCopy<CDS_Priority>, 2},
+    {"ds_priority_size", DsSize<CDS_Priority>, 1},
+    {"ds_priority_empty", DsEmpty<CDS_Priority>, 1},
+    {"ds_priority_add", ds_priority_add, 3},
+    {"ds_priority_change_priority", ds_priority_change_priority, 3},
+    {"ds_priority_find_priority", ds_priority_find_priority, 2},
+    {"ds_priority_delete_value", ds_priority_delete_value, 2},
+    {"ds_priority_delete_min", ds_priority_delete_min, 1},
+    {"ds_priority_find_min", ds_priority_find_min, 1},
+    {"ds_priority_delete_max", ds_priority_delete_max, 1},
+    {"ds_priority_find_max", ds_priority_find_max, 1},
+    {"ds_priority_write", DsWrite<CDS_Priority>, 1},
+    {"ds_priority_read", DsRead<CDS_Priority>, 2},
 
     // Grids
     {"ds_grid_create", NotAvailable<"ds_grid_create">, 2},

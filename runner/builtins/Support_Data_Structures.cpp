@@ -15,6 +15,7 @@ CDsTable<CDS_Stack> DsStacks;
 CDsTable<CDS_Queue> DsQueues;
 CDsTable<CDS_List> DsLists;
 CDsTable<CDS_Map> DsMaps;
+CDsTable<CDS_Priority> DsPriorities;
 
 namespace {
 
@@ -427,5 +428,118 @@ RValue CDS_Map::FindNext(const RValue& key) const {
 RValue CDS_Map::FindFirst() const { return count > 0 ? keys[0] : RValue{}; }
 
 RValue CDS_Map::FindLast() const { return count > 0 ? keys[static_cast<size_t>(count - 1)] : RValue{}; }
+
+// ---- Priority queue
+
+void CDS_Priority::Assign(const CDS_Priority* source) {
+  if (source == nullptr) {
+    Clear();
+  } else if (source != this) {
+    count = source->count;
+    values = source->values;
+    priorities = source->priorities;
+  }
+}
+
+std::string CDS_Priority::WriteToString() const {
+  CStream stream;
+  stream.WriteInteger(Magic);
+  stream.WriteInteger(count);
+  WriteValues(stream, priorities, count);
+  WriteValues(stream, values, count);
+  return stream.ToHexString();
+}
+
+DsReadResult CDS_Priority::ReadFromString(const std::string& text) {
+  return ReadRecord(*this, text, [](CStream& stream, CDS_Priority& q) {
+    q.count = ReadCount(stream, 2);
+    ReadValues(stream, q.priorities, q.count);
+    ReadValues(stream, q.values, q.count);
+  });
+}
+
+void CDS_Priority::Clear() {
+  count = 0;
+  Release(values);
+  Release(priorities);
+}
+
+void CDS_Priority::Add(const RValue& value, const RValue& priority) {
+  if (values.size() <= static_cast<size_t>(count)) {
+    values.resize(static_cast<size_t>(count) + kGrowth);
+    priorities.resize(static_cast<size_t>(count) + kGrowth);
+  }
+  values[static_cast<size_t>(count)] = value;
+  priorities[static_cast<size_t>(count)] = priority;
+  ++count;
+}
+
+int32_t CDS_Priority::FindValueEntry(const RValue& value) const {
+  for (int32_t i = 0; i < count; ++i) {
+    if (CompareValues(values[static_cast<size_t>(i)], value) == 0) return i;
+  }
+  return -1;
+}
+
+// sign -1: the lowest priority, 1: the highest; only a strictly better one moves it.
+int32_t CDS_Priority::Extreme(int32_t sign) const {
+  if (count == 0) return -1;
+  int32_t m = 0;
+  for (int32_t i = 1; i < count; ++i) {
+    const int32_t c = CompareValues(priorities[static_cast<size_t>(i)], priorities[static_cast<size_t>(m)]);
+    if ((sign < 0 && c < 0) || (sign > 0 && c > 0)) m = i;
+  }
+  return m;
+}
+
+void CDS_Priority::RemoveEntry(int32_t entry) {
+  const size_t last = static_cast<size_t>(count - 1);
+  if (static_cast<size_t>(entry) != last) {
+    values[static_cast<size_t>(entry)] = values[last];
+    priorities[static_cast<size_t>(entry)] = priorities[last];
+  }
+  --count;
+}
+
+void CDS_Priority::ChangePriority(const RValue& value, const RValue& priority) {
+  const int32_t p = FindValueEntry(value);
+  if (p >= 0) priorities[static_cast<size_t>(p)] = priority;
+}
+
+RValue CDS_Priority::FindPriority(const RValue& value) const {
+  const int32_t p = FindValueEntry(value);
+  return p >= 0 ? priorities[static_cast<size_t>(p)] : RValue{};
+}
+
+void CDS_Priority::DeleteValue(const RValue& value) {
+  const int32_t p = FindValueEntry(value);
+  if (p >= 0) RemoveEntry(p);
+}
+
+RValue CDS_Priority::DeleteMin() {
+  const int32_t m = Extreme(-1);
+  if (m < 0) return RValue{};
+  RValue result = values[static_cast<size_t>(m)];
+  RemoveEntry(m);
+  return result;
+}
+
+RValue CDS_Priority::FindMin() const {
+  const int32_t m = Extreme(-1);
+  return m >= 0 ? values[static_cast<size_t>(m)] : RValue{};
+}
+
+RValue CDS_Priority::DeleteMax() {
+  const int32_t m = Extreme(1);
+  if (m < 0) return RValue{};
+  RValue result = values[static_cast<size_t>(m)];
+  RemoveEntry(m);
+  return result;
+}
+
+RValue CDS_Priority::FindMax() const {
+  const int32_t m = Extreme(1);
+  return m >= 0 ? values[static_cast<size_t>(m)] : RValue{};
+}
 
 }  // namespace qv

@@ -146,6 +146,37 @@ class CDS_Map {
   int32_t FindEqual(const RValue& key) const;  // the first equal entry, or -1
 };
 
+class CDS_Priority {
+ public:
+  static constexpr int32_t Magic = 501;
+  int32_t count = 0;
+  // Unsorted, in storage order: the order of adding, except that a removal moves the
+  // last entry into the removed one's place. Ties go to the lowest position.
+  std::vector<RValue> values;
+  std::vector<RValue> priorities;  // parallel to values
+
+  void Assign(const CDS_Priority* source);
+  std::string WriteToString() const;
+  DsReadResult ReadFromString(const std::string& text);
+  void Clear();
+  void Add(const RValue& value, const RValue& priority);
+  // The next three act on the first entry whose value equals value.
+  void ChangePriority(const RValue& value, const RValue& priority);
+  RValue FindPriority(const RValue& value) const;  // real 0 when absent
+  void DeleteValue(const RValue& value);
+  // The value of lowest (highest) priority, removed or kept; real 0 when empty.
+  RValue DeleteMin();
+  RValue FindMin() const;
+  RValue DeleteMax();
+  RValue FindMax() const;
+  bool IsEmpty() const { return count == 0; }
+
+ private:
+  int32_t FindValueEntry(const RValue& value) const;  // -1 when absent
+  int32_t Extreme(int32_t sign) const;                // -1 when empty
+  void RemoveEntry(int32_t entry);
+};
+
 // ---- Id tables
 
 // Slots handed out so far never drop from count; a destroyed slot is taken again by
@@ -183,5 +214,6 @@ extern CDsTable<CDS_Stack> DsStacks;
 extern CDsTable<CDS_Queue> DsQueues;
 extern CDsTable<CDS_List> DsLists;
 extern CDsTable<CDS_Map> DsMaps;
+extern CDsTable<CDS_Priority> DsPriorities;
 
 }  // namespace qv

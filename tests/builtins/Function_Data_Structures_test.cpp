@@ -34,6 +34,7 @@ class DsTest : public BuiltinTest {
     DestroyAll(DsQueues);
     DestroyAll(DsLists);
     DestroyAll(DsMaps);
+    DestroyAll(DsPriorities);
     ComparePrecision = 1e-08;
   }
   // The items of a list, in order, as the built-ins answer them.
@@ -411,6 +412,71 @@ TEST_F(DsTest, MapKeysFollowThePrecision) {
   EXPECT_EQ(Real("ds_map_find_first", {R(1)}), 2);
 }
 
+// ---- Priority queues
+
+TEST_F(DsTest, PriorityTiesGoToTheLowestPositionAndRemovalMovesTheLast) {
+  Call("ds_priority_create", {});
+  Call("ds_priority_add", {R(0), S("A"), R(5)});
+  Call("ds_priority_add", {R(0), S("B"), R(1)});
+  Call("ds_priority_add", {R(0), S("C"), R(1)});
+  Call("ds_priority_add", {R(0), S("D"), R(9)});
+  EXPECT_EQ(Text("ds_priority_find_min", {R(0)}), "B");
+  EXPECT_EQ(Text("ds_priority_find_max", {R(0)}), "D");
+  EXPECT_EQ(Text("ds_priority_delete_min", {R(0)}), "B");  // D moves into B's place
+  EXPECT_EQ(Real("ds_priority_find_priority", {R(0), S("D")}), 9);
+  EXPECT_EQ(Text("ds_priority_delete_min", {R(0)}), "C");
+  EXPECT_EQ(Text("ds_priority_delete_max", {R(0)}), "D");
+  EXPECT_EQ(Text("ds_priority_find_min", {R(0)}), "A");
+  EXPECT_EQ(Text("ds_priority_find_max", {R(0)}), "A");
+  EXPECT_EQ(Text("ds_priority_delete_max", {R(0)}), "A");
+  EXPECT_EQ(Real("ds_priority_empty", {R(0)}), 1);
+  for (const char* name : {"ds_priority_find_min", "ds_priority_delete_min", "ds_priority_find_max",
+                           "ds_priority_delete_max"}) {
+    EXPECT_EQ(Real(name, {R(0)}), 0) << name;
+  }
+
+  Call("ds_priority_create", {});
+  for (const char* v : {"X", "Y", "Z"}) Call("ds_priority_add", {R(1), S(v), R(1)});
+  EXPECT_EQ(Text("ds_priority_delete_min", {R(1)}), "X");
+  EXPECT_EQ(Text("ds_priority_delete_min", {R(1)}), "Z");
+  EXPECT_EQ(Text("ds_priority_delete_min", {R(1)}), "Y");
+}
+
+TEST_F(DsTest, PriorityComparesPrioritiesAndValuesLikeEveryStructure) {
+  Call("ds_priority_create", {});
+  Call("ds_priority_add", {R(0), S("P"), S("z")});
+  Call("ds_priority_add", {R(0), S("Q"), R(100)});
+  EXPECT_EQ(Text("ds_priority_find_max", {R(0)}), "P");  // strings above reals
+  EXPECT_EQ(Text("ds_priority_find_min", {R(0)}), "Q");
+  Call("ds_priority_clear", {R(0)});
+  Call("ds_priority_add", {R(0), S("first"), R(1)});
+  Call("ds_priority_add", {R(0), S("second"), R(1.000000001)});
+  EXPECT_EQ(Text("ds_priority_find_min", {R(0)}), "first");
+  EXPECT_EQ(Text("ds_priority_find_max", {R(0)}), "first");
+
+  Call("ds_priority_clear", {R(0)});
+  Call("ds_priority_add", {R(0), R(7), R(1)});
+  Call("ds_priority_add", {R(0), R(7), R(2)});
+  Call("ds_priority_add", {R(0), R(8), R(0)});
+  Call("ds_priority_change_priority", {R(0), R(7), R(5)});
+  Call("ds_priority_change_priority", {R(0), R(6), R(9)});  // absent: nothing
+  EXPECT_EQ(Real("ds_priority_find_priority", {R(0), R(7)}), 5);
+  EXPECT_EQ(Real("ds_priority_find_priority", {R(0), R(6)}), 0);
+  Call("ds_priority_delete_value", {R(0), R(7)});  // only the first; 8 moves in front
+  EXPECT_EQ(Real("ds_priority_size", {R(0)}), 2);
+  EXPECT_EQ(Real("ds_priority_find_priority", {R(0), R(7)}), 2);
+  EXPECT_EQ(Real("ds_priority_find_min", {R(0)}), 8);
+
+  Call("ds_priority_clear", {R(0)});
+  Call("ds_priority_add", {R(0), R(7), R(2)});
+  CStream s;
+  s.WriteInteger(501);
+  s.WriteInteger(1);
+  WriteValue(s, R(2));
+  WriteValue(s, R(7));
+  EXPECT_EQ(Text("ds_priority_write", {R(0)}), s.ToHexString());
+}
+
 // ---- Reading texts
 
 TEST_F(DsTest, ReadTakesOnlyItsKindAndTolerantText) {
@@ -492,6 +558,7 @@ TEST_F(DsTest, WrittenTextsReadBackToTheSameText) {
   Call("ds_queue_create", {});
   Call("ds_list_create", {});
   Call("ds_map_create", {});
+  Call("ds_priority_create", {});
   RValue both = S("s\0t");
   both.str = std::string("s\0t", 3);  // a NUL inside survives
   both.real = -2.5;
@@ -501,9 +568,11 @@ TEST_F(DsTest, WrittenTextsReadBackToTheSameText) {
     Call("ds_queue_enqueue", {R(0), v});
     Call("ds_list_add", {R(0), v});
     Call("ds_map_add", {R(0), v, R(i)});
+    Call("ds_priority_add", {R(0), R(i), v});
   }
+  Call("ds_priority_delete_min", {R(0)});
   for (int i = 0; i < 18; ++i) Call("ds_queue_dequeue", {R(0)});
-  for (const char* kind : {"stack", "queue", "list", "map"}) {
+  for (const char* kind : {"stack", "queue", "list", "map", "priority"}) {
     const std::string k = kind;
     const std::string text = Text("ds_" + k + "_write", {R(0)});
     const double copy = Real("ds_" + k + "_create", {});

@@ -15,6 +15,7 @@ void Fill(qv::CDS_Stack& s) { s.Push(RValue::String("old")); }
 void Fill(qv::CDS_Queue& q) { q.Enqueue(RValue::String("old")); }
 void Fill(qv::CDS_List& l) { l.Add(RValue::String("old")); }
 void Fill(qv::CDS_Map& m) { m.Add(RValue::Real(1), RValue::String("old")); }
+void Fill(qv::CDS_Priority& q) { q.Add(RValue::Real(1), RValue::String("old")); }
 
 template <typename T>
 void Check(const std::string& text, bool (*sound)(const T&)) {
@@ -41,6 +42,9 @@ bool ListSound(const qv::CDS_List& l) { return l.count >= 0 && static_cast<size_
 bool MapSound(const qv::CDS_Map& m) {
   return m.count >= 0 && static_cast<size_t>(m.count) <= m.keys.size() && m.keys.size() == m.values.size();
 }
+bool PrioritySound(const qv::CDS_Priority& q) {
+  return q.count >= 0 && static_cast<size_t>(q.count) <= q.values.size() && q.values.size() == q.priorities.size();
+}
 
 }  // namespace
 
@@ -61,5 +65,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Check<qv::CDS_Queue>(text, QueueSound);
   Check<qv::CDS_List>(text, ListSound);
   Check<qv::CDS_Map>(text, MapSound);
+  Check<qv::CDS_Priority>(text, PrioritySound);
   return 0;
 }
