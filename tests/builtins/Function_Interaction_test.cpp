@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "platform/app/Input.h"
 #include "runner/core/IO_Main.h"
 #include "tests/builtins/BuiltinCall.h"
 
@@ -160,6 +161,60 @@ TEST_F(InputBuiltins, ClearsTakeOnlyWhatTheyName) {
   Window().KeyDown(71);
   EXPECT_EQ(Real("io_handle", {}), 0);  // lets messages run; the tables stay
   EXPECT_EQ(Real("keyboard_check", {R(71)}), 1);
+}
+
+// The keys the game sends itself and Num Lock: events in the program's own queue.
+class SentKeys : public BuiltinTest {
+ protected:
+  void SetUp() override {
+    BuiltinTest::SetUp();
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0);
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    saved_ = SDL_GetModState();
+  }
+  void TearDown() override {
+    SDL_SetModState(saved_);
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
+    BuiltinTest::TearDown();
+  }
+  // The keys of the queued events, negative for key-ups.
+  static std::vector<int> Queued() {
+    std::vector<int> keys;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+      platform::InputMessage m;
+      if (!platform::TranslateInputEvent(e, m)) continue;
+      if (m.kind == platform::InputKind::KeyDown) keys.push_back(m.key);
+      if (m.kind == platform::InputKind::KeyUp) keys.push_back(-m.key);
+    }
+    return keys;
+  }
+  SDL_Keymod saved_ = KMOD_NONE;
+};
+
+TEST_F(SentKeys, PressAndReleaseSendTheLowByteOfTheCode) {
+  EXPECT_EQ(Real("keyboard_key_press", {R(65 + 256)}), 0);
+  EXPECT_EQ(Real("keyboard_key_release", {R(37.4)}), 0);
+  Call("keyboard_key_press", {R(1)});  // no key has the number: nothing to send
+  EXPECT_EQ(Queued(), (std::vector<int>{65, -37}));
+  EXPECT_EQ(Real("keyboard_check", {R(65)}), 0);  // only the window's handlers record keys
+}
+
+TEST_F(SentKeys, NumLockIsPressedOnlyWhenItMustChange) {
+  SDL_SetModState(KMOD_NUM);
+  EXPECT_EQ(Real("keyboard_get_numlock", {}), 1);
+  EXPECT_EQ(Real("keyboard_set_numlock", {R(1)}), 0);
+  EXPECT_EQ(Real("keyboard_set_numlock", {R(0.5)}), 0);
+  EXPECT_TRUE(Queued().empty());
+  Call("keyboard_set_numlock", {R(0.49)});
+  EXPECT_EQ(Queued(), (std::vector<int>{144, -144}));
+  EXPECT_EQ(Real("keyboard_get_numlock", {}), 0);
+  Call("keyboard_set_numlock", {R(0)});
+  EXPECT_TRUE(Queued().empty());
+  Call("keyboard_set_numlock", {R(1)});
+  EXPECT_EQ(Queued(), (std::vector<int>{144, -144}));
+  EXPECT_EQ(Real("keyboard_get_numlock", {}), 1);
 }
 
 // The joystick built-ins against SDL's virtual joystick, which stands for the first

@@ -115,7 +115,10 @@ TEST(Input, SeamPostsEachLineOnceAtItsStep) {
            "2 wheel down\n"
            "3 keyup NoSuchKey\n"
            "3 close\n"
-           "oops\n";
+           "oops\n"
+           "7 keydown A\n"
+           "7 keyup A\n"
+           "9 mousedown left\n";
   }
   setenv("QV_INPUT", file.c_str(), 1);
   SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
@@ -155,6 +158,19 @@ TEST(Input, SeamPostsEachLineOnceAtItsStep) {
   ASSERT_TRUE(AutomationMousePosition(x, y));
   EXPECT_EQ(x, 12);
   EXPECT_EQ(y, 34);
+  // A wait inside a step takes the lines of the next step at once, one step at a time.
+  ASSERT_TRUE(PostNextAutomationInput());
+  got = drain();
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got[0].kind, InputKind::KeyDown);
+  EXPECT_EQ(got[1].kind, InputKind::KeyUp);
+  ASSERT_TRUE(PostNextAutomationInput());
+  got = drain();
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].kind, InputKind::MouseDown);
+  EXPECT_FALSE(PostNextAutomationInput());
+  PostAutomationInput(9);  // nothing posted twice
+  EXPECT_TRUE(drain().empty());
   unsetenv("QV_INPUT");
   std::remove(file.c_str());
   SDL_QuitSubSystem(SDL_INIT_EVENTS);

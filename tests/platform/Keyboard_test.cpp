@@ -1,0 +1,76 @@
+#include "platform/app/Keyboard.h"
+
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/app/Input.h"
+
+namespace platform {
+namespace {
+
+class Keyboard : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0);
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    saved_ = SDL_GetModState();
+  }
+  void TearDown() override {
+    SDL_SetModState(saved_);
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
+  }
+  static std::vector<InputMessage> Drain() {
+    std::vector<InputMessage> got;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+      InputMessage m;
+      if (TranslateInputEvent(e, m)) got.push_back(m);
+    }
+    return got;
+  }
+  SDL_Keymod saved_ = KMOD_NONE;
+};
+
+TEST_F(Keyboard, PostedKeysComeBackAsTheSameVirtualKeyForTheWindow) {
+  // Letters, digits, arrows, Return, F1, a keypad digit, Shift, Num Lock.
+  for (int vk : {65, 90, 48, 57, 37, 40, 13, 112, 101, 16, 144}) {
+    ASSERT_TRUE(PostKeyEvent(7, vk, true)) << vk;
+    ASSERT_TRUE(PostKeyEvent(7, vk, false)) << vk;
+    std::vector<InputMessage> got = Drain();
+    ASSERT_EQ(got.size(), 2u) << vk;
+    EXPECT_EQ(got[0].kind, InputKind::KeyDown);
+    EXPECT_EQ(got[1].kind, InputKind::KeyUp);
+    for (const InputMessage& m : got) {
+      EXPECT_EQ(m.key, vk);
+      EXPECT_EQ(m.window, 7u);
+    }
+  }
+}
+
+TEST_F(Keyboard, NumbersNoKeyHasPostNothing) {
+  for (int vk : {0, 1, 7, 256, -65}) EXPECT_FALSE(PostKeyEvent(7, vk, true)) << vk;
+  EXPECT_TRUE(Drain().empty());
+  EXPECT_FALSE(KeyIsDown(0));
+  EXPECT_FALSE(KeyIsDown(300));
+}
+
+TEST_F(Keyboard, NumLockTogglesWithAPressAndARelease) {
+  SDL_SetModState(KMOD_NUM);
+  EXPECT_TRUE(NumLockOn());
+  ToggleNumLock(3);
+  EXPECT_FALSE(NumLockOn());
+  std::vector<InputMessage> got = Drain();
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got[0].kind, InputKind::KeyDown);
+  EXPECT_EQ(got[1].kind, InputKind::KeyUp);
+  EXPECT_EQ(got[0].key, 144);
+  EXPECT_EQ(got[1].window, 3u);
+  ToggleNumLock(3);
+  EXPECT_TRUE(NumLockOn());
+}
+
+}  // namespace
+}  // namespace platform
