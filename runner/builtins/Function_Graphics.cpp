@@ -489,8 +489,8 @@ QV_TILE_GETTER(tile_get_background, t.background)
 void tile_set_visible(CInstance*, CInstance*, int32_t, const RValue* a, RValue&) {
   Set(a, [&](RTile& t) { t.visible = Flag(a, 1); });
 }
+// The background is checked before the tile is looked up.
 void tile_set_background(CInstance*, CInstance*, int32_t, const RValue* a, RValue&) {
-  if (Position(a) < 0) return;
   const int32_t background = Int(a, 1);
   if (!BackgroundExists(background)) {
     ShowRuntimeError(kNoBackground, false);

@@ -92,6 +92,7 @@ TEST_F(TileBuiltins, MissingTilesAndBackgroundsAreReported) {
       {"tile_set_position", {999, 5, 5}, kNoTile, 0},
       {"tile_set_background", {999, 0}, kNoTile, 0},
       {"tile_set_background", {id, 1}, kNoBackground, 0},
+      {"tile_set_background", {999, 1}, kNoBackground, 0},  // the background is checked first
       {"tile_delete", {999}, kNoTile, 0},
       {"tile_exists", {999}, "", 0},
       {"tile_exists", {id + 0.4}, "", 1},
