@@ -1,10 +1,10 @@
-// Stacks, queues, lists, maps, priority queues and grids.
-// Every built-in whose behaviour is not built yet is registered on the shared
-// placeholder, which reports that the function is not available; each family replaces
-// its lines' handlers as it is built.
+// Stacks, queues, lists, maps, priority queues and grids: thin handlers over the
+// structures of Support_Data_Structures, each checking its id first.
 #include "runner/builtins/Function_Data_Structures.h"
 
 #include <cstdint>
+#include <memory>
+#include <utility>
 
 #include "runner/builtins/Support_Data_Structures.h"
 #include "runner/core/Support_Number.h"
@@ -19,6 +19,8 @@ constexpr char kNoStructure[] = "Data structure with index does not exist.";
 // A text that the read built-ins cannot take (cut short, a bad digit pair, a record no
 // writer produces). The structure is left as it was and the game goes on.
 constexpr char kDamagedText[] = "Data structure text is damaged or cut short.";
+// A grid size that no grid can have; no grid is made or changed.
+constexpr char kBadGridSize[] = "Grid size is negative or too large.";
 
 template <typename T>
 CDsTable<T>& TableOf();
@@ -32,6 +34,8 @@ template <>
 CDsTable<CDS_Map>& TableOf() { return DsMaps; }
 template <>
 CDsTable<CDS_Priority>& TableOf() { return DsPriorities; }
+template <>
+CDsTable<CDS_Grid>& TableOf() { return DsGrids; }
 
 int32_t ItemCount(const CDS_Stack& s) { return s.count; }
 int32_t ItemCount(const CDS_Queue& q) { return q.Size(); }
@@ -237,6 +241,102 @@ void ds_priority_find_max(CInstance*, CInstance*, int32_t, const RValue* args, R
   if (CDS_Priority* q = Lookup<CDS_Priority>(args[0])) result = q->FindMax();
 }
 
+// ---- Grids
+
+int32_t Int(const RValue& v) { return RoundToInt(v.real); }
+
+void ds_grid_create(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  auto grid = std::make_unique<CDS_Grid>();
+  if (!grid->SetSize(Int(args[0]), Int(args[1]))) {
+    ShowRuntimeError(kBadGridSize, false);
+    result.SetReal(-1);
+    return;
+  }
+  result.SetReal(DsGrids.Insert(std::move(grid)));
+}
+
+void ds_grid_resize(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  CDS_Grid* g = Lookup<CDS_Grid>(args[0]);
+  if (g != nullptr && !g->Resize(Int(args[1]), Int(args[2]))) ShowRuntimeError(kBadGridSize, false);
+}
+
+void ds_grid_width(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  if (CDS_Grid* g = Lookup<CDS_Grid>(args[0])) result.SetReal(g->Width());
+}
+
+void ds_grid_height(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  if (CDS_Grid* g = Lookup<CDS_Grid>(args[0])) result.SetReal(g->Height());
+}
+
+void ds_grid_clear(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  if (CDS_Grid* g = Lookup<CDS_Grid>(args[0])) g->Clear(args[1]);
+}
+
+template <ValueOperation Op>
+void GridCell(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  if (CDS_Grid* g = Lookup<CDS_Grid>(args[0])) g->ApplyToCell(Op, Int(args[1]), Int(args[2]), args[3]);
+}
+
+template <ValueOperation Op>
+void GridRegion(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  if (CDS_Grid* g = Lookup<CDS_Grid>(args[0]))
+    g->ApplyToRegion(Op, Int(args[1]), Int(args[2]), Int(args[3]), Int(args[4]), args[5]);
+}
+
+template <ValueOperation Op>
+void GridDisk(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  if (CDS_Grid* g = Lookup<CDS_Grid>(args[0])) g->ApplyToDisk(Op, args[4], args[1].real, args[2].real, args[3].real);
+}
+
+template <ValueOperation Op>
+void GridFromGrid(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  CDS_Grid* g = Lookup<CDS_Grid>(args[0]);
+  if (g == nullptr) return;
+  const CDS_Grid* source = Lookup<CDS_Grid>(args[1]);
+  if (source == nullptr) return;
+  g->ApplyGridRegion(Op, *source, Int(args[2]), Int(args[3]), Int(args[4]), Int(args[5]), Int(args[6]),
+                     Int(args[7]));
+}
+
+void ds_grid_get(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  if (CDS_Grid* g = Lookup<CDS_Grid>(args[0])) result = g->GetCell(Int(args[1]), Int(args[2]));
+}
+
+template <CDS_Grid::Statistic St>
+void GridRegionStatistic(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  if (CDS_Grid* g = Lookup<CDS_Grid>(args[0]))
+    result.SetReal(g->RegionStatistic(St, Int(args[1]), Int(args[2]), Int(args[3]), Int(args[4])));
+}
+
+template <CDS_Grid::Statistic St>
+void GridDiskStatistic(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  if (CDS_Grid* g = Lookup<CDS_Grid>(args[0]))
+    result.SetReal(g->DiskStatistic(St, args[1].real, args[2].real, args[3].real));
+}
+
+// What a search answers: 0 exists, 1 x, 2 y; x and y are 0 when nothing was found.
+template <int Answer>
+void GridRegionSearch(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  CDS_Grid* g = Lookup<CDS_Grid>(args[0]);
+  if (g == nullptr) return;
+  int32_t x = 0, y = 0;
+  const bool found = g->FindInRegion(args[5], Int(args[1]), Int(args[2]), Int(args[3]), Int(args[4]), x, y);
+  result.SetReal(Answer == 0 ? (found ? 1 : 0) : (Answer == 1 ? x : y));
+}
+
+template <int Answer>
+void GridDiskSearch(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  CDS_Grid* g = Lookup<CDS_Grid>(args[0]);
+  if (g == nullptr) return;
+  int32_t x = 0, y = 0;
+  const bool found = g->FindInDisk(args[4], args[1].real, args[2].real, args[3].real, x, y);
+  result.SetReal(Answer == 0 ? (found ? 1 : 0) : (Answer == 1 ? x : y));
+}
+
+void ds_grid_shuffle(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  if (CDS_Grid* g = Lookup<CDS_Grid>(args[0])) g->Shuffle();
+}
+
 // name, handler, argument count (-1: any number). The order fixes the ids 1026 to 1135.
 constexpr BuiltinTableEntry kDataStructuresFunctions[] = {
     // Comparison precision
@@ -325,49 +425,49 @@ constexpr BuiltinTableEntry kDataStructuresFunctions[] = {
     {"ds_priority_read", DsRead<CDS_Priority>, 2},
 
     // Grids
-    {"ds_grid_create", NotAvailable<"ds_grid_create">, 2},
-    {"ds_grid_destroy", NotAvailable<"ds_grid_destroy">, 1},
-    {"ds_grid_copy", NotAvailable<"ds_grid_copy">, 2},
-    {"ds_grid_resize", NotAvailable<"ds_grid_resize">, 3},
-    {"ds_grid_width", NotAvailable<"ds_grid_width">, 1},
-    {"ds_grid_height", NotAvailable<"ds_grid_height">, 1},
-    {"ds_grid_clear", NotAvailable<"ds_grid_clear">, 2},
-    {"ds_grid_set", NotAvailable<"ds_grid_set">, 4},
-    {"ds_grid_add", NotAvailable<"ds_grid_add">, 4},
-    {"ds_grid_multiply", NotAvailable<"ds_grid_multiply">, 4},
+    {"ds_grid_create", ds_grid_create, 2},
+    {"ds_grid_destroy", DsDestroy<CDS_Grid>, 1},
+    {"ds_grid_copy", DsCopy<CDS_Grid>, 2},
+    {"ds_grid_resize", ds_grid_resize, 3},
+    {"ds_grid_width", ds_grid_width, 1},
+    {"ds_grid_height", ds_grid_height, 1},
+    {"ds_grid_clear", ds_grid_clear, 2},
+    {"ds_grid_set", GridCell<ValueOperation::Set>, 4},
+    {"ds_grid_add", GridCell<ValueOperation::Add>, 4},
+    {"ds_grid_multiply", GridCell<ValueOperation::Multiply>, 4},
 
     // Grid regions and disks
-    {"ds_grid_set_region", NotAvailable<"ds_grid_set_region">, 6},
-    {"ds_grid_add_region", NotAvailable<"ds_grid_add_region">, 6},
-    {"ds_grid_multiply_region", NotAvailable<"ds_grid_multiply_region">, 6},
-    {"ds_grid_set_disk", NotAvailable<"ds_grid_set_disk">, 5},
-    {"ds_grid_add_disk", NotAvailable<"ds_grid_add_disk">, 5},
-    {"ds_grid_multiply_disk", NotAvailable<"ds_grid_multiply_disk">, 5},
-    {"ds_grid_set_grid_region", NotAvailable<"ds_grid_set_grid_region">, 8},
-    {"ds_grid_add_grid_region", NotAvailable<"ds_grid_add_grid_region">, 8},
-    {"ds_grid_multiply_grid_region", NotAvailable<"ds_grid_multiply_grid_region">, 8},
+    {"ds_grid_set_region", GridRegion<ValueOperation::Set>, 6},
+    {"ds_grid_add_region", GridRegion<ValueOperation::Add>, 6},
+    {"ds_grid_multiply_region", GridRegion<ValueOperation::Multiply>, 6},
+    {"ds_grid_set_disk", GridDisk<ValueOperation::Set>, 5},
+    {"ds_grid_add_disk", GridDisk<ValueOperation::Add>, 5},
+    {"ds_grid_multiply_disk", GridDisk<ValueOperation::Multiply>, 5},
+    {"ds_grid_set_grid_region", GridFromGrid<ValueOperation::Set>, 8},
+    {"ds_grid_add_grid_region", GridFromGrid<ValueOperation::Add>, 8},
+    {"ds_grid_multiply_grid_region", GridFromGrid<ValueOperation::Multiply>, 8},
 
     // Grid cells and statistics
-    {"ds_grid_get", NotAvailable<"ds_grid_get">, 3},
-    {"ds_grid_get_sum", NotAvailable<"ds_grid_get_sum">, 5},
-    {"ds_grid_get_max", NotAvailable<"ds_grid_get_max">, 5},
-    {"ds_grid_get_min", NotAvailable<"ds_grid_get_min">, 5},
-    {"ds_grid_get_mean", NotAvailable<"ds_grid_get_mean">, 5},
-    {"ds_grid_get_disk_sum", NotAvailable<"ds_grid_get_disk_sum">, 4},
-    {"ds_grid_get_disk_max", NotAvailable<"ds_grid_get_disk_max">, 4},
-    {"ds_grid_get_disk_min", NotAvailable<"ds_grid_get_disk_min">, 4},
-    {"ds_grid_get_disk_mean", NotAvailable<"ds_grid_get_disk_mean">, 4},
-    {"ds_grid_value_exists", NotAvailable<"ds_grid_value_exists">, 6},
-    {"ds_grid_value_x", NotAvailable<"ds_grid_value_x">, 6},
-    {"ds_grid_value_y", NotAvailable<"ds_grid_value_y">, 6},
-    {"ds_grid_value_disk_exists", NotAvailable<"ds_grid_value_disk_exists">, 5},
-    {"ds_grid_value_disk_x", NotAvailable<"ds_grid_value_disk_x">, 5},
-    {"ds_grid_value_disk_y", NotAvailable<"ds_grid_value_disk_y">, 5},
+    {"ds_grid_get", ds_grid_get, 3},
+    {"ds_grid_get_sum", GridRegionStatistic<CDS_Grid::Statistic::Sum>, 5},
+    {"ds_grid_get_max", GridRegionStatistic<CDS_Grid::Statistic::Max>, 5},
+    {"ds_grid_get_min", GridRegionStatistic<CDS_Grid::Statistic::Min>, 5},
+    {"ds_grid_get_mean", GridRegionStatistic<CDS_Grid::Statistic::Mean>, 5},
+    {"ds_grid_get_disk_sum", GridDiskStatistic<CDS_Grid::Statistic::Sum>, 4},
+    {"ds_grid_get_disk_max", GridDiskStatistic<CDS_Grid::Statistic::Max>, 4},
+    {"ds_grid_get_disk_min", GridDiskStatistic<CDS_Grid::Statistic::Min>, 4},
+    {"ds_grid_get_disk_mean", GridDiskStatistic<CDS_Grid::Statistic::Mean>, 4},
+    {"ds_grid_value_exists", GridRegionSearch<0>, 6},
+    {"ds_grid_value_x", GridRegionSearch<1>, 6},
+    {"ds_grid_value_y", GridRegionSearch<2>, 6},
+    {"ds_grid_value_disk_exists", GridDiskSearch<0>, 5},
+    {"ds_grid_value_disk_x", GridDiskSearch<1>, 5},
+    {"ds_grid_value_disk_y", GridDiskSearch<2>, 5},
 
     // Grid shuffling and string form
-    {"ds_grid_shuffle", NotAvailable<"ds_grid_shuffle">, 1},
-    {"ds_grid_write", NotAvailable<"ds_grid_write">, 1},
-    {"ds_grid_read", NotAvailable<"ds_grid_read">, 2},
+    {"ds_grid_shuffle", ds_grid_shuffle, 1},
+    {"ds_grid_write", DsWrite<CDS_Grid>, 1},
+    {"ds_grid_read", DsRead<CDS_Grid>, 2},
 };
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
+#include <stdexcept>
 #include <utility>
 
 #include "runner/core/Support_Number.h"
@@ -16,6 +18,7 @@ CDsTable<CDS_Queue> DsQueues;
 CDsTable<CDS_List> DsLists;
 CDsTable<CDS_Map> DsMaps;
 CDsTable<CDS_Priority> DsPriorities;
+CDsTable<CDS_Grid> DsGrids;
 
 namespace {
 
@@ -540,6 +543,284 @@ RValue CDS_Priority::DeleteMax() {
 RValue CDS_Priority::FindMax() const {
   const int32_t m = Extreme(1);
   return m >= 0 ? values[static_cast<size_t>(m)] : RValue{};
+}
+
+// ---- Grid
+
+void ApplyValueOperation(ValueOperation operation, RValue& cell, const RValue& value) {
+  const bool both_reals = !cell.IsString() && !value.IsString();
+  if (operation == ValueOperation::Add) {
+    if (both_reals) {
+      cell.real = cell.real + value.real;
+      return;
+    }
+    if (cell.IsString() && value.IsString()) {
+      cell.str += value.str;
+      return;
+    }
+  } else if (operation == ValueOperation::Multiply) {
+    if (both_reals) cell.real = cell.real * value.real;
+    return;
+  }
+  if (value.IsString()) cell.str = value.str; else cell.real = value.real;
+  cell.kind = value.kind;
+}
+
+bool CDS_Grid::SetSize(int32_t width, int32_t height) {
+  if (width < 0 || height < 0) return false;
+  try {
+    std::vector<RValue> cells(static_cast<size_t>(width) * static_cast<size_t>(height));
+    cells_ = std::move(cells);
+  } catch (const std::bad_alloc&) {
+    return false;
+  } catch (const std::length_error&) {
+    return false;
+  }
+  width_ = width;
+  height_ = height;
+  return true;
+}
+
+void CDS_Grid::Assign(const CDS_Grid* source) {
+  if (source == nullptr) {
+    SetSize(0, 0);
+  } else if (source != this) {
+    width_ = source->width_;
+    height_ = source->height_;
+    cells_ = source->cells_;
+  }
+}
+
+std::string CDS_Grid::WriteToString() const {
+  CStream stream;
+  stream.WriteInteger(Magic);
+  stream.WriteInteger(width_);
+  stream.WriteInteger(height_);
+  WriteValues(stream, cells_, static_cast<int32_t>(cells_.size()));
+  return stream.ToHexString();
+}
+
+DsReadResult CDS_Grid::ReadFromString(const std::string& text) {
+  return ReadRecord(*this, text, [](CStream& stream, CDS_Grid& g) {
+    const int32_t width = stream.ReadInteger();
+    const int32_t height = stream.ReadInteger();
+    if (width < 0 || height < 0) throw EDsStringError("negative grid size");
+    const int64_t n = static_cast<int64_t>(width) * height;
+    if (n * kMinValueRecord > stream.Remaining()) throw EDsStringError("more cells than the text holds");
+    g.width_ = width;
+    g.height_ = height;
+    g.cells_.resize(static_cast<size_t>(n));
+    for (RValue& cell : g.cells_) cell = ReadValue(stream);
+  });
+}
+
+bool CDS_Grid::Resize(int32_t width, int32_t height) {
+  CDS_Grid resized;
+  if (!resized.SetSize(width, height)) return false;
+  const int32_t w = std::min(width, width_), h = std::min(height, height_);
+  for (int32_t x = 0; h > 0 && x < w; ++x) {
+    for (int32_t y = 0; y < h; ++y) resized.Cell(x, y) = std::move(Cell(x, y));
+  }
+  *this = std::move(resized);
+  return true;
+}
+
+void CDS_Grid::Clear(const RValue& value) {
+  for (RValue& cell : cells_) cell = value;
+}
+
+void CDS_Grid::ApplyToCell(ValueOperation operation, int32_t x, int32_t y, const RValue& value) {
+  if (x < 0 || x >= width_ || y < 0 || y >= height_) return;
+  ApplyValueOperation(operation, Cell(x, y), value);
+}
+
+RValue CDS_Grid::GetCell(int32_t x, int32_t y) const {
+  if (x < 0 || x >= width_ || y < 0 || y >= height_) return RValue{};
+  return Cell(x, y);
+}
+
+void CDS_Grid::Shuffle() {
+  const int64_t swaps = static_cast<int64_t>(width_) * 8 * height_;
+  for (int64_t k = 0; k < swaps; ++k) {
+    const int32_t x1 = static_cast<int32_t>(RandomInteger(static_cast<uint32_t>(width_)));
+    const int32_t x2 = static_cast<int32_t>(RandomInteger(static_cast<uint32_t>(width_)));
+    const int32_t y1 = static_cast<int32_t>(RandomInteger(static_cast<uint32_t>(height_)));
+    const int32_t y2 = static_cast<int32_t>(RandomInteger(static_cast<uint32_t>(height_)));
+    std::swap(Cell(x1, y1), Cell(x2, y2));
+  }
+}
+
+namespace {
+
+// An area empty on one axis is empty on both, so that no loop walks the columns of a
+// grid that has no rows.
+RGridArea NoEmptyAxis(RGridArea a) {
+  if (a.x1 > a.x2 || a.y1 > a.y2) return RGridArea{};
+  return a;
+}
+
+}  // namespace
+
+RGridArea CDS_Grid::Region(int32_t x1, int32_t y1, int32_t x2, int32_t y2) const {
+  RGridArea a;
+  a.x1 = std::max(std::min(x1, x2), 0);
+  a.x2 = std::min(std::max(x1, x2), width_ - 1);
+  a.y1 = std::max(std::min(y1, y2), 0);
+  a.y2 = std::min(std::max(y1, y2), height_ - 1);
+  return NoEmptyAxis(a);
+}
+
+namespace {
+
+// One end of a disk's box on an axis of n cells: the floor or ceiling clamped to the
+// grid in reals first, so that no bound far outside the integers is converted.
+int32_t ClampAxis(double bound, int32_t n) {
+  if (bound < 0) return 0;
+  if (bound > n) return n;
+  return static_cast<int32_t>(bound);
+}
+
+}  // namespace
+
+RGridArea CDS_Grid::DiskBox(double xm, double ym, double r) const {
+  RGridArea a;  // empty
+  const double lx = std::floor(xm - r), hx = std::ceil(xm + r);
+  const double ly = std::floor(ym - r), hy = std::ceil(ym + r);
+  // Written so that a NaN bound leaves the box empty.
+  if (!(lx <= hx) || !(ly <= hy) || hx < 0 || hy < 0) return a;
+  a.x1 = ClampAxis(lx, width_);
+  a.x2 = std::min(ClampAxis(hx, width_), width_ - 1);
+  a.y1 = ClampAxis(ly, height_);
+  a.y2 = std::min(ClampAxis(hy, height_), height_ - 1);
+  return NoEmptyAxis(a);
+}
+
+bool CDS_Grid::InDisk(int32_t x, int32_t y, double xm, double ym, double r) {
+  const double dx = x - xm, dy = y - ym;
+  return dx * dx + dy * dy <= r * r;
+}
+
+void CDS_Grid::ApplyToRegion(ValueOperation operation, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
+                             const RValue& value) {
+  const RGridArea a = Region(x1, y1, x2, y2);
+  for (int32_t x = a.x1; x <= a.x2; ++x) {
+    for (int32_t y = a.y1; y <= a.y2; ++y) ApplyValueOperation(operation, Cell(x, y), value);
+  }
+}
+
+void CDS_Grid::ApplyToDisk(ValueOperation operation, const RValue& value, double xm, double ym, double r) {
+  const RGridArea a = DiskBox(xm, ym, r);
+  for (int32_t x = a.x1; x <= a.x2; ++x) {
+    for (int32_t y = a.y1; y <= a.y2; ++y) {
+      if (InDisk(x, y, xm, ym, r)) ApplyValueOperation(operation, Cell(x, y), value);
+    }
+  }
+}
+
+void CDS_Grid::ApplyGridRegion(ValueOperation operation, const CDS_Grid& source, int32_t x1, int32_t y1,
+                               int32_t x2, int32_t y2, int32_t xpos, int32_t ypos) {
+  const RGridArea a = source.Region(x1, y1, x2, y2);
+  // 64 bits: positions far outside the grid must not overflow the clipping.
+  int64_t sx1 = a.x1, sx2 = a.x2, sy1 = a.y1, sy2 = a.y2, px = xpos, py = ypos;
+  if (px < 0) {
+    sx1 -= px;
+    px = 0;
+  }
+  if (py < 0) {
+    sy1 -= py;
+    py = 0;
+  }
+  if (sx2 - sx1 + px > width_ - 1) sx2 = width_ - 1 + sx1 - px;
+  if (sy2 - sy1 + py > height_ - 1) sy2 = height_ - 1 + sy1 - py;
+  if (sx1 > sx2 || sy1 > sy2) return;
+  const bool x_up = sx1 >= px, y_up = sy1 >= py;
+  for (int64_t i = 0; i <= sx2 - sx1; ++i) {
+    const int64_t x = x_up ? sx1 + i : sx2 - i;
+    for (int64_t j = 0; j <= sy2 - sy1; ++j) {
+      const int64_t y = y_up ? sy1 + j : sy2 - j;
+      const RValue taken = source.Cell(static_cast<int32_t>(x), static_cast<int32_t>(y));
+      ApplyValueOperation(operation, Cell(static_cast<int32_t>(px + x - sx1), static_cast<int32_t>(py + y - sy1)),
+                          taken);
+    }
+  }
+}
+
+namespace {
+
+// The running statistic over the real cells that an area visits.
+struct RStatistic {
+  CDS_Grid::Statistic kind;
+  long double total = 0;
+  double current = 0;
+  int64_t number = 0;
+  explicit RStatistic(CDS_Grid::Statistic k) : kind(k) {
+    if (k == CDS_Grid::Statistic::Max) current = -100000000;
+    if (k == CDS_Grid::Statistic::Min) current = 100000000;
+  }
+  void Take(const RValue& cell) {
+    if (cell.IsString()) return;
+    const double c = cell.real;
+    total += c;
+    ++number;
+    if (kind == CDS_Grid::Statistic::Max && current <= c) current = c;
+    if (kind == CDS_Grid::Statistic::Min && current >= c) current = c;
+  }
+  double Result() const {
+    switch (kind) {
+      case CDS_Grid::Statistic::Sum: return static_cast<double>(total);
+      case CDS_Grid::Statistic::Mean: return number == 0 ? 0 : static_cast<double>(total / number);
+      default: return current;
+    }
+  }
+};
+
+}  // namespace
+
+double CDS_Grid::RegionStatistic(Statistic statistic, int32_t x1, int32_t y1, int32_t x2, int32_t y2) const {
+  RStatistic st(statistic);
+  const RGridArea a = Region(x1, y1, x2, y2);
+  for (int32_t x = a.x1; x <= a.x2; ++x) {
+    for (int32_t y = a.y1; y <= a.y2; ++y) st.Take(Cell(x, y));
+  }
+  return st.Result();
+}
+
+double CDS_Grid::DiskStatistic(Statistic statistic, double xm, double ym, double r) const {
+  RStatistic st(statistic);
+  const RGridArea a = DiskBox(xm, ym, r);
+  for (int32_t x = a.x1; x <= a.x2; ++x) {
+    for (int32_t y = a.y1; y <= a.y2; ++y) {
+      if (InDisk(x, y, xm, ym, r)) st.Take(Cell(x, y));
+    }
+  }
+  return st.Result();
+}
+
+bool CDS_Grid::FindInRegion(const RValue& value, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t& fx,
+                            int32_t& fy) const {
+  const RGridArea a = Region(x1, y1, x2, y2);
+  for (int32_t x = a.x1; x <= a.x2; ++x) {
+    for (int32_t y = a.y1; y <= a.y2; ++y) {
+      if (CompareValues(Cell(x, y), value) == 0) {
+        fx = x, fy = y;
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+bool CDS_Grid::FindInDisk(const RValue& value, double xm, double ym, double r, int32_t& fx, int32_t& fy) const {
+  const RGridArea a = DiskBox(xm, ym, r);
+  for (int32_t x = a.x1; x <= a.x2; ++x) {
+    for (int32_t y = a.y1; y <= a.y2; ++y) {
+      if (InDisk(x, y, xm, ym, r) && CompareValues(Cell(x, y), value) == 0) {
+        fx = x, fy = y;
+        return true;
+      }
+    }
+  }
+  return false;
 }
 
 }  // namespace qv

@@ -1,5 +1,5 @@
 // The data structures that game code keeps through the ds_ built-ins: stacks, queues,
-// lists and maps, with the one comparison of stored values, the id tables that hand out
+// lists, maps, priority queues and grids, with the one comparison of stored values, the id tables that hand out
 // their ids and the hexadecimal string form that every write built-in returns and every
 // read built-in takes.
 //
@@ -12,6 +12,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "runner/core/Support_Stream.h"
@@ -177,6 +178,70 @@ class CDS_Priority {
   void RemoveEntry(int32_t entry);
 };
 
+// What set, add and multiply do to a grid cell: add joins two strings and adds two
+// reals, and sets when the kinds differ; multiply touches only two reals; set changes
+// the value's own field and the kind, keeping the cell's other field.
+enum class ValueOperation { Set, Add, Multiply };
+void ApplyValueOperation(ValueOperation operation, RValue& cell, const RValue& value);
+
+// A rectangle of cells, both ends included, already clipped to a grid; empty when
+// x1 > x2 or y1 > y2.
+struct RGridArea {
+  int32_t x1 = 0, y1 = 0, x2 = -1, y2 = -1;
+};
+
+class CDS_Grid {
+ public:
+  static constexpr int32_t Magic = 601;
+  // Refuses a negative size, or one that cannot be held (false; the grid is unchanged).
+  bool SetSize(int32_t width, int32_t height);
+  int32_t Width() const { return width_; }
+  int32_t Height() const { return height_; }
+
+  void Assign(const CDS_Grid* source);  // none: 0 by 0
+  std::string WriteToString() const;
+  DsReadResult ReadFromString(const std::string& text);
+  // Keeps the cells inside both the old and the new size; the others are real 0. False
+  // (and no change) for a size SetSize refuses.
+  bool Resize(int32_t width, int32_t height);
+  void Clear(const RValue& value);  // every cell a copy of value
+  void ApplyToCell(ValueOperation operation, int32_t x, int32_t y, const RValue& value);
+  RValue GetCell(int32_t x, int32_t y) const;  // real 0 outside the grid
+  // width x 8 x height swaps of two cells drawn from the game's random generator.
+  void Shuffle();
+
+  // The corners in any order, clipped to the grid.
+  RGridArea Region(int32_t x1, int32_t y1, int32_t x2, int32_t y2) const;
+  // The box around a disk, clipped to the grid; InDisk tells the cells of the circle,
+  // measured from the cells' own indexes, the rim included.
+  RGridArea DiskBox(double xm, double ym, double r) const;
+  static bool InDisk(int32_t x, int32_t y, double xm, double ym, double r);
+
+  void ApplyToRegion(ValueOperation operation, int32_t x1, int32_t y1, int32_t x2, int32_t y2, const RValue& value);
+  void ApplyToDisk(ValueOperation operation, const RValue& value, double xm, double ym, double r);
+  // The source's region onto this grid at (xpos, ypos), in an order that reads every
+  // cell before a copy within one grid overwrites it.
+  void ApplyGridRegion(ValueOperation operation, const CDS_Grid& source, int32_t x1, int32_t y1, int32_t x2,
+                       int32_t y2, int32_t xpos, int32_t ypos);
+
+  // Statistics over the real cells of a region or a disk (strings are skipped).
+  enum class Statistic { Sum, Max, Min, Mean };
+  double RegionStatistic(Statistic statistic, int32_t x1, int32_t y1, int32_t x2, int32_t y2) const;
+  double DiskStatistic(Statistic statistic, double xm, double ym, double r) const;
+  // The first cell equal to value, column by column; false when none.
+  bool FindInRegion(const RValue& value, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t& x, int32_t& y) const;
+  bool FindInDisk(const RValue& value, double xm, double ym, double r, int32_t& x, int32_t& y) const;
+
+ private:
+  RValue& Cell(int32_t x, int32_t y) { return cells_[static_cast<size_t>(x) * static_cast<size_t>(height_) + static_cast<size_t>(y)]; }
+  const RValue& Cell(int32_t x, int32_t y) const {
+    return cells_[static_cast<size_t>(x) * static_cast<size_t>(height_) + static_cast<size_t>(y)];
+  }
+  int32_t width_ = 0;
+  int32_t height_ = 0;
+  std::vector<RValue> cells_;  // column by column: cell (x, y) at x * height + y
+};
+
 // ---- Id tables
 
 // Slots handed out so far never drop from count; a destroyed slot is taken again by
@@ -184,15 +249,17 @@ class CDS_Priority {
 template <typename T>
 class CDsTable {
  public:
-  int32_t Create() {
+  int32_t Create() { return Insert(std::make_unique<T>()); }
+  // Places a structure made by the caller, by the same slot rule.
+  int32_t Insert(std::unique_ptr<T> structure) {
     for (int32_t i = 0; i < count; ++i) {
       if (!slots[static_cast<size_t>(i)]) {
-        slots[static_cast<size_t>(i)] = std::make_unique<T>();
+        slots[static_cast<size_t>(i)] = std::move(structure);
         return i;
       }
     }
     if (slots.size() <= static_cast<size_t>(count)) slots.resize(slots.size() + 16);
-    slots[static_cast<size_t>(count)] = std::make_unique<T>();
+    slots[static_cast<size_t>(count)] = std::move(structure);
     return count++;
   }
   // The structure of a valid id, or null.
@@ -215,5 +282,6 @@ extern CDsTable<CDS_Queue> DsQueues;
 extern CDsTable<CDS_List> DsLists;
 extern CDsTable<CDS_Map> DsMaps;
 extern CDsTable<CDS_Priority> DsPriorities;
+extern CDsTable<CDS_Grid> DsGrids;
 
 }  // namespace qv

@@ -1,6 +1,8 @@
 // The ds_ built-ins through the registry: ids, stacks, queues, lists, maps, the
 // comparison they share and their string form.
+#include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "runner/builtins/Support_Data_Structures.h"
@@ -12,6 +14,7 @@ namespace {
 
 constexpr char kNoStructure[] = "Data structure with index does not exist.";
 constexpr char kDamaged[] = "Data structure text is damaged or cut short.";
+constexpr char kBadSize[] = "Grid size is negative or too large.";
 
 template <typename T>
 void DestroyAll(CDsTable<T>& table) {
@@ -35,6 +38,7 @@ class DsTest : public BuiltinTest {
     DestroyAll(DsLists);
     DestroyAll(DsMaps);
     DestroyAll(DsPriorities);
+    DestroyAll(DsGrids);
     ComparePrecision = 1e-08;
   }
   // The items of a list, in order, as the built-ins answer them.
@@ -49,6 +53,7 @@ class DsTest : public BuiltinTest {
     EXPECT_EQ(got.real, want.real) << what;
     EXPECT_EQ(got.str, want.str) << what;
   }
+  static std::string GridPicture(double grid);
   static void ExpectItems(double list, const std::vector<RValue>& want, const std::string& what) {
     std::vector<RValue> got = Items(list);
     ASSERT_EQ(got.size(), want.size()) << what;
@@ -477,7 +482,226 @@ TEST_F(DsTest, PriorityComparesPrioritiesAndValuesLikeEveryStructure) {
   EXPECT_EQ(Text("ds_priority_write", {R(0)}), s.ToHexString());
 }
 
-// ---- Reading texts
+// ---- Grids
+
+// The cells of a grid as a text, row by row: reals as integers, strings quoted.
+std::string DsTest::GridPicture(double grid) {
+  std::string picture;
+  const int w = static_cast<int>(Real("ds_grid_width", {R(grid)}));
+  const int h = static_cast<int>(Real("ds_grid_height", {R(grid)}));
+  for (int y = 0; y < h; ++y) {
+    if (y > 0) picture += "/";
+    for (int x = 0; x < w; ++x) {
+      RValue v = Call("ds_grid_get", {R(grid), R(x), R(y)}).value;
+      if (x > 0) picture += " ";
+      picture += v.IsString() ? "[" + v.str + "]" : std::to_string(static_cast<long long>(v.real));
+    }
+  }
+  return picture;
+}
+
+TEST_F(DsTest, GridCellsAndTheValueOperations) {
+  EXPECT_EQ(Real("ds_grid_create", {R(3), R(2)}), 0);
+  EXPECT_EQ(Real("ds_grid_width", {R(0)}), 3);
+  EXPECT_EQ(Real("ds_grid_height", {R(0)}), 2);
+  EXPECT_EQ(GridPicture(0), "0 0 0/0 0 0");
+  for (auto [x, y] : {std::pair{3, 0}, {0, 2}, {-1, 0}}) EXPECT_EQ(Real("ds_grid_get", {R(0), R(x), R(y)}), 0);
+  struct Step {
+    const char* name;
+    RValue value;
+    RValue want;
+  };
+  // Each operation changes only the fields it concerns; the other field stays.
+  auto both = [](int32_t kind, double real, const char* str) {
+    RValue v;
+    v.kind = kind;
+    v.real = real;
+    v.str = str;
+    return v;
+  };
+  const Step steps[] = {{"ds_grid_set", R(5), R(5)},
+                        {"ds_grid_add", R(2), R(7)},
+                        {"ds_grid_multiply", R(3), R(21)},
+                        {"ds_grid_add", S("x"), both(VALUE_STRING, 21, "x")},  // kinds differ: a set
+                        {"ds_grid_add", S("y"), both(VALUE_STRING, 21, "xy")},
+                        {"ds_grid_multiply", R(2), both(VALUE_STRING, 21, "xy")},
+                        {"ds_grid_set", R(4), both(VALUE_REAL, 4, "xy")}};
+  for (const Step& st : steps) {
+    Call(st.name, {R(0), R(1), R(1), st.value});
+    ExpectValue(Call("ds_grid_get", {R(0), R(1), R(1)}).value, st.want, st.name);
+  }
+  for (const char* name : {"ds_grid_set", "ds_grid_add", "ds_grid_multiply"}) {
+    Call(name, {R(0), R(3), R(0), R(9)});
+    Call(name, {R(0), R(0), R(-1), R(9)});
+  }
+  EXPECT_EQ(GridPicture(0), "0 0 0/0 4 0");
+
+  // clear copies all three fields; a later set of a real keeps the string.
+  Call("ds_grid_create", {R(1), R(1)});
+  Call("ds_grid_clear", {R(1), S("a")});
+  Call("ds_grid_set", {R(1), R(0), R(0), R(1)});
+  CStream s;
+  s.WriteInteger(601);
+  s.WriteInteger(1);
+  s.WriteInteger(1);
+  WriteValue(s, both(VALUE_REAL, 1, "a"));
+  EXPECT_EQ(Text("ds_grid_write", {R(1)}), s.ToHexString());
+}
+
+TEST_F(DsTest, GridResizeKeepsTheSharedCellsAndRefusesBadSizes) {
+  Call("ds_grid_create", {R(3), R(3)});
+  for (int x = 0; x < 3; ++x)
+    for (int y = 0; y < 3; ++y) Call("ds_grid_set", {R(0), R(x), R(y), R(x * 3 + y + 1)});
+  EXPECT_EQ(GridPicture(0), "1 4 7/2 5 8/3 6 9");
+  Call("ds_grid_resize", {R(0), R(2), R(4)});
+  EXPECT_EQ(GridPicture(0), "1 4/2 5/3 6/0 0");
+  Call("ds_grid_resize", {R(0), R(3), R(3)});
+  EXPECT_EQ(GridPicture(0), "1 4 0/2 5 0/3 6 0");
+  for (auto [w, h] : {std::pair{-1, 2}, {2, -1}, {0x40000000, 0x40000000}}) {
+    EXPECT_EQ(Call("ds_grid_resize", {R(0), R(w), R(h)}).error, kBadSize);
+    EXPECT_EQ(GridPicture(0), "1 4 0/2 5 0/3 6 0");
+  }
+  // A refused create takes no slot.
+  CallOutcome out = Call("ds_grid_create", {R(-2), R(5)});
+  EXPECT_EQ(out.error, kBadSize);
+  EXPECT_EQ(out.value.real, -1);
+  EXPECT_EQ(Real("ds_grid_create", {R(0), R(5)}), 1);
+  Call("ds_grid_set", {R(1), R(0), R(0), R(3)});
+  Call("ds_grid_shuffle", {R(1)});
+  EXPECT_EQ(Real("ds_grid_get", {R(1), R(0), R(0)}), 0);
+  EXPECT_EQ(Text("ds_grid_write", {R(1)}), "590200000000000005000000");
+}
+
+TEST_F(DsTest, GridShuffleFollowsTheSeedAndCopiesTakeEveryCell) {
+  Call("ds_grid_create", {R(4), R(4)});
+  Call("ds_grid_create", {R(1), R(1)});
+  for (int i = 0; i < 16; ++i) Call("ds_grid_set", {R(0), R(i % 4), R(i / 4), R(i)});
+  Call("ds_grid_copy", {R(1), R(0)});
+  EXPECT_EQ(GridPicture(1), GridPicture(0));
+  SetRandomSeed(4242);
+  Call("ds_grid_shuffle", {R(0)});
+  SetRandomSeed(4242);
+  Call("ds_grid_shuffle", {R(1)});
+  EXPECT_EQ(GridPicture(1), GridPicture(0));
+  EXPECT_NE(GridPicture(0), "0 1 2 3/4 5 6 7/8 9 10 11/12 13 14 15");
+  EXPECT_EQ(Real("ds_grid_get_sum", {R(0), R(0), R(0), R(3), R(3)}), 120);
+}
+
+TEST_F(DsTest, GridRegionsAndDisksSelectTheirCells) {
+  struct Case {
+    const char* name;
+    std::vector<double> area;  // corners, or centre and radius
+    std::string want;          // rows of a 5 by 5 grid after setting 1
+  };
+  const std::string none = "0 0 0 0 0/0 0 0 0 0/0 0 0 0 0/0 0 0 0 0/0 0 0 0 0";
+  const Case cases[] = {
+      {"ds_grid_set_region", {3, 4, 1, 2}, "0 0 0 0 0/0 0 0 0 0/0 1 1 1 0/0 1 1 1 0/0 1 1 1 0"},
+      {"ds_grid_set_region", {-5, -5, 20, 1}, "1 1 1 1 1/1 1 1 1 1/0 0 0 0 0/0 0 0 0 0/0 0 0 0 0"},
+      {"ds_grid_set_region", {6, 0, 9, 4}, none},
+      {"ds_grid_set_disk", {2, 2, 1}, "0 0 0 0 0/0 0 1 0 0/0 1 1 1 0/0 0 1 0 0/0 0 0 0 0"},
+      {"ds_grid_set_disk", {2, 2, 1.5}, "0 0 0 0 0/0 1 1 1 0/0 1 1 1 0/0 1 1 1 0/0 0 0 0 0"},
+      {"ds_grid_set_disk", {2.5, 2.5, 0.5}, none},
+      {"ds_grid_set_disk", {0, 0, 1}, "1 1 0 0 0/1 0 0 0 0/0 0 0 0 0/0 0 0 0 0/0 0 0 0 0"},
+      {"ds_grid_set_disk", {1e300, 0, 1}, none},
+      {"ds_grid_set_disk", {2, 2, -1}, none},
+      {"ds_grid_set_disk", {2, 2, std::nan("")}, none},
+      {"ds_grid_set_disk", {-1e300, 2, 1e301}, "1 1 1 1 1/1 1 1 1 1/1 1 1 1 1/1 1 1 1 1/1 1 1 1 1"},
+  };
+  for (const Case& c : cases) {
+    Call("ds_grid_create", {R(5), R(5)});
+    std::vector<RValue> args{R(0)};
+    for (double a : c.area) args.push_back(R(a));
+    args.push_back(R(1));
+    CallAs(nullptr, c.name, std::span<const RValue>(args.data(), args.size()));
+    EXPECT_EQ(GridPicture(0), c.want) << c.name << " " << c.area[0] << " " << c.area[1] << " " << c.area[2];
+    Call("ds_grid_destroy", {R(0)});
+  }
+}
+
+TEST_F(DsTest, GridStatisticsLookAtRealCellsOnly) {
+  Call("ds_grid_create", {R(3), R(1)});
+  Call("ds_grid_clear", {R(0), S("s")});
+  struct Stat {
+    const char* name;
+    double want;
+  };
+  for (const Stat& st : {Stat{"ds_grid_get_max", -100000000}, Stat{"ds_grid_get_min", 100000000},
+                         Stat{"ds_grid_get_sum", 0}, Stat{"ds_grid_get_mean", 0}}) {
+    EXPECT_EQ(Real(st.name, {R(0), R(0), R(0), R(2), R(0)}), st.want) << st.name;
+  }
+  Call("ds_grid_set", {R(0), R(0), R(0), R(1)});
+  Call("ds_grid_set", {R(0), R(2), R(0), R(3)});
+  for (const Stat& st : {Stat{"ds_grid_get_max", 3}, Stat{"ds_grid_get_min", 1}, Stat{"ds_grid_get_sum", 4},
+                         Stat{"ds_grid_get_mean", 2}}) {
+    EXPECT_EQ(Real(st.name, {R(0), R(2), R(0), R(0), R(0)}), st.want) << st.name;
+  }
+  for (const Stat& st : {Stat{"ds_grid_get_disk_max", 3}, Stat{"ds_grid_get_disk_min", 1},
+                         Stat{"ds_grid_get_disk_sum", 4}, Stat{"ds_grid_get_disk_mean", 2}}) {
+    EXPECT_EQ(Real(st.name, {R(0), R(1), R(0), R(1)}), st.want) << st.name;
+  }
+  EXPECT_EQ(Real("ds_grid_get_disk_mean", {R(0), R(0), R(0), R(0)}), 1);
+  Call("ds_grid_set", {R(0), R(1), R(0), R(-3e8)});
+  EXPECT_EQ(Real("ds_grid_get_max", {R(0), R(1), R(0), R(1), R(0)}), -100000000);  // a start value, not a limit
+}
+
+TEST_F(DsTest, GridSearchesFindTheFirstCellColumnByColumn) {
+  Call("ds_grid_create", {R(4), R(4)});
+  Call("ds_grid_set", {R(0), R(1), R(3), R(7)});
+  Call("ds_grid_set", {R(0), R(2), R(0), R(7)});
+  Call("ds_grid_set", {R(0), R(3), R(3), S("7")});
+  EXPECT_EQ(Real("ds_grid_value_x", {R(0), R(0), R(0), R(3), R(3), R(7.000000001)}), 1);
+  EXPECT_EQ(Real("ds_grid_value_y", {R(0), R(0), R(0), R(3), R(3), R(7)}), 3);
+  EXPECT_EQ(Real("ds_grid_value_exists", {R(0), R(3), R(3), R(0), R(0), R(7)}), 1);
+  EXPECT_EQ(Real("ds_grid_value_x", {R(0), R(0), R(0), R(3), R(3), S("7")}), 3);
+  EXPECT_EQ(Real("ds_grid_value_exists", {R(0), R(0), R(0), R(3), R(3), R(8)}), 0);
+  EXPECT_EQ(Real("ds_grid_value_x", {R(0), R(0), R(0), R(3), R(3), R(8)}), 0);
+  EXPECT_EQ(Real("ds_grid_value_disk_x", {R(0), R(2), R(2), R(2), R(7)}), 1);  // (1, 3) at 1.41 before (2, 0)
+  EXPECT_EQ(Real("ds_grid_value_disk_x", {R(0), R(3), R(0), R(1), R(7)}), 2);
+  EXPECT_EQ(Real("ds_grid_value_disk_y", {R(0), R(1), R(2), R(1), R(7)}), 3);
+  EXPECT_EQ(Real("ds_grid_value_disk_exists", {R(0), R(0), R(0), R(1), R(7)}), 0);
+}
+
+TEST_F(DsTest, GridRegionCopiesReadBeforeTheyOverwrite) {
+  struct Case {
+    std::vector<double> args;  // x1, y1, x2, y2, xpos, ypos
+    std::string want;
+  };
+  const Case cases[] = {
+      {{0, 0, 3, 0, 1, 0}, "1 1 2 3 4"},
+      {{1, 0, 4, 0, 0, 0}, "2 3 4 5 5"},
+      {{0, 0, 4, 0, -2, 0}, "3 4 5 4 5"},  // the columns left of the grid are skipped
+      {{0, 0, 4, 0, 3, 0}, "1 2 3 1 2"},   // clipped on the right
+      {{0, 0, 4, 0, 9, 0}, "1 2 3 4 5"},
+      {{0, 0, 4, 0, 0, 1}, "1 2 3 4 5"},   // below the one row
+  };
+  for (const Case& c : cases) {
+    for (double from : {0.0, 1.0}) {  // onto itself, and from a separate grid
+      Call("ds_grid_create", {R(5), R(1)});
+      Call("ds_grid_create", {R(5), R(1)});
+      for (int x = 0; x < 5; ++x) {
+        Call("ds_grid_set", {R(0), R(x), R(0), R(x + 1)});
+        Call("ds_grid_set", {R(1), R(x), R(0), R(x + 1)});
+      }
+      std::vector<RValue> args{R(0), R(from)};
+      for (double a : c.args) args.push_back(R(a));
+      CallAs(nullptr, "ds_grid_set_grid_region", std::span<const RValue>(args.data(), args.size()));
+      EXPECT_EQ(GridPicture(0), c.want) << c.args[0] << " " << c.args[2] << " at " << c.args[4] << " from " << from;
+      Call("ds_grid_destroy", {R(0)});
+      Call("ds_grid_destroy", {R(1)});
+    }
+  }
+  // add from strings onto reals sets; multiply with strings does nothing.
+  Call("ds_grid_create", {R(2), R(1)});
+  Call("ds_grid_create", {R(2), R(1)});
+  Call("ds_grid_clear", {R(0), R(2)});
+  Call("ds_grid_clear", {R(1), S("q")});
+  Call("ds_grid_multiply_grid_region", {R(0), R(1), R(0), R(0), R(1), R(0), R(0), R(0)});
+  EXPECT_EQ(GridPicture(0), "2 2");
+  Call("ds_grid_add_grid_region", {R(0), R(1), R(0), R(0), R(0), R(0), R(1), R(0)});
+  EXPECT_EQ(GridPicture(0), "2 [q]");
+  EXPECT_EQ(Call("ds_grid_add_grid_region", {R(0), R(5), R(0), R(0), R(0), R(0), R(1), R(0)}).error, kNoStructure);
+}
+
 
 TEST_F(DsTest, ReadTakesOnlyItsKindAndTolerantText) {
   Call("ds_list_create", {});
@@ -551,6 +775,17 @@ TEST_F(DsTest, DamagedTextsReportAndLeaveTheStructure) {
   Call("ds_map_create", {});
   EXPECT_EQ(Call("ds_map_read", {R(0), S(record({401, 1, 0, 0, 0, 0}))}).error, kDamaged);  // no value record
   EXPECT_EQ(Real("ds_map_size", {R(0)}), 0);
+  Call("ds_grid_create", {R(2), R(2)});
+  const std::string grid = Text("ds_grid_write", {R(0)});
+  for (const std::string& text : {record({601, -1, 0}), record({601, 0, -1}), record({601, 0x10000, 0x10000}),
+                                  record({601, 1, 1})}) {
+    EXPECT_EQ(Call("ds_grid_read", {R(0), S(text)}).error, kDamaged) << text;
+    EXPECT_EQ(Text("ds_grid_write", {R(0)}), grid);
+  }
+  // A grid without cells needs no records, however wide.
+  EXPECT_EQ(Call("ds_grid_read", {R(0), S(record({601, 0x7FFFFFFF, 0}))}).error, "");
+  EXPECT_EQ(Real("ds_grid_width", {R(0)}), 0x7FFFFFFF);
+  EXPECT_EQ(Real("ds_grid_get", {R(0), R(5), R(0)}), 0);
 }
 
 TEST_F(DsTest, WrittenTextsReadBackToTheSameText) {
@@ -559,6 +794,7 @@ TEST_F(DsTest, WrittenTextsReadBackToTheSameText) {
   Call("ds_list_create", {});
   Call("ds_map_create", {});
   Call("ds_priority_create", {});
+  Call("ds_grid_create", {R(3), R(7)});
   RValue both = S("s\0t");
   both.str = std::string("s\0t", 3);  // a NUL inside survives
   both.real = -2.5;
@@ -569,13 +805,14 @@ TEST_F(DsTest, WrittenTextsReadBackToTheSameText) {
     Call("ds_list_add", {R(0), v});
     Call("ds_map_add", {R(0), v, R(i)});
     Call("ds_priority_add", {R(0), R(i), v});
+    Call("ds_grid_set", {R(0), R(i % 3), R(i / 3), v});
   }
   Call("ds_priority_delete_min", {R(0)});
   for (int i = 0; i < 18; ++i) Call("ds_queue_dequeue", {R(0)});
-  for (const char* kind : {"stack", "queue", "list", "map", "priority"}) {
+  for (const char* kind : {"stack", "queue", "list", "map", "priority", "grid"}) {
     const std::string k = kind;
     const std::string text = Text("ds_" + k + "_write", {R(0)});
-    const double copy = Real("ds_" + k + "_create", {});
+    const double copy = k == "grid" ? Real("ds_grid_create", {R(1), R(1)}) : Real("ds_" + k + "_create", {});
     EXPECT_EQ(Call("ds_" + k + "_read", {R(copy), S(text)}).error, "") << k;
     EXPECT_EQ(Text("ds_" + k + "_write", {R(copy)}), text) << k;
   }

@@ -16,6 +16,10 @@ void Fill(qv::CDS_Queue& q) { q.Enqueue(RValue::String("old")); }
 void Fill(qv::CDS_List& l) { l.Add(RValue::String("old")); }
 void Fill(qv::CDS_Map& m) { m.Add(RValue::Real(1), RValue::String("old")); }
 void Fill(qv::CDS_Priority& q) { q.Add(RValue::Real(1), RValue::String("old")); }
+void Fill(qv::CDS_Grid& g) {
+  g.SetSize(2, 1);
+  g.ApplyToCell(qv::ValueOperation::Set, 1, 0, RValue::String("old"));
+}
 
 template <typename T>
 void Check(const std::string& text, bool (*sound)(const T&)) {
@@ -45,6 +49,12 @@ bool MapSound(const qv::CDS_Map& m) {
 bool PrioritySound(const qv::CDS_Priority& q) {
   return q.count >= 0 && static_cast<size_t>(q.count) <= q.values.size() && q.values.size() == q.priorities.size();
 }
+bool GridSound(const qv::CDS_Grid& g) {
+  if (g.Width() < 0 || g.Height() < 0) return false;
+  // Every cell inside answers, the first outside answers real 0.
+  if (g.Width() > 0 && g.Height() > 0) (void)g.GetCell(g.Width() - 1, g.Height() - 1);
+  return g.GetCell(g.Width(), 0).IsReal() && g.GetCell(0, g.Height()).IsReal();
+}
 
 }  // namespace
 
@@ -66,5 +76,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Check<qv::CDS_List>(text, ListSound);
   Check<qv::CDS_Map>(text, MapSound);
   Check<qv::CDS_Priority>(text, PrioritySound);
+  Check<qv::CDS_Grid>(text, GridSound);
   return 0;
 }
