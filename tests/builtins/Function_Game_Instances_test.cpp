@@ -491,3 +491,25 @@ TEST_F(InstanceBuiltinTest, DeactivationMovesInstancesOutOfPlayAndBack) {
 
 }  // namespace
 }  // namespace qv::test
+
+namespace qv::test {
+namespace {
+
+// Before a room runs there is nothing to find and nothing to change; the calls only
+// answer, and a missing object is still reported.
+TEST_F(InstanceBuiltinTest, WithoutARunningRoomNothingIsFoundOrMade) {
+  CurrentRoom.reset();
+  InstallCurrentRoomWorld();
+  EXPECT_EQ(As(nullptr, "collision_point", {R(0), R(0), R(-3), R(1), R(0)}), -4);
+  EXPECT_EQ(As(nullptr, "instance_number", {R(-3)}), 0);
+  EXPECT_EQ(As(nullptr, "instance_nearest", {R(0), R(0), R(-3)}), -4);
+  EXPECT_EQ(As(nullptr, "instance_create", {R(0), R(0), R(PARENT)}), 0);
+  EXPECT_EQ(As(nullptr, "position_destroy", {R(0), R(0)}), 0);
+  EXPECT_EQ(As(nullptr, "instance_deactivate_all", {R(0)}), 0);
+  EXPECT_EQ(As(nullptr, "instance_activate_region", {R(0), R(0), R(9), R(9), R(1)}), 0);
+  EXPECT_EQ(Call("instance_create", {R(0), R(0), R(-1)}).error, "Creating instance for non-existing object: -1");
+  EXPECT_EQ(LastInstanceId, 100000);
+}
+
+}  // namespace
+}  // namespace qv::test
