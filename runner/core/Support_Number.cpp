@@ -21,8 +21,8 @@ Int ClampToInt(double value) {
 
 }  // namespace
 
-int32_t RoundToInt(double value) { return ClampToInt<int32_t>(std::nearbyint(value)); }
-int64_t RoundToInt64(double value) { return ClampToInt<int64_t>(std::nearbyint(value)); }
+int32_t RoundToIntSlow(double value) { return ClampToInt<int32_t>(std::nearbyint(value)); }
+int64_t RoundToInt64Slow(double value) { return ClampToInt<int64_t>(std::nearbyint(value)); }
 int32_t TruncToInt(double value) { return ClampToInt<int32_t>(std::trunc(value)); }
 int32_t FloorToInt(double value) { return ClampToInt<int32_t>(std::floor(value)); }
 

@@ -6,12 +6,30 @@
 
 namespace qv {
 
+// The general cases of the two routines below (fractions, values out of range, NaN).
+int32_t RoundToIntSlow(double value);
+int64_t RoundToInt64Slow(double value);
+
 // Nearest integer, halves to even (0.5 -> 0, 1.5 -> 2, 2.5 -> 2). Values outside the
 // int32 range clamp to its ends and NaN gives 0, so no conversion is undefined.
-int32_t RoundToInt(double value);
+// Inline for the common case of a whole number in range (indexes, counters, ids), which
+// the interpreter rounds on every array access.
+inline int32_t RoundToInt(double value) {
+  if (value > -2147483648.0 && value < 2147483647.0) {
+    const auto whole = static_cast<int32_t>(value);
+    if (static_cast<double>(whole) == value) return whole;
+  }
+  return RoundToIntSlow(value);
+}
 
 // The same rule into 64 bits; the bit operators of the script language work on these.
-int64_t RoundToInt64(double value);
+inline int64_t RoundToInt64(double value) {
+  if (value > -9223372036854775808.0 && value < 9223372036854775808.0) {
+    const auto whole = static_cast<int64_t>(value);
+    if (static_cast<double>(whole) == value) return whole;
+  }
+  return RoundToInt64Slow(value);
+}
 
 // Towards zero and towards minus infinity, with the same clamping as RoundToInt.
 int32_t TruncToInt(double value);
