@@ -421,8 +421,14 @@ std::vector<uint8_t> WriteGameBody(const GameSource& g) {
   s.WriteInteger(500);  // library initialization code
   s.WriteInteger(static_cast<int32_t>(g.library_init_code.size()));
   for (const auto& code : g.library_init_code) s.WriteString(code);
-  s.WriteInteger(700);  // room order; never empty: a game without rooms gets [0]
-  const std::vector<int32_t> order = g.room_order.empty() ? std::vector<int32_t>{0} : g.room_order;
+  // Room order: as given; else every room in index order. Never empty: a game without
+  // rooms gets [0].
+  s.WriteInteger(700);
+  std::vector<int32_t> order = g.room_order;
+  if (order.empty()) {
+    for (size_t i = 0; i < g.rooms.size(); ++i) order.push_back(static_cast<int32_t>(i));
+    if (order.empty()) order.push_back(0);
+  }
   s.WriteInteger(static_cast<int32_t>(order.size()));
   for (int32_t room : order) s.WriteInteger(room);
   return s.Bytes();
