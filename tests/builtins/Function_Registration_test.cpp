@@ -48,9 +48,15 @@ constexpr RUnitRange kUnits[] = {
 };
 
 TEST_F(Registration, TotalAndASecondRunAddsNothing) {
-  EXPECT_EQ(BuiltinFunctions().size(), 1252u);
+  // The library's 1252 come first; other tests of this program may have registered
+  // helpers of their own after them when all run in one process.
+  int32_t last = -1;
+  ASSERT_TRUE(FindFunctionId("d3d_model_floor", last));
+  EXPECT_EQ(last, 1251);
+  const size_t before = BuiltinFunctions().size();
+  EXPECT_GE(before, 1252u);
   RegisterAllBuiltinFunctions();
-  EXPECT_EQ(BuiltinFunctions().size(), 1252u);
+  EXPECT_EQ(BuiltinFunctions().size(), before);
 }
 
 TEST_F(Registration, EveryFamilyHasItsRangeAndItsEnds) {
