@@ -18,6 +18,7 @@
 #include "runner/core/Action_Class.h"
 #include "runner/core/Background_Main.h"
 #include "runner/core/Event_Class.h"
+#include "runner/core/Font_Main.h"
 #include "runner/core/Object_Class.h"
 #include "runner/core/Run_Global.h"
 #include "runner/core/Script_Class.h"
@@ -384,6 +385,75 @@ void Builtin_background_save(CInstance*, CInstance*, int32_t, const RValue* args
 
 // ---- End of sprites and backgrounds
 
+// ---- Fonts --------------------------------------------------------------------------
+//
+// Ids, sizes and character codes are rounded; bold, italic and proportional are true
+// from 0.5. The queries give -1 for a missing font.
+
+template <class Field>
+void FontQuery(const RValue* args, RValue& result, Field field) {
+  result.SetReal(-1);
+  if (const CFont* f = GetFont(IndexArgument(args, 0))) result.SetReal(field(*f));
+}
+
+void Builtin_font_exists(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  result.SetReal(FontExists(IndexArgument(args, 0)) ? 1 : 0);
+}
+void Builtin_font_get_name(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  result.SetString(GetFontName(IndexArgument(args, 0)));
+}
+// A sprite font has no system font name: the empty string, as for a missing font.
+void Builtin_font_get_fontname(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  const CFont* f = GetFont(IndexArgument(args, 0));
+  result.SetString(f ? f->GetName() : std::string());
+}
+void Builtin_font_get_size(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  FontQuery(args, result, [](const CFont& f) { return f.GetSize(); });
+}
+void Builtin_font_get_bold(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  FontQuery(args, result, [](const CFont& f) { return f.GetBold() ? 1 : 0; });
+}
+void Builtin_font_get_italic(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  FontQuery(args, result, [](const CFont& f) { return f.GetItalic() ? 1 : 0; });
+}
+void Builtin_font_get_first(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  FontQuery(args, result, [](const CFont& f) { return f.GetFirst(); });
+}
+void Builtin_font_get_last(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  FontQuery(args, result, [](const CFont& f) { return f.GetLast(); });
+}
+
+void Builtin_font_add(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  result.SetReal(AddFont(args[0].str, IndexArgument(args, 1), Flag(args, 2), Flag(args, 3), IndexArgument(args, 4),
+                         IndexArgument(args, 5)));
+}
+void Builtin_font_add_sprite(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  const int32_t sprite = IndexArgument(args, 0);
+  if (!ExistsOrReport(SpriteExists(sprite), "Trying to create font from non-existing sprite.")) return;
+  result.SetReal(AddSpriteFont(sprite, IndexArgument(args, 1), Flag(args, 2), IndexArgument(args, 3)));
+}
+void Builtin_font_replace(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  const int32_t id = IndexArgument(args, 0);
+  if (!ExistsOrReport(FontExists(id), "Trying to replace non-existing font.")) return;
+  ReplaceFont(id, args[1].str, IndexArgument(args, 2), Flag(args, 3), Flag(args, 4), IndexArgument(args, 5),
+              IndexArgument(args, 6));
+  result.SetReal(1);
+}
+void Builtin_font_replace_sprite(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  const int32_t id = IndexArgument(args, 0);
+  if (!ExistsOrReport(FontExists(id), "Trying to replace non-existing font.")) return;
+  const int32_t sprite = IndexArgument(args, 1);
+  if (!ExistsOrReport(SpriteExists(sprite), "Trying to replace font from non-existing sprite.")) return;
+  ReplaceSpriteFont(id, sprite, IndexArgument(args, 2), Flag(args, 3), IndexArgument(args, 4));
+  result.SetReal(1);
+}
+void Builtin_font_delete(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  if (!ExistsOrReport(DeleteFont(IndexArgument(args, 0)), "Trying to delete non-existing font.")) return;
+  result.SetReal(1);
+}
+
+// ---- End of fonts
+
 // name, handler, argument count (-1: any number). The order fixes the ids 785 to 943.
 constexpr BuiltinTableEntry kResourceFunctions[] = {
     // Sprites
@@ -450,20 +520,20 @@ constexpr BuiltinTableEntry kResourceFunctions[] = {
     {"sound_delete", NotAvailable<"sound_delete">, 1},
 
     // Fonts
-    {"font_name", NotAvailable<"font_name">, 1},
-    {"font_exists", NotAvailable<"font_exists">, 1},
-    {"font_get_name", NotAvailable<"font_get_name">, 1},
-    {"font_get_fontname", NotAvailable<"font_get_fontname">, 1},
-    {"font_get_size", NotAvailable<"font_get_size">, 1},
-    {"font_get_bold", NotAvailable<"font_get_bold">, 1},
-    {"font_get_italic", NotAvailable<"font_get_italic">, 1},
-    {"font_get_first", NotAvailable<"font_get_first">, 1},
-    {"font_get_last", NotAvailable<"font_get_last">, 1},
-    {"font_add", NotAvailable<"font_add">, 6},
-    {"font_replace", NotAvailable<"font_replace">, 7},
-    {"font_add_sprite", NotAvailable<"font_add_sprite">, 4},
-    {"font_replace_sprite", NotAvailable<"font_replace_sprite">, 5},
-    {"font_delete", NotAvailable<"font_delete">, 1},
+    {"font_name", Builtin_font_get_name, 1},
+    {"font_exists", Builtin_font_exists, 1},
+    {"font_get_name", Builtin_font_get_name, 1},
+    {"font_get_fontname", Builtin_font_get_fontname, 1},
+    {"font_get_size", Builtin_font_get_size, 1},
+    {"font_get_bold", Builtin_font_get_bold, 1},
+    {"font_get_italic", Builtin_font_get_italic, 1},
+    {"font_get_first", Builtin_font_get_first, 1},
+    {"font_get_last", Builtin_font_get_last, 1},
+    {"font_add", Builtin_font_add, 6},
+    {"font_replace", Builtin_font_replace, 7},
+    {"font_add_sprite", Builtin_font_add_sprite, 4},
+    {"font_replace_sprite", Builtin_font_replace_sprite, 5},
+    {"font_delete", Builtin_font_delete, 1},
 
     // Scripts
     {"script_name", Builtin_script_get_name, 1},
