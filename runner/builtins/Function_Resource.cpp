@@ -20,6 +20,8 @@
 #include "runner/core/Event_Class.h"
 #include "runner/core/Font_Main.h"
 #include "runner/core/Object_Class.h"
+#include "runner/core/Object_Lists.h"
+#include "runner/core/Object_Main.h"
 #include "runner/core/Run_Global.h"
 #include "runner/core/Script_Class.h"
 #include "runner/core/Sprite_Main.h"
@@ -109,6 +111,90 @@ void Builtin_timeline_moment_add(CInstance*, CInstance*, int32_t, const RValue* 
   CurrentEventType = saved[1];
   CurrentEventNumber = saved[2];
   CurrentEventAction = saved[3];
+}
+
+// ---- Objects --------------------------------------------------------------------------
+//
+// An object's settings are the defaults of instances made later; instances that exist
+// keep theirs. A change of parent or events rebuilds the per-event object lists, which
+// the main loop reads. A missing object makes the getters answer -1 and the others do
+// nothing, without a message, unless a message is given.
+
+void Builtin_object_exists(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  result.SetReal(ObjectExists(IndexArgument(args, 0)) ? 1 : 0);
+}
+void Builtin_object_get_name(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  result.SetString(GetObjectName(IndexArgument(args, 0)));
+}
+
+template <auto Field>
+void ObjectGet(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  result.SetReal(-1);
+  if (const CObject* o = GetObjectResource(IndexArgument(args, 0))) result.SetReal(static_cast<double>(o->*Field));
+}
+template <auto Field>
+void ObjectSetInteger(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  if (CObject* o = GetObjectResource(IndexArgument(args, 0))) o->*Field = IndexArgument(args, 1);
+}
+template <auto Field>
+void ObjectSetFlag(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  if (CObject* o = GetObjectResource(IndexArgument(args, 0))) o->*Field = RealIsTrue(args[1].real);
+}
+
+void Builtin_object_is_ancestor(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  result.SetReal(-1);
+  if (const CObject* o = GetObjectResource(IndexArgument(args, 0))) result.SetReal(o->HasAncestor(IndexArgument(args, 1)) ? 1 : 0);
+}
+
+void Builtin_object_set_parent(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  const int32_t index = IndexArgument(args, 0);
+  CObject* object = GetObjectResource(index);
+  if (!object) return;
+  const int32_t parent = IndexArgument(args, 1);
+  if (parent < 0) {
+    object->parent_index = -1;
+    RebuildObjectLists();
+    return;
+  }
+  if (!ObjectExists(parent)) {
+    ShowRuntimeError("Setting a non-existing parent.", false);
+    return;
+  }
+  if (parent == index || GetObjectResource(parent)->HasAncestor(index)) {
+    ShowRuntimeError("Creating a cycle in the parent relation.", false);
+    return;
+  }
+  object->parent_index = parent;
+  RebuildObjectLists();
+}
+
+void Builtin_object_add(CInstance*, CInstance*, int32_t, const RValue*, RValue& result) {
+  result.SetReal(AddObjectResource());
+}
+void Builtin_object_delete(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  if (!DeleteObjectResource(IndexArgument(args, 0))) ShowRuntimeError("Trying to delete non-existing object.", false);
+  result.SetReal(1);
+}
+
+void Builtin_object_event_clear(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  const CObject* object = GetObjectResource(IndexArgument(args, 0));
+  if (!object) return;
+  CEvent* event = object->GetEvent(IndexArgument(args, 1), IndexArgument(args, 2));
+  if (!event) return;
+  event->Clear();
+  RebuildObjectLists();
+}
+
+// Appends a code action and compiles it at once; a compile error is fatal, reported
+// there. The lists are rebuilt either way, as the action stays in the event.
+void Builtin_object_event_add(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  CObject* object = GetObjectResource(IndexArgument(args, 0));
+  if (!object) return;
+  CEvent* event = object->GetOrCreateEvent(IndexArgument(args, 1), IndexArgument(args, 2));
+  if (!event) return;
+  event->AddCodeAction(args[3].str);
+  event->GetAction(event->ActionCount() - 1)->Compile();
+  RebuildObjectLists();
 }
 
 // ---- Sprites and backgrounds ----------------------------------------------------------
@@ -588,28 +674,28 @@ constexpr BuiltinTableEntry kResourceFunctions[] = {
     {"timeline_moment_add", Builtin_timeline_moment_add, 3},
 
     // Objects
-    {"object_name", NotAvailable<"object_name">, 1},
-    {"object_exists", NotAvailable<"object_exists">, 1},
-    {"object_get_name", NotAvailable<"object_get_name">, 1},
-    {"object_get_sprite", NotAvailable<"object_get_sprite">, 1},
-    {"object_get_solid", NotAvailable<"object_get_solid">, 1},
-    {"object_get_visible", NotAvailable<"object_get_visible">, 1},
-    {"object_get_depth", NotAvailable<"object_get_depth">, 1},
-    {"object_get_persistent", NotAvailable<"object_get_persistent">, 1},
-    {"object_get_mask", NotAvailable<"object_get_mask">, 1},
-    {"object_get_parent", NotAvailable<"object_get_parent">, 1},
-    {"object_is_ancestor", NotAvailable<"object_is_ancestor">, 2},
-    {"object_set_sprite", NotAvailable<"object_set_sprite">, 2},
-    {"object_set_solid", NotAvailable<"object_set_solid">, 2},
-    {"object_set_visible", NotAvailable<"object_set_visible">, 2},
-    {"object_set_depth", NotAvailable<"object_set_depth">, 2},
-    {"object_set_persistent", NotAvailable<"object_set_persistent">, 2},
-    {"object_set_mask", NotAvailable<"object_set_mask">, 2},
-    {"object_set_parent", NotAvailable<"object_set_parent">, 2},
-    {"object_add", NotAvailable<"object_add">, 0},
-    {"object_delete", NotAvailable<"object_delete">, 1},
-    {"object_event_clear", NotAvailable<"object_event_clear">, 3},
-    {"object_event_add", NotAvailable<"object_event_add">, 4},
+    {"object_name", Builtin_object_get_name, 1},
+    {"object_exists", Builtin_object_exists, 1},
+    {"object_get_name", Builtin_object_get_name, 1},
+    {"object_get_sprite", ObjectGet<&CObject::sprite_index>, 1},
+    {"object_get_solid", ObjectGet<&CObject::solid>, 1},
+    {"object_get_visible", ObjectGet<&CObject::visible>, 1},
+    {"object_get_depth", ObjectGet<&CObject::depth>, 1},
+    {"object_get_persistent", ObjectGet<&CObject::persistent>, 1},
+    {"object_get_mask", ObjectGet<&CObject::mask_index>, 1},
+    {"object_get_parent", ObjectGet<&CObject::parent_index>, 1},
+    {"object_is_ancestor", Builtin_object_is_ancestor, 2},
+    {"object_set_sprite", ObjectSetInteger<&CObject::sprite_index>, 2},
+    {"object_set_solid", ObjectSetFlag<&CObject::solid>, 2},
+    {"object_set_visible", ObjectSetFlag<&CObject::visible>, 2},
+    {"object_set_depth", ObjectSetInteger<&CObject::depth>, 2},
+    {"object_set_persistent", ObjectSetFlag<&CObject::persistent>, 2},
+    {"object_set_mask", ObjectSetInteger<&CObject::mask_index>, 2},
+    {"object_set_parent", Builtin_object_set_parent, 2},
+    {"object_add", Builtin_object_add, 0},
+    {"object_delete", Builtin_object_delete, 1},
+    {"object_event_clear", Builtin_object_event_clear, 3},
+    {"object_event_add", Builtin_object_event_add, 4},
 
     // Rooms
     {"room_name", NotAvailable<"room_name">, 1},
