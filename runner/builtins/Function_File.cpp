@@ -5,19 +5,30 @@
 #include "runner/builtins/Function_File.h"
 
 #include <fcntl.h>
+#include <fnmatch.h>
+#include <sys/statvfs.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
+#include "platform/os/Environment.h"
 #include "platform/os/FileSystem.h"
 #include "platform/os/Registry.h"
 #include "runner/builtins/Support_Number_Text.h"
+#include "runner/core/DataNew_Class.h"
+#include "runner/core/DataNew_Main.h"
+#include "runner/core/Support_File.h"
 #include "runner/core/Support_Number.h"
 #include "runner/script/Code_Error.h"
 #include "runner/script/Code_Function.h"
@@ -469,6 +480,273 @@ void file_writeln(CInstance*, CInstance*, int32_t, const RValue*, RValue&) {
 }
 
 // name, handler, argument count (-1: any number). The order fixes the ids 485 to 563.
+// ---- File system, file names, included files and programs ------------------------
+//
+// Names are tested for secure mode as the game wrote them and only then translated.
+// Failures of the changing built-ins leave no trace, as games expect.
+
+void file_exists(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  result.SetReal(platform::FileExists(platform::TranslatePath(args[0].str)) ? 1 : 0);
+}
+
+void file_delete(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  result.SetReal(0);
+  if (SecureModeRefuses(SecureRefusal::DeleteFile, args[0].str)) return;
+  platform::RemoveFile(platform::TranslatePath(args[0].str));
+}
+
+void file_rename(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  result.SetReal(0);
+  if (SecureModeRefuses(SecureRefusal::RenameFile, args[0].str, args[1].str)) return;
+  const std::string from = platform::TranslatePath(args[0].str);
+  const std::string to = platform::TranslatePath(args[1].str);
+  // The new name must be free: an existing file there is never replaced.
+  if (!platform::PathExists(from) || platform::PathExists(to)) return;
+  std::rename(from.c_str(), to.c_str());
+}
+
+void file_copy(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  result.SetReal(0);
+  if (SecureModeRefuses(SecureRefusal::CopyFile, args[0].str, args[1].str)) return;
+  const std::string from = platform::TranslatePath(args[0].str);
+  const std::string to = platform::TranslatePath(args[1].str);
+  if (!platform::FileExists(from)) return;
+  std::error_code error;
+  std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing, error);
+}
+
+void directory_exists(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  result.SetReal(platform::DirectoryExists(platform::TranslatePath(args[0].str)) ? 1 : 0);
+}
+
+void directory_create(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  result.SetReal(0);
+  if (SecureModeRefuses(SecureRefusal::CreateDirectory, args[0].str)) return;
+  if (args[0].str.empty()) return;  // an empty name creates nothing
+  platform::CreateDirectories(platform::TranslatePath(args[0].str));
+}
+
+// The attribute bits this system can tell for a file: a folder, hidden (a name
+// starting with a point, other than . and ..), read-only (not writable by us) and
+// archive (every regular file). -1 when the name does not exist.
+int32_t EntryAttributes(const std::string& path, const std::string& name) {
+  struct stat st{};
+  if (::stat(path.c_str(), &st) != 0) return -1;
+  int32_t bits = 0;
+  if (S_ISDIR(st.st_mode)) bits |= 16;
+  else bits |= 32;
+  if (!name.empty() && name[0] == '.' && name != "." && name != "..") bits |= 2;
+  if (::access(path.c_str(), W_OK) != 0) bits |= 1;
+  return bits;
+}
+
+// The one folder search: every match is listed, sorted by name, when it starts.
+struct RFileSearch {
+  bool open = false;
+  std::vector<std::string> names;
+  size_t next = 0;
+};
+RFileSearch FileSearchRecord;
+
+void file_find_first(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  FileSearchRecord = RFileSearch();
+  result.SetString(std::string());
+  const std::string& mask = args[0].str;
+  const size_t cut = mask.find_last_of("\\/:");
+  std::string folder = cut == std::string::npos ? std::string(".") : mask.substr(0, cut + 1);
+  std::string pattern = cut == std::string::npos ? mask : mask.substr(cut + 1);
+  if (cut != std::string::npos) folder = platform::TranslatePath(folder);
+  if (folder.empty()) folder = ".";
+  if (pattern == "*.*") pattern = "*";  // every name, with or without a point
+  // Hidden (2), system (4) and folder (16) entries need their bit in the argument.
+  const int32_t excluding = (2 | 4 | 16) & ~RoundToInt(args[1].real);
+  std::error_code error;
+  std::vector<std::string> names;
+  auto consider = [&](const std::string& name) {
+    if (::fnmatch(pattern.c_str(), name.c_str(), FNM_CASEFOLD) != 0) return;
+    const int32_t bits = EntryAttributes(folder + "/" + name, name);
+    if (bits < 0 || (bits & excluding) != 0) return;
+    names.push_back(name);
+  };
+  if (!platform::DirectoryExists(folder)) return;
+  consider(".");
+  consider("..");
+  for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    consider(it->path().filename().string());
+  }
+  if (names.empty()) return;
+  std::sort(names.begin(), names.end());
+  FileSearchRecord.open = true;
+  FileSearchRecord.names = std::move(names);
+  FileSearchRecord.next = 1;
+  result.SetString(FileSearchRecord.names[0]);
+}
+
+void file_find_next(CInstance*, CInstance*, int32_t, const RValue*, RValue& result) {
+  result.SetString(std::string());
+  if (!FileSearchRecord.open || FileSearchRecord.next >= FileSearchRecord.names.size()) return;
+  result.SetString(FileSearchRecord.names[FileSearchRecord.next++]);
+}
+
+void file_find_close(CInstance*, CInstance*, int32_t, const RValue*, RValue& result) {
+  result.SetReal(0);
+  FileSearchRecord = RFileSearch();
+}
+
+void file_attributes(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  const std::string path = platform::TranslatePath(args[0].str);
+  const size_t cut = path.find_last_of('/');
+  const int32_t bits = EntryAttributes(path, cut == std::string::npos ? path : path.substr(cut + 1));
+  if (bits < 0) result.SetReal(-1);
+  else result.SetReal((bits & RoundToInt(args[1].real)) != 0 ? 1 : 0);
+}
+
+// File names are taken apart at "\" and ":" only.
+size_t LastDelimiter(const std::string& name, const char* delimiters) {
+  return name.find_last_of(delimiters);
+}
+
+void filename_name(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  const std::string& name = args[0].str;
+  const size_t at = LastDelimiter(name, "\\:");
+  result.SetString(at == std::string::npos ? name : name.substr(at + 1));
+}
+
+void filename_path(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  const std::string& name = args[0].str;
+  const size_t at = LastDelimiter(name, "\\:");
+  result.SetString(at == std::string::npos ? std::string() : name.substr(0, at + 1));
+}
+
+void filename_dir(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  const std::string& name = args[0].str;
+  const size_t at = LastDelimiter(name, "\\:");
+  if (at == std::string::npos) {
+    result.SetString(std::string());
+    return;
+  }
+  // The final backslash stays after a colon or another backslash.
+  const bool keep = name[at] != '\\' || (at > 0 && (name[at - 1] == ':' || name[at - 1] == '\\'));
+  result.SetString(name.substr(0, keep ? at + 1 : at));
+}
+
+void filename_drive(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  const std::string& name = args[0].str;
+  if (name.size() >= 2 && name[1] == ':') {
+    result.SetString(name.substr(0, 2));
+  } else if (name.size() >= 2 && name[0] == '\\' && name[1] == '\\') {
+    // \\server\share: up to the backslash after the share name.
+    const size_t server_end = name.find('\\', 2);
+    const size_t share_end = server_end == std::string::npos ? std::string::npos : name.find('\\', server_end + 1);
+    result.SetString(share_end == std::string::npos ? name : name.substr(0, share_end));
+  } else {
+    result.SetString(std::string());
+  }
+}
+
+void filename_ext(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  const std::string& name = args[0].str;
+  const size_t at = LastDelimiter(name, ".\\:");
+  result.SetString(at != std::string::npos && name[at] == '.' ? name.substr(at) : std::string());
+}
+
+void filename_change_ext(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  const std::string& name = args[0].str;
+  const size_t at = LastDelimiter(name, ".\\:");
+  const std::string stem = at != std::string::npos && name[at] == '.' ? name.substr(0, at) : name;
+  result.SetString(stem + args[1].str);
+}
+
+// The included file of that exact name, or none after reporting the message.
+CDataFile* IncludedFile(const std::string& name, const char* message) {
+  CDataFile* file = GetDataFile(FindDataFile(name));
+  if (!file) ShowRuntimeError(message, false);
+  return file;
+}
+
+void export_include_file(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  result.SetReal(0);
+  if (CDataFile* file = IncludedFile(args[0].str, "Trying to export non-existing file.")) file->Export();
+}
+
+void export_include_file_location(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  result.SetReal(0);
+  CDataFile* file = IncludedFile(args[0].str, "Trying to export non-existing file.");
+  if (!file || SecureModeRefuses(SecureRefusal::ExportToLocation)) return;
+  file->ExportToFile(args[1].str);
+}
+
+void discard_include_file(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  result.SetReal(0);
+  if (CDataFile* file = IncludedFile(args[0].str, "Trying to discard non-existing file.")) file->Discard();
+}
+
+void execute_program(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  result.SetReal(0);
+  if (SecureModeRefuses(SecureRefusal::ExecuteProgram, args[0].str)) return;
+  if (!ExecuteProgram(args[0].str, args[1].str, std::string(), args[2].real >= 0.5)) {
+    ShowRuntimeError("Cannot execute " + args[0].str, false);
+  }
+}
+
+void execute_shell(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  result.SetReal(0);
+  if (SecureModeRefuses(SecureRefusal::ExecuteProgram, args[0].str)) return;
+  if (!ExecuteShell(args[0].str, args[1].str, std::string())) {
+    ShowRuntimeError("Cannot execute " + args[0].str, false);
+  }
+}
+
+// The runner's own command line as this system gave it, already split into items.
+std::vector<std::string> CommandLineItems() {
+  std::vector<std::string> items;
+  std::ifstream in("/proc/self/cmdline", std::ios::binary);
+  std::string item;
+  while (std::getline(in, item, '\0')) items.push_back(item);
+  return items;
+}
+
+void parameter_count(CInstance*, CInstance*, int32_t, const RValue*, RValue& result) {
+  const size_t count = CommandLineItems().size();
+  result.SetReal(count > 0 ? static_cast<double>(count - 1) : 0);
+}
+
+void parameter_string(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  const int32_t index = RoundToInt(args[0].real);
+  const std::vector<std::string> items = CommandLineItems();
+  if (index == 0) result.SetString(platform::ExecutablePath());
+  else if (index > 0 && static_cast<size_t>(index) < items.size()) result.SetString(items[static_cast<size_t>(index)]);
+  else result.SetString(std::string());
+}
+
+void environment_get_variable(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  result.SetString(platform::GetEnvironmentVariable(args[0].str).value_or(std::string()));
+}
+
+// Drive letters are dropped when names are translated, so every letter names the
+// root file system; no argument (or an empty text) means the working folder's.
+// -1 when the argument does not start with a letter or the disk cannot be read.
+double DiskBytes(int32_t argc, const RValue* args, bool free_bytes) {
+  std::string folder = ".";
+  if (argc > 0 && args[0].IsString() && !args[0].str.empty()) {
+    const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(args[0].str[0])));
+    if (letter < 'A' || letter > 'Z') return -1;
+    folder = "/";
+  }
+  struct statvfs info{};
+  if (::statvfs(folder.c_str(), &info) != 0) return -1;
+  const double blocks = static_cast<double>(free_bytes ? info.f_bavail : info.f_blocks);
+  return blocks * static_cast<double>(info.f_frsize);
+}
+
+void disk_free(CInstance*, CInstance*, int32_t argc, const RValue* args, RValue& result) {
+  result.SetReal(DiskBytes(argc, args, true));
+}
+
+void disk_size(CInstance*, CInstance*, int32_t argc, const RValue* args, RValue& result) {
+  result.SetReal(DiskBytes(argc, args, false));
+}
+
 constexpr BuiltinTableEntry kFileFunctions[] = {
     // Binary files
     {"file_bin_open", file_bin_open, 2},
@@ -509,30 +787,30 @@ constexpr BuiltinTableEntry kFileFunctions[] = {
     {"file_writeln", file_writeln, 0},
 
     // File system, file names, included files and programs
-    {"file_exists", NotAvailable<"file_exists">, 1},
-    {"file_delete", NotAvailable<"file_delete">, 1},
-    {"file_rename", NotAvailable<"file_rename">, 2},
-    {"file_copy", NotAvailable<"file_copy">, 2},
-    {"directory_exists", NotAvailable<"directory_exists">, 1},
-    {"directory_create", NotAvailable<"directory_create">, 1},
-    {"file_find_first", NotAvailable<"file_find_first">, 2},
-    {"file_find_next", NotAvailable<"file_find_next">, 0},
-    {"file_find_close", NotAvailable<"file_find_close">, 0},
-    {"file_attributes", NotAvailable<"file_attributes">, 2},
-    {"filename_name", NotAvailable<"filename_name">, 1},
-    {"filename_path", NotAvailable<"filename_path">, 1},
-    {"filename_dir", NotAvailable<"filename_dir">, 1},
-    {"filename_drive", NotAvailable<"filename_drive">, 1},
-    {"filename_ext", NotAvailable<"filename_ext">, 1},
-    {"filename_change_ext", NotAvailable<"filename_change_ext">, 2},
-    {"export_include_file", NotAvailable<"export_include_file">, 1},
-    {"export_include_file_location", NotAvailable<"export_include_file_location">, 2},
-    {"discard_include_file", NotAvailable<"discard_include_file">, 1},
-    {"execute_program", NotAvailable<"execute_program">, 3},
-    {"execute_shell", NotAvailable<"execute_shell">, 2},
-    {"parameter_count", NotAvailable<"parameter_count">, 0},
-    {"parameter_string", NotAvailable<"parameter_string">, 1},
-    {"environment_get_variable", NotAvailable<"environment_get_variable">, 1},
+    {"file_exists", file_exists, 1},
+    {"file_delete", file_delete, 1},
+    {"file_rename", file_rename, 2},
+    {"file_copy", file_copy, 2},
+    {"directory_exists", directory_exists, 1},
+    {"directory_create", directory_create, 1},
+    {"file_find_first", file_find_first, 2},
+    {"file_find_next", file_find_next, 0},
+    {"file_find_close", file_find_close, 0},
+    {"file_attributes", file_attributes, 2},
+    {"filename_name", filename_name, 1},
+    {"filename_path", filename_path, 1},
+    {"filename_dir", filename_dir, 1},
+    {"filename_drive", filename_drive, 1},
+    {"filename_ext", filename_ext, 1},
+    {"filename_change_ext", filename_change_ext, 2},
+    {"export_include_file", export_include_file, 1},
+    {"export_include_file_location", export_include_file_location, 2},
+    {"discard_include_file", discard_include_file, 1},
+    {"execute_program", execute_program, 3},
+    {"execute_shell", execute_shell, 2},
+    {"parameter_count", parameter_count, 0},
+    {"parameter_string", parameter_string, 1},
+    {"environment_get_variable", environment_get_variable, 1},
 
     // Registry
     {"registry_write_string", NotAvailable<"registry_write_string">, 2},
@@ -560,8 +838,8 @@ constexpr BuiltinTableEntry kFileFunctions[] = {
     {"ini_section_delete", NotAvailable<"ini_section_delete">, 1},
 
     // Disks
-    {"disk_free", NotAvailable<"disk_free">, -1},
-    {"disk_size", NotAvailable<"disk_size">, -1},
+    {"disk_free", disk_free, -1},
+    {"disk_size", disk_size, -1},
 };
 
 }  // namespace
