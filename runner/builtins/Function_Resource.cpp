@@ -22,6 +22,9 @@
 #include "runner/core/Object_Class.h"
 #include "runner/core/Object_Lists.h"
 #include "runner/core/Object_Main.h"
+#include "runner/core/Room_Class.h"
+#include "runner/core/Room_Main.h"
+#include "runner/core/Room_Tile.h"
 #include "runner/core/Run_Global.h"
 #include "runner/core/Script_Class.h"
 #include "runner/core/Sprite_Main.h"
@@ -195,6 +198,139 @@ void Builtin_object_event_add(CInstance*, CInstance*, int32_t, const RValue* arg
   event->AddCodeAction(args[3].str);
   event->GetAction(event->ActionCount() - 1)->Compile();
   RebuildObjectLists();
+}
+
+// ---- Rooms ----------------------------------------------------------------------------
+//
+// These change the room definitions from which rooms are started, not the running room
+// nor the kept state of a persistent room: a change shows the next time the room starts
+// from its definition. A missing room makes them do nothing, without a message, unless
+// a message is given. Indexes, layers, views, colours and integer fields are rounded;
+// positions, speeds, depths, scales and alphas are taken as given.
+
+void Builtin_room_exists(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  result.SetReal(RoomExists(IndexArgument(args, 0)) ? 1 : 0);
+}
+void Builtin_room_get_name(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  result.SetString(GetRoomName(IndexArgument(args, 0)));
+}
+
+template <auto Field>
+void RoomSetInteger(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  if (CRoom* r = GetRoom(IndexArgument(args, 0))) r->*Field = IndexArgument(args, 1);
+}
+template <auto Field>
+void RoomSetFlag(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  if (CRoom* r = GetRoom(IndexArgument(args, 0))) r->*Field = RealIsTrue(args[1].real);
+}
+template <auto Field>
+void RoomSetText(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  if (CRoom* r = GetRoom(IndexArgument(args, 0))) r->*Field = args[1].str;
+}
+
+void Builtin_room_set_background_color(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  CRoom* room = GetRoom(IndexArgument(args, 0));
+  if (!room) return;
+  room->background_color = IndexArgument(args, 1);
+  room->background_showcolor = RealIsTrue(args[2].real);
+}
+
+// The layer's scales go back to 1; its blend colour stays.
+void Builtin_room_set_background(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  CRoom* room = GetRoom(IndexArgument(args, 0));
+  CBack* back = room ? room->GetBack(IndexArgument(args, 1)) : nullptr;
+  if (!back) return;
+  back->visible = RealIsTrue(args[2].real);
+  back->foreground = RealIsTrue(args[3].real);
+  back->index = IndexArgument(args, 4);
+  back->x = args[5].real;
+  back->y = args[6].real;
+  back->htiled = RealIsTrue(args[7].real);
+  back->vtiled = RealIsTrue(args[8].real);
+  back->xscale = 1.0;
+  back->yscale = 1.0;
+  back->hspeed = args[9].real;
+  back->vspeed = args[10].real;
+  back->alpha = args[11].real;
+}
+
+// The view's angle stays.
+void Builtin_room_set_view(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  CRoom* room = GetRoom(IndexArgument(args, 0));
+  CView* view = room ? room->GetView(IndexArgument(args, 1)) : nullptr;
+  if (!view) return;
+  view->visible = RealIsTrue(args[2].real);
+  int32_t* const fields[] = {&view->xview, &view->yview,   &view->wview,   &view->hview,  &view->xport,
+                             &view->yport, &view->wport,   &view->hport,   &view->hborder, &view->vborder,
+                             &view->hspeed, &view->vspeed, &view->object};
+  int32_t k = 3;
+  for (int32_t* field : fields) *field = IndexArgument(args, k++);
+}
+
+void Builtin_room_add(CInstance*, CInstance*, int32_t, const RValue*, RValue& result) { result.SetReal(AddRoom()); }
+void Builtin_room_duplicate(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  const int32_t made = DuplicateRoom(IndexArgument(args, 0));
+  if (made < 0) {
+    ShowRuntimeError("Trying to duplicate non-existing room.", false);
+    return;
+  }
+  result.SetReal(made);
+}
+void Builtin_room_assign(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  if (!AssignRoom(IndexArgument(args, 0), IndexArgument(args, 1))) ShowRuntimeError("Error assigning a room.", false);
+}
+
+// The instance is one the room starts with: none of its events runs now. The object is
+// not checked.
+void Builtin_room_instance_add(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  result.SetReal(-1);
+  CRoom* room = GetRoom(IndexArgument(args, 0));
+  if (!room) return;
+  if (CInstance* instance = room->AddInstance(IndexArgument(args, 3), args[1].real, args[2].real))
+    result.SetReal(instance->id);
+}
+void Builtin_room_instance_clear(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  if (CRoom* room = GetRoom(IndexArgument(args, 0))) room->ClearInstances();
+}
+
+// Both tile built-ins: the background is checked before the room; the result is the new
+// tile's id, read back from where it was stored.
+void AddRoomTile(const RValue* args, double xscale, double yscale, double alpha, RValue& result) {
+  RTile tile;
+  tile.background = IndexArgument(args, 1);
+  if (!BackgroundExists(tile.background)) {
+    ShowRuntimeError("Background does not exist.", false);
+    return;
+  }
+  tile.left = IndexArgument(args, 2);
+  tile.top = IndexArgument(args, 3);
+  tile.width = IndexArgument(args, 4);
+  tile.height = IndexArgument(args, 5);
+  tile.x = args[6].real;
+  tile.y = args[7].real;
+  tile.depth = args[8].real;
+  tile.xscale = xscale;
+  tile.yscale = yscale;
+  tile.alpha = alpha;
+  tile.blend = 16777215;
+  tile.visible = true;
+  CRoom* room = GetRoom(IndexArgument(args, 0));
+  if (!room) return;
+  room->AddTile(tile);
+  RTile stored;
+  room->GetTile(room->GetTileCount() - 1, stored);
+  result.SetReal(stored.id);
+}
+void Builtin_room_tile_add(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  result.SetReal(-1);
+  AddRoomTile(args, 1.0, 1.0, 1.0, result);
+}
+// Unlike room_tile_add it answers the preset 0 when it fails.
+void Builtin_room_tile_add_ext(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  AddRoomTile(args, args[9].real, args[10].real, args[11].real, result);
+}
+void Builtin_room_tile_clear(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  if (CRoom* room = GetRoom(IndexArgument(args, 0))) room->ClearTiles();
 }
 
 // ---- Sprites and backgrounds ----------------------------------------------------------
@@ -698,26 +834,26 @@ constexpr BuiltinTableEntry kResourceFunctions[] = {
     {"object_event_add", Builtin_object_event_add, 4},
 
     // Rooms
-    {"room_name", NotAvailable<"room_name">, 1},
-    {"room_exists", NotAvailable<"room_exists">, 1},
-    {"room_get_name", NotAvailable<"room_get_name">, 1},
-    {"room_set_width", NotAvailable<"room_set_width">, 2},
-    {"room_set_height", NotAvailable<"room_set_height">, 2},
-    {"room_set_caption", NotAvailable<"room_set_caption">, 2},
-    {"room_set_persistent", NotAvailable<"room_set_persistent">, 2},
-    {"room_set_code", NotAvailable<"room_set_code">, 2},
-    {"room_set_background_color", NotAvailable<"room_set_background_color">, 3},
-    {"room_set_background", NotAvailable<"room_set_background">, 12},
-    {"room_set_view", NotAvailable<"room_set_view">, 16},
-    {"room_set_view_enabled", NotAvailable<"room_set_view_enabled">, 2},
-    {"room_add", NotAvailable<"room_add">, 0},
-    {"room_duplicate", NotAvailable<"room_duplicate">, 1},
-    {"room_assign", NotAvailable<"room_assign">, 2},
-    {"room_instance_add", NotAvailable<"room_instance_add">, 4},
-    {"room_instance_clear", NotAvailable<"room_instance_clear">, 1},
-    {"room_tile_add", NotAvailable<"room_tile_add">, 9},
-    {"room_tile_add_ext", NotAvailable<"room_tile_add_ext">, 12},
-    {"room_tile_clear", NotAvailable<"room_tile_clear">, 1},
+    {"room_name", Builtin_room_get_name, 1},
+    {"room_exists", Builtin_room_exists, 1},
+    {"room_get_name", Builtin_room_get_name, 1},
+    {"room_set_width", RoomSetInteger<&CRoom::room_width>, 2},
+    {"room_set_height", RoomSetInteger<&CRoom::room_height>, 2},
+    {"room_set_caption", RoomSetText<&CRoom::room_caption>, 2},
+    {"room_set_persistent", RoomSetFlag<&CRoom::room_persistent>, 2},
+    {"room_set_code", RoomSetText<&CRoom::creation_code>, 2},
+    {"room_set_background_color", Builtin_room_set_background_color, 3},
+    {"room_set_background", Builtin_room_set_background, 12},
+    {"room_set_view", Builtin_room_set_view, 16},
+    {"room_set_view_enabled", RoomSetFlag<&CRoom::view_enabled>, 2},
+    {"room_add", Builtin_room_add, 0},
+    {"room_duplicate", Builtin_room_duplicate, 1},
+    {"room_assign", Builtin_room_assign, 2},
+    {"room_instance_add", Builtin_room_instance_add, 4},
+    {"room_instance_clear", Builtin_room_instance_clear, 1},
+    {"room_tile_add", Builtin_room_tile_add, 9},
+    {"room_tile_add_ext", Builtin_room_tile_add_ext, 12},
+    {"room_tile_clear", Builtin_room_tile_clear, 1},
 };
 
 }  // namespace

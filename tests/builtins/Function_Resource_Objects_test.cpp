@@ -5,10 +5,15 @@
 
 #include <string>
 
+#include "runner/core/Background_Main.h"
 #include "runner/core/Event_Class.h"
+#include "runner/core/Instance_Class.h"
 #include "runner/core/Object_Class.h"
 #include "runner/core/Object_Lists.h"
 #include "runner/core/Object_Main.h"
+#include "runner/core/Room_Class.h"
+#include "runner/core/Room_Main.h"
+#include "runner/core/Room_Tile.h"
 #include "runner/core/Run_Global.h"
 #include "tests/builtins/BuiltinCall.h"
 
@@ -174,6 +179,175 @@ TEST_F(ObjectBuiltins, DeleteEmptiesTheSlotAndReportsAMissingObject) {
   EXPECT_EQ(again.error, "Trying to delete non-existing object.");
   EXPECT_EQ(again.value.real, 1);
   EXPECT_EQ(Real("object_add", {}), 3);  // emptied slots are not reused
+}
+
+// Rooms 0 and 2 exist, slot 1 is empty; background 0 exists.
+class RoomBuiltins : public test::BuiltinTest {
+ protected:
+  void SetUp() override {
+    BuiltinTest::SetUp();
+    ClearRooms();
+    ClearBackgrounds();
+    Backgrounds.items.push_back(std::make_unique<CBackground>());
+    Backgrounds.names = {"back0"};
+    for (int k = 0; k < 3; ++k) AddRoom();
+    Rooms[1].reset();
+    RoomNames[1].clear();
+    saved_ids_ = {LastInstanceId, LastTileId};
+    LastInstanceId = 100400;
+    LastTileId = 900;
+  }
+  void TearDown() override {
+    ClearRooms();
+    ClearBackgrounds();
+    LastInstanceId = saved_ids_[0];
+    LastTileId = saved_ids_[1];
+    BuiltinTest::TearDown();
+  }
+  std::array<int32_t, 2> saved_ids_{};
+};
+
+TEST_F(RoomBuiltins, SettersChangeTheDefinitionAndIgnoreAMissingRoom) {
+  EXPECT_EQ(Real("room_exists", {R(2)}), 1);
+  EXPECT_EQ(Real("room_exists", {R(3)}), 0);
+  EXPECT_EQ(Text("room_get_name", {R(2)}), "__newroom2");
+  EXPECT_EQ(Text("room_name", {R(7)}), "<undefined>");
+
+  EXPECT_EQ(Call("room_set_width", {R(0), R(800.5)}).error, "");
+  Call("room_set_height", {R(0), R(301.5)});
+  Call("room_set_caption", {R(0), S("Cave")});
+  Call("room_set_persistent", {R(0), R(0.5)});
+  Call("room_set_code", {R(0), S("x = = broken")});  // stored, not compiled
+  Call("room_set_background_color", {R(0), R(255.4), R(0)});
+  Call("room_set_view_enabled", {R(0), R(1)});
+  const CRoom* room = GetRoom(0);
+  EXPECT_EQ(room->room_width, 800);
+  EXPECT_EQ(room->room_height, 302);
+  EXPECT_EQ(room->room_caption, "Cave");
+  EXPECT_TRUE(room->room_persistent);
+  EXPECT_EQ(room->creation_code, "x = = broken");
+  EXPECT_EQ(room->background_color, 255);
+  EXPECT_FALSE(room->background_showcolor);
+  EXPECT_TRUE(room->view_enabled);
+  EXPECT_EQ(ErrorLast, "");
+  for (const char* name : {"room_set_width", "room_set_persistent", "room_set_view_enabled"})
+    EXPECT_EQ(Call(name, {R(5), R(1)}).error, "") << name;
+  EXPECT_EQ(GetRoom(2)->room_width, 640);
+}
+
+TEST_F(RoomBuiltins, BackgroundLayersAndViewsInsideEightOnly) {
+  CBack* back = GetRoom(0)->GetBack(0);
+  back->xscale = 3;
+  back->blend = 255;
+  Call("room_set_background", {R(0), R(0), R(1), R(1), R(4.5), R(1.5), R(2.5), R(0), R(1), R(-2.5), R(0.25), R(0.5)});
+  EXPECT_TRUE(back->visible);
+  EXPECT_TRUE(back->foreground);
+  EXPECT_EQ(back->index, 4);
+  EXPECT_EQ(back->x, 1.5);
+  EXPECT_EQ(back->y, 2.5);
+  EXPECT_FALSE(back->htiled);
+  EXPECT_TRUE(back->vtiled);
+  EXPECT_EQ(back->hspeed, -2.5);
+  EXPECT_EQ(back->vspeed, 0.25);
+  EXPECT_EQ(back->alpha, 0.5);
+  EXPECT_EQ(back->xscale, 1.0);  // scales go back to 1
+  EXPECT_EQ(back->blend, 255);   // the blend colour stays
+  for (double layer : {8.0, -1.0}) {
+    Call("room_set_background", {R(0), R(layer), R(1), R(1), R(9), R(0), R(0), R(0), R(0), R(0), R(0), R(1)});
+    EXPECT_EQ(ErrorLast, "");
+  }
+  for (int32_t k = 1; k < 8; ++k) EXPECT_EQ(GetRoom(0)->GetBack(k)->index, -1) << k;
+
+  CView* view = GetRoom(0)->GetView(7);
+  view->angle = 45;
+  Call("room_set_view", {R(0), R(7), R(1), R(1), R(2), R(3), R(4), R(5), R(6), R(7), R(8), R(9), R(10), R(11.5),
+                         R(12.5), R(13)});
+  EXPECT_TRUE(view->visible);
+  const int32_t fields[] = {view->xview, view->yview, view->wview,   view->hview,   view->xport,
+                            view->yport, view->wport, view->hport,   view->hborder, view->vborder,
+                            view->hspeed, view->vspeed, view->object};
+  EXPECT_EQ(std::vector<int32_t>(std::begin(fields), std::end(fields)),
+            (std::vector<int32_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 12, 13}));
+  EXPECT_EQ(view->angle, 45);
+  Call("room_set_view", {R(0), R(8), R(1), R(0), R(0), R(0), R(0), R(0), R(0), R(0), R(0), R(0), R(0), R(0), R(0), R(0)});
+  Call("room_set_view", {R(1), R(0), R(1), R(0), R(0), R(0), R(0), R(0), R(0), R(0), R(0), R(0), R(0), R(0), R(0), R(0)});
+  EXPECT_EQ(ErrorLast, "");
+}
+
+TEST_F(RoomBuiltins, AddDuplicateAndAssignMakeRoomsOutsideTheOrder) {
+  GetRoom(2)->room_caption = "source";
+  EXPECT_EQ(Real("room_add", {}), 3);
+  EXPECT_EQ(Text("room_get_name", {R(3)}), "__newroom3");
+  EXPECT_EQ(GetNextRoom(2), -1);
+  EXPECT_EQ(GetPreviousRoom(3), -1);
+  EXPECT_EQ(Real("room_duplicate", {R(2)}), 4);
+  EXPECT_EQ(Text("room_get_name", {R(4)}), "__newroom4");
+  EXPECT_EQ(GetRoom(4)->room_caption, "source");
+  const test::CallOutcome missing = Call("room_duplicate", {R(9)});
+  EXPECT_EQ(missing.error, "Trying to duplicate non-existing room.");
+  EXPECT_EQ(missing.value.real, 0);
+
+  EXPECT_EQ(Call("room_assign", {R(0), R(2)}).error, "");
+  EXPECT_EQ(GetRoom(0)->room_caption, "source");
+  EXPECT_EQ(Call("room_assign", {R(0), R(9)}).error, "Error assigning a room.");
+  EXPECT_EQ(Call("room_assign", {R(5), R(2)}).error, "Error assigning a room.");
+  EXPECT_EQ(Call("room_assign", {R(-1), R(2)}).error, "Error assigning a room.");
+}
+
+TEST_F(RoomBuiltins, InstancesAreAddedWithFreshIdsAndCleared) {
+  EXPECT_EQ(Real("room_instance_add", {R(0), R(16.5), R(32), R(2)}), 100401);
+  EXPECT_EQ(Real("room_instance_add", {R(2), R(0), R(0), R(999)}), 100402);  // the object is not checked
+  EXPECT_EQ(Real("room_instance_add", {R(7), R(0), R(0), R(0)}), -1);
+  ASSERT_EQ(GetRoom(0)->GetInstanceCount(), 1);
+  const CInstance* instance = GetRoom(0)->GetInstance(0);
+  EXPECT_EQ(instance->id, 100401);
+  EXPECT_EQ(instance->x, 16.5);
+  EXPECT_EQ(instance->object_index, 2);
+  Call("room_instance_clear", {R(0)});
+  Call("room_instance_clear", {R(7)});
+  EXPECT_EQ(GetRoom(0)->GetInstanceCount(), 0);
+  EXPECT_EQ(GetRoom(2)->GetInstanceCount(), 1);
+}
+
+TEST_F(RoomBuiltins, TilesTakeConsecutiveIdsAcrossRooms) {
+  EXPECT_EQ(Real("room_tile_add", {R(0), R(0), R(1.5), R(2), R(16), R(8), R(3.25), R(4), R(-10.5)}), 901);
+  EXPECT_EQ(Real("room_tile_add_ext", {R(2), R(0), R(0), R(0), R(8), R(8), R(0), R(0), R(5), R(2), R(0.5), R(0.25)}),
+            902);
+  RTile tile;
+  GetRoom(0)->GetTile(0, tile);
+  EXPECT_EQ(tile.left, 2);
+  EXPECT_EQ(tile.x, 3.25);
+  EXPECT_EQ(tile.depth, -10.5);
+  EXPECT_EQ(tile.xscale, 1.0);
+  EXPECT_EQ(tile.blend, 16777215);
+  GetRoom(2)->GetTile(0, tile);
+  EXPECT_EQ(tile.yscale, 0.5);
+  EXPECT_EQ(tile.alpha, 0.25);
+
+  struct Case {
+    const char* name;
+    int room;
+    int background;
+    const char* error;
+    double result;
+  };
+  const Case cases[] = {{"room_tile_add", 7, 0, "", -1},
+                        {"room_tile_add_ext", 7, 0, "", 0},
+                        {"room_tile_add", 0, 3, "Background does not exist.", -1},
+                        {"room_tile_add_ext", 0, 3, "Background does not exist.", 0}};
+  for (const Case& c : cases) {
+    test::CallOutcome outcome =
+        std::string(c.name) == "room_tile_add"
+            ? Call(c.name, {R(c.room), R(c.background), R(0), R(0), R(8), R(8), R(0), R(0), R(0)})
+            : Call(c.name, {R(c.room), R(c.background), R(0), R(0), R(8), R(8), R(0), R(0), R(0), R(1), R(1), R(1)});
+    EXPECT_EQ(outcome.error, c.error) << c.name << " " << c.room;
+    EXPECT_EQ(outcome.value.real, c.result) << c.name << " " << c.room;
+  }
+  EXPECT_EQ(LastTileId, 902);
+  Call("room_tile_clear", {R(0)});
+  Call("room_tile_clear", {R(7)});
+  EXPECT_EQ(GetRoom(0)->GetTileCount(), 0);
+  EXPECT_EQ(GetRoom(2)->GetTileCount(), 1);
 }
 
 }  // namespace
