@@ -8,11 +8,15 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "runner/builtins/Function_File.h"
+#include "runner/core/DataNew_Class.h"
+#include "runner/core/DataNew_Main.h"
+#include "runner/core/Support_Stream.h"
 #include "tests/builtins/BuiltinCall.h"
 
 namespace fs = std::filesystem;
@@ -206,6 +210,39 @@ TEST_F(FileSystemBuiltins, MissingIncludedFilesAreReported) {
   SecureMode = true;
   EXPECT_EQ(Call("export_include_file_location", {S("no such file"), S("t")}).error,
             "Trying to export non-existing file.");
+}
+
+TEST_F(FileSystemBuiltins, IncludedFileExportsToALocationAndIsDiscarded) {
+  ClearDataFiles();
+  auto file = std::make_unique<CDataFile>();
+  file->Name = "level.txt";
+  file->Available = true;
+  file->Stored = true;
+  file->Data = std::make_unique<CStream>();
+  file->Data->WriteBytes("level one", 9);
+  file->Overwrite = false;
+  CDataFile* level = file.get();
+  DataFiles.push_back(std::move(file));
+
+  EXPECT_EQ(Call("export_include_file_location", {S("level.txt"), S(GameName("out.txt"))}).error, "");
+  EXPECT_EQ(Read("out.txt"), "level one");
+  Write("kept.txt", "old");
+  Call("export_include_file_location", {S("level.txt"), S(GameName("kept.txt"))});
+  EXPECT_EQ(Read("kept.txt"), "old");  // not replaced without overwriting allowed
+  level->Overwrite = true;
+  Call("export_include_file_location", {S("level.txt"), S(GameName("kept.txt"))});
+  EXPECT_EQ(Read("kept.txt"), "level one");
+
+  EXPECT_EQ(Call("export_include_file", {S("LEVEL.TXT")}).error, "Trying to export non-existing file.");
+  SecureMode = true;
+  EXPECT_EQ(Call("export_include_file_location", {S("level.txt"), S("x.txt")}).error,
+            "In secure mode you cannot export a file to a location.");
+  SecureMode = false;
+
+  EXPECT_EQ(Real("discard_include_file", {S("level.txt")}), 0);
+  Call("export_include_file_location", {S("level.txt"), S(GameName("after.txt"))});
+  EXPECT_FALSE(fs::exists(Path("after.txt")));  // discarded data writes nothing
+  ClearDataFiles();
 }
 
 TEST_F(FileSystemBuiltins, ProgramsCommandLineEnvironmentAndDisks) {
