@@ -19,6 +19,7 @@
 #include "runner/core/Background_Main.h"
 #include "runner/core/Event_Class.h"
 #include "runner/core/Font_Main.h"
+#include "runner/core/Instance_Class.h"
 #include "runner/core/Object_Class.h"
 #include "runner/core/Object_Lists.h"
 #include "runner/core/Object_Main.h"
@@ -174,8 +175,27 @@ void Builtin_object_set_parent(CInstance*, CInstance*, int32_t, const RValue* ar
 void Builtin_object_add(CInstance*, CInstance*, int32_t, const RValue*, RValue& result) {
   result.SetReal(AddObjectResource());
 }
+// Instances keep a pointer to their object; those of a deleted object must not keep one
+// to the freed object, wherever they are (the running room, kept states, definitions).
+void ForgetDeletedObject(int32_t index) {
+  auto forget = [index](const CRoom* room) {
+    if (!room) return;
+    for (int32_t k = 0; k < room->GetInstanceCount(); ++k)
+      if (CInstance* i = room->GetInstance(k); i->object_index == index) i->object = nullptr;
+    for (int32_t k = 0; k < room->GetDeactivatedCount(); ++k)
+      if (CInstance* i = room->GetDeactivatedInstance(k); i->object_index == index) i->object = nullptr;
+  };
+  forget(CurrentRoom.get());
+  for (const auto& room : RoomStates) forget(room.get());
+  for (const auto& room : Rooms) forget(room.get());
+}
+
 void Builtin_object_delete(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
-  if (!DeleteObjectResource(IndexArgument(args, 0))) ShowRuntimeError("Trying to delete non-existing object.", false);
+  const int32_t index = IndexArgument(args, 0);
+  if (DeleteObjectResource(index))
+    ForgetDeletedObject(index);
+  else
+    ShowRuntimeError("Trying to delete non-existing object.", false);
   result.SetReal(1);
 }
 

@@ -181,6 +181,19 @@ TEST_F(ObjectBuiltins, DeleteEmptiesTheSlotAndReportsAMissingObject) {
   EXPECT_EQ(Real("object_add", {}), 3);  // emptied slots are not reused
 }
 
+// An instance of a deleted object must not point at the freed object.
+TEST_F(ObjectBuiltins, DeleteLeavesNoInstancePointingAtTheFreedObject) {
+  ClearRooms();
+  AddRoom();
+  CInstance* start = GetRoom(0)->AddInstance(2, 0, 0);
+  CInstance* kept = GetRoom(0)->AddInstance(0, 0, 0);
+  ASSERT_EQ(start->object, GetObjectResource(2));
+  Call("object_delete", {R(2)});
+  EXPECT_EQ(start->object, nullptr);
+  EXPECT_EQ(kept->object, GetObjectResource(0));
+  ClearRooms();
+}
+
 // Rooms 0 and 2 exist, slot 1 is empty; background 0 exists.
 class RoomBuiltins : public test::BuiltinTest {
  protected:
