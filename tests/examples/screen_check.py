@@ -126,11 +126,18 @@ def main():
     number = number.decode().strip()
     display = ":" + number
     # The server is ready once a screenshot can be taken.
-    for _ in range(20):
+    # A busy machine can take a while to bring it up: wait up to 20 seconds.
+    for _ in range(80):
         if subprocess.run(["xwd", "-root", "-silent", "-display", display], stdout=subprocess.DEVNULL,
                           stderr=subprocess.DEVNULL).returncode == 0:
             break
         time.sleep(0.25)
+    else:
+        print("the virtual X server %s did not come up" % display)
+        xvfb.terminate()
+        xvfb.wait()
+        os.close(read_fd)
+        return 1
     env = dict(os.environ, DISPLAY=display, SDL_VIDEODRIVER="x11", SDL_AUDIODRIVER="dummy")
     env.pop("QV_NO_FRAME_WAIT", None)
     game = subprocess.Popen([GAME], cwd=WORK, env=env, stdout=subprocess.DEVNULL,
@@ -144,6 +151,8 @@ def main():
             time.sleep(0.5)
             if game.poll() is not None:
                 print("the game ended with %d before its scene was seen" % game.returncode)
+                with open(os.path.join(WORK, "stderr.txt"), "rb") as err:
+                    print(err.read().decode("latin-1")[-2000:])
                 return 1
             shot = screenshot(display)
             if shot is None:
