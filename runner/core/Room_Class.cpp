@@ -257,9 +257,7 @@ void CRoom::MoveBackgrounds() {
   }
 }
 
-bool CRoom::LoadFromStream(CStream& stream) {
-  Clear();
-  if (stream.ReadInteger() != ROOM_DEFINITION_VERSION) return false;
+void CRoom::ReadSettings(CStream& stream) {
   room_caption = stream.ReadString();
   room_width = stream.ReadInteger();
   room_height = stream.ReadInteger();
@@ -268,6 +266,12 @@ bool CRoom::LoadFromStream(CStream& stream) {
   background_color = stream.ReadInteger();
   background_showcolor = stream.ReadBoolean();
   creation_code = stream.ReadString();
+}
+
+bool CRoom::LoadFromStream(CStream& stream) {
+  Clear();
+  if (stream.ReadInteger() != ROOM_DEFINITION_VERSION) return false;
+  ReadSettings(stream);
   ReadFixedList(stream, backs_, DEFINITION_LAYER_BYTES, [&](CBack& b) {
     b.visible = stream.ReadBoolean();
     b.foreground = stream.ReadBoolean();
@@ -371,14 +375,7 @@ void CRoom::SaveState(CStream& stream) const {
 bool CRoom::LoadState(CStream& stream) {
   Clear();
   if (stream.ReadInteger() != ROOM_STATE_VERSION) return false;
-  room_caption = stream.ReadString();
-  room_width = stream.ReadInteger();
-  room_height = stream.ReadInteger();
-  room_speed = stream.ReadInteger();
-  room_persistent = stream.ReadBoolean();
-  background_color = stream.ReadInteger();
-  background_showcolor = stream.ReadBoolean();
-  creation_code = stream.ReadString();
+  ReadSettings(stream);
   ReadFixedList(stream, backs_, STATE_LAYER_BYTES, [&](CBack& b) {
     b.visible = stream.ReadBoolean();
     b.foreground = stream.ReadBoolean();

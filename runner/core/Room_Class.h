@@ -154,6 +154,8 @@ class CRoom {
   void SortTilesByDepth();
 
  private:
+  // The settings both stored forms begin with: caption to creation code.
+  void ReadSettings(CStream& stream);
   using InstanceList = std::vector<CInstance*>;
   void SizeObjectLists(std::vector<InstanceList>& lists) const;
   static void AddToList(InstanceList& list, CInstance* instance);
