@@ -606,7 +606,7 @@ DsReadResult CDS_Grid::ReadFromString(const std::string& text) {
     const int32_t height = stream.ReadInteger();
     if (width < 0 || height < 0) throw EDsStringError("negative grid size");
     const int64_t n = static_cast<int64_t>(width) * height;
-    if (n * kMinValueRecord > stream.Remaining()) throw EDsStringError("more cells than the text holds");
+    if (n > stream.Remaining() / kMinValueRecord) throw EDsStringError("more cells than the text holds");
     g.width_ = width;
     g.height_ = height;
     g.cells_.resize(static_cast<size_t>(n));

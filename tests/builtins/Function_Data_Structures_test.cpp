@@ -778,6 +778,7 @@ TEST_F(DsTest, DamagedTextsReportAndLeaveTheStructure) {
   Call("ds_grid_create", {R(2), R(2)});
   const std::string grid = Text("ds_grid_write", {R(0)});
   for (const std::string& text : {record({601, -1, 0}), record({601, 0, -1}), record({601, 0x10000, 0x10000}),
+                                  record({601, 0x7FFFFFFF, 0x7FFFFFFF}),  // cell count times record size past 64 bits
                                   record({601, 1, 1})}) {
     EXPECT_EQ(Call("ds_grid_read", {R(0), S(text)}).error, kDamaged) << text;
     EXPECT_EQ(Text("ds_grid_write", {R(0)}), grid);
