@@ -4,7 +4,8 @@
 #   scripts/test.sh --sanitize  clang build with ASan + UBSan (and the fuzz targets) in build-san/
 set -euo pipefail
 cd "$(dirname "$0")/.."
-jobs=$(nproc)
+# QV_JOBS caps the parallel jobs where several builds share the machine.
+jobs=${QV_JOBS:-$(nproc)}
 # Cache hits across clones and worktrees: paths are taken relative to the checkout.
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=true
 if [ "${1:-}" = "--sanitize" ]; then
