@@ -15,19 +15,24 @@
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/os/Environment.h"
 #include "platform/os/FileSystem.h"
+#include "platform/os/IniFile.h"
+#include "platform/os/LocalTime.h"
 #include "platform/os/Registry.h"
 #include "runner/builtins/Support_Number_Text.h"
 #include "runner/core/DataNew_Class.h"
 #include "runner/core/DataNew_Main.h"
+#include "runner/core/Run_Global.h"
 #include "runner/core/Support_File.h"
 #include "runner/core/Support_Number.h"
 #include "runner/script/Code_Error.h"
@@ -747,6 +752,178 @@ void disk_size(CInstance*, CInstance*, int32_t argc, const RValue* args, RValue&
   result.SetReal(DiskBytes(argc, args, false));
 }
 
+// ---- Registry ---------------------------------------------------------------------
+//
+void SetFlag(RValue& result, bool value) { result.SetReal(value ? 1 : 0); }
+
+// Each call works on the store afresh; nothing stays open between calls. The game's
+// own key is always under the current user; the _ext forms use RegistryRoot.
+
+std::string GameRegistryKey() { return "\\Software\\Quorvik\\" + std::to_string(GameId); }
+
+constexpr size_t kRealValueSize = 8;
+
+// A real is kept as the 8 bytes of its IEEE 754 double, least significant first.
+std::string RealToRegistryBytes(double value) {
+  uint64_t bits = 0;
+  std::memcpy(&bits, &value, sizeof bits);
+  std::string bytes(kRealValueSize, '\0');
+  for (size_t i = 0; i < kRealValueSize; ++i) bytes[i] = static_cast<char>((bits >> (8 * i)) & 0xFF);
+  return bytes;
+}
+
+void ReadRegistryString(platform::RegistryRoot root, const std::string& key, const std::string& name,
+                        RValue& result) {
+  result.SetString(std::string());
+  if (!platform::RegistryKeyExists(root, key)) return;
+  std::string text;
+  if (platform::RegistryReadString(root, key, name, text)) result.SetString(text);
+}
+
+void ReadRegistryReal(platform::RegistryRoot root, const std::string& key, const std::string& name,
+                      RValue& result) {
+  result.SetReal(0);
+  if (!platform::RegistryKeyExists(root, key)) return;
+  std::string bytes;
+  if (!platform::RegistryReadBinary(root, key, name, bytes) || bytes.size() != kRealValueSize) return;
+  uint64_t bits = 0;
+  for (size_t i = 0; i < kRealValueSize; ++i) bits |= static_cast<uint64_t>(static_cast<uint8_t>(bytes[i])) << (8 * i);
+  double value = 0;
+  std::memcpy(&value, &bits, sizeof value);
+  result.SetReal(value);
+}
+
+// Testing makes the key when it is missing, so an empty key may stay behind.
+void RegistryExists(platform::RegistryRoot root, const std::string& key, const std::string& name,
+                    RValue& result) {
+  if (!platform::RegistryCreateKey(root, key)) return;
+  SetFlag(result, platform::RegistryValueExists(root, key, name));
+}
+
+void registry_write_string(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  platform::RegistryWriteString(platform::RegistryRoot::CurrentUser, GameRegistryKey(), args[0].str, args[1].str);
+}
+
+void registry_write_real(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  platform::RegistryWriteBinary(platform::RegistryRoot::CurrentUser, GameRegistryKey(), args[0].str,
+                                RealToRegistryBytes(args[1].real));
+}
+
+void registry_read_string(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  ReadRegistryString(platform::RegistryRoot::CurrentUser, GameRegistryKey(), args[0].str, result);
+}
+
+void registry_read_real(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  ReadRegistryReal(platform::RegistryRoot::CurrentUser, GameRegistryKey(), args[0].str, result);
+}
+
+void registry_exists(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  RegistryExists(platform::RegistryRoot::CurrentUser, GameRegistryKey(), args[0].str, result);
+}
+
+void registry_write_string_ext(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  if (SecureModeRefuses(SecureRefusal::WriteRegistry, args[0].str)) return;
+  platform::RegistryWriteString(RegistryRoot, args[0].str, args[1].str, args[2].str);
+}
+
+void registry_write_real_ext(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  if (SecureModeRefuses(SecureRefusal::WriteRegistry, args[0].str)) return;
+  platform::RegistryWriteBinary(RegistryRoot, args[0].str, args[1].str, RealToRegistryBytes(args[2].real));
+}
+
+void registry_read_string_ext(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  ReadRegistryString(RegistryRoot, args[0].str, args[1].str, result);
+}
+
+void registry_read_real_ext(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  ReadRegistryReal(RegistryRoot, args[0].str, args[1].str, result);
+}
+
+void registry_exists_ext(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  RegistryExists(RegistryRoot, args[0].str, args[1].str, result);
+}
+
+void registry_set_root(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  const int32_t root = RoundToInt(args[0].real);
+  RegistryRoot = root >= 1 && root <= 3 ? static_cast<platform::RegistryRoot>(root)
+                                        : platform::RegistryRoot::CurrentUser;
+}
+
+// ---- INI files --------------------------------------------------------------------
+//
+// One file at a time, named at ini_open as the working folder, a "\" and the bare
+// name; every operation goes to the file itself.
+
+std::string IniPath() { return platform::TranslatePath(*IniFile); }
+
+// Reports the message and answers false when no INI file is open.
+bool IniOpenOr(const char* message) {
+  if (IniFile) return true;
+  ShowRuntimeError(message, false);
+  return false;
+}
+
+constexpr const char* kIniReadMessage = "Trying to read from undefined INI file";
+constexpr const char* kIniWriteMessage = "Trying to write to undefined INI file";
+constexpr const char* kIniChangeMessage = "Trying to change undefined INI file";
+constexpr int32_t kIniDigits = 15;
+
+std::string IniNumberText(double value) {
+  return GeneralNumberText(value, kIniDigits, platform::LocaleDecimalMark());
+}
+
+void ini_open(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  const std::string& name = args[0].str;
+  if (NameHoldsPath(name)) {
+    ShowRuntimeError("INI files must be located in the same directory as the program", false);
+    return;
+  }
+  IniFile = platform::CurrentDirectory() + "\\" + name;
+}
+
+void ini_close(CInstance*, CInstance*, int32_t, const RValue*, RValue&) { IniFile.reset(); }
+
+void ini_read_string(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  if (!IniOpenOr(kIniReadMessage)) return;
+  result.SetString(platform::IniReadString(IniPath(), args[0].str, args[1].str, args[2].str));
+}
+
+void ini_read_real(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  if (!IniOpenOr(kIniReadMessage)) return;
+  result.SetReal(TextToReal(
+      platform::IniReadString(IniPath(), args[0].str, args[1].str, IniNumberText(args[2].real))));
+}
+
+void ini_write_string(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  if (!IniOpenOr(kIniWriteMessage)) return;
+  platform::IniWriteString(IniPath(), args[0].str, args[1].str, args[2].str);
+}
+
+void ini_write_real(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  if (!IniOpenOr(kIniWriteMessage)) return;
+  platform::IniWriteString(IniPath(), args[0].str, args[1].str, IniNumberText(args[2].real));
+}
+
+void ini_key_exists(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  if (!IniOpenOr(kIniReadMessage)) return;
+  SetFlag(result, platform::IniKeyExists(IniPath(), args[0].str, args[1].str));
+}
+
+void ini_section_exists(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  if (!IniOpenOr(kIniReadMessage)) return;
+  SetFlag(result, platform::IniSectionExists(IniPath(), args[0].str));
+}
+
+void ini_key_delete(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  if (!IniOpenOr(kIniChangeMessage)) return;
+  platform::IniDeleteKey(IniPath(), args[0].str, args[1].str);
+}
+
+void ini_section_delete(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  if (!IniOpenOr(kIniChangeMessage)) return;
+  platform::IniDeleteSection(IniPath(), args[0].str);
+}
+
 constexpr BuiltinTableEntry kFileFunctions[] = {
     // Binary files
     {"file_bin_open", file_bin_open, 2},
@@ -813,29 +990,29 @@ constexpr BuiltinTableEntry kFileFunctions[] = {
     {"environment_get_variable", environment_get_variable, 1},
 
     // Registry
-    {"registry_write_string", NotAvailable<"registry_write_string">, 2},
-    {"registry_write_real", NotAvailable<"registry_write_real">, 2},
-    {"registry_read_string", NotAvailable<"registry_read_string">, 1},
-    {"registry_read_real", NotAvailable<"registry_read_real">, 1},
-    {"registry_exists", NotAvailable<"registry_exists">, 1},
-    {"registry_write_string_ext", NotAvailable<"registry_write_string_ext">, 3},
-    {"registry_write_real_ext", NotAvailable<"registry_write_real_ext">, 3},
-    {"registry_read_string_ext", NotAvailable<"registry_read_string_ext">, 2},
-    {"registry_read_real_ext", NotAvailable<"registry_read_real_ext">, 2},
-    {"registry_exists_ext", NotAvailable<"registry_exists_ext">, 2},
-    {"registry_set_root", NotAvailable<"registry_set_root">, 1},
+    {"registry_write_string", registry_write_string, 2},
+    {"registry_write_real", registry_write_real, 2},
+    {"registry_read_string", registry_read_string, 1},
+    {"registry_read_real", registry_read_real, 1},
+    {"registry_exists", registry_exists, 1},
+    {"registry_write_string_ext", registry_write_string_ext, 3},
+    {"registry_write_real_ext", registry_write_real_ext, 3},
+    {"registry_read_string_ext", registry_read_string_ext, 2},
+    {"registry_read_real_ext", registry_read_real_ext, 2},
+    {"registry_exists_ext", registry_exists_ext, 2},
+    {"registry_set_root", registry_set_root, 1},
 
     // INI files
-    {"ini_open", NotAvailable<"ini_open">, 1},
-    {"ini_close", NotAvailable<"ini_close">, 0},
-    {"ini_read_string", NotAvailable<"ini_read_string">, 3},
-    {"ini_read_real", NotAvailable<"ini_read_real">, 3},
-    {"ini_write_string", NotAvailable<"ini_write_string">, 3},
-    {"ini_write_real", NotAvailable<"ini_write_real">, 3},
-    {"ini_key_exists", NotAvailable<"ini_key_exists">, 2},
-    {"ini_section_exists", NotAvailable<"ini_section_exists">, 1},
-    {"ini_key_delete", NotAvailable<"ini_key_delete">, 2},
-    {"ini_section_delete", NotAvailable<"ini_section_delete">, 1},
+    {"ini_open", ini_open, 1},
+    {"ini_close", ini_close, 0},
+    {"ini_read_string", ini_read_string, 3},
+    {"ini_read_real", ini_read_real, 3},
+    {"ini_write_string", ini_write_string, 3},
+    {"ini_write_real", ini_write_real, 3},
+    {"ini_key_exists", ini_key_exists, 2},
+    {"ini_section_exists", ini_section_exists, 1},
+    {"ini_key_delete", ini_key_delete, 2},
+    {"ini_section_delete", ini_section_delete, 1},
 
     // Disks
     {"disk_free", disk_free, -1},
@@ -854,6 +1031,9 @@ void ClearBinaryFileSlots() {
 void ClearTextFileSlots() {
   for (RTextFileSlot& slot : TextFileSlots) slot.Clear();
 }
+
+platform::RegistryRoot RegistryRoot = platform::RegistryRoot::CurrentUser;
+std::optional<std::string> IniFile;
 
 // ---- Secure mode ----------------------------------------------------------------
 

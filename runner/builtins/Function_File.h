@@ -1,7 +1,10 @@
 // Files, the file system, programs, the registry and INI files.
 #pragma once
 
+#include <optional>
 #include <string>
+
+#include "platform/os/Registry.h"
 
 namespace qv {
 
@@ -15,6 +18,16 @@ void RegisterFileFunctions();
 // 32 and the legacy file), freeing all handles. The registrar runs both at start.
 void ClearBinaryFileSlots();
 void ClearTextFileSlots();
+
+// ---- Registry and INI files ------------------------------------------------------
+
+// The root of the registry_*_ext built-ins; the current user's at start, changed only
+// by registry_set_root, kept across restarts.
+extern platform::RegistryRoot RegistryRoot;
+
+// The open INI file's name (the working folder at ini_open, a "\" and the bare name
+// as the game gave it), or none. Kept across rooms and restarts.
+extern std::optional<std::string> IniFile;
 
 // ---- Secure mode ----------------------------------------------------------------
 

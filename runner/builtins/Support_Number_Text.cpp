@@ -178,4 +178,43 @@ std::string WrittenNumberText(double x) {
   return text;
 }
 
+double TextToReal(const std::string& text) {
+  long double value = 0;
+  long double scale = 1;
+  int64_t exponent = 0;
+  int sign = 1;
+  int exponent_sign = 1;
+  bool decimal_seen = false;
+  bool exponent_seen = false;
+  constexpr int64_t kExponentCap = 100000;  // far past any finite double; keeps the sum in range
+  for (char c : text) {
+    if (c == '.' || c == ',') {
+      if (decimal_seen || exponent_seen) break;
+      decimal_seen = true;
+    } else if (c == 'E' || c == 'e') {
+      if (exponent_seen) break;
+      exponent_seen = true;
+    } else if (c == '-') {
+      if (exponent_seen) exponent_sign = -exponent_sign;
+      else sign = -sign;
+    } else if (c >= '0' && c <= '9') {
+      const int digit = c - '0';
+      if (exponent_seen) {
+        exponent = std::min<int64_t>(exponent * 10 + digit, kExponentCap);
+      } else if (decimal_seen) {
+        scale /= 10;
+        value += digit * scale;
+      } else {
+        value = value * 10 + digit;
+      }
+    } else {
+      break;
+    }
+  }
+  if (value == 0) return 0.0;
+  const long double result = sign * value * std::pow(10.0L, static_cast<long double>(exponent_sign * exponent));
+  return static_cast<double>(result);
+}
+
 }  // namespace qv
+

@@ -54,4 +54,12 @@ std::string GeneralNumberText(double x, int32_t precision, char decimal_mark);
 // A whole part of any size is written out in full; NaN and infinities as " ERROR".
 std::string WrittenNumberText(double x);
 
+// Text to a number whatever decimal mark it was written with, character by character:
+// digits, one decimal mark ("." or ","), one exponent mark ("E" or "e") and minus signs
+// (each flips the sign of the number, or after the exponent mark the exponent's); any
+// other character, a second decimal or exponent mark, or a decimal mark
+// after the exponent mark ends the reading. Never
+// fails: "1,5E3" gives 1500, "-2e-2" -0.02, " 5" and "+5" 0.
+double TextToReal(const std::string& text);
+
 }  // namespace qv

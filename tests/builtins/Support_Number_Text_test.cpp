@@ -97,3 +97,15 @@ TEST(SupportNumberText, WrittenNumbersCutSixDecimals) {
   };
   for (const auto& c : cases) EXPECT_EQ(WrittenNumberText(c.in), c.out) << c.in;
 }
+
+TEST(SupportNumberText, TextToRealReadsEitherMarkAndStopsAtTheFirstStranger) {
+  const struct {
+    const char* text;
+    double value;
+  } cases[] = {
+      {"2.5", 2.5}, {"2,5", 2.5}, {"1,5E3", 1500}, {"-2e-2", -0.02}, {" 5", 0}, {"+5", 0},
+      {"12abc", 12}, {"1.2.3", 1.2}, {"1e2e3", 100}, {"1e2.5", 100}, {"--3", 3}, {"", 0},
+      {"-", 0}, {"E5", 0}, {"3-", -3}, {"1e-", 1}, {"1E99999999999", INFINITY}, {"5e-99999999", 0},
+  };
+  for (const auto& c : cases) EXPECT_DOUBLE_EQ(TextToReal(c.text), c.value) << c.text;
+}
