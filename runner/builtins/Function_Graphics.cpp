@@ -5,9 +5,18 @@
 #include "runner/builtins/Function_Graphics.h"
 
 #include <cstdint>
+#include <exception>
+#include <memory>
+#include <string>
+
+#include "platform/image/BMPEncoder.h"
+#include "platform/image/Picture.h"
+#include "platform/os/FileSystem.h"
 
 #include "runner/builtins/Support_Number_Text.h"
+#include "runner/core/BM32_Bitmap.h"
 #include "runner/core/BM32_Color.h"
+#include "runner/core/BM32_PNG.h"
 #include "runner/core/Background_Main.h"
 #include "runner/core/Instance_Class.h"
 #include "runner/core/Path_Main.h"
@@ -16,6 +25,7 @@
 #include "runner/core/Sprite_Main.h"
 #include "runner/core/Support_Number.h"
 #include "runner/render/Graphics_D3D.h"
+#include "runner/render/Graphics_Surface.h"
 #include "runner/render/Graphics_Draw.h"
 #include "runner/render/Graphics_Text.h"
 #include "runner/render/Graphics_Window.h"
@@ -661,6 +671,160 @@ void draw_text_ext_transformed_color(CInstance*, CInstance*, int32_t, const RVal
 
 // ---- End of text drawing
 
+// ---- Surfaces ---------------------------------------------------------------------------
+//
+// Ids, sizes and pixel positions are rounded; positions, scales, angles and alphas stay
+// reals. Drawing, saving, reading and copying report a missing surface.
+namespace surface_builtins {
+
+using draw_builtins::Colour;
+using draw_builtins::Flag;
+using draw_builtins::Int;
+using draw_builtins::Num;
+using draw_builtins::PLAIN_COLOUR;
+using draw_builtins::TiledArea;
+
+bool SurfaceOrReport(int32_t id) {
+  if (SurfaceExists(id)) return true;
+  ShowRuntimeError("Trying to use non-existing surface.", false);
+  return false;
+}
+
+// A PNG for a ".png" name (letter case ignored) keeping the surface's alpha, except that
+// a picture with no alpha anywhere is made opaque; any other name a Windows bitmap.
+// Failures to write are not reported.
+void SaveSurfaceImage(const platform::ImageBitmap& picture, const std::string& name) {
+  const std::string path = platform::TranslatePath(name);
+  try {
+    if (platform::FormatFromName(name) == platform::PictureFormat::PNG) {
+      if (std::unique_ptr<TBitmap32> image = TBitmap32::CreateFromBitmap(&picture)) WritePNGFile(*image, path);
+    } else {
+      platform::WriteBMPFile(picture, path);
+    }
+  } catch (const std::exception&) {
+    // nothing written; the game is not told
+  }
+}
+
+void SaveSurface(const RValue* args, bool part) {
+  const int32_t id = Int(args, 0);
+  if (!SurfaceOrReport(id)) return;
+  const std::string& name = args[1].str;
+  if (name.empty()) {
+    ShowRuntimeError("Trying to save surface to empty image file name.", false);
+    return;
+  }
+  std::unique_ptr<platform::ImageBitmap> picture =
+      part ? CaptureSurfacePart(id, Int(args, 2), Int(args, 3), Int(args, 4), Int(args, 5)) : CaptureSurface(id);
+  if (picture) SaveSurfaceImage(*picture, name);
+}
+
+void surface_create(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  result.SetReal(CreateSurface(Int(args, 0), Int(args, 1)));
+}
+void surface_free(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) { FreeSurface(Int(args, 0)); }
+void surface_exists(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  result.SetReal(SurfaceExists(Int(args, 0)) ? 1 : 0);
+}
+void surface_get_width(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  result.SetReal(GetSurfaceWidth(Int(args, 0)));
+}
+void surface_get_height(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  result.SetReal(GetSurfaceHeight(Int(args, 0)));
+}
+void surface_get_texture(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  result.SetReal(GetSurfaceTexture(Int(args, 0)));
+}
+void surface_set_target(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  result.SetReal(SetSurfaceTarget(Int(args, 0)) ? 1 : 0);
+}
+void surface_reset_target(CInstance*, CInstance*, int32_t, const RValue*, RValue& result) {
+  result.SetReal(ResetSurfaceTarget() ? 1 : 0);
+}
+
+void draw_surface(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  const int32_t id = Int(args, 0);
+  if (SurfaceOrReport(id)) DrawSurface(id, Num(args, 1), Num(args, 2));
+}
+void draw_surface_ext(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  const int32_t id = Int(args, 0);
+  if (SurfaceOrReport(id))
+    DrawSurfaceExt(id, Num(args, 1), Num(args, 2), Num(args, 3), Num(args, 4), Num(args, 5), Colour(args, 6),
+                   Num(args, 7));
+}
+void draw_surface_stretched(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  const int32_t id = Int(args, 0);
+  if (SurfaceOrReport(id))
+    DrawSurfaceStretchedExt(id, Num(args, 1), Num(args, 2), Num(args, 3), Num(args, 4), PLAIN_COLOUR, 1);
+}
+void draw_surface_stretched_ext(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  const int32_t id = Int(args, 0);
+  if (SurfaceOrReport(id))
+    DrawSurfaceStretchedExt(id, Num(args, 1), Num(args, 2), Num(args, 3), Num(args, 4), Colour(args, 5),
+                            Num(args, 6));
+}
+void draw_surface_part(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  const int32_t id = Int(args, 0);
+  if (SurfaceOrReport(id))
+    DrawSurfacePartExt(id, Num(args, 1), Num(args, 2), Num(args, 3), Num(args, 4), Num(args, 5), Num(args, 6), 1,
+                       1, PLAIN_COLOUR, 1);
+}
+void draw_surface_part_ext(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  const int32_t id = Int(args, 0);
+  if (SurfaceOrReport(id))
+    DrawSurfacePartExt(id, Num(args, 1), Num(args, 2), Num(args, 3), Num(args, 4), Num(args, 5), Num(args, 6),
+                       Num(args, 7), Num(args, 8), Colour(args, 9), Num(args, 10));
+}
+// The corner colours go by name: c1 top-left, c2 top-right, c3 bottom-right, c4
+// bottom-left.
+void draw_surface_general(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  const int32_t id = Int(args, 0);
+  if (SurfaceOrReport(id))
+    DrawSurfaceGeneral(id, Colour(args, 10), Colour(args, 11), Num(args, 1), Num(args, 2), Num(args, 3),
+                       Num(args, 4), Num(args, 5), Num(args, 6), Num(args, 7), Num(args, 8), Num(args, 9),
+                       Colour(args, 12), Colour(args, 13), Num(args, 14));
+}
+
+void DrawTiled(int32_t id, double x, double y, double xscale, double yscale, int32_t colour, double alpha) {
+  double width = 0, height = 0;
+  if (TiledArea(width, height)) DrawSurfaceTiledExt(id, true, true, x, y, xscale, yscale, 0, 0, width, height, colour, alpha);
+}
+
+void draw_surface_tiled(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  const int32_t id = Int(args, 0);
+  if (SurfaceOrReport(id)) DrawTiled(id, Num(args, 1), Num(args, 2), 1, 1, PLAIN_COLOUR, 1);
+}
+void draw_surface_tiled_ext(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  const int32_t id = Int(args, 0);
+  if (SurfaceOrReport(id))
+    DrawTiled(id, Num(args, 1), Num(args, 2), Num(args, 3), Num(args, 4), Colour(args, 5), Num(args, 6));
+}
+
+void surface_save(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) { SaveSurface(args, false); }
+void surface_save_part(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) { SaveSurface(args, true); }
+
+void surface_getpixel(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  const int32_t id = Int(args, 0);
+  if (SurfaceOrReport(id)) result.SetReal(GetSurfacePixel(id, Int(args, 1), Int(args, 2)));
+}
+
+// The destination is checked before the source.
+void surface_copy(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  const int32_t destination = Int(args, 0), source = Int(args, 3);
+  if (SurfaceOrReport(destination) && SurfaceOrReport(source))
+    CopySurface(destination, Int(args, 1), Int(args, 2), source);
+}
+void surface_copy_part(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  const int32_t destination = Int(args, 0), source = Int(args, 3);
+  if (SurfaceOrReport(destination) && SurfaceOrReport(source))
+    CopySurfacePart(destination, Int(args, 1), Int(args, 2), source, Int(args, 4), Int(args, 5), Int(args, 6),
+                    Int(args, 7));
+}
+
+}  // namespace surface_builtins
+
+// ---- End of surfaces
+
 // name, handler, argument count (-1: any number). The order fixes the ids 198 to 403.
 constexpr BuiltinTableEntry kGraphicsFunctions[] = {
     // Display
@@ -862,28 +1026,28 @@ constexpr BuiltinTableEntry kGraphicsFunctions[] = {
     {"tile_layer_depth", tile_builtins::tile_layer_depth, 2},
 
     // Surfaces
-    {"surface_create", NotAvailable<"surface_create">, 2},
-    {"surface_free", NotAvailable<"surface_free">, 1},
-    {"surface_exists", NotAvailable<"surface_exists">, 1},
-    {"surface_get_width", NotAvailable<"surface_get_width">, 1},
-    {"surface_get_height", NotAvailable<"surface_get_height">, 1},
-    {"surface_get_texture", NotAvailable<"surface_get_texture">, 1},
-    {"surface_set_target", NotAvailable<"surface_set_target">, 1},
-    {"surface_reset_target", NotAvailable<"surface_reset_target">, 0},
-    {"draw_surface", NotAvailable<"draw_surface">, 3},
-    {"draw_surface_ext", NotAvailable<"draw_surface_ext">, 8},
-    {"draw_surface_stretched", NotAvailable<"draw_surface_stretched">, 5},
-    {"draw_surface_stretched_ext", NotAvailable<"draw_surface_stretched_ext">, 7},
-    {"draw_surface_part", NotAvailable<"draw_surface_part">, 7},
-    {"draw_surface_part_ext", NotAvailable<"draw_surface_part_ext">, 11},
-    {"draw_surface_general", NotAvailable<"draw_surface_general">, 15},
-    {"draw_surface_tiled", NotAvailable<"draw_surface_tiled">, 3},
-    {"draw_surface_tiled_ext", NotAvailable<"draw_surface_tiled_ext">, 7},
-    {"surface_save", NotAvailable<"surface_save">, 2},
-    {"surface_save_part", NotAvailable<"surface_save_part">, 6},
-    {"surface_getpixel", NotAvailable<"surface_getpixel">, 3},
-    {"surface_copy", NotAvailable<"surface_copy">, 4},
-    {"surface_copy_part", NotAvailable<"surface_copy_part">, 8},
+    {"surface_create", surface_builtins::surface_create, 2},
+    {"surface_free", surface_builtins::surface_free, 1},
+    {"surface_exists", surface_builtins::surface_exists, 1},
+    {"surface_get_width", surface_builtins::surface_get_width, 1},
+    {"surface_get_height", surface_builtins::surface_get_height, 1},
+    {"surface_get_texture", surface_builtins::surface_get_texture, 1},
+    {"surface_set_target", surface_builtins::surface_set_target, 1},
+    {"surface_reset_target", surface_builtins::surface_reset_target, 0},
+    {"draw_surface", surface_builtins::draw_surface, 3},
+    {"draw_surface_ext", surface_builtins::draw_surface_ext, 8},
+    {"draw_surface_stretched", surface_builtins::draw_surface_stretched, 5},
+    {"draw_surface_stretched_ext", surface_builtins::draw_surface_stretched_ext, 7},
+    {"draw_surface_part", surface_builtins::draw_surface_part, 7},
+    {"draw_surface_part_ext", surface_builtins::draw_surface_part_ext, 11},
+    {"draw_surface_general", surface_builtins::draw_surface_general, 15},
+    {"draw_surface_tiled", surface_builtins::draw_surface_tiled, 3},
+    {"draw_surface_tiled_ext", surface_builtins::draw_surface_tiled_ext, 7},
+    {"surface_save", surface_builtins::surface_save, 2},
+    {"surface_save_part", surface_builtins::surface_save_part, 6},
+    {"surface_getpixel", surface_builtins::surface_getpixel, 3},
+    {"surface_copy", surface_builtins::surface_copy, 4},
+    {"surface_copy_part", surface_builtins::surface_copy_part, 8},
 };
 
 }  // namespace

@@ -32,6 +32,7 @@
 #include "runner/core/Support_Number.h"
 #include "runner/core/TimeLine_Main.h"
 #include "runner/render/Graphics_D3D.h"
+#include "runner/render/Graphics_Surface.h"
 #include "runner/script/Code_Error.h"
 #include "runner/script/Code_Function.h"
 #include "runner/script/Script_Main.h"
@@ -442,6 +443,25 @@ void Builtin_sprite_add_from_screen(CInstance*, CInstance*, int32_t, const RValu
   s->AddFromBitmap(picture.get(), CaptureFlag(args, 5), CaptureFlag(args, 6));
 }
 
+// The surface twins of the two above: the region is clipped to the surface.
+void Builtin_sprite_create_from_surface(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  const int32_t id = AddEmptySprite();
+  result.SetReal(id);
+  std::unique_ptr<platform::ImageBitmap> picture =
+      CaptureSurfacePart(IndexArgument(args, 0), IndexArgument(args, 1), IndexArgument(args, 2),
+                         IndexArgument(args, 3), IndexArgument(args, 4));
+  GetSprite(id)->SetFromBitmap(picture.get(), CaptureFlag(args, 5), CaptureFlag(args, 6), IndexArgument(args, 7),
+                               IndexArgument(args, 8));
+}
+void Builtin_sprite_add_from_surface(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  CSprite* s = GetSprite(IndexArgument(args, 0));
+  if (!ExistsOrReport(s != nullptr, "Trying to add to non-existing sprite.")) return;
+  std::unique_ptr<platform::ImageBitmap> picture =
+      CaptureSurfacePart(IndexArgument(args, 1), IndexArgument(args, 2), IndexArgument(args, 3),
+                         IndexArgument(args, 4), IndexArgument(args, 5));
+  s->AddFromBitmap(picture.get(), CaptureFlag(args, 6), CaptureFlag(args, 7));
+}
+
 void Builtin_sprite_add(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
   result.SetReal(AddSpriteFromFile(FileArgument(args, 0), IndexArgument(args, 1), Flag(args, 2), Flag(args, 3),
                                    IndexArgument(args, 4), IndexArgument(args, 5)));
@@ -522,6 +542,14 @@ void Builtin_background_create_from_screen(CInstance*, CInstance*, int32_t, cons
   std::unique_ptr<platform::ImageBitmap> picture = CaptureScreenPart(
       IndexArgument(args, 0), IndexArgument(args, 1), IndexArgument(args, 2), IndexArgument(args, 3));
   GetBackground(id)->SetFromBitmap(picture.get(), Flag(args, 4), Flag(args, 5));
+}
+void Builtin_background_create_from_surface(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  const int32_t id = AddEmptyBackground();
+  result.SetReal(id);
+  std::unique_ptr<platform::ImageBitmap> picture =
+      CaptureSurfacePart(IndexArgument(args, 0), IndexArgument(args, 1), IndexArgument(args, 2),
+                         IndexArgument(args, 3), IndexArgument(args, 4));
+  GetBackground(id)->SetFromBitmap(picture.get(), Flag(args, 5), Flag(args, 6));
 }
 void Builtin_background_create_color(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
   const int32_t id = AddEmptyBackground();
@@ -715,8 +743,8 @@ constexpr BuiltinTableEntry kResourceFunctions[] = {
     {"sprite_set_alpha_from_sprite", Builtin_sprite_set_alpha_from_sprite, 2},
     {"sprite_create_from_screen", Builtin_sprite_create_from_screen, 8},
     {"sprite_add_from_screen", Builtin_sprite_add_from_screen, 7},
-    {"sprite_create_from_surface", NotAvailable<"sprite_create_from_surface">, 9},
-    {"sprite_add_from_surface", NotAvailable<"sprite_add_from_surface">, 8},
+    {"sprite_create_from_surface", Builtin_sprite_create_from_surface, 9},
+    {"sprite_add_from_surface", Builtin_sprite_add_from_surface, 8},
     {"sprite_add", Builtin_sprite_add, 6},
     {"sprite_replace", Builtin_sprite_replace, 7},
     {"sprite_add_sprite", Builtin_sprite_add_sprite, 1},
@@ -737,7 +765,7 @@ constexpr BuiltinTableEntry kResourceFunctions[] = {
     {"background_get_height", Builtin_background_get_height, 1},
     {"background_set_alpha_from_background", Builtin_background_set_alpha_from_background, 2},
     {"background_create_from_screen", Builtin_background_create_from_screen, 6},
-    {"background_create_from_surface", NotAvailable<"background_create_from_surface">, 7},
+    {"background_create_from_surface", Builtin_background_create_from_surface, 7},
     {"background_create_color", Builtin_background_create_color, 3},
     {"background_create_gradient", Builtin_background_create_gradient, 5},
     {"background_add", Builtin_background_add, 3},

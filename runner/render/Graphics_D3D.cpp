@@ -11,6 +11,7 @@
 #include "runner/render/Graphics_D3DX8.h"
 #include "runner/render/Graphics_Display.h"
 #include "runner/render/Graphics_Draw.h"
+#include "runner/render/Graphics_Surface.h"
 #include "runner/render/Graphics_Sync.h"
 #include "runner/render/Graphics_Texture.h"
 #include "runner/render/Graphics_Window.h"
@@ -126,8 +127,8 @@ bool ResetDevice() {
   if (!Direct3DDevice) return false;
   pg::PresentParameters params{};
   if (!FillPresentParameters(params)) return false;
-  // Render-target textures do not survive a reset: the surfaces (a later issue) free
-  // theirs here first. Any left over become lost textures that draw nothing.
+  // Render-target textures do not survive a reset.
+  FreeAllSurfaces();
   if (!Direct3DDevice->Reset(params)) return false;
   DeviceCaps = Direct3DDevice->GetCaps();
   ClearToBlack();
@@ -136,6 +137,7 @@ bool ResetDevice() {
 }
 
 void FreeDirect3D() {
+  FreeAllSurfaces();
   ClearTextures();
   Direct3DDevice.reset();
 }
