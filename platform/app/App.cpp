@@ -168,6 +168,28 @@ void Application::ApplyPriority(Priority priority) {
   }
 }
 
+int ProgramNiceValue(ProcessClass process_class, int thread_priority) {
+  if (thread_priority <= -15) return 19;
+  if (thread_priority >= 15) return -20;
+  int base = 0;
+  switch (process_class) {
+    case ProcessClass::Idle: base = 19; break;
+    case ProcessClass::Normal: base = 0; break;
+    case ProcessClass::High: base = -10; break;
+    case ProcessClass::RealTime: base = -20; break;
+  }
+  return std::clamp(base - 2 * thread_priority, -20, 19);
+}
+
+void Application::SetProgramPriority(ProcessClass process_class, int thread_priority) {
+  // Nice values are per thread on this system: the process's value goes to its main
+  // thread's id, the thread's own to the calling thread.
+  const int process_nice = ProgramNiceValue(process_class, 0);
+  setpriority(PRIO_PROCESS, static_cast<id_t>(getpid()), process_nice);
+  const pid_t tid = static_cast<pid_t>(syscall(SYS_gettid));
+  setpriority(PRIO_PROCESS, static_cast<id_t>(tid), ProgramNiceValue(process_class, thread_priority));
+}
+
 bool Application::FrameWaitDisabled() {
   const char* v = std::getenv("QV_NO_FRAME_WAIT");
   return v && *v && std::strcmp(v, "0") != 0;

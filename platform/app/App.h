@@ -41,6 +41,15 @@ class Timer {
 
 enum class Priority { Normal, ThreadAboveNormal, ProcessHigh };
 
+// The priority classes of a process; a thread's priority within its class goes from
+// -15 (idle) through -2..2 (lowest..highest) to 15 (time critical).
+enum class ProcessClass { Idle, Normal, High, RealTime };
+
+// The nice value that stands in for a class and a thread priority: the class gives the
+// base (idle 19, normal 0, high -10, real time -20), each thread step two nice steps,
+// idle and time critical the ends of the range.
+int ProgramNiceValue(ProcessClass process_class, int thread_priority);
+
 class Application {
  public:
   // SDL's video and events. Without a display (or with SDL_VIDEODRIVER=offscreen) the
@@ -75,6 +84,9 @@ class Application {
   // Raises the thread's or the process's scheduling priority as far as the system lets
   // an ordinary user (a refusal is not an error).
   void ApplyPriority(Priority priority);
+  // Sets the process's priority class and the calling thread's priority by their nice
+  // values (ProgramNiceValue); what the system refuses stays as it was.
+  void SetProgramPriority(ProcessClass process_class, int thread_priority);
 
   // Tests set QV_NO_FRAME_WAIT=1 so that the main loop does not wait between steps.
   static bool FrameWaitDisabled();

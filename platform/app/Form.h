@@ -72,6 +72,9 @@ class Form {
   // The SDL window, made on first use (hidden until Show).
   SDL_Window* Window();
   bool HasWindow() const { return window_ != nullptr; }
+  // The system's own handle of the window (the X11 window id, or SDL's window id on
+  // other video drivers); 0 without a window.
+  uint64_t NativeHandle() const;
   // Redraws the form's client area (Paint) now.
   void Repaint();
 

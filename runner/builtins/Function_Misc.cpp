@@ -4,21 +4,167 @@
 // its lines' handlers as it is built.
 #include "runner/builtins/Function_Misc.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <fstream>
+#include <memory>
 #include <string>
 
+#include "platform/app/App.h"
+#include "platform/app/Form.h"
+#include "platform/os/Clipboard.h"
+#include "platform/os/FileSystem.h"
 #include "platform/os/LocalTime.h"
 #include "runner/builtins/Support_Date.h"
+#include "runner/builtins/Support_Number_Text.h"
+#include "runner/core/Event_Main.h"
+#include "runner/core/Instance_Class.h"
+#include "runner/core/Object_Class.h"
+#include "runner/core/Object_Main.h"
+#include "runner/core/Run_Global.h"
 #include "runner/core/Support_Number.h"
+#include "runner/render/Graphics_Window.h"
 #include "runner/script/Code_Error.h"
+#include "runner/script/Code_Exec.h"
 #include "runner/script/Code_Function.h"
 #include "runner/script/Code_Variable.h"
 #include "runner/script/Variable_Main.h"
+#include "runner/windows/Debug_Info.h"
 
 namespace qv {
 
 namespace {
+
+int32_t IntArg(const RValue* args, int32_t i) { return RoundToInt(args[i].real); }
+
+// User event n is event 10 + n of type other.
+constexpr int32_t USER_EVENT_FIRST = 10;
+
+// ---- Events
+
+void event_inherited(CInstance* self, CInstance* other, int32_t, const RValue*, RValue&) {
+  if (!ObjectExists(CurrentEventObject)) return;
+  const int32_t parent = GetObjectResource(CurrentEventObject)->parent_index;
+  if (!ObjectExists(parent)) return;
+  // The event engine finds the event up the parent's own ancestors and makes the parent
+  // the running event's object, so an inherited call inside it climbs one more level.
+  PerformObjectEvent(self, other, parent, CurrentEventType, CurrentEventNumber);
+}
+
+void event_perform(CInstance* self, CInstance* other, int32_t, const RValue* args, RValue&) {
+  PerformEvent(self, other, IntArg(args, 0), IntArg(args, 1));
+}
+
+void event_user(CInstance* self, CInstance* other, int32_t, const RValue* args, RValue&) {
+  PerformEvent(self, other, EVENT_OTHER, USER_EVENT_FIRST + IntArg(args, 0));
+}
+
+void event_perform_object(CInstance* self, CInstance* other, int32_t, const RValue* args, RValue&) {
+  const int32_t object = IntArg(args, 0);
+  if (!self || !ObjectExists(object)) return;
+  PerformObjectEvent(self, other, object, IntArg(args, 1), IntArg(args, 2));
+}
+
+// ---- Code execution
+
+// Compiles text as statements and runs it for self and other with the arguments after
+// the first as argument0...; the code's result becomes result. Nothing is cached.
+void ExecuteText(CInstance* self, CInstance* other, const std::string& text, int32_t argc, const RValue* args,
+                 const char* compileError, RValue& result) {
+  // The caller's arguments are given back when the frame ends, also after nested calls.
+  CArgumentFrame frame(std::min(argc, ARGUMENT_COUNT) - 1, args + 1);
+  std::unique_ptr<CCode> code = CCode::Create(text, false);
+  ErrorRecorded = false;
+  ErrorText.clear();
+  if (!code->Compile()) {
+    const std::string message = ErrorText;
+    ErrorRecorded = false;
+    ErrorText.clear();
+    ReportError(std::string(compileError) + "\r" + message, false);
+    return;
+  }
+  ExecuteCodeReportingError(self, other, *code, result);
+}
+
+void execute_string(CInstance* self, CInstance* other, int32_t argc, const RValue* args, RValue& result) {
+  if (argc <= 0) return;
+  ExecuteText(self, other, args[0].str, argc, args, "COMPILATION ERROR in string to be executed", result);
+}
+
+// The file's lines, each followed by a carriage return. A line ends at CR LF, LF or CR.
+bool ReadCodeFile(const std::string& path, std::string& text) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::string line;
+  bool pending = false;  // a line has begun and is not ended yet
+  char c;
+  while (in.get(c)) {
+    if (c == '\r' || c == '\n') {
+      if (c == '\r' && in.peek() == '\n') in.get(c);
+      text += line;
+      text += '\r';
+      line.clear();
+      pending = false;
+    } else {
+      line += c;
+      pending = true;
+    }
+  }
+  if (pending) {
+    text += line;
+    text += '\r';
+  }
+  return !in.bad();
+}
+
+void execute_file(CInstance* self, CInstance* other, int32_t argc, const RValue* args, RValue& result) {
+  if (argc <= 0) return;
+  const std::string path = platform::TranslatePath(args[0].str);
+  if (!platform::FileExists(path)) {
+    ShowRuntimeError("Trying to execute non-existing file.", false);
+    return;
+  }
+  std::string text;
+  // A file that exists but cannot be read runs as the part that was read.
+  ReadCodeFile(path, text);
+  ExecuteText(self, other, text, argc, args, "COMPILATION ERROR in file to be executed", result);
+}
+
+// ---- The program
+
+void window_handle(CInstance*, CInstance*, int32_t, const RValue*, RValue& result) {
+  platform::Form* window = GetGameWindow();
+  result.SetReal(window ? static_cast<double>(window->NativeHandle()) : 0);
+}
+
+void show_debug_message(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  ShowDebugMessage(ShownValueText(args[0]));
+}
+
+void set_program_priority(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  const RProgramPriority priority = ProgramPriorityOf(IntArg(args, 0));
+  platform::App().SetProgramPriority(priority.process_class, priority.thread_priority);
+}
+
+void set_application_title(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  if (args[0].IsString()) platform::App().SetTitle(args[0].str);
+}
+
+// ---- Clipboard
+
+void clipboard_has_text(CInstance*, CInstance*, int32_t, const RValue*, RValue& result) {
+  result.SetReal(platform::ClipboardHasText() ? 1 : 0);
+}
+
+void clipboard_set_text(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  // A clipboard that another program holds keeps what it has; the game goes on.
+  platform::SetClipboardText(args[0].str);
+}
+
+void clipboard_get_text(CInstance*, CInstance*, int32_t, const RValue*, RValue& result) {
+  result.SetString(platform::GetClipboardText());
+}
 
 // ---- Dates and times (OLE Automation date reals, local time)
 
@@ -370,10 +516,10 @@ void variable_local_array2_set(CInstance* s, CInstance* o, int32_t n, const RVal
 // name, handler, argument count (-1: any number). The order fixes the ids 690 to 784.
 constexpr BuiltinTableEntry kMiscFunctions[] = {
     // Events
-    {"event_inherited", NotAvailable<"event_inherited">, 0},
-    {"event_perform", NotAvailable<"event_perform">, 2},
-    {"event_user", NotAvailable<"event_user">, 1},
-    {"event_perform_object", NotAvailable<"event_perform_object">, 3},
+    {"event_inherited", event_inherited, 0},
+    {"event_perform", event_perform, 2},
+    {"event_user", event_user, 1},
+    {"event_perform_object", event_perform_object, 3},
 
     // DLL calls
     {"external_define", NotAvailable<"external_define">, -1},
@@ -399,12 +545,12 @@ constexpr BuiltinTableEntry kMiscFunctions[] = {
     {"external_call8", NotAvailable<"external_call8">, 9},
 
     // Code execution and the program
-    {"execute_string", NotAvailable<"execute_string">, -1},
-    {"execute_file", NotAvailable<"execute_file">, -1},
-    {"window_handle", NotAvailable<"window_handle">, 0},
-    {"show_debug_message", NotAvailable<"show_debug_message">, 1},
-    {"set_program_priority", NotAvailable<"set_program_priority">, 1},
-    {"set_application_title", NotAvailable<"set_application_title">, 1},
+    {"execute_string", execute_string, -1},
+    {"execute_file", execute_file, -1},
+    {"window_handle", window_handle, 0},
+    {"show_debug_message", show_debug_message, 1},
+    {"set_program_priority", set_program_priority, 1},
+    {"set_application_title", set_application_title, 1},
 
     // Variables by name
     {"variable_global_exists", variable_global_exists, 1},
@@ -423,9 +569,9 @@ constexpr BuiltinTableEntry kMiscFunctions[] = {
     {"variable_local_array2_set", variable_local_array2_set, 4},
 
     // Clipboard
-    {"clipboard_has_text", NotAvailable<"clipboard_has_text">, 0},
-    {"clipboard_set_text", NotAvailable<"clipboard_set_text">, 1},
-    {"clipboard_get_text", NotAvailable<"clipboard_get_text">, 0},
+    {"clipboard_has_text", clipboard_has_text, 0},
+    {"clipboard_set_text", clipboard_set_text, 1},
+    {"clipboard_get_text", clipboard_get_text, 0},
 
     // Date and time
     {"date_current_datetime", date_current_datetime, 0},
@@ -478,6 +624,19 @@ constexpr BuiltinTableEntry kMiscFunctions[] = {
 };
 
 }  // namespace
+
+RProgramPriority ProgramPriorityOf(int32_t value) {
+  using platform::ProcessClass;
+  switch (value) {
+    case -3: return {ProcessClass::Idle, -15};
+    case -2: return {ProcessClass::Normal, -2};
+    case -1: return {ProcessClass::Normal, -1};
+    case 1: return {ProcessClass::Normal, 1};
+    case 2: return {ProcessClass::High, 2};
+    case 3: return {ProcessClass::RealTime, 15};
+    default: return {ProcessClass::Normal, 0};
+  }
+}
 
 void RegisterMiscFunctions() {
   RegisterBuiltinTable(kMiscFunctions);

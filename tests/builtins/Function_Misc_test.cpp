@@ -7,6 +7,8 @@
 
 #include "platform/os/LocalTime.h"
 #include "runner/builtins/Support_Date.h"
+#include "runner/windows/Debug_Info.h"
+#include "runner/windows/Debug_Main.h"
 #include "runner/core/Instance_Class.h"
 #include "runner/script/Code_Variable.h"
 #include "runner/script/Variable_BuiltIn.h"
@@ -364,6 +366,73 @@ TEST_F(VariablesByNameTest, UnsetVariablesCountAsZeroWhenTheGameSaysSo) {
   EXPECT_EQ(RealFor("variable_global_exists", {S("byname_never")}), 1);
   EXPECT_EQ(RealFor("variable_local_exists", {S("byname_never")}), 1);
   EXPECT_EQ(RealFor("variable_global_get", {S("byname_never")}), 0);
+}
+
+// ---- The program
+
+class ProgramTest : public BuiltinTest {
+ protected:
+  void SetUp() override {
+    BuiltinTest::SetUp();
+    ASSERT_TRUE(platform::SelectLocale("C"));
+    DebugMessagesForm.reset();
+  }
+  void TearDown() override {
+    DebugForm.reset();
+    DebugMessagesForm.reset();
+    BuiltinTest::TearDown();
+  }
+};
+
+TEST_F(ProgramTest, DebugMessagesGoToTheMessagesWindowOnlyInDebugMode) {
+  // Without the debugger window nothing is kept.
+  DebugForm.reset();
+  EXPECT_EQ(Call("show_debug_message", {S("lost")}).error, "");
+  EXPECT_EQ(DebugMessagesForm, nullptr);
+
+  DebugForm = std::make_unique<TDebugForm>();
+  for (const RValue& v : {R(3), R(2.5), S("A"), S("A"), R(-0.125), R(123456789012.5)})
+    EXPECT_EQ(Call("show_debug_message", {v}).error, "");
+  ASSERT_NE(DebugMessagesForm, nullptr);
+  const std::vector<std::string> expected = {"3", "", "2.50", "", "A", "", "A", "", "-0.13", "", "1.23456789E11", ""};
+  EXPECT_EQ(DebugMessagesForm->Lines.size(), expected.size());
+  for (size_t i = 0; i < expected.size() && i < DebugMessagesForm->Lines.size(); ++i)
+    EXPECT_EQ(DebugMessagesForm->Lines[i], expected[i]) << i;
+}
+
+TEST_F(ProgramTest, PriorityTable) {
+  using platform::ProcessClass;
+  struct Row {
+    int32_t value;
+    ProcessClass process_class;
+    int thread;
+  } rows[] = {{-3, ProcessClass::Idle, -15}, {-2, ProcessClass::Normal, -2}, {-1, ProcessClass::Normal, -1},
+              {0, ProcessClass::Normal, 0},  {1, ProcessClass::Normal, 1},   {2, ProcessClass::High, 2},
+              {3, ProcessClass::RealTime, 15}, {9, ProcessClass::Normal, 0}, {-4, ProcessClass::Normal, 0}};
+  for (const Row& row : rows) {
+    const RProgramPriority p = ProgramPriorityOf(row.value);
+    EXPECT_EQ(p.process_class, row.process_class) << row.value;
+    EXPECT_EQ(p.thread_priority, row.thread) << row.value;
+  }
+  // The nice values that stand in for them: idle at the bottom, time critical at the top.
+  EXPECT_EQ(platform::ProgramNiceValue(ProcessClass::Idle, -15), 19);
+  EXPECT_EQ(platform::ProgramNiceValue(ProcessClass::Normal, 0), 0);
+  EXPECT_EQ(platform::ProgramNiceValue(ProcessClass::Normal, -2), 4);
+  EXPECT_EQ(platform::ProgramNiceValue(ProcessClass::Normal, 1), -2);
+  EXPECT_EQ(platform::ProgramNiceValue(ProcessClass::High, 2), -14);
+  EXPECT_EQ(platform::ProgramNiceValue(ProcessClass::RealTime, 15), -20);
+}
+
+TEST_F(ProgramTest, ApplicationTitleOnlyFromAString) {
+  platform::App().SetTitle("before");
+  Call("set_application_title", {R(5)});
+  EXPECT_EQ(platform::App().Title(), "before");
+  Call("set_application_title", {S("after")});
+  EXPECT_EQ(platform::App().Title(), "after");
+}
+
+TEST_F(ProgramTest, WindowHandleWithoutAGameWindowIsZero) {
+  EXPECT_EQ(Real("window_handle", {}), 0);
 }
 
 }  // namespace
