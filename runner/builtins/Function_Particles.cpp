@@ -1,116 +1,259 @@
 // Particle types, systems, emitters, attractors, destroyers, deflectors, changers and effects.
-// Every built-in whose behaviour is not built yet is registered on the shared
-// placeholder, which reports that the function is not available; each family replaces
-// its lines' handlers as it is built.
+// Thin handlers over the particle engine: ids, shapes, sprites, lives, numbers, types,
+// kinds and colours are rounded; sizes, scales, speeds, directions, positions, depths,
+// forces and alphas are passed on as reals; flags are true from 0.5 up. Nothing is
+// reported for ids that name nothing.
 #include "runner/builtins/Function_Particles.h"
 
 #include <cstdint>
 
+#include "runner/core/Support_Number.h"
+#include "runner/render/Particle_Effect.h"
+#include "runner/render/Particle_Main.h"
 #include "runner/script/Code_Function.h"
 
 namespace qv {
 
 namespace {
 
+double Num(const RValue* a, int32_t i) { return a[i].real; }
+int32_t Int(const RValue* a, int32_t i) { return RoundToInt(a[i].real); }
+bool Flag(const RValue* a, int32_t i) { return RealIsTrue(a[i].real); }
+
+#define QV_HANDLER(name) \
+  void name(CInstance*, CInstance*, int32_t, [[maybe_unused]] const RValue* a, [[maybe_unused]] RValue& r)
+
+// ---- Particle types
+
+QV_HANDLER(part_type_create) { r.SetReal(CreateParticleType()); }
+QV_HANDLER(part_type_destroy) { DestroyParticleType(Int(a, 0)); }
+QV_HANDLER(part_type_exists) { r.SetReal(ParticleTypeExists(Int(a, 0)) ? 1 : 0); }
+QV_HANDLER(part_type_clear) { ClearParticleType(Int(a, 0)); }
+QV_HANDLER(part_type_shape) { SetParticleTypeShape(Int(a, 0), Int(a, 1)); }
+QV_HANDLER(part_type_sprite) {
+  SetParticleTypeSprite(Int(a, 0), Int(a, 1), Flag(a, 2), Flag(a, 3), Flag(a, 4));
+}
+QV_HANDLER(part_type_size) { SetParticleTypeSize(Int(a, 0), Num(a, 1), Num(a, 2), Num(a, 3), Num(a, 4)); }
+QV_HANDLER(part_type_scale) { SetParticleTypeScale(Int(a, 0), Num(a, 1), Num(a, 2)); }
+QV_HANDLER(part_type_life) { SetParticleTypeLife(Int(a, 0), Int(a, 1), Int(a, 2)); }
+QV_HANDLER(part_type_step) { SetParticleTypeStep(Int(a, 0), Int(a, 1), Int(a, 2)); }
+QV_HANDLER(part_type_death) { SetParticleTypeDeath(Int(a, 0), Int(a, 1), Int(a, 2)); }
+QV_HANDLER(part_type_speed) {
+  SetParticleTypeSpeed(Int(a, 0), Num(a, 1), Num(a, 2), Num(a, 3), Num(a, 4));
+}
+QV_HANDLER(part_type_direction) {
+  SetParticleTypeDirection(Int(a, 0), Num(a, 1), Num(a, 2), Num(a, 3), Num(a, 4));
+}
+QV_HANDLER(part_type_orientation) {
+  SetParticleTypeOrientation(Int(a, 0), Num(a, 1), Num(a, 2), Num(a, 3), Num(a, 4), Flag(a, 5));
+}
+QV_HANDLER(part_type_gravity) { SetParticleTypeGravity(Int(a, 0), Num(a, 1), Num(a, 2)); }
+QV_HANDLER(part_type_color_mix) { SetParticleTypeColorMix(Int(a, 0), Int(a, 1), Int(a, 2)); }
+QV_HANDLER(part_type_color_rgb) {
+  SetParticleTypeColorRgb(Int(a, 0), Int(a, 1), Int(a, 2), Int(a, 3), Int(a, 4), Int(a, 5), Int(a, 6));
+}
+QV_HANDLER(part_type_color_hsv) {
+  SetParticleTypeColorHsv(Int(a, 0), Int(a, 1), Int(a, 2), Int(a, 3), Int(a, 4), Int(a, 5), Int(a, 6));
+}
+QV_HANDLER(part_type_color1) { SetParticleTypeColor1(Int(a, 0), Int(a, 1)); }
+QV_HANDLER(part_type_color2) { SetParticleTypeColor2(Int(a, 0), Int(a, 1), Int(a, 2)); }
+QV_HANDLER(part_type_color3) {
+  SetParticleTypeColor3(Int(a, 0), Int(a, 1), Int(a, 2), Int(a, 3));
+}
+constexpr BuiltinHandler part_type_color = part_type_color3;
+QV_HANDLER(part_type_alpha1) { SetParticleTypeAlpha1(Int(a, 0), Num(a, 1)); }
+QV_HANDLER(part_type_alpha2) { SetParticleTypeAlpha2(Int(a, 0), Num(a, 1), Num(a, 2)); }
+QV_HANDLER(part_type_alpha3) {
+  SetParticleTypeAlpha3(Int(a, 0), Num(a, 1), Num(a, 2), Num(a, 3));
+}
+constexpr BuiltinHandler part_type_alpha = part_type_alpha3;
+QV_HANDLER(part_type_blend) { SetParticleTypeBlend(Int(a, 0), Flag(a, 1)); }
+
+// ---- Particle systems and particles
+
+QV_HANDLER(part_system_create) { r.SetReal(CreateParticleSystem()); }
+QV_HANDLER(part_system_destroy) { DestroyParticleSystem(Int(a, 0)); }
+QV_HANDLER(part_system_exists) { r.SetReal(ParticleSystemExists(Int(a, 0)) ? 1 : 0); }
+QV_HANDLER(part_system_clear) { ClearParticleSystem(Int(a, 0)); }
+QV_HANDLER(part_system_draw_order) { SetParticleSystemDrawOrder(Int(a, 0), Flag(a, 1)); }
+QV_HANDLER(part_system_depth) { SetParticleSystemDepth(Int(a, 0), Num(a, 1)); }
+QV_HANDLER(part_system_position) { SetParticleSystemPosition(Int(a, 0), Num(a, 1), Num(a, 2)); }
+QV_HANDLER(part_system_automatic_update) {
+  SetParticleSystemAutomaticUpdate(Int(a, 0), Flag(a, 1));
+}
+QV_HANDLER(part_system_automatic_draw) { SetParticleSystemAutomaticDraw(Int(a, 0), Flag(a, 1)); }
+QV_HANDLER(part_system_update) { UpdateParticleSystem(Int(a, 0)); }
+QV_HANDLER(part_system_drawit) { DrawParticleSystem(Int(a, 0)); }
+QV_HANDLER(part_particles_create) {
+  CreateParticles(Int(a, 0), Int(a, 3), Int(a, 4), Num(a, 1), Num(a, 2));
+}
+QV_HANDLER(part_particles_create_color) {
+  CreateParticlesColor(Int(a, 0), Int(a, 3), Int(a, 4), Int(a, 5), Num(a, 1), Num(a, 2));
+}
+QV_HANDLER(part_particles_clear) { ClearParticles(Int(a, 0)); }
+QV_HANDLER(part_particles_count) { r.SetReal(CountParticles(Int(a, 0))); }
+
+// ---- Emitters, attractors, destroyers, deflectors, changers
+
+#define QV_MEMBER_HANDLERS(kind, Kind, Plural)                                                       \
+  QV_HANDLER(part_##kind##_create) { r.SetReal(CreateParticle##Kind(Int(a, 0))); }                  \
+  QV_HANDLER(part_##kind##_destroy) { DestroyParticle##Kind(Int(a, 0), Int(a, 1)); } \
+  QV_HANDLER(part_##kind##_destroy_all) { DestroyAllParticle##Plural(Int(a, 0)); }  \
+  QV_HANDLER(part_##kind##_exists) { r.SetReal(Particle##Kind##Exists(Int(a, 0), Int(a, 1)) ? 1 : 0); } \
+  QV_HANDLER(part_##kind##_clear) { ClearParticle##Kind(Int(a, 0), Int(a, 1)); }
+
+QV_MEMBER_HANDLERS(emitter, Emitter, Emitters)
+QV_MEMBER_HANDLERS(attractor, Attractor, Attractors)
+QV_MEMBER_HANDLERS(destroyer, Destroyer, Destroyers)
+QV_MEMBER_HANDLERS(deflector, Deflector, Deflectors)
+QV_MEMBER_HANDLERS(changer, Changer, Changers)
+
+#undef QV_MEMBER_HANDLERS
+
+QV_HANDLER(part_emitter_region) {
+  SetParticleEmitterRegion(Int(a, 0), Int(a, 1), Num(a, 2), Num(a, 3), Num(a, 4), Num(a, 5), Int(a, 6), Int(a, 7));
+}
+QV_HANDLER(part_emitter_burst) { BurstParticleEmitter(Int(a, 0), Int(a, 1), Int(a, 2), Int(a, 3)); }
+QV_HANDLER(part_emitter_stream) {
+  SetParticleEmitterStream(Int(a, 0), Int(a, 1), Int(a, 2), Int(a, 3));
+}
+QV_HANDLER(part_attractor_position) {
+  SetParticleAttractorPosition(Int(a, 0), Int(a, 1), Num(a, 2), Num(a, 3));
+}
+QV_HANDLER(part_attractor_force) {
+  SetParticleAttractorForce(Int(a, 0), Int(a, 1), Num(a, 2), Num(a, 3), Int(a, 4), Flag(a, 5));
+}
+QV_HANDLER(part_destroyer_region) {
+  SetParticleDestroyerRegion(Int(a, 0), Int(a, 1), Num(a, 2), Num(a, 3), Num(a, 4), Num(a, 5), Int(a, 6));
+}
+QV_HANDLER(part_deflector_region) {
+  SetParticleDeflectorRegion(Int(a, 0), Int(a, 1), Num(a, 2), Num(a, 3), Num(a, 4), Num(a, 5));
+}
+QV_HANDLER(part_deflector_kind) { SetParticleDeflectorKind(Int(a, 0), Int(a, 1), Int(a, 2)); }
+QV_HANDLER(part_deflector_friction) {
+  SetParticleDeflectorFriction(Int(a, 0), Int(a, 1), Num(a, 2));
+}
+QV_HANDLER(part_changer_region) {
+  SetParticleChangerRegion(Int(a, 0), Int(a, 1), Num(a, 2), Num(a, 3), Num(a, 4), Num(a, 5), Int(a, 6));
+}
+QV_HANDLER(part_changer_kind) { SetParticleChangerKind(Int(a, 0), Int(a, 1), Int(a, 2)); }
+QV_HANDLER(part_changer_types) {
+  SetParticleChangerTypes(Int(a, 0), Int(a, 1), Int(a, 2), Int(a, 3));
+}
+
+// ---- Effects: (kind, x, y, size, colour)
+
+QV_HANDLER(effect_create_below) {
+  CreateEffect(true, Int(a, 0), Int(a, 3), Int(a, 4), Num(a, 1), Num(a, 2));
+}
+QV_HANDLER(effect_create_above) {
+  CreateEffect(false, Int(a, 0), Int(a, 3), Int(a, 4), Num(a, 1), Num(a, 2));
+}
+QV_HANDLER(effect_clear) {
+  ClearEffects();
+}
+
+#undef QV_HANDLER
+
 // name, handler, argument count (-1: any number). The order fixes the ids 944 to 1025.
 constexpr BuiltinTableEntry kParticlesFunctions[] = {
     // Particle types
-    {"part_type_create", NotAvailable<"part_type_create">, 0},
-    {"part_type_destroy", NotAvailable<"part_type_destroy">, 1},
-    {"part_type_exists", NotAvailable<"part_type_exists">, 1},
-    {"part_type_clear", NotAvailable<"part_type_clear">, 1},
-    {"part_type_shape", NotAvailable<"part_type_shape">, 2},
-    {"part_type_sprite", NotAvailable<"part_type_sprite">, 5},
-    {"part_type_size", NotAvailable<"part_type_size">, 5},
-    {"part_type_scale", NotAvailable<"part_type_scale">, 3},
-    {"part_type_life", NotAvailable<"part_type_life">, 3},
-    {"part_type_step", NotAvailable<"part_type_step">, 3},
-    {"part_type_death", NotAvailable<"part_type_death">, 3},
-    {"part_type_speed", NotAvailable<"part_type_speed">, 5},
-    {"part_type_direction", NotAvailable<"part_type_direction">, 5},
-    {"part_type_orientation", NotAvailable<"part_type_orientation">, 6},
-    {"part_type_gravity", NotAvailable<"part_type_gravity">, 3},
-    {"part_type_color_mix", NotAvailable<"part_type_color_mix">, 3},
-    {"part_type_color_rgb", NotAvailable<"part_type_color_rgb">, 7},
-    {"part_type_color_hsv", NotAvailable<"part_type_color_hsv">, 7},
-    {"part_type_color1", NotAvailable<"part_type_color1">, 2},
-    {"part_type_color2", NotAvailable<"part_type_color2">, 3},
-    {"part_type_color3", NotAvailable<"part_type_color3">, 4},
-    {"part_type_color", NotAvailable<"part_type_color">, 4},
-    {"part_type_alpha1", NotAvailable<"part_type_alpha1">, 2},
-    {"part_type_alpha2", NotAvailable<"part_type_alpha2">, 3},
-    {"part_type_alpha3", NotAvailable<"part_type_alpha3">, 4},
-    {"part_type_alpha", NotAvailable<"part_type_alpha">, 4},
-    {"part_type_blend", NotAvailable<"part_type_blend">, 2},
+    {"part_type_create", part_type_create, 0},
+    {"part_type_destroy", part_type_destroy, 1},
+    {"part_type_exists", part_type_exists, 1},
+    {"part_type_clear", part_type_clear, 1},
+    {"part_type_shape", part_type_shape, 2},
+    {"part_type_sprite", part_type_sprite, 5},
+    {"part_type_size", part_type_size, 5},
+    {"part_type_scale", part_type_scale, 3},
+    {"part_type_life", part_type_life, 3},
+    {"part_type_step", part_type_step, 3},
+    {"part_type_death", part_type_death, 3},
+    {"part_type_speed", part_type_speed, 5},
+    {"part_type_direction", part_type_direction, 5},
+    {"part_type_orientation", part_type_orientation, 6},
+    {"part_type_gravity", part_type_gravity, 3},
+    {"part_type_color_mix", part_type_color_mix, 3},
+    {"part_type_color_rgb", part_type_color_rgb, 7},
+    {"part_type_color_hsv", part_type_color_hsv, 7},
+    {"part_type_color1", part_type_color1, 2},
+    {"part_type_color2", part_type_color2, 3},
+    {"part_type_color3", part_type_color3, 4},
+    {"part_type_color", part_type_color, 4},
+    {"part_type_alpha1", part_type_alpha1, 2},
+    {"part_type_alpha2", part_type_alpha2, 3},
+    {"part_type_alpha3", part_type_alpha3, 4},
+    {"part_type_alpha", part_type_alpha, 4},
+    {"part_type_blend", part_type_blend, 2},
 
     // Particle systems and particles
-    {"part_system_create", NotAvailable<"part_system_create">, 0},
-    {"part_system_destroy", NotAvailable<"part_system_destroy">, 1},
-    {"part_system_exists", NotAvailable<"part_system_exists">, 1},
-    {"part_system_clear", NotAvailable<"part_system_clear">, 1},
-    {"part_system_draw_order", NotAvailable<"part_system_draw_order">, 2},
-    {"part_system_depth", NotAvailable<"part_system_depth">, 2},
-    {"part_system_position", NotAvailable<"part_system_position">, 3},
-    {"part_system_automatic_update", NotAvailable<"part_system_automatic_update">, 2},
-    {"part_system_automatic_draw", NotAvailable<"part_system_automatic_draw">, 2},
-    {"part_system_update", NotAvailable<"part_system_update">, 1},
-    {"part_system_drawit", NotAvailable<"part_system_drawit">, 1},
-    {"part_particles_create", NotAvailable<"part_particles_create">, 5},
-    {"part_particles_create_color", NotAvailable<"part_particles_create_color">, 6},
-    {"part_particles_clear", NotAvailable<"part_particles_clear">, 1},
-    {"part_particles_count", NotAvailable<"part_particles_count">, 1},
+    {"part_system_create", part_system_create, 0},
+    {"part_system_destroy", part_system_destroy, 1},
+    {"part_system_exists", part_system_exists, 1},
+    {"part_system_clear", part_system_clear, 1},
+    {"part_system_draw_order", part_system_draw_order, 2},
+    {"part_system_depth", part_system_depth, 2},
+    {"part_system_position", part_system_position, 3},
+    {"part_system_automatic_update", part_system_automatic_update, 2},
+    {"part_system_automatic_draw", part_system_automatic_draw, 2},
+    {"part_system_update", part_system_update, 1},
+    {"part_system_drawit", part_system_drawit, 1},
+    {"part_particles_create", part_particles_create, 5},
+    {"part_particles_create_color", part_particles_create_color, 6},
+    {"part_particles_clear", part_particles_clear, 1},
+    {"part_particles_count", part_particles_count, 1},
 
     // Emitters
-    {"part_emitter_create", NotAvailable<"part_emitter_create">, 1},
-    {"part_emitter_destroy", NotAvailable<"part_emitter_destroy">, 2},
-    {"part_emitter_destroy_all", NotAvailable<"part_emitter_destroy_all">, 1},
-    {"part_emitter_exists", NotAvailable<"part_emitter_exists">, 2},
-    {"part_emitter_clear", NotAvailable<"part_emitter_clear">, 2},
-    {"part_emitter_region", NotAvailable<"part_emitter_region">, 8},
-    {"part_emitter_burst", NotAvailable<"part_emitter_burst">, 4},
-    {"part_emitter_stream", NotAvailable<"part_emitter_stream">, 4},
+    {"part_emitter_create", part_emitter_create, 1},
+    {"part_emitter_destroy", part_emitter_destroy, 2},
+    {"part_emitter_destroy_all", part_emitter_destroy_all, 1},
+    {"part_emitter_exists", part_emitter_exists, 2},
+    {"part_emitter_clear", part_emitter_clear, 2},
+    {"part_emitter_region", part_emitter_region, 8},
+    {"part_emitter_burst", part_emitter_burst, 4},
+    {"part_emitter_stream", part_emitter_stream, 4},
 
     // Attractors
-    {"part_attractor_create", NotAvailable<"part_attractor_create">, 1},
-    {"part_attractor_destroy", NotAvailable<"part_attractor_destroy">, 2},
-    {"part_attractor_destroy_all", NotAvailable<"part_attractor_destroy_all">, 1},
-    {"part_attractor_exists", NotAvailable<"part_attractor_exists">, 2},
-    {"part_attractor_clear", NotAvailable<"part_attractor_clear">, 2},
-    {"part_attractor_position", NotAvailable<"part_attractor_position">, 4},
-    {"part_attractor_force", NotAvailable<"part_attractor_force">, 6},
+    {"part_attractor_create", part_attractor_create, 1},
+    {"part_attractor_destroy", part_attractor_destroy, 2},
+    {"part_attractor_destroy_all", part_attractor_destroy_all, 1},
+    {"part_attractor_exists", part_attractor_exists, 2},
+    {"part_attractor_clear", part_attractor_clear, 2},
+    {"part_attractor_position", part_attractor_position, 4},
+    {"part_attractor_force", part_attractor_force, 6},
 
     // Destroyers
-    {"part_destroyer_create", NotAvailable<"part_destroyer_create">, 1},
-    {"part_destroyer_destroy", NotAvailable<"part_destroyer_destroy">, 2},
-    {"part_destroyer_destroy_all", NotAvailable<"part_destroyer_destroy_all">, 1},
-    {"part_destroyer_exists", NotAvailable<"part_destroyer_exists">, 2},
-    {"part_destroyer_clear", NotAvailable<"part_destroyer_clear">, 2},
-    {"part_destroyer_region", NotAvailable<"part_destroyer_region">, 7},
+    {"part_destroyer_create", part_destroyer_create, 1},
+    {"part_destroyer_destroy", part_destroyer_destroy, 2},
+    {"part_destroyer_destroy_all", part_destroyer_destroy_all, 1},
+    {"part_destroyer_exists", part_destroyer_exists, 2},
+    {"part_destroyer_clear", part_destroyer_clear, 2},
+    {"part_destroyer_region", part_destroyer_region, 7},
 
     // Deflectors
-    {"part_deflector_create", NotAvailable<"part_deflector_create">, 1},
-    {"part_deflector_destroy", NotAvailable<"part_deflector_destroy">, 2},
-    {"part_deflector_destroy_all", NotAvailable<"part_deflector_destroy_all">, 1},
-    {"part_deflector_exists", NotAvailable<"part_deflector_exists">, 2},
-    {"part_deflector_clear", NotAvailable<"part_deflector_clear">, 2},
-    {"part_deflector_region", NotAvailable<"part_deflector_region">, 6},
-    {"part_deflector_kind", NotAvailable<"part_deflector_kind">, 3},
-    {"part_deflector_friction", NotAvailable<"part_deflector_friction">, 3},
+    {"part_deflector_create", part_deflector_create, 1},
+    {"part_deflector_destroy", part_deflector_destroy, 2},
+    {"part_deflector_destroy_all", part_deflector_destroy_all, 1},
+    {"part_deflector_exists", part_deflector_exists, 2},
+    {"part_deflector_clear", part_deflector_clear, 2},
+    {"part_deflector_region", part_deflector_region, 6},
+    {"part_deflector_kind", part_deflector_kind, 3},
+    {"part_deflector_friction", part_deflector_friction, 3},
 
     // Changers
-    {"part_changer_create", NotAvailable<"part_changer_create">, 1},
-    {"part_changer_destroy", NotAvailable<"part_changer_destroy">, 2},
-    {"part_changer_destroy_all", NotAvailable<"part_changer_destroy_all">, 1},
-    {"part_changer_exists", NotAvailable<"part_changer_exists">, 2},
-    {"part_changer_clear", NotAvailable<"part_changer_clear">, 2},
-    {"part_changer_region", NotAvailable<"part_changer_region">, 7},
-    {"part_changer_kind", NotAvailable<"part_changer_kind">, 3},
-    {"part_changer_types", NotAvailable<"part_changer_types">, 4},
+    {"part_changer_create", part_changer_create, 1},
+    {"part_changer_destroy", part_changer_destroy, 2},
+    {"part_changer_destroy_all", part_changer_destroy_all, 1},
+    {"part_changer_exists", part_changer_exists, 2},
+    {"part_changer_clear", part_changer_clear, 2},
+    {"part_changer_region", part_changer_region, 7},
+    {"part_changer_kind", part_changer_kind, 3},
+    {"part_changer_types", part_changer_types, 4},
 
     // Effects
-    {"effect_create_below", NotAvailable<"effect_create_below">, 5},
-    {"effect_create_above", NotAvailable<"effect_create_above">, 5},
-    {"effect_clear", NotAvailable<"effect_clear">, 0},
+    {"effect_create_below", effect_create_below, 5},
+    {"effect_create_above", effect_create_above, 5},
+    {"effect_clear", effect_clear, 0},
 };
 
 }  // namespace

@@ -20,6 +20,8 @@
 #include "runner/core/Support_Various.h"
 #include "runner/render/Graphics_D3D.h"
 #include "runner/render/Graphics_Window.h"
+#include "runner/render/Particle_Effect.h"
+#include "runner/render/Particle_Main.h"
 #include "runner/render/Room_Draw.h"
 #include "runner/script/Code_Error.h"
 #include "runner/script/Code_Exec.h"
@@ -253,7 +255,7 @@ void StartRoom(int32_t index, bool first) {
   if (index < 0) return;
   SetRoomRequest(ROOM_REQUEST_NONE);
   ClearInput();
-  // ClearEffects() comes with the effects.
+  ClearEffects();
   if (RoomStates.size() < static_cast<size_t>(index) + 1) RoomStates.resize(static_cast<size_t>(index) + 1);
   CurrentRoomIndex = index;
   std::unique_ptr<CRoom>& entry = RoomStates[static_cast<size_t>(index)];
@@ -438,7 +440,7 @@ void PerformStep() {
   if (RequestPending()) return;
   HandleStepEvents(STEP_END);
   if (RequestPending()) return;
-  // UpdateAllParticleSystems() comes with the particle systems.
+  UpdateAllParticleSystems();
   room.PurgeDestroyedInstances();
   if (AutomaticDraw) DrawRoom();
   room.MoveBackgrounds();

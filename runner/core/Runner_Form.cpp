@@ -7,6 +7,8 @@
 #include "runner/core/Runner_Load.h"
 #include "runner/core/Runner_LoadForm.h"
 #include "runner/core/Support_File.h"
+#include "runner/render/Particle_Form.h"
+#include "runner/render/Particle_Main.h"
 #include "runner/script/Code_Error.h"
 #include "runner/script/Code_Function.h"
 #include "runner/script/Variable_BuiltIn.h"
@@ -80,10 +82,13 @@ int RunnerMain(int argc, char** argv) {
   SplashForm = std::make_unique<TSplashForm>();
   LoadForm = std::make_unique<TLoadForm>();
   MessageForm = std::make_unique<TMessageForm>();
-  // TParticleForm (particle issue) is created here, between the message and error forms.
+  ClearParticleTypes();
+  DestroyAllParticleSystems();
+  ParticleForm = std::make_unique<TParticleForm>();
   ErrorForm();
   platform::App().Run();
   // Forms go in the reverse order of their making, before the application object.
+  ParticleForm.reset();
   MessageForm.reset();
   LoadForm.reset();
   SplashForm.reset();

@@ -22,6 +22,7 @@
 #include "runner/render/Graphics_Display.h"
 #include "runner/render/Graphics_Draw.h"
 #include "runner/render/Graphics_Window.h"
+#include "runner/render/Particle_Main.h"
 
 namespace qv {
 
@@ -33,20 +34,12 @@ constexpr double CURSOR_DEPTH = -13000.0;
 constexpr double MAX_ITEM_DEPTH = 11000.0;
 // A particle depth not above this stands for "no particle system left".
 constexpr double NO_PARTICLE_LIMIT = -100000000.0;
-constexpr double NO_PARTICLE_DEPTH = -1000000000.0;
 constexpr int32_t FIRST_INSTANCE_ID = 100000;
 constexpr int32_t WHITE = 16777215;
 
 int32_t ClampToInt(int64_t v) {
   return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
 }
-
-// Particle systems come with the particle unit, which will provide these three with
-// the systems' own depths. Until then there is no system: the merge below sees "none"
-// at once and draws only tiles and instances.
-double GetHighestParticleDepth() { return NO_PARTICLE_DEPTH; }
-double GetNextParticleDepthBelow(double /*depth*/) { return NO_PARTICLE_DEPTH; }
-void DrawParticleSystemsAtDepth(double /*depth*/) {}
 
 // The instance a view follows: an instance id, or the first live instance of an object
 // (or of its descendants); null when there is none.
