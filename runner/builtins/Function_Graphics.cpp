@@ -186,14 +186,24 @@ void draw_healthbar(CInstance*, CInstance*, int32_t, const RValue* args, RValue&
                 midColour, maxColour, Int(args, 8), Flag(args, 9), Flag(args, 10));
 }
 
+// A path is drawn through the custom primitive buffer as line strips, so a primitive
+// a script was building is lost.
+class CPrimitivePathPen : public CPathPen {
+ public:
+  void BeginStrip() override { BeginPrimitive(3, -1); }
+  void AddVertex(double x, double y) override { qv::AddVertex(x, y); }
+  void EndStrip() override { EndPrimitive(); }
+};
+
 void draw_path(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
-  if (!PathSlots.Exists(Int(args, 0))) {
+  const CPath* path = GetPath(Int(args, 0));
+  if (!path) {
     ShowRuntimeError("Trying to drawn non-existing path.", false);
     return;
   }
-  // The path records themselves (their points and the positions along them) are read
-  // by the path class of a later issue; until then an existing path cannot be drawn.
-  ReportNotAvailable(FunctionNotAvailableMessage("draw_path"));
+  CPrimitivePathPen pen;
+  const bool absolute = Flag(args, 3);
+  path->Draw(absolute, absolute ? 0.0 : Num(args, 1), absolute ? 0.0 : Num(args, 2), pen);
 }
 
 void draw_point_color(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {

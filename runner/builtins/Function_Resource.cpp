@@ -23,6 +23,7 @@
 #include "runner/core/Object_Class.h"
 #include "runner/core/Object_Lists.h"
 #include "runner/core/Object_Main.h"
+#include "runner/core/Path_Main.h"
 #include "runner/core/Room_Class.h"
 #include "runner/core/Room_Main.h"
 #include "runner/core/Room_Tile.h"
@@ -655,6 +656,126 @@ void Builtin_background_save(CInstance*, CInstance*, int32_t, const RValue* args
 
 // ---- End of sprites and backgrounds
 
+// ---- Paths ----------------------------------------------------------------------------
+// Queries answer -1 for a path that does not exist; edits of a missing path do nothing
+// and report nothing. Every edit recomputes the curve, so instances on the path follow
+// the change at their next step.
+
+template <typename Query>
+void QueryPath(const RValue* args, RValue& result, Query query) {
+  result.SetReal(-1);
+  if (const CPath* path = GetPath(IndexArgument(args, 0))) result.SetReal(query(*path));
+}
+
+template <typename Edit>
+void EditPath(const RValue* args, Edit edit) {
+  if (CPath* path = GetPath(IndexArgument(args, 0))) edit(*path);
+}
+
+void Builtin_path_exists(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  result.SetReal(PathExists(IndexArgument(args, 0)) ? 1 : 0);
+}
+void Builtin_path_get_name(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  result.SetString(GetPathName(IndexArgument(args, 0)));
+}
+void Builtin_path_get_length(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  QueryPath(args, result, [](const CPath& p) { return p.GetLength(); });
+}
+void Builtin_path_get_kind(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  QueryPath(args, result, [](const CPath& p) { return p.GetKind(); });
+}
+void Builtin_path_get_closed(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  QueryPath(args, result, [](const CPath& p) { return p.GetClosed() ? 1 : 0; });
+}
+void Builtin_path_get_precision(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  QueryPath(args, result, [](const CPath& p) { return p.GetPrecision(); });
+}
+void Builtin_path_get_number(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  QueryPath(args, result, [](const CPath& p) { return p.GetPointCount(); });
+}
+void Builtin_path_get_point_x(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  QueryPath(args, result, [args](const CPath& p) { return p.GetPoint(IndexArgument(args, 1)).x; });
+}
+void Builtin_path_get_point_y(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  QueryPath(args, result, [args](const CPath& p) { return p.GetPoint(IndexArgument(args, 1)).y; });
+}
+void Builtin_path_get_point_speed(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  QueryPath(args, result, [args](const CPath& p) { return p.GetPoint(IndexArgument(args, 1)).speed; });
+}
+void Builtin_path_get_x(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  QueryPath(args, result, [args](const CPath& p) { return p.GetX(args[1].real); });
+}
+void Builtin_path_get_y(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  QueryPath(args, result, [args](const CPath& p) { return p.GetY(args[1].real); });
+}
+void Builtin_path_get_speed(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  QueryPath(args, result, [args](const CPath& p) { return p.GetSpeed(args[1].real); });
+}
+void Builtin_path_set_kind(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  EditPath(args, [args](CPath& p) { p.SetKind(IndexArgument(args, 1)); });
+}
+void Builtin_path_set_closed(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  EditPath(args, [args](CPath& p) { p.SetClosed(RealIsTrue(args[1].real)); });
+}
+void Builtin_path_set_precision(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  EditPath(args, [args](CPath& p) { p.SetPrecision(IndexArgument(args, 1)); });
+}
+void Builtin_path_add(CInstance*, CInstance*, int32_t, const RValue*, RValue& result) { result.SetReal(AddPath()); }
+void Builtin_path_duplicate(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  const int32_t id = IndexArgument(args, 0);
+  if (!ExistsOrReport(PathExists(id), "Trying to duplicate non-existing path.")) return;
+  result.SetReal(DuplicatePath(id));
+}
+void Builtin_path_assign(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  if (!AssignPath(IndexArgument(args, 0), IndexArgument(args, 1))) ShowRuntimeError("Error assigning a path.", false);
+}
+void Builtin_path_append(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  CPath* path = GetPath(IndexArgument(args, 0));
+  if (!ExistsOrReport(path != nullptr, "Appending to non-existing path.")) return;
+  const CPath* source = GetPath(IndexArgument(args, 1));
+  if (!ExistsOrReport(source != nullptr, "Appending a non-existing path.")) return;
+  path->Append(*source);
+}
+void Builtin_path_delete(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  if (!ExistsOrReport(DeletePath(IndexArgument(args, 0)), "Trying to delete non-existing path.")) return;
+  result.SetReal(1);
+}
+void Builtin_path_add_point(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  EditPath(args, [args](CPath& p) { p.AddPoint(args[1].real, args[2].real, args[3].real); });
+}
+void Builtin_path_insert_point(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  EditPath(args, [args](CPath& p) { p.InsertPoint(IndexArgument(args, 1), args[2].real, args[3].real, args[4].real); });
+}
+void Builtin_path_change_point(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  EditPath(args, [args](CPath& p) { p.ChangePoint(IndexArgument(args, 1), args[2].real, args[3].real, args[4].real); });
+}
+void Builtin_path_delete_point(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  EditPath(args, [args](CPath& p) { p.DeletePoint(IndexArgument(args, 1)); });
+}
+void Builtin_path_clear_points(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  EditPath(args, [](CPath& p) { p.ClearPoints(); });
+}
+void Builtin_path_reverse(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  EditPath(args, [](CPath& p) { p.Reverse(); });
+}
+void Builtin_path_mirror(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  EditPath(args, [](CPath& p) { p.Mirror(); });
+}
+void Builtin_path_flip(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  EditPath(args, [](CPath& p) { p.Flip(); });
+}
+void Builtin_path_rotate(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  EditPath(args, [args](CPath& p) { p.Rotate(args[1].real); });
+}
+void Builtin_path_scale(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  EditPath(args, [args](CPath& p) { p.Scale(args[1].real, args[2].real); });
+}
+void Builtin_path_shift(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  EditPath(args, [args](CPath& p) { p.Shift(args[1].real, args[2].real); });
+}
+
+// ---- End of paths
+
 // ---- Fonts --------------------------------------------------------------------------
 //
 // Ids, sizes and character codes are rounded; bold, italic and proportional are true
@@ -813,39 +934,39 @@ constexpr BuiltinTableEntry kResourceFunctions[] = {
     {"script_execute", Builtin_script_execute, -1},
 
     // Paths
-    {"path_name", NotAvailable<"path_name">, 1},
-    {"path_exists", NotAvailable<"path_exists">, 1},
-    {"path_get_name", NotAvailable<"path_get_name">, 1},
-    {"path_get_length", NotAvailable<"path_get_length">, 1},
-    {"path_get_kind", NotAvailable<"path_get_kind">, 1},
-    {"path_get_closed", NotAvailable<"path_get_closed">, 1},
-    {"path_get_precision", NotAvailable<"path_get_precision">, 1},
-    {"path_get_number", NotAvailable<"path_get_number">, 1},
-    {"path_get_point_x", NotAvailable<"path_get_point_x">, 2},
-    {"path_get_point_y", NotAvailable<"path_get_point_y">, 2},
-    {"path_get_point_speed", NotAvailable<"path_get_point_speed">, 2},
-    {"path_get_x", NotAvailable<"path_get_x">, 2},
-    {"path_get_y", NotAvailable<"path_get_y">, 2},
-    {"path_get_speed", NotAvailable<"path_get_speed">, 2},
-    {"path_set_kind", NotAvailable<"path_set_kind">, 2},
-    {"path_set_closed", NotAvailable<"path_set_closed">, 2},
-    {"path_set_precision", NotAvailable<"path_set_precision">, 2},
-    {"path_add", NotAvailable<"path_add">, 0},
-    {"path_duplicate", NotAvailable<"path_duplicate">, 1},
-    {"path_assign", NotAvailable<"path_assign">, 2},
-    {"path_append", NotAvailable<"path_append">, 2},
-    {"path_delete", NotAvailable<"path_delete">, 1},
-    {"path_add_point", NotAvailable<"path_add_point">, 4},
-    {"path_insert_point", NotAvailable<"path_insert_point">, 5},
-    {"path_change_point", NotAvailable<"path_change_point">, 5},
-    {"path_delete_point", NotAvailable<"path_delete_point">, 2},
-    {"path_clear_points", NotAvailable<"path_clear_points">, 1},
-    {"path_reverse", NotAvailable<"path_reverse">, 1},
-    {"path_mirror", NotAvailable<"path_mirror">, 1},
-    {"path_flip", NotAvailable<"path_flip">, 1},
-    {"path_rotate", NotAvailable<"path_rotate">, 2},
-    {"path_scale", NotAvailable<"path_scale">, 3},
-    {"path_shift", NotAvailable<"path_shift">, 3},
+    {"path_name", Builtin_path_get_name, 1},
+    {"path_exists", Builtin_path_exists, 1},
+    {"path_get_name", Builtin_path_get_name, 1},
+    {"path_get_length", Builtin_path_get_length, 1},
+    {"path_get_kind", Builtin_path_get_kind, 1},
+    {"path_get_closed", Builtin_path_get_closed, 1},
+    {"path_get_precision", Builtin_path_get_precision, 1},
+    {"path_get_number", Builtin_path_get_number, 1},
+    {"path_get_point_x", Builtin_path_get_point_x, 2},
+    {"path_get_point_y", Builtin_path_get_point_y, 2},
+    {"path_get_point_speed", Builtin_path_get_point_speed, 2},
+    {"path_get_x", Builtin_path_get_x, 2},
+    {"path_get_y", Builtin_path_get_y, 2},
+    {"path_get_speed", Builtin_path_get_speed, 2},
+    {"path_set_kind", Builtin_path_set_kind, 2},
+    {"path_set_closed", Builtin_path_set_closed, 2},
+    {"path_set_precision", Builtin_path_set_precision, 2},
+    {"path_add", Builtin_path_add, 0},
+    {"path_duplicate", Builtin_path_duplicate, 1},
+    {"path_assign", Builtin_path_assign, 2},
+    {"path_append", Builtin_path_append, 2},
+    {"path_delete", Builtin_path_delete, 1},
+    {"path_add_point", Builtin_path_add_point, 4},
+    {"path_insert_point", Builtin_path_insert_point, 5},
+    {"path_change_point", Builtin_path_change_point, 5},
+    {"path_delete_point", Builtin_path_delete_point, 2},
+    {"path_clear_points", Builtin_path_clear_points, 1},
+    {"path_reverse", Builtin_path_reverse, 1},
+    {"path_mirror", Builtin_path_mirror, 1},
+    {"path_flip", Builtin_path_flip, 1},
+    {"path_rotate", Builtin_path_rotate, 2},
+    {"path_scale", Builtin_path_scale, 3},
+    {"path_shift", Builtin_path_shift, 3},
 
     // Time lines
     {"timeline_name", Builtin_timeline_get_name, 1},

@@ -1,5 +1,7 @@
 #include "runner/core/Sprite_Main.h"
 
+#include "runner/core/Path_Main.h"
+
 namespace qv {
 
 TResourceList<CSprite> Sprites;
@@ -11,8 +13,7 @@ const std::string NEW_NAME = "__newsprite";
 class CSpriteListResources : public CInstanceResources {
  public:
   const CInstanceSprite* GetSprite(int32_t index) const override { return Sprites.Get(index); }
-  // Instances follow no path until the path list reads its records.
-  const CInstancePath* GetPath(int32_t) const override { return nullptr; }
+  const CInstancePath* GetPath(int32_t index) const override { return Paths.Get(index); }
 };
 
 CSpriteListResources SpriteListResources;

@@ -26,7 +26,8 @@ CSprite* GetSprite(int32_t i);
 std::string GetSpriteName(int32_t i);
 int32_t FindSpriteByName(const std::string& name);
 
-// Makes the sprite list what instances take their sprites from (boxes, origins, masks).
+// Makes the sprite list what instances take their sprites from (boxes, origins, masks),
+// and the path list what they take their paths from.
 // Done once at program start; tests that install resources of their own call it again.
 void InstallSpriteResources();
 

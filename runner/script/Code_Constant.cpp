@@ -400,7 +400,7 @@ int32_t FindResourceIndexByName(const std::string& name) {
   if (index < 0) index = FindSpriteByName(name);
   if (index < 0) index = FindSlotByName(SoundSlots, name);
   if (index < 0) index = FindBackgroundByName(name);
-  if (index < 0) index = FindSlotByName(PathSlots, name);
+  if (index < 0) index = FindPathByName(name);
   if (index < 0) index = FindFontByName(name);
   if (index < 0) index = FindTimeLineByName(name);
   if (index < 0) index = FindScriptByName(name);

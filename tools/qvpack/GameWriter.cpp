@@ -143,6 +143,11 @@ bool ReadSourceFolder(const std::string& folder, GameSource& source, std::string
       if (!ReadFontSection(folder, section, source.fonts.back(), error)) return false;
       continue;
     }
+    if (section.name == "path") {
+      source.paths.emplace_back();
+      if (!ReadPathSection(section, source.paths.back(), error)) return false;
+      continue;
+    }
     if (section.name == "background") {
       source.backgrounds.emplace_back();
       if (!ReadBackgroundSection(folder, section, source.backgrounds.back(), error)) return false;
@@ -332,7 +337,7 @@ std::vector<uint8_t> WriteGameBody(const GameSource& g) {
   WriteEmptyList(s, 800);  // sounds
   WriteSprites(s, g.sprites);
   WriteBackgrounds(s, g.backgrounds);
-  WriteEmptyList(s, 800);  // paths
+  WritePaths(s, g.paths);
   s.WriteInteger(800);     // scripts
   s.WriteInteger(static_cast<int32_t>(g.scripts.size()));
   for (const auto& [name, code] : g.scripts) {

@@ -10,6 +10,7 @@
 #include "tools/qvpack/BackgroundSource.h"
 #include "tools/qvpack/Manifest.h"
 #include "tools/qvpack/ObjectSource.h"
+#include "tools/qvpack/PathSource.h"
 #include "tools/qvpack/RoomSource.h"
 #include "tools/qvpack/SpriteSource.h"
 #include "tools/qvpack/FontSource.h"
@@ -68,6 +69,7 @@ struct GameSource {
   std::vector<SpriteSource> sprites;
   std::vector<FontSource> fonts;
   std::vector<BackgroundSource> backgrounds;
+  std::vector<PathSource> paths;
   // A time line is read like an object: its name and, as events, its moments (the
   // event number is the step).
   std::vector<ObjectSource> time_lines;
