@@ -4,9 +4,9 @@
 
 namespace platform::gfx {
 
-namespace {
-
 bool VideoReady() { return SDL_WasInit(SDL_INIT_VIDEO) != 0; }
+
+namespace {
 
 bool Matches(const DisplaySettings& mode, int32_t w, int32_t h, int32_t f, int32_t bpp) {
   return (w < 1 || mode.width == w) && (h < 1 || mode.height == h) &&

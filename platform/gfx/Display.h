@@ -7,6 +7,9 @@
 
 namespace platform::gfx {
 
+// Whether the video system is running (displays, windows and the mouse can be asked).
+bool VideoReady();
+
 struct DisplaySettings {
   int32_t width, height, frequency, bitsPerPixel;
 };

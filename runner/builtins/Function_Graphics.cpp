@@ -24,11 +24,16 @@
 #include "runner/core/Run_Global.h"
 #include "runner/core/Sprite_Main.h"
 #include "runner/core/Support_Number.h"
+#include "runner/core/Option_Main.h"
 #include "runner/render/Graphics_D3D.h"
+#include "runner/render/Graphics_Display.h"
 #include "runner/render/Graphics_Surface.h"
+#include "runner/render/Graphics_Sync.h"
+#include "runner/render/Graphics_Texture.h"
 #include "runner/render/Graphics_Draw.h"
 #include "runner/render/Graphics_Text.h"
 #include "runner/render/Graphics_Window.h"
+#include "runner/render/Room_Draw.h"
 #include "runner/script/Code_Error.h"
 #include "runner/script/Code_Function.h"
 
@@ -835,70 +840,284 @@ void surface_copy_part(CInstance*, CInstance*, int32_t, const RValue* args, RVal
 
 // ---- End of surfaces
 
+// ---- Display, window and screen ---------------------------------------------------------
+//
+// Flags are true from 0.5; numbers are rounded (halves to even) except the region scale.
+// Getters of flags give 1 or 0.
+namespace window_builtins {
+
+using draw_builtins::Flag;
+using draw_builtins::Int;
+using draw_builtins::Num;
+
+void Real(RValue& result, double value) { result.SetReal(value); }
+void Truth(RValue& result, bool value) { result.SetReal(value ? 1 : 0); }
+
+// Every display change resets the device, whether the change was made or not; the
+// reset frees every surface.
+void ChangedDisplay(RValue& result, bool changed) {
+  Truth(result, changed);
+  ResetDevice();
+}
+
+void display_get_width(CInstance*, CInstance*, int32_t, const RValue*, RValue& r) { Real(r, GetDisplayWidth()); }
+void display_get_height(CInstance*, CInstance*, int32_t, const RValue*, RValue& r) { Real(r, GetDisplayHeight()); }
+void display_get_colordepth(CInstance*, CInstance*, int32_t, const RValue*, RValue& r) {
+  Real(r, GetDisplayColorDepth());
+}
+void display_get_frequency(CInstance*, CInstance*, int32_t, const RValue*, RValue& r) {
+  Real(r, GetDisplayFrequency());
+}
+void display_set_size(CInstance*, CInstance*, int32_t, const RValue* a, RValue& r) {
+  ChangedDisplay(r, SetDisplaySize(Int(a, 0), Int(a, 1)));
+}
+void display_set_colordepth(CInstance*, CInstance*, int32_t, const RValue* a, RValue& r) {
+  ChangedDisplay(r, SetDisplayColorDepth(Int(a, 0)));
+}
+void display_set_frequency(CInstance*, CInstance*, int32_t, const RValue* a, RValue& r) {
+  ChangedDisplay(r, SetDisplayFrequency(Int(a, 0)));
+}
+void display_set_all(CInstance*, CInstance*, int32_t, const RValue* a, RValue& r) {
+  ChangedDisplay(r, SetDisplayMode(Int(a, 0), Int(a, 1), Int(a, 2), Int(a, 3)));
+}
+void display_test_all(CInstance*, CInstance*, int32_t, const RValue* a, RValue& r) {
+  Truth(r, TestDisplayMode(Int(a, 0), Int(a, 1), Int(a, 2), Int(a, 3)));
+}
+void display_reset(CInstance*, CInstance*, int32_t, const RValue*, RValue&) {
+  ResetDisplay();
+  ResetDevice();
+}
+void display_mouse_get_x(CInstance*, CInstance*, int32_t, const RValue*, RValue& r) { Real(r, GetDisplayMouseX()); }
+void display_mouse_get_y(CInstance*, CInstance*, int32_t, const RValue*, RValue& r) { Real(r, GetDisplayMouseY()); }
+void display_mouse_set(CInstance*, CInstance*, int32_t, const RValue* a, RValue&) {
+  SetDisplayMouse(Int(a, 0), Int(a, 1));
+}
+
+void window_set_visible(CInstance*, CInstance*, int32_t, const RValue* a, RValue&) { SetWindowVisible(Flag(a, 0)); }
+void window_get_visible(CInstance*, CInstance*, int32_t, const RValue*, RValue& r) { Truth(r, GetWindowVisible()); }
+void window_set_fullscreen(CInstance*, CInstance*, int32_t, const RValue* a, RValue&) {
+  SetWindowFullscreen(Flag(a, 0));
+}
+void window_get_fullscreen(CInstance*, CInstance*, int32_t, const RValue*, RValue& r) {
+  Truth(r, GetWindowFullscreen());
+}
+void window_set_showborder(CInstance*, CInstance*, int32_t, const RValue* a, RValue&) {
+  SetWindowShowBorder(Flag(a, 0));
+}
+void window_get_showborder(CInstance*, CInstance*, int32_t, const RValue*, RValue& r) {
+  Truth(r, GetWindowShowBorder());
+}
+void window_set_showicons(CInstance*, CInstance*, int32_t, const RValue* a, RValue&) {
+  SetWindowShowIcons(Flag(a, 0));
+}
+void window_get_showicons(CInstance*, CInstance*, int32_t, const RValue*, RValue& r) {
+  Truth(r, GetWindowShowIcons());
+}
+void window_set_stayontop(CInstance*, CInstance*, int32_t, const RValue* a, RValue&) {
+  SetWindowStayOnTop(Flag(a, 0));
+}
+void window_get_stayontop(CInstance*, CInstance*, int32_t, const RValue*, RValue& r) {
+  Truth(r, GetWindowStayOnTop());
+}
+void window_set_sizeable(CInstance*, CInstance*, int32_t, const RValue* a, RValue&) {
+  SetWindowSizeable(Flag(a, 0));
+}
+void window_get_sizeable(CInstance*, CInstance*, int32_t, const RValue*, RValue& r) {
+  Truth(r, GetWindowSizeable());
+}
+void window_set_caption(CInstance*, CInstance*, int32_t, const RValue* a, RValue&) { SetWindowCaption(a[0].str); }
+void window_get_caption(CInstance*, CInstance*, int32_t, const RValue*, RValue& r) {
+  std::string caption;
+  GetWindowCaption(caption);
+  r.SetString(caption);
+}
+// Also records whether a cursor is shown, which a restart of the game goes back to.
+void window_set_cursor(CInstance*, CInstance*, int32_t, const RValue* a, RValue&) {
+  const int32_t cursor = Int(a, 0);
+  SetWindowCursor(cursor);
+  GameSettings.ShowMouseCursor = cursor != -1;
+}
+void window_get_cursor(CInstance*, CInstance*, int32_t, const RValue*, RValue& r) { Real(r, GetWindowCursor()); }
+void window_set_color(CInstance*, CInstance*, int32_t, const RValue* a, RValue&) { SetWindowColor(Int(a, 0)); }
+void window_get_color(CInstance*, CInstance*, int32_t, const RValue*, RValue& r) { Real(r, GetWindowColor()); }
+void window_set_position(CInstance*, CInstance*, int32_t, const RValue* a, RValue&) {
+  SetWindowPosition(Int(a, 0), Int(a, 1));
+}
+void window_set_size(CInstance*, CInstance*, int32_t, const RValue* a, RValue&) {
+  SetWindowSize(Int(a, 0), Int(a, 1));
+}
+void window_set_rectangle(CInstance*, CInstance*, int32_t, const RValue* a, RValue&) {
+  SetWindowRectangle(Int(a, 0), Int(a, 1), Int(a, 2), Int(a, 3));
+}
+void window_center(CInstance*, CInstance*, int32_t, const RValue*, RValue&) { CenterWindow(); }
+void window_default(CInstance*, CInstance*, int32_t, const RValue*, RValue&) { ResetWindowToDefault(); }
+void window_get_x(CInstance*, CInstance*, int32_t, const RValue*, RValue& r) { Real(r, GetWindowX()); }
+void window_get_y(CInstance*, CInstance*, int32_t, const RValue*, RValue& r) { Real(r, GetWindowY()); }
+void window_get_width(CInstance*, CInstance*, int32_t, const RValue*, RValue& r) { Real(r, GetWindowWidth()); }
+void window_get_height(CInstance*, CInstance*, int32_t, const RValue*, RValue& r) { Real(r, GetWindowHeight()); }
+void window_set_region_size(CInstance*, CInstance*, int32_t, const RValue* a, RValue&) {
+  SetWindowRegionSize(Int(a, 0), Int(a, 1), Flag(a, 2));
+}
+void window_get_region_width(CInstance*, CInstance*, int32_t, const RValue*, RValue& r) {
+  Real(r, GetWindowRegionWidth());
+}
+void window_get_region_height(CInstance*, CInstance*, int32_t, const RValue*, RValue& r) {
+  Real(r, GetWindowRegionHeight());
+}
+void window_set_region_scale(CInstance*, CInstance*, int32_t, const RValue* a, RValue&) {
+  SetWindowRegionScale(Num(a, 0), Flag(a, 1));
+}
+void window_get_region_scale(CInstance*, CInstance*, int32_t, const RValue*, RValue& r) {
+  Real(r, GetWindowRegionScale());
+}
+void window_mouse_get_x(CInstance*, CInstance*, int32_t, const RValue*, RValue& r) { Real(r, GetWindowMouseX()); }
+void window_mouse_get_y(CInstance*, CInstance*, int32_t, const RValue*, RValue& r) { Real(r, GetWindowMouseY()); }
+void window_mouse_set(CInstance*, CInstance*, int32_t, const RValue* a, RValue&) {
+  SetWindowMouse(Int(a, 0), Int(a, 1));
+}
+void window_view_mouse_get_x(CInstance*, CInstance*, int32_t, const RValue* a, RValue& r) {
+  Real(r, GetWindowViewMouseX(Int(a, 0)));
+}
+void window_view_mouse_get_y(CInstance*, CInstance*, int32_t, const RValue* a, RValue& r) {
+  Real(r, GetWindowViewMouseY(Int(a, 0)));
+}
+void window_view_mouse_set(CInstance*, CInstance*, int32_t, const RValue* a, RValue&) {
+  SetWindowViewMouse(Int(a, 0), Int(a, 1), Int(a, 2));
+}
+void window_views_mouse_get_x(CInstance*, CInstance*, int32_t, const RValue*, RValue& r) {
+  Real(r, GetWindowViewsMouseX());
+}
+void window_views_mouse_get_y(CInstance*, CInstance*, int32_t, const RValue*, RValue& r) {
+  Real(r, GetWindowViewsMouseY());
+}
+void window_views_mouse_set(CInstance*, CInstance*, int32_t, const RValue* a, RValue&) {
+  SetWindowViewsMouse(Int(a, 0), Int(a, 1));
+}
+void set_synchronization(CInstance*, CInstance*, int32_t, const RValue* a, RValue&) {
+  SetSynchronization(Flag(a, 0));
+}
+void set_automatic_draw(CInstance*, CInstance*, int32_t, const RValue* a, RValue&) { AutomaticDraw = Flag(a, 0); }
+void screen_redraw(CInstance*, CInstance*, int32_t, const RValue*, RValue&) {
+  DrawRoom();
+  EndFrame();
+  BeginFrame();
+}
+void screen_refresh(CInstance*, CInstance*, int32_t, const RValue*, RValue&) { PresentFrame(); }
+void screen_wait_vsync(CInstance*, CInstance*, int32_t, const RValue*, RValue&) { WaitScreenVsync(); }
+
+}  // namespace window_builtins
+
+// ---- Textures ---------------------------------------------------------------------------
+namespace texture_builtins {
+
+using draw_builtins::Flag;
+using draw_builtins::Int;
+
+void sprite_get_texture(CInstance* self, CInstance*, int32_t, const RValue* a, RValue& r) {
+  int32_t subimage = Int(a, 1);
+  if (subimage < 0) subimage = self ? FloorToInt(self->image_index) : 0;
+  const CSprite* s = GetSprite(Int(a, 0));
+  if (!s) {
+    ShowRuntimeError("Trying to get texture from non-existing sprite.", false);
+    return;
+  }
+  r.SetReal(s->GetTexture(subimage));
+}
+void background_get_texture(CInstance*, CInstance*, int32_t, const RValue* a, RValue& r) {
+  const CBackground* b = GetBackground(Int(a, 0));
+  if (!b) {
+    ShowRuntimeError("Trying to get texture from non-existing background.", false);
+    return;
+  }
+  r.SetReal(b->GetTexture());
+}
+void texture_exists(CInstance*, CInstance*, int32_t, const RValue* a, RValue& r) {
+  r.SetReal(TextureExists(Int(a, 0)) ? 1 : 0);
+}
+void texture_set_interpolation(CInstance*, CInstance*, int32_t, const RValue* a, RValue&) {
+  SetTextureInterpolation(Flag(a, 0));
+}
+void texture_set_blending(CInstance*, CInstance*, int32_t, const RValue* a, RValue&) {
+  SetTextureBlending(Flag(a, 0));
+}
+void texture_set_repeat(CInstance*, CInstance*, int32_t, const RValue* a, RValue&) { SetTextureRepeat(Flag(a, 0)); }
+void texture_get_width(CInstance*, CInstance*, int32_t, const RValue* a, RValue& r) {
+  r.SetReal(GetTextureWidth(Int(a, 0)));
+}
+void texture_get_height(CInstance*, CInstance*, int32_t, const RValue* a, RValue& r) {
+  r.SetReal(GetTextureHeight(Int(a, 0)));
+}
+void texture_preload(CInstance*, CInstance*, int32_t, const RValue* a, RValue&) { PreloadTexture(Int(a, 0)); }
+void texture_set_priority(CInstance*, CInstance*, int32_t, const RValue* a, RValue&) {
+  SetTexturePriority(Int(a, 0), Int(a, 1));
+}
+
+}  // namespace texture_builtins
+
 // name, handler, argument count (-1: any number). The order fixes the ids 198 to 403.
 constexpr BuiltinTableEntry kGraphicsFunctions[] = {
     // Display
-    {"display_get_width", NotAvailable<"display_get_width">, 0},
-    {"display_get_height", NotAvailable<"display_get_height">, 0},
-    {"display_get_colordepth", NotAvailable<"display_get_colordepth">, 0},
-    {"display_get_frequency", NotAvailable<"display_get_frequency">, 0},
-    {"display_set_size", NotAvailable<"display_set_size">, 2},
-    {"display_set_colordepth", NotAvailable<"display_set_colordepth">, 1},
-    {"display_set_frequency", NotAvailable<"display_set_frequency">, 1},
-    {"display_set_all", NotAvailable<"display_set_all">, 4},
-    {"display_test_all", NotAvailable<"display_test_all">, 4},
-    {"display_reset", NotAvailable<"display_reset">, 0},
-    {"display_mouse_get_x", NotAvailable<"display_mouse_get_x">, 0},
-    {"display_mouse_get_y", NotAvailable<"display_mouse_get_y">, 0},
-    {"display_mouse_set", NotAvailable<"display_mouse_set">, 2},
+    {"display_get_width", window_builtins::display_get_width, 0},
+    {"display_get_height", window_builtins::display_get_height, 0},
+    {"display_get_colordepth", window_builtins::display_get_colordepth, 0},
+    {"display_get_frequency", window_builtins::display_get_frequency, 0},
+    {"display_set_size", window_builtins::display_set_size, 2},
+    {"display_set_colordepth", window_builtins::display_set_colordepth, 1},
+    {"display_set_frequency", window_builtins::display_set_frequency, 1},
+    {"display_set_all", window_builtins::display_set_all, 4},
+    {"display_test_all", window_builtins::display_test_all, 4},
+    {"display_reset", window_builtins::display_reset, 0},
+    {"display_mouse_get_x", window_builtins::display_mouse_get_x, 0},
+    {"display_mouse_get_y", window_builtins::display_mouse_get_y, 0},
+    {"display_mouse_set", window_builtins::display_mouse_set, 2},
 
     // Window, screen and synchronisation
-    {"window_set_visible", NotAvailable<"window_set_visible">, 1},
-    {"window_get_visible", NotAvailable<"window_get_visible">, 0},
-    {"window_set_fullscreen", NotAvailable<"window_set_fullscreen">, 1},
-    {"window_get_fullscreen", NotAvailable<"window_get_fullscreen">, 0},
-    {"window_set_showborder", NotAvailable<"window_set_showborder">, 1},
-    {"window_get_showborder", NotAvailable<"window_get_showborder">, 0},
-    {"window_set_showicons", NotAvailable<"window_set_showicons">, 1},
-    {"window_get_showicons", NotAvailable<"window_get_showicons">, 0},
-    {"window_set_stayontop", NotAvailable<"window_set_stayontop">, 1},
-    {"window_get_stayontop", NotAvailable<"window_get_stayontop">, 0},
-    {"window_set_sizeable", NotAvailable<"window_set_sizeable">, 1},
-    {"window_get_sizeable", NotAvailable<"window_get_sizeable">, 0},
-    {"window_set_caption", NotAvailable<"window_set_caption">, 1},
-    {"window_get_caption", NotAvailable<"window_get_caption">, 0},
-    {"window_set_cursor", NotAvailable<"window_set_cursor">, 1},
-    {"window_get_cursor", NotAvailable<"window_get_cursor">, 0},
-    {"window_set_color", NotAvailable<"window_set_color">, 1},
-    {"window_get_color", NotAvailable<"window_get_color">, 0},
-    {"window_set_position", NotAvailable<"window_set_position">, 2},
-    {"window_set_size", NotAvailable<"window_set_size">, 2},
-    {"window_set_rectangle", NotAvailable<"window_set_rectangle">, 4},
-    {"window_center", NotAvailable<"window_center">, 0},
-    {"window_default", NotAvailable<"window_default">, 0},
-    {"window_get_x", NotAvailable<"window_get_x">, 0},
-    {"window_get_y", NotAvailable<"window_get_y">, 0},
-    {"window_get_width", NotAvailable<"window_get_width">, 0},
-    {"window_get_height", NotAvailable<"window_get_height">, 0},
-    {"window_set_region_size", NotAvailable<"window_set_region_size">, 3},
-    {"window_get_region_width", NotAvailable<"window_get_region_width">, 0},
-    {"window_get_region_height", NotAvailable<"window_get_region_height">, 0},
-    {"window_set_region_scale", NotAvailable<"window_set_region_scale">, 2},
-    {"window_get_region_scale", NotAvailable<"window_get_region_scale">, 0},
-    {"window_mouse_get_x", NotAvailable<"window_mouse_get_x">, 0},
-    {"window_mouse_get_y", NotAvailable<"window_mouse_get_y">, 0},
-    {"window_mouse_set", NotAvailable<"window_mouse_set">, 2},
-    {"window_view_mouse_get_x", NotAvailable<"window_view_mouse_get_x">, 1},
-    {"window_view_mouse_get_y", NotAvailable<"window_view_mouse_get_y">, 1},
-    {"window_view_mouse_set", NotAvailable<"window_view_mouse_set">, 3},
-    {"window_views_mouse_get_x", NotAvailable<"window_views_mouse_get_x">, 0},
-    {"window_views_mouse_get_y", NotAvailable<"window_views_mouse_get_y">, 0},
-    {"window_views_mouse_set", NotAvailable<"window_views_mouse_set">, 2},
-    {"set_synchronization", NotAvailable<"set_synchronization">, 1},
-    {"set_automatic_draw", NotAvailable<"set_automatic_draw">, 1},
-    {"screen_redraw", NotAvailable<"screen_redraw">, 0},
-    {"screen_refresh", NotAvailable<"screen_refresh">, 0},
-    {"screen_wait_vsync", NotAvailable<"screen_wait_vsync">, 0},
+    {"window_set_visible", window_builtins::window_set_visible, 1},
+    {"window_get_visible", window_builtins::window_get_visible, 0},
+    {"window_set_fullscreen", window_builtins::window_set_fullscreen, 1},
+    {"window_get_fullscreen", window_builtins::window_get_fullscreen, 0},
+    {"window_set_showborder", window_builtins::window_set_showborder, 1},
+    {"window_get_showborder", window_builtins::window_get_showborder, 0},
+    {"window_set_showicons", window_builtins::window_set_showicons, 1},
+    {"window_get_showicons", window_builtins::window_get_showicons, 0},
+    {"window_set_stayontop", window_builtins::window_set_stayontop, 1},
+    {"window_get_stayontop", window_builtins::window_get_stayontop, 0},
+    {"window_set_sizeable", window_builtins::window_set_sizeable, 1},
+    {"window_get_sizeable", window_builtins::window_get_sizeable, 0},
+    {"window_set_caption", window_builtins::window_set_caption, 1},
+    {"window_get_caption", window_builtins::window_get_caption, 0},
+    {"window_set_cursor", window_builtins::window_set_cursor, 1},
+    {"window_get_cursor", window_builtins::window_get_cursor, 0},
+    {"window_set_color", window_builtins::window_set_color, 1},
+    {"window_get_color", window_builtins::window_get_color, 0},
+    {"window_set_position", window_builtins::window_set_position, 2},
+    {"window_set_size", window_builtins::window_set_size, 2},
+    {"window_set_rectangle", window_builtins::window_set_rectangle, 4},
+    {"window_center", window_builtins::window_center, 0},
+    {"window_default", window_builtins::window_default, 0},
+    {"window_get_x", window_builtins::window_get_x, 0},
+    {"window_get_y", window_builtins::window_get_y, 0},
+    {"window_get_width", window_builtins::window_get_width, 0},
+    {"window_get_height", window_builtins::window_get_height, 0},
+    {"window_set_region_size", window_builtins::window_set_region_size, 3},
+    {"window_get_region_width", window_builtins::window_get_region_width, 0},
+    {"window_get_region_height", window_builtins::window_get_region_height, 0},
+    {"window_set_region_scale", window_builtins::window_set_region_scale, 2},
+    {"window_get_region_scale", window_builtins::window_get_region_scale, 0},
+    {"window_mouse_get_x", window_builtins::window_mouse_get_x, 0},
+    {"window_mouse_get_y", window_builtins::window_mouse_get_y, 0},
+    {"window_mouse_set", window_builtins::window_mouse_set, 2},
+    {"window_view_mouse_get_x", window_builtins::window_view_mouse_get_x, 1},
+    {"window_view_mouse_get_y", window_builtins::window_view_mouse_get_y, 1},
+    {"window_view_mouse_set", window_builtins::window_view_mouse_set, 3},
+    {"window_views_mouse_get_x", window_builtins::window_views_mouse_get_x, 0},
+    {"window_views_mouse_get_y", window_builtins::window_views_mouse_get_y, 0},
+    {"window_views_mouse_set", window_builtins::window_views_mouse_set, 2},
+    {"set_synchronization", window_builtins::set_synchronization, 1},
+    {"set_automatic_draw", window_builtins::set_automatic_draw, 1},
+    {"screen_redraw", window_builtins::screen_redraw, 0},
+    {"screen_refresh", window_builtins::screen_refresh, 0},
+    {"screen_wait_vsync", window_builtins::screen_wait_vsync, 0},
     {"screen_save", NotAvailable<"screen_save">, 1},
     {"screen_save_part", NotAvailable<"screen_save_part">, 5},
 
@@ -952,16 +1171,16 @@ constexpr BuiltinTableEntry kGraphicsFunctions[] = {
     {"draw_vertex_texture_color", draw_builtins::draw_vertex_texture_color, 6},
 
     // Textures
-    {"sprite_get_texture", NotAvailable<"sprite_get_texture">, 2},
-    {"background_get_texture", NotAvailable<"background_get_texture">, 1},
-    {"texture_exists", NotAvailable<"texture_exists">, 1},
-    {"texture_set_interpolation", NotAvailable<"texture_set_interpolation">, 1},
-    {"texture_set_blending", NotAvailable<"texture_set_blending">, 1},
-    {"texture_set_repeat", NotAvailable<"texture_set_repeat">, 1},
-    {"texture_get_width", NotAvailable<"texture_get_width">, 1},
-    {"texture_get_height", NotAvailable<"texture_get_height">, 1},
-    {"texture_preload", NotAvailable<"texture_preload">, 1},
-    {"texture_set_priority", NotAvailable<"texture_set_priority">, 2},
+    {"sprite_get_texture", texture_builtins::sprite_get_texture, 2},
+    {"background_get_texture", texture_builtins::background_get_texture, 1},
+    {"texture_exists", texture_builtins::texture_exists, 1},
+    {"texture_set_interpolation", texture_builtins::texture_set_interpolation, 1},
+    {"texture_set_blending", texture_builtins::texture_set_blending, 1},
+    {"texture_set_repeat", texture_builtins::texture_set_repeat, 1},
+    {"texture_get_width", texture_builtins::texture_get_width, 1},
+    {"texture_get_height", texture_builtins::texture_get_height, 1},
+    {"texture_preload", texture_builtins::texture_preload, 1},
+    {"texture_set_priority", texture_builtins::texture_set_priority, 2},
 
     // Text
     {"draw_set_font", text_builtins::draw_set_font, 1},

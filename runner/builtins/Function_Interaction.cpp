@@ -4,8 +4,6 @@
 // its lines' handlers as it is built.
 #include "runner/builtins/Function_Interaction.h"
 
-#include <SDL2/SDL.h>
-
 #include <array>
 #include <cstdint>
 
@@ -150,10 +148,7 @@ void mouse_wait(CInstance*, CInstance*, int32_t, const RValue*, RValue&) {
 
 // The keys the game makes itself go to the game window as events, like keys the player
 // types; they reach the tables only through its handlers.
-uint32_t GameWindowId() {
-  SDL_Window* window = GetWindowHandle();
-  return window ? SDL_GetWindowID(window) : 0;
-}
+uint32_t GameWindowId() { return GetWindowId(); }
 
 void keyboard_check_direct(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
   SetFlag(result, platform::KeyIsDown(RoundToInt(args[0].real)));

@@ -1,7 +1,5 @@
 #include "runner/core/Run_Main.h"
 
-#include <SDL.h>
-
 #include <cmath>
 #include <filesystem>
 
@@ -70,9 +68,8 @@ bool RequestPending() { return RoomRequest != ROOM_REQUEST_NONE || GameAborting;
 // active, so input fed through the automation seam is not cleared.
 bool GameWindowActive() {
   if (platform::App().Headless()) return true;
-  SDL_Window* window = GetWindowHandle();
-  if (!window) return true;
-  return (SDL_GetWindowFlags(window) & SDL_WINDOW_INPUT_FOCUS) != 0;
+  if (!GetWindowHandle()) return true;
+  return GetWindowHasFocus();
 }
 
 // Compiles text as statements and runs it for self; the errors go to the reporter as

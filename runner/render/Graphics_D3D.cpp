@@ -1,12 +1,11 @@
 #include "runner/render/Graphics_D3D.h"
 
-#include <SDL2/SDL.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
 #include "platform/app/Dialog.h"
+#include "platform/gfx/Display.h"
 #include "runner/render/Graphics_3D.h"
 #include "runner/render/Graphics_D3DX8.h"
 #include "runner/render/Graphics_Display.h"
@@ -93,7 +92,7 @@ bool InitDirect3D(SDL_Window* window, int32_t width, int32_t height, bool synchr
         "your display properties and run again.");
     return false;
   }
-  if (!SDL_WasInit(SDL_INIT_VIDEO) || !window) {
+  if (!platform::gfx::VideoReady() || !window) {
     ShowDeviceMessage(
         "Failed to initialize Direct3D. Old graphics cards do not support this. Also make sure version "
         "8.0 or later of DirectX is installed on your machine.");

@@ -1,6 +1,7 @@
 #include "runner/render/Graphics_Display.h"
 
 #include "platform/gfx/Display.h"
+#include "runner/render/Graphics_Window.h"
 
 namespace qv {
 
@@ -35,13 +36,13 @@ int32_t ResetDisplay() { return 0; }
 
 int32_t GetDisplayMouseX() {
   int32_t x = 0, y = 0;
-  platform::gfx::GetGlobalMouse(x, y);
+  GetScreenMouse(x, y);
   return x;
 }
 
 int32_t GetDisplayMouseY() {
   int32_t x = 0, y = 0;
-  platform::gfx::GetGlobalMouse(x, y);
+  GetScreenMouse(x, y);
   return y;
 }
 

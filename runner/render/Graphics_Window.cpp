@@ -1,13 +1,13 @@
 #include "runner/render/Graphics_Window.h"
 
-#include <SDL2/SDL.h>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
 
 #include "platform/app/Form.h"
 #include "platform/app/Input.h"
+#include "platform/app/WindowControl.h"
+#include "platform/gfx/Display.h"
 #include "runner/core/IO_Main.h"
 #include "runner/core/Support_Number.h"
 #include "runner/render/Graphics_D3D.h"
@@ -18,11 +18,11 @@ namespace qv {
 namespace {
 
 platform::Form* GameForm = nullptr;
-SDL_Window* GameWindow = nullptr;
 bool ShowBorder = true;
 bool ShowIcons = true;
 bool Fullscreen = false;
 bool Sizeable = true;
+bool StayOnTop = false;
 int32_t RememberedX = 100, RememberedY = 100;
 int32_t RememberedWidth = 640, RememberedHeight = 480;
 int32_t FrameWidth = 8, FrameHeight = 32;
@@ -31,7 +31,6 @@ int32_t RegionWidth = 640, RegionHeight = 480;
 double RegionScale = 1.0;
 int32_t WindowColor = 0;
 int32_t WindowCursor = 0;
-SDL_Cursor* CursorShape = nullptr;
 
 struct RViewMapping {
   bool used = false;
@@ -44,19 +43,21 @@ int32_t ViewMappingCount = 0;
 
 void ClientOrigin(int32_t& x, int32_t& y) {
   int ix = RememberedX, iy = RememberedY;
-  if (GameWindow) SDL_GetWindowPosition(GameWindow, &ix, &iy);
+  if (GameForm) platform::GetWindowPosition(*GameForm, ix, iy);
   x = ix;
   y = iy;
 }
 
 void ClientSize(int32_t& w, int32_t& h) {
   int iw = RememberedWidth, ih = RememberedHeight;
-  if (GameWindow) SDL_GetWindowSize(GameWindow, &iw, &ih);
+  if (GameForm) platform::GetWindowClientSize(*GameForm, iw, ih);
   w = iw;
   h = ih;
 }
 
-void Cursor(int32_t& x, int32_t& y) {
+}  // namespace
+
+void GetScreenMouse(int32_t& x, int32_t& y) {
   int mx = 0, my = 0;
   if (platform::AutomationMousePosition(mx, my)) {
     // The automation seam moves the mouse in the client area.
@@ -66,10 +67,10 @@ void Cursor(int32_t& x, int32_t& y) {
     y = my + oy;
     return;
   }
-  if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_GetGlobalMouseState(&mx, &my);
-  x = mx;
-  y = my;
+  platform::gfx::GetGlobalMouse(x, y);
 }
+
+namespace {
 
 // The scale in force for a client area: the fixed one, or the largest that fits.
 double EffectiveScale(int32_t cw, int32_t ch) {
@@ -78,47 +79,46 @@ double EffectiveScale(int32_t cw, int32_t ch) {
 }
 
 void UpdateMinimumSize() {
-  if (!GameWindow) return;
+  if (!GameForm) return;
   if (RegionScale > 0)
-    SDL_SetWindowMinimumSize(GameWindow, std::max(1, RoundToInt(RegionWidth * RegionScale)),
-                             std::max(1, RoundToInt(RegionHeight * RegionScale)));
+    platform::SetWindowMinimumClientSize(*GameForm, RoundToInt(RegionWidth * RegionScale),
+                                         RoundToInt(RegionHeight * RegionScale));
   else
-    SDL_SetWindowMinimumSize(GameWindow, 1, 1);
+    platform::SetWindowMinimumClientSize(*GameForm, 1, 1);
 }
 
 void StoreWindowRect() {
   if (Fullscreen || ApplyingStyle) return;
   ClientOrigin(RememberedX, RememberedY);
   ClientSize(RememberedWidth, RememberedHeight);
-  if (GameWindow) {
-    int top = 0, left = 0, bottom = 0, right = 0;
-    if (SDL_GetWindowBordersSize(GameWindow, &top, &left, &bottom, &right) == 0) {
-      FrameWidth = left + right;
-      FrameHeight = top + bottom;
+  if (GameForm) {
+    int w = 0, h = 0;
+    if (platform::GetWindowFrameSize(*GameForm, w, h)) {
+      FrameWidth = w;
+      FrameHeight = h;
     }
   }
 }
 
 void ApplyWindowStyle() {
   ApplyingStyle = true;
-  if (GameWindow) {
+  if (GameForm) {
     if (Fullscreen) {
-      SDL_SetWindowFullscreen(GameWindow, SDL_WINDOW_FULLSCREEN_DESKTOP);
+      platform::SetWindowFullscreen(*GameForm, true);
     } else {
-      SDL_SetWindowFullscreen(GameWindow, 0);
-      SDL_SetWindowBordered(GameWindow, ShowBorder ? SDL_TRUE : SDL_FALSE);
+      platform::SetWindowFullscreen(*GameForm, false);
+      platform::SetWindowBordered(*GameForm, ShowBorder);
       // Caption buttons follow the window manager; only whether the frame sizes is ours.
-      SDL_SetWindowResizable(GameWindow, ShowBorder && Sizeable ? SDL_TRUE : SDL_FALSE);
+      platform::SetWindowResizable(*GameForm, ShowBorder && Sizeable);
       UpdateMinimumSize();
-      SDL_SetWindowSize(GameWindow, std::max(1, RememberedWidth), std::max(1, RememberedHeight));
-      SDL_SetWindowPosition(GameWindow, RememberedX, RememberedY);
+      platform::PlaceWindow(*GameForm, RememberedX, RememberedY, RememberedWidth, RememberedHeight);
     }
   }
   ApplyingStyle = false;
 }
 
 void Invalidate() {
-  if (GameWindow) PresentFrame();
+  if (GameForm) PresentFrame();
 }
 
 // A fixed scale raises the remembered client size to the scaled region.
@@ -156,21 +156,23 @@ void RoomToPort(const RViewMapping& m, double x, double y, double& px, double& p
   py = m.yport + m.hport / 2 - ddx * std::sin(t) + ddy * std::cos(t);
 }
 
-SDL_SystemCursor SystemCursor(int32_t cursor) {
+// The system cursor that shows a cursor number.
+platform::SystemCursor SystemCursor(int32_t cursor) {
+  using platform::SystemCursor;
   switch (cursor) {
-    case -3: return SDL_SYSTEM_CURSOR_CROSSHAIR;
-    case -4: return SDL_SYSTEM_CURSOR_IBEAM;
-    case -6: return SDL_SYSTEM_CURSOR_SIZENESW;
-    case -7: return SDL_SYSTEM_CURSOR_SIZENS;
-    case -8: return SDL_SYSTEM_CURSOR_SIZENWSE;
-    case -9: return SDL_SYSTEM_CURSOR_SIZEWE;
-    case -11: return SDL_SYSTEM_CURSOR_WAIT;
+    case -3: return SystemCursor::Crosshair;
+    case -4: return SystemCursor::IBeam;
+    case -6: return SystemCursor::SizeNESW;
+    case -7: return SystemCursor::SizeNS;
+    case -8: return SystemCursor::SizeNWSE;
+    case -9: return SystemCursor::SizeWE;
+    case -11: return SystemCursor::Wait;
     case -13:
-    case -18: return SDL_SYSTEM_CURSOR_NO;
-    case -19: return SDL_SYSTEM_CURSOR_WAITARROW;
-    case -21: return SDL_SYSTEM_CURSOR_HAND;
-    case -22: return SDL_SYSTEM_CURSOR_SIZEALL;
-    default: return SDL_SYSTEM_CURSOR_ARROW;
+    case -18: return SystemCursor::No;
+    case -19: return SystemCursor::WaitArrow;
+    case -21: return SystemCursor::Hand;
+    case -22: return SystemCursor::SizeAll;
+    default: return SystemCursor::Arrow;
   }
 }
 
@@ -178,23 +180,24 @@ SDL_SystemCursor SystemCursor(int32_t cursor) {
 
 void InitGameWindow(platform::Form* form) {
   GameForm = form;
-  GameWindow = form ? form->Window() : nullptr;
+  if (form) form->Window();
   ApplyWindowStyle();
 }
 
 platform::Form* GetGameWindow() { return GameForm; }
-SDL_Window* GetWindowHandle() { return GameWindow; }
+SDL_Window* GetWindowHandle() { return GameForm ? GameForm->Window() : nullptr; }
+uint32_t GetWindowId() { return GameForm ? platform::WindowId(*GameForm) : 0; }
+bool GetWindowHasFocus() { return GameForm && platform::WindowHasInputFocus(*GameForm); }
 
 void HandleGameWindowEvent(const SDL_Event& event) {
-  if (!GameWindow) return;
-  HandleInputEvent(event, SDL_GetWindowID(GameWindow));
-  if (event.type != SDL_WINDOWEVENT || event.window.windowID != SDL_GetWindowID(GameWindow)) return;
-  switch (event.window.event) {
-    case SDL_WINDOWEVENT_EXPOSED:
+  if (!GameForm) return;
+  HandleInputEvent(event, platform::WindowId(*GameForm));
+  switch (platform::ClassifyWindowEvent(*GameForm, event)) {
+    case platform::WindowChange::Exposed:
       PresentFrame();
       break;
-    case SDL_WINDOWEVENT_SIZE_CHANGED:
-    case SDL_WINDOWEVENT_MOVED:
+    case platform::WindowChange::Resized:
+    case platform::WindowChange::Moved:
       StoreWindowRect();
       PresentFrame();
       break;
@@ -211,7 +214,7 @@ void SetWindowVisible(bool visible) {
   StoreWindowRect();
 }
 
-bool GetWindowVisible() { return GameWindow && (SDL_GetWindowFlags(GameWindow) & SDL_WINDOW_SHOWN) != 0; }
+bool GetWindowVisible() { return GameForm && platform::WindowShown(*GameForm); }
 
 void SetWindowFullscreen(bool on) {
   if (on == Fullscreen) return;
@@ -247,12 +250,11 @@ void SetWindowSizeable(bool on) {
 bool GetWindowSizeable() { return Sizeable; }
 
 void SetWindowStayOnTop(bool on) {
-  if (GameWindow) SDL_SetWindowAlwaysOnTop(GameWindow, on ? SDL_TRUE : SDL_FALSE);
+  StayOnTop = on;
+  if (GameForm) platform::SetWindowAlwaysOnTop(*GameForm, on);
 }
 
-bool GetWindowStayOnTop() {
-  return GameWindow && (SDL_GetWindowFlags(GameWindow) & SDL_WINDOW_ALWAYS_ON_TOP) != 0;
-}
+bool GetWindowStayOnTop() { return StayOnTop; }
 
 void SetWindowCaption(const std::string& caption) {
   if (GameForm) GameForm->SetCaption(caption);
@@ -262,17 +264,7 @@ void GetWindowCaption(std::string& caption) { caption = GameForm ? GameForm->Cap
 
 void SetWindowCursor(int32_t cursor) {
   WindowCursor = static_cast<int16_t>(cursor);
-  if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
-  if (WindowCursor == -1) {
-    SDL_ShowCursor(SDL_DISABLE);
-    return;
-  }
-  SDL_ShowCursor(SDL_ENABLE);
-  SDL_Cursor* shape = SDL_CreateSystemCursor(SystemCursor(WindowCursor));
-  if (!shape) return;
-  SDL_SetCursor(shape);
-  if (CursorShape) SDL_FreeCursor(CursorShape);
-  CursorShape = shape;
+  platform::SetMouseCursor(WindowCursor != -1, SystemCursor(WindowCursor));
 }
 
 int32_t GetWindowCursor() { return WindowCursor; }
@@ -417,19 +409,19 @@ void SetRegionMouse(int32_t rx, int32_t ry) {
     sx = ox + (cw / 2 - RoundToInt(RegionWidth * s) / 2) + RoundToInt(rx * s);
     sy = oy + (ch / 2 - RoundToInt(RegionHeight * s) / 2) + RoundToInt(ry * s);
   }
-  if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_WarpMouseGlobal(sx, sy);
+  platform::gfx::SetGlobalMouse(sx, sy);
 }
 
 int32_t GetWindowMouseX() {
   int32_t x, y, ox, oy;
-  Cursor(x, y);
+  GetScreenMouse(x, y);
   ClientOrigin(ox, oy);
   return x - ox;
 }
 
 int32_t GetWindowMouseY() {
   int32_t x, y, ox, oy;
-  Cursor(x, y);
+  GetScreenMouse(x, y);
   ClientOrigin(ox, oy);
   return y - oy;
 }
@@ -437,7 +429,7 @@ int32_t GetWindowMouseY() {
 void SetWindowMouse(int32_t x, int32_t y) {
   int32_t ox, oy;
   ClientOrigin(ox, oy);
-  if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_WarpMouseGlobal(ox + x, oy + y);
+  platform::gfx::SetGlobalMouse(ox + x, oy + y);
 }
 
 void WindowToView(int32_t view, int32_t screenX, int32_t screenY, int32_t& x, int32_t& y) {
@@ -483,14 +475,14 @@ void MapRoomToPort(int32_t view, int32_t& px, int32_t& py, double x, double y) {
 
 int32_t GetWindowViewMouseX(int32_t view) {
   int32_t mx, my, x, y;
-  Cursor(mx, my);
+  GetScreenMouse(mx, my);
   WindowToView(view, mx, my, x, y);
   return x;
 }
 
 int32_t GetWindowViewMouseY(int32_t view) {
   int32_t mx, my, x, y;
-  Cursor(mx, my);
+  GetScreenMouse(mx, my);
   WindowToView(view, mx, my, x, y);
   return y;
 }
@@ -504,14 +496,14 @@ void SetWindowViewMouse(int32_t view, double x, double y) {
 
 int32_t GetWindowViewsMouseX() {
   int32_t mx, my, x, y;
-  Cursor(mx, my);
+  GetScreenMouse(mx, my);
   WindowToViews(mx, my, x, y);
   return x;
 }
 
 int32_t GetWindowViewsMouseY() {
   int32_t mx, my, x, y;
-  Cursor(mx, my);
+  GetScreenMouse(mx, my);
   WindowToViews(mx, my, x, y);
   return y;
 }

@@ -25,6 +25,10 @@ void InitGameWindow(platform::Form* form);
 platform::Form* GetGameWindow();
 // The form's SDL window, null without a game window.
 SDL_Window* GetWindowHandle();
+// The number the window's events name it by, 0 without a game window.
+uint32_t GetWindowId();
+// Whether the game window has the keyboard focus.
+bool GetWindowHasFocus();
 // Events of the game window: its input goes to the input handlers (IO_Main), its
 // window events repaint it and keep its place; other events are ignored.
 void HandleGameWindowEvent(const SDL_Event& event);
@@ -65,6 +69,9 @@ int32_t GetWindowRegionHeight();
 double GetWindowRegionScale();
 void GetWindowRegionRect(int32_t& x, int32_t& y, int32_t& width, int32_t& height);
 
+// The mouse in screen pixels: where the automation seam put it in the client area, else
+// the system's position.
+void GetScreenMouse(int32_t& x, int32_t& y);
 int32_t GetWindowMouseX();
 int32_t GetWindowMouseY();
 void SetWindowMouse(int32_t x, int32_t y);

@@ -1,0 +1,127 @@
+#include "platform/app/WindowControl.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+
+#include "platform/app/Form.h"
+
+namespace platform {
+
+namespace {
+
+SDL_Window* Handle(Form& form) { return form.HasWindow() ? form.Window() : nullptr; }
+
+SDL_SystemCursor ShapeOf(SystemCursor shape) {
+  switch (shape) {
+    case SystemCursor::Crosshair: return SDL_SYSTEM_CURSOR_CROSSHAIR;
+    case SystemCursor::IBeam: return SDL_SYSTEM_CURSOR_IBEAM;
+    case SystemCursor::SizeNESW: return SDL_SYSTEM_CURSOR_SIZENESW;
+    case SystemCursor::SizeNS: return SDL_SYSTEM_CURSOR_SIZENS;
+    case SystemCursor::SizeNWSE: return SDL_SYSTEM_CURSOR_SIZENWSE;
+    case SystemCursor::SizeWE: return SDL_SYSTEM_CURSOR_SIZEWE;
+    case SystemCursor::Wait: return SDL_SYSTEM_CURSOR_WAIT;
+    case SystemCursor::No: return SDL_SYSTEM_CURSOR_NO;
+    case SystemCursor::WaitArrow: return SDL_SYSTEM_CURSOR_WAITARROW;
+    case SystemCursor::Hand: return SDL_SYSTEM_CURSOR_HAND;
+    case SystemCursor::SizeAll: return SDL_SYSTEM_CURSOR_SIZEALL;
+    default: return SDL_SYSTEM_CURSOR_ARROW;
+  }
+}
+
+// The shape last set; SDL keeps using it until it is replaced, so it lives until then.
+SDL_Cursor* CurrentShape = nullptr;
+
+}  // namespace
+
+bool GetWindowPosition(Form& form, int& x, int& y) {
+  SDL_Window* w = Handle(form);
+  if (!w) return false;
+  SDL_GetWindowPosition(w, &x, &y);
+  return true;
+}
+
+bool GetWindowClientSize(Form& form, int& width, int& height) {
+  SDL_Window* w = Handle(form);
+  if (!w) return false;
+  SDL_GetWindowSize(w, &width, &height);
+  return true;
+}
+
+bool GetWindowFrameSize(Form& form, int& width, int& height) {
+  SDL_Window* w = Handle(form);
+  int top = 0, left = 0, bottom = 0, right = 0;
+  if (!w || SDL_GetWindowBordersSize(w, &top, &left, &bottom, &right) != 0) return false;
+  width = left + right;
+  height = top + bottom;
+  return true;
+}
+
+void SetWindowFullscreen(Form& form, bool on) {
+  if (SDL_Window* w = Handle(form)) SDL_SetWindowFullscreen(w, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
+void SetWindowBordered(Form& form, bool on) {
+  if (SDL_Window* w = Handle(form)) SDL_SetWindowBordered(w, on ? SDL_TRUE : SDL_FALSE);
+}
+
+void SetWindowResizable(Form& form, bool on) {
+  if (SDL_Window* w = Handle(form)) SDL_SetWindowResizable(w, on ? SDL_TRUE : SDL_FALSE);
+}
+
+void SetWindowMinimumClientSize(Form& form, int width, int height) {
+  if (SDL_Window* w = Handle(form)) SDL_SetWindowMinimumSize(w, std::max(1, width), std::max(1, height));
+}
+
+void PlaceWindow(Form& form, int x, int y, int width, int height) {
+  SDL_Window* w = Handle(form);
+  if (!w) return;
+  SDL_SetWindowSize(w, std::max(1, width), std::max(1, height));
+  SDL_SetWindowPosition(w, x, y);
+}
+
+void SetWindowAlwaysOnTop(Form& form, bool on) {
+  if (SDL_Window* w = Handle(form)) SDL_SetWindowAlwaysOnTop(w, on ? SDL_TRUE : SDL_FALSE);
+}
+
+bool WindowShown(Form& form) {
+  SDL_Window* w = Handle(form);
+  return w && (SDL_GetWindowFlags(w) & SDL_WINDOW_SHOWN) != 0;
+}
+
+bool WindowHasInputFocus(Form& form) {
+  SDL_Window* w = Handle(form);
+  return w && (SDL_GetWindowFlags(w) & SDL_WINDOW_INPUT_FOCUS) != 0;
+}
+
+uint32_t WindowId(Form& form) {
+  SDL_Window* w = Handle(form);
+  return w ? SDL_GetWindowID(w) : 0;
+}
+
+WindowChange ClassifyWindowEvent(Form& form, const SDL_Event& event) {
+  SDL_Window* w = Handle(form);
+  if (!w || event.type != SDL_WINDOWEVENT || event.window.windowID != SDL_GetWindowID(w)) return WindowChange::None;
+  switch (event.window.event) {
+    case SDL_WINDOWEVENT_EXPOSED: return WindowChange::Exposed;
+    case SDL_WINDOWEVENT_SIZE_CHANGED: return WindowChange::Resized;
+    case SDL_WINDOWEVENT_MOVED: return WindowChange::Moved;
+    default: return WindowChange::None;
+  }
+}
+
+void SetMouseCursor(bool visible, SystemCursor shape) {
+  if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
+  if (!visible) {
+    SDL_ShowCursor(SDL_DISABLE);
+    return;
+  }
+  SDL_ShowCursor(SDL_ENABLE);
+  SDL_Cursor* made = SDL_CreateSystemCursor(ShapeOf(shape));
+  if (!made) return;
+  SDL_SetCursor(made);
+  if (CurrentShape) SDL_FreeCursor(CurrentShape);
+  CurrentShape = made;
+}
+
+}  // namespace platform

@@ -1,0 +1,41 @@
+// Control of a form's window for the game window's style and placement: position and
+// client size, frame size, full screen, border, sizing, stay-on-top, visibility and
+// focus, the window events that move, size or uncover it, and the mouse cursor shape.
+// Every call on a form whose window has not been made does nothing (getters: false).
+#pragma once
+
+#include <cstdint>
+
+union SDL_Event;
+
+namespace platform {
+
+class Form;
+
+// The client area's top-left in screen pixels and its size.
+bool GetWindowPosition(Form& form, int& x, int& y);
+bool GetWindowClientSize(Form& form, int& width, int& height);
+// The sizes the frame adds to the client area, both sides together.
+bool GetWindowFrameSize(Form& form, int& width, int& height);
+// Full screen over the whole desktop, without changing the display mode.
+void SetWindowFullscreen(Form& form, bool on);
+void SetWindowBordered(Form& form, bool on);
+void SetWindowResizable(Form& form, bool on);
+void SetWindowMinimumClientSize(Form& form, int width, int height);
+// Client size (at least 1 x 1) and position.
+void PlaceWindow(Form& form, int x, int y, int width, int height);
+void SetWindowAlwaysOnTop(Form& form, bool on);
+bool WindowShown(Form& form);
+bool WindowHasInputFocus(Form& form);
+// The number that events name the window by; 0 without a window.
+uint32_t WindowId(Form& form);
+
+enum class WindowChange { None, Exposed, Resized, Moved };
+// What a window event does to this form's window; None for any other event.
+WindowChange ClassifyWindowEvent(Form& form, const SDL_Event& event);
+
+enum class SystemCursor { Arrow, Crosshair, IBeam, SizeNESW, SizeNS, SizeNWSE, SizeWE, Wait, No, WaitArrow, Hand, SizeAll };
+// Shows the mouse cursor in the shape, or hides it. Nothing without the video system.
+void SetMouseCursor(bool visible, SystemCursor shape);
+
+}  // namespace platform
