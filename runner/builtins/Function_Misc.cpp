@@ -5,6 +5,7 @@
 #include "runner/builtins/Function_Misc.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <fstream>
@@ -16,6 +17,7 @@
 #include "platform/os/Clipboard.h"
 #include "platform/os/FileSystem.h"
 #include "platform/os/LocalTime.h"
+#include "runner/builtins/Function_File.h"
 #include "runner/builtins/Support_Date.h"
 #include "runner/builtins/Support_Number_Text.h"
 #include "runner/core/Event_Main.h"
@@ -29,6 +31,7 @@
 #include "runner/script/Code_Exec.h"
 #include "runner/script/Code_Function.h"
 #include "runner/script/Code_Variable.h"
+#include "runner/script/Support_DLL.h"
 #include "runner/script/Variable_Main.h"
 #include "runner/windows/Debug_Info.h"
 
@@ -64,6 +67,79 @@ void event_perform_object(CInstance* self, CInstance* other, int32_t, const RVal
   const int32_t object = IntArg(args, 0);
   if (!self || !ObjectExists(object)) return;
   PerformObjectEvent(self, other, object, IntArg(args, 1), IntArg(args, 2));
+}
+
+// ---- DLL calls
+// Every one is refused in secure mode. A type (argument or result) is string when it
+// rounds to 1, else real.
+
+bool DllsRefused() { return SecureModeRefuses(SecureRefusal::UseDlls); }
+
+int32_t DllType(const RValue& v) { return RoundToInt(v.real) == 1 ? DLL_ARG_STRING : DLL_ARG_REAL; }
+
+// Defines through the DLL service; a refused definition is reported and gives -1.
+void DefineReporting(const RValue* args, int32_t call_type, int32_t result_type, const std::array<int32_t, 17>& types,
+                     int32_t count, RValue& result) {
+  const int32_t id = DefineDllFunction(args[0].str, args[1].str, call_type, result_type == DLL_ARG_STRING, types, count);
+  if (id < 0) ShowRuntimeError("Error defining an external function.", false);
+  result.SetReal(id);
+}
+
+void external_define(CInstance*, CInstance*, int32_t argc, const RValue* args, RValue& result) {
+  if (DllsRefused()) return;
+  // DLL name, function name, calling convention, result type, argument count, types.
+  if (argc < 5 || static_cast<int64_t>(argc) != 5 + static_cast<int64_t>(RoundToInt(args[4].real))) {
+    ShowRuntimeError("Wrong number of arguments to external_define()", false);
+    return;
+  }
+  const int32_t count = RoundToInt(args[4].real);
+  if (count > DLL_MAX_ARGUMENTS) {
+    ShowRuntimeError("DLL functions can have at most 16 arguments", false);
+    return;
+  }
+  std::array<int32_t, 17> types{};
+  for (int32_t i = 0; i < count; ++i) types[static_cast<size_t>(i)] = DllType(args[5 + i]);
+  if (count > DLL_MAX_MIXED_ARGUMENTS) {
+    for (int32_t i = 0; i < count; ++i) {
+      if (RoundToInt(args[5 + i].real) != 0) {
+        ShowRuntimeError("DLL functions with more than 4 arguments cannot have string arguments", false);
+        return;
+      }
+    }
+  }
+  DefineReporting(args, RoundToInt(args[2].real), DllType(args[3]), types, count, result);
+}
+
+// external_define0 .. external_define4: DLL name, function name, N types, result type.
+template <int32_t N>
+void ExternalDefineMixed(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  if (DllsRefused()) return;
+  std::array<int32_t, 17> types{};
+  for (int32_t i = 0; i < N; ++i) types[static_cast<size_t>(i)] = DllType(args[2 + i]);
+  DefineReporting(args, DLL_CALL_CDECL, DllType(args[2 + N]), types, N, result);
+}
+
+// external_define5 .. external_define8: DLL name, function name, result type; N reals.
+template <int32_t N>
+void ExternalDefineReals(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  if (DllsRefused()) return;
+  DefineReporting(args, DLL_CALL_CDECL, DllType(args[2]), std::array<int32_t, 17>{}, N, result);
+}
+
+void external_call(CInstance*, CInstance*, int32_t argc, const RValue* args, RValue& result) {
+  if (DllsRefused() || argc < 1) return;
+  CallDllFunction(RoundToInt(args[0].real), argc - 1, args + 1, result);
+}
+
+template <int32_t N>
+void ExternalCallN(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  if (DllsRefused()) return;
+  CallDllFunction(RoundToInt(args[0].real), N, args + 1, result);
+}
+
+void external_free(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  if (DllsRefused()) return;
+  FreeDllLibrary(args[0].str);
 }
 
 // ---- Code execution
@@ -522,27 +598,27 @@ constexpr BuiltinTableEntry kMiscFunctions[] = {
     {"event_perform_object", event_perform_object, 3},
 
     // DLL calls
-    {"external_define", NotAvailable<"external_define">, -1},
-    {"external_call", NotAvailable<"external_call">, -1},
-    {"external_free", NotAvailable<"external_free">, 1},
-    {"external_define0", NotAvailable<"external_define0">, 3},
-    {"external_call0", NotAvailable<"external_call0">, 1},
-    {"external_define1", NotAvailable<"external_define1">, 4},
-    {"external_call1", NotAvailable<"external_call1">, 2},
-    {"external_define2", NotAvailable<"external_define2">, 5},
-    {"external_call2", NotAvailable<"external_call2">, 3},
-    {"external_define3", NotAvailable<"external_define3">, 6},
-    {"external_call3", NotAvailable<"external_call3">, 4},
-    {"external_define4", NotAvailable<"external_define4">, 7},
-    {"external_call4", NotAvailable<"external_call4">, 5},
-    {"external_define5", NotAvailable<"external_define5">, 3},
-    {"external_call5", NotAvailable<"external_call5">, 6},
-    {"external_define6", NotAvailable<"external_define6">, 3},
-    {"external_call6", NotAvailable<"external_call6">, 7},
-    {"external_define7", NotAvailable<"external_define7">, 3},
-    {"external_call7", NotAvailable<"external_call7">, 8},
-    {"external_define8", NotAvailable<"external_define8">, 3},
-    {"external_call8", NotAvailable<"external_call8">, 9},
+    {"external_define", external_define, -1},
+    {"external_call", external_call, -1},
+    {"external_free", external_free, 1},
+    {"external_define0", ExternalDefineMixed<0>, 3},
+    {"external_call0", ExternalCallN<0>, 1},
+    {"external_define1", ExternalDefineMixed<1>, 4},
+    {"external_call1", ExternalCallN<1>, 2},
+    {"external_define2", ExternalDefineMixed<2>, 5},
+    {"external_call2", ExternalCallN<2>, 3},
+    {"external_define3", ExternalDefineMixed<3>, 6},
+    {"external_call3", ExternalCallN<3>, 4},
+    {"external_define4", ExternalDefineMixed<4>, 7},
+    {"external_call4", ExternalCallN<4>, 5},
+    {"external_define5", ExternalDefineReals<5>, 3},
+    {"external_call5", ExternalCallN<5>, 6},
+    {"external_define6", ExternalDefineReals<6>, 3},
+    {"external_call6", ExternalCallN<6>, 7},
+    {"external_define7", ExternalDefineReals<7>, 3},
+    {"external_call7", ExternalCallN<7>, 8},
+    {"external_define8", ExternalDefineReals<8>, 3},
+    {"external_call8", ExternalCallN<8>, 9},
 
     // Code execution and the program
     {"execute_string", execute_string, -1},

@@ -32,6 +32,7 @@
 #include "runner/render/Graphics_Window.h"
 #include "runner/script/Code_Constant.h"
 #include "runner/script/Script_Main.h"
+#include "runner/script/Support_DLL.h"
 #include "runner/windows/Debug_Main.h"
 #include "runner/windows/Help_Main.h"
 
@@ -287,6 +288,7 @@ bool PrepareGraphics() {
 }
 
 void CleanUpRunner() {
+  ShutdownDllFunctions();
   FreeD3DX8Library();
   FreeDirect3D();
   CloseSoundSystem();

@@ -103,7 +103,8 @@ GameSource DefaultSource(int32_t game_id) {
   return source;
 }
 
-bool ReadSourceFolder(const std::string& folder, GameSource& source, std::string& error) {
+bool ReadSourceFolder(const std::string& folder, GameSource& source, std::string& error,
+                      const std::vector<std::string>& search_folders) {
   std::vector<uint8_t> text;
   if (!ReadFile(folder + "/game.qvgame", text)) {
     error = folder + "/game.qvgame: cannot be read";
@@ -121,6 +122,8 @@ bool ReadSourceFolder(const std::string& folder, GameSource& source, std::string
   source = DefaultSource(id);
   auto file = [&](const std::string& name, std::vector<uint8_t>& bytes) {
     if (ReadFile(folder + "/" + name, bytes)) return true;
+    for (const std::string& other : search_folders)
+      if (ReadFile(other + "/" + name, bytes)) return true;
     error = folder + "/" + name + ": cannot be read";
     return false;
   };

@@ -89,8 +89,11 @@ struct GameSource {
 // Defaults for everything, the table and fillers derived from the game id.
 GameSource DefaultSource(int32_t game_id);
 
-// Reads a game source folder. False with a message.
-bool ReadSourceFolder(const std::string& folder, GameSource& source, std::string& error);
+// Reads a game source folder. A file the manifest names that the folder lacks is
+// looked for in the search folders in turn (files made by the build, such as shared
+// libraries). False with a message.
+bool ReadSourceFolder(const std::string& folder, GameSource& source, std::string& error,
+                      const std::vector<std::string>& search_folders = {});
 
 // The whole game data, from the magic number on.
 std::vector<uint8_t> WriteGameData(const GameSource& source);

@@ -1,6 +1,8 @@
 // qvpack: packs a game source folder into game data and appends it to a runner.
 //   qvpack SOURCE_FOLDER RUNNER OUTPUT    the runner with the game appended
 //   qvpack --data SOURCE_FOLDER OUTPUT    the game data alone
+// Before either form, --search FOLDER (repeatable) names folders where files the
+// manifest names are looked for when the source folder lacks them.
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -22,19 +24,27 @@ bool Save(const std::string& path, const std::vector<uint8_t>& bytes, bool execu
 }
 
 int Usage() {
-  std::fprintf(stderr, "usage: qvpack SOURCE_FOLDER RUNNER OUTPUT\n       qvpack --data SOURCE_FOLDER OUTPUT\n");
+  std::fprintf(stderr,
+               "usage: qvpack [--search FOLDER]... SOURCE_FOLDER RUNNER OUTPUT\n"
+               "       qvpack [--search FOLDER]... --data SOURCE_FOLDER OUTPUT\n");
   return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::vector<std::string> search;
+  while (argc >= 3 && std::strcmp(argv[1], "--search") == 0) {
+    search.emplace_back(argv[2]);
+    argv += 2;
+    argc -= 2;
+  }
   if (argc != 4) return Usage();
   const bool data_only = std::strcmp(argv[1], "--data") == 0;
   const std::string folder = data_only ? argv[2] : argv[1];
   qvpack::GameSource source;
   std::string error;
-  if (!qvpack::ReadSourceFolder(folder, source, error)) {
+  if (!qvpack::ReadSourceFolder(folder, source, error, search)) {
     std::fprintf(stderr, "qvpack: %s\n", error.c_str());
     return 1;
   }

@@ -1,0 +1,143 @@
+#include "platform/dll/Dll.h"
+
+#include <dlfcn.h>
+#include <ffi.h>
+
+#include <array>
+#include <cctype>
+
+#include "platform/os/FileSystem.h"
+
+namespace platform {
+
+namespace {
+
+bool EndsWithDll(const std::string& name) {
+  if (name.size() < 4) return false;
+  const std::string tail = name.substr(name.size() - 4);
+  return tail[0] == '.' && std::tolower(static_cast<unsigned char>(tail[1])) == 'd' &&
+         std::tolower(static_cast<unsigned char>(tail[2])) == 'l' &&
+         std::tolower(static_cast<unsigned char>(tail[3])) == 'l';
+}
+
+std::string Join(const std::string& folder, const std::string& name) {
+  if (folder.empty()) return name;
+  return folder.back() == '/' ? folder + name : folder + "/" + name;
+}
+
+}  // namespace
+
+RLibraryCandidates LibraryCandidates(const std::string& name, const std::vector<std::string>& folders) {
+  RLibraryCandidates result;
+  if (name.empty()) return result;
+  const std::string translated = TranslateSeparators(name);
+  const size_t slash = translated.find_last_of('/');
+  std::string file = slash == std::string::npos ? translated : translated.substr(slash + 1);
+  if (file.empty()) return result;
+  std::vector<std::string> places;
+  if (slash == std::string::npos) {
+    for (const std::string& folder : folders)
+      if (!folder.empty()) places.push_back(folder);
+    result.system_search = true;
+  } else if (translated[0] == '/') {
+    places.push_back(translated.substr(0, slash + 1));
+  } else {
+    const std::string sub = translated.substr(0, slash);
+    for (const std::string& folder : folders)
+      if (!folder.empty()) places.push_back(Join(folder, sub));
+  }
+  std::vector<std::string> files = {file};
+  if (EndsWithDll(file)) {
+    const std::string stem = file.substr(0, file.size() - 4);
+    if (!stem.empty()) {
+      files.push_back(stem + ".so");
+      files.push_back("lib" + stem + ".so");
+    }
+  }
+  for (const std::string& f : files)
+    for (const std::string& place : places) result.paths.push_back(Join(place, f));
+  return result;
+}
+
+LibraryHandle OpenLibrary(const std::string& name, const std::vector<std::string>& folders) {
+  const RLibraryCandidates candidates = LibraryCandidates(name, folders);
+  for (const std::string& path : candidates.paths) {
+    // The game's names ignore letter case; the file on disk keeps its own.
+    const std::string found = TranslatePath(path);
+    if (!FileExists(found)) continue;
+    if (void* handle = dlopen(found.c_str(), RTLD_NOW | RTLD_LOCAL)) return handle;
+  }
+  if (candidates.system_search) return dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);
+  return nullptr;
+}
+
+void CloseLibrary(LibraryHandle library) {
+  if (library) dlclose(library);
+}
+
+void* FindLibraryFunction(LibraryHandle library, const std::string& name) {
+  if (!library || name.empty()) return nullptr;
+  return dlsym(library, name.c_str());
+}
+
+struct ForeignCall::Shape {
+  ffi_cif cif{};
+  std::array<ffi_type*, MAX_FOREIGN_ARGUMENTS> types{};
+  std::array<ForeignKind, MAX_FOREIGN_ARGUMENTS> kinds{};
+  int count = 0;
+  ForeignKind result = ForeignKind::Real;
+  void (*entry)() = nullptr;
+};
+
+ForeignCall::ForeignCall() = default;
+ForeignCall::~ForeignCall() = default;
+ForeignCall::ForeignCall(ForeignCall&&) noexcept = default;
+ForeignCall& ForeignCall::operator=(ForeignCall&&) noexcept = default;
+
+bool ForeignCall::Prepare(void* entry, std::span<const ForeignKind> arguments, ForeignKind result) {
+  shape_.reset();
+  if (!entry || arguments.size() > MAX_FOREIGN_ARGUMENTS) return false;
+  auto shape = std::make_unique<Shape>();
+  shape->count = static_cast<int>(arguments.size());
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    shape->kinds[i] = arguments[i];
+    shape->types[i] = arguments[i] == ForeignKind::Text ? &ffi_type_pointer : &ffi_type_double;
+  }
+  shape->result = result;
+  ffi_type* result_type = result == ForeignKind::Text ? &ffi_type_pointer : &ffi_type_double;
+  if (ffi_prep_cif(&shape->cif, FFI_DEFAULT_ABI, static_cast<unsigned>(shape->count), result_type,
+                   shape->types.data()) != FFI_OK)
+    return false;
+  shape->entry = reinterpret_cast<void (*)()>(entry);
+  shape_ = std::move(shape);
+  return true;
+}
+
+bool ForeignCall::Prepared() const { return shape_ != nullptr; }
+int ForeignCall::ArgumentCount() const { return shape_ ? shape_->count : 0; }
+ForeignKind ForeignCall::ArgumentKind(int i) const {
+  return shape_ && i >= 0 && i < shape_->count ? shape_->kinds[static_cast<size_t>(i)] : ForeignKind::Real;
+}
+
+void ForeignCall::Call(const double* reals, const char* const* texts, double& real_result,
+                       const char*& text_result) const {
+  if (!shape_) return;
+  std::array<void*, MAX_FOREIGN_ARGUMENTS> values;
+  for (int i = 0; i < shape_->count; ++i) {
+    const size_t k = static_cast<size_t>(i);
+    // libffi reads each argument through a pointer to it.
+    values[k] = shape_->kinds[k] == ForeignKind::Text ? const_cast<const char**>(&texts[i])
+                                                      : static_cast<void*>(const_cast<double*>(&reals[i]));
+  }
+  if (shape_->result == ForeignKind::Text) {
+    ffi_arg returned = 0;
+    ffi_call(&shape_->cif, shape_->entry, &returned, values.data());
+    text_result = reinterpret_cast<const char*>(static_cast<uintptr_t>(returned));
+  } else {
+    double returned = 0;
+    ffi_call(&shape_->cif, shape_->entry, &returned, values.data());
+    real_result = returned;
+  }
+}
+
+}  // namespace platform

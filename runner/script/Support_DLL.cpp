@@ -1,0 +1,113 @@
+#include "runner/script/Support_DLL.h"
+
+#include <cctype>
+
+#include "platform/os/Environment.h"
+#include "runner/core/Support_File.h"
+
+namespace qv {
+
+namespace {
+
+std::vector<RFunction> Functions;
+
+bool SameName(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+  return true;
+}
+
+// Where a game's libraries are looked for: beside the game, then in the run's temp
+// folder (extension packages write theirs there).
+std::vector<std::string> LibraryFolders() { return {platform::ExecutableDirectory(), GetTempDirectory()}; }
+
+}  // namespace
+
+const std::vector<RFunction>& DllFunctions() { return Functions; }
+
+int32_t DefineDllFunction(const std::string& dll_name, const std::string& function_name, int32_t call_type,
+                          bool result_is_string, const std::array<int32_t, 17>& argument_types,
+                          int32_t argument_count) {
+  if (argument_count > DLL_MAX_ARGUMENTS || argument_count < 0) return -1;
+  if (argument_count > DLL_MAX_MIXED_ARGUMENTS)
+    for (int32_t i = 0; i < argument_count; ++i)
+      if (argument_types[static_cast<size_t>(i)] != DLL_ARG_REAL) return -1;
+  // The last definition from a library of that name decides (a freed one gives none).
+  platform::LibraryHandle module = nullptr;
+  for (const RFunction& f : Functions)
+    if (SameName(f.dll_name, dll_name)) module = f.module;
+  bool loaded_here = false;
+  if (!module) {
+    module = platform::OpenLibrary(dll_name, LibraryFolders());
+    if (!module) return -1;
+    loaded_here = true;
+  }
+  RFunction f;
+  f.dll_name = dll_name;
+  f.module = module;
+  f.function_name = function_name;
+  f.entry = platform::FindLibraryFunction(module, function_name);
+  f.call_type = call_type;
+  f.argument_count = argument_count;
+  f.result_is_string = result_is_string ? 1 : 0;
+  std::array<platform::ForeignKind, DLL_MAX_ARGUMENTS> kinds{};
+  for (int32_t i = 0; i < argument_count; ++i) {
+    f.argument_types[static_cast<size_t>(i)] = argument_types[static_cast<size_t>(i)] == DLL_ARG_STRING ? 1 : 0;
+    kinds[static_cast<size_t>(i)] =
+        f.argument_types[static_cast<size_t>(i)] == 1 ? platform::ForeignKind::Text : platform::ForeignKind::Real;
+  }
+  const bool shaped =
+      f.entry && f.call.Prepare(f.entry, std::span(kinds.data(), static_cast<size_t>(argument_count)),
+                                result_is_string ? platform::ForeignKind::Text : platform::ForeignKind::Real);
+  if (!shaped) {
+    // A library loaded only for this definition is not kept.
+    if (loaded_here) platform::CloseLibrary(module);
+    return -1;
+  }
+  if (Functions.size() == Functions.capacity()) Functions.reserve(Functions.size() + 5);
+  Functions.push_back(std::move(f));
+  return static_cast<int32_t>(Functions.size() - 1);
+}
+
+void CallDllFunction(int32_t id, int32_t n, const RValue* args, RValue& result) {
+  result.SetReal(0);
+  if (id < 0 || static_cast<size_t>(id) >= Functions.size()) return;
+  const RFunction& f = Functions[static_cast<size_t>(id)];
+  if (n != f.argument_count || !f.module) return;
+  std::array<double, DLL_MAX_ARGUMENTS> reals;
+  std::array<const char*, DLL_MAX_ARGUMENTS> texts;
+  for (int32_t i = 0; i < n; ++i) {
+    const RValue& a = args[i];
+    reals[static_cast<size_t>(i)] = a.real;
+    // The text stays valid for the call: the arguments are not touched meanwhile.
+    texts[static_cast<size_t>(i)] = a.IsString() ? a.str.c_str() : "";
+  }
+  double real = 0;
+  const char* text = nullptr;
+  f.call.Call(reals.data(), texts.data(), real, text);
+  if (f.result_is_string) result.SetString(text ? std::string(text) : std::string());
+  else result.SetReal(real);
+}
+
+void FreeDllLibrary(const std::string& dll_name) {
+  bool released = false;
+  for (RFunction& f : Functions) {
+    if (!f.module || !SameName(f.dll_name, dll_name)) continue;
+    if (!released) platform::CloseLibrary(f.module);
+    released = true;
+    f.module = nullptr;
+  }
+}
+
+void FreeAllDllLibraries() {
+  for (size_t i = 0; i < Functions.size(); ++i)
+    if (Functions[i].module) FreeDllLibrary(Functions[i].dll_name);
+}
+
+void ShutdownDllFunctions() {
+  FreeAllDllLibraries();
+  Functions.clear();
+}
+
+}  // namespace qv
