@@ -94,6 +94,17 @@ void place_meeting(CInstance* self, CInstance* other, int32_t, const RValue* arg
   result.SetReal(IsPlaceMeeting(self, designator, args[0].real, args[1].real) ? 1 : 0);
 }
 
+// ---- Paths of the calling instance
+
+void path_start(CInstance* self, CInstance*, int32_t, const RValue* args, RValue&) {
+  if (self) self->StartPath(ArgInt(args, 0), !ArgFlag(args, 3), args[1].real, 1.0, 0.0, ArgInt(args, 2));
+}
+
+// The instance leaves its path where it stands.
+void path_end(CInstance* self, CInstance*, int32_t, const RValue*, RValue&) {
+  if (self) self->StartPath(-1, false, 0.0, 1.0, 0.0, 0);
+}
+
 // ---- Collisions, instances and positions
 // Object arguments are rounded; a value that names nothing is simply an empty set.
 
@@ -341,8 +352,8 @@ constexpr BuiltinTableEntry kGameFunctions[] = {
     {"motion_add", NotAvailable<"motion_add">, 2},
     {"distance_to_point", NotAvailable<"distance_to_point">, 2},
     {"distance_to_object", NotAvailable<"distance_to_object">, 1},
-    {"path_start", NotAvailable<"path_start">, 4},
-    {"path_end", NotAvailable<"path_end">, 0},
+    {"path_start", path_start, 4},
+    {"path_end", path_end, 0},
 
     // Motion planning
     {"mp_linear_step", NotAvailable<"mp_linear_step">, 4},
