@@ -29,7 +29,7 @@
 #include "platform/os/IniFile.h"
 #include "platform/os/LocalTime.h"
 #include "platform/os/Registry.h"
-#include "runner/builtins/Support_Number_Text.h"
+#include "runner/core/Support_Number_Text.h"
 #include "runner/core/DataNew_Class.h"
 #include "runner/core/DataNew_Main.h"
 #include "runner/core/Run_Global.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <utility>
 
-#include "runner/builtins/Support_Number_Text.h"
+#include "runner/core/Support_Number_Text.h"
 #include "runner/core/Support_Number.h"
 #include "runner/core/Support_Random.h"
 #include "runner/script/Code_Error.h"

@@ -6,7 +6,6 @@
 
 #include "platform/app/Dialog.h"
 #include "platform/gfx/Display.h"
-#include "runner/render/Graphics_3D.h"
 #include "runner/render/Graphics_D3DX8.h"
 #include "runner/render/Graphics_Display.h"
 #include "runner/render/Graphics_Draw.h"
@@ -162,26 +161,57 @@ void SetDrawingViewport(int32_t x, int32_t y, int32_t width, int32_t height) {
                                static_cast<uint32_t>(width), static_cast<uint32_t>(height), 0.0f, 1.0f});
 }
 
-void SetProjection2D(double x, double y, double width, double height, double angle) {
-  if (!Direct3DDevice) return;
+namespace {
+
+// A left-handed look-at camera over the centre of the room rectangle, the up vector
+// turned by angle, with the eye at depth eye_z.
+void LookAtRectangle(double x, double y, double width, double height, double angle, float eye_z) {
   double theta = -angle * M_PI / 180.0;
   Vector3 up, at, eye;
   MakeVector(up, static_cast<float>(std::sin(theta)), static_cast<float>(std::cos(theta)), 0.0f);
   float cx = static_cast<float>(x + width / 2.0), cy = static_cast<float>(y + height / 2.0);
   MakeVector(at, cx, cy, 0.0f);
-  Matrix view, projection;
-  if (Get3DMode() && Perspective3D) {
-    MakeVector(eye, cx, cy, static_cast<float>(-width));
-    D3DX8.D3DXMatrixLookAtLH(&view, &eye, &at, &up);
-    D3DX8.D3DXMatrixPerspectiveLH(&projection, 1.0f, static_cast<float>(height / width), 1.0f, 32000.0f);
-  } else {
-    MakeVector(eye, cx, cy, -16000.0f);
-    D3DX8.D3DXMatrixLookAtLH(&view, &eye, &at, &up);
-    D3DX8.D3DXMatrixOrthoLH(&projection, static_cast<float>(width), static_cast<float>(-height), 1.0f,
-                            32000.0f);
-  }
+  MakeVector(eye, cx, cy, eye_z);
+  Matrix view;
+  D3DX8.D3DXMatrixLookAtLH(&view, &eye, &at, &up);
   Direct3DDevice->SetTransform(pg::TS_VIEW, view);
+}
+
+}  // namespace
+
+void SetProjectionOrtho3D(double x, double y, double width, double height, double angle) {
+  if (!Direct3DDevice) return;
+  LookAtRectangle(x, y, width, height, angle, -16000.0f);
+  Matrix projection;
+  D3DX8.D3DXMatrixOrthoLH(&projection, static_cast<float>(width), static_cast<float>(-height), 1.0f, 32000.0f);
   Direct3DDevice->SetTransform(pg::TS_PROJECTION, projection);
+}
+
+void SetProjectionPerspective3D(double x, double y, double width, double height, double angle) {
+  if (!Direct3DDevice) return;
+  LookAtRectangle(x, y, width, height, angle, static_cast<float>(-width));
+  Matrix projection;
+  D3DX8.D3DXMatrixPerspectiveLH(&projection, 1.0f, static_cast<float>(height / width), 1.0f, 32000.0f);
+  Direct3DDevice->SetTransform(pg::TS_PROJECTION, projection);
+}
+
+void SetProjection2D(double x, double y, double width, double height, double angle) {
+  if (Get3DMode() && Perspective3D)
+    SetProjectionPerspective3D(x, y, width, height, angle);
+  else
+    SetProjectionOrtho3D(x, y, width, height, angle);
+}
+
+bool Mode3D = false;
+double DrawDepth = 0.0;
+
+void SetDrawDepth(double depth) {
+  DrawDepth = Mode3D ? std::clamp(depth, -16000.0, 16000.0) : 0.0;
+}
+
+void ClearDepthBuffer() {
+  if (!Mode3D || !Direct3DDevice) return;
+  Direct3DDevice->Clear(0, nullptr, pg::CLEAR_ZBUFFER, 0, 1.0f, 0);
 }
 
 bool BeginFrame() {

@@ -27,7 +27,27 @@ void FreeDirect3D();
 void ResizeDrawingArea(int32_t width, int32_t height);
 void GetDrawingAreaSize(int32_t& width, int32_t& height);
 void SetDrawingViewport(int32_t x, int32_t y, int32_t width, int32_t height);
+// The camera of each view: in 3D mode with perspective on that of
+// SetProjectionPerspective3D, otherwise that of SetProjectionOrtho3D.
 void SetProjection2D(double x, double y, double width, double height, double angle);
+// Looking straight down the z axis at the room rectangle (x, y, w, h) turned by angle:
+// an orthographic camera from z = -16000, or a perspective one from z = -w whose view at
+// z = 0 spans w by h; near plane 1, far plane 32000.
+void SetProjectionOrtho3D(double x, double y, double w, double h, double angle);
+void SetProjectionPerspective3D(double x, double y, double w, double h, double angle);
+
+// 3D mode and the depth given to every 2D vertex (0 in 2D mode). The mode is switched by
+// Set3DMode (Graphics_3D).
+extern bool Mode3D;
+extern double DrawDepth;
+inline bool Get3DMode() { return Mode3D; }
+inline double GetDrawDepth() { return DrawDepth; }
+// In 3D mode the depth of all 2D drawing becomes depth clamped to -16000..16000; in 2D
+// mode it is 0.
+void SetDrawDepth(double depth);
+// In 3D mode the device's depth buffer is cleared to 1.0 (over the current viewport);
+// nothing in 2D mode.
+void ClearDepthBuffer();
 
 bool BeginFrame();
 bool EndFrame();

@@ -5,7 +5,6 @@
 #include <cmath>
 
 #include "runner/core/Support_Number.h"
-#include "runner/render/Graphics_3D.h"
 #include "runner/render/Graphics_D3D.h"
 #include "runner/render/Graphics_Texture.h"
 

@@ -5,7 +5,6 @@
 
 #include "runner/core/BM32_Bitmap.h"
 #include "runner/core/Support_Number.h"
-#include "runner/render/Graphics_3D.h"
 #include "runner/render/Graphics_D3D.h"
 #include "runner/render/Graphics_D3DX8.h"
 #include "runner/render/Graphics_Draw.h"

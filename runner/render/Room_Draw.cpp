@@ -17,7 +17,6 @@
 #include "runner/core/Sprite_Class.h"
 #include "runner/core/Sprite_Main.h"
 #include "runner/core/Support_Number.h"
-#include "runner/render/Graphics_3D.h"
 #include "runner/render/Graphics_D3D.h"
 #include "runner/render/Graphics_Display.h"
 #include "runner/render/Graphics_Draw.h"

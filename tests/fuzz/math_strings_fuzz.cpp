@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "runner/builtins/Support_Number_Text.h"
+#include "runner/core/Support_Number_Text.h"
 #include "runner/core/Option_Main.h"
 #include "runner/script/Code_Function.h"
 #include "runner/script/Code_Main.h"

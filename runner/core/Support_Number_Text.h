@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <string>
 
-#include "runner/script/Code_Main.h"
 
 namespace qv {
 
@@ -32,9 +31,6 @@ std::string ShownNumberText(double x, char decimal_mark);
 
 // The same with the decimal mark of the user's locale (platform/os).
 std::string ShownNumberText(double x);
-
-// A script value as shown to the player: a string as it is, a real as ShownNumberText.
-std::string ShownValueText(const RValue& value);
 
 // Fixed point with `decimals` decimals (0 to 18) after rounding half away from zero to
 // at most `precision` significant digits (1 to 18); exponent form, with at most

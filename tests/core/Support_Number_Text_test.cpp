@@ -1,4 +1,4 @@
-#include "runner/builtins/Support_Number_Text.h"
+#include "runner/core/Support_Number_Text.h"
 
 #include <gtest/gtest.h>
 
@@ -65,8 +65,6 @@ TEST(SupportNumberText, ShownTextUsesTheGivenMark) {
   EXPECT_EQ(ShownNumberText(std::nan(""), '.'), "ERROR");
   ASSERT_TRUE(platform::SelectLocale("C"));
   EXPECT_EQ(ShownNumberText(3.14159), "3.14");
-  EXPECT_EQ(ShownValueText(RValue::String("a#b")), "a#b");
-  EXPECT_EQ(ShownValueText(RValue::Real(7)), "7");
 }
 
 TEST(SupportNumberText, FixedWithAnyDecimals) {

@@ -1,4 +1,4 @@
-#include "runner/builtins/Support_Number_Text.h"
+#include "runner/core/Support_Number_Text.h"
 
 #include <algorithm>
 #include <cmath>
@@ -139,11 +139,6 @@ std::string FixedNumberText(double x, int32_t precision, int32_t decimals, char 
 }
 
 std::string ShownNumberText(double x) { return ShownNumberText(x, platform::LocaleDecimalMark()); }
-
-std::string ShownValueText(const RValue& value) {
-  if (value.IsString()) return value.str;
-  return ShownNumberText(value.real);
-}
 
 std::string GeneralNumberText(double x, int32_t precision, char decimal_mark) {
   if (precision < 1) precision = 1;

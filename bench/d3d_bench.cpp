@@ -1,0 +1,78 @@
+// A room of 2,000 textured blocks under one directional light, drawn in 3D mode with a
+// perspective camera into a hidden 640 x 480 game window and presented, a frame per
+// iteration. Reports frames per second (counter "fps") and draw calls per frame. Each
+// frame ends with a read of one back-buffer pixel so that it is finished before the next.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "platform/app/App.h"
+#include "platform/app/Form.h"
+#include "runner/render/Graphics_3D.h"
+#include "runner/render/Graphics_D3D.h"
+#include "runner/render/Graphics_D3DX8.h"
+#include "runner/render/Graphics_Draw.h"
+#include "runner/render/Graphics_Texture.h"
+#include "runner/render/Graphics_Window.h"
+
+namespace {
+
+constexpr int kBlocks = 2000;
+
+// A 16 x 16 checker texture.
+std::vector<uint32_t> Checker() {
+  std::vector<uint32_t> p(16 * 16);
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) p[y * 16 + x] = ((x / 4 + y / 4) % 2) ? 0xFFE0C080u : 0xFF406080u;
+  return p;
+}
+
+void TexturedBlocks(benchmark::State& state) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  if (!platform::App().Initialized() && !platform::App().Initialize()) {
+    state.SkipWithError("no video");
+    return;
+  }
+  auto form = std::make_unique<platform::Form>("bench", true);
+  form->SetClientSize(640, 480);
+  qv::LoadD3DX8Library();
+  qv::InitGameWindow(form.get());
+  if (!qv::InitDirect3D(form->Window(), 640, 480, false) || !qv::Set3DMode(true)) {
+    state.SkipWithError("no device");
+    return;
+  }
+  auto checker = Checker();
+  const int32_t tex = qv::CreateTextureFromPixels(16, 16, checker.data());
+  qv::SetLighting3D(true);
+  qv::DefineLightDirection(0, 0xFFFFFF, 0.3, 0.5, 1);
+  qv::EnableLight(0, true);
+  qv::SetDrawColor(0xFFFFFF);
+  int frame = 0;
+  for (auto _ : state) {
+    qv::BeginFrame();
+    qv::SetDrawingViewport(0, 0, 640, 480);
+    qv::DrawClear(0x402010);
+    qv::ClearDepthBuffer();
+    qv::SetProjectionPerspective3D(0, 0, 640, 480, frame++ % 360);
+    for (int i = 0; i < kBlocks; ++i) {
+      const double x = (i % 50) * 13.0, y = (i / 50) * 12.0, z = (i % 7) * 10.0;
+      qv::DrawBlock(x, y, z, x + 10, y + 10, z + 10, tex, 1, 1);
+    }
+    qv::EndFrame();
+    benchmark::DoNotOptimize(qv::GetScreenPixel(0, 0));
+  }
+  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["draw_calls_per_frame"] =
+      static_cast<double>(qv::GetDirect3DDevice()->DrawCallCount()) / std::max<int64_t>(1, state.iterations());
+  qv::Set3DMode(false);
+  qv::FreeDirect3D();
+  qv::InitGameWindow(nullptr);
+}
+
+}  // namespace
+
+BENCHMARK(TexturedBlocks)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK_MAIN();
