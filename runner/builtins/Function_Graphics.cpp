@@ -14,7 +14,6 @@
 #include "platform/os/FileSystem.h"
 
 #include "runner/core/BM32_Bitmap.h"
-#include "runner/core/Support_Number_Text.h"
 #include "runner/core/BM32_Color.h"
 #include "runner/core/BM32_PNG.h"
 #include "runner/core/Background_Main.h"
