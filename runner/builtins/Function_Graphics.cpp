@@ -13,6 +13,7 @@
 #include "platform/image/Picture.h"
 #include "platform/os/FileSystem.h"
 
+#include "runner/builtins/Support_Value_Text.h"
 #include "runner/core/BM32_Bitmap.h"
 #include "runner/core/BM32_Color.h"
 #include "runner/core/BM32_PNG.h"
@@ -621,13 +622,13 @@ void tile_layer_depth(CInstance*, CInstance*, int32_t, const RValue* a, RValue&)
 namespace {
 
 // ---- Text drawing
-// The drawing forms show a number as its text (ShownNumberText); the measuring forms take
+// The drawing forms show a number as its text (ShownValueText); the measuring forms take
 // the string field as it stands. sep and w below 0 mean "not given".
 
 namespace text_builtins {
 
 int32_t Int(const RValue* args, int32_t i) { return RoundToInt(args[i].real); }
-std::string Shown(const RValue& value) { return value.IsString() ? value.str : ShownNumberText(value.real); }
+std::string Shown(const RValue& value) { return ShownValueText(value); }
 
 void draw_set_font(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) { SetDrawFont(Int(args, 0)); }
 void draw_set_halign(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {

@@ -19,7 +19,7 @@
 #include "platform/os/LocalTime.h"
 #include "runner/builtins/Function_File.h"
 #include "runner/builtins/Support_Date.h"
-#include "runner/core/Support_Number_Text.h"
+#include "runner/builtins/Support_Value_Text.h"
 #include "runner/core/Event_Main.h"
 #include "runner/core/Instance_Class.h"
 #include "runner/core/Object_Class.h"
