@@ -42,12 +42,18 @@ if(QV_PACK_SOURCES)
   target_link_libraries(qvpack PRIVATE qvpacklib qvplatform)
 endif()
 
-# The memory-trimming library.
+# The memory-trimming library: libTrimwell.so (soname libTrimwell.so.2) beside the
+# runner, exporting its two functions and nothing else.
 file(GLOB QV_TRIMWELL_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/trimwell/*.cpp)
-if(QV_TRIMWELL_SOURCES)
-  add_library(Trimwell SHARED ${QV_TRIMWELL_SOURCES})
-  set_target_properties(Trimwell PROPERTIES PREFIX "")
-endif()
+add_library(Trimwell SHARED ${QV_TRIMWELL_SOURCES})
+target_include_directories(Trimwell PRIVATE ${PROJECT_SOURCE_DIR})
+set_target_properties(Trimwell PROPERTIES VERSION 2.0 SOVERSION 2
+  LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}
+  LINK_DEPENDS ${PROJECT_SOURCE_DIR}/trimwell/Trimwell.map)
+target_link_options(Trimwell PRIVATE -Wl,--version-script=${PROJECT_SOURCE_DIR}/trimwell/Trimwell.map)
+
+install(TARGETS qvrunner RUNTIME DESTINATION bin)
+install(TARGETS Trimwell LIBRARY DESTINATION bin)
 
 # Unit tests: one executable per folder under tests/ (tests/core, tests/script, ...),
 # made of that folder's *_test.cpp files. Game tests have their own CMakeLists.
