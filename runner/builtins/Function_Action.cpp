@@ -4,13 +4,189 @@
 // its lines' handlers as it is built.
 #include "runner/builtins/Function_Action.h"
 
+#include <array>
 #include <cstdint>
 
+#include "runner/core/Instance_Class.h"
+#include "runner/core/Run_Global.h"
+#include "runner/core/Support_Number.h"
+#include "runner/render/Particle_Effect.h"
+#include "runner/render/Particle_Main.h"
+#include "runner/script/Code_Error.h"
 #include "runner/script/Code_Function.h"
 
 namespace qv {
 
 namespace {
+
+// ---- Particles without ids: one implicit system, sixteen type slots and sixteen
+// emitter slots, addressed by slot number (the action's argument rounded). A number
+// outside 0..15 names no slot: the action does nothing with it.
+namespace particle_actions {
+
+constexpr int32_t SLOT_COUNT = 16;
+
+int32_t ActionParticleSystem = -1;
+std::array<int32_t, SLOT_COUNT> ActionParticleTypes = [] {
+  std::array<int32_t, SLOT_COUNT> a{};
+  a.fill(-1);
+  return a;
+}();
+std::array<int32_t, SLOT_COUNT> ActionParticleEmitters = ActionParticleTypes;
+
+double Num(const RValue* a, int32_t i) { return a[i].real; }
+int32_t Int(const RValue* a, int32_t i) { return RoundToInt(a[i].real); }
+
+int32_t* Slot(std::array<int32_t, SLOT_COUNT>& slots, int32_t n) {
+  return n >= 0 && n < SLOT_COUNT ? &slots[static_cast<size_t>(n)] : nullptr;
+}
+
+// The id a slot holds as it stands (-1 for an empty slot or a number outside 0..15).
+int32_t SlotId(std::array<int32_t, SLOT_COUNT>& slots, int32_t n) {
+  const int32_t* slot = Slot(slots, n);
+  return slot ? *slot : -1;
+}
+
+void EnsureSystem() {
+  if (ActionParticleSystem == -1) ActionParticleSystem = CreateParticleSystem();
+}
+
+// Ensures the system and the type in the slot; the type's id, -1 without a slot.
+int32_t EnsureType(int32_t n) {
+  EnsureSystem();
+  int32_t* slot = Slot(ActionParticleTypes, n);
+  if (!slot) return -1;
+  if (*slot == -1) *slot = CreateParticleType();
+  return *slot;
+}
+
+}  // namespace particle_actions
+
+void action_partsyst_create(CInstance*, CInstance*, int32_t, const RValue* a, RValue&) {
+  using namespace particle_actions;
+  EnsureSystem();
+  ClearParticleSystem(ActionParticleSystem);
+  SetParticleSystemDepth(ActionParticleSystem, Int(a, 0));
+  ActionParticleTypes.fill(-1);
+  ActionParticleEmitters.fill(-1);
+}
+
+void action_partsyst_destroy(CInstance*, CInstance*, int32_t, const RValue*, RValue&) {
+  using namespace particle_actions;
+  if (ActionParticleSystem != -1) DestroyParticleSystem(ActionParticleSystem);
+  ActionParticleSystem = -1;
+}
+
+void action_partsyst_clear(CInstance*, CInstance*, int32_t, const RValue*, RValue&) {
+  using namespace particle_actions;
+  if (ActionParticleSystem != -1) ClearParticles(ActionParticleSystem);
+}
+
+void action_parttype_create_old(CInstance*, CInstance*, int32_t, const RValue* a, RValue&) {
+  using namespace particle_actions;
+  const int32_t t = EnsureType(Int(a, 0));
+  SetParticleTypeShape(t, Int(a, 1));
+  SetParticleTypeSize(t, Num(a, 2), Num(a, 3), 0, 0);
+  SetParticleTypeColor2(t, Int(a, 4), Int(a, 5));
+}
+
+void action_parttype_create(CInstance*, CInstance*, int32_t, const RValue* a, RValue&) {
+  using namespace particle_actions;
+  const int32_t t = EnsureType(Int(a, 0));
+  SetParticleTypeShape(t, Int(a, 1));
+  SetParticleTypeSprite(t, Int(a, 2), true, false, false);
+  SetParticleTypeSize(t, Num(a, 3), Num(a, 4), Num(a, 5), 0);
+}
+
+void action_parttype_color(CInstance*, CInstance*, int32_t, const RValue* a, RValue&) {
+  using namespace particle_actions;
+  const int32_t t = EnsureType(Int(a, 0));
+  if (Int(a, 1) == 0) {
+    SetParticleTypeColorMix(t, Int(a, 2), Int(a, 3));
+  } else {
+    SetParticleTypeColor2(t, Int(a, 2), Int(a, 3));
+  }
+  SetParticleTypeAlpha2(t, Num(a, 4), Num(a, 5));
+}
+
+void action_parttype_life(CInstance*, CInstance*, int32_t, const RValue* a, RValue&) {
+  using namespace particle_actions;
+  SetParticleTypeLife(EnsureType(Int(a, 0)), Int(a, 1), Int(a, 2));
+}
+
+void action_parttype_speed(CInstance*, CInstance*, int32_t, const RValue* a, RValue&) {
+  using namespace particle_actions;
+  const int32_t t = EnsureType(Int(a, 0));
+  SetParticleTypeSpeed(t, Num(a, 1), Num(a, 2), -Num(a, 5), 0);
+  SetParticleTypeDirection(t, Num(a, 3), Num(a, 4), 0, 0);
+}
+
+void action_parttype_gravity(CInstance*, CInstance*, int32_t, const RValue* a, RValue&) {
+  using namespace particle_actions;
+  SetParticleTypeGravity(EnsureType(Int(a, 0)), Num(a, 1), Num(a, 2));
+}
+
+// The secondary slots are read as they stand, not made.
+void action_parttype_secondary(CInstance*, CInstance*, int32_t, const RValue* a, RValue&) {
+  using namespace particle_actions;
+  const int32_t t = EnsureType(Int(a, 0));
+  SetParticleTypeStep(t, Int(a, 2), SlotId(ActionParticleTypes, Int(a, 1)));
+  SetParticleTypeDeath(t, Int(a, 4), SlotId(ActionParticleTypes, Int(a, 3)));
+}
+
+// The region is in room coordinates, never relative.
+void action_partemit_create(CInstance*, CInstance*, int32_t, const RValue* a, RValue&) {
+  using namespace particle_actions;
+  EnsureSystem();
+  int32_t* slot = Slot(ActionParticleEmitters, Int(a, 0));
+  if (!slot) return;
+  if (*slot == -1) *slot = CreateParticleEmitter(ActionParticleSystem);
+  SetParticleEmitterRegion(ActionParticleSystem, *slot, Num(a, 2), Num(a, 3), Num(a, 4), Num(a, 5), Int(a, 1), 0);
+}
+
+void action_partemit_destroy(CInstance*, CInstance*, int32_t, const RValue* a, RValue&) {
+  using namespace particle_actions;
+  EnsureSystem();
+  int32_t* slot = Slot(ActionParticleEmitters, Int(a, 0));
+  if (!slot || *slot == -1) return;
+  DestroyParticleEmitter(ActionParticleSystem, *slot);
+  *slot = -1;
+}
+
+// The emitter in the slot, or -1 after reporting that there is none.
+int32_t SlotEmitter(const RValue* a) {
+  using namespace particle_actions;
+  EnsureSystem();
+  const int32_t* slot = Slot(ActionParticleEmitters, Int(a, 0));
+  if (!slot) return -1;
+  if (*slot == -1) ShowRuntimeError("The particle emitter must first be created.", false);
+  return *slot;
+}
+
+void action_partemit_burst(CInstance*, CInstance*, int32_t, const RValue* a, RValue&) {
+  using namespace particle_actions;
+  const int32_t e = SlotEmitter(a);
+  if (e == -1) return;
+  BurstParticleEmitter(ActionParticleSystem, e, SlotId(ActionParticleTypes, Int(a, 1)), Int(a, 2));
+}
+
+void action_partemit_stream(CInstance*, CInstance*, int32_t, const RValue* a, RValue&) {
+  using namespace particle_actions;
+  const int32_t e = SlotEmitter(a);
+  if (e == -1) return;
+  SetParticleEmitterStream(ActionParticleSystem, e, SlotId(ActionParticleTypes, Int(a, 1)), Int(a, 2));
+}
+
+// (kind, x, y, size, colour, where): where below 0.5 puts the effect behind the instances.
+void action_effect(CInstance* self, CInstance*, int32_t, const RValue* a, RValue&) {
+  using namespace particle_actions;
+  double x = Num(a, 1), y = Num(a, 2);
+  if (ArgumentRelative && self) {
+    x += self->x;
+    y += self->y;
+  }
+  CreateEffect(Num(a, 5) < 0.5, Int(a, 0), Int(a, 3), Int(a, 4), x, y);
+}
 
 // The obsolete action names share this handler: the call succeeds and changes nothing.
 void action_path_old(CInstance*, CInstance*, int32_t, const RValue*, RValue&) {}
@@ -128,20 +304,20 @@ constexpr BuiltinTableEntry kActionFunctions[] = {
     {"action_set_caption", NotAvailable<"action_set_caption">, 6},
 
     // Particles
-    {"action_partsyst_create", NotAvailable<"action_partsyst_create">, 1},
-    {"action_partsyst_destroy", NotAvailable<"action_partsyst_destroy">, 0},
-    {"action_partsyst_clear", NotAvailable<"action_partsyst_clear">, 0},
-    {"action_parttype_create_old", NotAvailable<"action_parttype_create_old">, 6},
-    {"action_parttype_create", NotAvailable<"action_parttype_create">, 6},
-    {"action_parttype_color", NotAvailable<"action_parttype_color">, 6},
-    {"action_parttype_life", NotAvailable<"action_parttype_life">, 3},
-    {"action_parttype_speed", NotAvailable<"action_parttype_speed">, 6},
-    {"action_parttype_gravity", NotAvailable<"action_parttype_gravity">, 3},
-    {"action_parttype_secondary", NotAvailable<"action_parttype_secondary">, 5},
-    {"action_partemit_create", NotAvailable<"action_partemit_create">, 6},
-    {"action_partemit_destroy", NotAvailable<"action_partemit_destroy">, 1},
-    {"action_partemit_burst", NotAvailable<"action_partemit_burst">, 3},
-    {"action_partemit_stream", NotAvailable<"action_partemit_stream">, 3},
+    {"action_partsyst_create", action_partsyst_create, 1},
+    {"action_partsyst_destroy", action_partsyst_destroy, 0},
+    {"action_partsyst_clear", action_partsyst_clear, 0},
+    {"action_parttype_create_old", action_parttype_create_old, 6},
+    {"action_parttype_create", action_parttype_create, 6},
+    {"action_parttype_color", action_parttype_color, 6},
+    {"action_parttype_life", action_parttype_life, 3},
+    {"action_parttype_speed", action_parttype_speed, 6},
+    {"action_parttype_gravity", action_parttype_gravity, 3},
+    {"action_parttype_secondary", action_parttype_secondary, 5},
+    {"action_partemit_create", action_partemit_create, 6},
+    {"action_partemit_destroy", action_partemit_destroy, 1},
+    {"action_partemit_burst", action_partemit_burst, 3},
+    {"action_partemit_stream", action_partemit_stream, 3},
 
     // CD, cursor and web page
     {"action_cd_play", NotAvailable<"action_cd_play">, 2},
@@ -171,7 +347,7 @@ constexpr BuiltinTableEntry kActionFunctions[] = {
     // Window and effects
     {"action_fullscreen", NotAvailable<"action_fullscreen">, 1},
     {"action_snapshot", NotAvailable<"action_snapshot">, 1},
-    {"action_effect", NotAvailable<"action_effect">, 6},
+    {"action_effect", action_effect, 6},
 };
 
 }  // namespace
