@@ -58,7 +58,7 @@ void TexturedQuads(benchmark::State& state) {
   form->SetClientSize(640, 480);
   qv::LoadD3DX8Library();
   qv::InitGameWindow(form.get());
-  if (!qv::InitDirect3D(form->Window(), 640, 480, false)) {
+  if (!qv::InitDirect3D(form.get(), 640, 480, false)) {
     state.SkipWithError("no device");
     return;
   }

@@ -7,9 +7,9 @@
 
 #include <cstdio>
 
+#include "runner/builtins/Variable_BuiltIn.h"
 #include "runner/core/Support_Stream.h"
 #include "runner/script/Script_Main.h"
-#include "runner/script/Variable_BuiltIn.h"
 #include "tests/script/Script_Test_Support.h"
 
 namespace qv {

@@ -11,8 +11,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "runner/core/Runner_Load.h"
 #include "runner/core/Support_Stream.h"
+#include "runner/game/Runner_Load.h"
 
 namespace {
 

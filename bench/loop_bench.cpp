@@ -6,6 +6,7 @@
 
 #include <cstdio>
 
+#include "runner/builtins/Variable_BuiltIn.h"
 #include "runner/core/Event_Class.h"
 #include "runner/core/Instance_Class.h"
 #include "runner/core/Object_Class.h"
@@ -13,9 +14,8 @@
 #include "runner/core/Room_Class.h"
 #include "runner/core/Room_Main.h"
 #include "runner/core/Run_Global.h"
-#include "runner/core/Run_Main.h"
+#include "runner/game/Run_Main.h"
 #include "runner/script/Code_Error.h"
-#include "runner/script/Variable_BuiltIn.h"
 
 namespace qv {
 namespace {

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "platform/app/Form.h"
+#include "platform/app/Input.h"
 #include "platform/clock/Clock.h"
 
 namespace platform {
@@ -87,7 +88,10 @@ void Application::FireDueTimers() {
 }
 
 void Application::Dispatch(const SDL_Event& event) {
-  if (event_handler_) event_handler_(event);
+  if (message_handler_) {
+    InputMessage message;
+    if (TranslateInputEvent(event, message) || TranslateWindowEvent(event, message)) message_handler_(message);
+  }
   if (event.type == SDL_WINDOWEVENT) {
     SDL_Window* w = SDL_GetWindowFromID(event.window.windowID);
     for (Form* f : forms_)

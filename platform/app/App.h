@@ -14,6 +14,7 @@ union SDL_Event;
 namespace platform {
 
 class Form;
+struct InputMessage;
 
 // A timer of the message loop: fires its handler every interval milliseconds while
 // enabled, from inside Run or ProcessMessages. A handler that is still running (it
@@ -70,9 +71,10 @@ class Application {
   void Terminate() { terminated_ = true; }
   bool Terminated() const { return terminated_; }
 
-  // Every event the loop takes goes here first (the input unit installs its handlers);
-  // window events are also given to the form that owns the window.
-  void SetEventHandler(std::function<void(const SDL_Event&)> handler) { event_handler_ = std::move(handler); }
+  // Every event the loop takes that is input or a window's own message goes here first,
+  // as the platform's message (the runner installs its handlers); window events are
+  // also given to the form that owns the window.
+  void SetMessageHandler(std::function<void(const InputMessage&)> handler) { message_handler_ = std::move(handler); }
 
   // Size of the primary screen in pixels (640x480 when SDL cannot tell).
   int ScreenWidth() const;
@@ -102,7 +104,7 @@ class Application {
   std::string title_;
   std::vector<Timer*> timers_;
   std::vector<Form*> forms_;
-  std::function<void(const SDL_Event&)> event_handler_;
+  std::function<void(const InputMessage&)> message_handler_;
 };
 
 Application& App();

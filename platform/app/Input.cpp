@@ -213,6 +213,24 @@ bool TranslateInputEvent(const SDL_Event& event, InputMessage& m) {
   }
 }
 
+bool TranslateWindowEvent(const SDL_Event& event, InputMessage& m) {
+  m = InputMessage{};
+  if (event.type != SDL_WINDOWEVENT) return false;
+  switch (event.window.event) {
+    case SDL_WINDOWEVENT_EXPOSED:
+      m.kind = InputKind::Exposed;
+      break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_MOVED:
+      m.kind = InputKind::Reshaped;
+      break;
+    default:
+      return false;
+  }
+  m.window = event.window.windowID;
+  return true;
+}
+
 // ---------------------------------------------------------------------------------------
 // The automation seam.
 

@@ -27,7 +27,9 @@ union SDL_Event;
 
 namespace platform {
 
-enum class InputKind { None, KeyDown, KeyUp, Text, MouseDown, MouseUp, WheelUp, WheelDown, Close };
+// Exposed and Reshaped are the window's own messages (shown again; moved or resized),
+// handed out with its input by the message loop.
+enum class InputKind { None, KeyDown, KeyUp, Text, MouseDown, MouseUp, WheelUp, WheelDown, Close, Exposed, Reshaped };
 
 struct InputMessage {
   InputKind kind = InputKind::None;
@@ -40,6 +42,8 @@ struct InputMessage {
 
 // The message an SDL event stands for; false (kind None) for events that are not input.
 bool TranslateInputEvent(const SDL_Event& event, InputMessage& message);
+// The window message an SDL event stands for (Exposed, Reshaped); false for others.
+bool TranslateWindowEvent(const SDL_Event& event, InputMessage& message);
 
 // The virtual-key number of an SDL key (keycode, scancode and modifier state); 0 when
 // the key has none.

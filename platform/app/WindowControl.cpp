@@ -99,17 +99,6 @@ uint32_t WindowId(Form& form) {
   return w ? SDL_GetWindowID(w) : 0;
 }
 
-WindowChange ClassifyWindowEvent(Form& form, const SDL_Event& event) {
-  SDL_Window* w = Handle(form);
-  if (!w || event.type != SDL_WINDOWEVENT || event.window.windowID != SDL_GetWindowID(w)) return WindowChange::None;
-  switch (event.window.event) {
-    case SDL_WINDOWEVENT_EXPOSED: return WindowChange::Exposed;
-    case SDL_WINDOWEVENT_SIZE_CHANGED: return WindowChange::Resized;
-    case SDL_WINDOWEVENT_MOVED: return WindowChange::Moved;
-    default: return WindowChange::None;
-  }
-}
-
 void SetMouseCursor(bool visible, SystemCursor shape) {
   if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
   if (!visible) {

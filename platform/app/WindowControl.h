@@ -1,12 +1,11 @@
 // Control of a form's window for the game window's style and placement: position and
 // client size, frame size, full screen, border, sizing, stay-on-top, visibility and
-// focus, the window events that move, size or uncover it, and the mouse cursor shape.
+// focus, and the mouse cursor shape (the window events that move, size or uncover it
+// come as the input messages Exposed and Reshaped, Input.h).
 // Every call on a form whose window has not been made does nothing (getters: false).
 #pragma once
 
 #include <cstdint>
-
-union SDL_Event;
 
 namespace platform {
 
@@ -29,10 +28,6 @@ bool WindowShown(Form& form);
 bool WindowHasInputFocus(Form& form);
 // The number that events name the window by; 0 without a window.
 uint32_t WindowId(Form& form);
-
-enum class WindowChange { None, Exposed, Resized, Moved };
-// What a window event does to this form's window; None for any other event.
-WindowChange ClassifyWindowEvent(Form& form, const SDL_Event& event);
 
 enum class SystemCursor { Arrow, Crosshair, IBeam, SizeNESW, SizeNS, SizeNWSE, SizeWE, Wait, No, WaitArrow, Hand, SizeAll };
 // Shows the mouse cursor in the shape, or hides it. Nothing without the video system.

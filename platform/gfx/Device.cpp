@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/app/Form.h"
 #include "platform/gfx/GLFunctions.h"
 
 namespace platform::gfx {
@@ -163,6 +164,15 @@ bool Texture::Upload(const Rect& rect, const uint32_t* pixels, uint32_t pitchByt
 }
 
 // ---- Device: creation ------------------------------------------------------------------
+
+std::unique_ptr<Device> Device::Create(platform::Form& form, const PresentParameters& params, std::string* error) {
+  SDL_Window* window = form.HasWindow() ? form.Window() : nullptr;
+  if (!window) {
+    if (error) *error = "the form has no window";
+    return nullptr;
+  }
+  return Create(window, params, error);
+}
 
 std::unique_ptr<Device> Device::Create(SDL_Window* window, const PresentParameters& params,
                                        std::string* error) {

@@ -23,6 +23,10 @@
 
 struct SDL_Window;
 
+namespace platform {
+class Form;
+}
+
 namespace platform::gfx {
 
 class Device;
@@ -108,6 +112,9 @@ class Device {
   // Makes the OpenGL context on window (created with SDL_WINDOW_OPENGL) and a back buffer
   // of the given size and format. Null on failure, with the reason in error.
   static std::unique_ptr<Device> Create(SDL_Window* window, const PresentParameters& params,
+                                        std::string* error = nullptr);
+  // The same on a form's window (made for OpenGL); null when the form has none.
+  static std::unique_ptr<Device> Create(platform::Form& form, const PresentParameters& params,
                                         std::string* error = nullptr);
   ~Device();
   Device(const Device&) = delete;

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "platform/os/FileSystem.h"
-#include "runner/builtins/Function_File.h"
 #include "runner/core/Support_File.h"
+#include "runner/core/Support_Secure.h"
 #include "runner/core/Support_Stream.h"
 #include "runner/script/Code_Error.h"
 
@@ -100,9 +100,13 @@ std::string CDataFile::ExportPath() const {
 bool CDataFile::Export() {
   if (!Available) return false;
   if (ExportMode == DATAFILE_EXPORT_NONE) return true;
-  if (SecureModeRefuses(SecureRefusal::ExportDataFile, Name)) return false;
+  if (SecureModeForbids(SecureRefusal::ExportDataFile, Name)) {
+    ShowRuntimeError(SecureModeMessage(SecureRefusal::ExportDataFile, Name), false);
+    return false;
+  }
   if (ExportMode < DATAFILE_EXPORT_TEMP || ExportMode > DATAFILE_EXPORT_FOLDER) return false;
-  if (ExportMode == DATAFILE_EXPORT_FOLDER && SecureModeRefuses(SecureRefusal::ExportDataFileToDirectory)) {
+  if (ExportMode == DATAFILE_EXPORT_FOLDER && SecureModeForbids(SecureRefusal::ExportDataFileToDirectory)) {
+    ShowRuntimeError(SecureModeMessage(SecureRefusal::ExportDataFileToDirectory), false);
     return false;
   }
   if (!DataFileNameIsSafe(Name)) {

@@ -7,6 +7,7 @@
 #include "runner/core/Event_Main.h"
 #include "runner/core/Object_Class.h"
 #include "runner/core/Option_Main.h"
+#include "runner/render/Graphics_Window.h"
 
 namespace qv {
 
@@ -114,10 +115,8 @@ void InstallInputHandlers() {
 
 TCallback* InputHandlers() { return Callback.get(); }
 
-void HandleInputEvent(const SDL_Event& event, uint32_t gameWindowId) {
+void HandleInputEvent(const platform::InputMessage& m, uint32_t gameWindowId) {
   if (!Callback) return;
-  platform::InputMessage m;
-  if (!platform::TranslateInputEvent(event, m)) return;
   // Events that name no window (posted by the automation seam) belong to the game window.
   if (m.window != 0 && m.window != gameWindowId) return;
   switch (m.kind) {
@@ -147,8 +146,17 @@ void HandleInputEvent(const SDL_Event& event, uint32_t gameWindowId) {
       Callback->CloseQuery();
       break;
     case platform::InputKind::None:
+    case platform::InputKind::Exposed:
+    case platform::InputKind::Reshaped:
       break;
   }
+}
+
+void HandleGameWindowInput(const platform::InputMessage& message) {
+  const uint32_t id = GetWindowId();
+  if (id == 0) return;
+  HandleInputEvent(message, id);
+  HandleGameWindowMessage(message);
 }
 
 void ClearInput() {

@@ -13,7 +13,9 @@
 #include <cstdint>
 #include <string>
 
-union SDL_Event;
+namespace platform {
+struct InputMessage;
+}
 
 namespace qv {
 
@@ -57,10 +59,13 @@ class TCallback {
 void InstallInputHandlers();
 // The installed handler object, or null.
 TCallback* InputHandlers();
-// Routes one event of the application's message loop to the handlers: keys, typed text,
-// mouse buttons and wheel of the window gameWindowId (events of other windows are
-// ignored), and its close button.
-void HandleInputEvent(const SDL_Event& event, uint32_t gameWindowId);
+// Routes one message of the application's message loop to the handlers: keys, typed
+// text, mouse buttons and wheel of the window gameWindowId (messages of other windows
+// are ignored), and its close button.
+void HandleInputEvent(const platform::InputMessage& message, uint32_t gameWindowId);
+// What the message loop hands the runner: the game window's input goes to the handlers,
+// then its own messages to the window (Graphics_Window). Nothing without a game window.
+void HandleGameWindowInput(const platform::InputMessage& message);
 
 // The per-step input routines of the main loop. The loop also lets the automation seam
 // post the test input of the step about to run, just before it processes the pending

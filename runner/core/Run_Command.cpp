@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "platform/os/FileSystem.h"
-#include "runner/builtins/Function_File.h"
 #include "runner/core/Event_Main.h"
 #include "runner/core/Instance_Class.h"
 #include "runner/core/Object_Main.h"
@@ -14,6 +13,7 @@
 #include "runner/core/Room_Class.h"
 #include "runner/core/Room_Main.h"
 #include "runner/core/Run_Global.h"
+#include "runner/core/Support_Secure.h"
 #include "runner/core/Support_Stream.h"
 #include "runner/render/Room_Draw.h"
 #include "runner/script/Code_Error.h"
@@ -221,7 +221,10 @@ void WriteSavedGame(CStream& stream) {
 }
 
 void SaveGame(const std::string& name) {
-  if (SecureModeRefuses(SecureRefusal::SaveGame, name)) return;
+  if (SecureModeForbids(SecureRefusal::SaveGame, name)) {
+    ShowRuntimeError(SecureModeMessage(SecureRefusal::SaveGame, name), false);
+    return;
+  }
   CStream stream;
   WriteSavedGame(stream);
   const std::vector<uint8_t>& bytes = stream.Bytes();

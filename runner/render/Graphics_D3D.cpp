@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/app/Dialog.h"
+#include "platform/app/Form.h"
 #include "platform/gfx/Display.h"
 #include "runner/render/Graphics_D3DX8.h"
 #include "runner/render/Graphics_Display.h"
@@ -80,7 +81,7 @@ bool Present(bool resetOnFailure) {
 
 pg::Device* GetDirect3DDevice() { return Direct3DDevice.get(); }
 
-bool InitDirect3D(SDL_Window* window, int32_t width, int32_t height, bool synchronise) {
+bool InitDirect3D(platform::Form* form, int32_t width, int32_t height, bool synchronise) {
   Synchronization = synchronise;
   DrawingAreaWidth = std::min(GetDisplayWidth(), width);
   DrawingAreaHeight = std::min(GetDisplayHeight(), height);
@@ -91,7 +92,7 @@ bool InitDirect3D(SDL_Window* window, int32_t width, int32_t height, bool synchr
         "your display properties and run again.");
     return false;
   }
-  if (!platform::gfx::VideoReady() || !window) {
+  if (!platform::gfx::VideoReady() || !form || !form->Window()) {
     ShowDeviceMessage(
         "Failed to initialize Direct3D. Old graphics cards do not support this. Also make sure version "
         "8.0 or later of DirectX is installed on your machine.");
@@ -104,7 +105,7 @@ bool InitDirect3D(SDL_Window* window, int32_t width, int32_t height, bool synchr
   }
   // The second attempt of the original (another swap effect) has no counterpart here:
   // the back buffer always keeps its contents.
-  Direct3DDevice = pg::Device::Create(window, params);
+  Direct3DDevice = pg::Device::Create(*form, params);
   if (!Direct3DDevice) {
     ShowDeviceMessage(
         "Failed to initialize drawing surfaces. Please check that your graphics card meets the minimum "

@@ -13,14 +13,17 @@
 #include "platform/gfx/Device.h"
 #include "platform/image/ImageBitmap.h"
 
-struct SDL_Window;
+namespace platform {
+class Form;
+}
 
 namespace qv {
 
 // The device; null before InitDirect3D and after FreeDirect3D.
 platform::gfx::Device* GetDirect3DDevice();
 
-bool InitDirect3D(SDL_Window* window, int32_t width, int32_t height, bool synchronise);
+// The device on the form's window (the game window).
+bool InitDirect3D(platform::Form* form, int32_t width, int32_t height, bool synchronise);
 bool ResetDevice();
 void FreeDirect3D();
 

@@ -8,7 +8,6 @@
 #include "platform/app/Input.h"
 #include "platform/app/WindowControl.h"
 #include "platform/gfx/Display.h"
-#include "runner/core/IO_Main.h"
 #include "runner/core/Support_Number.h"
 #include "runner/render/Graphics_D3D.h"
 #include "runner/render/Graphics_Display.h"
@@ -185,19 +184,16 @@ void InitGameWindow(platform::Form* form) {
 }
 
 platform::Form* GetGameWindow() { return GameForm; }
-SDL_Window* GetWindowHandle() { return GameForm ? GameForm->Window() : nullptr; }
 uint32_t GetWindowId() { return GameForm ? platform::WindowId(*GameForm) : 0; }
 bool GetWindowHasFocus() { return GameForm && platform::WindowHasInputFocus(*GameForm); }
 
-void HandleGameWindowEvent(const SDL_Event& event) {
-  if (!GameForm) return;
-  HandleInputEvent(event, platform::WindowId(*GameForm));
-  switch (platform::ClassifyWindowEvent(*GameForm, event)) {
-    case platform::WindowChange::Exposed:
+void HandleGameWindowMessage(const platform::InputMessage& message) {
+  if (!GameForm || message.window == 0 || message.window != platform::WindowId(*GameForm)) return;
+  switch (message.kind) {
+    case platform::InputKind::Exposed:
       PresentFrame();
       break;
-    case platform::WindowChange::Resized:
-    case platform::WindowChange::Moved:
+    case platform::InputKind::Reshaped:
       StoreWindowRect();
       PresentFrame();
       break;

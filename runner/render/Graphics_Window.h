@@ -11,11 +11,9 @@
 #include <cstdint>
 #include <string>
 
-struct SDL_Window;
-union SDL_Event;
-
 namespace platform {
 class Form;
+struct InputMessage;
 }
 
 namespace qv {
@@ -23,15 +21,13 @@ namespace qv {
 // Takes the game window over (a form made with an OpenGL window) and applies the style.
 void InitGameWindow(platform::Form* form);
 platform::Form* GetGameWindow();
-// The form's SDL window, null without a game window.
-SDL_Window* GetWindowHandle();
 // The number the window's events name it by, 0 without a game window.
 uint32_t GetWindowId();
 // Whether the game window has the keyboard focus.
 bool GetWindowHasFocus();
-// Events of the game window: its input goes to the input handlers (IO_Main), its
-// window events repaint it and keep its place; other events are ignored.
-void HandleGameWindowEvent(const SDL_Event& event);
+// The game window's own messages repaint it and keep its place; other messages are
+// ignored.
+void HandleGameWindowMessage(const platform::InputMessage& message);
 
 void SetWindowVisible(bool visible);
 bool GetWindowVisible();

@@ -5,19 +5,9 @@
 #include <memory>
 
 #include "platform/app/Dialog.h"
-#include "runner/core/Background_Main.h"
-#include "runner/core/Constant_Main.h"
-#include "runner/core/Font_Main.h"
 #include "runner/core/Instance_Class.h"
-#include "runner/core/Object_Main.h"
-#include "runner/core/Path_Main.h"
-#include "runner/core/Room_Main.h"
-#include "runner/core/Sprite_Main.h"
-#include "runner/core/TimeLine_Main.h"
-#include "runner/core/Trigger_Main.h"
 #include "runner/script/Code_Exec.h"
 #include "runner/script/Script_Main.h"
-#include "runner/sound/Sound_Main.h"
 
 namespace qv {
 
@@ -383,31 +373,7 @@ RConstantTable& Table() {
   return table;
 }
 
-// The first existing slot of a list whose name equals the text exactly; -1 when none.
-int32_t FindSlotByName(const RResourceSlots& slots, const std::string& name) {
-  for (int32_t i = 0; i < slots.Count(); ++i) {
-    if (slots.Exists(i) && slots.names[static_cast<size_t>(i)] == name) return i;
-  }
-  return -1;
-}
-
-// The index of the resource of that name, tried in the order that decides which of two
-// resources of one name wins: objects, sprites, sounds, backgrounds, paths, fonts, time
-// lines, scripts, rooms, trigger constants. Lists known so far only by their slots are
-// searched there.
-int32_t FindResourceIndexByName(const std::string& name) {
-  int32_t index = FindObjectByName(name);
-  if (index < 0) index = FindSpriteByName(name);
-  if (index < 0) index = FindSlotByName(SoundSlots, name);
-  if (index < 0) index = FindBackgroundByName(name);
-  if (index < 0) index = FindPathByName(name);
-  if (index < 0) index = FindFontByName(name);
-  if (index < 0) index = FindTimeLineByName(name);
-  if (index < 0) index = FindScriptByName(name);
-  if (index < 0) index = FindRoomByName(name);
-  if (index < 0) index = FindTriggerByConstantName(name);
-  return index;
-}
+ResourceNameResolver Resolver = nullptr;
 
 bool IsBlankOrControl(char c) { return static_cast<unsigned char>(c) <= ' '; }
 
@@ -419,6 +385,8 @@ std::string TrimBlanks(const std::string& text) {
 }
 
 }  // namespace
+
+void SetResourceNameResolver(ResourceNameResolver resolver) { Resolver = resolver; }
 
 void AddConstant(const std::string& name, const RValue& value) {
   RConstantTable& table = Table();
@@ -475,11 +443,9 @@ bool DefineUserConstants(const std::vector<std::string>& names, const std::vecto
   return true;
 }
 
-bool DefineUserConstants() { return DefineUserConstants(UserConstantNames, UserConstantValues); }
-
 bool FindConstantValue(const std::string& name, RValue& value) {
   value.SetReal(value.real);
-  const int32_t resource = FindResourceIndexByName(name);
+  const int32_t resource = Resolver ? Resolver(name) : -1;
   if (resource >= 0) {
     value.SetReal(resource);
     return true;

@@ -40,8 +40,11 @@ bool EvaluateConstantValue(const std::string& text, RValue& value);
 bool DefineConstant(const std::string& name, const std::string& valueText);
 // DefineConstant for each pair in order; false at the first failure, defining no more.
 bool DefineUserConstants(const std::vector<std::string>& names, const std::vector<std::string>& valueTexts);
-// The game's own constants, as the game data stored them.
-bool DefineUserConstants();
+// What the compiler asks of the game for a name: the index of the resource of that name,
+// or -1. The engine installs it (builtins/Constant_Resource); while none is installed no
+// name is a resource.
+using ResourceNameResolver = int32_t (*)(const std::string& name);
+void SetResourceNameResolver(ResourceNameResolver resolver);
 
 // The compiler's lookup: the resource names first (objects, sprites, sounds,
 // backgrounds, paths, fonts, time lines, scripts, rooms, trigger constants), then the

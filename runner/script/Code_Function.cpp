@@ -2,19 +2,6 @@
 
 #include <utility>
 
-#include "runner/builtins/Function_3D.h"
-#include "runner/builtins/Function_Action.h"
-#include "runner/builtins/Function_Data_Structures.h"
-#include "runner/builtins/Function_File.h"
-#include "runner/builtins/Function_Game.h"
-#include "runner/builtins/Function_Graphics.h"
-#include "runner/builtins/Function_Interaction.h"
-#include "runner/builtins/Function_Math.h"
-#include "runner/builtins/Function_Misc.h"
-#include "runner/builtins/Function_Particles.h"
-#include "runner/builtins/Function_Resource.h"
-#include "runner/builtins/Function_Sound.h"
-#include "runner/multiplayer/Function_DPlay.h"
 #include "runner/script/Code_Error.h"
 #include "runner/script/Extension_Main.h"
 #include "runner/script/Script_Main.h"
@@ -40,26 +27,6 @@ void RegisterBuiltinTable(std::span<const BuiltinTableEntry> table) {
   for (const BuiltinTableEntry& entry : table) {
     RegisterBuiltinFunction(entry.name, entry.handler, entry.argument_count);
   }
-}
-
-void RegisterAllBuiltinFunctions() {
-  static bool registered = false;
-  if (registered) return;
-  registered = true;
-  // This order gives the ids: each family's range follows the one before it.
-  RegisterActionFunctions();
-  RegisterMathFunctions();
-  RegisterGraphicsFunctions();
-  RegisterGameFunctions();
-  RegisterFileFunctions();
-  RegisterInteractionFunctions();
-  RegisterDPlayFunctions();
-  RegisterMiscFunctions();
-  RegisterResourceFunctions();
-  RegisterParticleFunctions();
-  RegisterDataStructureFunctions();
-  RegisterSoundFunctions();
-  Register3DFunctions();
 }
 
 const std::vector<RBuiltinFunction>& BuiltinFunctions() { return Table(); }

@@ -37,9 +37,6 @@ struct RBuiltinFunction {
 // Appends a record; the name is cut to 64 characters.
 void RegisterBuiltinFunction(const std::string& name, BuiltinHandler handler, int32_t argument_count);
 
-// Runs every family's registrar once, in the fixed order that gives the ids.
-void RegisterAllBuiltinFunctions();
-
 const std::vector<RBuiltinFunction>& BuiltinFunctions();
 
 // Registered argument count of a built-in, -1 for a script, the declared count of an

@@ -1,33 +1,44 @@
 #include "runner/windows/Debug_Main.h"
 
 #include "runner/core/Run_Global.h"
-#include "runner/core/Run_Main.h"
 
 namespace qv {
 
 std::unique_ptr<TDebugForm> DebugForm;
 
+namespace {
+
+RDebuggerCommands Commands;
+
+void Call(void (*command)()) {
+  if (command) command();
+}
+
+}  // namespace
+
+void SetDebuggerCommands(const RDebuggerCommands& commands) { Commands = commands; }
+
 void TDebugForm::Action_RunExecute() {
-  if (GameRunning && GamePaused) RunGame();
+  if (GameRunning && GamePaused) Call(Commands.run);
 }
 
 void TDebugForm::Action_PauseExecute() {
   // The enabled states of the buttons are refreshed with the debugger's views.
-  if (GameRunning && !GamePaused) PauseGame();
+  if (GameRunning && !GamePaused) Call(Commands.pause);
 }
 
 void TDebugForm::Action_StepExecute() {
-  if (GameRunning && GamePaused) StepGame();
+  if (GameRunning && GamePaused) Call(Commands.step);
 }
 
 void TDebugForm::Action_StopExecute() {
-  if (GameRunning) StopGame();
+  if (GameRunning) Call(Commands.stop);
 }
 
 void TDebugForm::Action_RestartExecute() {
   if (!GameRunning) return;
-  SetRoomRequest(ROOM_REQUEST_RESTART);
-  if (GamePaused) RunGame();
+  Call(Commands.restart);
+  if (GamePaused) Call(Commands.run);
 }
 
 }  // namespace qv

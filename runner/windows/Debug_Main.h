@@ -8,6 +8,17 @@
 
 namespace qv {
 
+// What the debugger asks of the main loop, which installs it when a game runs; until
+// then every command does nothing.
+struct RDebuggerCommands {
+  void (*run)() = nullptr;      // run, or resume a paused game
+  void (*pause)() = nullptr;    // the loop returns after its current pass
+  void (*step)() = nullptr;     // one step of a paused game
+  void (*stop)() = nullptr;     // the game ends
+  void (*restart)() = nullptr;  // the restart request
+};
+void SetDebuggerCommands(const RDebuggerCommands& commands);
+
 class TDebugForm : public platform::Form {
  public:
   TDebugForm() : platform::Form("DebugForm") {}

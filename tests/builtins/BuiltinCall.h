@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 
+#include "runner/builtins/Function_Library.h"
 #include "runner/core/Run_Global.h"
 #include "runner/script/Code_Error.h"
 #include "runner/script/Code_Function.h"

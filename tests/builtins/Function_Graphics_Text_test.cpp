@@ -5,9 +5,10 @@
 #include "../render/BlockFont.h"
 #include "../render/RenderFixture.h"
 #include "BuiltinCall.h"
-#include "runner/script/Code_Error.h"
+#include "runner/builtins/Function_Library.h"
 #include "runner/core/Font_Main.h"
 #include "runner/render/Graphics_Text.h"
+#include "runner/script/Code_Error.h"
 
 namespace qv {
 namespace {

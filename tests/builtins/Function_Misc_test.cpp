@@ -9,9 +9,9 @@
 #include "runner/builtins/Support_Date.h"
 #include "runner/windows/Debug_Info.h"
 #include "runner/windows/Debug_Main.h"
+#include "runner/builtins/Variable_BuiltIn.h"
 #include "runner/core/Instance_Class.h"
 #include "runner/script/Code_Variable.h"
-#include "runner/script/Variable_BuiltIn.h"
 #include "runner/script/Variable_Main.h"
 #include "tests/builtins/BuiltinCall.h"
 

@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 
+#include "runner/builtins/Function_Library.h"
 #include "runner/core/Instance_Class.h"
 #include "runner/script/Code_Error.h"
 #include "runner/script/Code_Exec.h"

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "runner/builtins/Variable_BuiltIn.h"
 #include "runner/core/Event_Main.h"
 #include "runner/core/Object_Class.h"
 #include "runner/core/Run_Global.h"
@@ -15,7 +16,6 @@
 #include "runner/core/TimeLine_Main.h"
 #include "runner/script/Code_Error.h"
 #include "runner/script/Script_Main.h"
-#include "runner/script/Variable_BuiltIn.h"
 #include "tests/builtins/BuiltinCall.h"
 #include "tests/script/Script_Test_Support.h"
 

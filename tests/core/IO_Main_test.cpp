@@ -5,13 +5,14 @@
 
 #include <string>
 
+#include "../script/Script_Test_Support.h"
+#include "platform/app/Input.h"
 #include "runner/core/Action_Class.h"
 #include "runner/core/Event_Main.h"
 #include "runner/core/Object_Main.h"
 #include "runner/core/Option_Main.h"
 #include "runner/core/Room_Main.h"
 #include "runner/core/Run_Global.h"
-#include "../script/Script_Test_Support.h"
 
 namespace qv {
 namespace {
@@ -190,6 +191,12 @@ TEST_F(InputTest, CloseButtonActsAsEscOrPerformsTheCloseEvent) {
   ClearObjects();
 }
 
+// An event as the message loop hands it to the runner.
+void HandleSdlEvent(const SDL_Event& event, uint32_t gameWindowId) {
+  platform::InputMessage message;
+  if (platform::TranslateInputEvent(event, message)) HandleInputEvent(message, gameWindowId);
+}
+
 TEST_F(InputTest, WindowEventsReachTheHandlers) {
   const uint32_t game = 7;
   SDL_Event e{};
@@ -197,13 +204,13 @@ TEST_F(InputTest, WindowEventsReachTheHandlers) {
   e.key.windowID = game;
   e.key.keysym.sym = SDLK_a;
   e.key.keysym.scancode = SDL_SCANCODE_A;
-  HandleInputEvent(e, game);
+  HandleSdlEvent(e, game);
   EXPECT_TRUE(CheckKeyboardPressed(65));
   // Backspace types its own character.
   SetKeyboardString("ab");
   e.key.keysym.sym = SDLK_BACKSPACE;
   e.key.keysym.scancode = SDL_SCANCODE_BACKSPACE;
-  HandleInputEvent(e, game);
+  HandleSdlEvent(e, game);
   EXPECT_TRUE(CheckKeyboard(8));
   EXPECT_EQ(GetKeyboardString(), "a");
   EXPECT_EQ(GetKeyboardLastChar(), '\b');
@@ -212,22 +219,22 @@ TEST_F(InputTest, WindowEventsReachTheHandlers) {
   t.type = SDL_TEXTINPUT;
   t.text.windowID = game;
   std::snprintf(t.text.text, sizeof(t.text.text), "%s", "\xC3\xA9\xE2\x82\xAC");  // é €
-  HandleInputEvent(t, game);
+  HandleSdlEvent(t, game);
   EXPECT_EQ(GetKeyboardString(), "a\xE9\x80");
   // Another window's events are not the game's; those naming none are.
   SDL_Event m{};
   m.type = SDL_MOUSEBUTTONDOWN;
   m.button.button = SDL_BUTTON_RIGHT;
   m.button.windowID = game + 1;
-  HandleInputEvent(m, game);
+  HandleSdlEvent(m, game);
   EXPECT_FALSE(CheckMouseButton(2));
   m.button.windowID = 0;
-  HandleInputEvent(m, game);
+  HandleSdlEvent(m, game);
   EXPECT_TRUE(CheckMouseButton(2));
   SDL_Event w{};
   w.type = SDL_MOUSEWHEEL;
   w.wheel.y = 1;
-  HandleInputEvent(w, game);
+  HandleSdlEvent(w, game);
   EXPECT_TRUE(CheckMouseWheelUp());
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "runner/builtins/Constant_Resource.h"
 #include "runner/core/Event_Name.h"
 #include "runner/core/Run_Global.h"
 #include "runner/core/Support_Stream.h"
@@ -101,6 +102,8 @@ TEST_F(TriggerList, EmptySlotsAreDeletedAndSkipped) {
   EXPECT_EQ(FindTriggerByConstantName("trg_b"), 2);
   EXPECT_EQ(FindTriggerByConstantName("TRG_B"), -1);
   EXPECT_EQ(FindTriggerByConstantName(""), -1);
+  // The compiler knows resource names through the resolver that start-up installs.
+  InstallResourceNameResolver();
   RValue value;
   ASSERT_TRUE(FindConstantValue("trg_b", value));
   EXPECT_EQ(value.real, 2.0);

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "runner/core/Object_Class.h"
-#include "runner/core/Runner_Load.h"
 #include "runner/core/Support_Stream.h"
+#include "runner/game/Runner_Load.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool quiet = [] {

@@ -27,7 +27,7 @@ struct RenderDevice {
     ASSERT_NE(window, nullptr) << SDL_GetError();
     ASSERT_TRUE(qv::LoadD3DX8Library());
     qv::InitGameWindow(form.get());
-    ASSERT_TRUE(qv::InitDirect3D(window, 640, 480, false));
+    ASSERT_TRUE(qv::InitDirect3D(form.get(), 640, 480, false));
     ASSERT_TRUE(qv::BeginFrame());
     qv::SetDrawAlpha(1);
     qv::SetDrawColor(0);

@@ -1,4 +1,4 @@
-#include "runner/core/Runner_Load.h"
+#include "runner/game/Runner_Load.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "runner/core/Runner_Load.h"
+#include "runner/game/Runner_Load.h"
 
 #include <unistd.h>
 
@@ -10,22 +10,21 @@
 #include "runner/core/Constant_Main.h"
 #include "runner/core/DataNew_Main.h"
 #include "runner/core/Event_Main.h"
-#include "runner/core/IO_Main.h"
 #include "runner/core/Font_Main.h"
+#include "runner/core/IO_Main.h"
 #include "runner/core/Object_Main.h"
 #include "runner/core/Option_Main.h"
 #include "runner/core/Path_Main.h"
 #include "runner/core/Resource_Section.h"
 #include "runner/core/Room_Main.h"
 #include "runner/core/Run_Global.h"
-#include "runner/core/Run_Main.h"
-#include "runner/core/Runner_Form.h"
-#include "runner/core/Runner_LoadForm.h"
 #include "runner/core/Sprite_Main.h"
 #include "runner/core/Support_File.h"
 #include "runner/core/TimeLine_Main.h"
 #include "runner/core/Trigger_Main.h"
-#include "runner/sound/Sound_Main.h"
+#include "runner/game/Run_Main.h"
+#include "runner/game/Runner_Form.h"
+#include "runner/game/Runner_LoadForm.h"
 #include "runner/render/Graphics_D3D.h"
 #include "runner/render/Graphics_D3DX8.h"
 #include "runner/render/Graphics_Display.h"
@@ -33,6 +32,7 @@
 #include "runner/script/Code_Constant.h"
 #include "runner/script/Script_Main.h"
 #include "runner/script/Support_DLL.h"
+#include "runner/sound/Sound_Main.h"
 #include "runner/windows/Debug_Main.h"
 #include "runner/windows/Help_Main.h"
 
@@ -207,7 +207,7 @@ bool PrepareGame() {
       {50, "Extracting included files", [] { return ExportDataFiles(); }, "Failed to extract the included files."},
       // PrepareExtensionPackages (extension-package issue).
       {55, "Preparing extension pacakges", [] { return true; }, "Failed to prepare extension packages."},
-      {60, "Preparing constants", [] { return DefineUserConstants(); }, "Failed to define the constants."},
+      {60, "Preparing constants", [] { return DefineUserConstants(UserConstantNames, UserConstantValues); }, "Failed to define the constants."},
       {61, "Preparing triggers", CompileTriggers, "Failed to prepare triggers."},
       {62, "Compiling scripts", CompileScripts, "Failed to compile the scripts."},
       {70, "Compiling time line actions", CompileTimeLineActions, "Failed to compile the actions in the time lines."},
@@ -266,9 +266,9 @@ bool PrepareGraphics() {
   }
   if (change) SetDisplayMode(width, height, frequency, depth);
   InitGameWindow(RunnerForm.get());
-  // The game window repaints and keeps its place from the window's events, which also
-  // carry its keyboard, mouse and close button to the input handlers.
-  platform::App().SetEventHandler(HandleGameWindowEvent);
+  // The game window's messages carry its keyboard, mouse and close button to the input
+  // handlers, and repaint it and keep its place.
+  platform::App().SetMessageHandler(HandleGameWindowInput);
   InstallInputHandlers();
   SetWindowRegionSize(8, 8, true);
   SetWindowRegionScale(g.ScalingPercent / 100.0, true);
@@ -278,7 +278,7 @@ bool PrepareGraphics() {
   SetWindowShowBorder(!g.HideWindowBorder);
   SetWindowShowIcons(!g.HideCaptionButtons);
   SetWindowFullscreen(g.StartFullScreen);
-  if (!InitDirect3D(GetWindowHandle(), 640, 480, g.VerticalSync)) return false;
+  if (!InitDirect3D(GetGameWindow(), 640, 480, g.VerticalSync)) return false;
   SetTextureInterpolation(g.InterpolatePixels);
   MakeBackgroundTextures();
   MakeSpriteTextures();

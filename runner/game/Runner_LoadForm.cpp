@@ -1,4 +1,4 @@
-#include "runner/core/Runner_LoadForm.h"
+#include "runner/game/Runner_LoadForm.h"
 
 #include "platform/app/App.h"
 #include "platform/app/Dialog.h"

@@ -1,4 +1,4 @@
-#include "runner/core/Run_Main.h"
+#include "runner/game/Run_Main.h"
 
 #include <cmath>
 #include <filesystem>
@@ -25,6 +25,7 @@
 #include "runner/script/Code_Exec.h"
 #include "runner/script/Code_Main.h"
 #include "runner/script/Variable_Main.h"
+#include "runner/windows/Debug_Main.h"
 
 namespace qv {
 
@@ -68,7 +69,7 @@ bool RequestPending() { return RoomRequest != ROOM_REQUEST_NONE || GameAborting;
 // active, so input fed through the automation seam is not cleared.
 bool GameWindowActive() {
   if (platform::App().Headless()) return true;
-  if (!GetWindowHandle()) return true;
+  if (GetWindowId() == 0) return true;
   return GetWindowHasFocus();
 }
 
@@ -155,6 +156,7 @@ void SetRoomRequest(int32_t request) {
 bool FatalStopPending() { return RoomRequest == ROOM_REQUEST_FATAL || GameAborting; }
 
 void RunGame() {
+  SetDebuggerCommands({RunGame, PauseGame, StepGame, StopGame, [] { SetRoomRequest(ROOM_REQUEST_RESTART); }});
   if (!GameRunning) {
     GameRunning = true;
     StartGame();

@@ -1,17 +1,19 @@
-#include "runner/core/Runner_Form.h"
+#include "runner/game/Runner_Form.h"
 
 #include <cstdio>
 
+#include "runner/builtins/Constant_Resource.h"
+#include "runner/builtins/Function_Library.h"
+#include "runner/builtins/Variable_BuiltIn.h"
 #include "runner/core/Option_Main.h"
 #include "runner/core/Run_Global.h"
-#include "runner/core/Runner_Load.h"
-#include "runner/core/Runner_LoadForm.h"
 #include "runner/core/Support_File.h"
 #include "runner/render/Particle_Form.h"
 #include "runner/render/Particle_Main.h"
+#include "runner/game/Runner_Load.h"
+#include "runner/game/Runner_LoadForm.h"
 #include "runner/script/Code_Error.h"
 #include "runner/script/Code_Function.h"
-#include "runner/script/Variable_BuiltIn.h"
 #include "runner/windows/Debug_Main.h"
 #include "runner/windows/Help_Main.h"
 #include "runner/windows/Run_Score.h"
@@ -70,6 +72,7 @@ int RunnerMain(int argc, char** argv) {
   // the rest for user variables).
   InitTempDirectory();
   RegisterAllBuiltinFunctions();
+  InstallResourceNameResolver();
   InitializeVariableBuiltInUnit();
   if (!platform::App().Initialize()) {
     std::fprintf(stderr, "Cannot start the window system.\n");

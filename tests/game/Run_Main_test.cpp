@@ -1,4 +1,4 @@
-#include "runner/core/Run_Main.h"
+#include "runner/game/Run_Main.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +7,7 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "../script/Script_Test_Support.h"
 #include "runner/core/Event_Class.h"
 #include "runner/core/Event_Main.h"
 #include "runner/core/Instance_Class.h"
@@ -18,7 +19,6 @@
 #include "runner/core/Run_Global.h"
 #include "runner/script/Code_Error.h"
 #include "runner/windows/Debug_Main.h"
-#include "../script/Script_Test_Support.h"
 
 namespace qv {
 namespace {

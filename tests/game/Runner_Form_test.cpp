@@ -1,4 +1,4 @@
-#include "runner/core/Runner_Form.h"
+#include "runner/game/Runner_Form.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -6,7 +6,7 @@
 #include <cerrno>
 
 #include "runner/core/Option_Main.h"
-#include "runner/core/Runner_Load.h"
+#include "runner/game/Runner_Load.h"
 
 namespace qv {
 namespace {

@@ -1,4 +1,4 @@
-#include "runner/script/Variable_BuiltIn.h"
+#include "runner/builtins/Variable_BuiltIn.h"
 
 #include <chrono>
 #include <cstdint>
@@ -8,7 +8,6 @@
 #include "platform/clock/Clock.h"
 #include "platform/os/Environment.h"
 #include "platform/os/LocalTime.h"
-#include "runner/builtins/Function_File.h"
 #include "runner/core/Background_Class.h"
 #include "runner/core/Background_Main.h"
 #include "runner/core/Event_Main.h"
@@ -20,6 +19,7 @@
 #include "runner/core/Run_Global.h"
 #include "runner/core/Support_File.h"
 #include "runner/core/Support_Number.h"
+#include "runner/core/Support_Secure.h"
 #include "runner/render/Graphics_Transition.h"
 #include "runner/render/Graphics_Window.h"
 #include "runner/script/Code_Error.h"

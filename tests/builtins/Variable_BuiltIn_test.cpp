@@ -1,11 +1,10 @@
-#include "runner/script/Variable_BuiltIn.h"
+#include "runner/builtins/Variable_BuiltIn.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 
-#include "runner/script/Code_Error.h"
 #include "platform/os/Environment.h"
 #include "platform/os/LocalTime.h"
 #include "runner/builtins/Function_File.h"
@@ -13,8 +12,9 @@
 #include "runner/core/IO_Main.h"
 #include "runner/core/Instance_Class.h"
 #include "runner/core/Room_Main.h"
-#include "runner/core/Support_File.h"
 #include "runner/core/Run_Global.h"
+#include "runner/core/Support_File.h"
+#include "runner/script/Code_Error.h"
 #include "runner/script/Code_Exec.h"
 #include "runner/script/Code_Function.h"
 #include "runner/script/Code_Main.h"
