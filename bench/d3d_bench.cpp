@@ -40,7 +40,7 @@ void TexturedBlocks(benchmark::State& state) {
   form->SetClientSize(640, 480);
   qv::LoadD3DX8Library();
   qv::InitGameWindow(form.get());
-  if (!qv::InitDirect3D(form->Window(), 640, 480, false) || !qv::Set3DMode(true)) {
+  if (!qv::InitDirect3D(form.get(), 640, 480, false) || !qv::Set3DMode(true)) {
     state.SkipWithError("no device");
     return;
   }
