@@ -17,6 +17,7 @@
 #include "runner/core/Support_Random.h"
 #include "runner/core/Support_Various.h"
 #include "runner/render/Graphics_D3D.h"
+#include "runner/render/Graphics_Transition.h"
 #include "runner/render/Graphics_Window.h"
 #include "runner/render/Particle_Effect.h"
 #include "runner/render/Particle_Main.h"
@@ -221,8 +222,8 @@ void FinishGame() {
 
 void EndRoom(bool gameEnds) {
   if (!CurrentRoom) return;
+  PrepareTransition(TransitionKind);
   CRoom& room = *CurrentRoom;
-  // PrepareTransition(TransitionKind) comes with the room transitions.
   room.PurgeDestroyedInstances();
   // The events below run whatever was requested; the request comes back afterwards,
   // except that a fatal stop (or the player's Abort) during these events wins.
@@ -280,7 +281,7 @@ void StartRoom(int32_t index, bool first) {
   PerformEventForAll(EVENT_OTHER, OTHER_ROOM_START);
   if (!RequestPending() && AutomaticDraw) {
     DrawRoom();
-    // RunTransition() comes with the room transitions.
+    RunTransition();
     BeginFrame();
     TransitionKind = 0;
   }

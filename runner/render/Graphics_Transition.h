@@ -1,9 +1,9 @@
-// Room transitions: the kinds a game may play at a room change and the kinds bound to
-// the game's own functions.
-//
-// Only the table of kinds lives here so far; preparing the two surfaces and drawing the
-// frames of a transition (PrepareTransition, RunTransition and the per-kind drawing)
-// arrive with the surfaces and are not built yet.
+// Room transitions: the animation from the last image of the old room to the first image
+// of the new one at a room change. Leaving the room draws it into one surface and makes a
+// second surface the drawing target, so that the new room's first frame lands there;
+// after that frame the transition draws its frames from the two surfaces into the back
+// buffer and presents each one. Kinds 1 to 21 are built in; a game can bind any kind to a
+// script or extension function of its own, which then draws each frame.
 #pragma once
 
 #include <cstdint>
@@ -37,5 +37,24 @@ bool DefineTransition(int32_t kind, const std::string& name);
 extern int32_t TransitionSteps;
 void SetTransitionSteps(int32_t steps);
 int32_t GetTransitionSteps();
+
+// The kind PrepareTransition took (-1 when its surfaces could not be made) and the two
+// surfaces holding the rooms' images (-1 when none).
+extern int32_t ActiveTransition;
+extern int32_t TransitionOldSurface, TransitionNewSurface;
+
+// Before a room is left: draws the room into a new surface and makes a second one the
+// drawing target. Nothing for a kind that does not exist. Surfaces left from a room start
+// that did not play its transition are released first. Always true.
+bool PrepareTransition(int32_t kind);
+// After the new room's first frame: without a transition, presents that frame (the
+// result is EndFrame's); else plays transition_steps + 1 frames, fractions 0 to 1, frees
+// both surfaces and gives false.
+bool RunTransition();
+// One frame at fraction t (0..1) from the two surfaces into the current target.
+void DrawBuiltinTransition(int32_t kind, double t);
+// Calls the kind's function with the two surfaces, the drawing area's size and t; a
+// failing call is reported, not fatal.
+void DrawUserTransition(int32_t kind, double t);
 
 }  // namespace qv
