@@ -4,6 +4,8 @@
 // its lines' handlers as it is built.
 #include "runner/builtins/Function_Game.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 #include "runner/core/Instance_Class.h"
@@ -13,6 +15,7 @@
 #include "runner/core/Run_Command.h"
 #include "runner/core/Run_Global.h"
 #include "runner/core/Support_Number.h"
+#include "runner/core/Support_Random.h"
 #include "runner/core/Support_Various.h"
 #include "runner/render/Graphics_Transition.h"
 #include "runner/script/Code_Function.h"
@@ -77,6 +80,8 @@ int32_t ResolveSelfOther(CInstance* self, CInstance* other, int32_t designator) 
   return designator;
 }
 
+CRoom* RunningRoom() { return CurrentRoom ? &*CurrentRoom : nullptr; }
+
 int32_t ArgInt(const RValue* args, int32_t i) { return RoundToInt(args[i].real); }
 bool ArgFlag(const RValue* args, int32_t i) { return RealIsTrue(args[i].real); }
 double InstanceResult(const CInstance* instance) { return instance ? instance->id : DESIGNATOR_NOONE; }
@@ -92,6 +97,173 @@ void place_empty(CInstance* self, CInstance*, int32_t, const RValue* args, RValu
 void place_meeting(CInstance* self, CInstance* other, int32_t, const RValue* args, RValue& result) {
   const int32_t designator = ResolveSelfOther(self, other, ArgInt(args, 2));
   result.SetReal(IsPlaceMeeting(self, designator, args[0].real, args[1].real) ? 1 : 0);
+}
+
+// ---- Motion of the calling instance
+// Every one of these acts on the calling instance and does nothing without one.
+
+// A random free place in the room, its box kept inside the room when it has a sprite
+// or a mask; x is drawn before y, each snapped down to its grid; the instance stays
+// where it is when none of 100 tries is free.
+void move_random(CInstance* self, CInstance*, int32_t, const RValue* args, RValue&) {
+  CRoom* room = RunningRoom();
+  if (!self || !room) return;
+  const int32_t hsnap = ArgInt(args, 0);
+  const int32_t vsnap = ArgInt(args, 1);
+  int32_t xmin = 0, xmax = room->room_width, ymin = 0, ymax = room->room_height;
+  const CInstanceResources* resources = InstanceResources();
+  if (resources && (resources->GetSprite(self->sprite_index) || resources->GetSprite(self->mask_index))) {
+    xmin = RoundToInt(self->x - self->bbox_left);
+    xmax = RoundToInt(room->room_width + self->x - self->bbox_right);
+    ymin = RoundToInt(self->y - self->bbox_top);
+    ymax = RoundToInt(room->room_height + self->y - self->bbox_bottom);
+  }
+  // A box wider (or taller) than the room leaves no span: every draw gives the span's
+  // start.
+  auto draw = [](int32_t low, int32_t high) {
+    const int64_t span = int64_t{high} - low;
+    return static_cast<double>(low) + RandomInteger(span > 0 ? static_cast<uint32_t>(span) : 0u);
+  };
+  constexpr int32_t TRIES = 100;
+  for (int32_t i = 0; i < TRIES; ++i) {
+    double nx = draw(xmin, xmax);
+    double ny = draw(ymin, ymax);
+    if (hsnap > 0) nx = std::floor(nx / hsnap) * hsnap;
+    if (vsnap > 0) ny = std::floor(ny / vsnap) * vsnap;
+    if (IsPlaceFree(self, nx, ny)) {
+      self->SetPosition(nx, ny);
+      return;
+    }
+  }
+}
+
+// Within 0.001 of the grid on each axis whose snap is above 0.
+void place_snapped(CInstance* self, CInstance*, int32_t, const RValue* args, RValue& result) {
+  if (!self) return;
+  const double hsnap = args[0].real;
+  const double vsnap = args[1].real;
+  constexpr double TOLERANCE = 0.001;
+  const bool h = hsnap <= 0.0 || std::fabs(self->x - RoundToInt(self->x / hsnap) * hsnap) < TOLERANCE;
+  const bool v = vsnap <= 0.0 || std::fabs(self->y - RoundToInt(self->y / vsnap) * vsnap) < TOLERANCE;
+  result.SetReal(h && v ? 1 : 0);
+}
+
+void move_snap(CInstance* self, CInstance*, int32_t, const RValue* args, RValue&) {
+  MoveSnap(self, args[0].real, args[1].real);
+}
+
+void move_towards_point(CInstance* self, CInstance*, int32_t, const RValue* args, RValue&) {
+  MoveTowardsPoint(self, args[0].real, args[1].real, args[2].real);
+}
+
+// Into contact when the place is free, else out of the solid instances it overlaps.
+void move_contact(CInstance* self, CInstance*, int32_t, const RValue* args, RValue&) {
+  if (!self) return;
+  if (IsPlaceFree(self, self->x, self->y)) MoveContact(self, false, args[0].real, 0);
+  else MoveOutside(self, false, args[0].real, 0);
+}
+
+void move_contact_solid(CInstance* self, CInstance*, int32_t, const RValue* args, RValue&) {
+  MoveContact(self, false, args[0].real, ArgInt(args, 1));
+}
+
+void move_contact_all(CInstance* self, CInstance*, int32_t, const RValue* args, RValue&) {
+  MoveContact(self, true, args[0].real, ArgInt(args, 1));
+}
+
+void move_outside_solid(CInstance* self, CInstance*, int32_t, const RValue* args, RValue&) {
+  MoveOutside(self, false, args[0].real, ArgInt(args, 1));
+}
+
+void move_outside_all(CInstance* self, CInstance*, int32_t, const RValue* args, RValue&) {
+  MoveOutside(self, true, args[0].real, ArgInt(args, 1));
+}
+
+// move_bounce and move_bounce_solid.
+void move_bounce_solid(CInstance* self, CInstance*, int32_t, const RValue* args, RValue&) {
+  MoveBounce(self, ArgFlag(args, 0), false);
+}
+
+void move_bounce_all(CInstance* self, CInstance*, int32_t, const RValue* args, RValue&) {
+  MoveBounce(self, ArgFlag(args, 0), true);
+}
+
+// Past the left (top) edge by more than the margin the instance comes in on the other
+// side, and past the right (bottom) edge likewise, whatever its motion.
+void move_wrap(CInstance* self, CInstance*, int32_t, const RValue* args, RValue&) {
+  CRoom* room = RunningRoom();
+  if (!self || !room) return;
+  const double margin = args[2].real;
+  if (ArgFlag(args, 0)) {
+    double x = self->x;
+    if (x < -margin) x += room->room_width + 2.0 * margin;
+    if (x > room->room_width + margin) x -= room->room_width + 2.0 * margin;
+    self->SetPosition(x, self->y);
+  }
+  if (ArgFlag(args, 1)) {
+    double y = self->y;
+    if (y < -margin) y += room->room_height + 2.0 * margin;
+    if (y > room->room_height + margin) y -= room->room_height + 2.0 * margin;
+    self->SetPosition(self->x, y);
+  }
+}
+
+void motion_set(CInstance* self, CInstance*, int32_t, const RValue* args, RValue&) {
+  if (!self) return;
+  self->SetDirection(args[0].real);
+  self->SetSpeed(args[1].real);
+}
+
+void motion_add(CInstance* self, CInstance*, int32_t, const RValue* args, RValue&) {
+  if (self) self->AddMotion(args[0].real, args[1].real);
+}
+
+// The gap along one axis between the span [a1, a2] and the span [b1, b2] (0 when they
+// overlap or touch), signed as the rules give it.
+double Gap(double a1, double a2, double b1, double b2) {
+  if (a2 < b1) return b1 - a2;
+  if (a1 > b2) return b2 - a1;
+  return 0.0;
+}
+
+void distance_to_point(CInstance* self, CInstance*, int32_t, const RValue* args, RValue& result) {
+  if (!self) return;
+  const double x = args[0].real;
+  const double y = args[1].real;
+  const double dx = Gap(self->bbox_left, self->bbox_right, x, x);
+  const double dy = Gap(self->bbox_top, self->bbox_bottom, y, y);
+  result.SetReal(std::sqrt(dx * dx + dy * dy));
+}
+
+constexpr double FAR_AWAY = 1000000.0;
+
+// Between the two boxes; an instance that is missing, destroyed or the caller itself is
+// far away.
+double BoxDistance(const CInstance& self, const CInstance* other) {
+  if (!other || other == &self || other->deleted) return FAR_AWAY;
+  const double dx = Gap(self.bbox_left, self.bbox_right, other->bbox_left, other->bbox_right);
+  const double dy = Gap(self.bbox_top, self.bbox_bottom, other->bbox_top, other->bbox_bottom);
+  return std::sqrt(dx * dx + dy * dy);
+}
+
+void distance_to_object(CInstance* self, CInstance* other, int32_t, const RValue* args, RValue& result) {
+  result.SetReal(FAR_AWAY);
+  CRoom* room = RunningRoom();
+  if (!self || !room) return;
+  const int32_t designator = ArgInt(args, 0);
+  double best = FAR_AWAY;
+  auto consider = [&](const CInstance* instance) { best = std::min(best, BoxDistance(*self, instance)); };
+  if (designator == -2) {
+    consider(other);
+  } else if (designator == DESIGNATOR_ALL) {
+    for (int32_t i = 0; i < room->GetInstanceCount(); ++i) consider(room->GetInstance(i));
+  } else if (designator >= FIRST_INSTANCE_ID) {
+    consider(FindNthInstance(designator, 0));
+  } else {
+    for (int32_t j = 0; j < room->GetObjectInstanceCount(designator); ++j)
+      consider(room->GetObjectInstance(designator, j));
+  }
+  result.SetReal(best);
 }
 
 // ---- Paths of the calling instance
@@ -216,8 +388,6 @@ void position_change(CInstance*, CInstance*, int32_t, const RValue* args, RValue
 // The handlers set or clear the instances' deactivated marks; the room then moves the
 // marked ones between its lists in one go.
 
-CRoom* RunningRoom() { return CurrentRoom ? &*CurrentRoom : nullptr; }
-
 void MarkActive(CInstance* instance, bool deactivated) {
   if (instance) instance->deactivated = deactivated;
 }
@@ -331,27 +501,27 @@ void instance_activate_region(CInstance*, CInstance*, int32_t, const RValue* arg
 // name, handler, argument count (-1: any number). The order fixes the ids 404 to 484.
 constexpr BuiltinTableEntry kGameFunctions[] = {
     // Motion and places
-    {"move_random", NotAvailable<"move_random">, 2},
+    {"move_random", move_random, 2},
     {"place_free", place_free, 2},
     {"place_empty", place_empty, 2},
     {"place_meeting", place_meeting, 3},
-    {"place_snapped", NotAvailable<"place_snapped">, 2},
-    {"move_snap", NotAvailable<"move_snap">, 2},
-    {"move_towards_point", NotAvailable<"move_towards_point">, 3},
-    {"move_contact", NotAvailable<"move_contact">, 1},
-    {"move_contact_solid", NotAvailable<"move_contact_solid">, 2},
-    {"move_contact_all", NotAvailable<"move_contact_all">, 2},
-    {"move_outside_solid", NotAvailable<"move_outside_solid">, 2},
-    {"move_outside_all", NotAvailable<"move_outside_all">, 2},
+    {"place_snapped", place_snapped, 2},
+    {"move_snap", move_snap, 2},
+    {"move_towards_point", move_towards_point, 3},
+    {"move_contact", move_contact, 1},
+    {"move_contact_solid", move_contact_solid, 2},
+    {"move_contact_all", move_contact_all, 2},
+    {"move_outside_solid", move_outside_solid, 2},
+    {"move_outside_all", move_outside_all, 2},
     // move_bounce and move_bounce_solid share one handler.
-    {"move_bounce", NotAvailable<"move_bounce">, 1},
-    {"move_bounce_solid", NotAvailable<"move_bounce_solid">, 1},
-    {"move_bounce_all", NotAvailable<"move_bounce_all">, 1},
-    {"move_wrap", NotAvailable<"move_wrap">, 3},
-    {"motion_set", NotAvailable<"motion_set">, 2},
-    {"motion_add", NotAvailable<"motion_add">, 2},
-    {"distance_to_point", NotAvailable<"distance_to_point">, 2},
-    {"distance_to_object", NotAvailable<"distance_to_object">, 1},
+    {"move_bounce", move_bounce_solid, 1},
+    {"move_bounce_solid", move_bounce_solid, 1},
+    {"move_bounce_all", move_bounce_all, 1},
+    {"move_wrap", move_wrap, 3},
+    {"motion_set", motion_set, 2},
+    {"motion_add", motion_add, 2},
+    {"distance_to_point", distance_to_point, 2},
+    {"distance_to_object", distance_to_object, 1},
     {"path_start", path_start, 4},
     {"path_end", path_end, 0},
 

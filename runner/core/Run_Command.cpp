@@ -1,6 +1,8 @@
 #include "runner/core/Run_Command.h"
 
+#include <cmath>
 #include <memory>
+#include <numbers>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -13,6 +15,7 @@
 #include "runner/core/Room_Class.h"
 #include "runner/core/Room_Main.h"
 #include "runner/core/Run_Global.h"
+#include "runner/core/Support_Number.h"
 #include "runner/core/Support_Secure.h"
 #include "runner/core/Support_Stream.h"
 #include "runner/render/Room_Draw.h"
@@ -515,6 +518,127 @@ void SetInstanceSprite(CInstance* instance, int32_t sprite) {
     return;
   }
   if (instance) instance->SetSpriteIndex(sprite);
+}
+
+// ---- Motion of one instance
+
+void MoveSnap(CInstance* self, double hsnap, double vsnap) {
+  if (!self) return;
+  double nx = self->x;
+  double ny = self->y;
+  if (hsnap > 0.0) nx = hsnap * RoundToInt(self->x / hsnap);
+  if (vsnap > 0.0) ny = vsnap * RoundToInt(self->y / vsnap);
+  self->SetPosition(nx, ny);
+}
+
+void MoveWrap(CInstance* self, bool horizontal, bool vertical) {
+  CRoom* room = RunningRoom();
+  if (!self || !room) return;
+  double w = 0.0, h = 0.0;
+  const CInstanceResources* resources = InstanceResources();
+  if (const CInstanceSprite* sprite = resources ? resources->GetSprite(self->sprite_index) : nullptr) {
+    w = sprite->Width() * self->image_xscale;
+    h = sprite->Height() * self->image_yscale;
+  }
+  const double width = room->room_width;
+  const double height = room->room_height;
+  if (horizontal) {
+    if (self->hspeed < 0.0 && self->x < 0.0) self->SetPosition(width + self->x + w, self->y);
+    else if (self->hspeed > 0.0 && self->x >= width) self->SetPosition(self->x - width - w, self->y);
+  }
+  if (vertical) {
+    if (self->vspeed < 0.0 && self->y < 0.0) self->SetPosition(self->x, height + self->y + h);
+    else if (self->vspeed > 0.0 && self->y >= height) self->SetPosition(self->x, self->y - height - h);
+  }
+}
+
+void MoveTowardsPoint(CInstance* self, double x, double y, double speed) {
+  if (!self) return;
+  self->SetHSpeed(x - self->x);
+  self->SetVSpeed(y - self->y);
+  self->SetSpeed(speed);
+}
+
+bool IsPlaceFreeOrEmpty(CInstance* self, bool all, double x, double y) {
+  return all ? IsPlaceEmpty(self, x, y) : IsPlaceFree(self, x, y);
+}
+
+namespace {
+
+constexpr int32_t MOVE_STEPS_UNLIMITED = 1000;
+
+int32_t MoveSteps(double maxdist) { return maxdist <= 0.0 ? MOVE_STEPS_UNLIMITED : RoundToInt(maxdist); }
+
+double Radians(double degrees) { return degrees * std::numbers::pi / 180.0; }
+
+}  // namespace
+
+void MoveContact(CInstance* self, bool all, double direction, double maxdist) {
+  if (!self) return;
+  const int32_t n = MoveSteps(maxdist);
+  const double dx = std::cos(Radians(direction));
+  const double dy = -std::sin(Radians(direction));
+  if (!IsPlaceFreeOrEmpty(self, all, self->x, self->y) || n < 1) return;
+  for (int32_t i = 0; i < n; ++i) {
+    if (!IsPlaceFreeOrEmpty(self, all, self->x + dx, self->y + dy)) return;
+    self->SetPosition(self->x + dx, self->y + dy);
+  }
+}
+
+void MoveOutside(CInstance* self, bool all, double direction, double maxdist) {
+  if (!self) return;
+  const int32_t n = MoveSteps(maxdist);
+  const double dx = std::cos(Radians(direction));
+  const double dy = -std::sin(Radians(direction));
+  if (IsPlaceFreeOrEmpty(self, all, self->x, self->y) || n < 1) return;
+  for (int32_t i = 0; i < n; ++i) {
+    self->SetPosition(self->x + dx, self->y + dy);
+    if (IsPlaceFreeOrEmpty(self, all, self->x, self->y)) return;
+  }
+}
+
+void MoveBounce(CInstance* self, bool precise, bool all) {
+  if (!self) return;
+  auto free = [&](double x, double y) { return IsPlaceFreeOrEmpty(self, all, x, y); };
+  bool blocked = false;
+  if (!free(self->x, self->y)) {
+    self->SetPosition(self->xprevious, self->yprevious);
+    blocked = true;
+  }
+  const double x0 = self->x;
+  const double y0 = self->y;
+  if (precise) {
+    constexpr int32_t TRIES = 35;
+    constexpr double TURN = 10.0;
+    const double d0 = TURN * RoundToInt(self->direction / TURN);
+    const double sp = self->speed;
+    auto freeTowards = [&](double a) { return free(x0 + std::cos(Radians(a)) * sp, y0 - std::sin(Radians(a)) * sp); };
+    double a1 = d0;
+    for (int32_t i = 0; i < TRIES; ++i) {
+      a1 -= TURN;
+      if (freeTowards(a1)) break;
+      blocked = true;
+    }
+    double a2 = d0;
+    for (int32_t i = 0; i < TRIES; ++i) {
+      a2 += TURN;
+      if (freeTowards(a2)) break;
+      blocked = true;
+    }
+    if (blocked) self->SetDirection(a1 + a2 + 180.0 - d0);
+    return;
+  }
+  const bool hb = !free(self->x + self->hspeed, self->y);
+  const bool vb = !free(self->x, self->y + self->vspeed);
+  const bool db = !free(self->x + self->hspeed, self->y + self->vspeed);
+  if ((hb && vb) || (!hb && !vb && db)) {
+    self->SetHSpeed(-self->hspeed);
+    self->SetVSpeed(-self->vspeed);
+  } else if (hb) {
+    self->SetHSpeed(-self->hspeed);
+  } else if (vb) {
+    self->SetVSpeed(-self->vspeed);
+  }
 }
 
 }  // namespace qv

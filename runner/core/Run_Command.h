@@ -127,4 +127,34 @@ void ChangeInstancesAtPosition(int32_t object, bool performEvents, double x, dou
 // A missing sprite reports "Setting instance to non-existing sprite: <sprite>".
 void SetInstanceSprite(CInstance* instance, int32_t sprite);
 
+// ---- Motion of one instance ------------------------------------------------------------
+// The motion commands move self (of the running room) through CInstance::SetPosition and
+// its speed setters. Directions are degrees, 0 right and 90 up, y growing downwards; a
+// pixel in direction d is (cos d, -sin d). The flag all makes every instance an obstacle
+// instead of only the solid ones. With no instance nothing happens.
+
+// With hsnap (vsnap) above 0, x (y) goes to the nearest multiple (halves to even).
+void MoveSnap(CInstance* self, double hsnap, double vsnap);
+// Moving left past the left edge (or right past the right one) the instance goes round
+// to the other side, by the room's size plus its sprite's scaled width; likewise
+// vertically. An instance standing still is never wrapped.
+void MoveWrap(CInstance* self, bool horizontal, bool vertical);
+// Aims the motion at the point with the given speed.
+void MoveTowardsPoint(CInstance* self, double x, double y, double speed);
+// IsPlaceEmpty when all is set, else IsPlaceFree.
+bool IsPlaceFreeOrEmpty(CInstance* self, bool all, double x, double y);
+// Pixel by pixel in the direction while the next place is free, at most maxdist pixels
+// (nearest; 1000 when maxdist is 0 or less). An instance whose place is not free does
+// not move.
+void MoveContact(CInstance* self, bool all, double direction, double maxdist);
+// Pixel by pixel in the direction until the place is free, at most maxdist pixels as
+// above. An instance whose place is free does not move.
+void MoveOutside(CInstance* self, bool all, double direction, double maxdist);
+// Reverses the motion against what blocks it: a blocked instance first goes back to its
+// previous position. Precise: the free directions nearest to either side of the motion
+// (in steps of 10 degrees) decide the new direction, the speed is kept. Otherwise the
+// horizontal and vertical speeds change sign by which of the three places one step
+// ahead (horizontally, vertically, diagonally) are blocked.
+void MoveBounce(CInstance* self, bool precise, bool all);
+
 }  // namespace qv

@@ -336,5 +336,76 @@ TEST_F(SavedGameTest, FilesOnDisk) {
   EXPECT_FALSE(ErrorOccurred);  // not a file: taken as missing
 }
 
+// A sprite of 32 x 16 pixels whose mask never meets anything: only its size counts.
+class SizedSprite : public CInstanceSprite {
+ public:
+  int32_t SubimageCount() const override { return 1; }
+  RBox Box() const override { return {0, 0, 31, 15}; }
+  int32_t XOrigin() const override { return 0; }
+  int32_t YOrigin() const override { return 0; }
+  int32_t Width() const override { return 32; }
+  int32_t Height() const override { return 16; }
+  bool MaskContainsPoint(int32_t, const RBox&, int32_t, int32_t, double, double, double, int32_t,
+                         int32_t) const override { return false; }
+  bool MaskOverlapsRectangle(int32_t, const RBox&, int32_t, int32_t, double, double, double,
+                             const RBox&) const override { return false; }
+  bool MaskOverlapsEllipse(int32_t, const RBox&, int32_t, int32_t, double, double, double,
+                           const RBox&) const override { return false; }
+  bool MaskOverlapsLine(int32_t, const RBox&, int32_t, int32_t, double, double, double, int32_t, int32_t,
+                        int32_t, int32_t) const override { return false; }
+  bool MasksOverlap(int32_t, const RBox&, int32_t, int32_t, double, double, double, const CInstanceSprite&,
+                    int32_t, const RBox&, int32_t, int32_t, double, double, double) const override { return false; }
+};
+
+class SizedResources : public CInstanceResources {
+ public:
+  SizedSprite sprite;
+  const CInstanceSprite* GetSprite(int32_t i) const override { return i == 0 ? &sprite : nullptr; }
+  const CInstancePath* GetPath(int32_t) const override { return nullptr; }
+};
+
+// The wrap of the wrap action: by the room's size plus the scaled sprite, only when the
+// instance moves towards the edge it passed.
+TEST(MoveWrap, GoesRoundByTheRoomAndTheSprite) {
+  SizedResources resources;
+  CInstanceResources* installed = InstanceResources();
+  SetInstanceResources(&resources);
+  PutRunningRoom(0);
+  CurrentRoom->room_width = 640;
+  CurrentRoom->room_height = 480;
+  CInstance* i = CurrentRoom->AddInstance(-1, -3, 100);
+  i->SetSpriteIndex(0);
+  struct Case {
+    double x, y, hspeed, vspeed, xscale;
+    bool horizontal, vertical;
+    double wantX, wantY;
+  };
+  const Case cases[] = {
+      {-3, 100, -2, 0, 1, true, true, 669, 100},     // left out of the room: 640 - 3 + 32
+      {-3, 100, 2, 0, 1, true, true, -3, 100},       // moving back in: stays
+      {-3, 100, 0, 0, 1, true, true, -3, 100},       // standing still: never wrapped
+      {650, 100, 3, 0, 2, true, false, -54, 100},    // right: 650 - 640 - 64
+      {640, 100, 3, 0, 1, false, true, 640, 100},    // horizontal not asked for
+      {10, 481, 0, 1, 1, true, true, 10, -15},       // down: 481 - 480 - 16
+      {10, -1, 0, -1, 1, true, true, 10, 495},       // up: 480 - 1 + 16
+  };
+  for (const Case& c : cases) {
+    i->SetImageXScale(c.xscale);
+    i->SetPosition(c.x, c.y);
+    i->SetHSpeed(c.hspeed);
+    i->SetVSpeed(c.vspeed);
+    MoveWrap(i, c.horizontal, c.vertical);
+    EXPECT_DOUBLE_EQ(i->x, c.wantX) << c.x << "," << c.y;
+    EXPECT_DOUBLE_EQ(i->y, c.wantY) << c.x << "," << c.y;
+  }
+  i->SetSpriteIndex(-1);
+  i->SetPosition(-3, 100);
+  i->SetHSpeed(-1);
+  i->SetVSpeed(0);
+  MoveWrap(i, true, false);
+  EXPECT_DOUBLE_EQ(i->x, 637);  // without a sprite only by the room's width
+  SetInstanceResources(installed);
+}
+
 }  // namespace
 }  // namespace qv::test
