@@ -13,7 +13,7 @@ PACKAGES=(
   libsdl2-dev libgl-dev libgl1-mesa-dri libglu1-mesa-dev
   zlib1g-dev libjpeg62-turbo-dev libpng-dev libgif-dev
   libfreetype-dev libfontconfig-dev fonts-liberation fonts-dejavu-core
-  libopenal-dev libfluidsynth-dev timgm6mb-soundfont libmpg123-dev
+  libopenal-dev libfluidsynth-dev timgm6mb-soundfont libmpg123-dev libsndfile1-dev libcdio-dev
   libffi-dev libimgui-dev
   # headless desktop checks
   xvfb xauth x11-apps

@@ -4,7 +4,6 @@
 #include "runner/core/Font_Main.h"
 #include "runner/core/Object_Main.h"
 #include "runner/core/Path_Main.h"
-#include "runner/core/Resource_Section.h"
 #include "runner/core/Room_Main.h"
 #include "runner/core/Sprite_Main.h"
 #include "runner/core/TimeLine_Main.h"
@@ -15,23 +14,10 @@
 
 namespace qv {
 
-namespace {
-
-// The first existing slot of a list whose name equals the text exactly; -1 when none.
-int32_t FindSlotByName(const RResourceSlots& slots, const std::string& name) {
-  for (int32_t i = 0; i < slots.Count(); ++i) {
-    if (slots.Exists(i) && slots.names[static_cast<size_t>(i)] == name) return i;
-  }
-  return -1;
-}
-
-}  // namespace
-
-// Lists known so far only by their slots are searched there.
 int32_t FindResourceIndexByName(const std::string& name) {
   int32_t index = FindObjectByName(name);
   if (index < 0) index = FindSpriteByName(name);
-  if (index < 0) index = FindSlotByName(SoundSlots, name);
+  if (index < 0) index = FindSoundByName(name);
   if (index < 0) index = FindBackgroundByName(name);
   if (index < 0) index = FindPathByName(name);
   if (index < 0) index = FindFontByName(name);

@@ -6,7 +6,9 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
+#include "platform/os/FileSystem.h"
 #include "runner/core/Instance_Class.h"
 #include "runner/core/Run_Global.h"
 #include "runner/core/Support_Number.h"
@@ -14,6 +16,8 @@
 #include "runner/render/Particle_Main.h"
 #include "runner/script/Code_Error.h"
 #include "runner/script/Code_Function.h"
+#include "runner/sound/Sound_DirectX.h"
+#include "runner/sound/Sound_Main.h"
 
 namespace qv {
 
@@ -188,6 +192,48 @@ void action_effect(CInstance* self, CInstance*, int32_t, const RValue* a, RValue
   CreateEffect(Num(a, 5) < 0.5, Int(a, 0), Int(a, 3), Int(a, 4), x, y);
 }
 
+// ---- Sounds ---------------------------------------------------------------------------
+
+CSound* SoundArgument(const RValue* args) { return GetSound(RoundToInt(args[0].real)); }
+
+void Builtin_action_sound(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  CSound* sound = SoundArgument(args);
+  if (!sound) {
+    ShowRuntimeError("Trying to play non-existing sound.", false);
+    return;
+  }
+  PlaySoundSample(sound->GetSample(), RealIsTrue(args[1].real));
+}
+void Builtin_action_end_sound(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  CSound* sound = SoundArgument(args);
+  if (!sound) {
+    ShowRuntimeError("Trying to stop non-existing sound.", false);
+    return;
+  }
+  StopSoundSample(sound->GetSample());
+}
+void Builtin_action_if_sound(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  CSound* sound = SoundArgument(args);
+  result.SetReal(sound && IsSoundSamplePlaying(sound->GetSample()) ? 1 : 0);
+}
+// The sound keeps its kind and preload setting; what the replacement answers is not
+// looked at.
+void Builtin_action_replace_sound(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  const int32_t id = RoundToInt(args[0].real);
+  if (!SoundExists(id)) {
+    ShowRuntimeError("Trying to replace non-existing resource.", false);
+    return;
+  }
+  const std::string file = platform::TranslatePath(args[1].str);
+  if (!platform::FileExists(file)) {
+    ShowRuntimeError("File does not exist.", false);
+    return;
+  }
+  const CSound* sound = GetSound(id);
+  ReplaceSoundFromFile(id, file, sound->Kind(), sound->Preload());
+}
+
+
 // The obsolete action names share this handler: the call succeeds and changes nothing.
 void action_path_old(CInstance*, CInstance*, int32_t, const RValue*, RValue&) {}
 
@@ -239,9 +285,9 @@ constexpr BuiltinTableEntry kActionFunctions[] = {
     {"action_sprite_color", NotAvailable<"action_sprite_color">, 2},
 
     // Sounds, rooms, timing, time lines, dialogs, the game and replacing resources
-    {"action_sound", NotAvailable<"action_sound">, 2},
-    {"action_end_sound", NotAvailable<"action_end_sound">, 2},
-    {"action_if_sound", NotAvailable<"action_if_sound">, 1},
+    {"action_sound", Builtin_action_sound, 2},
+    {"action_end_sound", Builtin_action_end_sound, 2},
+    {"action_if_sound", Builtin_action_if_sound, 1},
     {"action_another_room", NotAvailable<"action_another_room">, 2},
     {"action_current_room", NotAvailable<"action_current_room">, 1},
     {"action_previous_room", NotAvailable<"action_previous_room">, 1},
@@ -270,7 +316,7 @@ constexpr BuiltinTableEntry kActionFunctions[] = {
     {"action_save_game", NotAvailable<"action_save_game">, 1},
     {"action_load_game", NotAvailable<"action_load_game">, 1},
     {"action_replace_sprite", NotAvailable<"action_replace_sprite">, 3},
-    {"action_replace_sound", NotAvailable<"action_replace_sound">, 2},
+    {"action_replace_sound", Builtin_action_replace_sound, 2},
     {"action_replace_background", NotAvailable<"action_replace_background">, 2},
 
     // Questions, scripts and variables

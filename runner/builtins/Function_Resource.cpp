@@ -37,6 +37,7 @@
 #include "runner/script/Code_Error.h"
 #include "runner/script/Code_Function.h"
 #include "runner/script/Script_Main.h"
+#include "runner/sound/Sound_Main.h"
 
 namespace qv {
 
@@ -845,6 +846,41 @@ void Builtin_font_delete(CInstance*, CInstance*, int32_t, const RValue* args, RV
 
 // ---- End of fonts
 
+// ---- Sounds ---------------------------------------------------------------------------
+
+void Builtin_sound_exists(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  result.SetReal(SoundExists(IndexArgument(args, 0)) ? 1 : 0);
+}
+void Builtin_sound_get_name(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  result.SetString(GetSoundName(IndexArgument(args, 0)));
+}
+void Builtin_sound_get_kind(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  const CSound* s = GetSound(IndexArgument(args, 0));
+  result.SetReal(s ? s->Kind() : -1);
+}
+void Builtin_sound_get_preload(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  const CSound* s = GetSound(IndexArgument(args, 0));
+  result.SetReal(s ? (s->Preload() ? 1 : 0) : -1);
+}
+void Builtin_sound_discard(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  if (CSound* s = GetSound(IndexArgument(args, 0))) s->FreeSample();
+}
+void Builtin_sound_restore(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  if (CSound* s = GetSound(IndexArgument(args, 0))) s->CreateSample();
+}
+void Builtin_sound_add(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  result.SetReal(AddSoundFromFile(FileArgument(args, 0), IndexArgument(args, 1), Flag(args, 2)));
+}
+void Builtin_sound_replace(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  const int32_t id = IndexArgument(args, 0);
+  if (!ExistsOrReport(SoundExists(id), "Trying to replace non-existing sound.")) return;
+  result.SetReal(ReplaceSoundFromFile(id, FileArgument(args, 1), IndexArgument(args, 2), Flag(args, 3)) ? 1 : 0);
+}
+void Builtin_sound_delete(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  if (!ExistsOrReport(DeleteSound(IndexArgument(args, 0)), "Trying to delete non-existing sound.")) return;
+  result.SetReal(1);
+}
+
 // name, handler, argument count (-1: any number). The order fixes the ids 785 to 943.
 constexpr BuiltinTableEntry kResourceFunctions[] = {
     // Sprites
@@ -899,16 +935,16 @@ constexpr BuiltinTableEntry kResourceFunctions[] = {
     {"background_save", Builtin_background_save, 2},
 
     // Sounds
-    {"sound_name", NotAvailable<"sound_name">, 1},
-    {"sound_exists", NotAvailable<"sound_exists">, 1},
-    {"sound_get_name", NotAvailable<"sound_get_name">, 1},
-    {"sound_get_kind", NotAvailable<"sound_get_kind">, 1},
-    {"sound_get_preload", NotAvailable<"sound_get_preload">, 1},
-    {"sound_discard", NotAvailable<"sound_discard">, 1},
-    {"sound_restore", NotAvailable<"sound_restore">, 1},
-    {"sound_add", NotAvailable<"sound_add">, 3},
-    {"sound_replace", NotAvailable<"sound_replace">, 4},
-    {"sound_delete", NotAvailable<"sound_delete">, 1},
+    {"sound_name", Builtin_sound_get_name, 1},
+    {"sound_exists", Builtin_sound_exists, 1},
+    {"sound_get_name", Builtin_sound_get_name, 1},
+    {"sound_get_kind", Builtin_sound_get_kind, 1},
+    {"sound_get_preload", Builtin_sound_get_preload, 1},
+    {"sound_discard", Builtin_sound_discard, 1},
+    {"sound_restore", Builtin_sound_restore, 1},
+    {"sound_add", Builtin_sound_add, 3},
+    {"sound_replace", Builtin_sound_replace, 4},
+    {"sound_delete", Builtin_sound_delete, 1},
 
     // Fonts
     {"font_name", Builtin_font_get_name, 1},

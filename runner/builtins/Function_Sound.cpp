@@ -1,70 +1,153 @@
-// Playing and shaping sounds, CD audio and raw MCI commands.
-// Every built-in whose behaviour is not built yet is registered on the shared
-// placeholder, which reports that the function is not available; each family replaces
-// its lines' handlers as it is built.
+// Playing and shaping sounds, CD audio and raw CD commands.
 #include "runner/builtins/Function_Sound.h"
 
 #include <cstdint>
+#include <string>
 
+#include "runner/core/Support_Number.h"
+#include "runner/script/Code_Error.h"
 #include "runner/script/Code_Function.h"
+#include "runner/sound/Sound_DirectX.h"
+#include "runner/sound/Sound_Main.h"
+#include "runner/sound/Support_CD.h"
 
 namespace qv {
 
 namespace {
 
+int32_t Int(const RValue* args, int32_t k) { return RoundToInt(args[k].real); }
+double Real(const RValue* args, int32_t k) { return args[k].real; }
+
+// A handler on one sound: "Sound does not exist." for a missing one; else the action
+// gets the sound's sample, made first when the sound has none.
+template <void (*Act)(int32_t sample, const RValue* args)>
+void OnSound(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  CSound* sound = GetSound(Int(args, 0));
+  if (!sound) {
+    ShowRuntimeError("Sound does not exist.", false);
+    return;
+  }
+  Act(sound->GetSample(), args);
+}
+
+void Play(int32_t s, const RValue*) { PlaySoundSample(s, false); }
+void Loop(int32_t s, const RValue*) { PlaySoundSample(s, true); }
+void Stop(int32_t s, const RValue*) { StopSoundSample(s); }
+void Volume(int32_t s, const RValue* a) { SetSoundSampleVolume(s, 0, Real(a, 1)); }
+void Fade(int32_t s, const RValue* a) { SetSoundSampleVolume(s, Int(a, 2), Real(a, 1)); }
+void Pan(int32_t s, const RValue* a) { SetSoundSamplePan(s, Real(a, 1)); }
+void EffectSet(int32_t s, const RValue* a) { SetSoundSampleEffects(s, Int(a, 1)); }
+void Chorus(int32_t s, const RValue* a) {
+  SetSoundSampleChorus(s, Real(a, 1), Real(a, 2), Real(a, 3), Real(a, 4), Int(a, 5), Real(a, 6), Int(a, 7));
+}
+void Compressor(int32_t s, const RValue* a) {
+  SetSoundSampleCompressor(s, Real(a, 1), Real(a, 2), Real(a, 3), Real(a, 4), Real(a, 5), Real(a, 6));
+}
+void Echo(int32_t s, const RValue* a) { SetSoundSampleEcho(s, Real(a, 1), Real(a, 2), Real(a, 3), Real(a, 4), Int(a, 5)); }
+void Flanger(int32_t s, const RValue* a) {
+  SetSoundSampleFlanger(s, Real(a, 1), Real(a, 2), Real(a, 3), Real(a, 4), Int(a, 5), Real(a, 6), Int(a, 7));
+}
+void Gargle(int32_t s, const RValue* a) { SetSoundSampleGargle(s, Int(a, 1), Int(a, 2)); }
+void Equalizer(int32_t s, const RValue* a) { SetSoundSampleEqualizer(s, Real(a, 1), Real(a, 2), Real(a, 3)); }
+void Reverb(int32_t s, const RValue* a) { SetSoundSampleReverb(s, Real(a, 1), Real(a, 2), Real(a, 3), Real(a, 4)); }
+void Position3D(int32_t s, const RValue* a) { SetSoundSample3DPosition(s, Real(a, 1), Real(a, 2), Real(a, 3)); }
+void Velocity3D(int32_t s, const RValue* a) { SetSoundSample3DVelocity(s, Real(a, 1), Real(a, 2), Real(a, 3)); }
+void Distance3D(int32_t s, const RValue* a) { SetSoundSample3DDistance(s, Real(a, 1), Real(a, 2)); }
+void Cone3D(int32_t s, const RValue* a) {
+  SetSoundSample3DCone(s, Real(a, 1), Real(a, 2), Real(a, 3), Int(a, 4), Int(a, 5), Real(a, 6));
+}
+
+void Builtin_sound_isplaying(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  CSound* sound = GetSound(Int(args, 0));
+  result.SetReal(sound && IsSoundSamplePlaying(sound->GetSample()) ? 1 : 0);
+}
+void Builtin_sound_stop_all(CInstance*, CInstance*, int32_t, const RValue*, RValue&) { StopAllSoundSamples(); }
+void Builtin_sound_background_tempo(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  SetSoundBackgroundTempo(Real(args, 0));
+}
+void Builtin_sound_global_volume(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  SetSoundGlobalVolume(Real(args, 0));
+}
+void Builtin_sound_set_search_directory(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  SetSoundSearchDirectory(args[0].str);
+}
+
+// ---- CD audio -------------------------------------------------------------------------
+
+template <void (*Do)()>
+void CdCommand(CInstance*, CInstance*, int32_t, const RValue*, RValue&) { Do(); }
+template <bool (*Ask)()>
+void CdFlag(CInstance*, CInstance*, int32_t, const RValue*, RValue& result) { result.SetReal(Ask() ? 1 : 0); }
+template <int32_t (*Ask)()>
+void CdNumber(CInstance*, CInstance*, int32_t, const RValue*, RValue& result) { result.SetReal(Ask()); }
+
+void Builtin_cd_track_length(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  result.SetReal(GetCDTrackLength(Int(args, 0)));
+}
+void Builtin_cd_play(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) { PlayCD(Int(args, 0), Int(args, 1)); }
+void Builtin_cd_set_position(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) { SetCDPosition(Int(args, 0)); }
+void Builtin_cd_set_track_position(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  SetCDTrackPosition(Int(args, 0));
+}
+// One command string for the CD device, with a reply of up to 255 characters.
+void Builtin_MCI_command(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  result.SetString(SendMCICommand(args[0].str));
+}
+
+
 // name, handler, argument count (-1: any number). The order fixes the ids 1136 to 1177.
 constexpr BuiltinTableEntry kSoundFunctions[] = {
     // Playing
-    {"sound_play", NotAvailable<"sound_play">, 1},
-    {"sound_loop", NotAvailable<"sound_loop">, 1},
-    {"sound_stop", NotAvailable<"sound_stop">, 1},
-    {"sound_stop_all", NotAvailable<"sound_stop_all">, 0},
-    {"sound_isplaying", NotAvailable<"sound_isplaying">, 1},
-    {"sound_volume", NotAvailable<"sound_volume">, 2},
-    {"sound_fade", NotAvailable<"sound_fade">, 3},
-    {"sound_pan", NotAvailable<"sound_pan">, 2},
-    {"sound_background_tempo", NotAvailable<"sound_background_tempo">, 1},
-    {"sound_global_volume", NotAvailable<"sound_global_volume">, 1},
-    {"sound_set_search_directory", NotAvailable<"sound_set_search_directory">, 1},
+    {"sound_play", OnSound<Play>, 1},
+    {"sound_loop", OnSound<Loop>, 1},
+    {"sound_stop", OnSound<Stop>, 1},
+    {"sound_stop_all", Builtin_sound_stop_all, 0},
+    {"sound_isplaying", Builtin_sound_isplaying, 1},
+    {"sound_volume", OnSound<Volume>, 2},
+    {"sound_fade", OnSound<Fade>, 3},
+    {"sound_pan", OnSound<Pan>, 2},
+    {"sound_background_tempo", Builtin_sound_background_tempo, 1},
+    {"sound_global_volume", Builtin_sound_global_volume, 1},
+    {"sound_set_search_directory", Builtin_sound_set_search_directory, 1},
 
     // Effects
-    {"sound_effect_set", NotAvailable<"sound_effect_set">, 2},
-    {"sound_effect_chorus", NotAvailable<"sound_effect_chorus">, 8},
-    {"sound_effect_compressor", NotAvailable<"sound_effect_compressor">, 7},
-    {"sound_effect_echo", NotAvailable<"sound_effect_echo">, 6},
-    {"sound_effect_flanger", NotAvailable<"sound_effect_flanger">, 8},
-    {"sound_effect_gargle", NotAvailable<"sound_effect_gargle">, 3},
-    {"sound_effect_equalizer", NotAvailable<"sound_effect_equalizer">, 4},
-    {"sound_effect_reverb", NotAvailable<"sound_effect_reverb">, 5},
+    {"sound_effect_set", OnSound<EffectSet>, 2},
+    {"sound_effect_chorus", OnSound<Chorus>, 8},
+    {"sound_effect_compressor", OnSound<Compressor>, 7},
+    {"sound_effect_echo", OnSound<Echo>, 6},
+    {"sound_effect_flanger", OnSound<Flanger>, 8},
+    {"sound_effect_gargle", OnSound<Gargle>, 3},
+    {"sound_effect_equalizer", OnSound<Equalizer>, 4},
+    {"sound_effect_reverb", OnSound<Reverb>, 5},
 
     // 3D positions
-    {"sound_3d_set_sound_position", NotAvailable<"sound_3d_set_sound_position">, 4},
-    {"sound_3d_set_sound_velocity", NotAvailable<"sound_3d_set_sound_velocity">, 4},
-    {"sound_3d_set_sound_distance", NotAvailable<"sound_3d_set_sound_distance">, 3},
-    {"sound_3d_set_sound_cone", NotAvailable<"sound_3d_set_sound_cone">, 7},
+    {"sound_3d_set_sound_position", OnSound<Position3D>, 4},
+    {"sound_3d_set_sound_velocity", OnSound<Velocity3D>, 4},
+    {"sound_3d_set_sound_distance", OnSound<Distance3D>, 3},
+    {"sound_3d_set_sound_cone", OnSound<Cone3D>, 7},
 
     // CD audio
-    {"cd_init", NotAvailable<"cd_init">, 0},
-    {"cd_present", NotAvailable<"cd_present">, 0},
-    {"cd_number", NotAvailable<"cd_number">, 0},
-    {"cd_playing", NotAvailable<"cd_playing">, 0},
-    {"cd_paused", NotAvailable<"cd_paused">, 0},
-    {"cd_track", NotAvailable<"cd_track">, 0},
-    {"cd_length", NotAvailable<"cd_length">, 0},
-    {"cd_track_length", NotAvailable<"cd_track_length">, 1},
-    {"cd_position", NotAvailable<"cd_position">, 0},
-    {"cd_track_position", NotAvailable<"cd_track_position">, 0},
-    {"cd_play", NotAvailable<"cd_play">, 2},
-    {"cd_stop", NotAvailable<"cd_stop">, 0},
-    {"cd_pause", NotAvailable<"cd_pause">, 0},
-    {"cd_resume", NotAvailable<"cd_resume">, 0},
-    {"cd_set_position", NotAvailable<"cd_set_position">, 1},
-    {"cd_set_track_position", NotAvailable<"cd_set_track_position">, 1},
-    {"cd_open_door", NotAvailable<"cd_open_door">, 0},
-    {"cd_close_door", NotAvailable<"cd_close_door">, 0},
+    {"cd_init", CdCommand<InitCD>, 0},
+    {"cd_present", CdFlag<IsCDPresent>, 0},
+    {"cd_number", CdNumber<GetCDTrackCount>, 0},
+    {"cd_playing", CdFlag<IsCDPlaying>, 0},
+    {"cd_paused", CdFlag<IsCDPaused>, 0},
+    {"cd_track", CdNumber<GetCDTrack>, 0},
+    {"cd_length", CdNumber<GetCDLength>, 0},
+    {"cd_track_length", Builtin_cd_track_length, 1},
+    {"cd_position", CdNumber<GetCDPosition>, 0},
+    {"cd_track_position", CdNumber<GetCDTrackPosition>, 0},
+    {"cd_play", Builtin_cd_play, 2},
+    {"cd_stop", CdCommand<StopCD>, 0},
+    {"cd_pause", CdCommand<PauseCD>, 0},
+    {"cd_resume", CdCommand<ResumeCD>, 0},
+    {"cd_set_position", Builtin_cd_set_position, 1},
+    {"cd_set_track_position", Builtin_cd_set_track_position, 1},
+    {"cd_open_door", CdCommand<OpenCDDoor>, 0},
+    {"cd_close_door", CdCommand<CloseCDDoor>, 0},
 
     // MCI
-    {"MCI_command", NotAvailable<"MCI_command">, 1},
+    {"MCI_command", Builtin_MCI_command, 1},
 };
 
 }  // namespace

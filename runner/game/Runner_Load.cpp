@@ -25,6 +25,7 @@
 #include "runner/game/Run_Main.h"
 #include "runner/game/Runner_Form.h"
 #include "runner/game/Runner_LoadForm.h"
+#include "runner/sound/Sound_DirectX.h"
 #include "runner/render/Graphics_D3D.h"
 #include "runner/render/Graphics_D3DX8.h"
 #include "runner/render/Graphics_Display.h"

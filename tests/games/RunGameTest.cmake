@@ -19,6 +19,13 @@ set(ENV{SDL_VIDEODRIVER} offscreen)
 set(ENV{SDL_AUDIODRIVER} dummy)
 set(ENV{QV_TRACE} 1)
 set(ENV{QV_NO_FRAME_WAIT} 1)
+# Sound goes to the loopback device (nothing is heard); audio.txt may name another
+# QV_AUDIO_DEVICE choice, such as "none" for a run without any device.
+set(audio loopback)
+if(EXISTS ${TEST_DIR}/audio.txt)
+  file(STRINGS ${TEST_DIR}/audio.txt audio LIMIT_COUNT 1)
+endif()
+set(ENV{QV_AUDIO_DEVICE} ${audio})
 set(ENV{XDG_CONFIG_HOME} ${WORK_DIR}/config)
 if(IS_DIRECTORY ${TEST_DIR}/registry)
   file(MAKE_DIRECTORY ${WORK_DIR}/config/quorvik)

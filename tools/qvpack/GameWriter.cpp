@@ -141,6 +141,11 @@ bool ReadSourceFolder(const std::string& folder, GameSource& source, std::string
       if (!ReadSpriteSection(folder, section, source.sprites.back(), error)) return false;
       continue;
     }
+    if (section.name == "sound") {
+      source.sounds.emplace_back();
+      if (!ReadSoundSection(folder, section, source.sounds.back(), error)) return false;
+      continue;
+    }
     if (section.name == "font") {
       source.fonts.emplace_back();
       if (!ReadFontSection(folder, section, source.fonts.back(), error)) return false;
@@ -337,7 +342,7 @@ std::vector<uint8_t> WriteGameBody(const GameSource& g) {
     s.WriteString(name);
     s.WriteString(value);
   }
-  WriteEmptyList(s, 800);  // sounds
+  WriteSounds(s, g.sounds);
   WriteSprites(s, g.sprites);
   WriteBackgrounds(s, g.backgrounds);
   WritePaths(s, g.paths);

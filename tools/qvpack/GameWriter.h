@@ -14,6 +14,7 @@
 #include "tools/qvpack/RoomSource.h"
 #include "tools/qvpack/SpriteSource.h"
 #include "tools/qvpack/FontSource.h"
+#include "tools/qvpack/SoundSource.h"
 
 namespace qvpack {
 
@@ -66,6 +67,7 @@ struct GameSource {
     int32_t moment = 1;  // 0 step, 1 begin, 2 end
   };
   std::vector<Trigger> triggers;
+  std::vector<SoundSource> sounds;
   std::vector<SpriteSource> sprites;
   std::vector<FontSource> fonts;
   std::vector<BackgroundSource> backgrounds;

@@ -1,0 +1,34 @@
+#include "platform/audio/MediaPlayer.h"
+
+namespace platform::audio {
+
+bool MediaPlayer::Open() {
+  Close();
+  if (!performance_) return false;
+  segment_ = performance_->LoadSegmentFromFile(file_name_);
+  if (!segment_) return false;
+  path_ = performance_->CreatePath(false);
+  return true;
+}
+
+void MediaPlayer::Close() {
+  Stop();
+  path_.reset();
+  segment_.reset();
+}
+
+void MediaPlayer::Play(bool loop_itself) {
+  if (performance_ && segment_ && path_) performance_->Play(*segment_, *path_, false, loop_itself);
+}
+
+void MediaPlayer::Stop() {
+  if (performance_ && segment_) performance_->Stop(*segment_);
+}
+
+void MediaPlayer::Rewind() { Stop(); }
+
+bool MediaPlayer::Playing() const { return performance_ && segment_ && performance_->IsPlaying(*segment_); }
+
+int64_t MediaPlayer::LengthMs() const { return segment_ ? segment_->LengthMs() : 0; }
+
+}  // namespace platform::audio

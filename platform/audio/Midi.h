@@ -1,0 +1,36 @@
+// MIDI songs played by FluidSynth with a General MIDI soundfont: the one QV_SOUNDFONT
+// names, else Debian's TimGM6mb (or the system's default GM soundfont). Each playing
+// song has its own synthesizer, rendered by the mixer at kOutputRate.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/audio/Performance.h"
+
+namespace platform::audio {
+
+class MidiVoice : public StreamSource {
+ public:
+  // Null when the song cannot be played (no soundfont, or a file the player refuses).
+  static std::unique_ptr<MidiVoice> Start(const std::vector<uint8_t>& song, bool loop);
+  ~MidiVoice() override;
+  MidiVoice(const MidiVoice&) = delete;
+  MidiVoice& operator=(const MidiVoice&) = delete;
+
+  // Adds up to frames stereo frames into out; returns the frames the song still had
+  // (fewer once it has ended and its notes have died away).
+  int32_t RenderAdd(float* out, int32_t frames, float tempo) override;
+
+ private:
+  MidiVoice() = default;
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+// The soundfont file that MIDI songs use; empty when there is none.
+std::string SoundfontPath();
+
+}  // namespace platform::audio
