@@ -8,6 +8,8 @@
 #   registry/            (optional) the registry store the game starts with (its files
 #                        as the platform layer writes them); every game gets a store of
 #                        its own in the working folder, empty without this folder
+#   audio.txt            (optional) the QV_AUDIO_DEVICE choice (default loopback)
+#   cd.txt               (optional) the CD image the game's drive holds (QV_CD_IMAGE)
 #   runs.txt             (optional) how many times the game runs, one run after the
 #                        other in the same working folder (default 1); standard error
 #                        holds every run's in turn
@@ -26,6 +28,14 @@ if(EXISTS ${TEST_DIR}/audio.txt)
   file(STRINGS ${TEST_DIR}/audio.txt audio LIMIT_COUNT 1)
 endif()
 set(ENV{QV_AUDIO_DEVICE} ${audio})
+# The CD drive is an image: the one cd.txt names (relative to the test folder), else a
+# missing file, so that no real drive takes part.
+if(EXISTS ${TEST_DIR}/cd.txt)
+  file(STRINGS ${TEST_DIR}/cd.txt cd LIMIT_COUNT 1)
+  set(ENV{QV_CD_IMAGE} ${TEST_DIR}/${cd})
+else()
+  set(ENV{QV_CD_IMAGE} ${WORK_DIR}/no-cd.cue)
+endif()
 set(ENV{XDG_CONFIG_HOME} ${WORK_DIR}/config)
 if(IS_DIRECTORY ${TEST_DIR}/registry)
   file(MAKE_DIRECTORY ${WORK_DIR}/config/quorvik)

@@ -1,0 +1,40 @@
+// Any bytes as a sound file (sampled, MP3 or MIDI) and as a stored sound record:
+// decoding, loading and playing a few blocks through the loopback device must never
+// crash, and whatever was decoded stays within the output's limits.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/audio/Decoder.h"
+#include "platform/audio/Performance.h"
+#include "runner/core/Support_Stream.h"
+#include "runner/sound/Sound_Class.h"
+
+namespace pa = platform::audio;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static std::unique_ptr<pa::Performance> performance = pa::Performance::Open(pa::Performance::Device::Loopback);
+  pa::Pcm pcm;
+  pa::DecodeSampled(data, size, pcm);
+  if (pcm.Frames() > pa::kMaxDecodedFrames) __builtin_trap();
+  pa::DecodeMp3(data, size, pcm);
+  if (pcm.Frames() > pa::kMaxDecodedFrames) __builtin_trap();
+  pa::LooksLikeMidi(data, size);
+  if (performance) {
+    if (auto segment = performance->LoadSegment(data, size)) {
+      auto path = performance->CreatePath(false);
+      performance->Play(*segment, *path, true, true);
+      std::vector<float> out(2 * 2048);
+      performance->Render(out.data(), 2048);
+      performance->StopAll();
+    }
+  }
+  try {
+    qv::CStream stream(std::vector<uint8_t>(data, data + size));
+    qv::CSound sound;
+    sound.LoadFromStream(stream);
+  } catch (const qv::EStreamReadError&) {
+  }
+  return 0;
+}

@@ -1,0 +1,228 @@
+#include "runner/sound/Sound_DirectX.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include "platform/audio/Performance.h"
+#include "runner/core/Support_Stream.h"
+#include "tests/fixtures/SoundFiles.h"
+
+namespace qv {
+namespace {
+
+class SoundEngineTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("QV_AUDIO_DEVICE", "loopback", 1);
+    InitSoundSystem(nullptr);
+    ASSERT_NE(SoundPerformance(), nullptr);
+    SetSoundGlobalVolume(10000.0 / 11000.0);  // level 0: no gain on the whole
+  }
+  void TearDown() override {
+    CloseSoundSystem();
+    unsetenv("QV_AUDIO_DEVICE");
+  }
+  // The mean absolute level of each side over the next frames.
+  static std::pair<double, double> Levels(int64_t frames) {
+    std::vector<float> out(static_cast<size_t>(2 * frames));
+    SoundPerformance()->Render(out.data(), frames);
+    double l = 0, r = 0;
+    for (int64_t i = 0; i < frames; ++i) {
+      l += std::fabs(out[static_cast<size_t>(2 * i)]);
+      r += std::fabs(out[static_cast<size_t>(2 * i + 1)]);
+    }
+    return {l / static_cast<double>(frames), r / static_cast<double>(frames)};
+  }
+  static int32_t Load(const std::vector<uint8_t>& file, int32_t kind) {
+    streams_.push_back(std::make_unique<CStream>(file));
+    return LoadSoundSampleFromStream(*streams_.back(), kind);
+  }
+  static inline std::vector<std::unique_ptr<CStream>> streams_;
+};
+
+TEST_F(SoundEngineTest, TheUnitConversions) {
+  EXPECT_EQ(SoundGlobalLevel(1), 1000);
+  EXPECT_EQ(SoundGlobalLevel(0.5), -4500);
+  EXPECT_EQ(SoundGlobalLevel(2), 1000);
+  EXPECT_EQ(SoundGlobalLevel(0), -10000);
+  EXPECT_EQ(SoundSampleLevel(1), 0);
+  EXPECT_EQ(SoundSampleLevel(0.5), -4800);
+  EXPECT_EQ(SoundSampleLevel(0), -9600);
+  SetSoundGlobalVolume(0.5);
+  EXPECT_EQ(SoundPerformance()->MasterVolume(), -4500);
+  SetSoundBackgroundTempo(0);
+  EXPECT_FLOAT_EQ(SoundPerformance()->MasterTempo(), 0.01f);
+  SetSoundBackgroundTempo(1000);
+  EXPECT_FLOAT_EQ(SoundPerformance()->MasterTempo(), 100.0f);
+}
+
+TEST_F(SoundEngineTest, VolumePanAndFadeReachTheOutputInTheirUnits) {
+  const int32_t s = Load(qvtest::MakeLevelWav(0.5f, 44100 * 3), SOUND_KIND_NORMAL);
+  ASSERT_GE(s, 0);
+  PlaySoundSample(s, true);
+  EXPECT_TRUE(IsSoundSamplePlaying(s));
+  auto [l, r] = Levels(1024);
+  EXPECT_NEAR(l, 0.5, 0.001);
+  SetSoundSampleVolume(s, 0, 0.5);  // -48 dB
+  std::tie(l, r) = Levels(1024);
+  EXPECT_NEAR(l, 0.5 * std::pow(10.0, -2.4), 1e-5);
+  SetSoundSampleVolume(s, 0, 1);
+  SetSoundSamplePan(s, -1);  // the right side at -100 dB
+  std::tie(l, r) = Levels(1024);
+  EXPECT_NEAR(l, 0.5, 0.001);
+  EXPECT_LT(r, 1e-5);
+  SetSoundSamplePan(s, 0);
+  // Volume 0 over a second: -9600 at 44100 frames, half way at half the time.
+  SetSoundSampleVolume(s, 1000, 0);
+  std::tie(l, r) = Levels(22050);
+  Levels(22050 - 1);
+  std::tie(l, r) = Levels(1);
+  EXPECT_NEAR(l, 0.5 * std::pow(10.0, -4.8), 1e-6);
+  EXPECT_EQ(SoundSamples[static_cast<size_t>(s)].audio_path->Volume(), -9600);
+  StopSoundSample(s);
+  EXPECT_FALSE(IsSoundSamplePlaying(s));
+}
+
+TEST_F(SoundEngineTest, BackgroundMusicReplacesTheMusicAndNormalSoundsOverlap) {
+  const int32_t a = Load(qvtest::MakeLevelWav(0.1f, 44100), SOUND_KIND_BACKGROUND);
+  const int32_t b = Load(qvtest::MakeLevelWav(0.2f, 44100), SOUND_KIND_BACKGROUND);
+  const int32_t n = Load(qvtest::MakeLevelWav(0.05f, 44100), SOUND_KIND_NORMAL);
+  PlaySoundSample(a, false);
+  PlaySoundSample(n, false);
+  PlaySoundSample(n, false);
+  EXPECT_NEAR(Levels(512).first, 0.2, 0.001);
+  PlaySoundSample(b, false);
+  EXPECT_FALSE(IsSoundSamplePlaying(a));
+  EXPECT_TRUE(IsSoundSamplePlaying(b));
+  EXPECT_NEAR(Levels(512).first, 0.3, 0.001);
+  StopAllSoundSamples();
+  EXPECT_FALSE(IsSoundSamplePlaying(b) || IsSoundSamplePlaying(n));
+}
+
+TEST_F(SoundEngineTest, TheEffectChainIsBuiltInItsFixedOrder) {
+  using platform::audio::EffectKind;
+  const int32_t s = Load(qvtest::MakeLevelWav(0.5f, 4410), SOUND_KIND_NORMAL);
+  auto chain = [&] { return SoundSamples[static_cast<size_t>(s)].audio_path->Effects(); };
+  SetSoundSampleEffects(s, 72);
+  EXPECT_EQ(chain(), (std::vector<EffectKind>{EffectKind::Gargle, EffectKind::ParamEq}));
+  SetSoundSampleEffects(s, 96);
+  EXPECT_EQ(chain(), (std::vector<EffectKind>{EffectKind::ParamEq, EffectKind::Compressor}));
+  SetSoundSampleEffects(s, 512);  // no known bit: the chain stays
+  EXPECT_EQ(chain(), (std::vector<EffectKind>{EffectKind::ParamEq, EffectKind::Compressor}));
+  SetSoundSampleEffects(s, 0);
+  EXPECT_TRUE(chain().empty());
+}
+
+TEST_F(SoundEngineTest, AnEffectChangesWhatIsPlayed) {
+  const int32_t s = Load(qvtest::MakeSineWav(0.5f, 500, 44100), SOUND_KIND_NORMAL);
+  SetSoundSampleEffects(s, 8);  // gargle
+  SetSoundSampleGargle(s, 10, 1);  // a square wave at 10 Hz: half of every tenth of a second
+  PlaySoundSample(s, true);
+  std::vector<float> out(2 * 4410);
+  SoundPerformance()->Render(out.data(), 4410);
+  double first = 0, second = 0;
+  for (size_t i = 0; i < 2205; ++i) first += std::fabs(out[2 * i]);
+  for (size_t i = 2205; i < 4410; ++i) second += std::fabs(out[2 * i]);
+  EXPECT_GT(first, 100.0);
+  EXPECT_EQ(second, 0.0);
+}
+
+TEST_F(SoundEngineTest, A3DSoundMovesBetweenTheChannelsAnd3DSettersLeaveOtherKindsAlone) {
+  const int32_t s = Load(qvtest::MakeLevelWav(0.5f, 44100), SOUND_KIND_3D);
+  const int32_t flat = Load(qvtest::MakeLevelWav(0.5f, 44100), SOUND_KIND_NORMAL);
+  SetSoundSample3DPosition(flat, 100, 0, 0);
+  PlaySoundSample(flat, false);
+  auto [l, r] = Levels(512);
+  EXPECT_NEAR(l, 0.5, 0.001);
+  EXPECT_NEAR(r, 0.5, 0.001);
+  StopSoundSample(flat);
+  PlaySoundSample(s, false);
+  SetSoundSample3DPosition(s, 2, 0, 0);
+  std::tie(l, r) = Levels(512);
+  EXPECT_LT(l, 0.001);
+  EXPECT_NEAR(r, 0.25, 0.001);
+  SetSoundSample3DDistance(s, -5, 100);  // a minimum below 0 becomes 0
+  std::tie(l, r) = Levels(512);
+  EXPECT_LT(r, 0.001);
+}
+
+TEST_F(SoundEngineTest, SlotsAreReusedFromTheLowestFreeIndexAndBadIndexesAreIgnored) {
+  const int32_t a = Load(qvtest::MakeLevelWav(0.1f, 100), SOUND_KIND_NORMAL);
+  const int32_t b = Load(qvtest::MakeLevelWav(0.1f, 100), SOUND_KIND_NORMAL);
+  EXPECT_EQ(a, 0);
+  EXPECT_EQ(b, 1);
+  FreeSoundSample(a);
+  EXPECT_EQ(Load(qvtest::MakeLevelWav(0.1f, 100), SOUND_KIND_NORMAL), 0);
+  EXPECT_EQ(Load({1, 2, 3, 4, 5}, SOUND_KIND_NORMAL), -1);  // nothing kept
+  EXPECT_EQ(SoundSamples.size(), 3u);
+  EXPECT_FALSE(SoundSamples[2].in_use);
+  EXPECT_EQ(LoadSoundSampleFromFile("/no/such/file.wav", SOUND_KIND_NORMAL), -1);
+  EXPECT_EQ(SoundSamples.size(), 3u);
+  for (int32_t bad : {-1, 2, 99}) {
+    PlaySoundSample(bad, true);
+    EXPECT_FALSE(IsSoundSamplePlaying(bad));
+    SetSoundSampleVolume(bad, 0, 0.5);
+    SetSoundSampleEffects(bad, 1);
+    FreeSoundSample(bad);
+  }
+}
+
+TEST_F(SoundEngineTest, AFileThePerformanceCannotTakeBecomesAPlayerSample) {
+  const std::string file = ::testing::TempDir() + "/not_a_sound.xyz";
+  FILE* f = std::fopen(file.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  std::fputs("plain text", f);
+  std::fclose(f);
+  const int32_t s = LoadSoundSampleFromFile(file, SOUND_KIND_NORMAL);
+  ASSERT_GE(s, 0);
+  EXPECT_EQ(SoundSamples[static_cast<size_t>(s)].kind, SOUND_KIND_PLAYER);
+  PlaySoundSample(s, false);  // the player cannot read it either: silence
+  EXPECT_FALSE(IsSoundSamplePlaying(s));
+}
+
+TEST_F(SoundEngineTest, PlayerSamplesShareTheOnePlayer) {
+  const std::string one = ::testing::TempDir() + "/one.wav", two = ::testing::TempDir() + "/two.wav";
+  for (const std::string& name : {one, two}) {
+    const auto wav = qvtest::MakeLevelWav(0.25f, 44100);
+    FILE* f = std::fopen(name.c_str(), "wb");
+    std::fwrite(wav.data(), 1, wav.size(), f);
+    std::fclose(f);
+  }
+  const int32_t a = LoadSoundSampleFromFile(one, SOUND_KIND_PLAYER);
+  const int32_t b = LoadSoundSampleFromFile(two, SOUND_KIND_PLAYER);
+  PlaySoundSample(a, true);
+  EXPECT_TRUE(IsSoundSamplePlaying(a));
+  EXPECT_NEAR(Levels(512).first, 0.25, 0.001);
+  StopSoundSample(b);  // not the player's file: nothing happens
+  EXPECT_TRUE(IsSoundSamplePlaying(a));
+  PlaySoundSample(b, false);  // the second stops the first
+  EXPECT_FALSE(IsSoundSamplePlaying(a));
+  EXPECT_TRUE(IsSoundSamplePlaying(b));
+  EXPECT_NEAR(Levels(512).first, 0.25, 0.001);
+  SetSoundSampleVolume(b, 0, 0);  // no volume for the player
+  EXPECT_NEAR(Levels(512).first, 0.25, 0.001);
+}
+
+TEST(SoundEngineWithoutDevice, EverySampleBecomesAPlayerSample) {
+  setenv("QV_AUDIO_DEVICE", "none", 1);
+  ::testing::internal::CaptureStderr();
+  InitSoundSystem(nullptr);
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("No sound device detected. Sounds might not play."), std::string::npos);
+  EXPECT_EQ(SoundPerformance(), nullptr);
+  const int32_t s = AllocSoundSample(SOUND_KIND_NORMAL);
+  EXPECT_EQ(SoundSamples[static_cast<size_t>(s)].kind, SOUND_KIND_PLAYER);
+  CStream wav(qvtest::MakeLevelWav(0.5f, 100));
+  EXPECT_EQ(LoadSoundSampleFromStream(wav, SOUND_KIND_NORMAL), -1);
+  SetSoundGlobalVolume(1);
+  PlaySoundSample(s, false);
+  EXPECT_FALSE(IsSoundSamplePlaying(s));
+  CloseSoundSystem();
+  unsetenv("QV_AUDIO_DEVICE");
+}
+
+}  // namespace
+}  // namespace qv
