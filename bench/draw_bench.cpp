@@ -1,8 +1,11 @@
-// 10,000 textured quads a frame: a 32 x 32 sprite with alpha at varied positions, normal
-// alpha blending, drawn through the texture drawing of the runner into a hidden 640 x 480
-// game window and presented. Reports frames per second (counter "fps"). Each frame ends
-// with a read of one back-buffer pixel so that the frame is finished before the next.
-// bench/compare_love.sh runs the same scene in LOVE.
+// TexturedQuads: 10,000 textured quads a frame: a 32 x 32 sprite with alpha at varied
+// positions, normal alpha blending, drawn through the texture drawing of the runner into a
+// hidden 640 x 480 game window and presented.
+// SurfaceFrame: the full-screen effect: the same quads spread over 1024 x 768 drawn into a
+// 1024 x 768 surface, then the surface drawn into a 1024 x 768 game window and presented.
+// Both report frames per second (counter "fps"). Each frame ends with a read of one
+// back-buffer pixel so that the frame is finished before the next. bench/compare_love.sh
+// runs the same scenes in LOVE (the second through a Canvas).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -16,6 +19,7 @@
 #include "runner/render/Graphics_D3D.h"
 #include "runner/render/Graphics_D3DX8.h"
 #include "runner/render/Graphics_Draw.h"
+#include "runner/render/Graphics_Surface.h"
 #include "runner/render/Graphics_Texture.h"
 #include "runner/render/Graphics_Window.h"
 
@@ -35,47 +39,42 @@ std::vector<uint32_t> Sprite() {
   return p;
 }
 
-// The positions, from the same generator as the LOVE scene.
-std::vector<std::pair<double, double>> Positions() {
+// The positions over a width x height scene, from the same generator as the LOVE scene.
+std::vector<std::pair<double, double>> Positions(int width, int height) {
   std::vector<std::pair<double, double>> pos(kQuads);
   uint32_t s = 12345;
   for (auto& p : pos) {
     s = s * 1103515245u + 12345u;
-    p.first = (s >> 16) % 608;
+    p.first = (s >> 16) % static_cast<uint32_t>(width - 32);
     s = s * 1103515245u + 12345u;
-    p.second = (s >> 16) % 448;
+    p.second = (s >> 16) % static_cast<uint32_t>(height - 32);
   }
   return pos;
 }
 
-void TexturedQuads(benchmark::State& state) {
+// A hidden game window of width x height with the device on it; null (the state told)
+// when there is none.
+std::unique_ptr<platform::Form> OpenWindow(benchmark::State& state, int width, int height) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   if (!platform::App().Initialized() && !platform::App().Initialize()) {
     state.SkipWithError("no video");
-    return;
+    return nullptr;
   }
   auto form = std::make_unique<platform::Form>("bench", true);
-  form->SetClientSize(640, 480);
+  form->SetClientSize(width, height);
   qv::LoadD3DX8Library();
   qv::InitGameWindow(form.get());
-  if (!qv::InitDirect3D(form.get(), 640, 480, false)) {
+  qv::SetWindowRegionSize(width, height, true);
+  if (!qv::InitDirect3D(form.get(), width, height, false)) {
     state.SkipWithError("no device");
-    return;
+    qv::InitGameWindow(nullptr);
+    return nullptr;
   }
-  auto sprite = Sprite();
-  int32_t tex = qv::CreateTextureFromPixels(32, 32, sprite.data());
-  auto pos = Positions();
   qv::SetDrawBlendMode(0);
-  int frame = 0;
-  for (auto _ : state) {
-    qv::BeginFrame();
-    qv::DrawClear(0x402010);
-    double shift = frame++ % 32;
-    for (const auto& p : pos)
-      qv::DrawTextureExt(tex, 0xFFFFFF, 0, 0, p.first + shift, p.second, 1, 1, 0, 1);
-    qv::EndFrame();
-    benchmark::DoNotOptimize(qv::GetScreenPixel(0, 0));
-  }
+  return form;
+}
+
+void CloseWindow(benchmark::State& state) {
   state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["draw_calls_per_frame"] =
       static_cast<double>(qv::GetDirect3DDevice()->DrawCallCount()) / std::max<int64_t>(1, state.iterations());
@@ -83,14 +82,66 @@ void TexturedQuads(benchmark::State& state) {
   qv::InitGameWindow(nullptr);
 }
 
+void DrawQuads(int32_t tex, const std::vector<std::pair<double, double>>& pos, int frame) {
+  qv::DrawClear(0x402010);
+  double shift = frame % 32;
+  for (const auto& p : pos) qv::DrawTextureExt(tex, 0xFFFFFF, 0, 0, p.first + shift, p.second, 1, 1, 0, 1);
+}
+
+void TexturedQuads(benchmark::State& state) {
+  auto form = OpenWindow(state, 640, 480);
+  if (!form) return;
+  auto sprite = Sprite();
+  int32_t tex = qv::CreateTextureFromPixels(32, 32, sprite.data());
+  auto pos = Positions(640, 480);
+  int frame = 0;
+  for (auto _ : state) {
+    qv::BeginFrame();
+    DrawQuads(tex, pos, frame++);
+    qv::EndFrame();
+    benchmark::DoNotOptimize(qv::GetScreenPixel(0, 0));
+  }
+  CloseWindow(state);
+}
+
+void SurfaceFrame(benchmark::State& state) {
+  auto form = OpenWindow(state, 1024, 768);
+  if (!form) return;
+  int32_t w = 0, h = 0;
+  qv::GetDrawingAreaSize(w, h);
+  if (w != 1024 || h != 768) {
+    state.SkipWithError("the display is smaller than 1024 x 768");
+    CloseWindow(state);
+    return;
+  }
+  auto sprite = Sprite();
+  int32_t tex = qv::CreateTextureFromPixels(32, 32, sprite.data());
+  auto pos = Positions(1024, 768);
+  const int32_t surface = qv::CreateSurface(1024, 768);
+  int frame = 0;
+  for (auto _ : state) {
+    qv::BeginFrame();
+    qv::SetSurfaceTarget(surface);
+    DrawQuads(tex, pos, frame++);
+    qv::ResetSurfaceTarget();
+    qv::DrawSurface(surface, 0, 0);
+    qv::EndFrame();
+    benchmark::DoNotOptimize(qv::GetScreenPixel(0, 0));
+  }
+  CloseWindow(state);
+}
+
 }  // namespace
 
 // QV_DRAW_FRAMES=N draws exactly N frames (for measuring the processor time a frame
 // takes, which on a busy machine says more than the wall clock); else at least 3 s.
 int main(int argc, char** argv) {
-  auto* b = benchmark::RegisterBenchmark("TexturedQuads", TexturedQuads)->Unit(benchmark::kMillisecond)->UseRealTime();
-  if (const char* frames = std::getenv("QV_DRAW_FRAMES")) b->Iterations(std::max(1, std::atoi(frames)));
-  else b->MinTime(3.0);
+  for (auto* b : {benchmark::RegisterBenchmark("TexturedQuads", TexturedQuads),
+                  benchmark::RegisterBenchmark("SurfaceFrame", SurfaceFrame)}) {
+    b->Unit(benchmark::kMillisecond)->UseRealTime();
+    if (const char* frames = std::getenv("QV_DRAW_FRAMES")) b->Iterations(std::max(1, std::atoi(frames)));
+    else b->MinTime(3.0);
+  }
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
