@@ -297,7 +297,24 @@ void StreamEmitters(int32_t id) {
   }
 }
 
-void DrawParticle(const RParticle& p, double xoffset, double yoffset) {
+// Additive particles are drawn in blend mode 1, and the mode is normal (0) after each of
+// them. Between two additive particles the mode is not switched back and forth: the
+// switch back waits for the next particle that is not additive, or the end of drawing,
+// which leaves the same picture and the same mode with far fewer state changes.
+struct RBlendState {
+  bool additive = false;
+  void Before(bool particle_additive) {
+    if (particle_additive && !additive) SetDrawBlendMode(1);
+    if (!particle_additive && additive) SetDrawBlendMode(0);
+    additive = particle_additive;
+  }
+  void End() {
+    if (additive) SetDrawBlendMode(0);
+    additive = false;
+  }
+};
+
+void DrawParticle(const RParticle& p, double xoffset, double yoffset, RBlendState& blend) {
   if (p.life <= 0) return;
   const RParticleType* t = SlotOf(p.type);
   if (!t) return;
@@ -324,9 +341,8 @@ void DrawParticle(const RParticle& p, double xoffset, double yoffset) {
   const int64_t seed = p.wiggle_seed;
   angle += Tri(static_cast<double>((p.age + 2 * seed) % 16) / 4) * t->angle_wiggle;
   const double size = p.size + Tri(static_cast<double>((p.age + seed) % 16) / 4) * t->size_wiggle;
-  if (t->additive) SetDrawBlendMode(1);
+  blend.Before(t->additive);
   sprite->DrawExt(n, p.color, p.x + xoffset, p.y + yoffset, t->xscale * size, t->yscale * size, angle, p.alpha);
-  if (t->additive) SetDrawBlendMode(0);
 }
 
 bool DrawnAutomatically(const RParticleSystem& s) { return s.exists && s.automatic_draw; }
@@ -878,11 +894,13 @@ void DrawParticleSystem(int32_t id) {
   const bool interpolation = GetTextureInterpolation();
   SetTextureInterpolation(true);
   const size_t n = s->particles.size();
+  RBlendState blend;
   if (s->draw_old_to_new) {
-    for (size_t i = 0; i < n; ++i) DrawParticle(s->particles[i], s->x, s->y);
+    for (size_t i = 0; i < n; ++i) DrawParticle(s->particles[i], s->x, s->y, blend);
   } else {
-    for (size_t i = n; i-- > 0;) DrawParticle(s->particles[i], s->x, s->y);
+    for (size_t i = n; i-- > 0;) DrawParticle(s->particles[i], s->x, s->y, blend);
   }
+  blend.End();
   SetTextureInterpolation(interpolation);
 }
 
