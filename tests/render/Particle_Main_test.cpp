@@ -4,7 +4,11 @@
 
 #include <cmath>
 
+#include "platform/image/ImageBitmap.h"
+#include "runner/core/Sprite_Class.h"
+#include "runner/core/Sprite_Main.h"
 #include "runner/core/Support_Random.h"
+#include "tests/render/RenderFixture.h"
 
 using namespace qv;
 
@@ -354,6 +358,89 @@ TEST_F(ParticleTest, DepthWalk) {
   EXPECT_EQ(GetNextParticleDepthBelow(3), NO_PARTICLE_DEPTH);
   DestroyAllParticleSystems();
   EXPECT_EQ(GetHighestParticleDepth(), NO_PARTICLE_DEPTH);
+}
+
+}  // namespace
+
+// ---- Drawing, on a device
+
+namespace {
+
+constexpr int32_t RED = 0x0000FF, BLUE = 0xFF0000, MAGENTA = 0xFF00FF, WHITE = 0xFFFFFF;
+
+class ParticleDraw : public RenderFixture {
+ protected:
+  void SetUp() override {
+    RenderFixture::SetUp();
+    ClearSprites();
+    DestroyAllParticleSystems();
+    ClearParticleTypes();
+    ps = CreateParticleSystem();
+    // An opaque white 8 x 8 sprite with its origin at the top left.
+    platform::ImageBitmap bitmap;
+    bitmap.SetSize(8, 8);
+    bitmap.SetBitsPerPixel(24);
+    for (int32_t y = 0; y < 8; ++y)
+      for (int32_t x = 0; x < 8; ++x) bitmap.Scanline(y)[x] = platform::ColorToWord(WHITE);
+    sprite = AddEmptySprite();
+    GetSprite(sprite)->SetFromBitmap(&bitmap, false, false, 0, 0);
+  }
+  void TearDown() override {
+    DestroyAllParticleSystems();
+    ClearParticleTypes();
+    ClearSprites();
+    RenderFixture::TearDown();
+  }
+  int32_t Type(bool additive) {
+    const int32_t t = CreateParticleType();
+    SetParticleTypeSprite(t, sprite, false, false, false);
+    SetParticleTypeBlend(t, additive);
+    return t;
+  }
+  int32_t ps = -1;
+  int32_t sprite = -1;
+};
+
+TEST_F(ParticleDraw, BlendModeAndInterpolationAround) {
+  DrawClear(BLUE);
+  const int32_t plain = Type(false), additive = Type(true);
+  // Particles that are not additive follow the mode the game set.
+  SetDrawBlendMode(1);
+  CreateParticlesColor(ps, plain, RED, 1, 10, 10);
+  SetTextureInterpolation(false);
+  DrawParticleSystem(ps);
+  EXPECT_FALSE(GetTextureInterpolation());
+  EXPECT_EQ(Px(12, 12), MAGENTA);
+  // After an additive particle the mode is normal, for the next particle and afterwards.
+  ClearParticles(ps);
+  CreateParticlesColor(ps, additive, RED, 1, 30, 10);
+  CreateParticlesColor(ps, plain, RED, 1, 50, 10);
+  CreateParticlesColor(ps, additive, RED, 1, 70, 10);
+  SetTextureInterpolation(true);
+  DrawParticleSystem(ps);
+  EXPECT_TRUE(GetTextureInterpolation());
+  EXPECT_EQ(Px(32, 12), MAGENTA);
+  EXPECT_EQ(Px(52, 12), RED);
+  EXPECT_EQ(Px(72, 12), MAGENTA);
+  ClearParticles(ps);
+  CreateParticlesColor(ps, plain, RED, 1, 90, 10);
+  DrawParticleSystem(ps);
+  EXPECT_EQ(Px(92, 12), RED);
+}
+
+TEST_F(ParticleDraw, PositionAndScale) {
+  DrawClear(0);
+  const int32_t t = Type(false);
+  SetParticleTypeScale(t, 2, 1);
+  CreateParticlesColor(ps, t, RED, 1, 100, 100);
+  SetParticleSystemPosition(ps, 5, 7);
+  DrawParticleSystem(ps);
+  // 16 x 8 from (105, 107).
+  EXPECT_EQ(Px(105, 107), RED);
+  EXPECT_EQ(Px(120, 114), RED);
+  EXPECT_EQ(Px(121, 114), 0);
+  EXPECT_EQ(Px(120, 115), 0);
+  EXPECT_EQ(Px(104, 107), 0);
 }
 
 }  // namespace
