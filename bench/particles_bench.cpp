@@ -39,7 +39,7 @@ struct Scene {
     form->SetClientSize(640, 480);
     qv::LoadD3DX8Library();
     qv::InitGameWindow(form.get());
-    if (!qv::InitDirect3D(form->Window(), 640, 480, false)) {
+    if (!qv::InitDirect3D(form.get(), 640, 480, false)) {
       state.SkipWithError("no device");
       return false;
     }
