@@ -21,6 +21,7 @@
 #include "runner/core/Instance_Class.h"
 #include "runner/core/Path_Main.h"
 #include "runner/core/Room_Main.h"
+#include "runner/core/Run_Command.h"
 #include "runner/core/Run_Global.h"
 #include "runner/core/Sprite_Main.h"
 #include "runner/core/Support_Number.h"
@@ -840,6 +841,20 @@ void surface_copy_part(CInstance*, CInstance*, int32_t, const RValue* args, RVal
 
 // ---- End of surfaces
 
+// ---- Screenshots: the drawing area, or a part of it, into an image file.
+namespace screen_builtins {
+
+using draw_builtins::Int;
+
+void screen_save(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) { SaveScreenshot(args[0].str); }
+void screen_save_part(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  SaveScreenshotPart(args[0].str, Int(args, 1), Int(args, 2), Int(args, 3), Int(args, 4));
+}
+
+}  // namespace screen_builtins
+
+// ---- End of screenshots
+
 // ---- Display, window and screen ---------------------------------------------------------
 //
 // Flags are true from 0.5; numbers are rounded (halves to even) except the region scale.
@@ -1118,8 +1133,8 @@ constexpr BuiltinTableEntry kGraphicsFunctions[] = {
     {"screen_redraw", window_builtins::screen_redraw, 0},
     {"screen_refresh", window_builtins::screen_refresh, 0},
     {"screen_wait_vsync", window_builtins::screen_wait_vsync, 0},
-    {"screen_save", NotAvailable<"screen_save">, 1},
-    {"screen_save_part", NotAvailable<"screen_save_part">, 5},
+    {"screen_save", screen_builtins::screen_save, 1},
+    {"screen_save_part", screen_builtins::screen_save_part, 5},
 
     // Drawing state, colours and primitives
     {"draw_getpixel", draw_builtins::draw_getpixel, 2},

@@ -7,7 +7,11 @@
 #include <utility>
 #include <vector>
 
+#include "platform/image/BMPEncoder.h"
+#include "platform/image/ImageBitmap.h"
+#include "platform/image/Picture.h"
 #include "platform/os/FileSystem.h"
+#include "runner/core/BM32_Bitmap.h"
 #include "runner/core/Event_Main.h"
 #include "runner/core/Instance_Class.h"
 #include "runner/core/Object_Main.h"
@@ -18,6 +22,7 @@
 #include "runner/core/Support_Number.h"
 #include "runner/core/Support_Secure.h"
 #include "runner/core/Support_Stream.h"
+#include "runner/render/Graphics_D3D.h"
 #include "runner/render/Room_Draw.h"
 #include "runner/script/Code_Error.h"
 #include "runner/script/Code_Main.h"
@@ -639,6 +644,45 @@ void MoveBounce(CInstance* self, bool precise, bool all) {
   } else if (vb) {
     self->SetVSpeed(-self->vspeed);
   }
+}
+
+// ---- Screenshots
+
+namespace {
+
+bool ScreenNameGiven(const std::string& name) {
+  if (!name.empty()) return true;
+  ShowRuntimeError("Trying to save screen to empty image file name.", false);
+  return false;
+}
+
+void SaveScreenImage(const std::unique_ptr<platform::ImageBitmap>& picture, const std::string& name) {
+  if (!picture) return;
+  const std::string path = platform::TranslatePath(name);
+  try {
+    if (platform::FormatFromName(name) == platform::PictureFormat::PNG) {
+      std::unique_ptr<TBitmap32> image = TBitmap32::CreateFromBitmap(picture.get());
+      if (uint32_t* pixels = image->Pixels()) {
+        const size_t count = static_cast<size_t>(image->GetWidth()) * static_cast<size_t>(image->GetHeight());
+        for (size_t i = 0; i < count; ++i) pixels[i] |= 0xFF000000u;
+      }
+      image->SaveToFile(path);
+    } else {
+      platform::WriteBMPFile(*picture, path);
+    }
+  } catch (const std::exception&) {
+    // nothing written; the game is not told
+  }
+}
+
+}  // namespace
+
+void SaveScreenshot(const std::string& name) {
+  if (ScreenNameGiven(name)) SaveScreenImage(CaptureScreen(), name);
+}
+
+void SaveScreenshotPart(const std::string& name, int32_t x, int32_t y, int32_t width, int32_t height) {
+  if (ScreenNameGiven(name)) SaveScreenImage(CaptureScreenPart(x, y, width, height), name);
 }
 
 }  // namespace qv

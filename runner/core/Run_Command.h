@@ -157,4 +157,13 @@ void MoveOutside(CInstance* self, bool all, double direction, double maxdist);
 // ahead (horizontally, vertically, diagonally) are blocked.
 void MoveBounce(CInstance* self, bool precise, bool all);
 
+// ---- Screenshots ------------------------------------------------------------------------
+// The current screen image (the drawing area, or the part of it given, clipped to it)
+// written to a file: a name ending in ".png" (letter case ignored) gets a PNG whose
+// pixels are all opaque, any other name a Windows bitmap (BMP) whatever its extension.
+// An empty name is the non-fatal error "Trying to save screen to empty image file
+// name."; a failed capture or write is silent.
+void SaveScreenshot(const std::string& name);
+void SaveScreenshotPart(const std::string& name, int32_t x, int32_t y, int32_t width, int32_t height);
+
 }  // namespace qv

@@ -481,7 +481,7 @@ void PerformSpecialKey(int32_t key) {
       LoadGame(QuickSaveFileName());
       break;
     case KEY_F9:
-      // SaveScreenshot(NextScreenshotFileName()) comes with the screenshot writer.
+      SaveScreenshot(NextScreenshotFileName());
       break;
     default:
       break;
