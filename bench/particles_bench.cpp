@@ -48,7 +48,7 @@ struct Scene {
     system = qv::CreateParticleSystem();
     const int32_t type = qv::CreateParticleType();
     qv::SetParticleTypeShape(type, kFlare);
-    qv::SetParticleTypeSize(type, 0.25, 0.5, 0, 0);
+    qv::SetParticleTypeSize(type, 0.375, 0.375, 0, 0);
     qv::SetParticleTypeLife(type, kLife, kLife);
     qv::SetParticleTypeSpeed(type, 0.5, 2, 0, 0);
     qv::SetParticleTypeDirection(type, 0, 360, 0, 0);
