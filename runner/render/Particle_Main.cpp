@@ -87,8 +87,10 @@ int64_t EmissionCount(int64_t number) {
   return RandomInteger(static_cast<uint32_t>(n)) == 0 ? 1 : 0;
 }
 
-// Room for count + extra particles; the array grows by 100 entries when full, or to
-// exactly the size asked for. False (with a message) when the memory cannot be had.
+// Room for count + extra particles: exactly that for a burst, else at least 100 entries
+// more and half as many again as there are, so that step and death particles made one
+// at a time by a large system cost linear time. False (with a message) when the memory
+// cannot be had.
 bool ReserveParticles(RParticleSystem& system, size_t extra, bool exact) {
   std::vector<RParticle>& p = system.particles;
   const size_t needed = p.size() + extra;
@@ -97,7 +99,7 @@ bool ReserveParticles(RParticleSystem& system, size_t extra, bool exact) {
     if (exact) {
       p.reserve(needed);
     } else {
-      p.reserve(std::max(needed, p.capacity() + PARTICLE_GROWTH));
+      p.reserve(std::max(needed, p.capacity() + std::max(PARTICLE_GROWTH, p.capacity() / 2)));
     }
   } catch (const std::exception&) {  // bad_alloc, or length_error past the vector's limit
     ShowRuntimeError("Not enough memory for " + std::to_string(needed) + " particles.", false);
