@@ -164,6 +164,14 @@ bool CreateTempDirectory(const std::string& base) {
   return false;
 }
 
+bool IsPlainFileName(const std::string& name) {
+  if (name.empty() || name == "." || name == "..") return false;
+  if (name.find('/') != std::string::npos || name.find('\\') != std::string::npos) return false;
+  if (name.find("..") != std::string::npos) return false;
+  if (name.find('\0') != std::string::npos || name.find(':') != std::string::npos) return false;
+  return true;
+}
+
 std::string GetTempDirectory() { return TempDirectory; }
 
 std::string MakeTempFileName(const std::string& extension) {

@@ -24,6 +24,11 @@ bool CreateTempDirectory(const std::string& base);
 // TempDirectory. Folders and files the runner writes for the run go inside it.
 std::string GetTempDirectory();
 
+// A name that stored data may give a file or folder the runner writes inside the temp
+// folder: not empty, not "." or "..", and without separators ("/", "\"), "..", drive
+// colons or NUL, so that it can never name anything outside the folder it is put in.
+bool IsPlainFileName(const std::string& name);
+
 // TempDirectory + "/a" + a random number below 100000 + extension, naming no existing
 // file (the file is not made). Empty when there is no temp folder.
 std::string MakeTempFileName(const std::string& extension);

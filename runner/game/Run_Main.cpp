@@ -25,6 +25,7 @@
 #include "runner/script/Code_Error.h"
 #include "runner/script/Code_Exec.h"
 #include "runner/script/Code_Main.h"
+#include "runner/script/Extension_Main.h"
 #include "runner/script/Variable_Main.h"
 #include "runner/windows/Debug_Main.h"
 
@@ -191,9 +192,8 @@ void StartGame() {
   TransitionKind = 0;
   RandomizeSeed();
   RunLibraryInitCode();
-  // CallExtensionInitFunctions() comes with the extension packages; a failure there is
-  // reported as fatal and ends up here as well.
-  if (FatalStopPending()) {
+  // A failing initialization function was reported as fatal: no room is entered.
+  if (!CallExtensionInitFunctions() || FatalStopPending()) {
     RoomRequest = ROOM_REQUEST_FATAL;
     return;
   }
@@ -216,8 +216,7 @@ void FinishGame() {
   CurrentRoom.reset();
   RoomStates.clear();
   CarriedInstances.clear();
-  // CallExtensionFinalFunctions() comes with the extension packages; when it answers
-  // true the window cursor returns to the default arrow.
+  if (CallExtensionFinalFunctions()) SetWindowCursor(0);
 }
 
 void EndRoom(bool gameEnds) {

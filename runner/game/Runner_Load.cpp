@@ -31,6 +31,7 @@
 #include "runner/render/Graphics_Display.h"
 #include "runner/render/Graphics_Window.h"
 #include "runner/script/Code_Constant.h"
+#include "runner/script/Extension_Main.h"
 #include "runner/script/Script_Main.h"
 #include "runner/script/Support_DLL.h"
 #include "runner/sound/Sound_Main.h"
@@ -46,14 +47,6 @@ const char* const ResourceDataError = "Error: Error in resource data.";
 // --- Sections whose readers belong to units of later issues -------------------------
 // Each reads the section's version and count so that the sections after it are found;
 // the records are read by the named reader once it exists.
-
-// Extension packages: LoadExtensionPackages (Extension_Main) reads the package
-// records, writes their files and unscrambles their contents. Until it lands only a
-// section without packages can be read: package records have no outer length.
-bool ReadExtensionPackageSection(CStream& stream) {
-  if (stream.ReadInteger() != 700) return false;
-  return stream.ReadInteger() == 0;
-}
 
 // Included files: LoadDataFiles (DataNew_Main) reads each block into a file record.
 bool ReadIncludedFileSection(CStream& stream) { return LoadDataFiles(stream); }
@@ -72,13 +65,7 @@ bool WriteCarriedLibrary(const std::string& name, const CStream& bytes) {
 
 std::string GameFilePath() { return "/proc/self/exe"; }
 
-bool CarriedLibraryNameIsValid(const std::string& name) {
-  if (name.empty() || name == "." || name == "..") return false;
-  if (name.find('/') != std::string::npos || name.find('\\') != std::string::npos) return false;
-  if (name.find("..") != std::string::npos) return false;
-  if (name.find('\0') != std::string::npos || name.find(':') != std::string::npos) return false;
-  return true;
-}
+bool CarriedLibraryNameIsValid(const std::string& name) { return IsPlainFileName(name); }
 
 bool LoadGameDataFromFile(const std::string& path) {
   CStream file;
@@ -159,7 +146,7 @@ bool ReadGameDataBody(CStream& stream) {
     bool (*read)(CStream&);
   };
   static const Section sections[] = {
-      {0, "Loading extension packages", ReadExtensionPackageSection},
+      {0, "Loading extension packages", LoadExtensionPackages},
       {5, "Loading triggers", LoadTriggers},
       {6, "Loading constants", LoadUserConstants},
       {7, "Loading sounds", LoadSounds},
@@ -206,8 +193,7 @@ bool PrepareGame() {
   // call.
   static const Step steps[] = {
       {50, "Extracting included files", [] { return ExportDataFiles(); }, "Failed to extract the included files."},
-      // PrepareExtensionPackages (extension-package issue).
-      {55, "Preparing extension pacakges", [] { return true; }, "Failed to prepare extension packages."},
+      {55, "Preparing extension pacakges", PrepareExtensionPackages, "Failed to prepare extension packages."},
       {60, "Preparing constants", [] { return DefineUserConstants(UserConstantNames, UserConstantValues); }, "Failed to define the constants."},
       {61, "Preparing triggers", CompileTriggers, "Failed to prepare triggers."},
       {62, "Compiling scripts", CompileScripts, "Failed to compile the scripts."},

@@ -1,6 +1,8 @@
 #include "runner/core/Option_Main.h"
 #include "runner/script/Code_Exec.h"
 
+#include "runner/script/Extension_Main.h"
+
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -763,7 +765,7 @@ bool ExecuteCodeReportingError(CInstance* self, CInstance* other, const CCode& c
 
 namespace {
 
-bool NotYetCallable(const std::string& message) {
+bool FailWith(const std::string& message) {
   if (!ErrorRecorded) {
     ErrorRecorded = true;
     ErrorText = message;
@@ -778,9 +780,11 @@ bool CallScriptFunction(int32_t index, CInstance* self, CInstance* other, int32_
   return ExecuteScript(index, self, other, argc, args, result);
 }
 
-bool CallExtensionFunctionId(int32_t index, CInstance*, CInstance*, int32_t, const RValue*, RValue&) {
-  // The extension packages connect CallExtensionFunction here.
-  return NotYetCallable("Extension functions cannot be called yet (function " + std::to_string(index) + ").");
+bool CallExtensionFunctionId(int32_t index, CInstance* self, CInstance* other, int32_t argc, const RValue* args,
+                             RValue& result) {
+  if (CallExtensionFunction(index, self, other, argc, args, result)) return true;
+  // A failure that left no text of its own (an id outside the packages' tables).
+  return FailWith("Unknown function or script.");
 }
 
 }  // namespace qv

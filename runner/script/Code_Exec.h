@@ -40,8 +40,8 @@ constexpr size_t EXECUTION_STACK_BUDGET = size_t{4} << 20;
 constexpr const char* RECURSION_MESSAGE = "Recursion too deep: too many nested script calls or executions.";
 
 // The call of a script (function id 100000 + index: ExecuteScript of the script list)
-// and of an extension function (id 500000 + index) from compiled code. The extension
-// packages fill in the second; until then such a call fails with a clear error.
+// and of an extension function (id 500000 + index: CallExtensionFunction) from compiled
+// code and actions. False after an error, whose text is in ErrorText.
 bool CallScriptFunction(int32_t index, CInstance* self, CInstance* other, int32_t argc,
                         const RValue* args, RValue& result);
 bool CallExtensionFunctionId(int32_t index, CInstance* self, CInstance* other, int32_t argc,

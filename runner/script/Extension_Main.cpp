@@ -1,9 +1,217 @@
 #include "runner/script/Extension_Main.h"
 
+#include <algorithm>
+#include <array>
+#include <exception>
+
+#include "platform/app/Dialog.h"
+#include "runner/core/Support_Secure.h"
+#include "runner/core/Instance_Class.h"
+#include "runner/core/Resource_Section.h"
+#include "runner/core/Support_File.h"
+#include "runner/core/Support_Stream.h"
+#include "runner/script/Code_Constant.h"
+#include "runner/script/Code_Error.h"
+#include "runner/script/Code_Exec.h"
+#include "runner/script/Support_DLL.h"
+
 namespace qv {
 
-// The extension packages come with the extensions issue; until then there are none.
-int32_t FindExtensionFunctionId(const std::string&) { return -1; }
-int32_t GetExtensionFunctionArgCount(int32_t) { return -100; }
+std::vector<std::unique_ptr<CExtensionPackage>> ExtensionPackages;
+int32_t MaxExtensionFunctionId = 0;
+std::vector<int32_t> ExtensionDllIds;
+std::vector<int32_t> ExtensionIsScript;
+std::vector<std::unique_ptr<CCode>> ExtensionCodes;
+
+namespace {
+
+constexpr const char* SecureMessage = "In secure mode you cannot use extension packages.";
+
+// Every file of every package, in order.
+template <typename F>
+void ForEachFile(F&& visit) {
+  for (auto& package : ExtensionPackages)
+    for (auto& file : package->files) visit(*package, *file);
+}
+
+bool InTables(int32_t id) { return id >= 0 && id <= MaxExtensionFunctionId && static_cast<size_t>(id) < ExtensionDllIds.size(); }
+
+void Fail(const std::string& message) {
+  if (!ErrorRecorded) {
+    ErrorRecorded = true;
+    ErrorText = message;
+  }
+}
+
+// The functions named by one of the two hooks, each called for a temporary instance.
+bool CallFileFunctions(bool initialization) {
+  bool ok = true;
+  ForEachFile([&](CExtensionPackage&, CExtensionFile& file) {
+    if (!ok) return;
+    const std::string& name = initialization ? file.init_function : file.final_function;
+    if (name.empty()) return;
+    if (SecureMode) {
+      ReportError(SecureMessage, true);
+      ok = false;
+      return;
+    }
+    CExtensionFunction* f = file.FindFunctionByName(name);
+    if (!f) {
+      ReportError(std::string(initialization ? "Could not locate initialization function "
+                                             : "Could not locate finalization function ") + name,
+                  true);
+      ok = false;
+      return;
+    }
+    CInstance temporary(0, 0.0, 0.0, 0);
+    std::array<RValue, ARGUMENT_COUNT> none{};
+    RValue result;
+    ErrorRecorded = false;
+    ErrorText.clear();
+    if (!CallExtensionFunction(f->id, &temporary, &temporary, 0, none.data(), result)) {
+      const std::string message = ErrorText;
+      ErrorRecorded = false;
+      ErrorText.clear();
+      ReportError(message, true);
+      ok = false;
+    }
+  });
+  return ok;
+}
+
+}  // namespace
+
+void ClearExtensionPackages() { ExtensionPackages.clear(); }
+
+bool LoadExtensionPackages(CStream& stream) {
+  ClearExtensionPackages();
+  if (stream.ReadInteger() != EXTENSION_VERSION) return false;
+  const int32_t count = stream.ReadInteger();
+  // A package record holds at least its version, two names, a file count and a block.
+  CheckStoredCount(stream, count, 20);
+  ExtensionPackages.resize(static_cast<size_t>(count));
+  for (auto& package : ExtensionPackages) {
+    package = std::make_unique<CExtensionPackage>();
+    bool loaded = false;
+    try {
+      loaded = package->LoadFromStream(stream);
+    } catch (const std::exception&) {
+      loaded = false;
+    }
+    if (!loaded) {
+      platform::ShowMessage("Error in loading extension packages.");
+      return false;
+    }
+  }
+  return true;
+}
+
+bool PrepareExtensionPackages() {
+  ForEachFile([](CExtensionPackage&, CExtensionFile& file) {
+    for (auto& c : file.constants) DefineConstant(c->name, c->value);
+  });
+  MaxExtensionFunctionId = 0;
+  ForEachFile([](CExtensionPackage&, CExtensionFile& file) {
+    for (auto& f : file.functions) MaxExtensionFunctionId = std::max(MaxExtensionFunctionId, f->id);
+  });
+  const size_t size = static_cast<size_t>(MaxExtensionFunctionId) + 1;
+  ExtensionDllIds.assign(size, -1);
+  ExtensionIsScript.assign(size, 0);
+  ExtensionCodes.clear();
+  ExtensionCodes.resize(size);
+  const std::string temp = GetTempDirectory();
+  bool ok = true;
+  for (auto& package : ExtensionPackages) {
+    const std::string folder = temp + "/" + package->folder + "/";
+    for (auto& file : package->files) {
+      for (auto& f : file->functions) {
+        if (!ok) return false;
+        if (f->id < 0) continue;  // no entry in the tables
+        const size_t id = static_cast<size_t>(f->id);
+        if (file->kind == EXTENSION_FILE_DLL) {
+          // Without a temp folder the library was never written: nothing to bind.
+          if (temp.empty()) continue;
+          std::array<int32_t, 17> types{};
+          for (int32_t i = 0; i < 17; ++i)
+            types[static_cast<size_t>(i)] = f->GetArgType(i) == EXTENSION_TYPE_STRING ? DLL_ARG_STRING : DLL_ARG_REAL;
+          const int32_t call = f->call_type == EXTENSION_CALL_CDECL ? DLL_CALL_CDECL : DLL_CALL_STDCALL;
+          ExtensionDllIds[id] = DefineDllFunction(folder + file->file_name, f->external_name, call,
+                                                  f->result_type == EXTENSION_TYPE_STRING, types, f->argument_count);
+          ExtensionIsScript[id] = 0;
+        } else if (file->kind == EXTENSION_FILE_SCRIPT) {
+          ExtensionCodes[id].reset();
+          if (f->script_body.empty()) continue;
+          ExtensionCodes[id] = CCode::Create(f->script_body, false);
+          f->script_body.clear();
+          ErrorRecorded = false;
+          ErrorText.clear();
+          if (ExtensionCodes[id]->Compile()) {
+            ExtensionIsScript[id] = 1;
+          } else {
+            const std::string message = ErrorText;
+            ErrorRecorded = false;
+            ErrorText.clear();
+            ReportError("COMPILATION ERROR in extension package " + package->name + "\r" + message, true);
+            ok = false;
+          }
+        }
+      }
+    }
+  }
+  return ok;
+}
+
+bool CallExtensionInitFunctions() { return CallFileFunctions(true); }
+bool CallExtensionFinalFunctions() { return CallFileFunctions(false); }
+
+int32_t FindExtensionFunctionId(const std::string& name) {
+  for (auto& package : ExtensionPackages) {
+    CExtensionFunction* f = package->FindFunctionByName(name);
+    if (f && f->id >= 0) return f->id;
+  }
+  return -1;
+}
+
+int32_t GetExtensionFunctionArgCount(int32_t id) {
+  int32_t count = -100;
+  for (auto& package : ExtensionPackages) {
+    if (CExtensionFunction* f = package->FindFunctionById(id)) {
+      count = f->argument_count;
+      if (count >= 0) break;
+    }
+  }
+  return count;
+}
+
+std::string GetExtensionFunctionName(int32_t id) {
+  for (auto& package : ExtensionPackages) {
+    CExtensionFunction* f = package->FindFunctionById(id);
+    if (f && !f->name.empty()) return f->name;
+  }
+  return std::string();
+}
+
+bool CallExtensionFunction(int32_t id, CInstance* self, CInstance* other, int32_t n, const RValue* args,
+                           RValue& result) {
+  if (!InTables(id)) return false;
+  if (SecureMode) {
+    Fail(SecureMessage);
+    return false;
+  }
+  const size_t i = static_cast<size_t>(id);
+  if (ExtensionIsScript[i] == 0) {
+    CallDllFunction(ExtensionDllIds[i], n, args, result);
+    return true;
+  }
+  if (!ExtensionCodes[i]) return false;
+  bool ok = false;
+  {
+    CArgumentFrame frame(std::clamp(n, 0, ARGUMENT_COUNT), args);
+    result.SetReal(0.0);
+    ok = ExecuteCodeForResult(self, other, *ExtensionCodes[i], result);
+    if (!ok) ErrorText = "In extension function " + GetExtensionFunctionName(id) + ":\r" + ErrorText;
+  }
+  return ok;
+}
 
 }  // namespace qv

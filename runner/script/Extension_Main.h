@@ -1,14 +1,56 @@
-// Extension packages: their functions as callables of the script language.
+// Extension packages: the packages the game carries, their functions as callables of
+// the script language (ids from 500000; id - 500000 is the function's own id), their
+// constants, and the initialization and finalization functions of their files.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
+
+#include "runner/script/Code_Main.h"
+#include "runner/script/Extension_Class.h"
 
 namespace qv {
 
-// The id of the first function of that name over the packages in order; -1 when none.
+class CInstance;
+class CStream;
+
+extern std::vector<std::unique_ptr<CExtensionPackage>> ExtensionPackages;
+// The highest function id of all packages (0 when there are none).
+extern int32_t MaxExtensionFunctionId;
+// Indexed by function id, MaxExtensionFunctionId + 1 entries each: the DLL function of
+// a DLL file's function (-1 none), whether it is compiled script code, and that code.
+extern std::vector<int32_t> ExtensionDllIds;
+extern std::vector<int32_t> ExtensionIsScript;
+extern std::vector<std::unique_ptr<CCode>> ExtensionCodes;
+
+void ClearExtensionPackages();
+// The package section: version 700, the count, the package records. A record that
+// fails shows "Error in loading extension packages." and gives false; a wrong version
+// gives false without a message.
+bool LoadExtensionPackages(CStream& stream);
+// Defines the constants, binds the DLL functions and compiles the script functions;
+// a script that does not compile is a fatal error and gives false.
+bool PrepareExtensionPackages();
+// The initialization (finalization) function of every file that names one, in package
+// and file order, for a temporary instance; false after the first failure, which was
+// reported as fatal (also in secure mode, where packages are refused).
+bool CallExtensionInitFunctions();
+bool CallExtensionFinalFunctions();
+
+// The id of the first function of that name over the packages in order whose id is 0
+// or more; -1 when none.
 int32_t FindExtensionFunctionId(const std::string& name);
-// The declared argument count of the extension function with that id; -100 when none.
+// The argument count of the function with that id (-1: any number); -100 when none.
 int32_t GetExtensionFunctionArgCount(int32_t id);
+// The name of the function with that id; empty when none.
+std::string GetExtensionFunctionName(int32_t id);
+// Calls extension function id with n arguments. A DLL function (or one whose library
+// did not load) gives its result, or real 0; a script function runs like a script with
+// the arguments as argument0..., the caller's given back afterwards. False for an id
+// outside the tables, in secure mode and when the script fails; ErrorText then says why.
+bool CallExtensionFunction(int32_t id, CInstance* self, CInstance* other, int32_t n, const RValue* args,
+                           RValue& result);
 
 }  // namespace qv

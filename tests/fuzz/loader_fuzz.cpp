@@ -2,11 +2,13 @@
 // load, never in a crash, a hang or a huge allocation.
 #include <cstdint>
 #include <cstdlib>
+#include <exception>
 #include <vector>
 
 #include "runner/core/Object_Class.h"
 #include "runner/core/Support_Stream.h"
 #include "runner/game/Runner_Load.h"
+#include "runner/script/Extension_Main.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool quiet = [] {
@@ -29,5 +31,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } catch (const qv::EStreamReadError&) {
     // LoadObjects answers false here: "Error: Error in resource data."
   }
+  // The extension-package section on its own: counts, kinds, names, lengths and the
+  // scrambled content. Without a temp folder nothing is written anywhere.
+  qv::CStream packages(std::vector<uint8_t>(data, data + size));
+  try {
+    qv::LoadExtensionPackages(packages);
+  } catch (const std::exception&) {
+    // A section cut short: the loader's "File seems corrupted." message.
+  }
+  qv::ClearExtensionPackages();
   return 0;
 }

@@ -300,6 +300,58 @@ def unscramble(s):
     return In(b, 'body')
 
 
+def extension_table(seed):
+    """The inverse byte table of the extension-package scrambling (divisor 250, offset 6,
+    modulus 254, 10000 passes: the constants the package tool documents)."""
+    m = abs(seed) % 250 * (1 if seed >= 0 else -1) + 6
+    a = int(seed / 250)
+    m += 256 if m < 0 else 0
+    a += 256 if a < 0 else 0
+    f = list(range(256))
+    for p in range(1, 10001):
+        j = (p * m + a) % 254 + 1
+        if not 1 <= j <= 254:
+            raise Bad('extension packages: invalid seed %d' % seed)
+        f[j], f[j + 1] = f[j + 1], f[j]
+    g = [0] * 256
+    for i in range(1, 256):
+        g[f[i]] = i
+    return g
+
+
+def extension_package(b, index):
+    b.where = 'extension package %d' % index
+    b.version(700)
+    p = dict(name=b.string(), folder=b.string(), files=[])
+    for _ in range(b.count(28)):
+        b.version(700)
+        f = dict(name=b.string(), kind=b.int(), init=b.string(), final=b.string(), functions=[], constants=[])
+        for _ in range(b.count(24)):
+            b.version(700)
+            f['functions'].append(dict(name=b.string(), external=b.string(), call_type=b.int(), id=b.int(),
+                                       arguments=b.int(), types=[b.int() for _ in range(17)], result=b.int()))
+        for _ in range(b.count(12)):
+            b.version(700)
+            f['constants'].append((b.string(), b.string()))
+        if f['kind'] not in (1, 2, 3, 4):
+            raise Bad('%s: file kind %d' % (b.where, f['kind']))
+        p['files'].append(f)
+    content = bytearray(b.raw())
+    c = In(b'', b.where + '/content')
+    if len(content) >= 4:
+        seed = struct.unpack('<i', content[:4])[0]
+        g = extension_table(seed)
+        # The stored bytes are scrambled from the second byte after the seed on.
+        for i in range(5, len(content)):
+            content[i] = g[content[i]]
+        c = In(bytes(content[4:]), b.where + '/content')
+    for f in p['files']:
+        if f['kind'] != 3:
+            f['size'] = len(c.block(f['name']).data)
+    c.done()
+    return p
+
+
 def locate(f):
     """The offset of the game data: the first multiple of STEP holding the magic number."""
     size = f.seek(0, 2)
@@ -327,9 +379,9 @@ def read_game(f):
     g['reserved'] = b.bool()
     g['id'] = b.int()
     g['guid'] = b.take(16).hex()
+    b.where = 'extension packages'
     b.version(700)
-    if b.int() != 0:
-        raise Bad('extension packages are not read by this reader')
+    g['extensions'] = [extension_package(b, i) for i in range(b.count(20))]
     b.where = 'triggers'
     b.version(800)
     g['triggers'] = []

@@ -187,6 +187,13 @@ bool ReadSourceFolder(const std::string& folder, GameSource& source, std::string
           continue;
         }
         if (index >= 0 && ParseInt(value, number)) { source.settings[index] = number; continue; }
+      } else if (section.name == "extensions") {
+        // package = FOLDER: a package source folder with its package.qvext.
+        if (key == "package") {
+          source.extensions.emplace_back();
+          if (!ReadExtensionPackage(folder + "/" + value, search_folders, source.extensions.back(), error)) return false;
+          continue;
+        }
       } else if (section.name == "constants") {
         source.constants.emplace_back(key, value);
         continue;
@@ -323,7 +330,7 @@ std::vector<uint8_t> WriteGameBody(const GameSource& g) {
   s.WriteBoolean(false);  // reserved
   s.WriteInteger(g.game_id);
   s.WriteBytes(g.guid.data(), 16);
-  WriteEmptyList(s, 700);  // extension packages
+  WriteExtensionPackages(s, g.extensions);
   s.WriteInteger(800);  // triggers
   s.WriteInteger(static_cast<int32_t>(g.triggers.size()));
   for (const GameSource::Trigger& t : g.triggers) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tools/qvpack/BackgroundSource.h"
+#include "tools/qvpack/ExtensionSource.h"
 #include "tools/qvpack/Manifest.h"
 #include "tools/qvpack/ObjectSource.h"
 #include "tools/qvpack/PathSource.h"
@@ -58,6 +59,7 @@ struct GameSource {
   std::array<uint8_t, 16> guid{};
   std::vector<int32_t> settings;  // one value per SettingFields() entry (P: unused)
   std::optional<std::vector<uint8_t>> loading_image, bar_back_image, bar_front_image;
+  std::vector<ExtensionSource> extensions;  // in package order
   std::string library_name = "qvutil.dll";
   std::vector<uint8_t> library;
   std::vector<std::pair<std::string, std::string>> constants;

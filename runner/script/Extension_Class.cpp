@@ -1,0 +1,239 @@
+#include "runner/script/Extension_Class.h"
+
+#include <string>
+
+#include "platform/os/FileSystem.h"
+#include "runner/core/Resource_Section.h"
+#include "runner/core/Support_File.h"
+#include "runner/core/Support_Random.h"
+#include "runner/core/Support_Stream.h"
+
+namespace qv {
+
+namespace {
+
+// Blanks and control characters off both ends.
+std::string Trimmed(const std::string& text) {
+  size_t first = 0, last = text.size();
+  while (first < last && static_cast<unsigned char>(text[first]) <= ' ') ++first;
+  while (last > first && static_cast<unsigned char>(text[last - 1]) <= ' ') --last;
+  return text.substr(first, last - first);
+}
+
+bool StartsWithDefine(const std::string& line) { return line.compare(0, 7, "#define") == 0; }
+
+template <typename T>
+void Resize(std::vector<std::unique_ptr<T>>& list, int32_t n) {
+  const size_t size = n < 0 ? 0 : static_cast<size_t>(n);
+  const size_t old = list.size();
+  list.resize(size);
+  for (size_t i = old; i < size; ++i) list[i] = std::make_unique<T>();
+}
+
+template <typename T>
+T* At(const std::vector<std::unique_ptr<T>>& list, int32_t i) {
+  return i >= 0 && static_cast<size_t>(i) < list.size() ? list[static_cast<size_t>(i)].get() : nullptr;
+}
+
+// The smallest records, for checking stored counts against what remains.
+constexpr int64_t MIN_FUNCTION_RECORD = 4 + 4 + 4 + 4 + 4 + 4 + 17 * 4 + 4;
+constexpr int64_t MIN_CONSTANT_RECORD = 4 + 4 + 4;
+constexpr int64_t MIN_FILE_RECORD = 4 + 4 + 4 + 4 + 4 + 4 + 4;
+
+}  // namespace
+
+void CExtensionConstant::Clear() {
+  name.clear();
+  value.clear();
+}
+
+bool CExtensionConstant::LoadFromStream(CStream& stream) {
+  Clear();
+  if (stream.ReadInteger() != EXTENSION_VERSION) return false;
+  name = stream.ReadString();
+  value = stream.ReadString();
+  return true;
+}
+
+void CExtensionFunction::Clear() {
+  name.clear();
+  external_name.clear();
+  script_body.clear();
+  call_type = 0;
+  argument_count = -1;
+  argument_types.fill(EXTENSION_TYPE_REAL);
+  result_type = EXTENSION_TYPE_REAL;
+}
+
+bool CExtensionFunction::LoadFromStream(CStream& stream) {
+  Clear();
+  if (stream.ReadInteger() != EXTENSION_VERSION) return false;
+  name = stream.ReadString();
+  external_name = stream.ReadString();
+  call_type = stream.ReadInteger();
+  id = stream.ReadInteger();
+  argument_count = stream.ReadInteger();
+  for (int32_t& type : argument_types) type = stream.ReadInteger();
+  result_type = stream.ReadInteger();
+  if (result_type != EXTENSION_TYPE_STRING && result_type != EXTENSION_TYPE_REAL) result_type = EXTENSION_TYPE_REAL;
+  return true;
+}
+
+int32_t CExtensionFunction::GetArgType(int32_t i) const {
+  return i >= 0 && i <= 15 ? argument_types[static_cast<size_t>(i)] : EXTENSION_TYPE_REAL;
+}
+
+void CExtensionFile::Clear() {
+  file_name.clear();
+  init_function.clear();
+  final_function.clear();
+  kind = 0;
+  functions.clear();
+  constants.clear();
+}
+
+bool CExtensionFile::LoadFromStream(CStream& stream) {
+  Clear();
+  if (stream.ReadInteger() != EXTENSION_VERSION) return false;
+  file_name = stream.ReadString();
+  kind = stream.ReadInteger();
+  init_function = stream.ReadString();
+  final_function = stream.ReadString();
+  const int32_t function_count = stream.ReadInteger();
+  CheckStoredCount(stream, function_count, MIN_FUNCTION_RECORD);
+  SetFunctionCount(function_count);
+  for (auto& f : functions) f->LoadFromStream(stream);
+  const int32_t constant_count = stream.ReadInteger();
+  CheckStoredCount(stream, constant_count, MIN_CONSTANT_RECORD);
+  SetConstantCount(constant_count);
+  for (auto& c : constants) c->LoadFromStream(stream);
+  return true;
+}
+
+CExtensionFunction* CExtensionFile::GetFunction(int32_t i) const { return At(functions, i); }
+CExtensionConstant* CExtensionFile::GetConstant(int32_t i) const { return At(constants, i); }
+void CExtensionFile::SetFunctionCount(int32_t n) { Resize(functions, n); }
+void CExtensionFile::SetConstantCount(int32_t n) { Resize(constants, n); }
+
+CExtensionFunction* CExtensionFile::FindFunctionByName(const std::string& text) const {
+  for (const auto& f : functions)
+    if (f->name == text) return f.get();
+  return nullptr;
+}
+
+CExtensionFunction* CExtensionFile::FindFunctionById(int32_t wanted) const {
+  for (const auto& f : functions)
+    if (f->id == wanted) return f.get();
+  return nullptr;
+}
+
+void CExtensionFile::SplitScriptFile(const std::string& content) {
+  for (auto& f : functions) f->script_body.clear();
+  if (kind != EXTENSION_FILE_SCRIPT) return;
+  // A carriage return ends a line; line feeds are dropped. A last line without its
+  // carriage return still belongs to the last body.
+  std::vector<std::string> lines;
+  std::string line;
+  bool pending = false;
+  for (char c : content) {
+    if (c == '\r') {
+      lines.push_back(line);
+      line.clear();
+      pending = false;
+    } else if (c != '\n') {
+      line += c;
+      pending = true;
+    }
+  }
+  if (pending) lines.push_back(line);
+  size_t i = 0;
+  while (i < lines.size() && !StartsWithDefine(lines[i])) ++i;
+  while (i < lines.size()) {
+    const std::string section = Trimmed(lines[i].substr(7));
+    std::string body;
+    for (++i; i < lines.size() && !StartsWithDefine(lines[i]); ++i) {
+      if (body.empty()) body = lines[i];
+      else body += "\r\n" + lines[i];
+    }
+    for (auto& f : functions)
+      if (f->external_name == section) f->script_body = body;
+  }
+}
+
+void CExtensionPackage::Clear() {
+  name.clear();
+  folder = "temp" + std::to_string(RandomInteger(999));
+  files.clear();
+}
+
+CExtensionFile* CExtensionPackage::GetFile(int32_t i) const { return At(files, i); }
+void CExtensionPackage::SetFileCount(int32_t n) { Resize(files, n); }
+
+bool CExtensionPackage::LoadFromStream(CStream& stream) {
+  Clear();
+  if (stream.ReadInteger() != EXTENSION_VERSION) return false;
+  name = stream.ReadString();
+  folder = stream.ReadString();
+  const int32_t file_count = stream.ReadInteger();
+  CheckStoredCount(stream, file_count, MIN_FILE_RECORD);
+  SetFileCount(file_count);
+  for (auto& file : files) file->LoadFromStream(stream);
+  // The files are written inside the package's folder of the temp folder and nowhere
+  // else: names that could lead out of it are damaged data.
+  if (!IsPlainFileName(folder)) return false;
+  for (auto& file : files) {
+    if (file->kind < EXTENSION_FILE_DLL || file->kind > EXTENSION_FILE_OTHER) return false;
+    if (file->kind != EXTENSION_FILE_NONE && !IsPlainFileName(file->file_name)) return false;
+    for (auto& f : file->functions) {
+      if (f->id > EXTENSION_MAX_FUNCTION_ID) return false;
+      f->name = Trimmed(f->name);
+      f->external_name = Trimmed(f->external_name);
+      if (f->external_name.empty()) f->external_name = f->name;
+      if (f->argument_count > 4) f->argument_types.fill(EXTENSION_TYPE_REAL);
+    }
+  }
+  const std::string temp = GetTempDirectory();
+  const std::string path = temp + "/" + folder;
+  std::unique_ptr<CStream> block = stream.ReadStream();
+  CStream& content = *block;
+  int32_t seed = 0;
+  const bool has_files = [&] {
+    for (auto& file : files)
+      if (file->kind != EXTENSION_FILE_NONE) return true;
+    return false;
+  }();
+  if (content.Size() >= 4) {
+    seed = content.ReadInteger();
+    if (!content.UnscrambleRange(seed, content.Position() + 1, 0)) return false;
+  } else if (has_files) {
+    return false;
+  }
+  // Without a temp folder (the player was told) the files have nowhere to go; their
+  // contents are still read, so script files keep their functions.
+  if (!temp.empty()) platform::CreateDirectories(path);
+  for (auto& file : files) {
+    if (file->kind == EXTENSION_FILE_NONE) continue;
+    std::unique_ptr<CStream> data = content.ReadCompressedStream();
+    if (file->kind == EXTENSION_FILE_SCRIPT) {
+      file->SplitScriptFile(std::string(reinterpret_cast<const char*>(data->Memory()),
+                                        static_cast<size_t>(data->Size())));
+    } else if (!temp.empty()) {
+      platform::WriteWholeFile(path + "/" + file->file_name, data->Memory(), static_cast<size_t>(data->Size()), false);
+    }
+  }
+  return true;
+}
+
+CExtensionFunction* CExtensionPackage::FindFunctionByName(const std::string& text) const {
+  for (const auto& file : files)
+    if (CExtensionFunction* f = file->FindFunctionByName(text)) return f;
+  return nullptr;
+}
+
+CExtensionFunction* CExtensionPackage::FindFunctionById(int32_t wanted) const {
+  for (const auto& file : files)
+    if (CExtensionFunction* f = file->FindFunctionById(wanted)) return f;
+  return nullptr;
+}
+
+}  // namespace qv

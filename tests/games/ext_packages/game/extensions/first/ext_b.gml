@@ -1,0 +1,4 @@
+#define ext_init_b
+out("init b")
+#define ext_final_b
+out("final b")

@@ -1,0 +1,2 @@
+#define ext_init
+show_message("init ran")
