@@ -80,11 +80,10 @@ void ClearMember(T& member) {
 }
 
 // A negative number -n stands for one particle with a chance of 1 in n.
-int64_t EmissionCount(int64_t number) {
+int64_t EmissionCount(int32_t number) {
   if (number >= 0) return number;
-  const uint64_t n = static_cast<uint64_t>(-number);
-  if (n > 0xFFFFFFFFu) return RandomInteger(0xFFFFFFFFu) == 0 ? 1 : 0;
-  return RandomInteger(static_cast<uint32_t>(n)) == 0 ? 1 : 0;
+  const uint32_t n = static_cast<uint32_t>(-static_cast<int64_t>(number));  // INT32_MIN too
+  return RandomInteger(n) == 0 ? 1 : 0;
 }
 
 // Room for count + extra particles: exactly that for a burst, else at least 100 entries
