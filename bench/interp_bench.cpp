@@ -1,5 +1,7 @@
 // The interpreter on four small programs; bench/compare_lua.sh runs the same programs in
-// Lua 5.4 and prints the ratios.
+// Lua 5.4 and prints the ratios. Beside them, 1,000,000 calls of a DLL function of two
+// reals (add2 of the tests' library, through external_call) and of a built-in of two
+// reals (max), each in the same loop; the time per call is the time over 1,000,000.
 //
 // Recursive calls are real script calls: fib is a script of the script list, read from
 // a scripts section as the game data holds it, and argument0 is the built-in variable.
@@ -7,6 +9,7 @@
 
 #include <cstdio>
 
+#include "runner/builtins/Function_Library.h"
 #include "runner/builtins/Variable_BuiltIn.h"
 #include "runner/core/Support_Stream.h"
 #include "runner/script/Script_Main.h"
@@ -33,6 +36,7 @@ CStream ScriptSection(const std::string& name, const std::string& source) {
 struct Programs {
   Programs() : world(), self(world.Add(0)) {
     InitializeVariableBuiltInUnit();
+    RegisterAllBuiltinFunctions();
     CStream section =
         ScriptSection("fib", "if (argument0 < 2) return argument0; return fib(argument0 - 1) + fib(argument0 - 2)");
     if (!LoadScripts(section) || !CompileScripts()) std::fprintf(stderr, "script failed: %s\n", ErrorText.c_str());
@@ -45,11 +49,18 @@ struct Programs {
         "sum = 0;"
         "for (i = 0; i < 1000; i += 1) for (j = 0; j < 1000; j += 1) sum += a[i, j];"
         "return sum");
-    if (!fib_main || !loop || !text || !array) std::fprintf(stderr, "compile failed: %s\n", ErrorText.c_str());
+    external = CompileText(
+        "var i, s, f;"
+        "f = external_define('" QV_BINARY_DIR "/tests/fixtures/libqvtestdll.so', 'add2', dll_cdecl, ty_real, 2,"
+        " ty_real, ty_real);"
+        "s = 0; for (i = 0; i < 1000000; i += 1) s = external_call(f, i, 1); return s");
+    builtin = CompileText("var i, s; s = 0; for (i = 0; i < 1000000; i += 1) s = max(i, 1); return s");
+    if (!fib_main || !loop || !text || !array || !external || !builtin)
+      std::fprintf(stderr, "compile failed: %s\n", ErrorText.c_str());
   }
   CTestWorld world;
   CInstance* self;
-  std::unique_ptr<CCode> fib_main, loop, text, array;
+  std::unique_ptr<CCode> fib_main, loop, text, array, external, builtin;
 };
 
 Programs& P() {
@@ -77,11 +88,15 @@ void BM_Fib24(benchmark::State& state) { Run(state, *P().fib_main, 46368, 0); }
 void BM_ArithmeticLoop(benchmark::State& state) { Run(state, *P().loop, 8999997000000.0, 0); }
 void BM_StringPieces(benchmark::State& state) { Run(state, *P().text, 0, 100000); }
 void BM_Array1000x1000(benchmark::State& state) { Run(state, *P().array, 999000000.0, 0); }
+void BM_ExternalCall2Reals1M(benchmark::State& state) { Run(state, *P().external, 1000000, 0); }
+void BM_BuiltinCall2Reals1M(benchmark::State& state) { Run(state, *P().builtin, 999999, 0); }
 
 BENCHMARK(BM_Fib24)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ArithmeticLoop)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StringPieces)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Array1000x1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExternalCall2Reals1M)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuiltinCall2Reals1M)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace qv
