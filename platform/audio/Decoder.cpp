@@ -56,11 +56,23 @@ struct Mpg123Deleter {
 }  // namespace
 
 bool LooksLikeMidi(const uint8_t* data, size_t size) {
-  if (size < 14 || std::memcmp(data, "MThd", 4) != 0) return false;
-  const uint32_t length = (uint32_t{data[4]} << 24) | (uint32_t{data[5]} << 16) | (uint32_t{data[6]} << 8) | data[7];
+  auto u32 = [&](size_t at) {
+    return (uint32_t{data[at]} << 24) | (uint32_t{data[at + 1]} << 16) | (uint32_t{data[at + 2]} << 8) | data[at + 3];
+  };
+  if (data == nullptr || size < 14 || std::memcmp(data, "MThd", 4) != 0 || u32(4) != 6) return false;
   const int format = (data[8] << 8) | data[9];
   const int tracks = (data[10] << 8) | data[11];
-  return length == 6 && format <= 2 && tracks >= 1;
+  if (format > 2 || tracks < 1) return false;
+  // Every chunk after the header must lie inside the file, and a track must be there.
+  size_t at = 14;
+  int found = 0;
+  while (at + 8 <= size) {
+    const uint64_t length = u32(at + 4);
+    if (length > size - at - 8) return false;
+    if (std::memcmp(data + at, "MTrk", 4) == 0) ++found;
+    at += 8 + static_cast<size_t>(length);
+  }
+  return found >= 1;
 }
 
 SoundFormat DetectSoundFormat(const uint8_t* data, size_t size) {

@@ -60,7 +60,7 @@ struct MixerState {
   mutable std::mutex mutex;
   std::vector<Voice> voices;
   std::vector<std::weak_ptr<PathState>> paths;
-  int32_t master = 0;
+  int32_t master = kFullMasterVolume;
   float tempo = 1;
   int64_t frames_mixed = 0;
   std::vector<float> path_buffer, voice_buffer;
@@ -187,7 +187,7 @@ void MixerState::Mix(float* out, int32_t frames) {
     }
   paths.erase(std::remove_if(paths.begin(), paths.end(), [](const auto& w) { return w.expired(); }), paths.end());
   voices.erase(std::remove_if(voices.begin(), voices.end(), [](const Voice& v) { return v.ended; }), voices.end());
-  const auto master_gain = static_cast<float>(LevelToGain(master));
+  const auto master_gain = static_cast<float>(LevelToGain(master - kFullMasterVolume));
   for (int32_t k = 0; k < 2 * frames; ++k) out[k] = std::clamp(out[k] * master_gain, -1.0f, 1.0f);
   frames_mixed += frames;
 }

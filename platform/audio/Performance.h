@@ -92,6 +92,8 @@ class AudioPath {
   std::shared_ptr<PathState> state_;
 };
 
+inline constexpr int32_t kFullMasterVolume = 1000;
+
 class Performance {
  public:
   enum class Device { System, Loopback };
@@ -123,7 +125,8 @@ class Performance {
   bool IsPlaying(const Segment& segment) const;
   void StopAll();
 
-  // -10000..1000, clamped; a gain of 10^(level / 2000) on everything.
+  // -10000..1000, clamped. 1000 (the start) is full volume: the mix as it is; each
+  // level below lowers everything by that many hundredths of a decibel more.
   void SetMasterVolume(int32_t level);
   int32_t MasterVolume() const;
   // 0.01..100, clamped; the tempo of MIDI songs.

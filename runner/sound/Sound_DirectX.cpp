@@ -4,6 +4,7 @@
 
 #include "platform/app/App.h"
 #include "platform/app/Dialog.h"
+#include "platform/clock/Clock.h"
 #include "platform/audio/CdAudio.h"
 #include "platform/audio/MediaPlayer.h"
 #include "platform/audio/Performance.h"
@@ -64,7 +65,11 @@ void InitSoundSystem(TRunnerForm*) {
   Engine->performance = pa::Performance::OpenFromEnvironment();
   Engine->player = std::make_unique<pa::MediaPlayer>(Engine->performance.get());
   pa::SetCdPerformance(Engine->performance.get());
-  if (!Engine->performance) platform::ShowMessage(kNoDevice);
+  if (!Engine->performance) {
+    platform::ShowMessage(kNoDevice);
+    return;
+  }
+  platform::WaitMicroseconds(200000);  // the device settles before the first sound
 }
 
 void CloseSoundSystem() {

@@ -64,7 +64,8 @@ int32_t LoadSoundSampleFromFile(const std::string& file_name, int32_t kind);
 void FreeSoundSample(int32_t index);
 void FreeAllSoundSamples();
 
-// 1 is full volume: level round(v * 11000 - 10000) within -10000..1000.
+// 1 is full volume: level round(v * 11000 - 10000) within -10000..1000, where 1000 is
+// the full volume and each level below it that many hundredths of a decibel softer.
 void SetSoundGlobalVolume(double volume);
 // The MIDI tempo factor, within 0.01..100.
 void SetSoundBackgroundTempo(double factor);

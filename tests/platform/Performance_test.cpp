@@ -112,11 +112,15 @@ TEST_F(PerformanceTest, MasterVolumeIsAGainOnEverything) {
   auto seg = Load(qvtest::MakeLevelWav(0.1f, 44100));
   auto path = perf_->CreatePath(false);
   perf_->Play(*seg, *path, false, true);
-  perf_->SetMasterVolume(-4500);
-  EXPECT_NEAR(Measure(Render(1024)).left, 0.1 * std::pow(10.0, -2.25), 1e-5);
-  perf_->SetMasterVolume(5000);  // clamped to 1000: +10 dB
+  EXPECT_EQ(perf_->MasterVolume(), 1000);  // full volume from the start
+  EXPECT_NEAR(Measure(Render(1024)).left, 0.1, 1e-4);
+  perf_->SetMasterVolume(-4500);  // 55 dB below full
+  EXPECT_NEAR(Measure(Render(1024)).left, 0.1 * std::pow(10.0, -2.75), 1e-6);
+  perf_->SetMasterVolume(5000);  // clamped to full
   EXPECT_EQ(perf_->MasterVolume(), 1000);
-  EXPECT_NEAR(Measure(Render(1024)).left, 0.1 * std::pow(10.0, 0.5), 0.002);
+  EXPECT_NEAR(Measure(Render(1024)).left, 0.1, 1e-4);
+  perf_->SetMasterVolume(-20000);
+  EXPECT_EQ(perf_->MasterVolume(), -10000);
 }
 
 TEST_F(PerformanceTest, SecondarySegmentsSoundTogetherAndAPrimaryReplacesThePrimary) {
@@ -188,6 +192,32 @@ TEST_F(PerformanceTest, A3DSoundsPositionMovesItBetweenTheSidesAndDistanceLowers
   EXPECT_NEAR(l.left, 0.5, 0.001);
 }
 
+TEST_F(PerformanceTest, TheConeAndTheVelocityOfA3DSound) {
+  auto seg = Load(qvtest::MakeLevelWav(0.5f, 441));
+  auto path = perf_->CreatePath(true);
+  path->SetPosition({0, 0, 1});
+  path->SetConeAngles(90, 180);
+  path->SetConeOutsideVolume(-10000);
+  path->SetConeOrientation({0, 0, 1});  // pointing away from the listener: outside
+  perf_->Play(*seg, *path, false, true);
+  EXPECT_LT(Measure(Render(256)).left, 1e-5);
+  path->SetConeOrientation({0, 0, -1});  // at the listener: inside
+  EXPECT_NEAR(Measure(Render(256)).left, 0.5, 0.001);
+  path->SetConeOrientation({1, 0, -1});  // 45 degrees off: on the inner edge
+  EXPECT_NEAR(Measure(Render(256)).left, 0.5, 0.001);
+  path->SetConeOrientation({1, 0, 0});  // 90 degrees off: on the outer edge
+  EXPECT_LT(Measure(Render(256)).left, 1e-5);
+  perf_->StopAll();
+  // Moving away at the speed of sound halves the pitch: the 441 frames last 882.
+  path->SetConeAngles(360, 360);
+  path->SetVelocity({0, 0, 343.3f});
+  perf_->Play(*seg, *path, false, false);
+  Render(800);
+  EXPECT_TRUE(perf_->IsPlaying(*seg));
+  Render(100);
+  EXPECT_FALSE(perf_->IsPlaying(*seg));
+}
+
 TEST_F(PerformanceTest, DamagedFilesDecodeToNothing) {
   std::vector<uint8_t> wav = qvtest::MakeLevelWav(0.5f, 100);
   EXPECT_EQ(Load({}), nullptr);
@@ -213,8 +243,47 @@ TEST_F(PerformanceTest, AMidiSongPlaysThroughTheSynthesizerAndEnds) {
   EXPECT_FALSE(perf_->IsPlaying(*seg));
 }
 
+TEST_F(PerformanceTest, TheMasterTempoSpeedsMidiSongsUp) {
+  if (pa::SoundfontPath().empty()) GTEST_SKIP() << "no General MIDI soundfont installed";
+  // Sixteen short notes over four seconds at the song's own tempo.
+  std::vector<uint8_t> track = {0x00, 0xC0, 0x00};
+  for (int i = 0; i < 16; ++i) track.insert(track.end(), {0x00, 0x90, 72, 100, 0x87, 0x40, 0x80, 72, 0});
+  track.insert(track.end(), {0x00, 0xFF, 0x2F, 0x00});
+  std::vector<uint8_t> song = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0x03, 0xC0,
+                               'M', 'T', 'r', 'k', 0, 0, 0, static_cast<uint8_t>(track.size())};
+  song.insert(song.end(), track.begin(), track.end());
+  auto seg = Load(song);
+  auto path = perf_->CreatePath(false);
+  auto seconds_played = [&](float tempo) {
+    perf_->SetMasterTempo(tempo);
+    perf_->Play(*seg, *path, true, false);
+    int blocks = 0;
+    while (perf_->IsPlaying(*seg) && blocks < 2000) {
+      Render(441);
+      ++blocks;
+    }
+    return blocks / 100.0;
+  };
+  const double normal = seconds_played(1);
+  const double fast = seconds_played(4);
+  EXPECT_GT(normal, 4.0);
+  EXPECT_LT(fast, normal - 2.5);
+}
+
+TEST_F(PerformanceTest, MidiFilesWhoseChunksLieAboutTheirLengthsAreRefused) {
+  std::vector<uint8_t> midi = qvtest::MakeMidi();
+  ASSERT_NE(Load(midi), nullptr);
+  std::vector<uint8_t> longer = midi;
+  longer[18] = 0x7F;  // a track far longer than the file
+  EXPECT_EQ(Load(longer), nullptr);
+  std::vector<uint8_t> cut(midi.begin(), midi.end() - 3);
+  EXPECT_EQ(Load(cut), nullptr);
+  std::vector<uint8_t> header_only(midi.begin(), midi.begin() + 14);
+  EXPECT_EQ(Load(header_only), nullptr);
+}
+
 TEST_F(PerformanceTest, TheMediaPlayerPlaysOneFile) {
-  const std::string file = ::testing::TempDir() + "/player.wav";
+  const std::string file = qvtest::SoundTestFolder() + "/player.wav";
   const std::vector<uint8_t> wav = qvtest::MakeLevelWav(0.25f, 4410);
   FILE* f = std::fopen(file.c_str(), "wb");
   ASSERT_NE(f, nullptr);

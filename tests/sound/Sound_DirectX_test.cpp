@@ -6,7 +6,9 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/app/App.h"
 #include "platform/audio/Performance.h"
+#include "platform/clock/Clock.h"
 #include "runner/core/Support_Stream.h"
 #include "tests/fixtures/SoundFiles.h"
 
@@ -19,7 +21,7 @@ class SoundEngineTest : public ::testing::Test {
     setenv("QV_AUDIO_DEVICE", "loopback", 1);
     InitSoundSystem(nullptr);
     ASSERT_NE(SoundPerformance(), nullptr);
-    SetSoundGlobalVolume(10000.0 / 11000.0);  // level 0: no gain on the whole
+    SetSoundGlobalVolume(1);  // full volume
   }
   void TearDown() override {
     CloseSoundSystem();
@@ -171,7 +173,7 @@ TEST_F(SoundEngineTest, SlotsAreReusedFromTheLowestFreeIndexAndBadIndexesAreIgno
 }
 
 TEST_F(SoundEngineTest, AFileThePerformanceCannotTakeBecomesAPlayerSample) {
-  const std::string file = ::testing::TempDir() + "/not_a_sound.xyz";
+  const std::string file = qvtest::SoundTestFolder() + "/not_a_sound.xyz";
   FILE* f = std::fopen(file.c_str(), "wb");
   ASSERT_NE(f, nullptr);
   std::fputs("plain text", f);
@@ -184,7 +186,7 @@ TEST_F(SoundEngineTest, AFileThePerformanceCannotTakeBecomesAPlayerSample) {
 }
 
 TEST_F(SoundEngineTest, PlayerSamplesShareTheOnePlayer) {
-  const std::string one = ::testing::TempDir() + "/one.wav", two = ::testing::TempDir() + "/two.wav";
+  const std::string one = qvtest::SoundTestFolder() + "/one.wav", two = qvtest::SoundTestFolder() + "/two.wav";
   for (const std::string& name : {one, two}) {
     const auto wav = qvtest::MakeLevelWav(0.25f, 44100);
     FILE* f = std::fopen(name.c_str(), "wb");
@@ -204,6 +206,34 @@ TEST_F(SoundEngineTest, PlayerSamplesShareTheOnePlayer) {
   EXPECT_NEAR(Levels(512).first, 0.25, 0.001);
   SetSoundSampleVolume(b, 0, 0);  // no volume for the player
   EXPECT_NEAR(Levels(512).first, 0.25, 0.001);
+}
+
+TEST_F(SoundEngineTest, ALoopingPlayerSampleRestartsEveryLengthUntilItIsStopped) {
+  const std::string one = qvtest::SoundTestFolder() + "/loop_one.wav", two = qvtest::SoundTestFolder() + "/loop_two.wav";
+  for (const std::string& name : {one, two}) {
+    const auto wav = qvtest::MakeLevelWav(0.25f, 4410);  // 100 ms
+    FILE* f = std::fopen(name.c_str(), "wb");
+    std::fwrite(wav.data(), 1, wav.size(), f);
+    std::fclose(f);
+  }
+  const int32_t a = LoadSoundSampleFromFile(one, SOUND_KIND_PLAYER);
+  const int32_t b = LoadSoundSampleFromFile(two, SOUND_KIND_PLAYER);
+  PlaySoundSample(a, true);
+  Levels(4500);  // the file has played to its end
+  EXPECT_FALSE(IsSoundSamplePlaying(a));
+  // Once its length has passed, the rewind timer starts it again from the message loop.
+  platform::WaitMicroseconds(150000);
+  platform::App().ProcessMessages();
+  EXPECT_TRUE(IsSoundSamplePlaying(a));
+  StopSoundSample(b);  // another player sample: the loop goes on
+  Levels(4500);
+  platform::WaitMicroseconds(150000);
+  platform::App().ProcessMessages();
+  EXPECT_TRUE(IsSoundSamplePlaying(a));
+  StopSoundSample(a);  // stopping it disarms the timer
+  platform::WaitMicroseconds(150000);
+  platform::App().ProcessMessages();
+  EXPECT_FALSE(IsSoundSamplePlaying(a));
 }
 
 TEST(SoundEngineWithoutDevice, EverySampleBecomesAPlayerSample) {

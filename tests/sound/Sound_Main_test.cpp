@@ -22,7 +22,7 @@ class SoundListTest : public ::testing::Test {
   void SetUp() override {
     setenv("QV_AUDIO_DEVICE", "loopback", 1);
     InitSoundSystem(nullptr);
-    ASSERT_TRUE(CreateTempDirectory(::testing::TempDir() + "/sound_list"));
+    ASSERT_TRUE(CreateTempDirectory(qvtest::SoundTestFolder() + "/sound_list"));
   }
   void TearDown() override {
     ClearSounds();
@@ -50,7 +50,7 @@ class SoundListTest : public ::testing::Test {
     return LoadSounds(s);
   }
   static std::string WriteFile(const std::string& name, const std::vector<uint8_t>& bytes) {
-    const std::string path = ::testing::TempDir() + "/" + name;
+    const std::string path = qvtest::SoundTestFolder() + "/" + name;
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
                                                static_cast<std::streamsize>(bytes.size()));
     return path;
@@ -127,7 +127,7 @@ TEST_F(SoundListTest, OtherVersionsAndDamagedBlocksAreRefused) {
 TEST_F(SoundListTest, AddingReplacingAndDeletingKeepIdsStable) {
   ASSERT_TRUE(Load({Source("snd_a", 0, false)}));
   const std::string wav = WriteFile("added.wav", qvtest::MakeLevelWav(0.5f, 441));
-  EXPECT_EQ(AddSoundFromFile(::testing::TempDir() + "/missing.wav", 0, true), -1);
+  EXPECT_EQ(AddSoundFromFile(qvtest::SoundTestFolder() + "/missing.wav", 0, true), -1);
   EXPECT_EQ(GetSoundCount(), 1);
   const int32_t id = AddSoundFromFile(wav, 1, true);
   EXPECT_EQ(id, 1);

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
 #include "platform/audio/Performance.h"
 #include "runner/sound/Sound_DirectX.h"
 #include "tests/fixtures/CdImage.h"
+#include "tests/fixtures/SoundFiles.h"
 
 namespace qv {
 namespace {
@@ -45,12 +47,12 @@ class CdImageTest : public ::testing::Test {
     std::vector<qvtest::CdTrack> tracks;
     for (int n = 1; n <= 10; ++n)
       tracks.push_back({n == 4 ? 80 * 75 : n == 5 ? 160 * 75 : 150, static_cast<int16_t>(n * 1000)});
-    const std::string cue = qvtest::MakeCdImage(::testing::TempDir(), tracks);
+    const std::string cue = qvtest::MakeCdImage(qvtest::SoundTestFolder(), tracks);
     ASSERT_FALSE(cue.empty());
     setenv("QV_CD_IMAGE", cue.c_str(), 1);
     setenv("QV_AUDIO_DEVICE", "loopback", 1);
     InitSoundSystem(nullptr);
-    SetSoundGlobalVolume(10000.0 / 11000.0);
+    SetSoundGlobalVolume(1);
     InitCD();
   }
   void TearDown() override {
@@ -59,6 +61,8 @@ class CdImageTest : public ::testing::Test {
     InitCD();
     unsetenv("QV_CD_IMAGE");
     unsetenv("QV_AUDIO_DEVICE");
+    std::remove((qvtest::SoundTestFolder() + "/disc.bin").c_str());
+    std::remove((qvtest::SoundTestFolder() + "/disc.cue").c_str());
   }
   // The left side's level of the next frames, in the image's units.
   static double Level(int64_t frames) {
