@@ -96,6 +96,31 @@ TEST_F(ParticleTest, NewTypeDefaultsAndClear) {
   EXPECT_EQ(r->shape, 4);
 }
 
+TEST_F(ParticleTest, BackwardsRangesGiveTheMinimum) {
+  const int32_t t = CreateParticleType();
+  SetParticleTypeSize(t, 2, 1, 0, 0);
+  SetParticleTypeLife(t, 10, 5);
+  SetParticleTypeSpeed(t, 3, 1, 0, 0);
+  SetParticleTypeDirection(t, 90, 10, 0, 0);
+  SetRandomSeed(1);
+  const RParticle p = MakeParticle(t, 0, 0);
+  EXPECT_EQ(p.size, 2);
+  EXPECT_EQ(p.life, 10);
+  EXPECT_EQ(p.speed, 3);
+  EXPECT_EQ(p.direction, 90);
+  // Only the wiggle seed was drawn.
+  SetRandomSeed(1);
+  EXPECT_EQ(p.wiggle_seed, static_cast<int32_t>(RandomInteger(100000)));
+  EXPECT_EQ(GetRandomSeed(), 1u * 134775813u + 1u);
+  // Ids that name nothing make nothing.
+  CreateParticles(ps, 99, 5, 0, 0);
+  CreateParticles(ps, -1, 5, 0, 0);
+  CreateParticles(ps, t, -5, 0, 0);
+  CreateParticles(77, t, 5, 0, 0);
+  EXPECT_EQ(CountParticles(ps), 0);
+  EXPECT_FALSE(MakeParticle(99, 0, 0).alive);
+}
+
 TEST_F(ParticleTest, ColourOverTheLife) {
   const int32_t two = CreateParticleType();
   SetParticleTypeColor2(two, 0x0000FF, 0xFF0000);
