@@ -8,7 +8,7 @@ target_include_directories(qvplatform PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(qvplatform PUBLIC
   PkgConfig::SDL2 OpenGL::GL ZLIB::ZLIB JPEG::JPEG PNG::PNG GIF::GIF
   PkgConfig::FREETYPE PkgConfig::FONTCONFIG PkgConfig::OPENAL PkgConfig::FLUIDSYNTH
-  PkgConfig::MPG123 PkgConfig::SNDFILE PkgConfig::CDIO PkgConfig::FFI PkgConfig::IMGUI Threads::Threads ${CMAKE_DL_LIBS})
+  PkgConfig::MPG123 PkgConfig::SNDFILE PkgConfig::CDIO PkgConfig::FFI PkgConfig::IMGUI PkgConfig::ENET Threads::Threads ${CMAKE_DL_LIBS})
 
 # Streams and records: shared by the runner and the packer.
 # The stored font record builds its atlas with the platform's fonts.

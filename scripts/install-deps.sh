@@ -14,7 +14,7 @@ PACKAGES=(
   zlib1g-dev libjpeg62-turbo-dev libpng-dev libgif-dev
   libfreetype-dev libfontconfig-dev fonts-liberation fonts-dejavu-core
   libopenal-dev libfluidsynth-dev timgm6mb-soundfont libmpg123-dev libsndfile1-dev libcdio-dev
-  libffi-dev libimgui-dev
+  libffi-dev libimgui-dev libenet-dev
   # headless desktop checks
   xvfb xauth x11-apps
   # the renderer comparison (bench/compare_love.sh)

@@ -1,59 +1,119 @@
 // The multiplayer built-ins: connections, sessions, players, shared data and messages.
-// Every built-in whose behaviour is not built yet is registered on the shared
-// placeholder, which reports that the function is not available; each family replaces
-// its lines' handlers as it is built.
+// Each converts its arguments and calls one operation of the connection or the session;
+// none reports an error: failures come back as 0, an empty text or real 0.
 #include "runner/multiplayer/Function_DPlay.h"
 
 #include <cstdint>
 
+#include "runner/core/Support_Number.h"
+#include "runner/multiplayer/DPlay_Main.h"
 #include "runner/script/Code_Function.h"
 
 namespace qv {
 
 namespace {
 
+using Args = const RValue*;
+
+int32_t Int(Args a, int32_t i) { return RoundToInt(a[i].real); }
+// The two mode flags are true when the argument, rounded as a 64-bit integer, is above 0
+// (0.5 gives false, 0.6 true).
+bool ModeFlag(Args a, int32_t i) { return RoundToInt64(a[i].real) > 0; }
+double Flag(bool b) { return b ? 1 : 0; }
+// Player ids reach scripts as signed 32-bit numbers.
+double IdValue(uint32_t id) { return static_cast<int32_t>(id); }
+
+#define QV_MPLAY(name) void name(CInstance*, CInstance*, int32_t, Args a, RValue& result)
+
+QV_MPLAY(mplay_init_ipx) { result.SetReal(Flag(InitMultiplayerIPX())); }
+QV_MPLAY(mplay_init_tcpip) { result.SetReal(Flag(InitMultiplayerTCPIP(a[0].str))); }
+QV_MPLAY(mplay_init_modem) { result.SetReal(Flag(InitMultiplayerModem(a[0].str, a[1].str))); }
+QV_MPLAY(mplay_init_serial) {
+  result.SetReal(Flag(InitMultiplayerSerial(Int(a, 0), Int(a, 1), Int(a, 2), Int(a, 3), Int(a, 4))));
+}
+QV_MPLAY(mplay_connect_status) { result.SetReal(ConnectionStatus); }
+QV_MPLAY(mplay_end) { EndMultiplayer(); }
+
+QV_MPLAY(mplay_session_mode) { SetSessionMode(ModeFlag(a, 0)); }
+QV_MPLAY(mplay_session_create) { result.SetReal(Flag(CreateSession(a[0].str, Int(a, 1), a[2].str))); }
+QV_MPLAY(mplay_session_find) { result.SetReal(FindSessions()); }
+QV_MPLAY(mplay_session_name) { result.SetString(GetSessionName(Int(a, 0))); }
+QV_MPLAY(mplay_session_join) { result.SetReal(Flag(JoinSession(Int(a, 0), a[1].str))); }
+QV_MPLAY(mplay_session_status) { result.SetReal(SessionStatus); }
+QV_MPLAY(mplay_session_end) { EndSession(); }
+
+QV_MPLAY(mplay_player_find) { result.SetReal(FindPlayers()); }
+QV_MPLAY(mplay_player_name) { result.SetString(GetPlayerName(Int(a, 0))); }
+QV_MPLAY(mplay_player_id) { result.SetReal(IdValue(GetPlayerId(Int(a, 0)))); }
+
+QV_MPLAY(mplay_data_write) { result.SetReal(Flag(WriteSharedData(Int(a, 0), a[1]))); }
+QV_MPLAY(mplay_data_read) { result = ReadSharedData(Int(a, 0)); }
+QV_MPLAY(mplay_data_mode) { SetSharedDataMode(ModeFlag(a, 0)); }
+
+// A player given as a string is a name; otherwise an id (0: every player).
+bool Send(Args a, bool guaranteed) {
+  if (a[0].IsString()) return SendMessageToPlayerName(a[0].str, Int(a, 1), a[2], guaranteed);
+  return SendMessageToPlayer(static_cast<uint32_t>(Int(a, 0)), Int(a, 1), a[2], guaranteed);
+}
+
+QV_MPLAY(mplay_message_send) { result.SetReal(Flag(Send(a, false))); }
+QV_MPLAY(mplay_message_send_guaranteed) { result.SetReal(Flag(Send(a, true))); }
+QV_MPLAY(mplay_message_receive) {
+  result.SetReal(Flag(a[0].IsString() ? ReceiveMessageFromPlayerName(a[0].str) : ReceiveMessageFromPlayer(Int(a, 0))));
+}
+QV_MPLAY(mplay_message_id) { result.SetReal(LastMessage.id); }
+QV_MPLAY(mplay_message_value) { result = LastMessage.value; }
+QV_MPLAY(mplay_message_player) { result.SetReal(IdValue(LastMessage.player)); }
+QV_MPLAY(mplay_message_name) { result.SetString(GetLastMessagePlayerName()); }
+QV_MPLAY(mplay_message_count) { result.SetReal(CountMessages(Int(a, 0))); }
+QV_MPLAY(mplay_message_clear) { ClearMessages(Int(a, 0)); }
+
+QV_MPLAY(mplay_ipaddress) { result.SetString(GetLocalIPAddress()); }
+
+#undef QV_MPLAY
+
 // name, handler, argument count (-1: any number). The order fixes the ids 661 to 689.
 constexpr BuiltinTableEntry kDPlayFunctions[] = {
     // Connections
-    {"mplay_init_ipx", NotAvailable<"mplay_init_ipx">, 0},
-    {"mplay_init_tcpip", NotAvailable<"mplay_init_tcpip">, 1},
-    {"mplay_init_modem", NotAvailable<"mplay_init_modem">, 2},
-    {"mplay_init_serial", NotAvailable<"mplay_init_serial">, 5},
-    {"mplay_connect_status", NotAvailable<"mplay_connect_status">, 0},
-    {"mplay_end", NotAvailable<"mplay_end">, 0},
+    {"mplay_init_ipx", mplay_init_ipx, 0},
+    {"mplay_init_tcpip", mplay_init_tcpip, 1},
+    {"mplay_init_modem", mplay_init_modem, 2},
+    {"mplay_init_serial", mplay_init_serial, 5},
+    {"mplay_connect_status", mplay_connect_status, 0},
+    {"mplay_end", mplay_end, 0},
 
     // Sessions
-    {"mplay_session_mode", NotAvailable<"mplay_session_mode">, 1},
-    {"mplay_session_create", NotAvailable<"mplay_session_create">, 3},
-    {"mplay_session_find", NotAvailable<"mplay_session_find">, 0},
-    {"mplay_session_name", NotAvailable<"mplay_session_name">, 1},
-    {"mplay_session_join", NotAvailable<"mplay_session_join">, 2},
-    {"mplay_session_status", NotAvailable<"mplay_session_status">, 0},
-    {"mplay_session_end", NotAvailable<"mplay_session_end">, 0},
+    {"mplay_session_mode", mplay_session_mode, 1},
+    {"mplay_session_create", mplay_session_create, 3},
+    {"mplay_session_find", mplay_session_find, 0},
+    {"mplay_session_name", mplay_session_name, 1},
+    {"mplay_session_join", mplay_session_join, 2},
+    {"mplay_session_status", mplay_session_status, 0},
+    {"mplay_session_end", mplay_session_end, 0},
 
     // Players
-    {"mplay_player_find", NotAvailable<"mplay_player_find">, 0},
-    {"mplay_player_name", NotAvailable<"mplay_player_name">, 1},
-    {"mplay_player_id", NotAvailable<"mplay_player_id">, 1},
+    {"mplay_player_find", mplay_player_find, 0},
+    {"mplay_player_name", mplay_player_name, 1},
+    {"mplay_player_id", mplay_player_id, 1},
 
     // Shared data
-    {"mplay_data_write", NotAvailable<"mplay_data_write">, 2},
-    {"mplay_data_read", NotAvailable<"mplay_data_read">, 1},
-    {"mplay_data_mode", NotAvailable<"mplay_data_mode">, 1},
+    {"mplay_data_write", mplay_data_write, 2},
+    {"mplay_data_read", mplay_data_read, 1},
+    {"mplay_data_mode", mplay_data_mode, 1},
 
     // Messages
-    {"mplay_message_send", NotAvailable<"mplay_message_send">, 3},
-    {"mplay_message_send_guaranteed", NotAvailable<"mplay_message_send_guaranteed">, 3},
-    {"mplay_message_receive", NotAvailable<"mplay_message_receive">, 1},
-    {"mplay_message_id", NotAvailable<"mplay_message_id">, 0},
-    {"mplay_message_value", NotAvailable<"mplay_message_value">, 0},
-    {"mplay_message_player", NotAvailable<"mplay_message_player">, 0},
-    {"mplay_message_name", NotAvailable<"mplay_message_name">, 0},
-    {"mplay_message_count", NotAvailable<"mplay_message_count">, 1},
-    {"mplay_message_clear", NotAvailable<"mplay_message_clear">, 1},
+    {"mplay_message_send", mplay_message_send, 3},
+    {"mplay_message_send_guaranteed", mplay_message_send_guaranteed, 3},
+    {"mplay_message_receive", mplay_message_receive, 1},
+    {"mplay_message_id", mplay_message_id, 0},
+    {"mplay_message_value", mplay_message_value, 0},
+    {"mplay_message_player", mplay_message_player, 0},
+    {"mplay_message_name", mplay_message_name, 0},
+    {"mplay_message_count", mplay_message_count, 1},
+    {"mplay_message_clear", mplay_message_clear, 1},
 
     // Local address
-    {"mplay_ipaddress", NotAvailable<"mplay_ipaddress">, 0},
+    {"mplay_ipaddress", mplay_ipaddress, 0},
 };
 
 }  // namespace

@@ -1,0 +1,181 @@
+#include "platform/net/NetProtocol.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace platform::net {
+
+namespace {
+
+constexpr uint8_t MAGIC[3] = {'Q', 'V', 'N'};
+
+class Writer {
+ public:
+  void Byte(uint8_t b) { out_.push_back(b); }
+  void U32(uint32_t v) {
+    for (int i = 0; i < 4; ++i) out_.push_back(static_cast<uint8_t>(v >> (8 * i)));
+  }
+  void Bytes(const uint8_t* p, size_t n) { out_.insert(out_.end(), p, p + n); }
+  void Id(const Guid& g) { Bytes(g.data(), g.size()); }
+  void Text(const std::string& s) {
+    const size_t n = std::min(s.size(), MAX_NAME);
+    U32(static_cast<uint32_t>(n));
+    Bytes(reinterpret_cast<const uint8_t*>(s.data()), n);
+  }
+  void Blob(const std::vector<uint8_t>& b) {
+    const size_t n = std::min(b.size(), MAX_PAYLOAD);
+    U32(static_cast<uint32_t>(n));
+    Bytes(b.data(), n);
+  }
+  std::vector<uint8_t> Take() { return std::move(out_); }
+
+ private:
+  std::vector<uint8_t> out_;
+};
+
+class Reader {
+ public:
+  Reader(const uint8_t* p, size_t n) : p_(p), n_(n) {}
+  bool Byte(uint8_t& b) {
+    if (n_ - pos_ < 1) return false;
+    b = p_[pos_++];
+    return true;
+  }
+  bool U32(uint32_t& v) {
+    if (n_ - pos_ < 4) return false;
+    v = 0;
+    for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(p_[pos_ + static_cast<size_t>(i)]) << (8 * i);
+    pos_ += 4;
+    return true;
+  }
+  bool Id(Guid& g) {
+    if (n_ - pos_ < g.size()) return false;
+    std::memcpy(g.data(), p_ + pos_, g.size());
+    pos_ += g.size();
+    return true;
+  }
+  bool Text(std::string& s) {
+    uint32_t n = 0;
+    if (!U32(n) || n > MAX_NAME || n > n_ - pos_) return false;
+    s.assign(reinterpret_cast<const char*>(p_ + pos_), n);
+    pos_ += n;
+    return true;
+  }
+  bool Blob(std::vector<uint8_t>& b) {
+    uint32_t n = 0;
+    if (!U32(n) || n > MAX_PAYLOAD || n > n_ - pos_) return false;
+    b.assign(p_ + pos_, p_ + pos_ + n);
+    pos_ += n;
+    return true;
+  }
+  size_t Left() const { return n_ - pos_; }
+
+ private:
+  const uint8_t* p_;
+  size_t n_;
+  size_t pos_ = 0;
+};
+
+}  // namespace
+
+std::vector<uint8_t> EncodePacket(const RPacket& p) {
+  Writer w;
+  w.Bytes(MAGIC, sizeof MAGIC);
+  w.Byte(PROTOCOL_VERSION);
+  w.Byte(static_cast<uint8_t>(p.kind));
+  switch (p.kind) {
+    case PacketKind::EnumRequest: w.Id(p.application); break;
+    case PacketKind::EnumReply:
+      w.Byte(p.sessions.empty() ? 0 : 1);
+      if (!p.sessions.empty()) {
+        w.Id(p.sessions[0].instance);
+        w.Text(p.sessions[0].name);
+      }
+      break;
+    case PacketKind::JoinRequest:
+      w.Id(p.application);
+      w.Id(p.instance);
+      break;
+    case PacketKind::JoinReply:
+      w.Byte(p.accepted ? 1 : 0);
+      w.Byte(static_cast<uint8_t>(p.refusal));
+      break;
+    case PacketKind::CreatePlayer:
+      w.U32(p.request);
+      w.Text(p.name);
+      break;
+    case PacketKind::PlayerCreated:
+      w.U32(p.request);
+      w.U32(p.player);
+      break;
+    case PacketKind::PlayerList: {
+      const size_t n = std::min<size_t>(p.players.size(), MAX_PLAYERS_LISTED);
+      w.U32(static_cast<uint32_t>(n));
+      for (size_t i = 0; i < n; ++i) {
+        w.U32(p.players[i].id);
+        w.Text(p.players[i].name);
+      }
+      break;
+    }
+    case PacketKind::Data:
+      w.U32(p.from);
+      w.U32(p.to);
+      w.Blob(p.payload);
+      break;
+    case PacketKind::SessionEnd: break;
+  }
+  return w.Take();
+}
+
+std::optional<RPacket> DecodePacket(const uint8_t* data, size_t size) {
+  if (!data || size < 5 || std::memcmp(data, MAGIC, sizeof MAGIC) != 0 || data[3] != PROTOCOL_VERSION)
+    return std::nullopt;
+  Reader r(data + 5, size - 5);
+  RPacket p;
+  const uint8_t kind = data[4];
+  if (kind < static_cast<uint8_t>(PacketKind::EnumRequest) || kind > static_cast<uint8_t>(PacketKind::SessionEnd))
+    return std::nullopt;
+  p.kind = static_cast<PacketKind>(kind);
+  bool ok = true;
+  switch (p.kind) {
+    case PacketKind::EnumRequest: ok = r.Id(p.application); break;
+    case PacketKind::EnumReply: {
+      uint8_t count = 0;
+      ok = r.Byte(count) && count <= 1;
+      if (ok && count == 1) {
+        RSessionEntry e;
+        ok = r.Id(e.instance) && r.Text(e.name);
+        p.sessions.push_back(std::move(e));
+      }
+      break;
+    }
+    case PacketKind::JoinRequest: ok = r.Id(p.application) && r.Id(p.instance); break;
+    case PacketKind::JoinReply: {
+      uint8_t accepted = 0, refusal = 0;
+      ok = r.Byte(accepted) && r.Byte(refusal) && accepted <= 1 && refusal <= 2;
+      p.accepted = accepted == 1;
+      p.refusal = static_cast<JoinRefusal>(refusal);
+      break;
+    }
+    case PacketKind::CreatePlayer: ok = r.U32(p.request) && r.Text(p.name); break;
+    case PacketKind::PlayerCreated: ok = r.U32(p.request) && r.U32(p.player); break;
+    case PacketKind::PlayerList: {
+      uint32_t count = 0;
+      // Each entry needs at least 8 bytes: a count the packet cannot hold is refused
+      // before anything is made.
+      ok = r.U32(count) && count <= MAX_PLAYERS_LISTED && count <= r.Left() / 8;
+      for (uint32_t i = 0; ok && i < count; ++i) {
+        RPlayerEntry e;
+        ok = r.U32(e.id) && r.Text(e.name);
+        p.players.push_back(std::move(e));
+      }
+      break;
+    }
+    case PacketKind::Data: ok = r.U32(p.from) && r.U32(p.to) && r.Blob(p.payload); break;
+    case PacketKind::SessionEnd: break;
+  }
+  if (!ok || r.Left() != 0) return std::nullopt;
+  return p;
+}
+
+}  // namespace platform::net

@@ -1,0 +1,79 @@
+// The session protocol that runners speak to each other: one packet per message, a
+// header naming the protocol and its version, then the fields of its kind. Every length
+// and count is checked against what arrived; a packet that does not read whole is
+// dropped by its receiver.
+//
+// Packet: "QVN" (3 bytes), version (1 byte), kind (1 byte), then by kind, little endian:
+//   EnumRequest    application GUID (16)
+//   EnumReply      count (1: 0 or 1), then per session: instance GUID (16), name (text)
+//   JoinRequest    application GUID (16), instance GUID (16)
+//   JoinReply      accepted (1), reason (1)
+//   CreatePlayer   request id (4), name (text)
+//   PlayerCreated  request id (4), player id (4)
+//   PlayerList     count (4), then per player: id (4), name (text)
+//   Data           from (4), to (4), payload (blob)
+//   SessionEnd     nothing
+// A text or blob is its length (4) and its bytes; texts hold at most 256 bytes, blobs
+// at most MAX_PAYLOAD.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform::net {
+
+using Guid = std::array<uint8_t, 16>;
+
+constexpr uint8_t PROTOCOL_VERSION = 1;
+constexpr size_t MAX_NAME = 256;
+constexpr size_t MAX_PAYLOAD = 33000;
+constexpr uint32_t MAX_PLAYERS_LISTED = 4096;
+
+enum class PacketKind : uint8_t {
+  EnumRequest = 1,
+  EnumReply,
+  JoinRequest,
+  JoinReply,
+  CreatePlayer,
+  PlayerCreated,
+  PlayerList,
+  Data,
+  SessionEnd,
+};
+
+enum class JoinRefusal : uint8_t { None = 0, NoSuchSession, SessionFull };
+
+struct RSessionEntry {
+  Guid instance{};
+  std::string name;
+};
+
+struct RPlayerEntry {
+  uint32_t id = 0;
+  std::string name;
+};
+
+// One packet, any kind; only the fields of its kind are meaningful.
+struct RPacket {
+  PacketKind kind = PacketKind::EnumRequest;
+  Guid application{};
+  Guid instance{};
+  std::vector<RSessionEntry> sessions;  // EnumReply
+  bool accepted = false;                // JoinReply
+  JoinRefusal refusal = JoinRefusal::None;
+  uint32_t request = 0;                 // CreatePlayer, PlayerCreated
+  uint32_t player = 0;                  // PlayerCreated
+  std::string name;                     // CreatePlayer
+  std::vector<RPlayerEntry> players;    // PlayerList
+  uint32_t from = 0, to = 0;            // Data
+  std::vector<uint8_t> payload;         // Data
+};
+
+std::vector<uint8_t> EncodePacket(const RPacket& packet);
+// Nothing for bytes that are not one whole packet of this protocol and version.
+std::optional<RPacket> DecodePacket(const uint8_t* data, size_t size);
+
+}  // namespace platform::net

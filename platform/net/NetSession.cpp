@@ -1,0 +1,550 @@
+#include "platform/net/NetSession.h"
+
+#include <arpa/inet.h>
+#include <enet/enet.h>
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <netinet/in.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <random>
+#include <thread>
+
+namespace platform::net {
+
+namespace {
+
+constexpr size_t CHANNELS = 2;  // 0 guaranteed, 1 plain
+constexpr size_t MAX_PEERS = 64;
+std::atomic<uint32_t> TimeoutMs{2000};
+
+bool StartENet() {
+  static const bool started = enet_initialize() == 0;
+  return started;
+}
+
+Guid RandomGuid() {
+  std::random_device device;
+  Guid g;
+  for (auto& b : g) b = static_cast<uint8_t>(device());
+  return g;
+}
+
+void SendPacket(ENetPeer* peer, const RPacket& p, bool reliable = true) {
+  if (!peer) return;
+  const std::vector<uint8_t> bytes = EncodePacket(p);
+  ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
+  if (packet && enet_peer_send(peer, reliable ? 0 : 1, packet) != 0) enet_packet_destroy(packet);
+}
+
+// A peer of the host: joined or not, and its player once made.
+struct RPeer {
+  ENetPeer* peer = nullptr;
+  bool joined = false;
+  uint32_t player = 0;
+};
+
+struct RIncoming {
+  uint32_t from;
+  std::vector<uint8_t> payload;
+};
+
+}  // namespace
+
+struct NetConnection::State {
+  std::mutex lock;
+  bool initialized = false;
+  ENetAddress target{};  // the host named by the connection
+
+  // Either a host (listening) or a client of one host.
+  enum class Role { None, Host, Client } role = Role::None;
+  ENetHost* enet = nullptr;
+  ENetPeer* server = nullptr;  // client: the host
+
+  // The session.
+  Guid application{}, instance{};
+  std::string session_name;
+  uint32_t max_players = 0;
+  bool connected_to_server = false;
+  bool session_lost = false;
+
+  // Players: local ones made here, and everyone the host knows in join order.
+  std::vector<RPlayerEntry> local_players;
+  std::vector<RPlayerEntry> all_players;  // host: everyone; client: the host's list
+  std::vector<RPeer> peers;               // host
+  uint32_t next_player = 1;
+
+  // Answers a client waits for.
+  uint32_t next_request = 1;
+  std::optional<RPacket> join_reply;
+  std::optional<RPacket> created;
+
+  std::deque<RIncoming> incoming;
+
+  std::thread worker;
+  std::atomic<bool> stop{false};
+
+  ~State() {
+    stop = true;
+    if (worker.joinable()) worker.join();
+    std::lock_guard<std::mutex> g(lock);
+    CloseLocked();
+  }
+
+  void StartWorker() {
+    if (worker.joinable()) return;
+    worker = std::thread([this] {
+      while (!stop) {
+        {
+          std::lock_guard<std::mutex> g(lock);
+          ServiceLocked(0);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      }
+    });
+  }
+
+  // ---- Servicing (under the lock)
+
+  void ServiceLocked(uint32_t wait_ms) {
+    if (!enet) return;
+    ENetEvent event;
+    int got = enet_host_service(enet, &event, wait_ms);
+    while (got > 0) {
+      HandleLocked(event);
+      got = enet_host_service(enet, &event, 0);
+    }
+  }
+
+  void HandleLocked(ENetEvent& event) {
+    switch (event.type) {
+      case ENET_EVENT_TYPE_CONNECT:
+        if (role == Role::Host) {
+          peers.push_back({event.peer, false, 0});
+        } else if (event.peer == server) {
+          connected_to_server = true;
+        }
+        break;
+      case ENET_EVENT_TYPE_RECEIVE: {
+        std::optional<RPacket> p = DecodePacket(event.packet->data, event.packet->dataLength);
+        enet_packet_destroy(event.packet);
+        if (!p) break;  // not a packet of this protocol: dropped
+        if (role == Role::Host) HostPacketLocked(event.peer, *p);
+        else if (event.peer == server) ClientPacketLocked(*p);
+        break;
+      }
+      case ENET_EVENT_TYPE_DISCONNECT:
+        if (role == Role::Host) {
+          auto it = std::find_if(peers.begin(), peers.end(), [&](const RPeer& r) { return r.peer == event.peer; });
+          if (it != peers.end()) {
+            const uint32_t gone = it->player;
+            peers.erase(it);
+            if (gone != 0) {
+              std::erase_if(all_players, [&](const RPlayerEntry& e) { return e.id == gone; });
+              BroadcastPlayersLocked();
+            }
+          }
+        } else if (event.peer == server) {
+          server = nullptr;
+          connected_to_server = false;
+          session_lost = true;
+          all_players.clear();
+        }
+        break;
+      default: break;
+    }
+  }
+
+  RPeer* PeerOf(ENetPeer* peer) {
+    for (RPeer& r : peers)
+      if (r.peer == peer) return &r;
+    return nullptr;
+  }
+
+  size_t JoinedCount() const {
+    return local_players.size() + static_cast<size_t>(std::count_if(peers.begin(), peers.end(),
+                                                                    [](const RPeer& r) { return r.joined; }));
+  }
+
+  bool FullLocked() const { return max_players > 0 && JoinedCount() >= max_players; }
+
+  void HostPacketLocked(ENetPeer* from_peer, const RPacket& p) {
+    RPeer* peer = PeerOf(from_peer);
+    if (!peer) return;
+    switch (p.kind) {
+      case PacketKind::EnumRequest: {
+        RPacket reply;
+        reply.kind = PacketKind::EnumReply;
+        if (p.application == application && !FullLocked()) reply.sessions.push_back({instance, session_name});
+        SendPacket(from_peer, reply);
+        break;
+      }
+      case PacketKind::JoinRequest: {
+        RPacket reply;
+        reply.kind = PacketKind::JoinReply;
+        if (p.application != application || p.instance != instance) {
+          reply.refusal = JoinRefusal::NoSuchSession;
+        } else if (!peer->joined && FullLocked()) {
+          reply.refusal = JoinRefusal::SessionFull;
+        } else {
+          peer->joined = true;
+          reply.accepted = true;
+        }
+        SendPacket(from_peer, reply);
+        break;
+      }
+      case PacketKind::CreatePlayer: {
+        // One player for each joined runner.
+        if (!peer->joined || peer->player != 0) break;
+        peer->player = next_player++;
+        all_players.push_back({peer->player, p.name});
+        RPacket reply;
+        reply.kind = PacketKind::PlayerCreated;
+        reply.request = p.request;
+        reply.player = peer->player;
+        SendPacket(from_peer, reply);
+        BroadcastPlayersLocked();
+        break;
+      }
+      case PacketKind::Data:
+        // A payload names its sender: only the player of the peer that sent it counts.
+        if (peer->player == 0 || p.from != peer->player) break;
+        RouteLocked(p.from, p.to, p.payload, from_peer, true);
+        break;
+      default: break;  // kinds a host does not take from its peers
+    }
+  }
+
+  void ClientPacketLocked(const RPacket& p) {
+    switch (p.kind) {
+      case PacketKind::JoinReply: join_reply = p; break;
+      case PacketKind::PlayerCreated: created = p; break;
+      case PacketKind::PlayerList: all_players = p.players; break;
+      case PacketKind::Data: QueueLocked(p.from, p.payload); break;
+      case PacketKind::SessionEnd:
+        session_lost = true;
+        all_players.clear();
+        break;
+      default: break;
+    }
+  }
+
+  void QueueLocked(uint32_t from, const std::vector<uint8_t>& payload) {
+    if (incoming.size() >= MAX_INCOMING) return;
+    incoming.push_back({from, payload});
+  }
+
+  bool IsLocal(uint32_t id) const {
+    return std::any_of(local_players.begin(), local_players.end(), [&](const RPlayerEntry& e) { return e.id == id; });
+  }
+
+  // The host delivers a payload to its own players and relays it to the peers of the
+  // others; `reliable` as the sender asked.
+  void RouteLocked(uint32_t from, uint32_t to, const std::vector<uint8_t>& payload, ENetPeer* source,
+                   bool reliable) {
+    RPacket data;
+    data.kind = PacketKind::Data;
+    data.from = from;
+    data.to = to;
+    data.payload = payload;
+    if (to == 0) {
+      if (!IsLocal(from)) QueueLocked(from, payload);
+      for (const RPeer& r : peers)
+        if (r.player != 0 && r.peer != source && r.player != from) SendPacket(r.peer, data, reliable);
+      return;
+    }
+    if (IsLocal(to)) {
+      QueueLocked(from, payload);
+      return;
+    }
+    for (const RPeer& r : peers)
+      if (r.player == to) SendPacket(r.peer, data, reliable);
+  }
+
+  void BroadcastPlayersLocked() {
+    RPacket list;
+    list.kind = PacketKind::PlayerList;
+    list.players = all_players;
+    for (const RPeer& r : peers)
+      if (r.joined) SendPacket(r.peer, list);
+  }
+
+  // ---- Waiting for an answer (releases the lock between polls)
+
+  template <typename Done>
+  bool WaitFor(std::unique_lock<std::mutex>& g, Done done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(TimeoutMs.load());
+    while (!done()) {
+      if (std::chrono::steady_clock::now() >= deadline) return false;
+      ServiceLocked(0);
+      if (done()) break;
+      g.unlock();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      g.lock();
+    }
+    return true;
+  }
+
+  // Leaving lets what was sent arrive first: the peers are asked to disconnect once their
+  // queued packets are through, and the connection is serviced until they have (or a
+  // second has passed).
+  void CloseLocked() {
+    if (enet) {
+      if (role == Role::Host) {
+        RPacket end;
+        end.kind = PacketKind::SessionEnd;
+        for (const RPeer& r : peers) SendPacket(r.peer, end);
+        for (const RPeer& r : peers) enet_peer_disconnect_later(r.peer, 0);
+      } else if (role == Role::Client && server) {
+        enet_peer_disconnect_later(server, 0);
+      }
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+      while (std::chrono::steady_clock::now() < deadline && (role == Role::Host ? !peers.empty() : server != nullptr)) {
+        ENetEvent event;
+        if (enet_host_service(enet, &event, 5) > 0) HandleLocked(event);
+      }
+    }
+    if (enet) enet_host_destroy(enet);
+    enet = nullptr;
+    server = nullptr;
+    role = Role::None;
+    peers.clear();
+    local_players.clear();
+    all_players.clear();
+    join_reply.reset();
+    created.reset();
+    connected_to_server = false;
+    session_lost = false;
+  }
+
+  // A client host connected to the target; false when no answer came in time.
+  bool ConnectLocked(ENetHost*& host, ENetPeer*& peer) {
+    host = enet_host_create(nullptr, 1, CHANNELS, 0, 0);
+    if (!host) return false;
+    peer = enet_host_connect(host, &target, CHANNELS, 0);
+    if (!peer) {
+      enet_host_destroy(host);
+      host = nullptr;
+      return false;
+    }
+    return true;
+  }
+};
+
+NetConnection::NetConnection() : state_(std::make_unique<State>()) {}
+NetConnection::~NetConnection() = default;
+
+void NetConnection::SetTimeoutMilliseconds(uint32_t ms) { TimeoutMs = ms; }
+
+bool NetConnection::InitializeTCPIP(const std::string& host, uint16_t port) {
+  if (!StartENet()) return false;
+  std::lock_guard<std::mutex> g(state_->lock);
+  ENetAddress address{};
+  address.port = port ? port : DEFAULT_PORT;
+  if (enet_address_set_host_ip(&address, host.empty() ? "127.0.0.1" : host.c_str()) != 0) return false;
+  state_->target = address;
+  state_->initialized = true;
+  return true;
+}
+
+bool NetConnection::Initialized() const {
+  std::lock_guard<std::mutex> g(state_->lock);
+  return state_->initialized;
+}
+
+bool NetConnection::EnumSessions(const Guid& application, std::vector<RSessionEntry>& sessions) {
+  sessions.clear();
+  std::unique_lock<std::mutex> g(state_->lock);
+  if (!state_->initialized) return false;
+  ENetHost* host = nullptr;
+  ENetPeer* peer = nullptr;
+  if (!state_->ConnectLocked(host, peer)) return false;
+  // The enumeration speaks on a host of its own, serviced here alone.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(TimeoutMs.load());
+  bool connected = false, answered = false;
+  while (!answered && std::chrono::steady_clock::now() < deadline) {
+    g.unlock();
+    ENetEvent event;
+    const int got = enet_host_service(host, &event, 5);
+    g.lock();
+    if (got <= 0) continue;
+    if (event.type == ENET_EVENT_TYPE_CONNECT) {
+      connected = true;
+      RPacket request;
+      request.kind = PacketKind::EnumRequest;
+      request.application = application;
+      SendPacket(peer, request);
+    } else if (event.type == ENET_EVENT_TYPE_RECEIVE) {
+      std::optional<RPacket> p = DecodePacket(event.packet->data, event.packet->dataLength);
+      enet_packet_destroy(event.packet);
+      if (p && p->kind == PacketKind::EnumReply) {
+        sessions = p->sessions;
+        answered = true;
+      }
+    } else if (event.type == ENET_EVENT_TYPE_DISCONNECT) {
+      break;
+    }
+  }
+  if (connected) {
+    enet_peer_disconnect(peer, 0);
+    enet_host_flush(host);
+  }
+  enet_host_destroy(host);
+  return true;  // an enumeration that found nobody found no sessions
+}
+
+bool NetConnection::CreateSession(const Guid& application, const std::string& name, uint32_t max_players,
+                                  bool /*migrate_host: the host's leaving ends the session here*/) {
+  std::unique_lock<std::mutex> g(state_->lock);
+  State& s = *state_;
+  if (!s.initialized || s.role != State::Role::None) return false;
+  ENetAddress bind = s.target;
+  s.enet = enet_host_create(&bind, MAX_PEERS, CHANNELS, 0, 0);
+  if (!s.enet) return false;
+  s.role = State::Role::Host;
+  s.application = application;
+  s.instance = RandomGuid();
+  s.session_name = name;
+  s.max_players = max_players;
+  s.StartWorker();
+  return true;
+}
+
+bool NetConnection::JoinSession(const Guid& application, const RSessionEntry& session) {
+  std::unique_lock<std::mutex> g(state_->lock);
+  State& s = *state_;
+  if (!s.initialized || s.role != State::Role::None) return false;
+  ENetHost* host = nullptr;
+  ENetPeer* peer = nullptr;
+  if (!s.ConnectLocked(host, peer)) return false;
+  s.enet = host;
+  s.server = peer;
+  s.role = State::Role::Client;
+  s.application = application;
+  s.instance = session.instance;
+  s.session_name = session.name;
+  if (!s.WaitFor(g, [&] { return s.connected_to_server; })) {
+    s.CloseLocked();
+    return false;
+  }
+  RPacket request;
+  request.kind = PacketKind::JoinRequest;
+  request.application = application;
+  request.instance = session.instance;
+  SendPacket(s.server, request);
+  if (!s.WaitFor(g, [&] { return s.join_reply.has_value() || !s.server; }) || !s.join_reply ||
+      !s.join_reply->accepted) {
+    s.CloseLocked();
+    return false;
+  }
+  s.StartWorker();
+  return true;
+}
+
+bool NetConnection::InSession() const {
+  std::lock_guard<std::mutex> g(state_->lock);
+  return state_->role != State::Role::None && !state_->session_lost;
+}
+
+bool NetConnection::CreatePlayer(const std::string& name, uint32_t& id) {
+  std::unique_lock<std::mutex> g(state_->lock);
+  State& s = *state_;
+  const std::string shortened = name.substr(0, MAX_NAME);
+  if (s.role == State::Role::Host) {
+    id = s.next_player++;
+    s.local_players.push_back({id, shortened});
+    s.all_players.push_back({id, shortened});
+    s.BroadcastPlayersLocked();
+    return true;
+  }
+  if (s.role != State::Role::Client || !s.server || s.session_lost) return false;
+  RPacket request;
+  request.kind = PacketKind::CreatePlayer;
+  request.request = s.next_request++;
+  request.name = shortened;
+  s.created.reset();
+  SendPacket(s.server, request);
+  if (!s.WaitFor(g, [&] { return (s.created && s.created->request == request.request) || !s.server; }) ||
+      !s.created)
+    return false;
+  id = s.created->player;
+  s.local_players.push_back({id, shortened});
+  return true;
+}
+
+std::vector<RPlayerEntry> NetConnection::RemotePlayers() {
+  std::lock_guard<std::mutex> g(state_->lock);
+  State& s = *state_;
+  s.ServiceLocked(0);
+  std::vector<RPlayerEntry> remote;
+  for (const RPlayerEntry& e : s.all_players)
+    if (!s.IsLocal(e.id)) remote.push_back(e);
+  return remote;
+}
+
+bool NetConnection::Send(uint32_t from, uint32_t to, bool guaranteed, const std::vector<uint8_t>& payload) {
+  std::lock_guard<std::mutex> g(state_->lock);
+  State& s = *state_;
+  if (s.role == State::Role::None || s.session_lost || !s.IsLocal(from) || payload.size() > MAX_PAYLOAD) return false;
+  const bool known = to == 0 || std::any_of(s.all_players.begin(), s.all_players.end(),
+                                            [&](const RPlayerEntry& e) { return e.id == to; });
+  if (!known) return false;
+  if (s.role == State::Role::Host) {
+    s.RouteLocked(from, to, payload, nullptr, guaranteed);
+  } else if (s.IsLocal(to)) {
+    s.QueueLocked(from, payload);
+  } else {
+    RPacket data;
+    data.kind = PacketKind::Data;
+    data.from = from;
+    data.to = to;
+    data.payload = payload;
+    SendPacket(s.server, data, guaranteed);
+  }
+  enet_host_flush(s.enet);
+  return true;
+}
+
+bool NetConnection::Receive(uint32_t& from, std::vector<uint8_t>& payload) {
+  std::lock_guard<std::mutex> g(state_->lock);
+  State& s = *state_;
+  s.ServiceLocked(0);
+  if (s.incoming.empty()) return false;
+  from = s.incoming.front().from;
+  payload = std::move(s.incoming.front().payload);
+  s.incoming.pop_front();
+  return true;
+}
+
+void NetConnection::Close() {
+  State& s = *state_;
+  s.stop = true;
+  if (s.worker.joinable()) s.worker.join();
+  s.stop = false;
+  std::lock_guard<std::mutex> g(s.lock);
+  s.CloseLocked();
+  s.incoming.clear();
+}
+
+std::vector<std::string> LocalIPv4Addresses() {
+  std::vector<std::string> found, loopback;
+  ifaddrs* list = nullptr;
+  if (getifaddrs(&list) != 0) return found;
+  for (ifaddrs* a = list; a; a = a->ifa_next) {
+    if (!a->ifa_addr || a->ifa_addr->sa_family != AF_INET || !(a->ifa_flags & IFF_UP)) continue;
+    char text[INET_ADDRSTRLEN] = {};
+    const auto* in = reinterpret_cast<const sockaddr_in*>(a->ifa_addr);
+    if (!inet_ntop(AF_INET, &in->sin_addr, text, sizeof text)) continue;
+    ((a->ifa_flags & IFF_LOOPBACK) ? loopback : found).push_back(text);
+  }
+  freeifaddrs(list);
+  found.insert(found.end(), loopback.begin(), loopback.end());
+  return found;
+}
+
+}  // namespace platform::net

@@ -1,0 +1,77 @@
+// A connection between runners in the shape the multiplayer subsystem expects: bound to
+// a way of reaching others (TCP/IP here), it enumerates the sessions of an application,
+// creates one (this runner hosts it) or joins one, creates the local player, lists the
+// remote players, and carries payloads from player to player, guaranteed or not, into a
+// queue that the game drains when it asks.
+//
+// Over TCP/IP the runners speak the session protocol of NetProtocol over ENet: the
+// host listens on the port of its connection (default DEFAULT_PORT) and relays every
+// payload, checking that each comes from the player of the peer that sent it; reliable
+// and in order when guaranteed, unreliable otherwise. Hosts are named by IPv4 address
+// only (no name lookups); an empty host is this machine. A background thread keeps the
+// connection serviced between the game's calls, as the system service this stands in
+// for did.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/net/NetProtocol.h"
+
+namespace platform::net {
+
+constexpr uint16_t DEFAULT_PORT = 47624;
+// Payloads that arrived and were not taken yet, beyond which new ones are dropped.
+constexpr size_t MAX_INCOMING = 65536;
+
+class NetConnection {
+ public:
+  NetConnection();
+  ~NetConnection();
+  NetConnection(const NetConnection&) = delete;
+  NetConnection& operator=(const NetConnection&) = delete;
+
+  // Binds the connection to TCP/IP with the host (an IPv4 address, or empty for this
+  // machine) and port (0 for the default). False when ENet cannot start or the host is
+  // not an address.
+  bool InitializeTCPIP(const std::string& host, uint16_t port);
+  bool Initialized() const;
+
+  // The sessions of the application that the named host offers and that can be joined
+  // (not full); waits up to the enumeration time-out.
+  bool EnumSessions(const Guid& application, std::vector<RSessionEntry>& sessions);
+
+  // Opens a session here: listens on the connection's port. A maximum of 0 means no
+  // limit.
+  bool CreateSession(const Guid& application, const std::string& name, uint32_t max_players, bool migrate_host);
+  bool JoinSession(const Guid& application, const RSessionEntry& session);
+  bool InSession() const;
+
+  // The local player of this runner, with its id.
+  bool CreatePlayer(const std::string& name, uint32_t& id);
+  // Every player of the session but the ones made here, in the order they joined.
+  std::vector<RPlayerEntry> RemotePlayers();
+
+  // From a local player to a player (0: every player but the sender).
+  bool Send(uint32_t from, uint32_t to, bool guaranteed, const std::vector<uint8_t>& payload);
+  // The oldest payload that arrived, with its sender; false when none is waiting.
+  bool Receive(uint32_t& from, std::vector<uint8_t>& payload);
+
+  // Leaves or ends the session (a host ends it for everyone).
+  void Close();
+
+  // How long enumeration, joining and player creation wait for an answer.
+  static void SetTimeoutMilliseconds(uint32_t ms);
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+// The addresses of this machine's IPv4 interfaces, loopback last; from the interfaces
+// themselves, never from a name lookup.
+std::vector<std::string> LocalIPv4Addresses();
+
+}  // namespace platform::net

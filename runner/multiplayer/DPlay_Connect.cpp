@@ -1,0 +1,30 @@
+#include "runner/multiplayer/DPlay_Connect.h"
+
+namespace qv {
+
+RTCPIPAddress MakeTCPIPAddress(const std::string& text) {
+  RTCPIPAddress a;
+  const size_t colon = text.find(':');
+  a.host = text.substr(0, colon);
+  if (colon == std::string::npos) return a;
+  a.port_given = true;
+  uint32_t port = 0;
+  for (size_t i = colon + 1; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+    port = (port * 10 + static_cast<uint32_t>(text[i] - '0')) & 0xFFFFu;
+  a.port = static_cast<uint16_t>(port);
+  return a;
+}
+
+bool ConnectIPX(platform::net::NetConnection*) { return false; }
+
+bool ConnectTCPIP(platform::net::NetConnection* connection, const std::string& host_text) {
+  if (!connection) return false;
+  const RTCPIPAddress a = MakeTCPIPAddress(host_text);
+  return connection->InitializeTCPIP(a.host, a.port);
+}
+
+bool ConnectModem(platform::net::NetConnection*, const std::string&, const std::string&) { return false; }
+
+bool ConnectSerial(platform::net::NetConnection*, int32_t, int32_t, int32_t, int32_t, int32_t) { return false; }
+
+}  // namespace qv

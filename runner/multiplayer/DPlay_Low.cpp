@@ -1,0 +1,172 @@
+#include "runner/multiplayer/DPlay_Low.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "runner/multiplayer/DPlay_Shared.h"
+
+namespace qv {
+
+namespace {
+
+struct RQueueEntry {
+  TMess message;
+  bool read = false;
+};
+
+std::vector<RQueueEntry> Queue;  // at most MESSAGE_QUEUE_SIZE entries
+size_t FirstUnread = 0;
+
+bool Matches(int32_t filter, uint32_t sender) {
+  return filter == 0 || (filter > 0 && sender == static_cast<uint32_t>(filter));
+}
+
+void PutU32(std::vector<uint8_t>& out, uint32_t v) {
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+
+// Little-endian fields read from what arrived; missing bytes read as zero.
+class RFieldReader {
+ public:
+  RFieldReader(const uint8_t* p, size_t n) : p_(p), n_(n) {}
+  void Read(void* out, size_t size) {
+    std::memset(out, 0, size);
+    const size_t have = std::min(size, n_ - pos_);
+    if (have) std::memcpy(out, p_ + pos_, have);
+    pos_ += have;
+  }
+  size_t Left() const { return n_ - pos_; }
+  const uint8_t* Here() const { return p_ + pos_; }
+  void Skip(size_t n) { pos_ += std::min(n, Left()); }
+
+ private:
+  const uint8_t* p_;
+  size_t n_;
+  size_t pos_ = 0;
+};
+
+}  // namespace
+
+std::vector<uint8_t> EncodeMessage(const TMess& m) {
+  std::vector<uint8_t> out;
+  out.push_back(m.kind);
+  PutU32(out, static_cast<uint32_t>(m.id));
+  if (m.value.IsString()) {
+    out.push_back(1);
+    const size_t n = std::min(m.value.str.size(), static_cast<size_t>(MESSAGE_TEXT_MAX));
+    PutU32(out, static_cast<uint32_t>(n));
+    out.insert(out.end(), m.value.str.begin(), m.value.str.begin() + static_cast<std::ptrdiff_t>(n));
+  } else {
+    out.push_back(0);
+    uint8_t bytes[8];
+    std::memcpy(bytes, &m.value.real, 8);
+    out.insert(out.end(), bytes, bytes + 8);
+  }
+  return out;
+}
+
+TMess DecodeMessage(const uint8_t* data, size_t size) {
+  RFieldReader r(data, data ? size : 0);
+  TMess m;
+  uint8_t is_text = 0;
+  uint32_t id = 0;
+  r.Read(&m.kind, 1);
+  r.Read(&id, 4);
+  m.id = static_cast<int32_t>(id);
+  r.Read(&is_text, 1);
+  if (is_text == 1) {
+    int32_t length = 0;
+    r.Read(&length, 4);
+    const size_t n = std::min({static_cast<size_t>(std::max(length, 0)), static_cast<size_t>(MESSAGE_TEXT_MAX),
+                               r.Left()});
+    m.value = RValue::String(std::string(reinterpret_cast<const char*>(r.Here()), n));
+    r.Skip(n);
+  } else {
+    double real = 0;
+    r.Read(&real, 8);
+    m.value = RValue::Real(real);
+  }
+  return m;
+}
+
+void CompactMessageQueue() {
+  size_t to = 0;
+  for (size_t i = FirstUnread; i < Queue.size(); ++i)
+    if (!Queue[i].read) Queue[to++] = std::move(Queue[i]);
+  Queue.resize(to);
+  FirstUnread = 0;
+}
+
+void AddMessage(const TMess& message) {
+  if (Queue.size() >= static_cast<size_t>(MESSAGE_QUEUE_SIZE)) CompactMessageQueue();
+  if (Queue.size() >= static_cast<size_t>(MESSAGE_QUEUE_SIZE)) return;
+  Queue.push_back({message, false});
+}
+
+bool TakeMessage(int32_t filter, TMess& message) {
+  bool taken = false;
+  for (size_t i = FirstUnread; i < Queue.size(); ++i) {
+    if (!Queue[i].read && Matches(filter, Queue[i].message.player)) {
+      message = Queue[i].message;
+      Queue[i].read = true;
+      taken = true;
+      break;
+    }
+  }
+  while (FirstUnread < Queue.size() && Queue[FirstUnread].read) ++FirstUnread;
+  return taken;
+}
+
+int32_t CountQueuedMessages(int32_t filter) {
+  int32_t n = 0;
+  for (size_t i = FirstUnread; i < Queue.size(); ++i)
+    if (!Queue[i].read && Matches(filter, Queue[i].message.player)) ++n;
+  return n;
+}
+
+void ClearQueuedMessages(int32_t filter) {
+  for (size_t i = FirstUnread; i < Queue.size(); ++i)
+    if (Matches(filter, Queue[i].message.player)) Queue[i].read = true;
+  CompactMessageQueue();
+}
+
+void ResetMessageQueue() {
+  Queue.clear();
+  FirstUnread = 0;
+}
+
+bool PumpMessages(NetConnection* connection, uint32_t) {
+  if (!connection) return false;
+  uint32_t from = 0;
+  std::vector<uint8_t> payload;
+  while (connection->Receive(from, payload)) {
+    if (from == 0) continue;  // the system's own messages
+    TMess m = DecodeMessage(payload.data(), payload.size());
+    m.player = from;
+    if (m.kind == 0) StoreSharedValue(m.id, m.value);
+    else AddMessage(m);
+  }
+  return true;
+}
+
+bool SendMultiplayerMessage(NetConnection* connection, uint32_t local_player, const TMess& message, bool guaranteed) {
+  if (!connection) return false;
+  return connection->Send(local_player, message.player, guaranteed, EncodeMessage(message));
+}
+
+bool ReceiveMultiplayerMessage(NetConnection* connection, uint32_t local_player, int32_t filter, TMess& message) {
+  PumpMessages(connection, local_player);
+  return TakeMessage(filter, message);
+}
+
+int32_t CountMultiplayerMessages(NetConnection* connection, uint32_t local_player, int32_t filter) {
+  PumpMessages(connection, local_player);
+  return CountQueuedMessages(filter);
+}
+
+void ClearMultiplayerMessages(NetConnection* connection, uint32_t local_player, int32_t filter) {
+  PumpMessages(connection, local_player);
+  ClearQueuedMessages(filter);
+}
+
+}  // namespace qv

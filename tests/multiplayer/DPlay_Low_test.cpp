@@ -1,0 +1,146 @@
+// Multiplayer messages and shared values without a network: the wire form, the queue's
+// order, filters, limit and compaction, shared values' index range, and the host texts.
+#include "runner/multiplayer/DPlay_Low.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "runner/multiplayer/DPlay_Connect.h"
+#include "runner/multiplayer/DPlay_Main.h"
+#include "runner/multiplayer/DPlay_Shared.h"
+
+namespace qv {
+namespace {
+
+TMess Message(uint32_t player, int32_t id, RValue value) {
+  TMess m;
+  m.player = player;
+  m.kind = 1;
+  m.id = id;
+  m.value = std::move(value);
+  return m;
+}
+
+class Multiplayer : public ::testing::Test {
+ protected:
+  void SetUp() override { ResetMultiplayer(); }
+  void TearDown() override { ResetMultiplayer(); }
+};
+
+TEST_F(Multiplayer, WireFormHoldsRealsExactlyAndCutsLongTexts) {
+  const TMess real = Message(5, -7, RValue::Real(0.1));
+  std::vector<uint8_t> bytes = EncodeMessage(real);
+  ASSERT_EQ(bytes.size(), 14u);
+  EXPECT_EQ(bytes[0], 1);
+  EXPECT_EQ(bytes[1], 0xF9);  // -7, little endian
+  EXPECT_EQ(bytes[4], 0xFF);
+  EXPECT_EQ(bytes[5], 0);
+  double d = 0;
+  std::memcpy(&d, bytes.data() + 6, 8);
+  EXPECT_EQ(d, 0.1);
+  TMess back = DecodeMessage(bytes.data(), bytes.size());
+  EXPECT_EQ(back.player, 0u);  // left for the caller
+  EXPECT_EQ(back.id, -7);
+  EXPECT_TRUE(back.value.IsReal());
+  EXPECT_EQ(back.value.real, 0.1);
+
+  std::string text(32005, 'x');
+  text[1] = '\0';
+  bytes = EncodeMessage(Message(0, 3, RValue::String(text)));
+  ASSERT_EQ(bytes.size(), 10u + 32000u);
+  back = DecodeMessage(bytes.data(), bytes.size());
+  EXPECT_TRUE(back.value.IsString());
+  EXPECT_EQ(back.value.str, text.substr(0, 32000));
+
+  // A stated length past what arrived, or past the limit, reads only what both allow.
+  bytes = EncodeMessage(Message(0, 3, RValue::String("abcdef")));
+  bytes[6] = 100;
+  EXPECT_EQ(DecodeMessage(bytes.data(), bytes.size()).value.str, "abcdef");
+  EXPECT_EQ(DecodeMessage(bytes.data(), 12).value.str, "ab");
+  EXPECT_EQ(DecodeMessage(nullptr, 0).value.real, 0);
+}
+
+TEST_F(Multiplayer, QueueTakesTheOldestMatchAndDropsPastFourThousand) {
+  AddMessage(Message(1, 10, RValue::Real(1)));
+  AddMessage(Message(2, 20, RValue::Real(2)));
+  AddMessage(Message(1, 11, RValue::Real(3)));
+  EXPECT_EQ(CountQueuedMessages(0), 3);
+  EXPECT_EQ(CountQueuedMessages(1), 2);
+  EXPECT_EQ(CountQueuedMessages(-1), 0);
+  TMess m;
+  ASSERT_TRUE(TakeMessage(2, m));
+  EXPECT_EQ(m.id, 20);
+  ASSERT_TRUE(TakeMessage(0, m));
+  EXPECT_EQ(m.id, 10);
+  m.id = 77;
+  EXPECT_FALSE(TakeMessage(2, m));
+  EXPECT_EQ(m.id, 77);  // left as it was
+  ClearQueuedMessages(0);
+  EXPECT_EQ(CountQueuedMessages(0), 0);
+
+  for (int32_t i = 0; i < MESSAGE_QUEUE_SIZE + 1; ++i) AddMessage(Message(1, i, RValue::Real(i)));
+  EXPECT_EQ(CountQueuedMessages(0), MESSAGE_QUEUE_SIZE);  // the 4001st was dropped
+  ASSERT_TRUE(TakeMessage(0, m));
+  EXPECT_EQ(m.id, 0);
+  AddMessage(Message(1, 9999, RValue::Real(0)));  // compaction makes room
+  EXPECT_EQ(CountQueuedMessages(0), MESSAGE_QUEUE_SIZE);
+  for (int32_t i = 1; i < MESSAGE_QUEUE_SIZE; ++i) ASSERT_TRUE(TakeMessage(0, m));
+  ASSERT_TRUE(TakeMessage(0, m));
+  EXPECT_EQ(m.id, 9999);
+}
+
+TEST_F(Multiplayer, SharedValuesKeepTheirIndexRangeAndNeedAConnectionToWrite) {
+  RValue v = RValue::String("preset");
+  ReadSharedValue(nullptr, 0, SHARED_VALUE_MAX_INDEX + 1, v);
+  EXPECT_EQ(v.str, "preset");
+  ReadSharedValue(nullptr, 0, SHARED_VALUE_MAX_INDEX, v);
+  EXPECT_TRUE(v.IsReal());
+  EXPECT_EQ(v.real, 0);
+  EXPECT_EQ(SharedValueCount(), SHARED_VALUE_MAX_INDEX + 1);
+  EXPECT_FALSE(WriteSharedValue(nullptr, 0, 3, RValue::Real(5)));
+  StoreSharedValue(-1, RValue::Real(5));
+  ReadSharedValue(nullptr, 0, 3, v);
+  EXPECT_EQ(v.real, 0);  // the failed write changed nothing
+
+  // Outside a session the session operations answer nothing.
+  EXPECT_EQ(ReadSharedData(3).real, 0);
+  EXPECT_FALSE(WriteSharedData(3, RValue::Real(1)));
+  EXPECT_EQ(FindPlayers(), 0);
+  EXPECT_EQ(FindSessions(), 0);
+  EXPECT_EQ(GetLastMessagePlayerName(), "(unknown)");
+  EXPECT_FALSE(SendMessageToPlayer(0, 1, RValue::Real(1), true));
+}
+
+TEST_F(Multiplayer, HostTextsAndOneConnectionAtATime) {
+  struct Case {
+    const char* text;
+    const char* host;
+    uint16_t port;
+    bool given;
+  } cases[] = {
+      {"127.0.0.1:2300", "127.0.0.1", 2300, true}, {"", "", 0, false},   {":2400", "", 2400, true},
+      {"10.0.0.1", "10.0.0.1", 0, false},         {"h:12x", "h", 12, true}, {"h:70000", "h", 4464, true},
+  };
+  for (const Case& c : cases) {
+    const RTCPIPAddress a = MakeTCPIPAddress(c.text);
+    EXPECT_EQ(a.host, c.host) << c.text;
+    EXPECT_EQ(a.port, c.port) << c.text;
+    EXPECT_EQ(a.port_given, c.given) << c.text;
+  }
+
+  EXPECT_FALSE(InitMultiplayerIPX());
+  EXPECT_EQ(ConnectionStatus, 0);
+  EXPECT_FALSE(InitMultiplayerModem("", "123"));
+  ASSERT_TRUE(InitMultiplayerTCPIP("127.0.0.1:47799"));
+  EXPECT_EQ(ConnectionStatus, 2);
+  EXPECT_FALSE(InitMultiplayerTCPIP("127.0.0.1:47799"));
+  EXPECT_EQ(ConnectionStatus, 2);
+  EndMultiplayer();
+  EXPECT_EQ(ConnectionStatus, 0);
+  EndMultiplayer();
+  EXPECT_EQ(ConnectionStatus, 0);
+}
+
+}  // namespace
+}  // namespace qv

@@ -1,0 +1,178 @@
+// Sessions between connections of one process on the loopback address: enumeration,
+// joining, players, payloads to one and to all in order, the sender check, the player
+// limit, a joiner leaving and the host ending; and the protocol decoder against damaged
+// packets.
+#include "platform/net/NetSession.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+namespace platform::net {
+namespace {
+
+constexpr Guid kGame = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+constexpr Guid kOtherGame = {9};
+
+// Waits (bounded) until the condition holds.
+template <typename F>
+bool Eventually(F f) {
+  for (int i = 0; i < 400; ++i) {
+    if (f()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return false;
+}
+
+std::vector<uint8_t> Bytes(const std::string& s) { return {s.begin(), s.end()}; }
+
+bool ReceiveWithin(NetConnection& c, uint32_t& from, std::vector<uint8_t>& payload) {
+  return Eventually([&] { return c.Receive(from, payload); });
+}
+
+class NetSessionTest : public ::testing::Test {
+ protected:
+  static uint16_t Port() {
+    // One port per test, away from the default.
+    static uint16_t next = 47800 + static_cast<uint16_t>(::getpid() % 100) * 10;
+    return next++;
+  }
+  void SetUp() override { port_ = Port(); }
+  uint16_t port_ = 0;
+};
+
+TEST_F(NetSessionTest, HostAndTwoJoinersExchangePayloadsInOrder) {
+  NetConnection host, a, b;
+  ASSERT_TRUE(host.InitializeTCPIP("127.0.0.1", port_));
+  ASSERT_TRUE(a.InitializeTCPIP("127.0.0.1", port_));
+  ASSERT_TRUE(b.InitializeTCPIP("", port_));  // empty: this machine
+
+  std::vector<RSessionEntry> found;
+  ASSERT_TRUE(a.EnumSessions(kGame, found));
+  EXPECT_TRUE(found.empty());  // nobody hosts yet
+
+  ASSERT_TRUE(host.CreateSession(kGame, "the room", 3, false));
+  uint32_t hid = 0, aid = 0, bid = 0;
+  ASSERT_TRUE(host.CreatePlayer("host", hid));
+  ASSERT_TRUE(a.EnumSessions(kOtherGame, found));
+  EXPECT_TRUE(found.empty());  // another game's sessions are not offered
+  ASSERT_TRUE(a.EnumSessions(kGame, found));
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].name, "the room");
+  ASSERT_TRUE(a.JoinSession(kGame, found[0]));
+  ASSERT_TRUE(a.CreatePlayer("alice", aid));
+  ASSERT_TRUE(b.EnumSessions(kGame, found));
+  ASSERT_TRUE(b.JoinSession(kGame, found[0]));
+  ASSERT_TRUE(b.CreatePlayer("bob", bid));
+  EXPECT_NE(aid, hid);
+  EXPECT_NE(bid, aid);
+
+  // Every runner sees the others.
+  auto names = [](NetConnection& c) {
+    std::string s;
+    for (const RPlayerEntry& p : c.RemotePlayers()) s += p.name + ",";
+    return s;
+  };
+  EXPECT_TRUE(Eventually([&] { return names(a) == "host,bob,"; })) << names(a);
+  EXPECT_TRUE(Eventually([&] { return names(b) == "host,alice,"; })) << names(b);
+  EXPECT_EQ(names(host), "alice,bob,");
+
+  // Guaranteed payloads to all arrive in order, not at the sender.
+  for (int i = 0; i < 20; ++i) ASSERT_TRUE(a.Send(aid, 0, true, Bytes("m" + std::to_string(i))));
+  for (NetConnection* c : {&host, &b}) {
+    for (int i = 0; i < 20; ++i) {
+      uint32_t from = 0;
+      std::vector<uint8_t> payload;
+      ASSERT_TRUE(ReceiveWithin(*c, from, payload)) << i;
+      EXPECT_EQ(from, aid);
+      EXPECT_EQ(payload, Bytes("m" + std::to_string(i)));
+    }
+  }
+  uint32_t from = 0;
+  std::vector<uint8_t> payload;
+  EXPECT_FALSE(a.Receive(from, payload));
+
+  // To one player: only that one receives it.
+  ASSERT_TRUE(host.Send(hid, bid, true, Bytes("for bob")));
+  ASSERT_TRUE(ReceiveWithin(b, from, payload));
+  EXPECT_EQ(from, hid);
+  EXPECT_EQ(payload, Bytes("for bob"));
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_FALSE(a.Receive(from, payload));
+
+  // A send from a player that is not this runner's, or to one that does not exist, fails.
+  EXPECT_FALSE(a.Send(bid, 0, true, Bytes("forged")));
+  EXPECT_FALSE(a.Send(aid, 999999, true, Bytes("nobody")));
+
+  // The session is full at three: a fourth runner finds nothing to join.
+  NetConnection d;
+  ASSERT_TRUE(d.InitializeTCPIP("127.0.0.1", port_));
+  ASSERT_TRUE(d.EnumSessions(kGame, found));
+  EXPECT_TRUE(found.empty());
+
+  // A joiner leaving is seen by the others.
+  b.Close();
+  EXPECT_TRUE(Eventually([&] { return names(a) == "host,"; })) << names(a);
+  EXPECT_TRUE(Eventually([&] { return names(host) == "alice,"; })) << names(host);
+
+  // The host ending the session ends it for everyone.
+  host.Close();
+  EXPECT_TRUE(Eventually([&] { return !a.InSession(); }));
+  EXPECT_FALSE(a.Send(aid, 0, true, Bytes("late")));
+  EXPECT_TRUE(names(a).empty());
+}
+
+TEST_F(NetSessionTest, NothingToJoinWithoutAHostOrAnAddress) {
+  NetConnection::SetTimeoutMilliseconds(300);
+  NetConnection c;
+  EXPECT_FALSE(c.InitializeTCPIP("not-an-address", port_));
+  EXPECT_FALSE(c.Initialized());
+  ASSERT_TRUE(c.InitializeTCPIP("127.0.0.1", port_));
+  std::vector<RSessionEntry> found;
+  EXPECT_TRUE(c.EnumSessions(kGame, found));
+  EXPECT_TRUE(found.empty());
+  EXPECT_FALSE(c.JoinSession(kGame, RSessionEntry{}));
+  uint32_t id = 0;
+  EXPECT_FALSE(c.CreatePlayer("x", id));
+  EXPECT_FALSE(c.Send(1, 0, true, Bytes("x")));
+  NetConnection::SetTimeoutMilliseconds(2000);
+}
+
+TEST(NetProtocol, RoundTripsAndRefusesDamagedPackets) {
+  RPacket list;
+  list.kind = PacketKind::PlayerList;
+  list.players = {{7, "seven"}, {9, ""}};
+  std::vector<uint8_t> bytes = EncodePacket(list);
+  std::optional<RPacket> back = DecodePacket(bytes.data(), bytes.size());
+  ASSERT_TRUE(back);
+  ASSERT_EQ(back->players.size(), 2u);
+  EXPECT_EQ(back->players[0].name, "seven");
+  EXPECT_EQ(back->players[1].id, 9u);
+
+  // Every cut of a packet is refused, and so is a byte too many.
+  for (size_t n = 0; n < bytes.size(); ++n) EXPECT_FALSE(DecodePacket(bytes.data(), n)) << n;
+  bytes.push_back(0);
+  EXPECT_FALSE(DecodePacket(bytes.data(), bytes.size()));
+
+  // A lying count or length, another version, an unknown kind.
+  RPacket data;
+  data.kind = PacketKind::Data;
+  data.payload = {1, 2, 3};
+  bytes = EncodePacket(data);
+  std::vector<uint8_t> lying = bytes;
+  lying[13] = 0xFF;  // the payload length's low byte
+  EXPECT_FALSE(DecodePacket(lying.data(), lying.size()));
+  std::vector<uint8_t> version = bytes;
+  version[3] = PROTOCOL_VERSION + 1;
+  EXPECT_FALSE(DecodePacket(version.data(), version.size()));
+  std::vector<uint8_t> kind = bytes;
+  kind[4] = 200;
+  EXPECT_FALSE(DecodePacket(kind.data(), kind.size()));
+  const uint8_t huge_list[] = {'Q', 'V', 'N', PROTOCOL_VERSION, 7, 0xFF, 0xFF, 0xFF, 0x0F};
+  EXPECT_FALSE(DecodePacket(huge_list, sizeof huge_list));
+  EXPECT_FALSE(DecodePacket(nullptr, 0));
+}
+
+}  // namespace
+}  // namespace platform::net
