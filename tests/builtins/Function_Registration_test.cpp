@@ -207,19 +207,28 @@ TEST_F(Registration, CallsCompileAgainstTheRegisteredCounts) {
   }
 }
 
-// A call of a built-in that is not built yet reports it and the code goes on.
+// A call of a built-in that is not built yet reports it and the code goes on. The call
+// goes to whichever built-in of no arguments is still a placeholder.
 TEST_F(Registration, UnbuiltCallReportsAndTheCodeGoesOn) {
+  std::string unbuilt;
+  for (const RBuiltinFunction& f : BuiltinFunctions()) {
+    if (f.argument_count == 0 && PlaceholderName(RoutineAddress(f.handler))) {
+      unbuilt = f.name;
+      break;
+    }
+  }
+  if (unbuilt.empty()) GTEST_SKIP() << "every built-in of no arguments is built";
   ScriptSettings().DisplayErrors = false;
   GameAborting = false;
   ErrorRecorded = false;
-  std::unique_ptr<CCode> code = CCode::Create("a = mplay_init_ipx(); return 7", false);
+  std::unique_ptr<CCode> code = CCode::Create("a = " + unbuilt + "(); return 7", false);
   ASSERT_TRUE(code->Compile()) << ErrorText;
   CInstance self(100001, 0, 0, 0);
   ErrorLast.clear();
   RValue result;
   EXPECT_TRUE(ExecuteCode(&self, &self, *code, result));
   EXPECT_EQ(result.real, 7.0);
-  const std::string expected = "Function mplay_init_ipx is not available yet.";
+  const std::string expected = "Function " + unbuilt + " is not available yet.";
   ASSERT_GE(ErrorLast.size(), expected.size());
   EXPECT_EQ(ErrorLast.substr(ErrorLast.size() - expected.size()), expected);
 }
