@@ -413,6 +413,69 @@ def write_info(out, info):
     out.block(fill)
 
 
+def extension_forward_table(seed):
+    """The extension-package scrambling: the permutation F that stores byte b as F[b],
+    from the step values of the seed (divisor 250, offset 6, modulus 254, 10000 passes,
+    as the package tool documents them)."""
+    m = abs(seed) % 250 * (1 if seed >= 0 else -1) + 6
+    a = int(seed / 250)
+    m += 256 if m < 0 else 0
+    a += 256 if a < 0 else 0
+    f = list(range(256))
+    for p in range(1, 10001):
+        j = (p * m + a) % 254 + 1
+        if not 1 <= j <= 254:
+            raise SystemExit('seed %d is not one the runner accepts' % seed)
+        f[j], f[j + 1] = f[j + 1], f[j]
+    return f
+
+
+def write_package(out, p):
+    out.int(700)
+    out.string(p['name'])
+    out.string(p['folder'])
+    files = p.get('files', [])
+    out.int(len(files))
+    for f in files:
+        out.int(700)
+        out.string(f['name'])
+        out.int(f['kind'])
+        out.string(f.get('init', ''))
+        out.string(f.get('final', ''))
+        functions = f.get('functions', [])
+        out.int(len(functions))
+        for fn in functions:
+            out.int(700)
+            out.string(fn['name'])
+            out.string(fn.get('external', ''))
+            out.int(fn.get('call_type', 12))
+            out.int(fn['id'])
+            out.int(fn.get('arguments', 0))
+            types = list(fn.get('types', [])) + [2] * 17
+            for t in types[:17]:
+                out.int(t)
+            out.int(fn.get('result', 2))
+        constants = f.get('constants', [])
+        out.int(len(constants))
+        for name, value in constants:
+            out.int(700)
+            out.string(name)
+            out.string(value)
+    # The content: the seed, then a compressed block for each file of a kind other than
+    # 3, scrambled from the second byte after the seed to the end.
+    seed = p.get('seed', 1234)
+    content = Out()
+    content.int(seed)
+    for f in files:
+        if f['kind'] != 3:
+            content.compressed(f.get('content', b''))
+    data = bytearray(content.buf)
+    forward = extension_forward_table(seed)
+    for i in range(5, len(data)):
+        data[i] = forward[data[i]]
+    out.raw(bytes(data))
+
+
 def body(g):
     out = Out()
     filler = g.get('body_filler', [7, -3])
@@ -426,8 +489,11 @@ def body(g):
         raise SystemExit('the GUID has 16 bytes')
     out.buf += guid
     # 1 extension packages
+    packages = g.get('extensions', [])
     out.int(700)
-    out.int(0)
+    out.int(len(packages))
+    for p in packages:
+        write_package(out, p)
     # 2 triggers: one record per slot, the name inside it
     triggers = g.get('triggers', [])
     out.int(800)
