@@ -374,6 +374,13 @@ bool PostNextAutomationInput() {
   return true;
 }
 
+void MoveAutomationMouse(int x, int y) {
+  Seam& seam = TheSeam();
+  if (!seam.mouse_set) return;
+  seam.mouse_x = x;
+  seam.mouse_y = y;
+}
+
 bool AutomationMousePosition(int& x, int& y) {
   const Seam& seam = TheSeam();
   if (!seam.mouse_set) return false;

@@ -65,5 +65,8 @@ bool PostNextAutomationInput();
 // The mouse position the seam last set (client coordinates of the game window); false
 // while the seam has set none, and then the system's position holds.
 bool AutomationMousePosition(int& x, int& y);
+// While the seam drives the mouse, a move of the pointer by the program itself (to client
+// position x, y) moves the seam's pointer, the system's pointer not being the one shown.
+void MoveAutomationMouse(int x, int y);
 
 }  // namespace platform

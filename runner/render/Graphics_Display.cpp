@@ -46,6 +46,6 @@ int32_t GetDisplayMouseY() {
   return y;
 }
 
-void SetDisplayMouse(int32_t x, int32_t y) { platform::gfx::SetGlobalMouse(x, y); }
+void SetDisplayMouse(int32_t x, int32_t y) { SetScreenMouse(x, y); }
 
 }  // namespace qv

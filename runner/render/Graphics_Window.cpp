@@ -69,6 +69,13 @@ void GetScreenMouse(int32_t& x, int32_t& y) {
   platform::gfx::GetGlobalMouse(x, y);
 }
 
+void SetScreenMouse(int32_t x, int32_t y) {
+  platform::gfx::SetGlobalMouse(x, y);
+  int32_t ox, oy;
+  ClientOrigin(ox, oy);
+  platform::MoveAutomationMouse(x - ox, y - oy);
+}
+
 namespace {
 
 // The scale in force for a client area: the fixed one, or the largest that fits.
@@ -405,7 +412,7 @@ void SetRegionMouse(int32_t rx, int32_t ry) {
     sx = ox + (cw / 2 - RoundToInt(RegionWidth * s) / 2) + RoundToInt(rx * s);
     sy = oy + (ch / 2 - RoundToInt(RegionHeight * s) / 2) + RoundToInt(ry * s);
   }
-  platform::gfx::SetGlobalMouse(sx, sy);
+  SetScreenMouse(sx, sy);
 }
 
 int32_t GetWindowMouseX() {
@@ -425,7 +432,7 @@ int32_t GetWindowMouseY() {
 void SetWindowMouse(int32_t x, int32_t y) {
   int32_t ox, oy;
   ClientOrigin(ox, oy);
-  platform::gfx::SetGlobalMouse(ox + x, oy + y);
+  SetScreenMouse(ox + x, oy + y);
 }
 
 void WindowToView(int32_t view, int32_t screenX, int32_t screenY, int32_t& x, int32_t& y) {

@@ -68,6 +68,8 @@ void GetWindowRegionRect(int32_t& x, int32_t& y, int32_t& width, int32_t& height
 // The mouse in screen pixels: where the automation seam put it in the client area, else
 // the system's position.
 void GetScreenMouse(int32_t& x, int32_t& y);
+// Puts the mouse at screen position (x, y) (the automation seam's mouse too).
+void SetScreenMouse(int32_t x, int32_t y);
 int32_t GetWindowMouseX();
 int32_t GetWindowMouseY();
 void SetWindowMouse(int32_t x, int32_t y);
