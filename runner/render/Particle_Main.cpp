@@ -298,6 +298,14 @@ void StreamEmitters(int32_t id) {
   }
 }
 
+// A shape built before the drawing device existed gets its texture when first drawn.
+const CSprite* ShapeSpriteForDrawing(int32_t shape) {
+  if (shape < 0 || shape >= static_cast<int32_t>(ParticleShapeSprites.size())) return nullptr;
+  CSprite* sprite = ParticleShapeSprites[static_cast<size_t>(shape)].get();
+  if (sprite->GetCount() > 0 && sprite->GetTexture(0) < 0) sprite->MakeTextures();
+  return sprite;
+}
+
 // Additive particles are drawn in blend mode 1, and the mode is normal (0) after each of
 // them. Between two additive particles the mode is not switched back and forth: the
 // switch back waits for the next particle that is not additive, or the end of drawing,
@@ -323,7 +331,7 @@ void DrawParticle(const RParticle& p, double xoffset, double yoffset, RBlendStat
   if (SpriteExists(t->sprite)) {
     sprite = GetSprite(t->sprite);
   } else {
-    sprite = GetParticleShapeSprite(t->shape);
+    sprite = ShapeSpriteForDrawing(t->shape);
   }
   if (!sprite || sprite->GetCount() <= 0) return;
   int64_t subimage = p.subimage_offset;

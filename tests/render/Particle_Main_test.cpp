@@ -468,4 +468,20 @@ TEST_F(ParticleDraw, PositionAndScale) {
   EXPECT_EQ(Px(104, 107), 0);
 }
 
+// The square shape is opaque over its 64 x 64 with its origin at the centre, even when
+// the shapes were built before there was a device.
+TEST_F(ParticleDraw, SquareShape) {
+  DrawClear(0);
+  const int32_t t = CreateParticleType();
+  SetParticleTypeShape(t, 2);
+  SetParticleTypeSize(t, 0.25, 0.25, 0, 0);
+  CreateParticlesColor(ps, t, RED, 1, 200, 200);
+  DrawParticleSystem(ps);
+  EXPECT_EQ(Px(200, 200), RED);
+  EXPECT_EQ(Px(193, 193), RED);
+  EXPECT_EQ(Px(206, 206), RED);
+  EXPECT_EQ(Px(190, 200), 0);
+  EXPECT_EQ(Px(210, 200), 0);
+}
+
 }  // namespace
