@@ -484,4 +484,40 @@ TEST_F(ParticleDraw, SquareShape) {
   EXPECT_EQ(Px(210, 200), 0);
 }
 
+// Subimages: the start subimage without animation, the age with it, the life spread over
+// the subimages when stretched; the index wraps.
+TEST_F(ParticleDraw, SpriteSubimages) {
+  platform::ImageBitmap red, blue;
+  for (auto* b : {&red, &blue}) {
+    b->SetSize(8, 8);
+    b->SetBitsPerPixel(24);
+  }
+  for (int32_t y = 0; y < 8; ++y)
+    for (int32_t x = 0; x < 8; ++x) {
+      red.Scanline(y)[x] = platform::ColorToWord(RED);
+      blue.Scanline(y)[x] = platform::ColorToWord(BLUE);
+    }
+  const int32_t two = AddEmptySprite();
+  GetSprite(two)->SetFromBitmap(&red, false, false, 0, 0);
+  GetSprite(two)->AddFromBitmap(&blue, false, false);
+  ASSERT_EQ(GetSprite(two)->GetCount(), 2);
+  SetParticleSystemAutomaticUpdate(ps, false);
+  struct Case {
+    bool animate, stretch;
+    int32_t life, updates, colour;
+  } cases[] = {{false, false, 100, 1, RED}, {true, false, 100, 1, BLUE}, {true, false, 100, 2, RED},
+               {true, true, 4, 1, RED},     {true, true, 4, 2, BLUE},     {true, true, 4, 3, BLUE}};
+  for (const Case& c : cases) {
+    DrawClear(0);
+    ClearParticles(ps);
+    const int32_t t = CreateParticleType();
+    SetParticleTypeSprite(t, two, c.animate, c.stretch, false);
+    SetParticleTypeLife(t, c.life, c.life);
+    CreateParticles(ps, t, 1, 10, 10);
+    for (int32_t i = 0; i < c.updates; ++i) UpdateParticleSystem(ps);
+    DrawParticleSystem(ps);
+    EXPECT_EQ(Px(12, 12), c.colour) << c.animate << c.stretch << " " << c.life << " " << c.updates;
+  }
+}
+
 }  // namespace
