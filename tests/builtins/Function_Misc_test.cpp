@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <filesystem>
+#include <fstream>
 #include <cmath>
 
 #include "platform/os/LocalTime.h"
@@ -433,6 +435,80 @@ TEST_F(ProgramTest, ApplicationTitleOnlyFromAString) {
 
 TEST_F(ProgramTest, WindowHandleWithoutAGameWindowIsZero) {
   EXPECT_EQ(Real("window_handle", {}), 0);
+}
+
+TEST_F(ProgramTest, ClipboardTextGoesAndComesBack) {
+  Call("clipboard_set_text", {S("from the game\r\nline 2")});
+  EXPECT_EQ(Real("clipboard_has_text", {}), 1);
+  EXPECT_EQ(Text("clipboard_get_text", {}), "from the game\r\nline 2");
+  Call("clipboard_set_text", {S("")});
+  EXPECT_EQ(Real("clipboard_has_text", {}), 0);
+  EXPECT_EQ(Text("clipboard_get_text", {}), "");
+}
+
+class ExecuteTest : public VariablesByNameTest {
+ protected:
+  void SetUp() override {
+    VariablesByNameTest::SetUp();
+    char pattern[] = "/tmp/qv_test_exec_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    folder_ = pattern;
+  }
+  void TearDown() override {
+    std::filesystem::remove_all(folder_);
+    VariablesByNameTest::TearDown();
+  }
+  std::string Write(const std::string& name, const std::string& text) {
+    const std::string path = folder_ + "/" + name;
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+  }
+  CallOutcome Execute(const char* builtin, std::vector<RValue> args) {
+    CallOutcome outcome;
+    int32_t id = -1;
+    EXPECT_TRUE(FindFunctionId(builtin, id));
+    std::array<RValue, BUILTIN_ARG_SLOTS> slots{};
+    for (size_t i = 0; i < args.size(); ++i) slots[i] = args[i];
+    ErrorOccurred = false;
+    ErrorLast.clear();
+    BuiltinFunctions()[static_cast<size_t>(id)].handler(&self_, &self_, static_cast<int32_t>(args.size()),
+                                                       slots.data(), outcome.value);
+    if (ErrorOccurred) outcome.error = ErrorLast;
+    return outcome;
+  }
+  std::string folder_;
+};
+
+TEST_F(ExecuteTest, FilesOfEveryLineEndRunAsLinesEndedByCarriageReturns) {
+  // LF, CR LF and a lone CR all end lines; a last line without its end still counts.
+  const std::string path = Write("code.txt", "var a;\na = argument0;\r\na += 1;\rreturn a * argument1");
+  const CallOutcome out = Execute("execute_file", {S(path), R(4), R(10)});
+  EXPECT_EQ(out.error, "");
+  EXPECT_EQ(out.value.real, 50);
+  // The line numbers of an error count those lines.
+  const std::string bad = Write("bad.txt", "a = 1;\nb = = 2;\n");
+  const CallOutcome failed = Execute("execute_file", {S(bad)});
+  EXPECT_EQ(failed.error,
+            "COMPILATION ERROR in file to be executed\rError in code at line 2:\r   b = = 2;\r      ^\rat position 5: "
+            "Unexpected symbol in expression.");
+  EXPECT_EQ(Execute("execute_file", {S(folder_ + "/missing.txt")}).error.substr(0, 8), "ERROR in");
+  EXPECT_EQ(Execute("execute_file", {}).error, "");
+}
+
+TEST_F(ExecuteTest, ArgumentsBeyondTheGivenAreZeroAndTheCallersComeBack) {
+  ArgumentValues[0] = R(100);
+  ArgumentValues[5] = S("kept");
+  const CallOutcome out =
+      Execute("execute_string", {S("return string(argument0) + string(argument1) + string(argument5)"), S("a"), R(2)});
+  EXPECT_EQ(out.value.str, "a20");
+  EXPECT_EQ(ArgumentValues[0].real, 100);
+  EXPECT_EQ(ArgumentValues[5].str, "kept");
+  // Fifteen arguments reach argument0 .. argument14.
+  std::vector<RValue> args = {S("return argument14")};
+  for (int i = 0; i < 15; ++i) args.push_back(R(i + 1));
+  EXPECT_EQ(Execute("execute_string", args).value.real, 15);
+  ArgumentValues[0] = R(0);
+  ArgumentValues[5] = R(0);
 }
 
 }  // namespace
