@@ -1,0 +1,172 @@
+// Motion and path actions: speeds, directions, gravity and friction, jumps, snapping and
+// wrapping, contact, bouncing and paths. Relative (ArgumentRelative) adds to the current
+// values where the action says so.
+#include <cmath>
+#include <string>
+
+#include "runner/builtins/Action_Handlers.h"
+#include "runner/core/Instance_Class.h"
+#include "runner/core/Room_Class.h"
+#include "runner/core/Room_Main.h"
+#include "runner/core/Run_Command.h"
+#include "runner/core/Run_Global.h"
+#include "runner/core/Sprite_Main.h"
+#include "runner/core/Support_Random.h"
+#include "runner/script/Code_Error.h"
+
+namespace qv::actions {
+
+using namespace builtin_args;
+
+namespace {
+
+// The keypad layout of action_move's nine choices, the lowest row first; 5 stops.
+constexpr double MOVE_DIRECTIONS[9] = {225, 270, 315, 180, 0, 0, 135, 90, 45};
+constexpr int32_t MOVE_STOP = 4;
+
+}  // namespace
+
+QV_BUILTIN(action_move) {
+  if (!self) return;
+  const std::string& choice = args[0].str;
+  if (choice.size() != 9) {
+    ShowRuntimeError("Wrong argument to action_move().", false);
+    return;
+  }
+  if (choice.find('1') == std::string::npos) return;
+  self->SetSpeed(ArgumentRelative ? self->speed + Num(args, 1) : Num(args, 1));
+  int32_t p = 0;
+  do {
+    p = static_cast<int32_t>(RandomInteger(9));
+  } while (choice[static_cast<size_t>(p)] != '1');
+  self->SetDirection(MOVE_DIRECTIONS[p]);
+  if (p == MOVE_STOP) self->SetSpeed(0);
+}
+
+QV_BUILTIN(action_set_motion) {
+  if (!self) return;
+  if (ArgumentRelative) {
+    self->AddMotion(Num(args, 0), Num(args, 1));
+  } else {
+    self->SetDirection(Num(args, 0));
+    self->SetSpeed(Num(args, 1));
+  }
+}
+
+QV_BUILTIN(action_set_hspeed) {
+  if (self) self->SetHSpeed(ArgumentRelative ? self->hspeed + Num(args, 0) : Num(args, 0));
+}
+
+QV_BUILTIN(action_set_vspeed) {
+  if (self) self->SetVSpeed(ArgumentRelative ? self->vspeed + Num(args, 0) : Num(args, 0));
+}
+
+// The direction is not brought into 0..360.
+QV_BUILTIN(action_set_gravity) {
+  if (!self) return;
+  if (ArgumentRelative) {
+    self->gravity_direction += Num(args, 0);
+    self->gravity += Num(args, 1);
+  } else {
+    self->gravity_direction = Num(args, 0);
+    self->gravity = Num(args, 1);
+  }
+}
+
+QV_BUILTIN(action_set_friction) {
+  if (self) self->friction = ArgumentRelative ? self->friction + Num(args, 0) : Num(args, 0);
+}
+
+QV_BUILTIN(action_move_point) {
+  if (!self) return;
+  double x = Num(args, 0), y = Num(args, 1);
+  if (ArgumentRelative) {
+    x += self->x;
+    y += self->y;
+  }
+  MoveTowardsPoint(self, x, y, Num(args, 2));
+}
+
+QV_BUILTIN(action_move_to) {
+  if (!self) return;
+  if (ArgumentRelative) self->SetPosition(self->x + Num(args, 0), self->y + Num(args, 1));
+  else self->SetPosition(Num(args, 0), Num(args, 1));
+}
+
+QV_BUILTIN(action_move_start) {
+  if (self) self->SetPosition(self->xstart, self->ystart);
+}
+
+// Up to 100 random places (snapped down to the grid when a snap is given) are tried, x
+// drawn before y; the first free one is taken. With a sprite or mask the span keeps the
+// bounding box inside the room.
+QV_BUILTIN(action_move_random) {
+  CRoom* room = CurrentRoom.get();
+  if (!self || !room) return;
+  double xmin = 0, xmax = room->room_width, ymin = 0, ymax = room->room_height;
+  if (SpriteExists(self->sprite_index) || SpriteExists(self->mask_index)) {
+    self->ComputeBoundingBox();
+    xmin = RoundToInt(self->x - self->bbox_left);
+    xmax = RoundToInt(room->room_width + self->x - self->bbox_right);
+    ymin = RoundToInt(self->y - self->bbox_top);
+    ymax = RoundToInt(room->room_height + self->y - self->bbox_bottom);
+  }
+  const int32_t hs = Int(args, 0), vs = Int(args, 1);
+  // A span that is negative (a box larger than the room) draws as an empty one.
+  auto draw = [](double span) { return span > 0 ? static_cast<double>(RandomInteger(static_cast<uint32_t>(span))) : 0.0; };
+  for (int32_t attempt = 0; attempt < 100; ++attempt) {
+    double x = xmin + draw(xmax - xmin);
+    if (hs > 0) x = std::floor(x / hs) * hs;
+    double y = ymin + draw(ymax - ymin);
+    if (vs > 0) y = std::floor(y / vs) * vs;
+    if (IsPlaceFree(self, x, y)) {
+      self->SetPosition(x, y);
+      return;
+    }
+  }
+}
+
+QV_BUILTIN(action_snap) {
+  if (self) MoveSnap(self, Num(args, 0), Num(args, 1));
+}
+
+QV_BUILTIN(action_wrap) {
+  if (!self) return;
+  const int32_t selector = Int(args, 0);
+  MoveWrap(self, selector == 0 || selector == 2, selector == 1 || selector == 2);
+}
+
+QV_BUILTIN(action_reverse_xdir) {
+  if (self) self->SetHSpeed(-self->hspeed);
+}
+
+QV_BUILTIN(action_reverse_ydir) {
+  if (self) self->SetVSpeed(-self->vspeed);
+}
+
+QV_BUILTIN(action_move_contact) {
+  if (self) MoveContact(self, Flag(args, 2), Num(args, 0), Num(args, 1));
+}
+
+// Against all instances only for exactly 1.
+QV_BUILTIN(action_bounce) {
+  if (self) MoveBounce(self, Flag(args, 0), args[1].real == 1);
+}
+
+QV_BUILTIN(action_path) {
+  if (self) self->StartPath(Int(args, 0), !Flag(args, 3), Num(args, 1), 1, 0, Int(args, 2));
+}
+
+QV_BUILTIN(action_path_end) {
+  if (self) self->StartPath(-1, false, 0, 1, 0, 0);
+}
+
+QV_BUILTIN(action_path_position) {
+  if (self) self->SetPathPosition(ArgumentRelative ? self->path_position + Num(args, 0) : Num(args, 0));
+}
+
+QV_BUILTIN(action_path_speed) {
+  if (self) self->SetPathSpeed(ArgumentRelative ? self->path_speed + Num(args, 0) : Num(args, 0));
+}
+
+}  // namespace qv::actions
