@@ -47,7 +47,7 @@ LAYERS = [
     # Drawing rooms and text, sound, the runner's windows, multiplayer, and the engine's
     # commands that the built-ins bind (rooms, instances, saved games).
     ("engine", [r"runner/render/", r"runner/sound/", r"runner/windows/", r"runner/multiplayer/",
-                r"runner/core/Run_Command$"]),
+                r"runner/core/(Run_Command|Motion_Potential)$"]),
     ("builtins", [r"runner/builtins/"]),
     ("game", [r"runner/game/", r"runner/main$"]),
 ]

@@ -9,7 +9,10 @@
 #include <cstdint>
 
 #include "runner/core/Instance_Class.h"
+#include "runner/core/Motion_Grid.h"
+#include "runner/core/Motion_Potential.h"
 #include "runner/core/Object_Class.h"
+#include "runner/core/Path_Main.h"
 #include "runner/core/Room_Class.h"
 #include "runner/core/Room_Main.h"
 #include "runner/core/Run_Command.h"
@@ -17,7 +20,9 @@
 #include "runner/core/Support_Number.h"
 #include "runner/core/Support_Random.h"
 #include "runner/core/Support_Various.h"
+#include "runner/render/Graphics_Draw.h"
 #include "runner/render/Graphics_Transition.h"
+#include "runner/script/Code_Error.h"
 #include "runner/script/Code_Function.h"
 
 namespace qv {
@@ -277,6 +282,153 @@ void path_end(CInstance* self, CInstance*, int32_t, const RValue*, RValue&) {
   if (self) self->StartPath(-1, false, 0.0, 1.0, 0.0, 0);
 }
 
+// ---- Motion planning
+// The path forms report a path that does not exist and plan nothing; the grid
+// built-ins ignore an id that names no grid.
+
+CPath* PlannedPathOrReport(const RValue* args) {
+  CPath* path = GetPath(ArgInt(args, 0));
+  if (!path) ShowRuntimeError("Trying to assign to a non-existing path.", false);
+  return path;
+}
+
+void mp_linear_step(CInstance* self, CInstance*, int32_t, const RValue* args, RValue& result) {
+  result.SetReal(StepLinear(self, DESIGNATOR_ALL, ArgFlag(args, 3), args[0].real, args[1].real, args[2].real) ? 1 : 0);
+}
+
+void mp_linear_step_object(CInstance* self, CInstance*, int32_t, const RValue* args, RValue& result) {
+  result.SetReal(StepLinear(self, ArgInt(args, 3), true, args[0].real, args[1].real, args[2].real) ? 1 : 0);
+}
+
+void mp_linear_path(CInstance* self, CInstance*, int32_t, const RValue* args, RValue& result) {
+  CPath* path = PlannedPathOrReport(args);
+  if (!path) return;
+  result.SetReal(
+      ComputeLinearPath(self, path, DESIGNATOR_ALL, ArgFlag(args, 4), args[1].real, args[2].real, args[3].real) ? 1 : 0);
+}
+
+void mp_linear_path_object(CInstance* self, CInstance*, int32_t, const RValue* args, RValue& result) {
+  CPath* path = PlannedPathOrReport(args);
+  if (!path) return;
+  result.SetReal(
+      ComputeLinearPath(self, path, ArgInt(args, 4), true, args[1].real, args[2].real, args[3].real) ? 1 : 0);
+}
+
+void mp_potential_settings(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  SetPotentialSettings(args[0].real, args[1].real, args[2].real, ArgFlag(args, 3));
+}
+
+void mp_potential_step(CInstance* self, CInstance*, int32_t, const RValue* args, RValue& result) {
+  result.SetReal(StepPotential(self, DESIGNATOR_ALL, ArgFlag(args, 3), args[0].real, args[1].real, args[2].real) ? 1 : 0);
+}
+
+void mp_potential_step_object(CInstance* self, CInstance*, int32_t, const RValue* args, RValue& result) {
+  result.SetReal(StepPotential(self, ArgInt(args, 3), true, args[0].real, args[1].real, args[2].real) ? 1 : 0);
+}
+
+void mp_potential_path(CInstance* self, CInstance*, int32_t, const RValue* args, RValue& result) {
+  CPath* path = PlannedPathOrReport(args);
+  if (!path) return;
+  result.SetReal(ComputePotentialPath(self, path, DESIGNATOR_ALL, ArgFlag(args, 5), args[1].real, args[2].real,
+                                      args[3].real, args[4].real)
+                     ? 1
+                     : 0);
+}
+
+void mp_potential_path_object(CInstance* self, CInstance*, int32_t, const RValue* args, RValue& result) {
+  CPath* path = PlannedPathOrReport(args);
+  if (!path) return;
+  result.SetReal(ComputePotentialPath(self, path, ArgInt(args, 5), true, args[1].real, args[2].real, args[3].real,
+                                      args[4].real)
+                     ? 1
+                     : 0);
+}
+
+// Every argument of the grid built-ins is rounded, coordinates too.
+void mp_grid_create(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  result.SetReal(
+      CreateMpGrid(ArgInt(args, 0), ArgInt(args, 1), ArgInt(args, 2), ArgInt(args, 3), ArgInt(args, 4), ArgInt(args, 5)));
+}
+
+void mp_grid_destroy(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) { DestroyMpGrid(ArgInt(args, 0)); }
+
+template <typename Change>
+void ChangeGrid(const RValue* args, Change change) {
+  if (CGrid* grid = GetMpGrid(ArgInt(args, 0))) change(*grid);
+}
+
+void mp_grid_clear_all(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  ChangeGrid(args, [](CGrid& g) { g.ClearAll(); });
+}
+
+void mp_grid_clear_cell(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  ChangeGrid(args, [args](CGrid& g) { g.ClearCell(ArgInt(args, 1), ArgInt(args, 2)); });
+}
+
+void mp_grid_clear_rectangle(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  ChangeGrid(args, [args](CGrid& g) { g.ClearRectangle(ArgInt(args, 1), ArgInt(args, 2), ArgInt(args, 3), ArgInt(args, 4)); });
+}
+
+void mp_grid_add_cell(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  ChangeGrid(args, [args](CGrid& g) { g.AddCell(ArgInt(args, 1), ArgInt(args, 2)); });
+}
+
+void mp_grid_add_rectangle(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  ChangeGrid(args, [args](CGrid& g) { g.AddRectangle(ArgInt(args, 1), ArgInt(args, 2), ArgInt(args, 3), ArgInt(args, 4)); });
+}
+
+// Self, other, every active instance, the first active instance of an id, or the
+// instances of an object's list; destroyed ones are not skipped.
+void mp_grid_add_instances(CInstance* self, CInstance* other, int32_t, const RValue* args, RValue&) {
+  CGrid* grid = GetMpGrid(ArgInt(args, 0));
+  if (!grid) return;
+  const int32_t designator = ArgInt(args, 1);
+  const bool precise = ArgFlag(args, 2);
+  CRoom* room = RunningRoom();
+  if (designator == -1) {
+    grid->AddInstance(self, precise);
+  } else if (designator == -2) {
+    grid->AddInstance(other, precise);
+  } else if (!room) {
+    return;
+  } else if (designator == DESIGNATOR_ALL || designator >= FIRST_INSTANCE_ID) {
+    for (int32_t i = 0; i < room->GetInstanceCount(); ++i) {
+      CInstance* instance = room->GetInstance(i);
+      if (!instance || (designator != DESIGNATOR_ALL && instance->id != designator)) continue;
+      grid->AddInstance(instance, precise);
+      if (designator != DESIGNATOR_ALL) break;
+    }
+  } else {
+    for (int32_t j = 0; j < room->GetObjectInstanceCount(designator); ++j)
+      grid->AddInstance(room->GetObjectInstance(designator, j), precise);
+  }
+}
+
+void mp_grid_path(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  CPath* path = GetPath(ArgInt(args, 1));
+  if (!path) {
+    ShowRuntimeError("Trying to assign to a non-existing path.", false);
+    return;
+  }
+  CGrid* grid = GetMpGrid(ArgInt(args, 0));
+  if (!grid) return;
+  result.SetReal(
+      grid->FindPath(path, ArgInt(args, 2), ArgInt(args, 3), ArgInt(args, 4), ArgInt(args, 5), ArgFlag(args, 6)) ? 1 : 0);
+}
+
+// The cells as filled rectangles in the drawing alpha.
+class CRectangleGridPen : public CGridPen {
+ public:
+  void FillRectangle(double x1, double y1, double x2, double y2, int32_t colour) override {
+    DrawRectangleColor(x1, y1, x2, y2, colour, colour, colour, colour, false);
+  }
+};
+
+void mp_grid_draw(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  CRectangleGridPen pen;
+  if (const CGrid* grid = GetMpGrid(ArgInt(args, 0))) grid->Draw(pen);
+}
+
 // ---- Collisions, instances and positions
 // Object arguments are rounded; a value that names nothing is simply an empty set.
 
@@ -526,25 +678,25 @@ constexpr BuiltinTableEntry kGameFunctions[] = {
     {"path_end", path_end, 0},
 
     // Motion planning
-    {"mp_linear_step", NotAvailable<"mp_linear_step">, 4},
-    {"mp_linear_path", NotAvailable<"mp_linear_path">, 5},
-    {"mp_linear_step_object", NotAvailable<"mp_linear_step_object">, 4},
-    {"mp_linear_path_object", NotAvailable<"mp_linear_path_object">, 5},
-    {"mp_potential_settings", NotAvailable<"mp_potential_settings">, 4},
-    {"mp_potential_step", NotAvailable<"mp_potential_step">, 4},
-    {"mp_potential_path", NotAvailable<"mp_potential_path">, 6},
-    {"mp_potential_step_object", NotAvailable<"mp_potential_step_object">, 4},
-    {"mp_potential_path_object", NotAvailable<"mp_potential_path_object">, 6},
-    {"mp_grid_create", NotAvailable<"mp_grid_create">, 6},
-    {"mp_grid_destroy", NotAvailable<"mp_grid_destroy">, 1},
-    {"mp_grid_clear_all", NotAvailable<"mp_grid_clear_all">, 1},
-    {"mp_grid_clear_cell", NotAvailable<"mp_grid_clear_cell">, 3},
-    {"mp_grid_clear_rectangle", NotAvailable<"mp_grid_clear_rectangle">, 5},
-    {"mp_grid_add_cell", NotAvailable<"mp_grid_add_cell">, 3},
-    {"mp_grid_add_rectangle", NotAvailable<"mp_grid_add_rectangle">, 5},
-    {"mp_grid_add_instances", NotAvailable<"mp_grid_add_instances">, 3},
-    {"mp_grid_path", NotAvailable<"mp_grid_path">, 7},
-    {"mp_grid_draw", NotAvailable<"mp_grid_draw">, 1},
+    {"mp_linear_step", mp_linear_step, 4},
+    {"mp_linear_path", mp_linear_path, 5},
+    {"mp_linear_step_object", mp_linear_step_object, 4},
+    {"mp_linear_path_object", mp_linear_path_object, 5},
+    {"mp_potential_settings", mp_potential_settings, 4},
+    {"mp_potential_step", mp_potential_step, 4},
+    {"mp_potential_path", mp_potential_path, 6},
+    {"mp_potential_step_object", mp_potential_step_object, 4},
+    {"mp_potential_path_object", mp_potential_path_object, 6},
+    {"mp_grid_create", mp_grid_create, 6},
+    {"mp_grid_destroy", mp_grid_destroy, 1},
+    {"mp_grid_clear_all", mp_grid_clear_all, 1},
+    {"mp_grid_clear_cell", mp_grid_clear_cell, 3},
+    {"mp_grid_clear_rectangle", mp_grid_clear_rectangle, 5},
+    {"mp_grid_add_cell", mp_grid_add_cell, 3},
+    {"mp_grid_add_rectangle", mp_grid_add_rectangle, 5},
+    {"mp_grid_add_instances", mp_grid_add_instances, 3},
+    {"mp_grid_path", mp_grid_path, 7},
+    {"mp_grid_draw", mp_grid_draw, 1},
 
     // Collisions, instances and positions
     {"collision_point", collision_point, 5},

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 #include "runner/core/Resource_Section.h"
 #include "runner/core/Support_Number.h"
@@ -100,6 +101,13 @@ void CPath::ClearPoints() {
   points_.clear();
   computed_.clear();
   length_ = 0.0;
+}
+
+void CPath::SetStraightOpen(std::vector<RPathPoint> points) {
+  kind_ = PATH_STRAIGHT;
+  closed_ = false;
+  points_ = std::move(points);
+  Compute();
 }
 
 void CPath::Assign(const CPath& other) {

@@ -78,6 +78,10 @@ class CPath : public CInstancePath {
   void DeletePoint(int32_t index);
   // No control and no computed points; the length is 0.
   void ClearPoints();
+  // Straight and open, with these control points: what clearing the points, setting
+  // the kind and the flag and adding the points one by one gives, computed once (the
+  // planners build their routes point by point).
+  void SetStraightOpen(std::vector<RPathPoint> points);
 
   // Kind, closed flag, precision and control points of the other path.
   void Assign(const CPath& other);
