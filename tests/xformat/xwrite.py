@@ -198,6 +198,19 @@ def write_background(out, bg):
     write_image(out, bg['image'])
 
 
+def write_path(out, p):
+    out.int(530)
+    out.int(p.get('kind', 0))
+    out.bool(p.get('closed', True))
+    out.int(p.get('precision', 4))
+    points = p.get('points', [])  # (x, y, speed)
+    out.int(len(points))
+    for x, y, speed in points:
+        out.real(x)
+        out.real(y)
+        out.real(speed)
+
+
 def write_script(out, sc):
     out.int(800)
     out.string(sc['source'])
@@ -517,7 +530,7 @@ def body(g):
     # 5 .. 11
     write_list(out, 800, g.get('sprites', []), write_sprite)
     write_list(out, 800, g.get('backgrounds', []), write_background)
-    write_list(out, 800, [], None)  # paths
+    write_list(out, 800, g.get('paths', []), write_path)
     write_list(out, 800, g.get('scripts', []), write_script)
     write_list(out, 800, g.get('fonts', []), write_font)
     write_list(out, 800, g.get('timelines', []), write_timeline)
