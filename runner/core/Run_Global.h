@@ -18,39 +18,80 @@ enum : int32_t {
   ROOM_REQUEST_FATAL = -400,
 };
 
-extern bool GameRunning;
-extern bool GamePaused;
-extern int32_t RoomRequest;
-extern int32_t CurrentRoomIndex;
-extern int32_t TransitionKind;
+// The state, one object with each field under its own name: what the game starts with,
+// and what Reset gives back (a new game, a test).
+struct RGameState {
+  bool GameRunning = false;
+  bool GamePaused = false;
+  int32_t RoomRequest = ROOM_REQUEST_NONE;
+  int32_t CurrentRoomIndex = 0;
+  int32_t TransitionKind = 0;
 
-extern int32_t Score;
-extern bool ShowScore;
-extern bool ShowScoreSet;
-extern std::string CaptionScore;
-extern int32_t Lives;
-extern bool ShowLives;
-extern std::string CaptionLives;
-extern double Health;
-extern bool ShowHealth;
-extern std::string CaptionHealth;
-extern int32_t CurrentView;
-extern int32_t CursorSprite;
-extern int32_t StepCounter;
-extern bool AutomaticDraw;
-extern int32_t LastInstanceId;
-extern int32_t LastTileId;
-extern int32_t GameId;
-extern std::array<uint8_t, 16> GameGuid;
-extern std::string PendingLoadFile;
-extern bool DebugMode;
-extern int32_t FramesPerSecond;
+  int32_t Score = 0;
+  bool ShowScore = true;
+  bool ShowScoreSet = false;
+  std::string CaptionScore = "Score: ";
+  int32_t Lives = -1;
+  bool ShowLives = false;
+  std::string CaptionLives = "Lives: ";
+  double Health = 100;
+  bool ShowHealth = false;
+  std::string CaptionHealth = "Health: ";
+  int32_t CurrentView = 0;
+  int32_t CursorSprite = -1;
+  int32_t StepCounter = 0;
+  bool AutomaticDraw = true;
+  int32_t LastInstanceId = 0;
+  int32_t LastTileId = 0;
+  int32_t GameId = 0;
+  std::array<uint8_t, 16> GameGuid{};
+  std::string PendingLoadFile;
+  bool DebugMode = false;
+  int32_t FramesPerSecond = 0;
 
-// The event being performed; kept and restored around nested events.
-extern int32_t CurrentEventObject;
-extern int32_t CurrentEventType;
-extern int32_t CurrentEventNumber;
-extern int32_t CurrentEventAction;
-extern bool ArgumentRelative;
+  // The event being performed; kept and restored around nested events.
+  int32_t CurrentEventObject = 0;
+  int32_t CurrentEventType = 0;
+  int32_t CurrentEventNumber = 0;
+  int32_t CurrentEventAction = 0;
+  bool ArgumentRelative = false;
+
+  // Every field back to its value at program start.
+  void Reset() { *this = RGameState(); }
+};
+extern RGameState GameState;
+
+// The fields by their own names.
+inline bool& GameRunning = GameState.GameRunning;
+inline bool& GamePaused = GameState.GamePaused;
+inline int32_t& RoomRequest = GameState.RoomRequest;
+inline int32_t& CurrentRoomIndex = GameState.CurrentRoomIndex;
+inline int32_t& TransitionKind = GameState.TransitionKind;
+inline int32_t& Score = GameState.Score;
+inline bool& ShowScore = GameState.ShowScore;
+inline bool& ShowScoreSet = GameState.ShowScoreSet;
+inline std::string& CaptionScore = GameState.CaptionScore;
+inline int32_t& Lives = GameState.Lives;
+inline bool& ShowLives = GameState.ShowLives;
+inline std::string& CaptionLives = GameState.CaptionLives;
+inline double& Health = GameState.Health;
+inline bool& ShowHealth = GameState.ShowHealth;
+inline std::string& CaptionHealth = GameState.CaptionHealth;
+inline int32_t& CurrentView = GameState.CurrentView;
+inline int32_t& CursorSprite = GameState.CursorSprite;
+inline int32_t& StepCounter = GameState.StepCounter;
+inline bool& AutomaticDraw = GameState.AutomaticDraw;
+inline int32_t& LastInstanceId = GameState.LastInstanceId;
+inline int32_t& LastTileId = GameState.LastTileId;
+inline int32_t& GameId = GameState.GameId;
+inline std::array<uint8_t, 16>& GameGuid = GameState.GameGuid;
+inline std::string& PendingLoadFile = GameState.PendingLoadFile;
+inline bool& DebugMode = GameState.DebugMode;
+inline int32_t& FramesPerSecond = GameState.FramesPerSecond;
+inline int32_t& CurrentEventObject = GameState.CurrentEventObject;
+inline int32_t& CurrentEventType = GameState.CurrentEventType;
+inline int32_t& CurrentEventNumber = GameState.CurrentEventNumber;
+inline int32_t& CurrentEventAction = GameState.CurrentEventAction;
+inline bool& ArgumentRelative = GameState.ArgumentRelative;
 
 }  // namespace qv

@@ -10,8 +10,6 @@
 
 namespace qv {
 
-bool ErrorOccurred = false;
-std::string ErrorLast;
 bool ErrorLogFirst = true;
 bool GameAborting = false;
 
@@ -45,6 +43,29 @@ void WriteErrorLog(const std::string& message) {
 }
 
 }  // namespace
+
+CErrorCapture::CErrorCapture()
+    : channel_(ErrorChannel),
+      display_errors_(GameSettings.DisplayErrors),
+      write_error_log_(GameSettings.WriteErrorLog),
+      abort_on_all_errors_(GameSettings.AbortOnAllErrors),
+      game_aborting_(GameAborting),
+      room_request_(RoomRequest) {
+  ErrorChannel = RErrorChannel();
+  GameSettings.DisplayErrors = false;
+  GameSettings.WriteErrorLog = false;
+  GameSettings.AbortOnAllErrors = false;
+  GameAborting = false;
+}
+
+CErrorCapture::~CErrorCapture() {
+  ErrorChannel = channel_;
+  GameSettings.DisplayErrors = display_errors_;
+  GameSettings.WriteErrorLog = write_error_log_;
+  GameSettings.AbortOnAllErrors = abort_on_all_errors_;
+  GameAborting = game_aborting_;
+  RoomRequest = room_request_;
+}
 
 RErrorPlaceNames& ErrorPlaceNames() {
   static RErrorPlaceNames names;

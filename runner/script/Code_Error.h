@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/ui/ListWindow.h"
+#include "runner/script/Code_Main.h"
 
 namespace qv {
 
@@ -25,10 +26,29 @@ void ReportError(const std::string& message, bool fatal);
 // to abort (the Ignore button exists only when allowIgnore).
 bool ShowErrorWindow(const std::string& message, bool allowIgnore);
 
-extern bool ErrorOccurred;     // error_occurred
-extern std::string ErrorLast;  // error_last: the last reported message
 extern bool ErrorLogFirst;     // the next log write truncates the file
 extern bool GameAborting;      // a fatal report stopped the game; later reports are ignored
+
+// Catches the reports made while it lives, for code that runs game code only to see
+// what goes wrong in it: it starts with the error channel clear and the error settings
+// quiet (no window, no log, no abort on every error), and at its end gives back the
+// channel, those settings, GameAborting and RoomRequest (which a fatal report sets) as
+// it found them.
+class CErrorCapture {
+ public:
+  CErrorCapture();
+  ~CErrorCapture();
+  CErrorCapture(const CErrorCapture&) = delete;
+  CErrorCapture& operator=(const CErrorCapture&) = delete;
+
+ private:
+  RErrorChannel channel_;
+  bool display_errors_;
+  bool write_error_log_;
+  bool abort_on_all_errors_;
+  bool game_aborting_;
+  int32_t room_request_;
+};
 
 constexpr const char* ERROR_LOG_FILE = "game_errors.log";
 

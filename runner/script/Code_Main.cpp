@@ -10,8 +10,7 @@
 namespace qv {
 
 CArgumentValues ArgumentValues;
-std::string ErrorText;
-bool ErrorRecorded = false;
+RErrorChannel ErrorChannel;
 
 CArgumentFrame::CArgumentFrame(int32_t count, const RValue* args)
     : caller_(ArgumentValues.current_), caller_touched_(ArgumentValues.touched_) {

@@ -218,9 +218,22 @@ class CCode {
   RValue constant;  // the value of a CODE_CONSTANT object
 };
 
-// The error channel: the first error of the compilation or execution under way.
-extern std::string ErrorText;
-extern bool ErrorRecorded;
+// The error channel: the first error of the compilation or execution under way (its
+// text, and whether one is recorded), and the last error reported to the player (what
+// error_occurred and error_last read). One object, so that it is cleared, kept and
+// given back whole (CErrorCapture, Code_Error.h).
+struct RErrorChannel {
+  std::string ErrorText;
+  bool ErrorRecorded = false;
+  bool ErrorOccurred = false;  // error_occurred
+  std::string ErrorLast;       // error_last: the last reported message
+};
+extern RErrorChannel ErrorChannel;
+// The fields by their own names.
+inline std::string& ErrorText = ErrorChannel.ErrorText;
+inline bool& ErrorRecorded = ErrorChannel.ErrorRecorded;
+inline bool& ErrorOccurred = ErrorChannel.ErrorOccurred;
+inline std::string& ErrorLast = ErrorChannel.ErrorLast;
 
 // Records an error against code at a 1-based source position, composing the text with
 // the line, the line's text and a caret (programs) or the expression and the column.

@@ -28,21 +28,7 @@ struct CallOutcome {
 // Reports go nowhere but to error_last, and nothing aborts the test game.
 class BuiltinTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    RegisterAllBuiltinFunctions();
-    saved_ = {ScriptSettings().DisplayErrors, ScriptSettings().WriteErrorLog, ScriptSettings().AbortOnAllErrors};
-    ScriptSettings().DisplayErrors = false;
-    ScriptSettings().WriteErrorLog = false;
-    ScriptSettings().AbortOnAllErrors = false;
-    GameAborting = false;
-  }
-  void TearDown() override {
-    ScriptSettings().DisplayErrors = saved_[0];
-    ScriptSettings().WriteErrorLog = saved_[1];
-    ScriptSettings().AbortOnAllErrors = saved_[2];
-    GameAborting = false;
-    RoomRequest = ROOM_REQUEST_NONE;
-  }
+  void SetUp() override { RegisterAllBuiltinFunctions(); }
 
   // Calls name with the arguments; fails the test when the name is not registered with
   // a count that admits them.
@@ -97,7 +83,7 @@ class BuiltinTest : public ::testing::Test {
   }
 
  private:
-  std::array<bool, 3> saved_{};  // the error settings the fixture changes
+  CErrorCapture errors_;
 };
 
 }  // namespace qv::test

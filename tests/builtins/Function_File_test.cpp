@@ -92,15 +92,10 @@ TEST_F(SecureModeSetting, ValuesOfAnotherKindCountAsFalse) {
 
 class RefusalRule : public ::testing::Test {
  protected:
+  qv::CErrorCapture errors_;  // reports are kept, not shown, and undone after the test
   void SetUp() override {
-    qv::ScriptSettings().DisplayErrors = false;
-    qv::GameAborting = false;
-    qv::ErrorLast.clear();
   }
-  void TearDown() override {
-    qv::SecureMode = false;
-    qv::ScriptSettings().DisplayErrors = true;
-  }
+  void TearDown() override { qv::SecureMode = false; }
   // The message that reached the error channel, without the place in front of it.
   std::string Reported() {
     const size_t cut = qv::ErrorLast.rfind("\r\n");

@@ -137,8 +137,7 @@ TEST_F(Registration, ObsoleteActionsShareOneHandlerThatDoesNothing) {
   const char* obsolete[] = {"action_path_old", "action_draw_font", "action_draw_font_old",
                             "action_fill_color", "action_line_color", "action_highscore"};
   const BuiltinHandler shared = At(0).handler;
-  ScriptSettings().DisplayErrors = false;
-  GameAborting = false;
+  CErrorCapture errors;
   for (const char* name : obsolete) {
     int32_t id = -1;
     ASSERT_TRUE(FindFunctionId(name, id));
@@ -154,8 +153,7 @@ TEST_F(Registration, ObsoleteActionsShareOneHandlerThatDoesNothing) {
 }
 
 TEST_F(Registration, EveryPlaceholderNamesItsOwnBuiltin) {
-  ScriptSettings().DisplayErrors = false;
-  GameAborting = false;
+  CErrorCapture errors;
   int32_t placeholders = 0;
   for (const RBuiltinFunction& f : BuiltinFunctions()) {
     const char* name = PlaceholderName(RoutineAddress(f.handler));
@@ -218,9 +216,7 @@ TEST_F(Registration, UnbuiltCallReportsAndTheCodeGoesOn) {
     }
   }
   if (unbuilt.empty()) GTEST_SKIP() << "every built-in of no arguments is built";
-  ScriptSettings().DisplayErrors = false;
-  GameAborting = false;
-  ErrorRecorded = false;
+  CErrorCapture errors;
   std::unique_ptr<CCode> code = CCode::Create("a = " + unbuilt + "(); return 7", false);
   ASSERT_TRUE(code->Compile()) << ErrorText;
   CInstance self(100001, 0, 0, 0);

@@ -287,8 +287,7 @@ TEST_F(BuiltinVariableTable, GlobalConversions) {
 // The room variables address the running room, its layers and its views; with no room
 // they read 0 and writes change nothing.
 TEST_F(BuiltinVariableTable, RoomLayersAndViews) {
-  ScriptSettings().DisplayErrors = false;
-  GameAborting = false;
+  CErrorCapture errors;
   CurrentRoom.reset();
   EXPECT_EQ(Read(nullptr, "room_width").real, 0.0);
   EXPECT_EQ(Read(nullptr, "room_caption").str, "");
@@ -407,10 +406,9 @@ TEST_F(BuiltinVariableTable, RoomLayersAndViews) {
 // room asks for a room change between steps; transition_steps keeps at least 1; the
 // input setters ignore values outside their ranges.
 TEST_F(BuiltinVariableTable, RoomChangeTransitionAndInput) {
-  ScriptSettings().DisplayErrors = false;
+  CErrorCapture errors;
   ClearRooms();
   for (int i = 0; i < 4; ++i) AddRoom();
-  GameAborting = false;
   RoomRequest = ROOM_REQUEST_NONE;
   CurrentRoomIndex = 1;
   TransitionKind = 7;

@@ -70,6 +70,7 @@ std::string ReadAll(const std::string& path) {
 // recorded instead of shown.
 class IncludedFiles : public ::testing::Test {
  protected:
+  qv::CErrorCapture errors_;  // reports are kept, not shown, and undone after the test
   void SetUp() override {
     char pattern[] = "/tmp/qv_test_incl_XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
@@ -80,16 +81,12 @@ class IncludedFiles : public ::testing::Test {
     fs::current_path(root_ + "/work");
     qv::TempDirectory.clear();
     ASSERT_TRUE(qv::CreateTempDirectory(root_ + "/base"));
-    qv::ScriptSettings().DisplayErrors = false;
-    qv::GameAborting = false;
-    qv::ErrorLast.clear();
     qv::SecureMode = false;
   }
   void TearDown() override {
     qv::ClearDataFiles();
     qv::SecureMode = false;
     qv::DeleteTempDirectory();
-    qv::ScriptSettings().DisplayErrors = true;
     fs::current_path(old_cwd_);
     fs::remove_all(root_);
   }

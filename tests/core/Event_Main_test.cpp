@@ -89,6 +89,7 @@ std::unique_ptr<CAction> AppliesTo(std::unique_ptr<CAction> a, int32_t target) {
 
 class EventTest : public ::testing::Test {
  protected:
+  CErrorCapture errors_;  // reports are kept, not shown, and undone after the test
   void SetUp() override {
     EnsureBuiltin("trace", Trace, -1);
     EnsureBuiltin("who", TraceWho, 0);
@@ -102,15 +103,8 @@ class EventTest : public ::testing::Test {
     EnsureBuiltin("script_arguments", ScriptArguments, 0);
     ClearObjects();
     Log.clear();
-    RoomRequest = ROOM_REQUEST_NONE;
-    GameAborting = false;
-    ScriptSettings().DisplayErrors = false;
   }
-  void TearDown() override {
-    ClearObjects();
-    RoomRequest = ROOM_REQUEST_NONE;
-    GameAborting = false;
-  }
+  void TearDown() override { ClearObjects(); }
   int32_t Object(int32_t parent = -1) {
     const int32_t o = AddObjectResource();
     GetObjectResource(o)->parent_index = parent;

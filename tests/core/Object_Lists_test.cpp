@@ -72,6 +72,7 @@ class OneSprite : public CInstanceResources {
 
 class ObjectListsTest : public ::testing::Test {
  protected:
+  CErrorCapture errors_;  // reports are kept, not shown, and undone after the test
   void SetUp() override {
     EnsureBuiltin("ol_log", LogHandler, -1);
     EnsureBuiltin("ol_request_end", RequestEnd, 0);
@@ -79,9 +80,6 @@ class ObjectListsTest : public ::testing::Test {
     ClearTimeLines();
     ClearTriggers();
     Log.clear();
-    RoomRequest = ROOM_REQUEST_NONE;
-    GameAborting = false;
-    ScriptSettings().DisplayErrors = false;
     LastInstanceId = 0;
     SetInstanceResources(&resources);
     CurrentRoom = std::make_unique<CRoom>();
@@ -98,8 +96,6 @@ class ObjectListsTest : public ::testing::Test {
     ClearTriggers();
     FreeObjectLists();
     ClearInput();
-    RoomRequest = ROOM_REQUEST_NONE;
-    GameAborting = false;
   }
   // An object (with the box sprite when sprite is set).
   int32_t Object(int32_t parent = -1, bool sprite = false) {

@@ -48,19 +48,13 @@ CStream Section(const std::vector<std::vector<uint8_t>>& slots, int32_t version 
 
 class TimeLineList : public ::testing::Test {
  protected:
+  CErrorCapture errors_;  // reports are kept, not shown, and undone after the test
   void SetUp() override {
     EnsureBuiltin("trace_moment", TraceMoment, -1);
     ClearTimeLines();
     Log.clear();
-    GameAborting = false;
-    RoomRequest = ROOM_REQUEST_NONE;
-    ScriptSettings().DisplayErrors = false;
   }
-  void TearDown() override {
-    ClearTimeLines();
-    GameAborting = false;
-    RoomRequest = ROOM_REQUEST_NONE;
-  }
+  void TearDown() override { ClearTimeLines(); }
 };
 
 TEST_F(TimeLineList, LoadsSlotsNamesAndMoments) {

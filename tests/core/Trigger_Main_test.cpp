@@ -44,17 +44,9 @@ CStream Section(const std::vector<RRecord>& records, int32_t version = 800) {
 
 class TriggerList : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ClearTriggers();
-    GameAborting = false;
-    RoomRequest = ROOM_REQUEST_NONE;
-    ScriptSettings().DisplayErrors = false;
-  }
-  void TearDown() override {
-    ClearTriggers();
-    GameAborting = false;
-    RoomRequest = ROOM_REQUEST_NONE;
-  }
+  CErrorCapture errors_;  // reports are kept, not shown, and undone after the test
+  void SetUp() override { ClearTriggers(); }
+  void TearDown() override { ClearTriggers(); }
 };
 
 TEST_F(TriggerList, RecordsReadInTheirOrder) {

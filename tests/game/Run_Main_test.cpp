@@ -50,6 +50,7 @@ void Request(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
 // Rooms, objects and events built in memory; the running room is the real one.
 class RunTest : public ::testing::Test {
  protected:
+  CErrorCapture errors_;  // reports are kept, not shown, and undone after the test
   void SetUp() override {
     EnsureBuiltin("log_text", LogText, -1);
     EnsureBuiltin("log_event", LogEvent, 1);
@@ -63,13 +64,9 @@ class RunTest : public ::testing::Test {
     RoomOrder.clear();
     RoomOrderCount = 0;
     Log.clear();
-    RoomRequest = ROOM_REQUEST_NONE;
-    GameAborting = false;
-    GameRunning = false;
-    GamePaused = false;
+    GameState.Reset();
     AutomaticDraw = false;  // no display in unit tests
     LastInstanceId = 100000;
-    ScriptSettings().DisplayErrors = false;
     setenv("QV_NO_FRAME_WAIT", "1", 1);
   }
   void TearDown() override {
@@ -78,10 +75,7 @@ class RunTest : public ::testing::Test {
     ClearObjects();
     RoomOrder.clear();
     RoomOrderCount = 0;
-    RoomRequest = ROOM_REQUEST_NONE;
-    GameAborting = false;
-    GameRunning = false;
-    AutomaticDraw = true;
+    GameState.Reset();
     SetInstanceWorld(nullptr);
     unsetenv("QV_NO_FRAME_WAIT");
   }

@@ -24,6 +24,7 @@ std::string ReadFile(const std::string& name) {
 
 class ErrorReportTest : public ::testing::Test {
  protected:
+  CErrorCapture errors_;  // the channel, GameAborting and RoomRequest are undone after the test
   void SetUp() override {
     dir_ = std::filesystem::temp_directory_path() /
            ("qv_error_" + std::to_string(getpid()) + "_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
@@ -32,11 +33,7 @@ class ErrorReportTest : public ::testing::Test {
     old_ = std::filesystem::current_path();
     std::filesystem::current_path(dir_);
     ResetGameSettings();
-    ErrorOccurred = false;
-    ErrorLast.clear();
     ErrorLogFirst = true;
-    GameAborting = false;
-    RoomRequest = ROOM_REQUEST_NONE;
     ErrorForm().ClearBtnClick();
     ErrorForm().AnswerQueue.clear();
     CurrentEventType = 3;
@@ -46,8 +43,6 @@ class ErrorReportTest : public ::testing::Test {
   }
   void TearDown() override {
     ResetGameSettings();
-    GameAborting = false;
-    RoomRequest = ROOM_REQUEST_NONE;
     std::filesystem::current_path(old_);
     std::filesystem::remove_all(dir_);
   }
@@ -174,6 +169,50 @@ TEST_F(ErrorReportTest, TheDrawnWindowHasItsCaptionSizeAndButtons) {
   EXPECT_EQ(window.default_button, 0);
   ErrorForm().IgnoreBtnVisible = true;
   EXPECT_TRUE(ErrorForm().WindowLayout().buttons[1].visible);
+}
+
+// A capture starts clear and quiet, keeps what is reported inside it, and gives back the
+// channel, the error settings, GameAborting and RoomRequest as it found them, even
+// after a fatal report.
+TEST(ErrorCapture, KeepsReportsAndGivesTheStateBack) {
+  ResetGameSettings();
+  GameSettings.AbortOnAllErrors = true;
+  GameSettings.WriteErrorLog = true;
+  ErrorText = "compile";
+  ErrorRecorded = true;
+  ErrorOccurred = true;
+  ErrorLast = "before";
+  GameAborting = false;
+  RoomRequest = 3;
+  {
+    CErrorCapture capture;
+    EXPECT_EQ(ErrorText, "");
+    EXPECT_FALSE(ErrorRecorded);
+    EXPECT_FALSE(ErrorOccurred);
+    EXPECT_EQ(ErrorLast, "");
+    EXPECT_FALSE(GameSettings.DisplayErrors);
+    EXPECT_FALSE(GameSettings.WriteErrorLog);
+    EXPECT_FALSE(GameSettings.AbortOnAllErrors);
+    ReportError("inside", false);
+    EXPECT_TRUE(ErrorOccurred);
+    EXPECT_EQ(ErrorLast, "inside");
+    EXPECT_FALSE(GameAborting) << "not fatal, and every error no longer aborts";
+    ReportError("stop", true);
+    EXPECT_TRUE(GameAborting);
+    EXPECT_EQ(RoomRequest, ROOM_REQUEST_FATAL);
+  }
+  EXPECT_EQ(ErrorText, "compile");
+  EXPECT_TRUE(ErrorRecorded);
+  EXPECT_TRUE(ErrorOccurred);
+  EXPECT_EQ(ErrorLast, "before");
+  EXPECT_FALSE(GameAborting);
+  EXPECT_EQ(RoomRequest, 3);
+  EXPECT_TRUE(GameSettings.DisplayErrors);
+  EXPECT_TRUE(GameSettings.WriteErrorLog);
+  EXPECT_TRUE(GameSettings.AbortOnAllErrors);
+  ResetGameSettings();
+  ErrorChannel = RErrorChannel();
+  RoomRequest = ROOM_REQUEST_NONE;
 }
 
 }  // namespace

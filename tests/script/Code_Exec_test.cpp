@@ -290,6 +290,7 @@ TEST_F(ExecTest, WithSkipsInstancesGoneDuringTheWalk) {
 }
 
 TEST_F(ExecTest, EntryPoints) {
+  CErrorCapture errors;
   auto code = CCode::Create("x = 1", false);
   RValue result;
   EXPECT_FALSE(ExecuteCode(self_, other_, *code, result));
@@ -308,13 +309,10 @@ TEST_F(ExecTest, EntryPoints) {
   EXPECT_FALSE(ExecuteCodeForResult(self_, other_, *failing, result));
   EXPECT_EQ(result.str, "ERROR");
   EXPECT_TRUE(ErrorRecorded);
-  GameSettings.DisplayErrors = false;
-  GameAborting = false;
   EXPECT_FALSE(ExecuteCodeReportingError(self_, other_, *failing, result));
   EXPECT_FALSE(ErrorRecorded);
   EXPECT_NE(ErrorLast.find("Unknown variable zz_missing"), std::string::npos);
   EXPECT_EQ(ErrorLast.substr(0, 10), "ERROR in\r\n");
-  GameSettings.DisplayErrors = true;
 }
 
 TEST_F(ExecTest, RunTimeErrorText) {

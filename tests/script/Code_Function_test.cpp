@@ -81,10 +81,7 @@ TEST(CodeFunction, TheTableGrowsByTenRecords) {
 TEST(CodeFunction, PlaceholderReportsTheNameAndGoesOn) {
   EXPECT_EQ(FunctionNotAvailableMessage("draw_text"), "Function draw_text is not available yet.");
   EXPECT_EQ(VariableNotAvailableMessage("x"), "Variable x is not available yet.");
-  ScriptSettings().DisplayErrors = false;
-  GameAborting = false;
-  ErrorLast.clear();
-  ErrorOccurred = false;
+  CErrorCapture errors;
   RValue args[BUILTIN_ARG_SLOTS];
   RValue result;
   NotAvailable<"qv_test_missing">(nullptr, nullptr, 0, args, result);

@@ -68,6 +68,7 @@ void BuiltinTwice(CInstance*, CInstance*, int32_t, const RValue* args, RValue& r
 
 class ScriptListTest : public ::testing::Test {
  protected:
+  CErrorCapture errors_;  // reports are kept, not shown, and undone after the test
   void SetUp() override {
     EnsureBuiltin("sm_arg", ArgGet, 1);
     EnsureBuiltin("sm_setarg", ArgSet, 2);
@@ -82,18 +83,11 @@ class ScriptListTest : public ::testing::Test {
     ResetGameSettings();
     GameSettings.DisplayErrors = false;
     GameSettings.WriteErrorLog = false;
-    GameAborting = false;
-    RoomRequest = ROOM_REQUEST_NONE;
-    ErrorRecorded = false;
-    ErrorText.clear();
     for (auto& v : ArgumentValues) v = RValue::Real(0);
   }
   void TearDown() override {
     ClearScripts();
     ResetGameSettings();
-    GameAborting = false;
-    RoomRequest = ROOM_REQUEST_NONE;  // a fatal report asks the game to stop
-    ErrorRecorded = false;
     for (auto& v : ArgumentValues) v = RValue::Real(0);
   }
   // Loads and compiles the scripts; false when either fails.
