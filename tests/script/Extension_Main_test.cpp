@@ -169,6 +169,10 @@ TEST_F(Extensions, DamagedPackagesAreRefusedAndWriteNothingOutside) {
   qvpack::ExtensionSource big_id = with_file("ok", File("x.gml", 2, "#define f\rreturn 1\r"));
   big_id.files.back().functions.push_back(Function("f", 2000000000, 0));
   cases.push_back({"function id beyond the tables", big_id});
+  qvpack::ExtensionSource bad_seed = with_file("ok", File("x.txt", 4, "x"));
+  bad_seed.seed = -1000000;  // a seed the package tool never stores
+  ASSERT_FALSE(ExtensionScramble::SeedIsValid(bad_seed.seed));
+  cases.push_back({"invalid seed", bad_seed});
   for (const Case& c : cases) {
     EXPECT_FALSE(Load({c.package})) << c.what;
   }
