@@ -1,7 +1,4 @@
 // Motion and places, motion planning, instances and collisions, rooms and the game state.
-// Every built-in whose behaviour is not built yet is registered on the shared
-// placeholder, which reports that the function is not available; each family replaces
-// its lines' handlers as it is built.
 #include "runner/builtins/Function_Game.h"
 
 #include <algorithm>
