@@ -1,5 +1,6 @@
 #include "runner/game/Run_Main.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 
@@ -27,6 +28,7 @@
 #include "runner/script/Code_Main.h"
 #include "runner/script/Extension_Main.h"
 #include "runner/script/Variable_Main.h"
+#include "runner/sound/Sound_DirectX.h"
 #include "runner/windows/Debug_Main.h"
 
 namespace qv {
@@ -365,6 +367,7 @@ void RunMainLoop() {
       }
       const int64_t wait = ComputeFrameWait(speed, now - last);
       WaitMicroseconds(wait);
+      RenderLoopbackStep(speed);
       last = now + wait;
       if (last < secondStart) secondStart = last;
       if (last / 1000000 > secondStart / 1000000) {
@@ -391,6 +394,7 @@ void RunMainLoop() {
 void RunSingleStep() {
   ProcessPendingMessages();
   PerformStep();
+  if (CurrentRoom) RenderLoopbackStep(std::max(CurrentRoom->room_speed, 1));
   if (!RequestPending() && AutomaticDraw) {
     EndFrame();
     BeginFrame();

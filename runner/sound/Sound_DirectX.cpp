@@ -6,6 +6,7 @@
 #include "platform/app/Dialog.h"
 #include "platform/clock/Clock.h"
 #include "platform/audio/CdAudio.h"
+#include "platform/audio/Decoder.h"
 #include "platform/audio/MediaPlayer.h"
 #include "platform/audio/Performance.h"
 #include "platform/os/FileSystem.h"
@@ -28,6 +29,9 @@ struct SoundEngine {
   std::unique_ptr<platform::Timer> rewind_timer;
 };
 std::unique_ptr<SoundEngine> Engine;
+// Set from start to stop. A plain flag: sounds freed while the program ends (after the
+// engine was stopped) must not reach the table, which may be gone by then.
+bool EngineStarted = false;
 
 const char* const kNoDevice = "No sound device detected. Sounds might not play.";
 
@@ -38,7 +42,7 @@ void RewindTimerTick() {
 }
 
 RSoundSample* Slot(int32_t index) {
-  if (index < 0 || index >= static_cast<int32_t>(SoundSamples.size())) return nullptr;
+  if (!EngineStarted || index < 0 || index >= static_cast<int32_t>(SoundSamples.size())) return nullptr;
   RSoundSample& s = SoundSamples[static_cast<size_t>(index)];
   return s.in_use ? &s : nullptr;
 }
@@ -61,6 +65,7 @@ void InitSoundSystem(TRunnerForm*) {
   if (Engine && Engine->player) CloseSoundSystem();
   SoundSamples.clear();
   Engine = std::make_unique<SoundEngine>();
+  EngineStarted = true;
   Engine->rewind_timer = std::make_unique<platform::Timer>(1000, false, RewindTimerTick);
   Engine->performance = pa::Performance::OpenFromEnvironment();
   Engine->player = std::make_unique<pa::MediaPlayer>(Engine->performance.get());
@@ -74,6 +79,7 @@ void InitSoundSystem(TRunnerForm*) {
 
 void CloseSoundSystem() {
   FreeAllSoundSamples();
+  EngineStarted = false;
   if (!Engine) return;
   pa::SetCdPerformance(nullptr);
   if (Engine->player) Engine->player->Close();
@@ -84,6 +90,14 @@ void CloseSoundSystem() {
 }
 
 platform::audio::Performance* SoundPerformance() { return Engine ? Engine->performance.get() : nullptr; }
+
+void RenderLoopbackStep(int32_t room_speed) {
+  pa::Performance* p = SoundPerformance();
+  if (!p || p->Kind() != pa::Performance::Device::Loopback || room_speed < 1) return;
+  const int64_t frames = pa::kOutputRate / room_speed;
+  std::vector<float> out(static_cast<size_t>(2 * frames));
+  p->Render(out.data(), frames);
+}
 
 void SetSoundSearchDirectory(const std::string& directory) {
   if (SoundPerformance()) SoundPerformance()->SetSearchDirectory(platform::TranslatePath(directory));

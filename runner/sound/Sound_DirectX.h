@@ -54,6 +54,11 @@ void CloseSoundSystem();
 // device through it.
 platform::audio::Performance* SoundPerformance();
 
+// With the loopback device the game's clock is the output's: after every step the
+// output of one step (1/room_speed s) is rendered and dropped, so sounds end, loop and
+// fade step by step. Nothing for a playback device or without a device.
+void RenderLoopbackStep(int32_t room_speed);
+
 void SetSoundSearchDirectory(const std::string& directory);
 int32_t AllocSoundSample(int32_t kind);
 // The whole stream is one sound file; -1 when it cannot be played (nothing is kept).
