@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <cstdlib>
+#include <thread>
 #include <vector>
 
 #include "platform/audio/Decoder.h"
@@ -300,6 +303,31 @@ TEST_F(PerformanceTest, TheMediaPlayerPlaysOneFile) {
   EXPECT_FALSE(player.Playing());
   player.SetFileName(file + ".missing");
   EXPECT_FALSE(player.Open());
+}
+
+}  // namespace
+
+namespace {
+
+// The playback device's own thread, on OpenAL Soft's output that discards what it is
+// given: the mix goes on by itself and a sound that was started ends.
+TEST(PerformancePlayback, TheOutputThreadMixesOnItsOwn) {
+  setenv("ALSOFT_DRIVERS", "null", 1);
+  auto perf = pa::Performance::Open(pa::Performance::Device::System);
+  unsetenv("ALSOFT_DRIVERS");
+  if (!perf) GTEST_SKIP() << "OpenAL Soft has no null output here";
+  const std::vector<uint8_t> wav = qvtest::MakeLevelWav(0.5f, 441);
+  auto seg = perf->LoadSegment(wav.data(), wav.size());
+  auto path = perf->CreatePath(false);
+  perf->Play(*seg, *path, false, false);
+  std::vector<float> out(64);
+  perf->Render(out.data(), 32);  // a playback device renders nothing on request
+  EXPECT_EQ(out[0], 0.0f);
+  // Waits for the thread (at most ten seconds), not for any particular time.
+  for (int i = 0; i < 1000 && (perf->IsPlaying(*seg) || perf->FramesMixed() < 4410); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_FALSE(perf->IsPlaying(*seg));
+  EXPECT_GE(perf->FramesMixed(), 4410);
 }
 
 }  // namespace
