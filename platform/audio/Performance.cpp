@@ -32,7 +32,6 @@ struct PathState {
   Vector3 position, velocity, cone{0, 0, 1};
   float min_distance = 1, max_distance = 1e9f;
   int32_t cone_inside = 360, cone_outside = 360, cone_outside_volume = 0;
-  bool sounding = false;  // a voice of the path was mixed in the last block
 
   void AdvanceFade(int32_t frames) {
     if (fade_left <= 0) return;
@@ -181,10 +180,7 @@ void MixerState::Mix(float* out, int32_t frames) {
     }
   }
   for (auto& w : paths)
-    if (auto p = w.lock()) {
-      p->AdvanceFade(frames);
-      p->sounding = std::find(done.begin(), done.end(), p.get()) != done.end();
-    }
+    if (auto p = w.lock()) p->AdvanceFade(frames);
   paths.erase(std::remove_if(paths.begin(), paths.end(), [](const auto& w) { return w.expired(); }), paths.end());
   voices.erase(std::remove_if(voices.begin(), voices.end(), [](const Voice& v) { return v.ended; }), voices.end());
   const auto master_gain = static_cast<float>(LevelToGain(master - kFullMasterVolume));
