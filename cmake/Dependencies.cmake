@@ -18,6 +18,8 @@ pkg_check_modules(CDIO REQUIRED IMPORTED_TARGET libcdio)
 pkg_check_modules(FFI REQUIRED IMPORTED_TARGET libffi)
 pkg_check_modules(IMGUI REQUIRED IMPORTED_TARGET imgui)
 pkg_check_modules(ENET REQUIRED IMPORTED_TARGET libenet)
+# The system's dialogs.
+pkg_check_modules(GTK3 REQUIRED IMPORTED_TARGET gtk+-3.0)
 if(QV_TESTS)
   find_package(GTest REQUIRED)
 endif()

@@ -70,11 +70,15 @@ void TraceLine(const std::string& text) {
 
 bool AutomationActive() { return App().Headless() || !App().Initialized() || std::getenv("QV_ANSWERS"); }
 
+bool AskAutomation(const std::string& text, std::string& answer) {
+  WriteSeamLine(text);
+  return NextAutomationAnswer(answer);
+}
+
 void ShowMessage(const std::string& text) {
   if (AutomationActive()) {
-    WriteSeamLine(text);
     std::string answer;
-    NextAutomationAnswer(answer);  // a message box has only OK: the line is used up
+    AskAutomation(text, answer);  // a message box has only OK: the line is used up
     return;
   }
   SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, App().Title().c_str(), text.c_str(), nullptr);
@@ -82,9 +86,8 @@ void ShowMessage(const std::string& text) {
 
 bool ConfirmYesNo(const std::string& text) {
   if (AutomationActive()) {
-    WriteSeamLine(text);
     std::string answer;
-    if (!NextAutomationAnswer(answer)) return true;  // default button: Yes
+    if (!AskAutomation(text, answer)) return true;  // default button: Yes
     return strcasecmp(answer.c_str(), "yes") == 0;
   }
   const SDL_MessageBoxButtonData buttons[] = {

@@ -21,6 +21,11 @@ bool NextAutomationAnswer(std::string& answer);
 // True when modal boxes go through the seam instead of the screen.
 bool AutomationActive();
 
+// The seam of every modal window: writes the window's text as one line on standard
+// error and takes the next answer of the queue; false (answer unchanged) when the queue
+// is empty, and the window then takes its default.
+bool AskAutomation(const std::string& text, std::string& answer);
+
 // With QV_TRACE set (to anything but 0), writes the line on standard error, escaped
 // like the seam's lines; tests follow the loading progress with it. Else nothing.
 void TraceLine(const std::string& text);

@@ -60,4 +60,10 @@ std::string CurrentDirectory() {
   return ec ? std::string() : p.string();
 }
 
+bool SetCurrentDirectory(const std::string& folder) {
+  std::error_code ec;
+  std::filesystem::current_path(folder, ec);
+  return !ec;
+}
+
 }  // namespace platform

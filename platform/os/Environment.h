@@ -22,5 +22,7 @@ std::string ExecutableDirectory();
 
 // The process's current folder, empty when it cannot be read.
 std::string CurrentDirectory();
+// Makes the folder the process's current one; false when it cannot be entered.
+bool SetCurrentDirectory(const std::string& folder);
 
 }  // namespace platform

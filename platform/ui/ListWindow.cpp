@@ -5,10 +5,9 @@
 
 #include <cctype>
 
-#include "backends/imgui_impl_opengl2.h"
-#include "backends/imgui_impl_sdl.h"
 #include "imgui.h"
 #include "platform/os/Clipboard.h"
+#include "platform/ui/ToolWindow.h"
 
 namespace platform {
 
@@ -107,82 +106,16 @@ int DrawListWindowFrame(const RListWindow& window, const std::vector<std::string
   return clicked;
 }
 
-namespace {
-
-// The window, its drawing context and its ImGui context for one showing; whatever was
-// current before is current again afterwards.
-class ListWindowSession {
- public:
-  explicit ListWindowSession(const RListWindow& window)
-      : previous_window_(SDL_GL_GetCurrentWindow()),
-        previous_context_(SDL_GL_GetCurrentContext()),
-        previous_imgui_(ImGui::GetCurrentContext()) {
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, 0);
-    window_ = SDL_CreateWindow(window.caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               window.width, window.height, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
-    if (!window_) return;
-    gl_ = SDL_GL_CreateContext(window_);
-    if (!gl_) return;
-    SDL_GL_MakeCurrent(window_, gl_);
-    imgui_ = ImGui::CreateContext();
-    ImGui::SetCurrentContext(imgui_);
-    ImGui::GetIO().IniFilename = nullptr;
-    ImGui::GetIO().LogFilename = nullptr;
-    ImGui::StyleColorsLight();  // a system dialog's colours rather than a game overlay's
-    sdl_backend_ = ImGui_ImplSDL2_InitForOpenGL(window_, gl_);
-    gl_backend_ = sdl_backend_ && ImGui_ImplOpenGL2_Init();
-  }
-  ~ListWindowSession() {
-    if (gl_backend_) ImGui_ImplOpenGL2_Shutdown();
-    if (sdl_backend_) ImGui_ImplSDL2_Shutdown();
-    if (imgui_) ImGui::DestroyContext(imgui_);
-    ImGui::SetCurrentContext(previous_imgui_);
-    if (gl_) SDL_GL_DeleteContext(gl_);
-    if (window_) SDL_DestroyWindow(window_);
-    if (previous_window_ && previous_context_) SDL_GL_MakeCurrent(previous_window_, previous_context_);
-  }
-  ListWindowSession(const ListWindowSession&) = delete;
-  ListWindowSession& operator=(const ListWindowSession&) = delete;
-
-  bool Ready() const { return gl_backend_; }
-  SDL_Window* Window() const { return window_; }
-
- private:
-  SDL_Window* previous_window_;
-  SDL_GLContext previous_context_;
-  ImGuiContext* previous_imgui_;
-  SDL_Window* window_ = nullptr;
-  SDL_GLContext gl_ = nullptr;
-  ImGuiContext* imgui_ = nullptr;
-  bool sdl_backend_ = false;
-  bool gl_backend_ = false;
-};
-
-// The window an event belongs to; 0 for events of no window.
-Uint32 EventWindow(const SDL_Event& e) {
-  switch (e.type) {
-    case SDL_WINDOWEVENT: return e.window.windowID;
-    case SDL_KEYDOWN:
-    case SDL_KEYUP: return e.key.windowID;
-    case SDL_TEXTINPUT: return e.text.windowID;
-    case SDL_MOUSEMOTION: return e.motion.windowID;
-    case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP: return e.button.windowID;
-    case SDL_MOUSEWHEEL: return e.wheel.windowID;
-    default: return 0;
-  }
-}
-
-}  // namespace
 
 int ShowListWindowModal(const RListWindow& window, std::vector<std::string>& lines,
                         const std::function<void(int)>& onClick) {
-  if (!SDL_WasInit(SDL_INIT_VIDEO)) return LIST_WINDOW_UNAVAILABLE;
-  ListWindowSession session(window);
+  RToolWindowPlace place;
+  place.caption = window.caption;
+  place.width = window.width;
+  place.height = window.height;
+  ToolWindowSession session(place);
   if (!session.Ready()) return LIST_WINDOW_UNAVAILABLE;
-  const Uint32 id = SDL_GetWindowID(session.Window());
+  const Uint32 id = session.Id();
   int result = LIST_WINDOW_CLOSE_BOX;
   bool done = false;
   int frames = 0;
@@ -204,7 +137,7 @@ int ShowListWindowModal(const RListWindow& window, std::vector<std::string>& lin
         done = true;  // as the close box
         break;
       }
-      if (EventWindow(e) != id) continue;  // modal: other windows get nothing
+      if (EventWindowId(e) != id) continue;  // modal: other windows get nothing
       if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE) {
         done = true;
         break;
@@ -223,21 +156,13 @@ int ShowListWindowModal(const RListWindow& window, std::vector<std::string>& lin
           continue;
         }
       }
-      ImGui_ImplSDL2_ProcessEvent(&e);
+      session.Feed(e);
     }
     if (done) break;
-    ImGui_ImplOpenGL2_NewFrame();
-    ImGui_ImplSDL2_NewFrame();
-    ImGui::NewFrame();
+    session.BeginFrame();
     // The list's size is known from the second frame on: scroll to the end in both.
     const int clicked = DrawListWindowFrame(window, lines, frames < 2);
-    ImGui::Render();
-    const ImGuiIO& io = ImGui::GetIO();
-    glViewport(0, 0, static_cast<int>(io.DisplaySize.x), static_cast<int>(io.DisplaySize.y));
-    glClearColor(0.94f, 0.94f, 0.94f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
-    ImGui_ImplOpenGL2_RenderDrawData(ImGui::GetDrawData());
-    SDL_GL_SwapWindow(session.Window());
+    session.EndFrame(0xF0F0F0);
     ++frames;
     if (clicked >= 0) press(clicked);
   }

@@ -12,10 +12,19 @@
 #include "platform/app/Keyboard.h"
 #include "platform/clock/Clock.h"
 #include "platform/os/Joystick.h"
+#include "platform/os/Environment.h"
+#include "platform/ui/SystemDialogs.h"
+#include "runner/builtins/Support_Value_Text.h"
+#include "runner/core/Background_Main.h"
 #include "runner/core/IO_Main.h"
+#include "runner/core/Sprite_Main.h"
+#include "runner/core/Support_Various.h"
 #include "runner/core/Support_Number.h"
 #include "runner/render/Graphics_Window.h"
+#include "runner/script/Code_Error.h"
 #include "runner/script/Code_Function.h"
+#include "runner/windows/Support_Menu.h"
+#include "runner/windows/Support_Message.h"
 
 namespace qv {
 
@@ -265,6 +274,213 @@ void joystick_pov(CInstance*, CInstance*, int32_t, const RValue* args, RValue& r
   if (degrees <= POV_FULL_TURN) result.SetReal(degrees);
 }
 
+// ---- Messages, questions, input and menus
+// Every built-in that shows something waits for the answer and then clears the input,
+// so that the keys and clicks that answered it do not reach the game.
+
+// The first argument of the message built-ins as shown: a string as it is, a number as
+// the player reads numbers; then "#" breaks the line and "\#" is a plain "#".
+std::string MessageText(const RValue& value) { return ConvertHashNewlines(ShownValueText(value)); }
+
+void show_message(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  ShowMessageExt(MessageText(args[0]), "", "OK", "");
+  ClearInput();
+}
+
+void show_question(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  SetFlag(result, ShowMessageExt(MessageText(args[0]), "Yes", "", "No") == 1);
+  ClearInput();
+}
+
+void show_message_ext(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  result.SetReal(ShowMessageExt(MessageText(args[0]), args[1].str, args[2].str, args[3].str));
+  ClearInput();
+}
+
+void show_error(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  ShowRuntimeError(args[0].str, RealIsTrue(args[1].real));
+}
+
+void message_background(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  const CBackground* background = GetBackground(RoundToInt(args[0].real));
+  if (!background) {
+    ShowRuntimeError("Trying to set a non-existing message background", false);
+    return;
+  }
+  SetMessageBackground(&background->GetImage());
+}
+
+// A sprite without subimages has no pictures to give and counts as missing.
+void message_button(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  const CSprite* sprite = GetSprite(RoundToInt(args[0].real));
+  const TBitmap32* normal = sprite ? sprite->GetSubimage(0) : nullptr;
+  if (!normal) {
+    ShowRuntimeError("Trying to set a non-existing message button", false);
+    return;
+  }
+  const TBitmap32* hover = sprite->GetSubimage(1);
+  if (!hover) hover = normal;
+  const TBitmap32* pressed = sprite->GetSubimage(2);
+  if (!pressed) pressed = hover;
+  SetMessageButtonImages(*normal, *hover, *pressed);
+}
+
+void message_alpha(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) { SetMessageAlpha(args[0].real); }
+
+// name (a non-empty string), size and colour (0 or more), style 0..3 (normal, bold,
+// italic, both); whatever is not given keeps the font's own.
+TMessageFont ChangedFont(TMessageFont font, const RValue* args) {
+  if (args[0].IsString() && !args[0].str.empty()) font.name = args[0].str;
+  if (args[1].real >= 0) font.size = RoundToInt(args[1].real);
+  if (args[2].real >= 0) font.color = static_cast<uint32_t>(RoundToInt(args[2].real));
+  const int32_t style = RoundToInt(args[3].real);
+  if (style >= 0 && style <= 3) {
+    font.bold = (style & 1) != 0;
+    font.italic = (style & 2) != 0;
+  }
+  return font;
+}
+
+void message_text_font(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  SetMessageTextFont(ChangedFont(GetMessageTextFont(), args));
+}
+
+void message_button_font(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  SetMessageButtonFont(ChangedFont(GetMessageButtonFont(), args));
+}
+
+void message_input_font(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  SetMessageInputFont(ChangedFont(GetMessageInputFont(), args));
+}
+
+void message_mouse_color(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  SetMessageMouseColor(RoundToInt(args[0].real));
+}
+
+void message_input_color(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  SetMessageInputColor(RoundToInt(args[0].real));
+}
+
+void message_position(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  SetMessagePosition(RoundToInt(args[0].real), RoundToInt(args[1].real));
+}
+
+void message_size(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  SetMessageSize(RoundToInt(args[0].real), RoundToInt(args[1].real));
+}
+
+void message_caption(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  SetMessageBorder(RealIsTrue(args[0].real));
+  SetMessageCaption(args[1].str);
+}
+
+void SetMenuResult(int32_t chosen, const RValue& fallback, RValue& result) {
+  result.SetReal(chosen >= 0 ? static_cast<double>(chosen) : fallback.real);
+}
+
+void show_menu(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  SetMenuResult(ShowMenu(args[0].str), args[1], result);
+  ClearInput();
+}
+
+void show_menu_pos(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  SetMenuResult(ShowMenuAt(RoundToInt(args[0].real), RoundToInt(args[1].real), args[2].str), args[3], result);
+  ClearInput();
+}
+
+// A whole number as the players' platform reads one: blanks before it, a sign, then
+// decimal digits, or hexadecimal after "$" or "0x"; nothing after it; within 32 bits.
+bool ParseInteger(const std::string& text, int32_t& value) {
+  size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+  int base = 10;
+  if (i < text.size() && text[i] == '$') {
+    base = 16;
+    ++i;
+  } else if (i + 1 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X')) {
+    base = 16;
+    i += 2;
+  }
+  if (i >= text.size()) return false;
+  int64_t magnitude = 0;
+  for (; i < text.size(); ++i) {
+    const int digit = std::isdigit(static_cast<unsigned char>(text[i])) ? text[i] - '0'
+                      : base == 16 && std::isxdigit(static_cast<unsigned char>(text[i]))
+                          ? std::tolower(static_cast<unsigned char>(text[i])) - 'a' + 10
+                          : -1;
+    if (digit < 0) return false;
+    magnitude = magnitude * base + digit;
+    if (magnitude > (int64_t{1} << 32)) return false;
+  }
+  const int64_t signed_value = negative ? -magnitude : magnitude;
+  // Hexadecimal texts may name the 32 bits of a negative number.
+  if (base == 16 && !negative && signed_value <= 0xFFFFFFFFLL) {
+    value = static_cast<int32_t>(static_cast<uint32_t>(signed_value));
+    return true;
+  }
+  if (signed_value < INT32_MIN || signed_value > INT32_MAX) return false;
+  value = static_cast<int32_t>(signed_value);
+  return true;
+}
+
+void get_integer(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  const std::string prompt = args[0].IsString() ? ConvertHashNewlines(args[0].str) : std::string();
+  const int32_t fallback = RoundToInt(args[1].real);
+  int32_t value = 0;
+  if (!ParseInteger(GetStringInput(prompt, std::to_string(fallback)), value)) value = fallback;
+  result.SetReal(value);
+  ClearInput();
+}
+
+void get_string(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  result.SetString(GetStringInput(ConvertHashNewlines(args[0].str), args[1].str));
+  ClearInput();
+}
+
+void get_color(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  uint32_t colour = static_cast<uint32_t>(RoundToInt(args[0].real)) & 0xFFFFFFu;
+  const bool chosen = platform::ShowColorDialog(colour) == platform::SystemDialogResult::Chosen;
+  result.SetReal(chosen ? static_cast<double>(colour) : -1.0);
+  ClearInput();
+}
+
+// The system's dialogs may change the process's current folder; the game's stays.
+template <typename Show>
+void AskForName(RValue& result, Show show) {
+  const std::string folder = platform::CurrentDirectory();
+  std::string chosen;
+  const bool confirmed = show(folder, chosen) == platform::SystemDialogResult::Chosen;
+  result.SetString(confirmed ? chosen : std::string());
+  if (!folder.empty()) platform::SetCurrentDirectory(folder);
+  ClearInput();
+}
+
+void get_open_filename(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  AskForName(result, [&](const std::string& folder, std::string& chosen) {
+    return platform::ShowFileDialog(false, args[0].str, args[1].str, folder, chosen);
+  });
+}
+
+void get_save_filename(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  AskForName(result, [&](const std::string& folder, std::string& chosen) {
+    return platform::ShowFileDialog(true, args[0].str, args[1].str, folder, chosen);
+  });
+}
+
+void get_directory(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  AskForName(result, [&](const std::string&, std::string& chosen) {
+    return platform::ShowFolderDialog("", args[0].str, chosen);
+  });
+}
+
+void get_directory_alt(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  AskForName(result, [&](const std::string&, std::string& chosen) {
+    return platform::ShowFolderDialog(args[0].str, args[1].str, chosen);
+  });
+}
+
 // name, handler, argument count (-1: any number). The order fixes the ids 564 to 660.
 constexpr BuiltinTableEntry kInteractionFunctions[] = {
     // Splash and game information
@@ -290,9 +506,9 @@ constexpr BuiltinTableEntry kInteractionFunctions[] = {
     {"show_image", NotAvailable<"show_image">, 3},
     {"show_video", NotAvailable<"show_video">, 3},
     {"show_text", NotAvailable<"show_text">, 4},
-    {"show_message", NotAvailable<"show_message">, 1},
-    {"show_question", NotAvailable<"show_question">, 1},
-    {"show_error", NotAvailable<"show_error">, 2},
+    {"show_message", show_message, 1},
+    {"show_question", show_question, 1},
+    {"show_error", show_error, 2},
     {"show_info", NotAvailable<"show_info">, 0},
     {"load_info", NotAvailable<"load_info">, 1},
 
@@ -312,27 +528,27 @@ constexpr BuiltinTableEntry kInteractionFunctions[] = {
     {"draw_highscore", NotAvailable<"draw_highscore">, 4},
 
     // Messages, questions, input and menus
-    {"show_message_ext", NotAvailable<"show_message_ext">, 4},
-    {"message_background", NotAvailable<"message_background">, 1},
-    {"message_button", NotAvailable<"message_button">, 1},
-    {"message_alpha", NotAvailable<"message_alpha">, 1},
-    {"message_text_font", NotAvailable<"message_text_font">, 4},
-    {"message_button_font", NotAvailable<"message_button_font">, 4},
-    {"message_input_font", NotAvailable<"message_input_font">, 4},
-    {"message_mouse_color", NotAvailable<"message_mouse_color">, 1},
-    {"message_input_color", NotAvailable<"message_input_color">, 1},
-    {"message_position", NotAvailable<"message_position">, 2},
-    {"message_size", NotAvailable<"message_size">, 2},
-    {"message_caption", NotAvailable<"message_caption">, 2},
-    {"show_menu", NotAvailable<"show_menu">, 2},
-    {"show_menu_pos", NotAvailable<"show_menu_pos">, 4},
-    {"get_integer", NotAvailable<"get_integer">, 2},
-    {"get_string", NotAvailable<"get_string">, 2},
-    {"get_color", NotAvailable<"get_color">, 1},
-    {"get_open_filename", NotAvailable<"get_open_filename">, 2},
-    {"get_save_filename", NotAvailable<"get_save_filename">, 2},
-    {"get_directory", NotAvailable<"get_directory">, 1},
-    {"get_directory_alt", NotAvailable<"get_directory_alt">, 2},
+    {"show_message_ext", show_message_ext, 4},
+    {"message_background", message_background, 1},
+    {"message_button", message_button, 1},
+    {"message_alpha", message_alpha, 1},
+    {"message_text_font", message_text_font, 4},
+    {"message_button_font", message_button_font, 4},
+    {"message_input_font", message_input_font, 4},
+    {"message_mouse_color", message_mouse_color, 1},
+    {"message_input_color", message_input_color, 1},
+    {"message_position", message_position, 2},
+    {"message_size", message_size, 2},
+    {"message_caption", message_caption, 2},
+    {"show_menu", show_menu, 2},
+    {"show_menu_pos", show_menu_pos, 4},
+    {"get_integer", get_integer, 2},
+    {"get_string", get_string, 2},
+    {"get_color", get_color, 1},
+    {"get_open_filename", get_open_filename, 2},
+    {"get_save_filename", get_save_filename, 2},
+    {"get_directory", get_directory, 1},
+    {"get_directory_alt", get_directory_alt, 2},
 
     // Keyboard, mouse and joysticks
     {"keyboard_get_numlock", keyboard_get_numlock, 0},

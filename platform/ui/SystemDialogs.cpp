@@ -1,0 +1,139 @@
+#include "platform/ui/SystemDialogs.h"
+
+#include <gtk/gtk.h>
+
+#include <strings.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include "platform/app/Dialog.h"
+
+namespace platform {
+
+namespace {
+
+// GTK is started once, when the first dialog is wanted; false without a display.
+bool GtkReady() {
+  if (AutomationActive()) return false;
+  static const bool ready = gtk_init_check(nullptr, nullptr);
+  return ready;
+}
+
+bool IsCancel(const std::string& answer) { return strcasecmp(answer.c_str(), "cancel") == 0; }
+
+SystemDialogResult NameThroughSeam(const std::string& line, std::string& chosen) {
+  std::string answer;
+  if (!AskAutomation(line, answer) || answer.empty() || IsCancel(answer)) return SystemDialogResult::Cancelled;
+  chosen = answer;
+  return SystemDialogResult::Chosen;
+}
+
+SystemDialogResult ColorThroughSeam(uint32_t& colour) {
+  std::string answer;
+  if (!AskAutomation("Color: " + std::to_string(colour), answer) || answer.empty()) return SystemDialogResult::Chosen;
+  if (IsCancel(answer)) return SystemDialogResult::Cancelled;
+  char* end = nullptr;
+  errno = 0;
+  const long long value = std::strtoll(answer.c_str(), &end, 10);
+  if (errno == 0 && end && *end == '\0' && value >= 0 && value <= 0xFFFFFF) colour = static_cast<uint32_t>(value);
+  return SystemDialogResult::Chosen;
+}
+
+// Lets GTK finish closing the dialog before the game's windows take over again.
+void Settle() {
+  while (gtk_events_pending()) gtk_main_iteration();
+}
+
+std::vector<std::string> Split(const std::string& text, char separator) {
+  std::vector<std::string> parts;
+  size_t start = 0;
+  while (true) {
+    const size_t end = text.find(separator, start);
+    parts.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return parts;
+}
+
+void AddFilters(GtkFileChooser* chooser, const std::string& filter) {
+  if (filter.empty()) return;
+  const std::vector<std::string> parts = Split(filter, '|');
+  for (size_t i = 0; i + 1 < parts.size(); i += 2) {
+    GtkFileFilter* f = gtk_file_filter_new();
+    gtk_file_filter_set_name(f, parts[i].c_str());
+    for (const std::string& pattern : Split(parts[i + 1], ';')) {
+      // "*.*" is every file, as the games mean it, not only names with a dot.
+      gtk_file_filter_add_pattern(f, pattern == "*.*" ? "*" : pattern.c_str());
+    }
+    gtk_file_chooser_add_filter(chooser, f);  // the chooser takes the filter
+  }
+}
+
+SystemDialogResult RunChooser(GtkFileChooserNative* dialog, std::string& chosen) {
+  const gint response = gtk_native_dialog_run(GTK_NATIVE_DIALOG(dialog));
+  SystemDialogResult result = SystemDialogResult::Cancelled;
+  if (response == GTK_RESPONSE_ACCEPT) {
+    if (gchar* name = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog))) {
+      chosen = name;
+      g_free(name);
+      result = SystemDialogResult::Chosen;
+    }
+  }
+  g_object_unref(dialog);
+  Settle();
+  return result;
+}
+
+}  // namespace
+
+SystemDialogResult ShowFileDialog(bool save, const std::string& filter, const std::string& name,
+                                  const std::string& folder, std::string& chosen) {
+  if (!GtkReady()) return NameThroughSeam((save ? "Save As: " : "Open: ") + name, chosen);
+  GtkFileChooserNative* dialog =
+      gtk_file_chooser_native_new(save ? "Save As" : "Open", nullptr,
+                                  save ? GTK_FILE_CHOOSER_ACTION_SAVE : GTK_FILE_CHOOSER_ACTION_OPEN, nullptr, nullptr);
+  GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
+  AddFilters(chooser, filter);
+  if (!folder.empty()) gtk_file_chooser_set_current_folder(chooser, folder.c_str());
+  if (!name.empty()) {
+    if (save) gtk_file_chooser_set_current_name(chooser, name.c_str());
+    else if (!folder.empty() && name.find('/') == std::string::npos)
+      gtk_file_chooser_set_filename(chooser, (folder + "/" + name).c_str());
+  }
+  if (save) gtk_file_chooser_set_do_overwrite_confirmation(chooser, FALSE);
+  return RunChooser(dialog, chosen);
+}
+
+SystemDialogResult ShowFolderDialog(const std::string& caption, const std::string& start, std::string& chosen) {
+  if (!GtkReady()) return NameThroughSeam((caption.empty() ? "Select Folder" : caption) + ": " + start, chosen);
+  GtkFileChooserNative* dialog = gtk_file_chooser_native_new(caption.empty() ? "Select Folder" : caption.c_str(),
+                                                             nullptr, GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER,
+                                                             nullptr, nullptr);
+  if (!start.empty()) gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(dialog), start.c_str());
+  return RunChooser(dialog, chosen);
+}
+
+SystemDialogResult ShowColorDialog(uint32_t& colour) {
+  if (!GtkReady()) return ColorThroughSeam(colour);
+  GtkWidget* dialog = gtk_color_chooser_dialog_new("Color", nullptr);
+  GdkRGBA rgba{(colour & 0xFF) / 255.0, ((colour >> 8) & 0xFF) / 255.0, ((colour >> 16) & 0xFF) / 255.0, 1.0};
+  gtk_color_chooser_set_use_alpha(GTK_COLOR_CHOOSER(dialog), FALSE);
+  gtk_color_chooser_set_rgba(GTK_COLOR_CHOOSER(dialog), &rgba);
+  const gint response = gtk_dialog_run(GTK_DIALOG(dialog));
+  SystemDialogResult result = SystemDialogResult::Cancelled;
+  if (response == GTK_RESPONSE_OK) {
+    gtk_color_chooser_get_rgba(GTK_COLOR_CHOOSER(dialog), &rgba);
+    auto byte = [](double v) { return static_cast<uint32_t>(std::lround(std::fmin(std::fmax(v, 0.0), 1.0) * 255)); };
+    colour = byte(rgba.red) | (byte(rgba.green) << 8) | (byte(rgba.blue) << 16);
+    result = SystemDialogResult::Chosen;
+  }
+  gtk_widget_destroy(dialog);
+  Settle();
+  return result;
+}
+
+}  // namespace platform

@@ -1,0 +1,86 @@
+#include "platform/ui/ToolWindow.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_opengl.h>
+
+#include "backends/imgui_impl_opengl2.h"
+#include "backends/imgui_impl_sdl.h"
+#include "imgui.h"
+
+namespace platform {
+
+ToolWindowSession::ToolWindowSession(const RToolWindowPlace& place)
+    : previous_window_(SDL_GL_GetCurrentWindow()),
+      previous_context_(SDL_GL_GetCurrentContext()),
+      previous_imgui_(ImGui::GetCurrentContext()) {
+  if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, 0);
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN;
+  if (place.borderless) flags |= SDL_WINDOW_BORDERLESS;
+  if (place.on_top) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
+  const int x = place.left >= 0 ? place.left : static_cast<int>(SDL_WINDOWPOS_CENTERED);
+  const int y = place.top >= 0 ? place.top : static_cast<int>(SDL_WINDOWPOS_CENTERED);
+  window_ = SDL_CreateWindow(place.caption.c_str(), x, y, place.width > 0 ? place.width : 1,
+                             place.height > 0 ? place.height : 1, flags);
+  if (!window_) return;
+  if (place.alpha < 255) SDL_SetWindowOpacity(window_, static_cast<float>(place.alpha < 0 ? 0 : place.alpha) / 255.0f);
+  gl_ = SDL_GL_CreateContext(window_);
+  if (!gl_) return;
+  SDL_GL_MakeCurrent(window_, gl_);
+  imgui_ = ImGui::CreateContext();
+  ImGui::SetCurrentContext(imgui_);
+  ImGui::GetIO().IniFilename = nullptr;
+  ImGui::GetIO().LogFilename = nullptr;
+  ImGui::StyleColorsLight();  // a system dialog's colours rather than a game overlay's
+  sdl_backend_ = ImGui_ImplSDL2_InitForOpenGL(window_, gl_);
+  ready_ = sdl_backend_ && ImGui_ImplOpenGL2_Init();
+}
+
+ToolWindowSession::~ToolWindowSession() {
+  if (ready_) ImGui_ImplOpenGL2_Shutdown();
+  if (sdl_backend_) ImGui_ImplSDL2_Shutdown();
+  if (imgui_) ImGui::DestroyContext(imgui_);
+  ImGui::SetCurrentContext(previous_imgui_);
+  if (gl_) SDL_GL_DeleteContext(gl_);
+  if (window_) SDL_DestroyWindow(window_);
+  if (previous_window_ && previous_context_) SDL_GL_MakeCurrent(previous_window_, previous_context_);
+}
+
+uint32_t ToolWindowSession::Id() const { return window_ ? SDL_GetWindowID(window_) : 0; }
+
+void ToolWindowSession::Feed(const SDL_Event& event) { ImGui_ImplSDL2_ProcessEvent(&event); }
+
+void ToolWindowSession::BeginFrame() {
+  ImGui_ImplOpenGL2_NewFrame();
+  ImGui_ImplSDL2_NewFrame();
+  ImGui::NewFrame();
+}
+
+void ToolWindowSession::EndFrame(uint32_t clear_rgb) {
+  ImGui::Render();
+  const ImGuiIO& io = ImGui::GetIO();
+  glViewport(0, 0, static_cast<int>(io.DisplaySize.x), static_cast<int>(io.DisplaySize.y));
+  glClearColor(static_cast<float>(clear_rgb & 0xFF) / 255.0f, static_cast<float>((clear_rgb >> 8) & 0xFF) / 255.0f,
+               static_cast<float>((clear_rgb >> 16) & 0xFF) / 255.0f, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT);
+  ImGui_ImplOpenGL2_RenderDrawData(ImGui::GetDrawData());
+  SDL_GL_SwapWindow(window_);
+}
+
+uint32_t EventWindowId(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_WINDOWEVENT: return e.window.windowID;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: return e.key.windowID;
+    case SDL_TEXTINPUT: return e.text.windowID;
+    case SDL_MOUSEMOTION: return e.motion.windowID;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: return e.button.windowID;
+    case SDL_MOUSEWHEEL: return e.wheel.windowID;
+    default: return 0;
+  }
+}
+
+}  // namespace platform

@@ -1,0 +1,58 @@
+// A window of the runner's own (list window, message dialog, menu, high-score table)
+// drawn with Dear ImGui over its own OpenGL context, for the time of one modal showing.
+// Whatever window, context and ImGui context were current before are current again when
+// the session ends.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+struct SDL_Window;
+union SDL_Event;
+struct ImGuiContext;
+
+namespace platform {
+
+struct RToolWindowPlace {
+  std::string caption;
+  int left = -1;  // negative: centred on the screen
+  int top = -1;
+  int width = 320;  // client area in pixels
+  int height = 200;
+  bool borderless = false;
+  bool on_top = false;
+  int alpha = 255;  // 0..255; below 255 the window is translucent where the system can
+};
+
+class ToolWindowSession {
+ public:
+  explicit ToolWindowSession(const RToolWindowPlace& place);
+  ~ToolWindowSession();
+  ToolWindowSession(const ToolWindowSession&) = delete;
+  ToolWindowSession& operator=(const ToolWindowSession&) = delete;
+
+  bool Ready() const { return ready_; }
+  SDL_Window* Window() const { return window_; }
+  uint32_t Id() const;
+
+  // Hands the event to ImGui.
+  void Feed(const SDL_Event& event);
+  // Starts an ImGui frame; EndFrame clears to the colour (0x00BBGGRR), draws and shows it.
+  void BeginFrame();
+  void EndFrame(uint32_t clear_rgb);
+
+ private:
+  SDL_Window* previous_window_;
+  void* previous_context_;
+  ImGuiContext* previous_imgui_;
+  SDL_Window* window_ = nullptr;
+  void* gl_ = nullptr;
+  ImGuiContext* imgui_ = nullptr;
+  bool sdl_backend_ = false;
+  bool ready_ = false;
+};
+
+// The window an event belongs to; 0 for events of no window.
+uint32_t EventWindowId(const SDL_Event& event);
+
+}  // namespace platform
