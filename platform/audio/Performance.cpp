@@ -184,7 +184,10 @@ void MixerState::Mix(float* out, int32_t frames) {
   paths.erase(std::remove_if(paths.begin(), paths.end(), [](const auto& w) { return w.expired(); }), paths.end());
   voices.erase(std::remove_if(voices.begin(), voices.end(), [](const Voice& v) { return v.ended; }), voices.end());
   const auto master_gain = static_cast<float>(LevelToGain(master - kFullMasterVolume));
-  for (int32_t k = 0; k < 2 * frames; ++k) out[k] = std::clamp(out[k] * master_gain, -1.0f, 1.0f);
+  for (int32_t k = 0; k < 2 * frames; ++k) {
+    const float v = out[k] * master_gain;
+    out[k] = v > 1.0f ? 1.0f : v < -1.0f ? -1.0f : (v == v ? v : 0.0f);  // never a NaN to the device
+  }
   frames_mixed += frames;
 }
 
@@ -280,11 +283,16 @@ bool AudioPath::SetCompressor(const CompressorParams& p) {
   if (!state_->three_d) return;                         \
   body;
 
-void AudioPath::SetPosition(Vector3 p) { QV_3D_SETTER(state_->position = p) }
-void AudioPath::SetVelocity(Vector3 v) { QV_3D_SETTER(state_->velocity = v) }
-void AudioPath::SetMinDistance(float d) { QV_3D_SETTER(if (d >= 0) state_->min_distance = d) }
-void AudioPath::SetMaxDistance(float d) { QV_3D_SETTER(if (d > 0) state_->max_distance = d) }
-void AudioPath::SetConeOrientation(Vector3 v) { QV_3D_SETTER(state_->cone = v) }
+namespace {
+// Values that are not numbers or infinite are refused, as the 3D buffer refuses them.
+bool Finite(Vector3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+}  // namespace
+
+void AudioPath::SetPosition(Vector3 p) { QV_3D_SETTER(if (Finite(p)) state_->position = p) }
+void AudioPath::SetVelocity(Vector3 v) { QV_3D_SETTER(if (Finite(v)) state_->velocity = v) }
+void AudioPath::SetMinDistance(float d) { QV_3D_SETTER(if (d >= 0 && std::isfinite(d)) state_->min_distance = d) }
+void AudioPath::SetMaxDistance(float d) { QV_3D_SETTER(if (d > 0 && std::isfinite(d)) state_->max_distance = d) }
+void AudioPath::SetConeOrientation(Vector3 v) { QV_3D_SETTER(if (Finite(v)) state_->cone = v) }
 void AudioPath::SetConeAngles(int32_t inside, int32_t outside) {
   QV_3D_SETTER(if (inside >= 0 && outside <= 360 && inside <= outside) {
     state_->cone_inside = inside;

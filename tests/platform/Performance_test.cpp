@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <thread>
 #include <vector>
 
@@ -190,6 +191,12 @@ TEST_F(PerformanceTest, A3DSoundsPositionMovesItBetweenTheSidesAndDistanceLowers
   l = Measure(Render(1024));
   EXPECT_NEAR(l.left, 0.25, 0.001);
   EXPECT_LT(l.right, 0.001);
+  const float nan = std::nanf("");
+  path->SetPosition({nan, 0, 0});  // refused: the sound stays where it was
+  path->SetVelocity({0, 0, std::numeric_limits<float>::infinity()});
+  path->SetMinDistance(nan);
+  l = Measure(Render(1024));
+  EXPECT_NEAR(l.left, 0.25, 0.001);
   path->SetMaxDistance(1);  // no attenuation beyond the maximum distance
   l = Measure(Render(1024));
   EXPECT_NEAR(l.left, 0.5, 0.001);
