@@ -8,6 +8,7 @@
 #include "runner/core/Object_Class.h"
 #include "runner/core/Option_Main.h"
 #include "runner/render/Graphics_Window.h"
+#include "runner/script/Code_Error.h"
 
 namespace qv {
 
@@ -39,6 +40,13 @@ constexpr int32_t OTHER_CLOSE_BUTTON = 30;
 std::unique_ptr<TCallback> Callback;
 
 bool IsKey(int32_t k) { return k >= 0 && k < KEY_COUNT; }
+
+// The error reporter forgets the input after every report through this.
+const bool ErrorInputClearInstalled = [] {
+  ErrorClearsInput() = ClearInput;
+  return true;
+}();
+
 bool IsButton(int32_t b) { return b >= 1 && b <= MOUSE_BUTTON_COUNT; }
 size_t At(int32_t i) { return static_cast<size_t>(i); }
 

@@ -24,41 +24,66 @@ struct DecimalDigits {
   int32_t exponent = 0;
 };
 
-// The digits of x rounded half away from zero at min(exponent + decimals, precision)
-// digits, from its 18 significant digits (rounded to nearest, as a conversion does).
+// Rounds the digits half away from zero so that at most `keep` of them remain; a carry
+// out of the first digit raises the exponent, and nothing kept (keep below 0) is zero.
+void RoundDigitsAt(DecimalDigits& d, int64_t keep) {
+  if (keep >= static_cast<int64_t>(d.digits.size())) return;
+  if (keep < 0) {
+    d.digits.clear();
+    return;
+  }
+  const bool up = d.digits[keep] >= '5';
+  d.digits.resize(keep);
+  if (up) {
+    int64_t at = keep - 1;
+    while (at >= 0 && d.digits[at] == '9') d.digits[at--] = '0';
+    if (at >= 0) {
+      d.digits[at] += 1;
+    } else {
+      d.digits.insert(d.digits.begin(), '1');  // all nines, or nothing kept: a new first digit
+      d.exponent += 1;
+    }
+  }
+  while (!d.digits.empty() && d.digits.back() == '0') d.digits.pop_back();
+}
+
+// The decimal digits of |x| (not zero), as many as `count`, rounded to nearest by the
+// conversion; `count` large enough (780) gives every digit of the exact binary value.
+DecimalDigits ConvertedDigits(double magnitude, int32_t count) {
+  char text[800];
+  std::snprintf(text, sizeof text, "%.*e", count - 1, magnitude);
+  // text is "d.ddd...de[+-]xx".
+  DecimalDigits d;
+  d.digits += text[0];
+  d.digits.append(text + 2, static_cast<size_t>(count - 1));
+  d.exponent = std::atoi(text + count + 2) + 1;
+  return d;
+}
+
+// The digits of |x| rounded half away from zero to MAX_DIGITS significant digits, from
+// its exact binary value.
+DecimalDigits LeadingDigits(double magnitude) {
+  DecimalDigits d = ConvertedDigits(magnitude, 40);
+  // Forty digits decide the rounding unless they show an exact half, which may be the
+  // conversion's own rounding of a tail just below it: then all the digits are taken.
+  const std::string tail = d.digits.substr(MAX_DIGITS);
+  if (tail[0] == '5' && tail.find_first_not_of('0', 1) == std::string::npos) d = ConvertedDigits(magnitude, 780);
+  RoundDigitsAt(d, MAX_DIGITS);
+  return d;
+}
+
+// The digits of x rounded half away from zero three times: to 18 significant digits from
+// the exact value, to `precision` significant digits, then to `decimals` decimals. The
+// steps are not one rounding: 1.005 is 1.00499999999999989... in binary, 1.005000000 at
+// ten digits and so 1.01 at two decimals.
 DecimalDigits DigitsOf(double x, int32_t precision, int32_t decimals) {
   DecimalDigits result;
   if (x == 0.0) return result;
-  char text[64];
-  std::snprintf(text, sizeof text, "%.*e", MAX_DIGITS - 1, std::fabs(x));
-  // text is "d.ddddddddddddddddde[+-]xx".
-  std::string digits;
-  digits += text[0];
-  digits.append(text + 2, MAX_DIGITS - 1);
-  int32_t exponent = std::atoi(text + MAX_DIGITS + 2) + 1;
-
-  int64_t keep = static_cast<int64_t>(exponent) + decimals;
-  if (keep > precision) keep = precision;
-  if (keep < 0) return result;  // rounds to zero
-  if (keep < MAX_DIGITS) {
-    bool up = digits[keep] >= '5';
-    digits.resize(keep);
-    if (up) {
-      int64_t at = keep - 1;
-      while (at >= 0 && digits[at] == '9') digits[at--] = '0';
-      if (at >= 0) {
-        digits[at] += 1;
-      } else {
-        digits.assign(1, '1');  // all nines (or nothing kept): carried into a new first digit
-        exponent += 1;
-      }
-    }
-  }
-  while (!digits.empty() && digits.back() == '0') digits.pop_back();
-  if (digits.empty()) return result;
+  result = LeadingDigits(std::fabs(x));
+  RoundDigitsAt(result, precision);
+  RoundDigitsAt(result, static_cast<int64_t>(result.exponent) + decimals);
+  if (result.digits.empty()) return DecimalDigits{};
   result.negative = x < 0;
-  result.digits = std::move(digits);
-  result.exponent = exponent;
   return result;
 }
 

@@ -15,6 +15,8 @@ namespace qv {
 // real in fixed point with two decimals after rounding to at most 10 significant
 // digits ("3.14", "0.13" for 0.125, "-2.50"), or in exponent form when its whole part
 // has more than 10 digits; "ERROR" for NaN, infinities and magnitudes of 2^63 or more.
+// The roundings are done one after the other, each half away from zero: 18 digits from
+// the binary value, then 10 significant digits, then the decimals (1.005 gives "1.01").
 std::string RealToString(double x);
 
 // string_format(x, tot, dec): fixed point with dec decimals (taken as 0 to 18) after

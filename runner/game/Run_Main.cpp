@@ -469,7 +469,9 @@ bool SpecialKeyActs(int32_t key) {
 void PerformSpecialKey(int32_t key) {
   switch (key) {
     case KEY_F1:
-      // ShowGameInfo() then ClearInput() come with the game information window.
+      // ShowGameInfo() comes here with the game information window; the keys and
+      // buttons held while it was up are forgotten after it.
+      ClearInput();
       break;
     case KEY_ESCAPE:
       SetRoomRequest(ROOM_REQUEST_END);

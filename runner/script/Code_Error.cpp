@@ -72,6 +72,11 @@ RErrorPlaceNames& ErrorPlaceNames() {
   return names;
 }
 
+ErrorInputClear& ErrorClearsInput() {
+  static ErrorInputClear clear = nullptr;
+  return clear;
+}
+
 TErrorForm& ErrorForm() {
   static TErrorForm form;
   return form;
@@ -105,8 +110,7 @@ void ReportError(const std::string& message, bool fatal) {
       fatal = ShowErrorWindow(message, true);
     }
   }
-  // The keys and buttons held while the window was up are to be forgotten here; the
-  // input tables and their ClearInput arrive with the input unit.
+  if (ErrorClearsInput()) ErrorClearsInput()();
   if (settings.WriteErrorLog) WriteErrorLog(message);
   ErrorLast = message;
   ErrorOccurred = true;

@@ -62,6 +62,12 @@ struct RErrorPlaceNames {
 };
 RErrorPlaceNames& ErrorPlaceNames();
 
+// Every report forgets the keys and buttons held while the error window was up, shown
+// or not. The input tables live above the language: the input unit installs its
+// ClearInput here when it starts.
+using ErrorInputClear = void (*)();
+ErrorInputClear& ErrorClearsInput();
+
 // The error window, "Error Messages": the accumulated messages and four buttons. It is
 // made once and keeps its messages for the whole run.
 class TErrorForm {
