@@ -5,8 +5,54 @@
 #include <algorithm>
 
 #include "platform/app/App.h"
+#include "platform/image/Font.h"
+#include "platform/image/ImageBitmap.h"
 
 namespace platform {
+
+namespace {
+
+// The face font of forms: 8-point "MS Sans Serif", through the substitution table. Made
+// once; null where no font is installed (labels then paint nothing).
+const Font* FaceFont() {
+  static const std::unique_ptr<Font> font = Font::Create("MS Sans Serif", 8, false, false);
+  return font.get();
+}
+
+// A transparent label: black text from the label's left edge, centred vertically in
+// its rectangle and clipped to it, over what is already painted there. The text is
+// 8-bit (Windows-1252).
+void PaintLabel(SDL_Surface* surface, const FormPart& part) {
+  const Font* font = FaceFont();
+  if (!font || part.text.empty() || part.width < 1 || part.height < 1) return;
+  SDL_Surface* area = SDL_CreateRGBSurfaceWithFormat(0, part.width, part.height, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!area) return;
+  SDL_Rect place{part.left, part.top, part.width, part.height};
+  SDL_SetSurfaceBlendMode(area, SDL_BLENDMODE_NONE);
+  SDL_BlitSurface(surface, &place, area, nullptr);
+  // ARGB8888 words hold blue, green, red and alpha bytes in memory, as the canvas does.
+  ImageBitmap canvas;
+  if (canvas.SetSize(part.width, part.height)) {
+    for (int y = 0; y < part.height; ++y)
+      std::copy_n(static_cast<const uint32_t*>(area->pixels) + static_cast<size_t>(y) * (area->pitch / 4),
+                  part.width, canvas.Scanline(y));
+    int x = 0;
+    const int y = (part.height - font->TextHeight()) / 2;
+    for (char c : part.text) {
+      const auto ch = static_cast<uint8_t>(c);
+      font->DrawChar(canvas, x, y, ch, 0x000000);
+      x += font->TextWidth(ch);
+      if (x >= part.width) break;
+    }
+    for (int y2 = 0; y2 < part.height; ++y2)
+      std::copy_n(canvas.Scanline(y2), part.width,
+                  static_cast<uint32_t*>(area->pixels) + static_cast<size_t>(y2) * (area->pitch / 4));
+    SDL_BlitSurface(area, nullptr, surface, &place);
+  }
+  SDL_FreeSurface(area);
+}
+
+}  // namespace
 
 Form::Form(std::string name, bool opengl) : name_(std::move(name)), opengl_(opengl) {
   App().forms_.push_back(this);
@@ -75,8 +121,10 @@ void Form::SetParts(std::vector<FormPart> parts) {
 
 void Form::Show() {
   visible_ = true;
+  // The window is made with the bounds, and later bounds reach it as they are set; the
+  // owner may also have placed the window itself (the game window is placed by the
+  // window unit), so the recorded bounds are not applied again here.
   if (SDL_Window* w = Window()) {
-    ApplyGeometry();
     SDL_ShowWindow(w);
     Repaint();
   }
@@ -98,6 +146,7 @@ void Form::Paint(SDL_Window* window) {
   SDL_FillRect(surface, nullptr,
                SDL_MapRGB(surface->format, color_ & 255, (color_ >> 8) & 255, (color_ >> 16) & 255));
   for (const FormPart& part : parts_) {
+    if (part.visible && part.kind == FormPart::Label) PaintLabel(surface, part);
     if (!part.visible || part.kind != FormPart::Picture || !part.pixels || part.picture_width < 1 ||
         part.picture_height < 1)
       continue;

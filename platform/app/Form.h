@@ -15,8 +15,9 @@ namespace platform {
 enum class CursorKind { Default, None, Hourglass };
 
 // A piece of a form's face, drawn in list order: a picture in a rectangle (drawn at its
-// own size or stretched), or a text label (kept as the label's caption; text is not
-// rasterised by this layer, so a label paints nothing yet). Pictures are rows of
+// own size or stretched), or a text label (black 8-point face-font text, 8-bit
+// Windows-1252, from the left edge and centred vertically, clipped to the rectangle and
+// drawn over what lies below). Pictures are rows of
 // 0xAARRGGBB words, top row first, owned by the caller.
 struct FormPart {
   enum Kind { Picture, Label } kind = Picture;

@@ -37,7 +37,8 @@ void TLoadForm::UpdateFace() {
     return part;
   };
   std::vector<platform::FormPart> parts;
-  // Field order is drawing order: the bar parts, the label, then the loading picture.
+  // The loading picture fills the window behind the bar and the label, which lie on it.
+  parts.push_back(picture(LoadImage));
   parts.push_back(picture(LoadEmptyShape));
   parts.push_back(picture(LoadFullShape));
   platform::FormPart label;
@@ -49,7 +50,6 @@ void TLoadForm::UpdateFace() {
   label.visible = LoadLabel.visible;
   label.text = LoadLabel.caption;
   parts.push_back(label);
-  parts.push_back(picture(LoadImage));
   SetParts(std::move(parts));
 }
 

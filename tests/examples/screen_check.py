@@ -17,6 +17,11 @@ sys.path.insert(0, IMAGES)
 import make_images  # noqa: E402
 
 BANNER_X, BANNER_Y = 160, 16  # where the room puts the banner
+SCREEN_W, SCREEN_H = 800, 600
+ROOM_W, ROOM_H = 640, 480
+# The room start fits the window to the room and centres it on the screen; without a
+# window manager the client area is where the window is.
+CENTRED = ((SCREEN_W - ROOM_W) // 2, (SCREEN_H - ROOM_H) // 2)
 FLOOR_TOP = 80
 FRAME = (230, 230, 210)
 TIMEOUT = 30.0
@@ -76,6 +81,8 @@ def problems(rows):
     ox, oy = origin
     room = lambda x, y: rows[oy + y][ox + x]  # noqa: E731
     found = []
+    if origin != CENTRED:
+        found.append("the window is at %d,%d, not centred at %d,%d" % (ox, oy) + CENTRED)
     expected_banner = {(0, 0): FRAME, (10, 10): (25, 30, 45), (40, 24): (230, 60, 50),
                        (160, 24): (250, 210, 40), (280, 24): (70, 200, 90), (319, 47): FRAME}
     for (bx, by), colour in expected_banner.items():
@@ -112,7 +119,7 @@ def play_area(rows):
 def main():
     os.makedirs(WORK, exist_ok=True)
     read_fd, write_fd = os.pipe()
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "800x600x24", "-nolisten", "tcp"],
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "%dx%dx24" % (SCREEN_W, SCREEN_H), "-nolisten", "tcp"],
                             pass_fds=(write_fd,), stderr=subprocess.DEVNULL)
     os.close(write_fd)
     # The server writes its number and a line end, maybe in two writes; the pipe stays
