@@ -10,7 +10,7 @@ PACKAGES=(
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev lua5.4 python3 python3-pil
   # platform layer
-  libsdl2-dev libgl-dev libgl1-mesa-dri libglu1-mesa-dev
+  libsdl2-dev libgl-dev libgl1-mesa-dri
   zlib1g-dev libjpeg62-turbo-dev libpng-dev libgif-dev
   libfreetype-dev libfontconfig-dev fonts-liberation fonts-dejavu-core
   libopenal-dev libfluidsynth-dev timgm6mb-soundfont libmpg123-dev libsndfile1-dev libcdio-dev
@@ -18,7 +18,7 @@ PACKAGES=(
   # the system's dialogs
   libgtk-3-dev
   # headless desktop checks
-  xvfb xauth x11-apps
+  xvfb xauth x11-apps xdotool
   # the renderer comparison (bench/compare_love.sh)
   love
 )

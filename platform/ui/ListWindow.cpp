@@ -106,7 +106,6 @@ int DrawListWindowFrame(const RListWindow& window, const std::vector<std::string
   return clicked;
 }
 
-
 int ShowListWindowModal(const RListWindow& window, std::vector<std::string>& lines,
                         const std::function<void(int)>& onClick) {
   RToolWindowPlace place;
@@ -115,6 +114,9 @@ int ShowListWindowModal(const RListWindow& window, std::vector<std::string>& lin
   place.height = window.height;
   ToolWindowSession session(place);
   if (!session.Ready()) return LIST_WINDOW_UNAVAILABLE;
+  // Modal: the keys go to this window from the start, whoever had them before.
+  SDL_RaiseWindow(session.Window());
+  SDL_SetWindowInputFocus(session.Window());
   const Uint32 id = session.Id();
   int result = LIST_WINDOW_CLOSE_BOX;
   bool done = false;
@@ -153,6 +155,10 @@ int ShowListWindowModal(const RListWindow& window, std::vector<std::string>& lin
         }
         if (key == SDLK_RETURN || key == SDLK_KP_ENTER) {
           press(window.default_button);
+          continue;
+        }
+        if (key == SDLK_ESCAPE) {
+          press(window.cancel_button);
           continue;
         }
       }

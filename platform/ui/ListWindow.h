@@ -24,6 +24,7 @@ struct RListWindow {
   int height = 361;
   std::vector<RListWindowButton> buttons;
   int default_button = -1;  // pressed by Enter; -1 for none
+  int cancel_button = -1;   // pressed by Escape; -1 for none
 };
 
 // The caption as shown: without its "&" markers.
@@ -38,8 +39,8 @@ std::string DisplayText(const std::string& text);
 constexpr int LIST_WINDOW_CLOSE_BOX = -1;     // closed with the window's close box
 constexpr int LIST_WINDOW_UNAVAILABLE = -2;  // no window could be made
 
-// Shows the window modally until a closing button or the close box ends it; events of
-// other windows are dropped meanwhile. lines is read at every frame, so the click
+// Shows the window modally, raised and with the keyboard focus, until a closing button
+// or the close box ends it; events of other windows are dropped meanwhile. lines is read at every frame, so the click
 // handler may change it. The list starts scrolled to its end.
 int ShowListWindowModal(const RListWindow& window, std::vector<std::string>& lines,
                         const std::function<void(int)>& onClick);

@@ -40,6 +40,7 @@ void TRunnerForm::StartTimerTimer() {
   Hide();
   platform::App().ProcessMessages();
   if (!LoadAndRunGame()) {
+    LoadFailed = true;
     platform::App().Terminate();
     return;
   }
@@ -76,7 +77,7 @@ int RunnerMain(int argc, char** argv) {
   InitializeVariableBuiltInUnit();
   if (!platform::App().Initialize()) {
     std::fprintf(stderr, "Cannot start the window system.\n");
-    return 1;
+    return EXIT_LOAD_FAILED;
   }
   RunnerForm = std::make_unique<TRunnerForm>();
   HelpForm = std::make_unique<THelpForm>();
@@ -90,6 +91,7 @@ int RunnerMain(int argc, char** argv) {
   ParticleForm = std::make_unique<TParticleForm>();
   ErrorForm();
   platform::App().Run();
+  const int exit_code = RunnerForm->LoadFailed ? EXIT_LOAD_FAILED : GameAborting ? EXIT_GAME_ABORTED : EXIT_GAME_ENDED;
   // Forms go in the reverse order of their making, before the application object.
   ParticleForm.reset();
   MessageForm.reset();
@@ -100,7 +102,7 @@ int RunnerMain(int argc, char** argv) {
   HelpForm.reset();
   RunnerForm.reset();
   platform::App().Shutdown();
-  return 0;
+  return exit_code;
 }
 
 }  // namespace qv

@@ -9,6 +9,12 @@
 
 namespace qv {
 
+// The program's exit codes, so that scripts and continuous integration see how a game
+// ended.
+constexpr int EXIT_GAME_ENDED = 0;    // as games end: game_end, Esc, the close button
+constexpr int EXIT_LOAD_FAILED = 1;   // the window system, the loader or the preparation stopped the start
+constexpr int EXIT_GAME_ABORTED = 2;  // a fatal error, or Abort in the error window, stopped the game
+
 // The main form: borderless, black, invisible until it becomes the game window. Its
 // start timer loads and runs the game once the message loop runs; its end timer ends
 // the program in debug mode once the game has stopped.
@@ -27,6 +33,7 @@ class TRunnerForm : public platform::Form {
   bool HandleSysCommand(uint32_t command);
 
   bool KeyPreview = true;
+  bool LoadFailed = false;  // the start stopped with one of the loader's messages
   platform::Timer StartTimer;
   platform::Timer EndTimer;
 };
@@ -34,7 +41,7 @@ class TRunnerForm : public platform::Form {
 extern std::unique_ptr<TRunnerForm> RunnerForm;
 
 // The program: initialises the application, creates the forms in their order, runs
-// the message loop. The result is the process's exit code.
+// the message loop. The result is the process's exit code (EXIT_ above).
 int RunnerMain(int argc, char** argv);
 
 }  // namespace qv

@@ -160,6 +160,8 @@ platform::RListWindow TErrorForm::WindowLayout() const {
       {ClearBtnCaption, ClearBtnHint, true, false},
   };
   window.default_button = BUTTON_ABORT;
+  // Escape stops the game as the close box does; Ignore must be chosen.
+  window.cancel_button = BUTTON_ABORT;
   return window;
 }
 

@@ -16,6 +16,9 @@ GAME, IMAGES, WORK = (os.path.abspath(a) for a in sys.argv[1:4])
 sys.path.insert(0, IMAGES)
 import make_images  # noqa: E402
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import xserver  # noqa: E402
+
 BANNER_X, BANNER_Y = 160, 16  # where the room puts the banner
 SCREEN_W, SCREEN_H = 800, 600
 ROOM_W, ROOM_H = 640, 480
@@ -118,35 +121,18 @@ def play_area(rows):
 
 def main():
     os.makedirs(WORK, exist_ok=True)
-    read_fd, write_fd = os.pipe()
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "%dx%dx24" % (SCREEN_W, SCREEN_H), "-nolisten", "tcp"],
-                            pass_fds=(write_fd,), stderr=subprocess.DEVNULL)
-    os.close(write_fd)
-    # The server writes its number and a line end, maybe in two writes; the pipe stays
-    # open until the server ends, since a write into a closed pipe stops it.
-    number = b""
-    while not number.endswith(b"\n"):
-        chunk = os.read(read_fd, 64)
-        if not chunk:
-            break
-        number += chunk
-    number = number.decode().strip()
-    display = ":" + number
-    # The server is ready once a screenshot can be taken.
-    # A busy machine can take a while to bring it up: wait up to 20 seconds.
-    for _ in range(80):
-        if subprocess.run(["xwd", "-root", "-silent", "-display", display], stdout=subprocess.DEVNULL,
-                          stderr=subprocess.DEVNULL).returncode == 0:
-            break
-        time.sleep(0.25)
-    else:
-        print("the virtual X server %s did not come up" % display)
-        xvfb.terminate()
-        xvfb.wait()
-        os.close(read_fd)
+    if not xserver.available():
+        print("skipped: Xvfb or xwd is not installed")
+        return xserver.SKIPPED
+    try:
+        with xserver.XServer(SCREEN_W, SCREEN_H) as server:
+            return check(server.display, server.environment())
+    except RuntimeError as error:
+        print(error)
         return 1
-    env = dict(os.environ, DISPLAY=display, SDL_VIDEODRIVER="x11", SDL_AUDIODRIVER="dummy")
-    env.pop("QV_NO_FRAME_WAIT", None)
+
+
+def check(display, env):
     game = subprocess.Popen([GAME], cwd=WORK, env=env, stdout=subprocess.DEVNULL,
                             stderr=open(os.path.join(WORK, "stderr.txt"), "wb"))
     try:
@@ -188,9 +174,6 @@ def main():
             game.wait(5)
         except subprocess.TimeoutExpired:
             game.kill()
-        xvfb.terminate()
-        xvfb.wait()
-        os.close(read_fd)
 
 
 sys.exit(main())

@@ -13,8 +13,9 @@
 #   runs.txt             (optional) how many times the game runs, one run after the
 #                        other in the same working folder (default 1); standard error
 #                        holds every run's in turn
-# At least one expected file must exist. The game must end by itself within 30 s with
-# exit code 0.
+#   exit_code.txt        (optional) the exit code every run must end with (default 0:
+#                        the game ended normally)
+# At least one expected file must exist. The game must end by itself within 30 s.
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR})
 set(ENV{SDL_VIDEODRIVER} offscreen)
@@ -55,14 +56,18 @@ set(runs 1)
 if(EXISTS ${TEST_DIR}/runs.txt)
   file(STRINGS ${TEST_DIR}/runs.txt runs LIMIT_COUNT 1)
 endif()
+set(exit_code 0)
+if(EXISTS ${TEST_DIR}/exit_code.txt)
+  file(STRINGS ${TEST_DIR}/exit_code.txt exit_code LIMIT_COUNT 1)
+endif()
 set(all_err "")
 foreach(run RANGE 1 ${runs})
   execute_process(COMMAND ${GAME} WORKING_DIRECTORY ${WORK_DIR}
     RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 30)
   string(APPEND all_err "${err}")
   file(WRITE ${WORK_DIR}/stderr.txt "${all_err}")
-  if(NOT rc STREQUAL "0")
-    message(FATAL_ERROR "game ended with ${rc} in run ${run}\nstderr:\n${all_err}")
+  if(NOT rc STREQUAL "${exit_code}")
+    message(FATAL_ERROR "game ended with ${rc}, not ${exit_code}, in run ${run}\nstderr:\n${all_err}")
   endif()
 endforeach()
 set(compared 0)

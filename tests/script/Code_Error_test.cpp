@@ -166,7 +166,8 @@ TEST_F(ErrorReportTest, TheDrawnWindowHasItsCaptionSizeAndButtons) {
     EXPECT_EQ(window.buttons[i].closes, expected[i].closes) << i;
     EXPECT_EQ(window.buttons[i].visible, i != 1) << i;
   }
-  EXPECT_EQ(window.default_button, 0);
+  EXPECT_EQ(window.default_button, 0);  // Return aborts
+  EXPECT_EQ(window.cancel_button, 0);   // and so does Escape
   ErrorForm().IgnoreBtnVisible = true;
   EXPECT_TRUE(ErrorForm().WindowLayout().buttons[1].visible);
 }

@@ -1,0 +1,59 @@
+"""A virtual X server (Xvfb) for the tests that run packed games in real windows."""
+import os
+import shutil
+import subprocess
+import time
+
+SKIPPED = 77  # the exit code CTest is told to count as a skipped test
+
+
+def available(*tools):
+    """True when Xvfb and the other programs named are installed."""
+    return all(shutil.which(tool) for tool in ("Xvfb", "xwd") + tools)
+
+
+class XServer:
+    """Xvfb on a free display of the given screen size, ready once a screenshot can be
+    taken. Use as a context manager; `display` is ":N"."""
+
+    def __init__(self, width, height):
+        self.width, self.height = width, height
+        self.display = None
+
+    def __enter__(self):
+        read_fd, write_fd = os.pipe()
+        self._process = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "%dx%dx24" % (self.width, self.height),
+             "-nolisten", "tcp"], pass_fds=(write_fd,), stderr=subprocess.DEVNULL)
+        os.close(write_fd)
+        self._read_fd = read_fd
+        # The server writes its number and a line end, maybe in two writes; the pipe stays
+        # open until the server ends, since a write into a closed pipe stops it.
+        number = b""
+        while not number.endswith(b"\n"):
+            chunk = os.read(read_fd, 64)
+            if not chunk:
+                break
+            number += chunk
+        self.display = ":" + number.decode().strip()
+        # A busy machine can take a while to bring it up: wait up to 20 seconds.
+        for _ in range(80):
+            if subprocess.run(["xwd", "-root", "-silent", "-display", self.display], stdout=subprocess.DEVNULL,
+                              stderr=subprocess.DEVNULL).returncode == 0:
+                return self
+            time.sleep(0.25)
+        self.__exit__(None, None, None)
+        raise RuntimeError("the virtual X server %s did not come up" % self.display)
+
+    def __exit__(self, *exc):
+        self._process.terminate()
+        self._process.wait()
+        os.close(self._read_fd)
+        return False
+
+    def environment(self):
+        """The environment a game runs with in a real window on this server."""
+        env = dict(os.environ, DISPLAY=self.display, SDL_VIDEODRIVER="x11", SDL_AUDIODRIVER="dummy")
+        for name in ("QV_NO_FRAME_WAIT", "QV_ANSWERS", "QV_INPUT"):
+            env.pop(name, None)
+        return env
