@@ -255,8 +255,8 @@ TEST(GameData, ScriptsAreKeptAndADamagedRecordIsRefused) {
   ClearScripts();
 }
 
-// The runner itself, with damaged data appended: its message on standard error and a
-// clean exit.
+// The runner itself, with damaged data appended: its message on standard error and the
+// exit code of a game that cannot start.
 TEST(GameData, RunnerEndsCleanlyOnADamagedFile) {
   CStream good = BodyPrefix();
   WriteEmptySections(good);
@@ -272,7 +272,7 @@ TEST(GameData, RunnerEndsCleanlyOnADamagedFile) {
   const std::string command = "SDL_VIDEODRIVER=offscreen QV_ANSWERS= '" + path + "' 2>'" + err_path + "'";
   const int status = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(WEXITSTATUS(status), 1);
   std::ifstream err_in(err_path);
   std::string err((std::istreambuf_iterator<char>(err_in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(err, "Error: Wrong version number.\n");
