@@ -54,7 +54,13 @@ set_target_properties(Trimwell PROPERTIES VERSION 2.0 SOVERSION 2
   LINK_DEPENDS ${PROJECT_SOURCE_DIR}/trimwell/Trimwell.map)
 target_link_options(Trimwell PRIVATE -Wl,--version-script=${PROJECT_SOURCE_DIR}/trimwell/Trimwell.map)
 
+# `cmake --install build --strip [--prefix DIR]`: the runner without its debugging
+# symbols, which is what games are packed onto, and qvpack beside it, which takes that
+# runner by default.
 install(TARGETS qvrunner RUNTIME DESTINATION bin)
+if(TARGET qvpack)
+  install(TARGETS qvpack RUNTIME DESTINATION bin)
+endif()
 install(TARGETS Trimwell LIBRARY DESTINATION bin)
 
 # Unit tests: one executable per folder under tests/ (tests/core, tests/script, ...),

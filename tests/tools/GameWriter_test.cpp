@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <unistd.h>
+
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 
 namespace qvpack {
 namespace {
@@ -186,10 +190,69 @@ TEST(Manifest, ParsesSectionsAndReportsBadLines) {
   ASSERT_EQ(m.sections.size(), 2u);
   EXPECT_EQ(m.sections[1].entries[0], (std::pair<std::string, std::string>{"a", "b = c"}));
   EXPECT_FALSE(ParseManifest("id = 3\n", m, error));
-  EXPECT_EQ(error, "line 1: entry before any section");
+  EXPECT_EQ(error, "game.qvgame:1: an entry before any section");
   EXPECT_FALSE(ParseManifest("[game]\nnonsense\n", m, error));
-  EXPECT_EQ(error, "line 2: expected key = value");
+  EXPECT_EQ(error, "game.qvgame:2: expected key = value");
   EXPECT_FALSE(ParseManifest("[game\n", m, error));
+}
+
+TEST(Manifest, EndOfLineCommentsAndTheLineOfEveryEntry) {
+  Manifest m;
+  std::string error;
+  // As the packer's README writes it.
+  ASSERT_TRUE(ParseManifest("[game]\nid = 4711                 # the game id (decimal, or 0x... hex)\n"
+                            "[info]   # the game information window\n"
+                            "caption = About the game # shown as the title\n"
+                            "\n"
+                            "text = say \"#1 # of 2\" # quoted text keeps its #\n"
+                            "code = a#b\n",
+                            m, error, "folder/game.qvgame"))
+      << error;
+  ASSERT_EQ(m.sections.size(), 2u);
+  EXPECT_EQ(m.sections[0].entries[0].second, "4711");
+  EXPECT_EQ(m.sections[1].name, "info");
+  const ManifestSection& info = m.sections[1];
+  ASSERT_EQ(info.entries.size(), 3u);
+  EXPECT_EQ(info.entries[0].second, "About the game");
+  EXPECT_EQ(info.entries[1].second, "say \"#1 # of 2\"");
+  EXPECT_EQ(info.entries[2].second, "a#b");  // no blank before the #: part of the value
+  EXPECT_EQ(info.lines, (std::vector<int>{4, 6, 7}));
+  EXPECT_EQ(info.Place(&info.entries[1]), "folder/game.qvgame:6: ");
+  EXPECT_EQ(info.Place(), "folder/game.qvgame:3: ");
+}
+
+// Each bad source folder is refused with the file, the line and what is wrong.
+TEST(GameWriter, SourceErrorsNameTheirFileAndLine) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("qv_pack_errors_" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir / "objects");
+  auto write = [&](const std::string& name, const std::string& text) {
+    std::ofstream(dir / name, std::ios::binary) << text;
+  };
+  write("objects/a.qvobj", "[object]\nsprite = spr_missing\n");
+  const struct {
+    const char* manifest;
+    const char* message;
+  } cases[] = {
+      {"[game]\n\nid = twelve\n", "game.qvgame:3: bad value \"twelve\" for id: expected a whole number"},
+      {"[game]\nid = 3\nname = x\n", "game.qvgame:3: unknown key \"name\" in [game]"},
+      {"[game]\ndebug = sometimes\n", "game.qvgame:2: bad value \"sometimes\" for debug: expected true or false"},
+      {"[settings]\nDisplayErrors = 1\nScalingPercent = big\n",
+       "game.qvgame:3: bad value \"big\" for ScalingPercent: expected a whole number"},
+      {"[settings]\nDisplayError = 1\n", "game.qvgame:2: unknown key \"DisplayError\" in [settings]"},
+      {"[game]\nid = 3\n[levels]\nx = 1\n", "game.qvgame:3: unknown section [levels]"},
+      {"[scripts]\nmain = scripts/none.qvs\n", "game.qvgame:2: scripts/none.qvs: does not exist"},
+      {"[objects]\nobj_a = objects/a.qvobj\n", "objects/a.qvobj:2: no sprite named spr_missing"},
+      {"[objects]\nobj_a = objects\n", "game.qvgame:2: objects: is a folder, not a file"},
+  };
+  for (const auto& c : cases) {
+    write("game.qvgame", c.manifest);
+    GameSource source;
+    std::string error;
+    EXPECT_FALSE(ReadSourceFolder(dir.string(), source, error)) << c.manifest;
+    EXPECT_EQ(error, c.message) << c.manifest;
+  }
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -100,10 +100,17 @@ TEST(ObjectSource, BadSourcesAreRefusedWithTheirPlace) {
   EXPECT_FALSE(ParseObject("a", "[event step]\nrelative = true\n", o, error));
   EXPECT_NE(error.find("before any action"), std::string::npos) << error;
   EXPECT_FALSE(ParseObject("a", "[event step]\nvariable = x\n", o, error));
-  ASSERT_TRUE(ParseObject("a", "[object]\nparent = missing\n", o, error));
+  ASSERT_TRUE(ParseObject("a", "[object]\nparent = missing\n", o, error, "objects/a.qvobj"));
   std::vector<uint8_t> bytes;
   EXPECT_FALSE(WriteObjects({o}, bytes, error));
-  EXPECT_EQ(error, "no object named missing");
+  EXPECT_EQ(error, "objects/a.qvobj: no object named missing");
+  // Every message names the file and the line of the entry, and says what is wrong.
+  EXPECT_FALSE(ParseObject("a", "[object]\n\nsolid = maybe\n", o, error, "objects/a.qvobj"));
+  EXPECT_EQ(error, "objects/a.qvobj:3: bad value \"maybe\" for solid: expected true or false");
+  EXPECT_FALSE(ParseObject("a", "[object]\ndepth = 1\ncolour = 3\n", o, error, "objects/a.qvobj"));
+  EXPECT_EQ(error, "objects/a.qvobj:3: unknown key \"colour\" in [object]");
+  EXPECT_FALSE(ParseObject("a", "[event step]\ncode = x = 1\nargument_count = two\n", o, error, "objects/a.qvobj"));
+  EXPECT_EQ(error, "objects/a.qvobj:3: bad value \"two\" for argument_count: expected a whole number");
 }
 
 }  // namespace

@@ -161,7 +161,13 @@ TEST(RoomSource, TheManifestListsRoomsAndTheirIdsRaiseTheCounters) {
   EXPECT_EQ(source.last_tile_id, 10000001);
   write("rooms/two.qvroom", "[instance]\nobject = obj_b\n");
   EXPECT_FALSE(ReadSourceFolder(folder.string(), source, error));
-  EXPECT_NE(error.find("[rooms]"), std::string::npos) << error;
+  EXPECT_EQ(error, "rooms/two.qvroom:2: no object named obj_b");
+  write("rooms/two.qvroom", "[room]\nwidth = 320\nwidht = 240\n");
+  EXPECT_FALSE(ReadSourceFolder(folder.string(), source, error));
+  EXPECT_EQ(error, "rooms/two.qvroom:3: unknown key \"widht\" in [room]");
+  write("rooms/two.qvroom", "[room]\nwidth = wide\n");
+  EXPECT_FALSE(ReadSourceFolder(folder.string(), source, error));
+  EXPECT_EQ(error, "rooms/two.qvroom:2: bad value \"wide\" for width: expected a whole number");
   std::filesystem::remove_all(folder);
 }
 

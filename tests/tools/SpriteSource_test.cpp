@@ -188,7 +188,7 @@ TEST_F(PackedImages, BadSourcesAreRefusedWithTheirPlace) {
       {"[sprite]\nname = s\nimage = strip.png\nimage = small.png\n", "small.png differs in size"},
       {"[sprite]\nname = s\n", "either file"},
       {"[sprite]\nfile = strip.png\n", "needs a name"},
-      {"[sprite]\nname = s\nfile = missing.png\n", "missing.png: not an image"},
+      {"[sprite]\nname = s\nfile = missing.png\n", "missing.png: does not exist"},
       {"[sprite]\nname = s\nfile = strip.png\nshape = round\n", "[sprite] line 1: cannot use \"shape = round\""},
       {"[sprite]\nname = s\nfile = strip.png\ntolerance = 256\n", "cannot use"},
       {"\n[background]\nname = b\n", "[background] line 2: a background needs"},

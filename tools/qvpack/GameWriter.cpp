@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -57,6 +58,8 @@ std::string CodeText(const std::string& text) {
 }
 
 bool ReadFile(const std::string& path, std::vector<uint8_t>& bytes) {
+  std::error_code code;
+  if (!std::filesystem::is_regular_file(path, code)) return false;  // a folder opens but cannot be read
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
   bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -80,9 +83,69 @@ std::vector<std::string> ObjectNames(const GameSource& g) {
   return names;
 }
 
-void WriteEmptyList(CStream& s, int32_t version) {
-  s.WriteInteger(version);
-  s.WriteInteger(0);
+// Why a file named by the source cannot be used.
+std::string MissingOrUnreadable(const std::string& path) {
+  std::error_code code;
+  if (!std::filesystem::exists(path, code)) return "does not exist";
+  if (std::filesystem::is_directory(path, code)) return "is a folder, not a file";
+  return "cannot be read";
+}
+
+// What is wrong with an entry that no rule of its section took: an unknown key, or a
+// known key whose value is not of the kind it takes.
+std::string EntryProblem(const std::string& section, const std::string& key, const std::string& value) {
+  struct Key {
+    const char* section;
+    const char* key;
+    const char* expected;
+  };
+  static const Key keys[] = {
+      {"game", "debug", "true or false"},
+      {"game", "last_instance_id", "a whole number"},
+      {"game", "last_tile_id", "a whole number"},
+      {"included_file", "mode", "a whole number (0 to 3)"},
+      {"included_file", "available", "true or false"},
+      {"included_file", "stored", "true or false"},
+      {"included_file", "overwrite", "true or false"},
+      {"included_file", "free_after_export", "true or false"},
+      {"included_file", "remove_at_end", "true or false"},
+      {"info", "color", "a whole number"},
+      {"info", "in_main_window", "true or false"},
+      {"info", "left", "a whole number"},
+      {"info", "top", "a whole number"},
+      {"info", "width", "a whole number"},
+      {"info", "height", "a whole number"},
+      {"info", "border", "true or false"},
+      {"info", "sizeable", "true or false"},
+      {"info", "on_top", "true or false"},
+      {"info", "pause_game", "true or false"},
+  };
+  for (const Key& k : keys)
+    if (section == k.section && key == k.key)
+      return "bad value \"" + value + "\" for " + key + ": expected " + k.expected;
+  if (section == "settings") {
+    const int index = FieldIndex(key);
+    if (index >= 0)
+      return "bad value \"" + value + "\" for " + key + ": expected " +
+             (SettingFields()[index].form == 'B' ? "true or false" : "a whole number");
+  }
+  return "unknown key \"" + key + "\" in [" + section + "]";
+}
+
+// Objects may name their sprite: each name becomes the index of the sprite section of
+// that name.
+bool ResolveSpriteNames(GameSource& source, std::string& error) {
+  for (ObjectSource& o : source.objects) {
+    if (o.sprite_name.empty()) continue;
+    o.sprite = -1;
+    for (size_t i = 0; i < source.sprites.size(); ++i)
+      if (source.sprites[i].name == o.sprite_name) o.sprite = static_cast<int32_t>(i);
+    if (o.sprite < 0) {
+      error = o.sprite_place + "no sprite named " + o.sprite_name;
+      return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace
@@ -107,24 +170,26 @@ bool ReadSourceFolder(const std::string& folder, GameSource& source, std::string
                       const std::vector<std::string>& search_folders) {
   std::vector<uint8_t> text;
   if (!ReadFile(folder + "/game.qvgame", text)) {
-    error = folder + "/game.qvgame: cannot be read";
+    error = folder + "/game.qvgame: " + MissingOrUnreadable(folder + "/game.qvgame");
     return false;
   }
   Manifest manifest;
-  if (!ParseManifest(std::string(text.begin(), text.end()), manifest, error)) {
-    error = "game.qvgame " + error;
-    return false;
-  }
+  if (!ParseManifest(std::string(text.begin(), text.end()), manifest, error)) return false;
   int32_t id = 0;
   if (const ManifestSection* game = manifest.Find("game"))
-    for (const auto& [key, value] : game->entries)
-      if (key == "id" && !ParseInt(value, id)) { error = "game.qvgame: bad id"; return false; }
+    for (const auto& entry : game->entries)
+      if (entry.first == "id" && !ParseInt(entry.second, id)) {
+        error = game->Place(&entry) + "bad value \"" + entry.second + "\" for id: expected a whole number";
+        return false;
+      }
   source = DefaultSource(id);
+  // The place of the entry being read, for the messages of the files it names.
+  std::string place;
   auto file = [&](const std::string& name, std::vector<uint8_t>& bytes) {
     if (ReadFile(folder + "/" + name, bytes)) return true;
     for (const std::string& other : search_folders)
       if (ReadFile(other + "/" + name, bytes)) return true;
-    error = folder + "/" + name + ": cannot be read";
+    error = place + name + ": " + MissingOrUnreadable(folder + "/" + name);
     return false;
   };
   auto text_of = [&](const std::string& name, std::string& out) {
@@ -134,7 +199,6 @@ bool ReadSourceFolder(const std::string& folder, GameSource& source, std::string
     return true;
   };
   for (const ManifestSection& section : manifest.sections) {
-    const std::string where = "game.qvgame [" + section.name + "]: ";
     if (section.name == "included_file") source.included_files.emplace_back();
     if (section.name == "sprite") {
       source.sprites.emplace_back();
@@ -161,7 +225,10 @@ bool ReadSourceFolder(const std::string& folder, GameSource& source, std::string
       if (!ReadBackgroundSection(folder, section, source.backgrounds.back(), error)) return false;
       continue;
     }
-    for (const auto& [key, value] : section.entries) {
+    for (const auto& entry : section.entries) {
+      const auto& [key, value] = entry;
+      const std::string where = section.Place(&entry);
+      place = where;
       int32_t number = 0;
       if (section.name == "game") {
         if (key == "id") continue;
@@ -224,14 +291,11 @@ bool ReadSourceFolder(const std::string& folder, GameSource& source, std::string
         for (size_t at = body.find("[moment "); at != std::string::npos; at = body.find("[moment ", at + 1))
           if (at == 0 || body[at - 1] == '\n') body.replace(at, 8, "[event 0 ");
         source.time_lines.emplace_back();
-        if (!ParseObject(key, body, source.time_lines.back(), error)) {
-          error = value + " " + error;
-          return false;
-        }
+        if (!ParseObject(key, body, source.time_lines.back(), error, value)) return false;
         for (const EventSource& moment : source.time_lines.back().events) {
           for (const ActionSource& a : moment.actions) {
             if (a.applies_to > NAMED_PARTNER && moment.number > NAMED_PARTNER) continue;
-            error = value + ": time lines give steps and objects as numbers";
+            error = where + value + ": time lines give steps and objects as numbers";
             return false;
           }
         }
@@ -249,19 +313,13 @@ bool ReadSourceFolder(const std::string& folder, GameSource& source, std::string
         std::string body;
         if (!text_of(value, body)) return false;
         source.objects.emplace_back();
-        if (!ParseObject(key, body, source.objects.back(), error)) {
-          error = value + " " + error;
-          return false;
-        }
+        if (!ParseObject(key, body, source.objects.back(), error, value)) return false;
         continue;
       } else if (section.name == "rooms") {
         std::string body;
         if (!text_of(value, body)) return false;
         source.rooms.emplace_back();
-        if (!ParseRoom(key, body, source.rooms.back(), error)) {
-          error = value + " " + error;
-          return false;
-        }
+        if (!ParseRoom(key, body, source.rooms.back(), error, value)) return false;
         continue;
       } else if (section.name == "included_file") {
         // One section per file: name, file (its bytes, from the source folder), mode,
@@ -302,24 +360,19 @@ bool ReadSourceFolder(const std::string& folder, GameSource& source, std::string
           if (key == "pause_game") { i.pause_game = flag; continue; }
         }
       } else {
-        error = where + "unknown section";
+        error = section.Place() + "unknown section [" + section.name + "]";
         return false;
       }
-      error = where + "cannot use \"" + key + " = " + value + "\"";
+      error = where + EntryProblem(section.name, key, value);
       return false;
     }
   }
+  if (!ResolveSpriteNames(source, error)) return false;
   std::vector<uint8_t> objects;
-  if (!WriteObjects(source.objects, objects, error)) {
-    error = "game.qvgame [objects]: " + error;
-    return false;
-  }
+  if (!WriteObjects(source.objects, objects, error)) return false;
   NumberRoomIds(source.rooms, source.last_instance_id, source.last_tile_id);
   std::vector<uint8_t> rooms;
-  if (!WriteRooms(source.rooms, ObjectNames(source), rooms, error)) {
-    error = "game.qvgame [rooms]: " + error;
-    return false;
-  }
+  if (!WriteRooms(source.rooms, ObjectNames(source), rooms, error)) return false;
   return true;
 }
 
@@ -491,6 +544,32 @@ std::vector<uint8_t> WriteGameData(const GameSource& g) {
   qv::ScrambleGameBytes(body.data(), static_cast<int64_t>(body.size()), g.table);
   s.WriteStream(body);
   return s.Bytes();
+}
+
+bool CarriesGameData(const std::vector<uint8_t>& file) {
+  constexpr uint32_t magic = 1234321;
+  for (size_t at = 0; at + 4 <= file.size(); at += 10000) {
+    const uint32_t word = file[at] | (file[at + 1] << 8) | (file[at + 2] << 16) | (static_cast<uint32_t>(file[at + 3]) << 24);
+    if (word == magic) return true;
+  }
+  return false;
+}
+
+std::string SourceSummary(const GameSource& g) {
+  const std::pair<size_t, const char*> counts[] = {
+      {g.sprites.size(), "sprite"},   {g.backgrounds.size(), "background"}, {g.sounds.size(), "sound"},
+      {g.fonts.size(), "font"},       {g.paths.size(), "path"},             {g.scripts.size(), "script"},
+      {g.time_lines.size(), "time line"}, {g.objects.size(), "object"},     {g.rooms.size(), "room"},
+      {g.triggers.size(), "trigger"}, {g.constants.size(), "constant"},     {g.included_files.size(), "included file"},
+      {g.extensions.size(), "extension package"},
+  };
+  std::string text;
+  for (const auto& [count, noun] : counts) {
+    if (count == 0) continue;
+    if (!text.empty()) text += ", ";
+    text += std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
+  }
+  return text.empty() ? "no resources" : text;
 }
 
 std::vector<uint8_t> AppendToRunner(const std::vector<uint8_t>& runner, const std::vector<uint8_t>& data) {

@@ -1,5 +1,7 @@
 #include "tools/qvpack/ImageSource.h"
 
+#include <filesystem>
+
 #include "platform/image/Picture.h"
 #include "runner/core/Support_Stream.h"
 
@@ -18,7 +20,8 @@ ImageSource ImageSource::Part(int32_t x, int32_t y, int32_t w, int32_t h) const 
 bool LoadImageSource(const std::string& path, bool transparent, ImageSource& image, std::string& error) {
   platform::Picture picture;
   if (!platform::LoadPictureFile(path, picture) || picture.frames.empty()) {
-    error = path + ": not an image that can be read";
+    std::error_code code;
+    error = path + (std::filesystem::exists(path, code) ? ": not an image that can be read" : ": does not exist");
     return false;
   }
   const platform::PictureFrame& frame = picture.frames.front();

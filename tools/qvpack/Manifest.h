@@ -3,6 +3,7 @@
 // lines; see README.md.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -14,7 +15,13 @@ namespace qvpack {
 struct ManifestSection {
   std::string name;                                         // "settings", "constants", ...
   std::vector<std::pair<std::string, std::string>> entries;  // in file order
+  std::vector<int> lines;                                   // the line of each entry
   int line = 0;                                             // of the header, for messages
+  std::string file;                                         // the file it was read from
+
+  // "FILE:LINE: " for a message about the entry (one of `entries`), or about the
+  // section itself when entry is null.
+  std::string Place(const std::pair<std::string, std::string>* entry = nullptr) const;
 };
 
 struct Manifest {
@@ -22,9 +29,12 @@ struct Manifest {
   const ManifestSection* Find(const std::string& name) const;
 };
 
-// Parses manifest text. Lines: "[section]", "key = value" (blanks around both trimmed),
-// empty lines and lines starting with '#' or ';'. False with a message naming the line
-// for anything else.
-bool ParseManifest(const std::string& text, Manifest& manifest, std::string& error);
+// Parses manifest text read from `file` (named in messages, relative to the source
+// folder). Lines: "[section]", "key = value" (blanks around both trimmed), empty lines
+// and lines starting with '#' or ';'. A '#' after a blank and outside double quotes
+// starts a comment that runs to the end of its line ("id = 7   # the game id").
+// False with "FILE:LINE: message" for anything else.
+bool ParseManifest(const std::string& text, Manifest& manifest, std::string& error,
+                   const std::string& file = "game.qvgame");
 
 }  // namespace qvpack

@@ -55,14 +55,16 @@ const std::map<std::string, int32_t>& EventTypes() {
 
 }  // namespace
 
-bool ParseObject(const std::string& name, const std::string& text, ObjectSource& object, std::string& error) {
+bool ParseObject(const std::string& name, const std::string& text, ObjectSource& object, std::string& error,
+                 const std::string& file_name) {
   Manifest file;
-  if (!ParseManifest(text, file, error)) return false;
+  if (!ParseManifest(text, file, error, file_name)) return false;
   object = ObjectSource();
   object.name = name;
+  object.file = file_name;
   std::vector<std::string>& partners = object.names;
   for (const ManifestSection& section : file.sections) {
-    const std::string where = "[" + section.name + "] line " + std::to_string(section.line) + ": ";
+    std::string where = section.Place();
     EventSource* event = nullptr;
     if (section.name != "object") {
       std::istringstream header(section.name);
@@ -81,11 +83,18 @@ bool ParseObject(const std::string& name, const std::string& text, ObjectSource&
         event->number = NAMED_PARTNER - static_cast<int32_t>(partners.size() - 1);
       }
     }
-    for (const auto& [key, value] : section.entries) {
+    for (const auto& entry : section.entries) {
+      const auto& [key, value] = entry;
+      where = section.Place(&entry);
       int32_t n = 0;
       const bool isNumber = Number(value, n);
       if (!event) {
         if (key == "sprite" && isNumber) { object.sprite = n; continue; }
+        if (key == "sprite" && !value.empty()) {
+          object.sprite_name = value;
+          object.sprite_place = where;
+          continue;
+        }
         if (key == "solid" && isNumber) { object.solid = n != 0; continue; }
         if (key == "visible" && isNumber) { object.visible = n != 0; continue; }
         if (key == "depth" && isNumber) { object.depth = n; continue; }
@@ -160,7 +169,19 @@ bool ParseObject(const std::string& name, const std::string& text, ObjectSource&
         if (key == "execution" && isNumber) { a.execution_type = n; continue; }
         if (key == "kind" && isNumber) { a.kind = n; continue; }
       }
-      error = where + "cannot use \"" + key + " = " + value + "\"";
+      static const char* const object_keys[] = {"sprite", "solid", "visible", "depth", "persistent", "parent", "mask"};
+      static const char* const option_keys[] = {"argument_count", "relative", "may_be_relative", "not",
+                                                "library",        "id",       "execution",       "kind"};
+      bool known = false;
+      if (!event)
+        for (const char* k : object_keys) known = known || key == k;
+      else
+        for (const char* k : option_keys) known = known || key == k;
+      const bool flag = key == "solid" || key == "visible" || key == "persistent" || key == "relative" ||
+                        key == "may_be_relative" || key == "not";
+      error = where + (known ? "bad value \"" + value + "\" for " + key + ": expected " +
+                                   (flag ? "true or false" : "a whole number")
+                             : "unknown key \"" + key + "\" in [" + section.name + "]");
       return false;
     }
   }
@@ -196,17 +217,19 @@ bool WriteEventRecord(CStream& b, const EventSource& e, const std::function<bool
 }
 
 bool WriteObjects(const std::vector<ObjectSource>& objects, std::vector<uint8_t>& section, std::string& error) {
+  const ObjectSource* current = nullptr;
   auto find = [&](const std::string& name, int32_t& index) {
     if (Number(name, index)) return true;
     for (size_t i = 0; i < objects.size(); ++i)
       if (objects[i].name == name) { index = static_cast<int32_t>(i); return true; }
-    error = "no object named " + name;
+    error = (current && !current->file.empty() ? current->file + ": " : std::string()) + "no object named " + name;
     return false;
   };
   CStream s;
   s.WriteInteger(800);
   s.WriteInteger(static_cast<int32_t>(objects.size()));
   for (const ObjectSource& o : objects) {
+    current = &o;
     const std::vector<std::string>& partners = o.names;
     auto resolve = [&](int32_t value, int32_t& out) {
       if (value > NAMED_PARTNER) { out = value; return true; }

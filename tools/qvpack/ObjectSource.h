@@ -46,7 +46,11 @@ struct EventSource {
 
 struct ObjectSource {
   std::string name;
+  std::string file;  // the object file, relative to the source folder, for messages
   int32_t sprite = -1;
+  // A sprite given by name, resolved against the game's sprites when the game is read;
+  // sprite_place is "FILE:LINE: " of the entry.
+  std::string sprite_name, sprite_place;
   bool solid = false;
   bool visible = true;
   int32_t depth = 0;
@@ -64,7 +68,9 @@ struct ObjectSource {
 bool Number(const std::string& text, int32_t& value);
 
 // Reads an object file's text (the manifest's syntax). False with a message.
-bool ParseObject(const std::string& name, const std::string& text, ObjectSource& object, std::string& error);
+// `file` (relative to the source folder) is named in messages as "FILE:LINE: ".
+bool ParseObject(const std::string& name, const std::string& text, ObjectSource& object, std::string& error,
+                 const std::string& file = "object");
 
 // The objects section of the game data (version 800, one compressed block per object);
 // parents and collision partners given by name are resolved against the list. False

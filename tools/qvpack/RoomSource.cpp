@@ -32,6 +32,13 @@ bool SetField(const std::vector<Field>& fields, const std::string& key, const st
   return false;
 }
 
+// True when the key names a flag field (true/false accepted as well as numbers).
+bool IsFlagField(const std::vector<Field>& fields, const std::string& key) {
+  for (const Field& f : fields)
+    if (key == f.key) return f.flag != nullptr;
+  return false;
+}
+
 bool ResolveObject(const std::string& text, const std::vector<std::string>& names, int32_t& index) {
   if (Number(text, index)) return true;
   for (size_t i = 0; i < names.size(); ++i) {
@@ -45,19 +52,21 @@ bool ResolveObject(const std::string& text, const std::vector<std::string>& name
 
 }  // namespace
 
-bool ParseRoom(const std::string& name, const std::string& text, RoomSource& room, std::string& error) {
+bool ParseRoom(const std::string& name, const std::string& text, RoomSource& room, std::string& error,
+               const std::string& file_name) {
   Manifest file;
-  if (!ParseManifest(text, file, error)) return false;
+  if (!ParseManifest(text, file, error, file_name)) return false;
   room = RoomSource();
   room.name = name;
   for (const ManifestSection& section : file.sections) {
-    const std::string where = "[" + section.name + "] line " + std::to_string(section.line) + ": ";
+    const std::string where = section.Place();
     std::istringstream header(section.name);
     std::string word, number;
     header >> word >> number;
     int32_t n = -1;
     std::vector<Field> fields;
     std::string* object = nullptr;
+    std::string* object_place = nullptr;
     std::string* code = nullptr;
     std::string* caption = nullptr;
     if (word == "room" && number.empty()) {
@@ -82,10 +91,13 @@ bool ParseRoom(const std::string& name, const std::string& text, RoomSource& roo
                 {"hborder", &v.hborder, nullptr}, {"vborder", &v.vborder, nullptr},
                 {"hspeed", &v.hspeed, nullptr},   {"vspeed", &v.vspeed, nullptr}};
       object = &v.object;
+      object_place = &v.place;
     } else if (word == "instance" && number.empty()) {
       RoomInstanceSource& i = room.instances.emplace_back();
       fields = {{"x", &i.x, nullptr}, {"y", &i.y, nullptr}, {"id", &i.id, nullptr}};
       object = &i.object;
+      object_place = &i.place;
+      i.place = where;
       code = &i.code;
     } else if (word == "tile" && number.empty()) {
       RoomTileSource& t = room.tiles.emplace_back();
@@ -96,18 +108,27 @@ bool ParseRoom(const std::string& name, const std::string& text, RoomSource& roo
       error = where + "expected [room], [background N], [view N], [instance] or [tile] (N 0..7)";
       return false;
     }
-    for (const auto& [key, value] : section.entries) {
-      if (key == "object" && object) { *object = value; continue; }
+    for (const auto& entry : section.entries) {
+      const auto& [key, value] = entry;
+      if (key == "object" && object) {
+        *object = value;
+        *object_place = section.Place(&entry);
+        continue;
+      }
       if (key == "code" && code) { *code = value; continue; }
       if (key == "caption" && caption) { *caption = value; continue; }
       if (SetField(fields, key, value)) continue;
-      error = where + "cannot use \"" + key + " = " + value + "\"";
+      bool known = (key == "object" && object) || (key == "code" && code) || (key == "caption" && caption);
+      for (const Field& f : fields) known = known || key == f.key;
+      const std::string expected = IsFlagField(fields, key) ? "true or false" : "a whole number";
+      error = section.Place(&entry) + (known ? "bad value \"" + value + "\" for " + key + ": expected " + expected
+                                             : "unknown key \"" + key + "\" in [" + section.name + "]");
       return false;
     }
   }
   for (const RoomInstanceSource& i : room.instances) {
     if (i.object.empty()) {
-      error = "an [instance] without an object";
+      error = i.place + "an [instance] without an object";
       return false;
     }
   }
@@ -161,7 +182,7 @@ bool WriteRooms(const std::vector<RoomSource>& rooms, const std::vector<std::str
     for (const RoomViewSource& v : r.views) {
       int32_t object = -1;
       if (!ResolveObject(v.object, object_names, object)) {
-        error = r.name + ": no object " + v.object;
+        error = v.place + "no object named " + v.object;
         return false;
       }
       b.WriteBoolean(v.visible);
@@ -174,7 +195,7 @@ bool WriteRooms(const std::vector<RoomSource>& rooms, const std::vector<std::str
     for (const RoomInstanceSource& i : r.instances) {
       int32_t object = -1;
       if (!ResolveObject(i.object, object_names, object)) {
-        error = r.name + ": no object " + i.object;
+        error = i.place + "no object named " + i.object;
         return false;
       }
       b.WriteInteger(i.x);

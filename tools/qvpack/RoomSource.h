@@ -23,11 +23,13 @@ struct RoomViewSource {
   int32_t xport = 0, yport = 0, wport = 640, hport = 480;
   int32_t hborder = 32, vborder = 32, hspeed = -1, vspeed = -1;
   std::string object = "-1";  // a name or an index
+  std::string place;           // "FILE:LINE: " of the object entry, for messages
 };
 
 struct RoomInstanceSource {
   int32_t x = 0, y = 0;
   std::string object;  // a name or an index
+  std::string place;   // "FILE:LINE: " of the instance, for messages
   int32_t id = 0;      // 0: the next id after the game's last_instance_id
   std::string code;
 };
@@ -53,7 +55,9 @@ struct RoomSource {
 };
 
 // Reads a room file's text (the manifest's syntax). False with a message.
-bool ParseRoom(const std::string& name, const std::string& text, RoomSource& room, std::string& error);
+// `file` (relative to the source folder) is named in messages as "FILE:LINE: ".
+bool ParseRoom(const std::string& name, const std::string& text, RoomSource& room, std::string& error,
+               const std::string& file = "room");
 
 // Gives instances and tiles without an id the ids after last_instance_id and
 // last_tile_id in file order, raising both counters.

@@ -1,11 +1,17 @@
 // qvpack: packs a game source folder into game data and appends it to a runner.
-//   qvpack SOURCE_FOLDER RUNNER OUTPUT    the runner with the game appended
-//   qvpack --data SOURCE_FOLDER OUTPUT    the game data alone
-// Before either form, --search FOLDER (repeatable) names folders where files the
-// manifest names are looked for when the source folder lacks them.
+//   qvpack SOURCE_FOLDER [RUNNER] OUTPUT   the runner with the game appended
+//   qvpack --data SOURCE_FOLDER OUTPUT     the game data alone
+//   qvpack run SOURCE_FOLDER [ARGS...]     packs into a temporary file and runs it
+//   qvpack --version
+// Before the folder, --search FOLDER (repeatable) names folders where files the
+// manifest names are looked for when the source folder lacks them. Without RUNNER the
+// runner installed beside qvpack ("qvrunner" in its own folder) is taken.
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -14,6 +20,9 @@
 #include "tools/qvpack/GameWriter.h"
 
 namespace {
+
+constexpr const char* VERSION = "0.1";
+constexpr int GAME_DATA_VERSION = 800;
 
 bool Save(const std::string& path, const std::vector<uint8_t>& bytes, bool executable) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -25,43 +34,120 @@ bool Save(const std::string& path, const std::vector<uint8_t>& bytes, bool execu
 
 int Usage() {
   std::fprintf(stderr,
-               "usage: qvpack [--search FOLDER]... SOURCE_FOLDER RUNNER OUTPUT\n"
-               "       qvpack [--search FOLDER]... --data SOURCE_FOLDER OUTPUT\n");
+               "usage: qvpack [--search FOLDER]... SOURCE_FOLDER [RUNNER] OUTPUT\n"
+               "       qvpack [--search FOLDER]... --data SOURCE_FOLDER OUTPUT\n"
+               "       qvpack [--search FOLDER]... run SOURCE_FOLDER [ARGUMENTS]...\n"
+               "       qvpack --version\n");
   return 2;
+}
+
+// The runner games are packed onto by default: "qvrunner" in qvpack's own folder (the
+// stripped one after `cmake --install build --strip`).
+std::string DefaultRunner() {
+  char buffer[4096];
+  const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+  if (n <= 0) return "qvrunner";
+  std::string path(buffer, static_cast<size_t>(n));
+  return path.substr(0, path.find_last_of('/') + 1) + "qvrunner";
+}
+
+// The game appended to the runner, or the data alone when runner is empty; false with a
+// message on standard error.
+bool Pack(const std::string& folder, const std::string& runner_path, const std::vector<std::string>& search,
+          std::vector<uint8_t>& output, std::string& summary) {
+  qvpack::GameSource source;
+  std::string error;
+  if (!qvpack::ReadSourceFolder(folder, source, error, search)) {
+    std::fprintf(stderr, "qvpack: %s\n", error.c_str());
+    return false;
+  }
+  const std::vector<uint8_t> data = qvpack::WriteGameData(source);
+  summary = qvpack::SourceSummary(source);
+  if (runner_path.empty()) {
+    output = data;
+    return true;
+  }
+  std::ifstream in(runner_path, std::ios::binary);
+  if (!in) {
+    std::fprintf(stderr, "qvpack: %s: the runner cannot be read\n", runner_path.c_str());
+    return false;
+  }
+  std::vector<uint8_t> runner((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // A packed game runs the first game data its search finds: a second one would never run.
+  if (qvpack::CarriesGameData(runner)) {
+    std::fprintf(stderr, "qvpack: %s: already carries game data; give the runner itself\n", runner_path.c_str());
+    return false;
+  }
+  output = qvpack::AppendToRunner(runner, data);
+  return true;
+}
+
+// Packs into a temporary file, runs it with the arguments in the current folder and
+// gives its exit code; the file is removed afterwards.
+int PackAndRun(const std::string& folder, const std::vector<std::string>& search, char** arguments, int count) {
+  std::vector<uint8_t> output;
+  std::string summary;
+  if (!Pack(folder, DefaultRunner(), search, output, summary)) return 1;
+  const char* base = std::getenv("TMPDIR");
+  std::string path = std::string(base && *base ? base : "/tmp") + "/qvpack-run-XXXXXX";
+  const int fd = mkstemp(path.data());
+  if (fd < 0) {
+    std::fprintf(stderr, "qvpack: cannot make a temporary file in %s\n", base && *base ? base : "/tmp");
+    return 1;
+  }
+  close(fd);
+  if (!Save(path, output, true)) {
+    std::fprintf(stderr, "qvpack: %s: cannot be written\n", path.c_str());
+    std::remove(path.c_str());
+    return 1;
+  }
+  std::vector<char*> argv;
+  argv.push_back(path.data());
+  for (int i = 0; i < count; ++i) argv.push_back(arguments[i]);
+  argv.push_back(nullptr);
+  const pid_t child = fork();
+  if (child == 0) {
+    execv(path.c_str(), argv.data());
+    std::fprintf(stderr, "qvpack: %s: cannot be started\n", path.c_str());
+    _exit(127);
+  }
+  int status = 0;
+  const bool waited = child > 0 && waitpid(child, &status, 0) == child;
+  std::remove(path.c_str());
+  if (!waited) {
+    std::fprintf(stderr, "qvpack: the game cannot be started\n");
+    return 1;
+  }
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  return 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    std::printf("qvpack %s (game data version %d)\n", VERSION, GAME_DATA_VERSION);
+    return 0;
+  }
   std::vector<std::string> search;
   while (argc >= 3 && std::strcmp(argv[1], "--search") == 0) {
     search.emplace_back(argv[2]);
     argv += 2;
     argc -= 2;
   }
-  if (argc != 4) return Usage();
-  const bool data_only = std::strcmp(argv[1], "--data") == 0;
+  if (argc >= 3 && std::strcmp(argv[1], "run") == 0) return PackAndRun(argv[2], search, argv + 3, argc - 3);
+  const bool data_only = argc == 4 && std::strcmp(argv[1], "--data") == 0;
+  if (!data_only && argc != 3 && argc != 4) return Usage();
   const std::string folder = data_only ? argv[2] : argv[1];
-  qvpack::GameSource source;
-  std::string error;
-  if (!qvpack::ReadSourceFolder(folder, source, error, search)) {
-    std::fprintf(stderr, "qvpack: %s\n", error.c_str());
+  const std::string runner = data_only ? std::string() : argc == 4 ? std::string(argv[2]) : DefaultRunner();
+  const std::string out_path = argv[argc - 1];
+  std::vector<uint8_t> output;
+  std::string summary;
+  if (!Pack(folder, runner, search, output, summary)) return 1;
+  if (!Save(out_path, output, !data_only)) {
+    std::fprintf(stderr, "qvpack: %s: cannot be written\n", out_path.c_str());
     return 1;
   }
-  const std::vector<uint8_t> data = qvpack::WriteGameData(source);
-  std::vector<uint8_t> output = data;
-  if (!data_only) {
-    std::ifstream in(argv[2], std::ios::binary);
-    if (!in) {
-      std::fprintf(stderr, "qvpack: %s: cannot be read\n", argv[2]);
-      return 1;
-    }
-    std::vector<uint8_t> runner((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    output = qvpack::AppendToRunner(runner, data);
-  }
-  if (!Save(argv[3], output, !data_only)) {
-    std::fprintf(stderr, "qvpack: %s: cannot be written\n", argv[3]);
-    return 1;
-  }
+  std::printf("qvpack: %s: %s; %zu bytes\n", out_path.c_str(), summary.c_str(), output.size());
   return 0;
 }
