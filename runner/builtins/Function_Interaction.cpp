@@ -17,12 +17,15 @@
 #include "runner/builtins/Support_Value_Text.h"
 #include "runner/core/Background_Main.h"
 #include "runner/core/IO_Main.h"
+#include "runner/core/Run_Global.h"
 #include "runner/core/Sprite_Main.h"
 #include "runner/core/Support_Various.h"
 #include "runner/core/Support_Number.h"
 #include "runner/render/Graphics_Window.h"
 #include "runner/script/Code_Error.h"
 #include "runner/script/Code_Function.h"
+#include "runner/render/Graphics_Text.h"
+#include "runner/windows/Run_Score.h"
 #include "runner/windows/Support_Menu.h"
 #include "runner/windows/Support_Message.h"
 
@@ -274,6 +277,96 @@ void joystick_pov(CInstance*, CInstance*, int32_t, const RValue* args, RValue& r
   if (degrees <= POV_FULL_TURN) result.SetReal(degrees);
 }
 
+// ---- High scores
+
+void highscore_show(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  ShowHighscore(RoundToInt(args[0].real));
+  ClearInput();
+}
+
+// Style 0 normal, 1 bold, 2 italic, 3 both; anything else keeps the style.
+void SetHighscoreStyle(int32_t style) {
+  if (style < 0 || style > 3) return;
+  HighscoreSettings.FontBold = (style & 1) != 0;
+  HighscoreSettings.FontItalic = (style & 2) != 0;
+}
+
+void highscore_show_ext(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  RHighscoreSettings& s = HighscoreSettings;
+  s.BackgroundIndex = RoundToInt(args[1].real);
+  s.ShowBorder = RealIsTrue(args[2].real);
+  s.NewColor = RoundToInt(args[3].real);
+  s.OtherColor = RoundToInt(args[4].real);
+  s.FontName = args[5].str;
+  s.FontSize = RoundToInt(args[6].real);
+  ShowHighscore(RoundToInt(args[0].real));
+  ClearInput();
+}
+
+void highscore_set_background(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  HighscoreSettings.BackgroundIndex = RoundToInt(args[0].real);
+}
+
+void highscore_set_border(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  HighscoreSettings.ShowBorder = RealIsTrue(args[0].real);
+}
+
+void highscore_set_font(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  HighscoreSettings.FontName = args[0].str;
+  HighscoreSettings.FontSize = RoundToInt(args[1].real);
+  SetHighscoreStyle(RoundToInt(args[2].real));
+}
+
+void highscore_set_strings(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  HighscoreSettings.Caption = args[0].str;
+  HighscoreSettings.NobodyName = args[1].str;
+  HighscoreSettings.EscapeText = args[2].str;
+}
+
+void highscore_set_colors(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  HighscoreSettings.BackColor = RoundToInt(args[0].real);
+  HighscoreSettings.NewColor = RoundToInt(args[1].real);
+  HighscoreSettings.OtherColor = RoundToInt(args[2].real);
+}
+
+void highscore_clear(CInstance*, CInstance*, int32_t, const RValue*, RValue&) { ClearHighscore(); }
+
+void highscore_add(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  AddHighscore(args[0].str, RoundToInt(args[1].real));
+}
+
+// Asks for a name only when the current score would enter the table.
+void highscore_add_current(CInstance*, CInstance*, int32_t, const RValue*, RValue&) {
+  if (GetHighscoreValue(HIGHSCORE_RANKS) >= Score) return;
+  const std::string name =
+      GetStringInput("You reached a place in the highscore table.\rPlease provide your name.", "player");
+  AddHighscore(name, Score);
+  ClearInput();
+}
+
+void highscore_value(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  result.SetReal(GetHighscoreValue(RoundToInt(args[0].real)));
+}
+
+void highscore_name(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  result.SetString(GetHighscoreName(RoundToInt(args[0].real)));
+}
+
+// Ten rows from (x1, y1): names at x1, scores ending at x2, in the drawing font,
+// colour, alpha and alignment.
+void draw_highscore(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  const int32_t x = RoundToInt(args[0].real);
+  const int32_t y = RoundToInt(args[1].real);
+  const int32_t row = RoundToInt((args[3].real - args[1].real) / HIGHSCORE_RANKS);
+  const int32_t width = RoundToInt(args[2].real - args[0].real);
+  for (int32_t rank = 1; rank <= HIGHSCORE_RANKS; ++rank) {
+    const int32_t top = y + (rank - 1) * row;
+    DrawTextExt(GetHighscoreName(rank), -1, -1, x, top);
+    const std::string score = std::to_string(GetHighscoreValue(rank));
+    DrawTextExt(score, -1, -1, x + width - GetStringWidthExt(score, -1, -1), top);
+  }
+}
+
 // ---- Messages, questions, input and menus
 // Every built-in that shows something waits for the answer and then clears the input,
 // so that the keys and clicks that answered it do not reach the game.
@@ -513,19 +606,19 @@ constexpr BuiltinTableEntry kInteractionFunctions[] = {
     {"load_info", NotAvailable<"load_info">, 1},
 
     // High scores
-    {"highscore_show", NotAvailable<"highscore_show">, 1},
-    {"highscore_set_background", NotAvailable<"highscore_set_background">, 1},
-    {"highscore_set_border", NotAvailable<"highscore_set_border">, 1},
-    {"highscore_set_font", NotAvailable<"highscore_set_font">, 3},
-    {"highscore_set_strings", NotAvailable<"highscore_set_strings">, 3},
-    {"highscore_set_colors", NotAvailable<"highscore_set_colors">, 3},
-    {"highscore_show_ext", NotAvailable<"highscore_show_ext">, 7},
-    {"highscore_clear", NotAvailable<"highscore_clear">, 0},
-    {"highscore_add", NotAvailable<"highscore_add">, 2},
-    {"highscore_add_current", NotAvailable<"highscore_add_current">, 0},
-    {"highscore_value", NotAvailable<"highscore_value">, 1},
-    {"highscore_name", NotAvailable<"highscore_name">, 1},
-    {"draw_highscore", NotAvailable<"draw_highscore">, 4},
+    {"highscore_show", highscore_show, 1},
+    {"highscore_set_background", highscore_set_background, 1},
+    {"highscore_set_border", highscore_set_border, 1},
+    {"highscore_set_font", highscore_set_font, 3},
+    {"highscore_set_strings", highscore_set_strings, 3},
+    {"highscore_set_colors", highscore_set_colors, 3},
+    {"highscore_show_ext", highscore_show_ext, 7},
+    {"highscore_clear", highscore_clear, 0},
+    {"highscore_add", highscore_add, 2},
+    {"highscore_add_current", highscore_add_current, 0},
+    {"highscore_value", highscore_value, 1},
+    {"highscore_name", highscore_name, 1},
+    {"draw_highscore", draw_highscore, 4},
 
     // Messages, questions, input and menus
     {"show_message_ext", show_message_ext, 4},
