@@ -449,7 +449,7 @@ void PerformStep() {
   room.MoveBackgrounds();
   AnimateInstances(room);
   ++StepCounter;
-  // In debug mode UpdateDebugWindows() comes with the debugger's views.
+  if (DebugMode) UpdateDebugWindows();
   ClearStepInputFlags();
 }
 

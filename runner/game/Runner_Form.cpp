@@ -14,6 +14,7 @@
 #include "runner/game/Runner_LoadForm.h"
 #include "runner/script/Code_Error.h"
 #include "runner/script/Code_Function.h"
+#include "runner/windows/Debug_Info.h"
 #include "runner/windows/Debug_Main.h"
 #include "runner/windows/Help_Main.h"
 #include "runner/windows/Run_Score.h"
@@ -98,6 +99,7 @@ int RunnerMain(int argc, char** argv) {
   LoadForm.reset();
   SplashForm.reset();
   ScoreForm.reset();
+  FreeDebugInfoForms();
   DebugForm.reset();
   HelpForm.reset();
   RunnerForm.reset();

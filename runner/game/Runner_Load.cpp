@@ -292,7 +292,7 @@ bool LoadAndRunGame() {
   try {
     if (!PrepareGame()) return false;
     if (!DebugMode) DebugForm.reset();
-    else if (DebugForm) DebugForm->Show();
+    else if (DebugForm) DebugForm->FormShow();
     RunGame();
     return true;
   } catch (...) {

@@ -1,6 +1,18 @@
 #include "runner/windows/Debug_Main.h"
 
+#include <fstream>
+
+#include "platform/app/Dialog.h"
+#include "platform/ui/InputQuery.h"
+#include "runner/core/Instance_Class.h"
+#include "runner/core/Room_Class.h"
+#include "runner/core/Room_Main.h"
 #include "runner/core/Run_Global.h"
+#include "runner/render/Graphics_Window.h"
+#include "runner/script/Code_Error.h"
+#include "runner/script/Code_Exec.h"
+#include "runner/script/Code_Main.h"
+#include "runner/windows/Debug_Info.h"
 
 namespace qv {
 
@@ -9,22 +21,79 @@ std::unique_ptr<TDebugForm> DebugForm;
 namespace {
 
 RDebuggerCommands Commands;
+RDebugDialogs Dialogs;
 
 void Call(void (*command)()) {
   if (command) command();
+}
+
+void ClearErrorChannel() {
+  ErrorRecorded = false;
+  ErrorText.clear();
+}
+
+// The value cell of one watch: compiled as an expression and run for a fresh instance
+// (id, place and object 0) as self and other.
+std::string WatchValue(const std::string& expression) {
+  ClearErrorChannel();
+  CCode code(expression, true);
+  if (!code.Compile()) {
+    ClearErrorChannel();
+    return "COMPILE ERROR";
+  }
+  CInstance scratch(0, 0.0, 0.0, 0);
+  RValue result;
+  ExecuteCodeForResult(&scratch, &scratch, code, result);
+  ClearErrorChannel();
+  return DebugValueText(result);
 }
 
 }  // namespace
 
 void SetDebuggerCommands(const RDebuggerCommands& commands) { Commands = commands; }
 
+void SetDebugDialogs(RDebugDialogs dialogs) { Dialogs = std::move(dialogs); }
+
+bool DebugInputQuery(const std::string& caption, const std::string& prompt, std::string& text) {
+  if (Dialogs.input) return Dialogs.input(caption, prompt, text);
+  return platform::InputQuery(caption, prompt, text);
+}
+
+bool DebugFileDialog(bool save, std::string& file) {
+  if (Dialogs.file) return Dialogs.file(save, file);
+  return platform::FileNameQuery(save, TDebugForm::FileFilter, TDebugForm::DefaultExtension, file);
+}
+
+void DebugMessage(const std::string& text) {
+  if (Dialogs.message) {
+    Dialogs.message(text);
+    return;
+  }
+  platform::ShowMessage(text);
+}
+
+TDebugForm::TDebugForm() : platform::Form("DebugForm"), Timer1(50, false, [this] { Timer1Timer(); }) {
+  // FormCreate: the place, the caption and the grid's header and empty row.
+  SetCaption(FormCaption);
+  SetBounds(10, 10, ClientWidth, ClientHeight);
+  Grid = {{"Expression", "Value"}, {"", ""}};
+}
+
+void TDebugForm::RefreshActionStates() {
+  RunEnabled = GameRunning && GamePaused;
+  StepEnabled = GameRunning && GamePaused;
+  PauseEnabled = GameRunning && !GamePaused;
+  RestartEnabled = GameRunning;
+  StopEnabled = GameRunning;
+}
+
 void TDebugForm::Action_RunExecute() {
   if (GameRunning && GamePaused) Call(Commands.run);
 }
 
 void TDebugForm::Action_PauseExecute() {
-  // The enabled states of the buttons are refreshed with the debugger's views.
   if (GameRunning && !GamePaused) Call(Commands.pause);
+  RefreshActionStates();
 }
 
 void TDebugForm::Action_StepExecute() {
@@ -39,6 +108,191 @@ void TDebugForm::Action_RestartExecute() {
   if (!GameRunning) return;
   Call(Commands.restart);
   if (GamePaused) Call(Commands.run);
+}
+
+bool TDebugForm::InputExpression(std::string& text) {
+  return DebugInputQuery("Provide an expression.", "Please type in the expression", text);
+}
+
+void TDebugForm::AddWatch(const std::string& expression) {
+  Grid.insert(Grid.end() - 1, {expression, ""});
+}
+
+void TDebugForm::Action_Watch_AddExecute() {
+  std::string text;
+  if (InputExpression(text) && !text.empty()) AddWatch(text);
+  UpdateDebugWindows();
+}
+
+void TDebugForm::Action_Watch_ChangeExecute() {
+  if (Row < 1 || Row >= RowCount() - 1) {
+    Action_Watch_AddExecute();
+    return;
+  }
+  std::string text = Grid[static_cast<size_t>(Row)][0];
+  if (InputExpression(text)) Grid[static_cast<size_t>(Row)][0] = text;
+  UpdateDebugWindows();
+}
+
+void TDebugForm::WatchGridDblClick() {
+  Action_Watch_ChangeExecute();
+  UpdateDebugWindows();
+}
+
+void TDebugForm::Action_Watch_DeleteExecute() {
+  if (Row < 1 || Row >= RowCount() - 1) return;
+  Grid.erase(Grid.begin() + Row);
+  if (Row > RowCount() - 1) Row = RowCount() - 1;
+}
+
+void TDebugForm::Action_Watch_ClearExecute() {
+  Grid = {{"Expression", "Value"}, {"", ""}};
+  Row = 1;
+}
+
+bool TDebugForm::LoadWatches(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::string line;
+  int32_t added = 0;
+  while (added < MaxLoadedWatches && std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    AddWatch(line);
+    ++added;
+  }
+  return !in.bad();
+}
+
+bool TDebugForm::SaveWatches(const std::string& path) const {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  if (!out) return false;
+  for (int32_t row = 1; row < RowCount() - 1; ++row) out << Grid[static_cast<size_t>(row)][0] << "\r\n";
+  out.close();
+  return !out.fail();
+}
+
+void TDebugForm::Action_Watch_LoadExecute() {
+  std::string file;
+  if (!DebugFileDialog(false, file)) return;
+  if (!LoadWatches(file)) DebugMessage("Cannot open file \"" + file + "\".");
+  UpdateDebugWindows();
+}
+
+void TDebugForm::Action_Watch_SaveExecute() {
+  std::string file;
+  if (!DebugFileDialog(true, file)) return;
+  if (!SaveWatches(file)) DebugMessage("Cannot create file \"" + file + "\".");
+}
+
+void TDebugForm::Action_ExecuteExecute() {
+  std::string text = LastCode;
+  if (!DebugInputQuery("Execute some code.", "Please type in the code", text)) return;
+  LastCode = text;
+  if (text.empty()) return;
+  ClearErrorChannel();
+  CCode code(text, false);
+  if (!code.Compile()) {
+    ClearErrorChannel();
+    DebugMessage("COMPILE ERROR");
+    return;
+  }
+  CInstance scratch(0, 0.0, 0.0, 0);
+  RValue result;
+  ExecuteCode(&scratch, &scratch, code, result);
+  ClearErrorChannel();
+  UpdateDebugWindows();
+}
+
+void TDebugForm::Action_SpeedExecute() {
+  if (!CurrentRoom) return;
+  std::string text = std::to_string(CurrentRoom->room_speed);
+  if (!DebugInputQuery("Changing Game Speed.", "Please provide the new speed", text)) return;
+  int32_t speed = 0;
+  // The room speed stays positive, as the room_speed variable keeps it.
+  if (ParseDebugInteger(text, speed) && speed >= 1 && CurrentRoom) CurrentRoom->room_speed = speed;
+}
+
+void TDebugForm::Action_Show_GlobalExecute() {
+  ShowGlobalVariables();
+  UpdateDebugWindows();
+}
+
+void TDebugForm::Action_Show_LocalExecute() {
+  std::string text;
+  if (!DebugInputQuery("Showing Local Variables.", "Please provide the instance id or object name.", text)) return;
+  ShowLocalVariables(text);
+  UpdateDebugWindows();
+}
+
+void TDebugForm::Action_Show_InstancesExecute() {
+  ShowInstances();
+  UpdateDebugWindows();
+}
+
+void TDebugForm::Action_Show_MessagesExecute() {
+  ShowMessages();
+  UpdateDebugWindows();
+}
+
+void TDebugForm::EvaluateWatches() {
+  for (int32_t row = 1; row < RowCount() - 1; ++row) {
+    auto& cells = Grid[static_cast<size_t>(row)];
+    cells[1] = WatchValue(cells[0]);
+  }
+}
+
+void TDebugForm::UpdateMouseId() {
+  std::string panel = "mouse id: ";
+  if (CurrentRoom) {
+    const double mx = GetWindowViewsMouseX();
+    const double my = GetWindowViewsMouseY();
+    for (int32_t i = CurrentRoom->GetInstanceCount() - 1; i >= 0; --i) {
+      const CInstance* instance = CurrentRoom->GetInstance(i);
+      if (instance && !instance->deleted && instance->CollidesWithPoint(true, mx, my)) {
+        panel += std::to_string(instance->id);
+        break;
+      }
+    }
+  }
+  StatusPanels[2] = panel;
+}
+
+void TDebugForm::UpdateStatus() {
+  StatusPanels[0] = std::to_string(FramesPerSecond) + " fps";
+  StatusPanels[1] = std::to_string(CurrentRoom ? CurrentRoom->GetInstanceCount() : 0) + " inst";
+  UpdateMouseId();
+}
+
+void TDebugForm::UpdateWindows() {
+  UpdateStatus();
+  EvaluateWatches();
+  RefreshGlobalVariables();
+  RefreshLocalVariables();
+  RefreshInstances();
+}
+
+void TDebugForm::FormShow() {
+  Show();
+  Timer1.SetEnabled(true);
+}
+
+void TDebugForm::FormClose() {
+  if (GameRunning && GamePaused) {
+    Call(Commands.stop);
+    return;
+  }
+  Timer1.SetEnabled(false);
+  Hide();
+}
+
+void TDebugForm::Timer1Timer() {
+  RefreshActionStates();
+  UpdateMouseId();
+}
+
+void UpdateDebugWindows() {
+  if (!DebugMode || !DebugForm) return;
+  DebugForm->UpdateWindows();
 }
 
 }  // namespace qv

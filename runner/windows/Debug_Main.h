@@ -1,9 +1,16 @@
-// The debugger window; its views, watches and refresh come with the debugger issue.
-// The game commands are here: run or resume, pause, a single step, stop, restart.
+// The debugger window of games run in debug mode: run, pause, step, stop and restart;
+// the watched expressions, evaluated after every step; executing code; the room speed;
+// the information windows (Debug_Info); the status bar. This is the window's model:
+// everything it does and shows, apart from the drawing (Debug_Draw).
 #pragma once
 
+#include <array>
+#include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "platform/app/App.h"
 #include "platform/app/Form.h"
 
 namespace qv {
@@ -19,9 +26,74 @@ struct RDebuggerCommands {
 };
 void SetDebuggerCommands(const RDebuggerCommands& commands);
 
+// The dialogs the debugger opens: the one-line input box (false when cancelled), the
+// open or save dialog of watch and information files (false when cancelled), a plain
+// message box. Empty members use the platform's; tests install their own.
+struct RDebugDialogs {
+  std::function<bool(const std::string& caption, const std::string& prompt, std::string& text)> input;
+  std::function<bool(bool save, std::string& file)> file;
+  std::function<void(const std::string& text)> message;
+};
+void SetDebugDialogs(RDebugDialogs dialogs);
+bool DebugInputQuery(const std::string& caption, const std::string& prompt, std::string& text);
+bool DebugFileDialog(bool save, std::string& file);
+void DebugMessage(const std::string& text);
+
+// The shown texts of an action: caption ("&" marks the accelerator), hint, shortcut.
+struct RDebugAction {
+  const char* caption;
+  const char* hint;
+  const char* shortcut;
+};
+
 class TDebugForm : public platform::Form {
  public:
-  TDebugForm() : platform::Form("DebugForm") {}
+  TDebugForm();
+
+  static constexpr const char* FormCaption = "Debug Information";
+  static constexpr int ClientWidth = 260;
+  static constexpr int ClientHeight = 344;
+  static constexpr int MinWidth = 276;
+  static constexpr int MinHeight = 400;
+  static constexpr int RowHeight = 16;
+  static constexpr int ExpressionColumnWidth = 136;
+  static constexpr std::array<int, 3> StatusPanelWidths = {60, 60, 200};
+  static constexpr const char* StopBtnHint = "End the game";
+  static constexpr const char* FileFilter = "Text Files|*.txt|All Files|*.*";
+  static constexpr const char* DefaultExtension = "txt";
+
+  static constexpr RDebugAction Run = {"&Run", "Run or resume the game", "Ctrl+Alt+R"};
+  static constexpr RDebugAction Pause = {"&Pause", "Pause the game", "Ctrl+Alt+P"};
+  static constexpr RDebugAction Step = {"&Step", "Take a single step", "Ctrl+Alt+S"};
+  static constexpr RDebugAction Stop = {"Stop", "Ends the game", "Alt+F4"};
+  static constexpr RDebugAction Restart = {"R&estart", "Restart the game", "Ctrl+Alt+N"};
+  static constexpr RDebugAction WatchAdd = {"&Add", "Add an expression to watch", "Ctrl+A"};
+  static constexpr RDebugAction WatchDelete = {"&Delete", "Delete the selected watch expression", "Delete"};
+  static constexpr RDebugAction WatchChange = {"C&hange", "Change the selected watch expression", "Ctrl+H"};
+  static constexpr RDebugAction WatchClear = {"&Clear", "Clear all watch expressions", "Ctrl+C"};
+  static constexpr RDebugAction WatchLoad = {"&Load ...", "Load the watch expressions from a file", "Ctrl+L"};
+  static constexpr RDebugAction WatchSave = {"Sa&ve ...", "Save the watched expressions to a file", "Ctrl+S"};
+  static constexpr RDebugAction Execute = {"&Execute Code ...", "Execute a piece of code", "Ctrl+E"};
+  static constexpr RDebugAction Speed = {"&Set Speed ...", "Set the speed of the game", ""};
+  static constexpr RDebugAction ShowGlobal = {"Show &Global Variables", "Show the most important global variables", ""};
+  static constexpr RDebugAction ShowLocal = {"Show &Local Variables", "Show the variables local to an instance", ""};
+  static constexpr RDebugAction ShowInstancesAction = {"Show &Instances", "Shows all the instances", ""};
+  static constexpr RDebugAction ShowMessagesAction = {"Show &Messages", "", ""};
+
+  // The watch grid: row 0 the header ("Expression", "Value"), then the watches, then
+  // one empty row that stands for a new watch. Row is the selected row.
+  std::vector<std::array<std::string, 2>> Grid;
+  int32_t Row = 1;
+  int32_t RowCount() const { return static_cast<int32_t>(Grid.size()); }
+  int32_t WatchCount() const { return RowCount() - 2; }
+
+  std::array<std::string, 3> StatusPanels;  // frame rate, instances, mouse id
+  std::string LastCode;                     // the default of the next Execute Code
+
+  // The game actions' enabled states, refreshed by the timer and after Pause.
+  bool RunEnabled = false, PauseEnabled = false, StepEnabled = false;
+  bool RestartEnabled = false, StopEnabled = false;
+  void RefreshActionStates();
 
   // Each acts only in the game state its button is enabled in.
   void Action_RunExecute();      // running and paused: the game continues
@@ -29,8 +101,54 @@ class TDebugForm : public platform::Form {
   void Action_StepExecute();     // running and paused: exactly one step
   void Action_StopExecute();     // running: the game ends
   void Action_RestartExecute();  // running: restart request; when paused also resumed
+
+  void Action_Watch_AddExecute();
+  void Action_Watch_ChangeExecute();
+  void Action_Watch_DeleteExecute();
+  void Action_Watch_ClearExecute();
+  void Action_Watch_LoadExecute();
+  void Action_Watch_SaveExecute();
+  void Action_ExecuteExecute();
+  void Action_SpeedExecute();
+  void Action_Show_GlobalExecute();
+  void Action_Show_LocalExecute();
+  void Action_Show_InstancesExecute();
+  void Action_Show_MessagesExecute();
+  void WatchGridDblClick();
+
+  // The watch file: one expression a line, CR LF after each. Loading appends every
+  // line (empty ones too) and keeps what was read when the file breaks off; false when
+  // it cannot be opened, read or written.
+  bool LoadWatches(const std::string& path);
+  bool SaveWatches(const std::string& path) const;
+  // Appends a watch before the empty last row.
+  void AddWatch(const std::string& expression);
+
+  // UpdateDebugWindows' work: status bar, watches, information windows.
+  void UpdateWindows();
+  void EvaluateWatches();
+  void UpdateStatus();
+  void UpdateMouseId();
+
+  // Shown with its timer running; closing it stops a paused game, else only hides.
+  void FormShow();
+  void FormClose();
+  void Timer1Timer();
+  bool Shown() const { return Visible(); }
+
+  // The most watches a file adds, so that a huge file cannot stall every step.
+  static constexpr int32_t MaxLoadedWatches = 10000;
+
+ private:
+  bool InputExpression(std::string& text);
+  platform::Timer Timer1;
 };
 
 extern std::unique_ptr<TDebugForm> DebugForm;
+
+// Called by the main loop after every step and by the debugger's actions: refreshes the
+// debugger window and its information windows; nothing outside debug mode or without
+// the window.
+void UpdateDebugWindows();
 
 }  // namespace qv
