@@ -68,6 +68,8 @@ void TraceLine(const std::string& text) {
   if (v && *v && std::string(v) != "0") WriteSeamLine(text);
 }
 
+void WriteAutomationLine(const std::string& text) { WriteSeamLine(text); }
+
 bool AutomationActive() { return App().Headless() || !App().Initialized() || std::getenv("QV_ANSWERS"); }
 
 bool AskAutomation(const std::string& text, std::string& answer) {

@@ -26,6 +26,9 @@ bool AutomationActive();
 // is empty, and the window then takes its default.
 bool AskAutomation(const std::string& text, std::string& answer);
 
+// Writes the text as one line of the seam on standard error (escaped as above).
+void WriteAutomationLine(const std::string& text);
+
 // With QV_TRACE set (to anything but 0), writes the line on standard error, escaped
 // like the seam's lines; tests follow the loading progress with it. Else nothing.
 void TraceLine(const std::string& text);

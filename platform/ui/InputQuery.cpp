@@ -1,18 +1,10 @@
 #include "platform/ui/InputQuery.h"
 
-#include <cstdio>
-
 #include "platform/app/Dialog.h"
 
 namespace platform {
 
 namespace {
-
-void WriteLine(const std::string& text) {
-  const std::string line = EscapeForLog(text) + "\n";
-  std::fwrite(line.data(), 1, line.size(), stderr);
-  std::fflush(stderr);
-}
 
 // A file name given without an extension gets the default one.
 std::string WithExtension(const std::string& name, const std::string& extension) {
@@ -26,7 +18,7 @@ std::string WithExtension(const std::string& name, const std::string& extension)
 }  // namespace
 
 bool InputQuery(const std::string& caption, const std::string& prompt, std::string& text) {
-  WriteLine(caption + " " + prompt + ": " + text);
+  WriteAutomationLine(caption + " " + prompt + ": " + text);
   std::string answer;
   if (!NextAutomationAnswer(answer) || answer == "Cancel") return false;
   text = answer;
@@ -35,7 +27,7 @@ bool InputQuery(const std::string& caption, const std::string& prompt, std::stri
 
 bool FileNameQuery(bool save, const std::string& filter, const std::string& extension, std::string& file) {
   (void)filter;
-  WriteLine(std::string(save ? "Save As: " : "Open: ") + file);
+  WriteAutomationLine(std::string(save ? "Save As: " : "Open: ") + file);
   std::string answer;
   if (!NextAutomationAnswer(answer) || answer.empty() || answer == "Cancel") return false;
   file = WithExtension(answer, extension);

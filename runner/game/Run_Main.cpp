@@ -29,6 +29,7 @@
 #include "runner/script/Extension_Main.h"
 #include "runner/script/Variable_Main.h"
 #include "runner/sound/Sound_DirectX.h"
+#include "runner/windows/Debug_Automation.h"
 #include "runner/windows/Debug_Main.h"
 
 namespace qv {
@@ -64,6 +65,11 @@ constexpr int32_t KEY_F9 = 120;
 void ProcessPendingMessages() {
   platform::PostAutomationInput(StepCounter);
   platform::App().ProcessMessages();
+}
+
+// The debugger's automation takes its turn between two steps (debug mode only).
+void RunDebuggerAutomation() {
+  if (DebugMode) RunDueDebuggerCommands(true);
 }
 
 // A request is pending: events are not performed and the step ends after its phase.
@@ -382,6 +388,7 @@ void RunMainLoop() {
       }
       if (!ActOnRoomRequest()) break;
       ProcessPendingMessages();
+      RunDebuggerAutomation();
       // The window system was told to quit (the process was asked to end): the game
       // ends as by an end request, with its room end and game end events.
       if (platform::App().Terminated()) GameRunning = false;

@@ -131,6 +131,12 @@ bool TDebugInfoForm::SaveToFile(const std::string& path) const {
   return !out.fail();
 }
 
+void TDebugInfoForm::SaveBtnClick() const {
+  std::string file;
+  if (!DebugFileDialog(true, file)) return;
+  if (!SaveToFile(file)) DebugMessage("Cannot create file \"" + file + "\".");
+}
+
 void FreeDebugInfoForms() {
   DebugGlobalForm.reset();
   DebugInstancesForm.reset();

@@ -49,6 +49,9 @@ class TDebugInfoForm {
   // Writes the text to the file; false when it cannot be written.
   bool SaveToFile(const std::string& path) const;
 
+  // The Save button: the debugger's save dialog, then the text into the chosen file
+  // (the class library's message when it cannot be written).
+  void SaveBtnClick() const;
   void Show() { Visible = true; }
   void CloseBtnClick() { Visible = false; }  // closing only hides
 };

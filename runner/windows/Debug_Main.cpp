@@ -12,6 +12,7 @@
 #include "runner/script/Code_Error.h"
 #include "runner/script/Code_Exec.h"
 #include "runner/script/Code_Main.h"
+#include "runner/windows/Debug_Automation.h"
 #include "runner/windows/Debug_Info.h"
 
 namespace qv {
@@ -288,6 +289,8 @@ void TDebugForm::FormClose() {
 void TDebugForm::Timer1Timer() {
   RefreshActionStates();
   UpdateMouseId();
+  // While the game runs, the main loop runs them between its steps.
+  if (GameRunning && GamePaused) RunDueDebuggerCommands(false);
 }
 
 void UpdateDebugWindows() {

@@ -5,6 +5,7 @@
 #                        loading progress)
 #   answers.txt          (optional) the answer queue for the modal boxes
 #   input.txt            (optional) the keyboard and mouse events, by step (QV_INPUT)
+#   debugger.txt         (optional) the debugger's commands, by step (QV_DEBUGGER)
 #   registry/            (optional) the registry store the game starts with (its files
 #                        as the platform layer writes them); every game gets a store of
 #                        its own in the working folder, empty without this folder
@@ -46,6 +47,11 @@ if(EXISTS ${TEST_DIR}/answers.txt)
   set(ENV{QV_ANSWERS} ${TEST_DIR}/answers.txt)
 else()
   unset(ENV{QV_ANSWERS})
+endif()
+if(EXISTS ${TEST_DIR}/debugger.txt)
+  set(ENV{QV_DEBUGGER} ${TEST_DIR}/debugger.txt)
+else()
+  unset(ENV{QV_DEBUGGER})
 endif()
 if(EXISTS ${TEST_DIR}/input.txt)
   set(ENV{QV_INPUT} ${TEST_DIR}/input.txt)
