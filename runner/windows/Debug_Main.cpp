@@ -34,18 +34,15 @@ void ClearErrorChannel() {
 }
 
 // The value cell of one watch: compiled as an expression and run for a fresh instance
-// (id, place and object 0) as self and other.
+// (id, place and object 0) as self and other. What goes wrong in it is caught: a watch
+// never shows the error window nor stops the game.
 std::string WatchValue(const std::string& expression) {
-  ClearErrorChannel();
+  CErrorCapture capture;
   CCode code(expression, true);
-  if (!code.Compile()) {
-    ClearErrorChannel();
-    return "COMPILE ERROR";
-  }
+  if (!code.Compile()) return "COMPILE ERROR";
   CInstance scratch(0, 0.0, 0.0, 0);
   RValue result;
   ExecuteCodeForResult(&scratch, &scratch, code, result);
-  ClearErrorChannel();
   return DebugValueText(result);
 }
 

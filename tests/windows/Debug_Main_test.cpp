@@ -82,6 +82,17 @@ TEST_F(DebugTest, WatchesShowTheirValuesOrTheirErrors) {
   EXPECT_FALSE(ErrorRecorded);
 }
 
+TEST_F(DebugTest, AWatchThatReportsAFatalErrorStopsNothing) {
+  GameSettings.AbortOnAllErrors = true;
+  answers = {"show_error('from a watch', true)"};
+  Form().Action_Watch_AddExecute();
+  GameSettings.AbortOnAllErrors = false;
+  EXPECT_EQ(Value(1), "0");  // the call ran and returned
+  EXPECT_FALSE(GameAborting);
+  EXPECT_EQ(RoomRequest, ROOM_REQUEST_NONE);
+  EXPECT_FALSE(ErrorRecorded);
+}
+
 TEST_F(DebugTest, ChangeDeleteAndClearWorkOnTheSelectedRow) {
   TDebugForm& form = Form();
   answers = {"1", "2", "3"};
