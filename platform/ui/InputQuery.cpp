@@ -1,36 +1,84 @@
 #include "platform/ui/InputQuery.h"
 
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "imgui.h"
 #include "platform/app/Dialog.h"
+#include "platform/os/Clipboard.h"
+#include "platform/ui/ListWindow.h"
+#include "platform/ui/ToolWindow.h"
 
 namespace platform {
 
 namespace {
 
-// A file name given without an extension gets the default one.
-std::string WithExtension(const std::string& name, const std::string& extension) {
-  if (extension.empty()) return name;
-  const size_t slash = name.find_last_of('/');
-  const size_t dot = name.find_last_of('.');
-  if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) return name;
-  return name + "." + extension;
+constexpr size_t kCapacity = 32767;
+
+bool AskSeam(const std::string& caption, const std::string& prompt, std::string& text) {
+  std::string answer;
+  if (!AskAutomation(caption + " " + prompt + ": " + text, answer) || answer == "Cancel") return false;
+  text = answer;
+  return true;
 }
 
 }  // namespace
 
 bool InputQuery(const std::string& caption, const std::string& prompt, std::string& text) {
-  WriteAutomationLine(caption + " " + prompt + ": " + text);
-  std::string answer;
-  if (!NextAutomationAnswer(answer) || answer == "Cancel") return false;
-  text = answer;
-  return true;
-}
-
-bool FileNameQuery(bool save, const std::string& filter, const std::string& extension, std::string& file) {
-  (void)filter;
-  WriteAutomationLine(std::string(save ? "Save As: " : "Open: ") + file);
-  std::string answer;
-  if (!NextAutomationAnswer(answer) || answer.empty() || answer == "Cancel") return false;
-  file = WithExtension(answer, extension);
+  if (AutomationActive()) return AskSeam(caption, prompt, text);
+  RToolWindowPlace place;
+  place.caption = caption;
+  place.width = 320;
+  place.height = 110;
+  place.on_top = true;
+  ToolWindowSession session(place);
+  if (!session.Ready()) return AskSeam(caption, prompt, text);
+  std::vector<char> buffer(kCapacity + 1, '\0');
+  const std::string start = EightBitToUtf8(text);
+  std::memcpy(buffer.data(), start.data(), std::min(start.size(), kCapacity));
+  const uint32_t id = session.Id();
+  int result = -1;  // 1 OK, 0 Cancel
+  int frames = 0;
+  SDL_StartTextInput();
+  while (result < 0) {
+    SDL_WaitEventTimeout(nullptr, 50);
+    SDL_Event e;
+    while (result < 0 && SDL_PollEvent(&e)) {
+      if (e.type == SDL_QUIT) result = 0;
+      if (EventWindowId(e) != id) continue;  // modal: other windows get nothing
+      if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE) result = 0;
+      if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_ESCAPE) result = 0;
+      if (e.type == SDL_KEYDOWN && (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER)) result = 1;
+      if (result < 0) session.Feed(e);
+    }
+    if (result >= 0) break;
+    session.BeginFrame();
+    const ImGuiIO& io = ImGui::GetIO();
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(io.DisplaySize);
+    ImGui::Begin("##input_query", nullptr,
+                 ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
+                     ImGuiWindowFlags_NoSavedSettings);
+    const std::string shown = DisplayText(prompt);
+    ImGui::TextUnformatted(shown.c_str());
+    ImGui::SetNextItemWidth(-1);
+    if (frames == 0) ImGui::SetKeyboardFocusHere();
+    ImGui::InputText("##text", buffer.data(), buffer.size());
+    const float button = ImGui::GetFontSize() * 6;
+    ImGui::SetCursorPosX(io.DisplaySize.x - 2 * button - 3 * ImGui::GetStyle().ItemSpacing.x);
+    if (ImGui::Button("OK", ImVec2(button, 0))) result = 1;
+    ImGui::SameLine();
+    if (ImGui::Button("Cancel", ImVec2(button, 0))) result = 0;
+    ImGui::End();
+    session.EndFrame(0xF0F0F0);
+    ++frames;
+  }
+  SDL_StopTextInput();
+  if (result != 1) return false;
+  text = Utf8ToEightBit(buffer.data());
   return true;
 }
 

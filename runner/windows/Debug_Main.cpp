@@ -4,6 +4,7 @@
 
 #include "platform/app/Dialog.h"
 #include "platform/ui/InputQuery.h"
+#include "platform/ui/SystemDialogs.h"
 #include "runner/core/Instance_Class.h"
 #include "runner/core/Room_Class.h"
 #include "runner/core/Room_Main.h"
@@ -59,7 +60,17 @@ bool DebugInputQuery(const std::string& caption, const std::string& prompt, std:
 
 bool DebugFileDialog(bool save, std::string& file) {
   if (Dialogs.file) return Dialogs.file(save, file);
-  return platform::FileNameQuery(save, TDebugForm::FileFilter, TDebugForm::DefaultExtension, file);
+  std::string chosen;
+  if (platform::ShowFileDialog(save, TDebugForm::FileFilter, "", "", chosen) != platform::SystemDialogResult::Chosen)
+    return false;
+  // A name typed without an extension gets the default one.
+  const size_t slash = chosen.find_last_of('/');
+  const size_t dot = chosen.find_last_of('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) {
+    chosen += std::string(".") + TDebugForm::DefaultExtension;
+  }
+  file = chosen;
+  return true;
 }
 
 void DebugMessage(const std::string& text) {
