@@ -36,6 +36,70 @@ void ReadFixedList(CStream& stream, std::array<Item, N>& items, int64_t min_byte
   }
 }
 
+// The two stored forms of a layer and a view: the room definition's, and the saved
+// state's, which adds what a running room changes (real places and speeds, the scales,
+// blend and alpha of a layer; the angle of a view).
+enum class RStoredForm { Definition, State };
+
+// Reads one layer; for the definition form, gives its stretch flag (which the state
+// form keeps as the scales instead).
+bool ReadLayer(CStream& stream, CBack& b, RStoredForm form) {
+  const bool state = form == RStoredForm::State;
+  b.visible = stream.ReadBoolean();
+  b.foreground = stream.ReadBoolean();
+  b.index = stream.ReadInteger();
+  b.x = state ? stream.ReadReal() : stream.ReadInteger();
+  b.y = state ? stream.ReadReal() : stream.ReadInteger();
+  b.htiled = stream.ReadBoolean();
+  b.vtiled = stream.ReadBoolean();
+  if (state) {
+    b.xscale = stream.ReadReal();
+    b.yscale = stream.ReadReal();
+  }
+  b.hspeed = state ? stream.ReadReal() : stream.ReadInteger();
+  b.vspeed = state ? stream.ReadReal() : stream.ReadInteger();
+  if (!state) return stream.ReadBoolean();
+  b.blend = stream.ReadInteger();
+  b.alpha = stream.ReadReal();
+  return false;
+}
+
+// Writes one layer in the state form.
+void WriteLayer(CStream& stream, const CBack& b) {
+  stream.WriteBoolean(b.visible);
+  stream.WriteBoolean(b.foreground);
+  stream.WriteInteger(b.index);
+  stream.WriteReal(b.x);
+  stream.WriteReal(b.y);
+  stream.WriteBoolean(b.htiled);
+  stream.WriteBoolean(b.vtiled);
+  stream.WriteReal(b.xscale);
+  stream.WriteReal(b.yscale);
+  stream.WriteReal(b.hspeed);
+  stream.WriteReal(b.vspeed);
+  stream.WriteInteger(b.blend);
+  stream.WriteReal(b.alpha);
+}
+
+void ReadView(CStream& stream, CView& v, RStoredForm form) {
+  v.visible = stream.ReadBoolean();
+  for (int32_t* value : {&v.xview, &v.yview, &v.wview, &v.hview, &v.xport, &v.yport, &v.wport, &v.hport}) {
+    *value = stream.ReadInteger();
+  }
+  if (form == RStoredForm::State) v.angle = stream.ReadReal();
+  for (int32_t* value : {&v.hborder, &v.vborder, &v.hspeed, &v.vspeed, &v.object}) *value = stream.ReadInteger();
+}
+
+// Writes one view in the state form.
+void WriteView(CStream& stream, const CView& v) {
+  stream.WriteBoolean(v.visible);
+  for (int32_t value : {v.xview, v.yview, v.wview, v.hview, v.xport, v.yport, v.wport, v.hport}) {
+    stream.WriteInteger(value);
+  }
+  stream.WriteReal(v.angle);
+  for (int32_t value : {v.hborder, v.vborder, v.hspeed, v.vspeed, v.object}) stream.WriteInteger(value);
+}
+
 }  // namespace
 
 CRoom::CRoom() { Clear(); }
@@ -273,16 +337,7 @@ bool CRoom::LoadFromStream(CStream& stream) {
   if (stream.ReadInteger() != ROOM_DEFINITION_VERSION) return false;
   ReadSettings(stream);
   ReadFixedList(stream, backs_, DEFINITION_LAYER_BYTES, [&](CBack& b) {
-    b.visible = stream.ReadBoolean();
-    b.foreground = stream.ReadBoolean();
-    b.index = stream.ReadInteger();
-    b.x = stream.ReadInteger();
-    b.y = stream.ReadInteger();
-    b.htiled = stream.ReadBoolean();
-    b.vtiled = stream.ReadBoolean();
-    b.hspeed = stream.ReadInteger();
-    b.vspeed = stream.ReadInteger();
-    const bool stretch = stream.ReadBoolean();
+    const bool stretch = ReadLayer(stream, b, RStoredForm::Definition);
     // A stretched layer fills the room; the scales stay 1 without an image to scale.
     const CBackground* image = stretch ? GetBackground(b.index) : nullptr;
     if (image != nullptr && image->GetWidth() >= 1) {
@@ -291,22 +346,7 @@ bool CRoom::LoadFromStream(CStream& stream) {
     }
   });
   view_enabled = stream.ReadBoolean();
-  ReadFixedList(stream, views_, DEFINITION_VIEW_BYTES, [&](CView& v) {
-    v.visible = stream.ReadBoolean();
-    v.xview = stream.ReadInteger();
-    v.yview = stream.ReadInteger();
-    v.wview = stream.ReadInteger();
-    v.hview = stream.ReadInteger();
-    v.xport = stream.ReadInteger();
-    v.yport = stream.ReadInteger();
-    v.wport = stream.ReadInteger();
-    v.hport = stream.ReadInteger();
-    v.hborder = stream.ReadInteger();
-    v.vborder = stream.ReadInteger();
-    v.hspeed = stream.ReadInteger();
-    v.vspeed = stream.ReadInteger();
-    v.object = stream.ReadInteger();
-  });
+  ReadFixedList(stream, views_, DEFINITION_VIEW_BYTES, [&](CView& v) { ReadView(stream, v, RStoredForm::Definition); });
   const int32_t n = stream.ReadInteger();
   CheckStoredCount(stream, n, DEFINITION_INSTANCE_BYTES);
   instances_.reserve(static_cast<size_t>(n));
@@ -339,31 +379,10 @@ void CRoom::SaveState(CStream& stream) const {
   stream.WriteBoolean(background_showcolor);
   stream.WriteString(creation_code);
   stream.WriteInteger(ROOM_LAYER_COUNT);
-  for (const CBack& b : backs_) {
-    stream.WriteBoolean(b.visible);
-    stream.WriteBoolean(b.foreground);
-    stream.WriteInteger(b.index);
-    stream.WriteReal(b.x);
-    stream.WriteReal(b.y);
-    stream.WriteBoolean(b.htiled);
-    stream.WriteBoolean(b.vtiled);
-    stream.WriteReal(b.xscale);
-    stream.WriteReal(b.yscale);
-    stream.WriteReal(b.hspeed);
-    stream.WriteReal(b.vspeed);
-    stream.WriteInteger(b.blend);
-    stream.WriteReal(b.alpha);
-  }
+  for (const CBack& b : backs_) WriteLayer(stream, b);
   stream.WriteBoolean(view_enabled);
   stream.WriteInteger(ROOM_VIEW_COUNT);
-  for (const CView& v : views_) {
-    stream.WriteBoolean(v.visible);
-    for (int32_t value : {v.xview, v.yview, v.wview, v.hview, v.xport, v.yport, v.wport, v.hport}) {
-      stream.WriteInteger(value);
-    }
-    stream.WriteReal(v.angle);
-    for (int32_t value : {v.hborder, v.vborder, v.hspeed, v.vspeed, v.object}) stream.WriteInteger(value);
-  }
+  for (const CView& v : views_) WriteView(stream, v);
   stream.WriteInteger(GetInstanceCount());
   for (const auto& inst : instances_) inst->SaveToStream(stream);
   stream.WriteInteger(GetDeactivatedCount());
@@ -376,39 +395,9 @@ bool CRoom::LoadState(CStream& stream) {
   Clear();
   if (stream.ReadInteger() != ROOM_STATE_VERSION) return false;
   ReadSettings(stream);
-  ReadFixedList(stream, backs_, STATE_LAYER_BYTES, [&](CBack& b) {
-    b.visible = stream.ReadBoolean();
-    b.foreground = stream.ReadBoolean();
-    b.index = stream.ReadInteger();
-    b.x = stream.ReadReal();
-    b.y = stream.ReadReal();
-    b.htiled = stream.ReadBoolean();
-    b.vtiled = stream.ReadBoolean();
-    b.xscale = stream.ReadReal();
-    b.yscale = stream.ReadReal();
-    b.hspeed = stream.ReadReal();
-    b.vspeed = stream.ReadReal();
-    b.blend = stream.ReadInteger();
-    b.alpha = stream.ReadReal();
-  });
+  ReadFixedList(stream, backs_, STATE_LAYER_BYTES, [&](CBack& b) { ReadLayer(stream, b, RStoredForm::State); });
   view_enabled = stream.ReadBoolean();
-  ReadFixedList(stream, views_, STATE_VIEW_BYTES, [&](CView& v) {
-    v.visible = stream.ReadBoolean();
-    v.xview = stream.ReadInteger();
-    v.yview = stream.ReadInteger();
-    v.wview = stream.ReadInteger();
-    v.hview = stream.ReadInteger();
-    v.xport = stream.ReadInteger();
-    v.yport = stream.ReadInteger();
-    v.wport = stream.ReadInteger();
-    v.hport = stream.ReadInteger();
-    v.angle = stream.ReadReal();
-    v.hborder = stream.ReadInteger();
-    v.vborder = stream.ReadInteger();
-    v.hspeed = stream.ReadInteger();
-    v.vspeed = stream.ReadInteger();
-    v.object = stream.ReadInteger();
-  });
+  ReadFixedList(stream, views_, STATE_VIEW_BYTES, [&](CView& v) { ReadView(stream, v, RStoredForm::State); });
   for (auto* list : {&instances_, &deactivated_}) {
     const int32_t n = stream.ReadInteger();
     CheckStoredCount(stream, n, STATE_INSTANCE_MIN_BYTES);
