@@ -18,6 +18,7 @@
 #include "runner/core/DataNew_Main.h"
 #include "runner/core/Support_Stream.h"
 #include "tests/builtins/BuiltinCall.h"
+#include "tests/support/TempFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -29,14 +30,10 @@ class FileSystemBuiltins : public BuiltinTest {
   void SetUp() override {
     BuiltinTest::SetUp();
     SecureMode = false;
-    char pattern[] = "/tmp/qv_test_fsys_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    folder_ = pattern;
   }
   void TearDown() override {
     Call("file_find_close", {});
     SecureMode = false;
-    fs::remove_all(folder_);
     BuiltinTest::TearDown();
   }
   // The folder as a game on the other platform writes it: drive, backslashes.
@@ -63,7 +60,8 @@ class FileSystemBuiltins : public BuiltinTest {
     }
     return names;
   }
-  std::string folder_;
+  qvtest::TempFolder temp_{"qv_test_fsys"};
+  const std::string folder_ = temp_.Path();
 };
 
 TEST_F(FileSystemBuiltins, FileNamesAreTakenApartAtBackslashAndColon) {

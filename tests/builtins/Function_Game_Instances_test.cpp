@@ -16,6 +16,7 @@
 #include "runner/script/Code_Variable.h"
 #include "tests/builtins/BuiltinCall.h"
 #include "tests/script/Script_Test_Support.h"
+#include "tests/support/FakeSprite.h"
 
 namespace qv::test {
 namespace {
@@ -38,49 +39,11 @@ void LogHandler(CInstance* self, CInstance*, int32_t, const RValue* args, RValue
 
 // Sprite 0: a 32 x 32 box from the origin whose mask is full. Sprite 1: a 16 x 16 box
 // whose mask is empty, so only the box tests meet it.
-class TestSprite : public CInstanceSprite {
- public:
-  TestSprite(int32_t size, bool full) : size_(size), full_(full) {}
-  int32_t SubimageCount() const override { return 1; }
-  RBox Box() const override { return {0, 0, size_ - 1, size_ - 1}; }
-  int32_t XOrigin() const override { return 0; }
-  int32_t YOrigin() const override { return 0; }
-  int32_t Width() const override { return size_; }
-  int32_t Height() const override { return size_; }
-  bool MaskContainsPoint(int32_t, const RBox&, int32_t, int32_t, double, double, double, int32_t,
-                         int32_t) const override {
-    return full_;
+struct TestSprites : qvtest::FakeSprites {
+  TestSprites() {
+    sprites.emplace(0, qvtest::FakeSprite(32, 32, true));
+    sprites.emplace(1, qvtest::FakeSprite(16, 16, false));
   }
-  bool MaskOverlapsRectangle(int32_t, const RBox&, int32_t, int32_t, double, double, double,
-                             const RBox&) const override {
-    return full_;
-  }
-  bool MaskOverlapsEllipse(int32_t, const RBox&, int32_t, int32_t, double, double, double,
-                           const RBox&) const override {
-    return full_;
-  }
-  bool MaskOverlapsLine(int32_t, const RBox&, int32_t, int32_t, double, double, double, int32_t, int32_t, int32_t,
-                        int32_t) const override {
-    return full_;
-  }
-  bool MasksOverlap(int32_t, const RBox&, int32_t, int32_t, double, double, double, const CInstanceSprite& other,
-                    int32_t, const RBox&, int32_t, int32_t, double, double, double) const override {
-    return full_ && static_cast<const TestSprite&>(other).full_;
-  }
-
- private:
-  int32_t size_;
-  bool full_;
-};
-
-class TestSprites : public CInstanceResources {
- public:
-  TestSprite full{32, true};
-  TestSprite hollow{16, false};
-  const CInstanceSprite* GetSprite(int32_t index) const override {
-    return index == 0 ? &full : index == 1 ? &hollow : nullptr;
-  }
-  const CInstancePath* GetPath(int32_t) const override { return nullptr; }
 };
 
 // Objects: 0 Parent (sprite 0), 1 Child of Parent (sprite 0), 2 Wall (sprite 0, solid,

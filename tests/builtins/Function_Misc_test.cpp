@@ -16,6 +16,7 @@
 #include "runner/script/Code_Variable.h"
 #include "runner/script/Variable_Main.h"
 #include "tests/builtins/BuiltinCall.h"
+#include "tests/support/TempFolder.h"
 
 namespace qv::test {
 namespace {
@@ -448,16 +449,6 @@ TEST_F(ProgramTest, ClipboardTextGoesAndComesBack) {
 
 class ExecuteTest : public VariablesByNameTest {
  protected:
-  void SetUp() override {
-    VariablesByNameTest::SetUp();
-    char pattern[] = "/tmp/qv_test_exec_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    folder_ = pattern;
-  }
-  void TearDown() override {
-    std::filesystem::remove_all(folder_);
-    VariablesByNameTest::TearDown();
-  }
   std::string Write(const std::string& name, const std::string& text) {
     const std::string path = folder_ + "/" + name;
     std::ofstream(path, std::ios::binary) << text;
@@ -476,7 +467,8 @@ class ExecuteTest : public VariablesByNameTest {
     if (ErrorOccurred) outcome.error = ErrorLast;
     return outcome;
   }
-  std::string folder_;
+  qvtest::TempFolder temp_{"qv_test_exec"};
+  const std::string folder_ = temp_.Path();
 };
 
 TEST_F(ExecuteTest, FilesOfEveryLineEndRunAsLinesEndedByCarriageReturns) {

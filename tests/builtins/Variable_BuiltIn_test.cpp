@@ -18,6 +18,7 @@
 #include "runner/script/Code_Exec.h"
 #include "runner/script/Code_Function.h"
 #include "runner/script/Code_Main.h"
+#include "tests/support/FakeSprite.h"
 
 namespace qv {
 namespace {
@@ -187,33 +188,9 @@ TEST_F(BuiltinVariableTable, InstanceConversionsAndSetters) {
   EXPECT_EQ(self.y, 4.0);
 }
 
-// A sprite of a given size and origin, for the size variables.
-class SizedSprite : public CInstanceSprite {
- public:
-  int32_t SubimageCount() const override { return 1; }
-  RBox Box() const override { return {0, 0, 31, 9}; }
-  int32_t XOrigin() const override { return 16; }
-  int32_t YOrigin() const override { return 4; }
-  int32_t Width() const override { return 32; }
-  int32_t Height() const override { return 10; }
-  bool MaskContainsPoint(int32_t, const RBox&, int32_t, int32_t, double, double, double, int32_t,
-                         int32_t) const override { return false; }
-  bool MaskOverlapsRectangle(int32_t, const RBox&, int32_t, int32_t, double, double, double,
-                             const RBox&) const override { return false; }
-  bool MaskOverlapsEllipse(int32_t, const RBox&, int32_t, int32_t, double, double, double,
-                           const RBox&) const override { return false; }
-  bool MaskOverlapsLine(int32_t, const RBox&, int32_t, int32_t, double, double, double, int32_t,
-                        int32_t, int32_t, int32_t) const override { return false; }
-  bool MasksOverlap(int32_t, const RBox&, int32_t, int32_t, double, double, double,
-                    const CInstanceSprite&, int32_t, const RBox&, int32_t, int32_t, double, double,
-                    double) const override { return false; }
-};
-
-class OneSprite : public CInstanceResources {
- public:
-  SizedSprite sprite;
-  const CInstanceSprite* GetSprite(int32_t i) const override { return i == 3 ? &sprite : nullptr; }
-  const CInstancePath* GetPath(int32_t) const override { return nullptr; }
+// Sprite 3: 32 x 10 from the origin (16, 4), for the size variables.
+struct OneSprite : qvtest::FakeSprites {
+  OneSprite() { sprites.emplace(3, qvtest::FakeSprite(32, 10, false, 16, 4)); }
 };
 
 TEST_F(BuiltinVariableTable, SpriteSizesFollowTheScales) {

@@ -103,6 +103,7 @@ class EventTest : public ::testing::Test {
     EnsureBuiltin("script_arguments", ScriptArguments, 0);
     ClearObjects();
     Log.clear();
+    RoomRequest = ROOM_REQUEST_NONE;
   }
   void TearDown() override { ClearObjects(); }
   int32_t Object(int32_t parent = -1) {

@@ -19,6 +19,7 @@
 #include "runner/render/Graphics_Window.h"
 #include "runner/script/Code_Error.h"
 #include "../script/Script_Test_Support.h"
+#include "tests/support/FakeSprite.h"
 
 namespace qv {
 namespace {
@@ -32,42 +33,9 @@ void LogHandler(CInstance* self, CInstance*, int32_t argc, const RValue* args, R
 }
 void RequestEnd(CInstance*, CInstance*, int32_t, const RValue*, RValue&) { RoomRequest = ROOM_REQUEST_END; }
 
-// A sprite whose mask is its whole box (32 x 32 from the origin 0, 0).
-class BoxSprite : public CInstanceSprite {
- public:
-  int32_t SubimageCount() const override { return 1; }
-  RBox Box() const override { return {0, 0, 31, 31}; }
-  int32_t XOrigin() const override { return 0; }
-  int32_t YOrigin() const override { return 0; }
-  int32_t Width() const override { return 32; }
-  int32_t Height() const override { return 32; }
-  bool MaskContainsPoint(int32_t, const RBox&, int32_t, int32_t, double, double, double, int32_t,
-                         int32_t) const override {
-    return true;
-  }
-  bool MaskOverlapsRectangle(int32_t, const RBox&, int32_t, int32_t, double, double, double,
-                             const RBox&) const override {
-    return true;
-  }
-  bool MaskOverlapsEllipse(int32_t, const RBox&, int32_t, int32_t, double, double, double,
-                           const RBox&) const override {
-    return true;
-  }
-  bool MaskOverlapsLine(int32_t, const RBox&, int32_t, int32_t, double, double, double, int32_t, int32_t, int32_t,
-                        int32_t) const override {
-    return true;
-  }
-  bool MasksOverlap(int32_t, const RBox&, int32_t, int32_t, double, double, double, const CInstanceSprite&, int32_t,
-                    const RBox&, int32_t, int32_t, double, double, double) const override {
-    return true;
-  }
-};
-
-class OneSprite : public CInstanceResources {
- public:
-  BoxSprite sprite;
-  const CInstanceSprite* GetSprite(int32_t index) const override { return index == 0 ? &sprite : nullptr; }
-  const CInstancePath* GetPath(int32_t) const override { return nullptr; }
+// Sprite 0: a 32 x 32 box from the origin whose mask is the whole box.
+struct OneSprite : qvtest::FakeSprites {
+  OneSprite() { sprites.emplace(0, qvtest::FakeSprite(32, 32, true)); }
 };
 
 class ObjectListsTest : public ::testing::Test {
@@ -80,6 +48,7 @@ class ObjectListsTest : public ::testing::Test {
     ClearTimeLines();
     ClearTriggers();
     Log.clear();
+    RoomRequest = ROOM_REQUEST_NONE;
     LastInstanceId = 0;
     SetInstanceResources(&resources);
     CurrentRoom = std::make_unique<CRoom>();

@@ -14,6 +14,7 @@
 #include "runner/script/Code_Variable.h"
 #include "runner/script/Variable_Main.h"
 #include "tests/builtins/BuiltinCall.h"
+#include "tests/support/FakeSprite.h"
 
 namespace qv::test {
 namespace {
@@ -336,32 +337,9 @@ TEST_F(SavedGameTest, FilesOnDisk) {
   EXPECT_FALSE(ErrorOccurred);  // not a file: taken as missing
 }
 
-// A sprite of 32 x 16 pixels whose mask never meets anything: only its size counts.
-class SizedSprite : public CInstanceSprite {
- public:
-  int32_t SubimageCount() const override { return 1; }
-  RBox Box() const override { return {0, 0, 31, 15}; }
-  int32_t XOrigin() const override { return 0; }
-  int32_t YOrigin() const override { return 0; }
-  int32_t Width() const override { return 32; }
-  int32_t Height() const override { return 16; }
-  bool MaskContainsPoint(int32_t, const RBox&, int32_t, int32_t, double, double, double, int32_t,
-                         int32_t) const override { return false; }
-  bool MaskOverlapsRectangle(int32_t, const RBox&, int32_t, int32_t, double, double, double,
-                             const RBox&) const override { return false; }
-  bool MaskOverlapsEllipse(int32_t, const RBox&, int32_t, int32_t, double, double, double,
-                           const RBox&) const override { return false; }
-  bool MaskOverlapsLine(int32_t, const RBox&, int32_t, int32_t, double, double, double, int32_t, int32_t,
-                        int32_t, int32_t) const override { return false; }
-  bool MasksOverlap(int32_t, const RBox&, int32_t, int32_t, double, double, double, const CInstanceSprite&,
-                    int32_t, const RBox&, int32_t, int32_t, double, double, double) const override { return false; }
-};
-
-class SizedResources : public CInstanceResources {
- public:
-  SizedSprite sprite;
-  const CInstanceSprite* GetSprite(int32_t i) const override { return i == 0 ? &sprite : nullptr; }
-  const CInstancePath* GetPath(int32_t) const override { return nullptr; }
+// Sprite 0: 32 x 16 pixels whose mask never meets anything: only its size counts.
+struct SizedResources : qvtest::FakeSprites {
+  SizedResources() { sprites.emplace(0, qvtest::FakeSprite(32, 16, false)); }
 };
 
 // The wrap of the wrap action: by the room's size plus the scaled sprite, only when the

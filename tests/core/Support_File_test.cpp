@@ -16,26 +16,11 @@
 
 #include "platform/os/Process.h"
 #include "runner/core/Support_Random.h"
+#include "tests/support/StubProgram.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// With QV_STUB_RECORD set this test program is the stub a test starts: it writes its
-// argv (NUL-separated) to that file and its working folder beside it, and exits.
-const bool kIsStub = [] {
-  const char* out = std::getenv("QV_STUB_RECORD");
-  if (out == nullptr) return false;
-  std::ifstream cmdline("/proc/self/cmdline", std::ios::binary);
-  std::stringstream bytes;
-  bytes << cmdline.rdbuf();
-  std::ofstream(out, std::ios::binary) << bytes.str();
-  // Made under another name first: a test that waits for the file sees it whole.
-  std::ofstream(std::string(out) + ".cwd.part") << fs::current_path().string();
-  std::rename((std::string(out) + ".cwd.part").c_str(), (std::string(out) + ".cwd").c_str());
-  _exit(0);
-  return true;
-}();
 
 // A private base folder for the temp folders of one test, removed afterwards.
 class TempBase : public ::testing::Test {
@@ -292,48 +277,14 @@ TEST(TempDirectoryLifetime, TempdirTxtBesideTheProgramNamesTheBase) {
 class Programs : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/qv_test_prog_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-    fs::create_directories(dir_ + "/bin");
-    fs::create_directories(dir_ + "/my folder");
-    fs::create_directories(dir_ + "/work");
-    fs::create_symlink(fs::read_symlink("/proc/self/exe"), dir_ + "/bin/qvstub");
-    fs::create_symlink(fs::read_symlink("/proc/self/exe"), dir_ + "/bin/xdg-open");
-    fs::create_symlink(fs::read_symlink("/proc/self/exe"), dir_ + "/my folder/Stub Prog");
-    record_ = dir_ + "/record";
-    setenv("QV_STUB_RECORD", record_.c_str(), 1);
-    old_path_ = std::getenv("PATH") ? std::getenv("PATH") : "";
-    setenv("PATH", (dir_ + "/bin:" + old_path_).c_str(), 1);
+    stubs_.Add("bin/xdg-open");
+    stubs_.Add("my folder/Stub Prog");
   }
-  void TearDown() override {
-    unsetenv("QV_STUB_RECORD");
-    setenv("PATH", old_path_.c_str(), 1);
-    fs::remove_all(dir_);
-  }
-  std::vector<std::string> Recorded() {
-    std::ifstream in(record_, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    std::vector<std::string> args;
-    std::string item;
-    for (char c : s.str()) {
-      if (c == 0) {
-        args.push_back(item);
-        item.clear();
-      } else {
-        item += c;
-      }
-    }
-    return args;
-  }
-  std::string Cwd() {
-    std::ifstream in(record_ + ".cwd");
-    std::string line;
-    std::getline(in, line);
-    return line;
-  }
-  std::string dir_, record_, old_path_;
+  std::vector<std::string> Recorded() { return stubs_.Recorded(); }
+  std::string Cwd() { return stubs_.RecordedFolder(); }
+  qvtest::StubPrograms stubs_;
+  const std::string dir_ = stubs_.Folder();
+  const std::string record_ = stubs_.Record();
 };
 
 TEST_F(Programs, ArgumentsReachTheProgramAsTheGameMeantThem) {

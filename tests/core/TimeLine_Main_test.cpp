@@ -53,6 +53,7 @@ class TimeLineList : public ::testing::Test {
     EnsureBuiltin("trace_moment", TraceMoment, -1);
     ClearTimeLines();
     Log.clear();
+    RoomRequest = ROOM_REQUEST_NONE;
   }
   void TearDown() override { ClearTimeLines(); }
 };

@@ -45,7 +45,10 @@ CStream Section(const std::vector<RRecord>& records, int32_t version = 800) {
 class TriggerList : public ::testing::Test {
  protected:
   CErrorCapture errors_;  // reports are kept, not shown, and undone after the test
-  void SetUp() override { ClearTriggers(); }
+  void SetUp() override {
+    ClearTriggers();
+    RoomRequest = ROOM_REQUEST_NONE;
+  }
   void TearDown() override { ClearTriggers(); }
 };
 

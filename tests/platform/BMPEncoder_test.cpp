@@ -9,18 +9,14 @@
 #include <string>
 
 #include "platform/image/Picture.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
 class BMPEncoder : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/qv_test_bmp_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    folder_ = pattern;
-  }
-  void TearDown() override { std::filesystem::remove_all(folder_); }
-  std::string folder_;
+  qvtest::TempFolder temp_{"qv_test_bmp"};
+  const std::string folder_ = temp_.Path();
 };
 
 TEST_F(BMPEncoder, RowsAndColoursSurviveTheRoundTrip) {

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "platform/os/Environment.h"
+#include "tests/support/TempFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -14,13 +15,8 @@ namespace {
 
 class GameNames : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/qv_test_fs_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-  std::string dir_;
+  qvtest::TempFolder temp_{"qv_test_fs"};
+  const std::string dir_ = temp_.Path();
 };
 
 TEST(TranslateSeparators, BackslashesAndDrives) {

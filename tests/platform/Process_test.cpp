@@ -1,4 +1,5 @@
 #include "platform/os/Process.h"
+#include "tests/support/StubProgram.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -14,19 +15,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// When started with QV_STUB_RECORD set, this test program is the stub: it writes its
-// argv (NUL-separated, exactly as received) to that file and exits with code 7.
-const bool kIsStub = [] {
-  const char* out = std::getenv("QV_STUB_RECORD");
-  if (out == nullptr) return false;
-  std::ifstream cmdline("/proc/self/cmdline", std::ios::binary);
-  std::stringstream bytes;
-  bytes << cmdline.rdbuf();
-  std::ofstream(out, std::ios::binary) << bytes.str();
-  std::ofstream(std::string(out) + ".cwd") << fs::current_path().string();
-  _exit(7);
-  return true;
-}();
 
 struct SplitCase {
   const char* line;
@@ -64,46 +52,16 @@ TEST(SplitCommandLine, FollowsTheWindowsRules) {
 
 class StubProgram : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/qv_test_stub_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-    fs::create_directory(dir_ + "/bin");
-    fs::create_directory(dir_ + "/work");
-    // The test program itself, under another name, on a PATH of our own.
-    fs::create_symlink(fs::read_symlink("/proc/self/exe"), dir_ + "/bin/qvstub");
-    record_ = dir_ + "/record";
-    setenv("QV_STUB_RECORD", record_.c_str(), 1);
-    old_path_ = std::getenv("PATH") ? std::getenv("PATH") : "";
-    setenv("PATH", (dir_ + "/bin:" + old_path_).c_str(), 1);
-  }
-  void TearDown() override {
-    unsetenv("QV_STUB_RECORD");
-    setenv("PATH", old_path_.c_str(), 1);
-    fs::remove_all(dir_);
-  }
-  std::vector<std::string> Recorded() {
-    std::ifstream in(record_, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    std::vector<std::string> args;
-    std::string item;
-    for (char c : s.str()) {
-      if (c == 0) {
-        args.push_back(item);
-        item.clear();
-      } else {
-        item += c;
-      }
-    }
-    return args;
-  }
+  // The stub exits with 7, which the tests look for.
+  qvtest::StubPrograms stubs_{7};
+  const std::string dir_ = stubs_.Folder();
+  const std::string record_ = stubs_.Record();
+  std::vector<std::string> Recorded() { return stubs_.Recorded(); }
   int WaitFor(platform::Process& p) {
     int code = -1;
     while (!p.Poll(code)) usleep(1000);
     return code;
   }
-  std::string dir_, record_, old_path_;
 };
 
 TEST_F(StubProgram, ArgumentsArriveUnchangedAndNoShellRuns) {

@@ -34,6 +34,7 @@ class ErrorReportTest : public ::testing::Test {
     std::filesystem::current_path(dir_);
     ResetGameSettings();
     ErrorLogFirst = true;
+    RoomRequest = ROOM_REQUEST_NONE;
     ErrorForm().ClearBtnClick();
     ErrorForm().AnswerQueue.clear();
     CurrentEventType = 3;

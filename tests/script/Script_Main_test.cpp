@@ -83,6 +83,7 @@ class ScriptListTest : public ::testing::Test {
     ResetGameSettings();
     GameSettings.DisplayErrors = false;
     GameSettings.WriteErrorLog = false;
+    RoomRequest = ROOM_REQUEST_NONE;
     for (auto& v : ArgumentValues) v = RValue::Real(0);
   }
   void TearDown() override {
