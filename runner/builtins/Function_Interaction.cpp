@@ -25,7 +25,9 @@
 #include "runner/script/Code_Error.h"
 #include "runner/script/Code_Function.h"
 #include "runner/render/Graphics_Text.h"
+#include "runner/windows/Help_Main.h"
 #include "runner/windows/Run_Score.h"
+#include "runner/windows/Runner_Splash.h"
 #include "runner/windows/Support_Menu.h"
 #include "runner/windows/Support_Message.h"
 
@@ -275,6 +277,113 @@ void joystick_pov(CInstance*, CInstance*, int32_t, const RValue* args, RValue& r
   if (!platform::ReadJoystick(JoystickNumber(args[0]), state) || state.pov < 0) return;
   const double degrees = state.pov / 100.0;
   if (degrees <= POV_FULL_TURN) result.SetReal(degrees);
+}
+
+// ---- Splashes and game information
+// The splash options take effect at the next splash. Their switches count as on when
+// the rounded argument is 1 or more.
+
+bool SplashSwitch(const RValue& value) { return RoundToInt(value.real) >= 1; }
+
+void splash_set_caption(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  SplashOptions.Caption = args[0].str;
+}
+void splash_set_fullscreen(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  SplashOptions.FullScreen = SplashSwitch(args[0]);
+}
+void splash_set_border(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  SplashOptions.Border = SplashSwitch(args[0]);
+}
+void splash_set_size(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  SplashOptions.Width = RoundToInt(args[0].real);
+  SplashOptions.Height = RoundToInt(args[1].real);
+}
+void splash_set_position(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  SplashOptions.X = RoundToInt(args[0].real);
+  SplashOptions.Y = RoundToInt(args[1].real);
+}
+void splash_set_adapt(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  SplashOptions.Adapt = SplashSwitch(args[0]);
+}
+void splash_set_top(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  SplashOptions.OnTop = SplashSwitch(args[0]);
+}
+void splash_set_color(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  SplashOptions.BackColor = RoundToInt(args[0].real);
+}
+void splash_set_main(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  SplashOptions.InMainWindow = SplashSwitch(args[0]);
+}
+void splash_set_scale(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  SplashOptions.Scale = args[0].real;
+}
+void splash_set_cursor(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  SplashOptions.ShowCursor = SplashSwitch(args[0]);
+}
+void splash_set_interrupt(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  SplashOptions.Interrupt = SplashSwitch(args[0]);
+}
+void splash_set_stop_key(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  SplashOptions.StopOnKey = SplashSwitch(args[0]);
+}
+void splash_set_close_button(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  SplashOptions.CloseButton = SplashSwitch(args[0]);
+}
+void splash_set_stop_mouse(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  SplashOptions.StopOnMouse = SplashSwitch(args[0]);
+}
+
+// A splash that could not be shown is reported; the input is cleared either way, so
+// that the keys and clicks that ended the splash do not reach the game.
+void EndSplashCall(bool shown, const char* message) {
+  if (!shown) ShowRuntimeError(message, false);
+  ClearInput();
+}
+
+constexpr const char* kVideoMissing = "Video file not found (or name too long).";
+constexpr const char* kImageMissing = "Image file not found.";
+constexpr const char* kTextMissing = "Text file not found.";
+
+void splash_show_video(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  EndSplashCall(ShowSplashVideo(args[0].str, SplashSwitch(args[1])), kVideoMissing);
+}
+void splash_show_image(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  EndSplashCall(ShowSplashImage(args[0].str, RoundToInt(args[1].real)), kImageMissing);
+}
+void splash_show_text(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  EndSplashCall(ShowSplashText(args[0].str, RoundToInt(args[1].real)), kTextMissing);
+}
+void splash_show_web(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  EndSplashCall(ShowSplashWeb(args[0].str, RoundToInt(args[1].real)), "");
+}
+
+// The show_ forms choose full screen or the game window for this and later splashes.
+void SetSplashFullScreen(const RValue& full) {
+  SplashOptions.FullScreen = SplashSwitch(full);
+  SplashOptions.InMainWindow = !SplashOptions.FullScreen;
+}
+
+void show_image(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  SetSplashFullScreen(args[1]);
+  EndSplashCall(ShowSplashImage(args[0].str, RoundToInt(args[2].real)), kImageMissing);
+}
+void show_video(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  SetSplashFullScreen(args[1]);
+  EndSplashCall(ShowSplashVideo(args[0].str, SplashSwitch(args[2])), kVideoMissing);
+}
+void show_text(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+  SetSplashFullScreen(args[1]);
+  SplashOptions.BackColor = RoundToInt(args[2].real);
+  EndSplashCall(ShowSplashText(args[0].str, RoundToInt(args[3].real)), kTextMissing);
+}
+
+void show_info(CInstance*, CInstance*, int32_t, const RValue*, RValue&) {
+  ShowGameInfo();
+  ClearInput();
+}
+
+void load_info(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  SetFlag(result, LoadGameInfoFile(args[0].str));
 }
 
 // ---- High scores
@@ -577,33 +686,33 @@ void get_directory_alt(CInstance*, CInstance*, int32_t, const RValue* args, RVal
 // name, handler, argument count (-1: any number). The order fixes the ids 564 to 660.
 constexpr BuiltinTableEntry kInteractionFunctions[] = {
     // Splash and game information
-    {"splash_set_caption", NotAvailable<"splash_set_caption">, 1},
-    {"splash_set_fullscreen", NotAvailable<"splash_set_fullscreen">, 1},
-    {"splash_set_border", NotAvailable<"splash_set_border">, 1},
-    {"splash_set_size", NotAvailable<"splash_set_size">, 2},
-    {"splash_set_position", NotAvailable<"splash_set_position">, 2},
-    {"splash_set_adapt", NotAvailable<"splash_set_adapt">, 1},
-    {"splash_set_top", NotAvailable<"splash_set_top">, 1},
-    {"splash_set_color", NotAvailable<"splash_set_color">, 1},
-    {"splash_set_main", NotAvailable<"splash_set_main">, 1},
-    {"splash_set_scale", NotAvailable<"splash_set_scale">, 1},
-    {"splash_set_cursor", NotAvailable<"splash_set_cursor">, 1},
-    {"splash_set_interrupt", NotAvailable<"splash_set_interrupt">, 1},
-    {"splash_set_stop_key", NotAvailable<"splash_set_stop_key">, 1},
-    {"splash_set_close_button", NotAvailable<"splash_set_close_button">, 1},
-    {"splash_set_stop_mouse", NotAvailable<"splash_set_stop_mouse">, 1},
-    {"splash_show_video", NotAvailable<"splash_show_video">, 2},
-    {"splash_show_image", NotAvailable<"splash_show_image">, 2},
-    {"splash_show_text", NotAvailable<"splash_show_text">, 2},
-    {"splash_show_web", NotAvailable<"splash_show_web">, 2},
-    {"show_image", NotAvailable<"show_image">, 3},
-    {"show_video", NotAvailable<"show_video">, 3},
-    {"show_text", NotAvailable<"show_text">, 4},
+    {"splash_set_caption", splash_set_caption, 1},
+    {"splash_set_fullscreen", splash_set_fullscreen, 1},
+    {"splash_set_border", splash_set_border, 1},
+    {"splash_set_size", splash_set_size, 2},
+    {"splash_set_position", splash_set_position, 2},
+    {"splash_set_adapt", splash_set_adapt, 1},
+    {"splash_set_top", splash_set_top, 1},
+    {"splash_set_color", splash_set_color, 1},
+    {"splash_set_main", splash_set_main, 1},
+    {"splash_set_scale", splash_set_scale, 1},
+    {"splash_set_cursor", splash_set_cursor, 1},
+    {"splash_set_interrupt", splash_set_interrupt, 1},
+    {"splash_set_stop_key", splash_set_stop_key, 1},
+    {"splash_set_close_button", splash_set_close_button, 1},
+    {"splash_set_stop_mouse", splash_set_stop_mouse, 1},
+    {"splash_show_video", splash_show_video, 2},
+    {"splash_show_image", splash_show_image, 2},
+    {"splash_show_text", splash_show_text, 2},
+    {"splash_show_web", splash_show_web, 2},
+    {"show_image", show_image, 3},
+    {"show_video", show_video, 3},
+    {"show_text", show_text, 4},
     {"show_message", show_message, 1},
     {"show_question", show_question, 1},
     {"show_error", show_error, 2},
-    {"show_info", NotAvailable<"show_info">, 0},
-    {"load_info", NotAvailable<"load_info">, 1},
+    {"show_info", show_info, 0},
+    {"load_info", load_info, 1},
 
     // High scores
     {"highscore_show", highscore_show, 1},

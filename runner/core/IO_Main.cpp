@@ -50,13 +50,19 @@ const bool ErrorInputClearInstalled = [] {
 bool IsButton(int32_t b) { return b >= 1 && b <= MOUSE_BUTTON_COUNT; }
 size_t At(int32_t i) { return static_cast<size_t>(i); }
 
+RCoverHooks CoverHooks;
+
 }  // namespace
 
-// The game information and the splash shown inside the game window take the keys and
-// the close button first; they arrive with the windows issue, and until then every
-// input reaches the tables.
+void InstallCoverHooks(const RCoverHooks& hooks) { CoverHooks = hooks; }
+
+bool GameWindowCovered() { return CoverHooks.covered && CoverHooks.covered(); }
+
+// The game information and the splash shown inside the game window take the key
+// releases, the mouse and the close button; nothing reaches the tables meanwhile.
 
 void TCallback::KeyDown(int32_t key) {
+  if (GameWindowCovered()) return;
   const int32_t k = GetKeyboardMap(key);
   if (!IsKey(k)) return;
   keyboard_lastkey = k;
@@ -66,6 +72,7 @@ void TCallback::KeyDown(int32_t key) {
 }
 
 void TCallback::KeyPress(char character) {
+  if (GameWindowCovered()) return;
   keyboard_lastchar = character;
   if (keyboard_string.size() > static_cast<size_t>(KEYBOARD_STRING_KEPT))
     keyboard_string.erase(0, keyboard_string.size() - static_cast<size_t>(KEYBOARD_STRING_KEPT));
@@ -78,6 +85,10 @@ void TCallback::KeyPress(char character) {
 }
 
 void TCallback::KeyUp(int32_t key) {
+  if (GameWindowCovered()) {
+    if (CoverHooks.key_released) CoverHooks.key_released(key);
+    return;
+  }
   const int32_t k = GetKeyboardMap(key);
   if (!IsKey(k)) return;
   if (keyboard_key == k) keyboard_key = 0;
@@ -86,6 +97,10 @@ void TCallback::KeyUp(int32_t key) {
 }
 
 void TCallback::MouseDown(int32_t button) {
+  if (GameWindowCovered()) {
+    if (CoverHooks.mouse_pressed) CoverHooks.mouse_pressed();
+    return;
+  }
   if (!IsButton(button)) return;
   mouse_lastbutton = button;
   mouse_button = button;
@@ -94,16 +109,25 @@ void TCallback::MouseDown(int32_t button) {
 }
 
 void TCallback::MouseUp(int32_t button) {
+  if (GameWindowCovered()) return;
   if (!IsButton(button)) return;
   mouse_button = 0;  // whichever button it was
   MouseHeld[At(button)] = false;
   MouseReleased[At(button)] = true;
 }
 
-void TCallback::MouseWheelUp() { WheelUp = true; }
-void TCallback::MouseWheelDown() { WheelDown = true; }
+void TCallback::MouseWheelUp() {
+  if (!GameWindowCovered()) WheelUp = true;
+}
+void TCallback::MouseWheelDown() {
+  if (!GameWindowCovered()) WheelDown = true;
+}
 
 bool TCallback::CloseQuery() {
+  if (GameWindowCovered()) {
+    if (CoverHooks.key_released) CoverHooks.key_released(0);
+    return false;
+  }
   if (GameSettings.CloseActsAsEsc) {
     // The Esc handling of the step then ends the game when Esc is set to.
     KeyHeld[KEY_ESCAPE] = true;

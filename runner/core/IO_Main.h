@@ -54,6 +54,19 @@ class TCallback {
   bool CloseQuery();
 };
 
+// A window that can cover the game window (the game information, a splash shown in
+// it) installs these. While covered() answers true the handlers record nothing and the
+// step does nothing; a released key goes to key_released, the close button to it with
+// key 0, a mouse button going down to mouse_pressed.
+struct RCoverHooks {
+  bool (*covered)() = nullptr;
+  void (*key_released)(int32_t key) = nullptr;
+  void (*mouse_pressed)() = nullptr;
+};
+void InstallCoverHooks(const RCoverHooks& hooks);
+// True while a window covers the game window.
+bool GameWindowCovered();
+
 // Makes the handler object once (later calls reuse it), then ClearInput and
 // UnsetKeyboardMap. Until it is called, window input is not recorded.
 void InstallInputHandlers();

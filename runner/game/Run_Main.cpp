@@ -31,6 +31,7 @@
 #include "runner/sound/Sound_DirectX.h"
 #include "runner/windows/Debug_Automation.h"
 #include "runner/windows/Debug_Main.h"
+#include "runner/windows/Help_Main.h"
 
 namespace qv {
 
@@ -411,8 +412,8 @@ void RunSingleStep() {
 }
 
 void PerformStep() {
-  // The game information or a splash shown inside the main window holds the game; that
-  // test comes with those windows.
+  // The game information or a splash shown inside the main window holds the game.
+  if (GameWindowCovered()) return;
   if (GameSettings.FreezeWhenInactive && !GameWindowActive()) return;
   if (!CurrentRoom) return;
   HandleSpecialKeys();
@@ -476,8 +477,8 @@ bool SpecialKeyActs(int32_t key) {
 void PerformSpecialKey(int32_t key) {
   switch (key) {
     case KEY_F1:
-      // ShowGameInfo() comes here with the game information window; the keys and
-      // buttons held while it was up are forgotten after it.
+      // The keys and buttons held while the page was up are forgotten after it.
+      ShowGameInfo();
       ClearInput();
       break;
     case KEY_ESCAPE:

@@ -5,6 +5,7 @@
 #include "runner/builtins/Constant_Resource.h"
 #include "runner/builtins/Function_Library.h"
 #include "runner/builtins/Variable_BuiltIn.h"
+#include "runner/core/IO_Main.h"
 #include "runner/core/Option_Main.h"
 #include "runner/core/Run_Global.h"
 #include "runner/core/Support_File.h"
@@ -66,6 +67,20 @@ bool TRunnerForm::HandleSysCommand(uint32_t command) {
   return GameSettings.BlockScreenSaver && (command == SC_SCREENSAVE || command == SC_MONITORPOWER);
 }
 
+RCoverHooks CoverHooksOfWindows() {
+  RCoverHooks hooks;
+  hooks.covered = [] { return IsGameInfoInMainWindow() || IsSplashInMainWindow(); };
+  hooks.key_released = [](int32_t key) {
+    if (IsGameInfoInMainWindow()) {
+      if (key == 0 || key == 27) CloseGameInfoInMainWindow();
+    } else {
+      HandleSplashKey(key);
+    }
+  };
+  hooks.mouse_pressed = [] { HandleSplashMouse(); };
+  return hooks;
+}
+
 int RunnerMain(int argc, char** argv) {
   (void)argc;
   (void)argv;
@@ -91,6 +106,7 @@ int RunnerMain(int argc, char** argv) {
   DestroyAllParticleSystems();
   ParticleForm = std::make_unique<TParticleForm>();
   ErrorForm();
+  InstallCoverHooks(CoverHooksOfWindows());
   platform::App().Run();
   const int exit_code = RunnerForm->LoadFailed ? EXIT_LOAD_FAILED : GameAborting ? EXIT_GAME_ABORTED : EXIT_GAME_ENDED;
   // Forms go in the reverse order of their making, before the application object.

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "runner/core/IO_Main.h"
+
 #include "platform/app/App.h"
 #include "platform/app/Form.h"
 
@@ -39,6 +41,11 @@ class TRunnerForm : public platform::Form {
 };
 
 extern std::unique_ptr<TRunnerForm> RunnerForm;
+
+// The game information and the splash as the windows that can cover the game window:
+// the game's input handlers and the step stand still while one does; Escape and the
+// close button end the page, keys, clicks and the close button go to the splash.
+RCoverHooks CoverHooksOfWindows();
 
 // The program: initialises the application, creates the forms in their order, runs
 // the message loop. The result is the process's exit code (EXIT_ above).

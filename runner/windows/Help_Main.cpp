@@ -1,10 +1,59 @@
 #include "runner/windows/Help_Main.h"
 
+#include <fstream>
+#include <iterator>
+
 #include "platform/app/App.h"
+#include "platform/app/Dialog.h"
+#include "platform/app/Input.h"
+#include "platform/os/FileSystem.h"
 
 namespace qv {
 
 std::unique_ptr<THelpForm> HelpForm;
+
+namespace {
+
+bool ShownInMainWindow = false;
+
+THelpForm& Form() {
+  if (!HelpForm) HelpForm = std::make_unique<THelpForm>();
+  return *HelpForm;
+}
+
+}  // namespace
+
+bool IsGameInfoInMainWindow() { return ShownInMainWindow; }
+
+void CloseGameInfoInMainWindow() { ShownInMainWindow = false; }
+
+bool LoadGameInfoFile(const std::string& file_name) {
+  const std::string path = platform::TranslatePath(file_name);
+  if (!platform::FileExists(path)) return false;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) return false;
+  Form().RichText = std::move(bytes);
+  return true;
+}
+
+void ShowGameInfo() {
+  THelpForm& f = Form();
+  if (f.InMainWindow) {
+    // The page covers the game window: the step and the game's input handlers stand
+    // still until Escape or the close button ends it.
+    ShownInMainWindow = true;
+    while (ShownInMainWindow && !platform::App().Terminated()) {
+      platform::PostNextAutomationInput();  // headless runs feed their input step by step
+      platform::App().ProcessMessages();
+    }
+    ShownInMainWindow = false;
+    return;
+  }
+  std::string answer;
+  platform::AskAutomation(f.Caption(), answer);
+}
 
 bool LoadGameInfo(CStream& stream) {
   if (HelpForm) HelpForm->RichText.clear();

@@ -11,9 +11,12 @@
 
 namespace qv {
 
-// The window that shows the game's information page. Reading its settings and page is
-// done here; showing it (in the game window, modally or not) comes with the windows
-// issue.
+// The window that shows the game's information page: inside the game window (covering
+// it until Escape or the close button), modally, or beside the game.
+//
+// Headless, or with an answer queue, an own window goes through the automation seam: it
+// writes its caption as one line on standard error and uses up the next answer. Inside
+// the game window the page holds the game for real, headless too, until it is closed.
 class THelpForm : public platform::Form {
  public:
   THelpForm() : platform::Form("HelpForm") {}
@@ -33,5 +36,16 @@ extern std::unique_ptr<THelpForm> HelpForm;
 // width, height, border, sizeable, on top, pause game, the raw text block. Sets the
 // window up; false for another version (nothing else read).
 bool LoadGameInfo(CStream& stream);
+
+// Replaces the page with the file's contents (rich text or plain text); false, keeping
+// the old page, when the file does not exist or cannot be read.
+bool LoadGameInfoFile(const std::string& file_name);
+
+// Shows the page as its settings ask; returns when it is closed (at once for a modeless
+// own window).
+void ShowGameInfo();
+bool IsGameInfoInMainWindow();
+// Ends the page shown inside the game window; nothing otherwise.
+void CloseGameInfoInMainWindow();
 
 }  // namespace qv

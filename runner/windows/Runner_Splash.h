@@ -1,11 +1,42 @@
-// The splash window; its kinds come with the splash issue.
+// Splashes: a video, a picture, a text or rich text, or a web page shown inside the game
+// window (covering it) or in a window of its own, until its time is up, the video ends,
+// Escape, a click or the close button, as the options say. The options persist for the
+// run.
+//
+// Inside the game window a splash holds the game for real, headless too: its timers run
+// and the keys and clicks of the game window (fed from the input queue in headless runs)
+// end it. Headless, or with an answer queue, a splash in a window of its own goes through
+// the automation seam: one line "Splash KIND: NAME" (KIND image, text, video or web) on
+// standard error, the next answer used up, and the splash ends.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <string>
 
 #include "platform/app/Form.h"
 
 namespace qv {
+
+struct RSplashOptions {
+  bool InMainWindow = true;
+  double Scale = -1;  // 0 or less: fit to the splash area
+  int32_t BackColor = 0;
+  bool FullScreen = false;
+  bool Border = true;
+  std::string Caption;
+  bool OnTop = true;
+  bool Interrupt = true;
+  bool ShowCursor = true;
+  int32_t X = -1, Y = -1;  // negative: that coordinate stays
+  int32_t Width = 640, Height = 480;
+  bool Adapt = true;
+  bool StopOnKey = true;
+  bool StopOnMouse = true;
+  bool CloseButton = true;
+};
+
+extern RSplashOptions SplashOptions;
 
 class TSplashForm : public platform::Form {
  public:
@@ -13,5 +44,24 @@ class TSplashForm : public platform::Form {
 };
 
 extern std::unique_ptr<TSplashForm> SplashForm;
+
+// The longest video name that is played is one character below this.
+constexpr size_t kSplashVideoNameLimit = 127;
+
+// False when the file is missing (or, for a video, its name is too long); else the
+// splash is shown and ends as its options say. Delays are in milliseconds; 0 or less
+// waits for a key, a click or the close button.
+bool ShowSplashVideo(const std::string& file_name, bool loop);
+bool ShowSplashImage(const std::string& file_name, int32_t delay);
+bool ShowSplashText(const std::string& file_name, int32_t delay);
+bool ShowSplashWeb(const std::string& address, int32_t delay);
+
+bool IsSplashInMainWindow();
+// A key released while the splash covers the game window (0: the window's close
+// button): 0 ends it, Escape ends it when the stop-key option is on.
+void HandleSplashKey(int32_t key);
+// A mouse button pressed on the splash inside the game window.
+void HandleSplashMouse();
+void CloseSplash();
 
 }  // namespace qv
