@@ -2,10 +2,16 @@
 // moves them and wraps them at the room's right edge (1,000, 10,000 and 100,000 of them,
 // to show how the cost of a step grows with the count), and 2,000 instances with
 // 16 x 16 boxes whose collision event with their own object counts the hits.
+// The cases whose cost once grew faster than the work run at three sizes a factor of 4
+// apart: one destroy and one create per step, creating many instances at once, the depth
+// order with depths that change each step (at random, and as -y), and the collisions of
+// an object with itself.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <string>
 
+#include "runner/builtins/Function_Library.h"
 #include "runner/builtins/Variable_BuiltIn.h"
 #include "runner/core/Event_Class.h"
 #include "runner/core/Instance_Class.h"
@@ -69,10 +75,13 @@ void Define(int32_t object, int32_t type, int32_t number, const std::string& cod
 }
 
 // A game of one room holding count instances of one object, spread over the room, and
-// started; with collide, the instances have box sprites and a collision event.
-void StartScene(int32_t count, bool collide) {
+// started; with collide, the instances have box sprites and a collision event. step, when
+// given, replaces the moving step event; spawner, when given, is the step event of a
+// second object with one instance, added after the others.
+void StartScene(int32_t count, bool collide, const std::string& step = "", const std::string& spawner = "") {
   static bool once = [] {
     InitializeVariableBuiltInUnit();
+    RegisterAllBuiltinFunctions();
     return true;
   }();
   (void)once;
@@ -87,8 +96,16 @@ void StartScene(int32_t count, bool collide) {
     GetObjectResource(object)->sprite_index = 0;
     Define(object, 0, 0, "hits = 0; hspeed = 1 + (id mod 3); vspeed = 1 - (id mod 3)");
     Define(object, 4, object, "hits += 1");
+  } else if (!step.empty()) {
+    Define(object, 3, 0, step);
   } else {
     Define(object, 3, 0, "x += 3; if (x >= room_width) x -= room_width");
+  }
+  int32_t spawning = -1;
+  if (!spawner.empty()) {
+    spawning = AddObjectResource();
+    Define(spawning, 0, 0, "victim = -4");
+    Define(spawning, 3, 0, spawner);
   }
   const int32_t room = AddRoom();
   RoomOrder = {room};
@@ -97,6 +114,7 @@ void StartScene(int32_t count, bool collide) {
   for (int32_t i = 0; i < count; ++i) {
     definition->AddInstance(object, (i * 37) % 640, (i * 53) % 480);
   }
+  if (spawning >= 0) definition->AddInstance(spawning, 0, 0);
   StartGame();
 }
 
@@ -120,7 +138,50 @@ void CollisionSteps(benchmark::State& state) {
   FinishGame();
   SetInstanceResources(nullptr);
 }
-BENCHMARK(CollisionSteps)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(CollisionSteps)->Arg(500)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond);
+
+void Steps(benchmark::State& state, const std::string& step, const std::string& spawner, bool sort) {
+  StartScene(static_cast<int32_t>(state.range(0)), false, step, spawner);
+  for (auto _ : state) {
+    PerformStep();
+    // The order drawing puts the instances in.
+    if (sort && CurrentRoom) CurrentRoom->SortInstancesByDepth();
+  }
+  state.counters["steps_per_second"] = benchmark::Counter(static_cast<double>(state.iterations()),
+                                                          benchmark::Counter::kIsRate);
+  FinishGame();
+}
+
+// The moving instances, and one of them destroyed and one created each step.
+void DestroyCreateSteps(benchmark::State& state) {
+  Steps(state, "", "with (victim) instance_destroy(); victim = instance_create(0, 0, 0)", false);
+}
+BENCHMARK(DestroyCreateSteps)->Arg(4000)->Arg(16000)->Arg(64000)->Unit(benchmark::kMillisecond);
+
+void PlainSizedSteps(benchmark::State& state) { Steps(state, "", "", false); }
+BENCHMARK(PlainSizedSteps)->Arg(4000)->Arg(16000)->Arg(64000)->Unit(benchmark::kMillisecond);
+
+void RandomDepthSteps(benchmark::State& state) { Steps(state, "depth = random(1000)", "", true); }
+BENCHMARK(RandomDepthSteps)->Arg(2000)->Arg(8000)->Arg(32000)->Unit(benchmark::kMillisecond);
+
+void FallingDepthSteps(benchmark::State& state) {
+  Steps(state, "y += 1 + (id mod 3); if (y >= room_height) y -= room_height; depth = -y", "", true);
+}
+BENCHMARK(FallingDepthSteps)->Arg(4000)->Arg(16000)->Arg(64000)->Unit(benchmark::kMillisecond);
+
+// One step that creates count instances with instance_create (the room starts empty).
+void CreateManySteps(benchmark::State& state) {
+  const std::string spawner = "if (victim == -4) { victim = 0; repeat (" + std::to_string(state.range(0)) +
+                              ") instance_create(0, 0, 0) }";
+  for (auto _ : state) {
+    state.PauseTiming();
+    StartScene(0, false, "", spawner);
+    state.ResumeTiming();
+    PerformStep();
+  }
+  FinishGame();
+}
+BENCHMARK(CreateManySteps)->Arg(12500)->Arg(50000)->Arg(200000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace qv
