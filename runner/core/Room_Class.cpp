@@ -4,6 +4,7 @@
 
 #include "runner/core/Background_Class.h"
 #include "runner/core/Background_Main.h"
+#include "runner/core/Depth_Order.h"
 #include "runner/core/Instance_Class.h"
 #include "runner/core/Object_Class.h"
 #include "runner/core/Object_Main.h"
@@ -215,12 +216,6 @@ void CRoom::SizeObjectLists(std::vector<InstanceList>& lists) const {
   lists.resize(static_cast<size_t>(std::max(GetObjectCount(), 0)));
 }
 
-void CRoom::AddToList(InstanceList& list, CInstance* instance) {
-  // Lists grow by 5 beyond what they hold, as the arrays of the room do.
-  if (list.size() == list.capacity()) list.reserve(list.size() + 5);
-  list.push_back(instance);
-}
-
 void CRoom::ClearExactObjectLists() {
   exact_lists_.clear();
   SizeObjectLists(exact_lists_);
@@ -232,13 +227,19 @@ void CRoom::ClearObjectLists() {
 }
 
 void CRoom::RebuildExactObjectLists() {
-  ClearExactObjectLists();
+  EmptyLists(exact_lists_);
   for (const auto& inst : instances_) AddToExactObjectList(inst.get());
 }
 
 void CRoom::RebuildObjectLists() {
-  ClearObjectLists();
+  EmptyLists(object_lists_);
   for (const auto& inst : instances_) AddToObjectLists(inst.get());
+}
+
+void CRoom::EmptyLists(std::vector<InstanceList>& lists) const {
+  // The lists keep their storage: a list is refilled to about the size it had.
+  for (InstanceList& list : lists) list.clear();
+  SizeObjectLists(lists);
 }
 
 void CRoom::AddToExactObjectList(CInstance* instance) {
@@ -246,70 +247,74 @@ void CRoom::AddToExactObjectList(CInstance* instance) {
   const int32_t o = instance->object_index;
   // An instance outside the object slots has no exact list to stand in.
   if (o < 0 || o >= static_cast<int32_t>(exact_lists_.size())) return;
-  AddToList(exact_lists_[static_cast<size_t>(o)], instance);
+  exact_lists_[static_cast<size_t>(o)].push_back(instance);
 }
 
 void CRoom::AddToObjectLists(CInstance* instance) {
   SizeObjectLists(object_lists_);
   const int32_t objects = static_cast<int32_t>(object_lists_.size());
-  int32_t b = instance->object_index;
   // A loop in the parents must neither hang the room nor list an instance twice: the
-  // walk stops at the first object it has seen before.
-  std::vector<bool> seen(static_cast<size_t>(objects), false);
-  while (b >= 0 && b < objects && ObjectExists(b) && !seen[static_cast<size_t>(b)]) {
-    seen[static_cast<size_t>(b)] = true;
-    AddToList(object_lists_[static_cast<size_t>(b)], instance);
+  // walk stops at the first object it has seen before. An object is seen when its mark
+  // holds this walk's number, so no walk clears the marks.
+  if (walk_marks_.size() != static_cast<size_t>(objects)) {
+    walk_marks_.assign(static_cast<size_t>(objects), 0);
+    walk_number_ = 0;
+  }
+  if (++walk_number_ == 0) {
+    std::fill(walk_marks_.begin(), walk_marks_.end(), 0);
+    walk_number_ = 1;
+  }
+  int32_t b = instance->object_index;
+  while (b >= 0 && b < objects && ObjectExists(b) && walk_marks_[static_cast<size_t>(b)] != walk_number_) {
+    walk_marks_[static_cast<size_t>(b)] = walk_number_;
+    object_lists_[static_cast<size_t>(b)].push_back(instance);
     b = GetObjectResource(b)->parent_index;
   }
 }
 
 void CRoom::SortInstancesByDepth() {
-  const size_t n = instances_.size();
-  bool sorted = true;
-  for (size_t i = 1; i < n && sorted; ++i) sorted = instances_[i]->depth <= instances_[i - 1]->depth;
-  if (sorted) return;
-  for (size_t i = 1; i < n; ++i) {
-    for (size_t j = i; j > 0 && instances_[j]->depth > instances_[j - 1]->depth; --j) {
-      std::swap(instances_[j], instances_[j - 1]);
-    }
-  }
+  SortByDepthDescending(instances_, [](const std::unique_ptr<CInstance>& inst) { return inst->depth; });
 }
 
 void CRoom::PurgeDestroyedInstances() {
-  bool freed = false;
-  for (const auto& inst : instances_) freed = freed || inst->deleted;
-  if (!freed) return;
-  // The lists refer to the instances about to go.
-  ClearExactObjectLists();
-  ClearObjectLists();
-  std::erase_if(instances_, [](const std::unique_ptr<CInstance>& inst) { return inst->deleted; });
+  const auto first = std::find_if(instances_.begin(), instances_.end(),
+                                  [](const std::unique_ptr<CInstance>& inst) { return inst->deleted; });
+  if (first == instances_.end()) return;
+  // The lists refer to the instances about to go; they keep their storage.
+  EmptyLists(exact_lists_);
+  EmptyLists(object_lists_);
+  instances_.erase(std::remove_if(first, instances_.end(),
+                                  [](const std::unique_ptr<CInstance>& inst) { return inst->deleted; }),
+                   instances_.end());
   RebuildExactObjectLists();
   RebuildObjectLists();
 }
 
+namespace {
+// Moves the entries of from that leave (per leaves) to the end of to, in their order, and
+// closes the gaps in from, keeping the order of those that stay: one pass, in place.
+template <class Leaves>
+void MoveLeaving(std::vector<std::unique_ptr<CInstance>>& from, std::vector<std::unique_ptr<CInstance>>& to,
+                 Leaves leaves) {
+  size_t kept = 0;
+  for (size_t k = 0; k < from.size(); ++k) {
+    if (leaves(*from[k])) to.push_back(std::move(from[k]));
+    else if (kept++ != k) from[kept - 1] = std::move(from[k]);
+  }
+  from.resize(kept);
+}
+}  // namespace
+
 void CRoom::ApplyInstanceActivation() {
-  size_t a = 0, r = 0;
-  for (const auto& inst : instances_) a += inst->deactivated ? 1 : 0;
-  for (const auto& inst : deactivated_) r += inst->deactivated ? 0 : 1;
-  if (a == 0 && r == 0) return;
-  if (r >= 1) {
-    instances_.reserve(instances_.size() + r);
-    std::vector<std::unique_ptr<CInstance>> kept;
-    for (auto& inst : deactivated_) {
-      if (inst->deactivated) kept.push_back(std::move(inst));
-      else instances_.push_back(std::move(inst));
-    }
-    deactivated_ = std::move(kept);
-  }
-  if (a >= 1) {
-    deactivated_.reserve(deactivated_.size() + a);
-    std::vector<std::unique_ptr<CInstance>> kept;
-    for (auto& inst : instances_) {
-      if (inst->deactivated) deactivated_.push_back(std::move(inst));
-      else kept.push_back(std::move(inst));
-    }
-    instances_ = std::move(kept);
-  }
+  const auto isOff = [](const CInstance& inst) { return inst.deactivated; };
+  const auto isOn = [](const CInstance& inst) { return !inst.deactivated; };
+  const bool leaving = std::any_of(instances_.begin(), instances_.end(), [&](const auto& p) { return isOff(*p); });
+  const bool coming = std::any_of(deactivated_.begin(), deactivated_.end(), [&](const auto& p) { return isOn(*p); });
+  if (!leaving && !coming) return;
+  // The re-activated come at the end of the active list, in their order; then the newly
+  // deactivated go to the end of the deactivated list, in theirs.
+  if (coming) MoveLeaving(deactivated_, instances_, isOn);
+  if (leaving) MoveLeaving(instances_, deactivated_, isOff);
   RebuildExactObjectLists();
   RebuildObjectLists();
 }

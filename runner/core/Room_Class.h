@@ -158,7 +158,8 @@ class CRoom {
   void ReadSettings(CStream& stream);
   using InstanceList = std::vector<CInstance*>;
   void SizeObjectLists(std::vector<InstanceList>& lists) const;
-  static void AddToList(InstanceList& list, CInstance* instance);
+  // Empties each list, keeping its storage, and sizes the lists to the objects.
+  void EmptyLists(std::vector<InstanceList>& lists) const;
   template <class Keep>
   int32_t KeepTiles(Keep keep);
 
@@ -168,6 +169,10 @@ class CRoom {
   std::vector<std::unique_ptr<CInstance>> deactivated_;
   std::vector<InstanceList> exact_lists_;
   std::vector<InstanceList> object_lists_;
+  // The walk up the parents in AddToObjectLists: per object, the number of the last walk
+  // that met it.
+  std::vector<uint32_t> walk_marks_;
+  uint32_t walk_number_ = 0;
   std::vector<RTile> tiles_;
   int32_t last_found_tile_ = -1;
 };

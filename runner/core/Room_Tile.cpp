@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "runner/core/Depth_Order.h"
 #include "runner/core/Room_Class.h"
 #include "runner/core/Run_Global.h"
 #include "runner/core/Support_Stream.h"
@@ -169,13 +170,7 @@ void CRoom::SetTileLayerDepth(double depth, double new_depth) {
 }
 
 void CRoom::SortTilesByDepth() {
-  const size_t n = tiles_.size();
-  bool sorted = true;
-  for (size_t i = 1; i < n && sorted; ++i) sorted = tiles_[i].depth <= tiles_[i - 1].depth;
-  if (sorted) return;
-  for (size_t i = 1; i < n; ++i) {
-    for (size_t j = i; j > 0 && tiles_[j].depth > tiles_[j - 1].depth; --j) std::swap(tiles_[j], tiles_[j - 1]);
-  }
+  SortByDepthDescending(tiles_, [](const RTile& tile) { return tile.depth; });
 }
 
 }  // namespace qv

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 #include "runner/core/Background_Class.h"
@@ -152,6 +153,71 @@ TEST_F(RoomTest, ReactivatedInstanceComesBackAtTheEnd) {
   room.ClearInstances();
   EXPECT_EQ(room.GetInstanceCount(), 0);
   EXPECT_EQ(room.GetObjectInstanceCount(0), 0);
+}
+
+// Random adds, destroys, deactivations, re-activations and depth sorts, against a model
+// of the two lists; after each purge or activation change every object list holds the
+// active instances of its objects in the order of the active list.
+TEST_F(RoomTest, PurgeAndActivationKeepEveryOrderOverRandomChanges) {
+  std::mt19937 random(27);
+  std::uniform_int_distribution<int> pick(0, 99);
+  CRoom room;
+  std::vector<int32_t> active, inactive;  // the model: ids in order
+  auto check = [&] {
+    ASSERT_EQ(Ids(room), active);
+    std::vector<int32_t> off;
+    for (int32_t i = 0; i < room.GetDeactivatedCount(); ++i) off.push_back(room.GetDeactivatedInstance(i)->id);
+    ASSERT_EQ(off, inactive);
+    for (int32_t o = 0; o < 4; ++o) {
+      std::vector<int32_t> exact, family;
+      for (int32_t i = 0; i < room.GetInstanceCount(); ++i) {
+        const int32_t io = room.GetInstance(i)->object_index;
+        if (io == o) exact.push_back(room.GetInstance(i)->id);
+        // Objects 0 <- 1 <- 2: an instance of b is in the list of each a <= b; 3 is alone.
+        if (io == o || (o < 3 && io < 3 && o <= io)) family.push_back(room.GetInstance(i)->id);
+      }
+      ASSERT_EQ(ObjectIds(room, o, true), exact) << "object " << o;
+      ASSERT_EQ(ObjectIds(room, o, false), family) << "object " << o;
+    }
+  };
+  auto find = [&](int32_t id) {
+    for (int32_t i = 0; i < room.GetInstanceCount(); ++i)
+      if (room.GetInstance(i)->id == id) return room.GetInstance(i);
+    for (int32_t i = 0; i < room.GetDeactivatedCount(); ++i)
+      if (room.GetDeactivatedInstance(i)->id == id) return room.GetDeactivatedInstance(i);
+    return static_cast<CInstance*>(nullptr);
+  };
+  for (int round = 0; round < 300; ++round) {
+    for (int k = pick(random) % 8; k > 0; --k) {
+      active.push_back(room.AddInstance(pick(random) % 4, 0, 0)->id);
+      room.GetInstance(room.GetInstanceCount() - 1)->depth = pick(random) % 5;
+    }
+    const int what = pick(random);
+    if (what < 40) {
+      for (int32_t id : active) if (pick(random) < 20) find(id)->deleted = true;
+      std::vector<int32_t> kept;
+      for (int32_t id : active) if (!find(id)->deleted) kept.push_back(id);
+      room.PurgeDestroyedInstances();
+      active = kept;
+    } else if (what < 80) {
+      std::vector<int32_t> on, back;
+      for (int32_t id : inactive) if (pick(random) < 30) find(id)->deactivated = false;
+      for (int32_t id : active) if (pick(random) < 15) find(id)->deactivated = true;
+      std::vector<int32_t> staysOff;
+      for (int32_t id : inactive) (find(id)->deactivated ? staysOff : back).push_back(id);
+      std::vector<int32_t> all = active;
+      all.insert(all.end(), back.begin(), back.end());
+      for (int32_t id : all) (find(id)->deactivated ? staysOff : on).push_back(id);
+      room.ApplyInstanceActivation();
+      active = on;
+      inactive = staysOff;
+    } else {
+      room.SortInstancesByDepth();
+      active = Ids(room);  // the sort itself is checked elsewhere
+      continue;            // the object lists keep their order until the next rebuild
+    }
+    check();
+  }
 }
 
 TEST_F(RoomTest, AssignCopiesEverythingWithTheSameIds) {
