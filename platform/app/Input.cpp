@@ -237,6 +237,7 @@ bool TranslateWindowEvent(const SDL_Event& event, InputMessage& m) {
 namespace {
 
 struct SeamLine {
+  int line = 0;  // in the file, for messages
   int64_t step = 0;
   std::string event;
   std::string args;
@@ -261,14 +262,22 @@ void LoadSeam(Seam& seam) {
   const char* name = std::getenv("QV_INPUT");
   if (!name || !*name) return;
   std::ifstream in(name);
+  if (!in) {
+    // A test that names its input and gets none must not pass silently.
+    std::fprintf(stderr, "QV_INPUT: %s: cannot be read\n", name);
+    return;
+  }
   std::string line;
+  int number = 0;
   while (std::getline(in, line)) {
+    ++number;
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.empty() || line[0] == '#') continue;
     std::istringstream s(line);
     SeamLine l;
+    l.line = number;
     if (!(s >> l.step >> l.event)) {
-      std::fprintf(stderr, "QV_INPUT: line not read: %s\n", line.c_str());
+      std::fprintf(stderr, "QV_INPUT: %s:%d: expected STEP EVENT ARGS: %s\n", name, number, line.c_str());
       continue;
     }
     std::getline(s, l.args);
@@ -361,8 +370,8 @@ void PostAutomationInput(int64_t step) {
   while (seam.next < seam.lines.size() && seam.lines[seam.next].step <= step) {
     const SeamLine& l = seam.lines[seam.next++];
     if (!PostLine(seam, l))
-      std::fprintf(stderr, "QV_INPUT: event not posted: %lld %s %s\n", static_cast<long long>(l.step),
-                   l.event.c_str(), l.args.c_str());
+      std::fprintf(stderr, "QV_INPUT: line %d: event not posted: %lld %s %s\n", l.line,
+                   static_cast<long long>(l.step), l.event.c_str(), l.args.c_str());
   }
 }
 

@@ -87,7 +87,7 @@ TEST_F(Qvpack, RunPacksIntoATemporaryFileAndGivesTheGamesExitCode) {
         "[event create]\ncode = var f; f = file_text_open_write(\"ran.txt\"); file_text_write_string(f, "
         "parameter_string(1) + \" \" + parameter_string(2)); file_text_close(f); game_end()\n");
   Write("game/rooms/a.qvroom", "[room]\n[instance]\nobject = obj_a\n");
-  const std::string env = "cd '" + dir_.string() + "' && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy TMPDIR='" +
+  const std::string env = "cd '" + dir_.string() + "' && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy QV_AUDIO_DEVICE=loopback TMPDIR='" +
                           dir_.string() + "' ";
   Outcome r = Shell(env + Qv() + " run game first second", dir_);
   ASSERT_EQ(r.code, 0) << r.err;
@@ -100,6 +100,25 @@ TEST_F(Qvpack, RunPacksIntoATemporaryFileAndGivesTheGamesExitCode) {
   Write("game/objects/a.qvobj", "[event create]\ncode = x = (1 +\n");
   r = Shell(env + Qv() + " run game", dir_);
   EXPECT_EQ(r.code, 1) << r.err;
+}
+
+// The input seam of a game run under tests says what it could not use, with the line.
+TEST_F(Qvpack, TheInputSeamReportsAMissingFileAndBadLines) {
+  Write("game/game.qvgame",
+        "[game]\nid = 1003\n[objects]\nobj_a = objects/a.qvobj\n[rooms]\nrm_a = rooms/a.qvroom\n");
+  Write("game/objects/a.qvobj", "[event step]\ncode = if (instance_count == 1 && current_time >= 0) game_end()\n");
+  Write("game/rooms/a.qvroom", "[room]\n[instance]\nobject = obj_a\n");
+  const std::string env = "cd '" + dir_.string() + "' && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy QV_AUDIO_DEVICE=loopback QV_NO_FRAME_WAIT=1 ";
+  const std::string missing = (dir_ / "none.txt").string();
+  Outcome r = Shell(env + "QV_INPUT='" + missing + "' " + Qv() + " run game", dir_);
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.err, "QV_INPUT: " + missing + ": cannot be read\n");
+  const std::string input = (dir_ / "input.txt").string();
+  Write("input.txt", "# keys\n0 keydown NoSuchKey\noops\n");
+  r = Shell(env + "QV_INPUT='" + input + "' " + Qv() + " run game", dir_);
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.err, "QV_INPUT: " + input + ":3: expected STEP EVENT ARGS: oops\n"
+                   "QV_INPUT: line 2: event not posted: 0 keydown NoSuchKey\n");
 }
 
 }  // namespace
