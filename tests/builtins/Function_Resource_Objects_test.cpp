@@ -160,7 +160,9 @@ TEST_F(ObjectBuiltins, EventAddCreatesTheEventsUpToItsNumberAndEventClearEmpties
   Call("object_event_add", {R(0), R(EVENT_STEP), R(-1), S("x = 1")});
   Call("object_event_add", {R(1), R(EVENT_STEP), R(0), S("x = 1")});
   for (int32_t type = 0; type < EVENT_TYPE_COUNT; ++type)
-    if (type != EVENT_ALARM) EXPECT_EQ(o->EventCount(type), 0) << type;
+    if (type != EVENT_ALARM) {
+      EXPECT_EQ(o->EventCount(type), 0) << type;
+    }
   EXPECT_EQ(ErrorLast, "");
 }
 

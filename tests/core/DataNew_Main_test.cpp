@@ -396,7 +396,9 @@ TEST(IncludedFilesInARun, SecureModeSettingIsReadAtStart) {
     RunToEnd({root + "/game"}, work);
     EXPECT_EQ(fs::exists(work + "/sub/in_sub.bin"), secure == 0) << "secure " << secure;
     EXPECT_EQ(fs::exists(root + "/chosen/chosen.bin"), secure == 0) << "secure " << secure;
-    if (secure == 0) EXPECT_TRUE(fs::exists(work + "/plain.bin"));
+    if (secure == 0) {
+      EXPECT_TRUE(fs::exists(work + "/plain.bin"));
+    }
   }
   if (old_config) setenv("XDG_CONFIG_HOME", saved.c_str(), 1); else unsetenv("XDG_CONFIG_HOME");
   fs::remove_all(root);

@@ -296,7 +296,9 @@ TEST_F(SavedGameTest, RefusedFilesChangeNothing) {
     // then (it is 40 kB of flags, too slow to compare at every size).
     ASSERT_EQ(&*CurrentRoom, running) << "cut to " << size;
     ASSERT_EQ(Score, 120) << "cut to " << size;
-    if (size % 16 == 0) ASSERT_EQ(Snapshot(), good) << "cut to " << size;
+    if (size % 16 == 0) {
+      ASSERT_EQ(Snapshot(), good) << "cut to " << size;
+    }
   }
   EXPECT_EQ(Snapshot(), good);
   EXPECT_EQ(&*CurrentRoom, running);

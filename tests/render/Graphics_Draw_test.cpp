@@ -121,7 +121,9 @@ TEST_F(GraphicsDraw, HealthbarColoursFollowTheAmount) {
     DrawClear(0x00FF00);
     DrawHealthbar(0, 0, 100, 20, c.amount, 0xFF0000, kRed, 0x000000, kWhite, c.direction, true, false);
     EXPECT_EQ(Px(c.probeX, c.probeY), c.want) << c.amount << " dir " << c.direction;
-    if (c.emptyX >= 0) EXPECT_EQ(Px(c.emptyX, c.emptyY), 0xFF0000) << c.amount << " dir " << c.direction;
+    if (c.emptyX >= 0) {
+      EXPECT_EQ(Px(c.emptyX, c.emptyY), 0xFF0000) << c.amount << " dir " << c.direction;
+    }
   }
   // Without the back nothing is drawn around the bar; with the border, black edges.
   DrawClear(0x00FF00);

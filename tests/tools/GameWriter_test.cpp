@@ -179,7 +179,9 @@ TEST(GameWriter, DataGoesToTheFirstMultipleOfTenThousand) {
     std::vector<uint8_t> out = AppendToRunner(runner, data);
     ASSERT_EQ(out.size(), at + 2) << size;
     EXPECT_EQ(out[at], 7);
-    if (at > size) EXPECT_EQ(out[at - 1], 0);
+    if (at > size) {
+      EXPECT_EQ(out[at - 1], 0);
+    }
   }
 }
 
