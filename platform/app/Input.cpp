@@ -99,30 +99,15 @@ int VirtualKeyFromScancode(int32_t scancode, bool numlock) {
   }
 }
 
-// The character a key types of itself, besides text input.
-const char* KeyCharacter(int vk) {
+// The character a key types of itself, besides text input; 0 for none.
+char KeyCharacter(int vk) {
   switch (vk) {
-    case VK_BACK: return "\b";
-    case VK_TAB: return "\t";
-    case VK_RETURN: return "\r";
-    case VK_ESCAPE: return "\x1b";
-    default: return "";
+    case VK_BACK: return '\b';
+    case VK_TAB: return '\t';
+    case VK_RETURN: return '\r';
+    case VK_ESCAPE: return '\x1b';
+    default: return 0;
   }
-}
-
-// Windows-1252 bytes 0x80..0x9F by code point (0 where the code page has a gap).
-constexpr uint16_t kHighCodes[32] = {
-    0x20AC, 0x0000, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x0000, 0x017D, 0x0000, 0x0000, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x0000, 0x017E, 0x0178};
-
-char CodePointTo1252(uint32_t cp) {
-  if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) return static_cast<char>(cp);
-  for (int i = 0; i < 32; ++i)
-    if (kHighCodes[i] != 0 && kHighCodes[i] == cp) return static_cast<char>(0x80 + i);
-  // The code page's gaps pass through as the bytes of the same value.
-  if (cp == 0x81 || cp == 0x8D || cp == 0x8F || cp == 0x90 || cp == 0x9D) return static_cast<char>(cp);
-  return '?';
 }
 
 }  // namespace
@@ -137,37 +122,6 @@ int VirtualKeyFromSDL(int32_t keycode, int32_t scancode, uint16_t modifiers) {
   return VirtualKeyFromScancode(scancode, (modifiers & KMOD_NUM) != 0);
 }
 
-std::string Utf8ToWindows1252(const std::string& text) {
-  std::string out;
-  size_t i = 0;
-  while (i < text.size()) {
-    const auto b = static_cast<unsigned char>(text[i]);
-    size_t len = 0;
-    uint32_t cp = 0;
-    if (b < 0x80) { len = 1; cp = b; }
-    else if ((b & 0xE0) == 0xC0) { len = 2; cp = b & 0x1Fu; }
-    else if ((b & 0xF0) == 0xE0) { len = 3; cp = b & 0x0Fu; }
-    else if ((b & 0xF8) == 0xF0) { len = 4; cp = b & 0x07u; }
-    bool valid = len > 0 && i + len <= text.size();
-    for (size_t k = 1; valid && k < len; ++k) {
-      const auto c = static_cast<unsigned char>(text[i + k]);
-      if ((c & 0xC0) != 0x80) valid = false;
-      else cp = (cp << 6) | (c & 0x3Fu);
-    }
-    // Over-long forms, surrogates and values past the last code point are not characters.
-    static const uint32_t minimum[5] = {0, 0, 0x80, 0x800, 0x10000};
-    if (valid && (cp < minimum[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))) valid = false;
-    if (!valid) {
-      out.push_back('?');
-      ++i;
-      continue;
-    }
-    out.push_back(CodePointTo1252(cp));
-    i += len;
-  }
-  return out;
-}
-
 bool TranslateInputEvent(const SDL_Event& event, InputMessage& m) {
   m = InputMessage{};
   switch (event.type) {
@@ -176,7 +130,7 @@ bool TranslateInputEvent(const SDL_Event& event, InputMessage& m) {
       m.kind = event.type == SDL_KEYDOWN ? InputKind::KeyDown : InputKind::KeyUp;
       m.window = event.key.windowID;
       m.key = VirtualKeyFromSDL(event.key.keysym.sym, event.key.keysym.scancode, event.key.keysym.mod);
-      if (event.type == SDL_KEYDOWN) m.text = KeyCharacter(m.key);
+      if (event.type == SDL_KEYDOWN && KeyCharacter(m.key) != 0) m.text.assign(1, KeyCharacter(m.key));
       return true;
     case SDL_TEXTINPUT:
       m.kind = InputKind::Text;

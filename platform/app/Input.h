@@ -23,6 +23,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/os/CodePage.h"  // typed text becomes Windows-1252 through it
+
 union SDL_Event;
 
 namespace platform {
@@ -48,10 +50,6 @@ bool TranslateWindowEvent(const SDL_Event& event, InputMessage& message);
 // The virtual-key number of an SDL key (keycode, scancode and modifier state); 0 when
 // the key has none.
 int VirtualKeyFromSDL(int32_t keycode, int32_t scancode, uint16_t modifiers);
-
-// UTF-8 text as Windows-1252 characters; a character the code page lacks, and a byte
-// that is not valid UTF-8, become '?'.
-std::string Utf8ToWindows1252(const std::string& text);
 
 // Posts the seam's events of every line whose step is at most step and that was not
 // posted yet. Without QV_INPUT nothing happens.

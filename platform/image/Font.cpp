@@ -10,6 +10,8 @@
 #include <cctype>
 #include <cmath>
 
+#include "platform/os/CodePage.h"
+
 namespace platform {
 
 namespace {
@@ -18,12 +20,6 @@ std::string Lower(std::string s) {
   std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
   return s;
 }
-
-// 0x80..0x9F of Windows-1252; the rest of the page is Latin-1.
-constexpr uint16_t k1252High[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-                                    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
 }  // namespace
 
@@ -50,8 +46,8 @@ std::string SubstituteFontName(const std::string& name) {
 }
 
 uint32_t CodePage1252ToUnicode(uint8_t ch) {
-  if (ch >= 0x80 && ch <= 0x9F) return k1252High[ch - 0x80];
-  return ch;
+  const uint32_t code = Windows1252ToCodePoint(ch);
+  return code >= 0x80 && code <= 0x9F ? 0 : code;  // the unassigned bytes have no glyph
 }
 
 struct Font::Impl {

@@ -1,6 +1,6 @@
-// The system clipboard's text. The runner's texts are 8-bit, every byte its own
-// character; the system's clipboard holds UTF-8, so the texts are converted both ways
-// and come back byte for byte (line ends as they are). SDL's video subsystem carries
+// The system clipboard's text. The runner's texts are 8-bit Windows-1252; the system's
+// clipboard holds UTF-8, so the texts are converted both ways (CodePage.h) and come back
+// byte for byte (line ends as they are). SDL's video subsystem carries
 // the clipboard; the calls start it when the application has not.
 #pragma once
 
@@ -13,10 +13,5 @@ bool SetClipboardText(const std::string& text);
 // The clipboard's text; empty when it holds none or cannot be reached.
 std::string GetClipboardText();
 bool ClipboardHasText();
-
-// The conversions: each byte as the character of that number, and back (a character
-// beyond 255 or a broken sequence becomes "?").
-std::string EightBitToUtf8(const std::string& text);
-std::string Utf8ToEightBit(const std::string& text);
 
 }  // namespace platform

@@ -6,7 +6,7 @@
 #include <cctype>
 
 #include "imgui.h"
-#include "platform/os/Clipboard.h"
+#include "platform/os/CodePage.h"
 #include "platform/ui/ToolWindow.h"
 
 namespace platform {
@@ -48,7 +48,7 @@ int ButtonForAccelerator(const std::vector<RListWindowButton>& buttons, char let
 }
 
 std::string DisplayText(const std::string& text) {
-  std::string shown = EightBitToUtf8(text);
+  std::string shown = Windows1252ToUtf8(text);
   for (char& c : shown) {
     if (c == '\0') c = ' ';  // the drawing layer ends a text at NUL
   }

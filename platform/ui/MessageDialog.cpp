@@ -8,7 +8,7 @@
 
 #include "imgui.h"
 #include "platform/image/Font.h"
-#include "platform/os/Clipboard.h"
+#include "platform/os/CodePage.h"
 #include "platform/ui/ListWindow.h"
 
 namespace platform {
@@ -80,7 +80,7 @@ std::string WithLineFeeds(const std::string& text) {
 }
 
 uint8_t EightBitOf(const char* utf8) {
-  const std::string text = Utf8ToEightBit(utf8);
+  const std::string text = Utf8ToWindows1252(utf8);
   return text.empty() ? 0 : static_cast<uint8_t>(text[0]);
 }
 
@@ -112,7 +112,7 @@ int ShowMessageDialogModal(const RMessageDialog& dialog, std::string& input_text
   for (size_t i = 0; i < 3; ++i) button_pictures[i] = std::make_unique<PictureTexture>(dialog.button_pictures[i]);
 
   std::vector<char> buffer(kInputCapacity + 1, '\0');
-  const std::string start = EightBitToUtf8(input_text);
+  const std::string start = Windows1252ToUtf8(input_text);
   std::memcpy(buffer.data(), start.data(), std::min(start.size(), kInputCapacity));
   const uint32_t id = session.Id();
   int result = -1;
@@ -213,7 +213,7 @@ int ShowMessageDialogModal(const RMessageDialog& dialog, std::string& input_text
     ++frames;
   }
   SDL_StopTextInput();
-  input_text = Utf8ToEightBit(buffer.data());
+  input_text = Utf8ToWindows1252(buffer.data());
   return result;
 }
 

@@ -30,10 +30,6 @@ int32_t CacheB = 0;
 
 CInstanceWorld* World = nullptr;
 
-bool Usable(const CInstance* instance, bool forRead) {
-  return instance && (!forRead || !instance->deleted);
-}
-
 }  // namespace
 
 CInstanceWorld* InstanceWorld() { return World; }

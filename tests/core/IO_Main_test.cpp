@@ -117,7 +117,9 @@ TEST_F(InputTest, KeyboardStringKeepsTheLast1024AndBackspace) {
     EXPECT_EQ(GetKeyboardString().size(), c.before.size());  // stored whole
     input->KeyPress(c.typed);
     EXPECT_EQ(GetKeyboardString().size(), c.length);
-    if (c.length > 0) EXPECT_EQ(GetKeyboardString().back(), c.last);
+    if (c.length > 0) {
+      EXPECT_EQ(GetKeyboardString().back(), c.last);
+    }
     EXPECT_EQ(GetKeyboardLastChar(), c.typed);
   }
   SetKeyboardString(std::string(1024, 'x') + "z");

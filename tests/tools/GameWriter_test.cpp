@@ -232,6 +232,8 @@ TEST(GameWriter, SourceErrorsNameTheirFileAndLine) {
     std::ofstream(dir / name, std::ios::binary) << text;
   };
   write("objects/a.qvobj", "[object]\nsprite = spr_missing\n");
+  std::filesystem::create_directories(dir / "scripts");
+  write("scripts/bad.qvs", "a = 1;\nb = \"caf\xE9\";\n");  // Latin-1, not UTF-8
   const struct {
     const char* manifest;
     const char* message;
@@ -246,6 +248,9 @@ TEST(GameWriter, SourceErrorsNameTheirFileAndLine) {
       {"[scripts]\nmain = scripts/none.qvs\n", "game.qvgame:2: scripts/none.qvs: does not exist"},
       {"[objects]\nobj_a = objects/a.qvobj\n", "objects/a.qvobj:2: no sprite named spr_missing"},
       {"[objects]\nobj_a = objects\n", "game.qvgame:2: objects: is a folder, not a file"},
+      {"[game]\nid = 3\n[constants]\nname = \"\xD0\x96\"\n",
+       "game.qvgame:4: \"\xD0\x96\" cannot be stored: game texts use the Windows-1252 code page"},
+      {"[scripts]\nbad = scripts/bad.qvs\n", "scripts/bad.qvs:2: not UTF-8 text"},
   };
   for (const auto& c : cases) {
     write("game.qvgame", c.manifest);

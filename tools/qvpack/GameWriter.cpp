@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/os/CodePage.h"
 #include "runner/core/Support_Stream.h"
 
 namespace qvpack {
@@ -81,6 +82,20 @@ std::vector<std::string> ObjectNames(const GameSource& g) {
   std::vector<std::string> names;
   for (const ObjectSource& o : g.objects) names.push_back(o.name);
   return names;
+}
+
+// A text of the source folder (UTF-8) in the 8-bit code page the runner uses; false with
+// "NAME:LINE: ..." for a character the page cannot hold or bytes that are not UTF-8.
+bool SourceText(const std::string& name, const std::vector<uint8_t>& bytes, std::string& out, std::string& error) {
+  const std::string text(bytes.begin(), bytes.end());
+  size_t at = 0;
+  std::string what;
+  if (platform::Utf8ToWindows1252Exactly(text, out, at, what)) return true;
+  const auto line = 1 + std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n');
+  error = name + ":" + std::to_string(line) + ": " +
+          (what.empty() ? std::string("not UTF-8 text")
+                        : "\"" + what + "\" cannot be stored: game texts use the Windows-1252 code page");
+  return false;
 }
 
 // Why a file named by the source cannot be used.
@@ -174,7 +189,9 @@ bool ReadSourceFolder(const std::string& folder, GameSource& source, std::string
     return false;
   }
   Manifest manifest;
-  if (!ParseManifest(std::string(text.begin(), text.end()), manifest, error)) return false;
+  std::string manifest_text;
+  if (!SourceText("game.qvgame", text, manifest_text, error)) return false;
+  if (!ParseManifest(manifest_text, manifest, error)) return false;
   int32_t id = 0;
   if (const ManifestSection* game = manifest.Find("game"))
     for (const auto& entry : game->entries)
@@ -195,8 +212,7 @@ bool ReadSourceFolder(const std::string& folder, GameSource& source, std::string
   auto text_of = [&](const std::string& name, std::string& out) {
     std::vector<uint8_t> bytes;
     if (!file(name, bytes)) return false;
-    out.assign(bytes.begin(), bytes.end());
-    return true;
+    return SourceText(name, bytes, out, error);
   };
   for (const ManifestSection& section : manifest.sections) {
     if (section.name == "included_file") source.included_files.emplace_back();
