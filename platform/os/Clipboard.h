@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "platform/os/CodePage.h"
+
 namespace platform {
 
 // Puts the text on the clipboard; false when the clipboard cannot be reached.
@@ -13,5 +15,9 @@ bool SetClipboardText(const std::string& text);
 // The clipboard's text; empty when it holds none or cannot be reached.
 std::string GetClipboardText();
 bool ClipboardHasText();
+
+// The clipboard's conversions, which are the code page's (CodePage.h).
+inline std::string EightBitToUtf8(const std::string& text) { return Windows1252ToUtf8(text); }
+inline std::string Utf8ToEightBit(const std::string& text) { return Utf8ToWindows1252(text); }
 
 }  // namespace platform

@@ -37,7 +37,7 @@ bool InputQuery(const std::string& caption, const std::string& prompt, std::stri
   ToolWindowSession session(place);
   if (!session.Ready()) return AskSeam(caption, prompt, text);
   std::vector<char> buffer(kCapacity + 1, '\0');
-  const std::string start = EightBitToUtf8(text);
+  const std::string start = Windows1252ToUtf8(text);
   std::memcpy(buffer.data(), start.data(), std::min(start.size(), kCapacity));
   const uint32_t id = session.Id();
   int result = -1;  // 1 OK, 0 Cancel
@@ -78,7 +78,7 @@ bool InputQuery(const std::string& caption, const std::string& prompt, std::stri
   }
   SDL_StopTextInput();
   if (result != 1) return false;
-  text = Utf8ToEightBit(buffer.data());
+  text = Utf8ToWindows1252(buffer.data());
   return true;
 }
 
