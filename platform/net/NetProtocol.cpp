@@ -122,7 +122,8 @@ std::vector<uint8_t> EncodePacket(const RPacket& p) {
       w.U32(p.to);
       w.Blob(p.payload);
       break;
-    case PacketKind::SessionEnd: break;
+    case PacketKind::SessionEnd:
+    case PacketKind::Leave: break;
   }
   return w.Take();
 }
@@ -133,7 +134,7 @@ std::optional<RPacket> DecodePacket(const uint8_t* data, size_t size) {
   Reader r(data + 5, size - 5);
   RPacket p;
   const uint8_t kind = data[4];
-  if (kind < static_cast<uint8_t>(PacketKind::EnumRequest) || kind > static_cast<uint8_t>(PacketKind::SessionEnd))
+  if (kind < static_cast<uint8_t>(PacketKind::EnumRequest) || kind > static_cast<uint8_t>(PacketKind::Leave))
     return std::nullopt;
   p.kind = static_cast<PacketKind>(kind);
   bool ok = true;
@@ -172,7 +173,8 @@ std::optional<RPacket> DecodePacket(const uint8_t* data, size_t size) {
       break;
     }
     case PacketKind::Data: ok = r.U32(p.from) && r.U32(p.to) && r.Blob(p.payload); break;
-    case PacketKind::SessionEnd: break;
+    case PacketKind::SessionEnd:
+    case PacketKind::Leave: break;
   }
   if (!ok || r.Left() != 0) return std::nullopt;
   return p;

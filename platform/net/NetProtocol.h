@@ -13,6 +13,7 @@
 //   PlayerList     count (4), then per player: id (4), name (text)
 //   Data           from (4), to (4), payload (blob)
 //   SessionEnd     nothing
+//   Leave          nothing (a joiner leaving over a line that has no disconnection)
 // A text or blob is its length (4) and its bytes; texts hold at most 256 bytes, blobs
 // at most MAX_PAYLOAD.
 #pragma once
@@ -42,6 +43,7 @@ enum class PacketKind : uint8_t {
   PlayerList,
   Data,
   SessionEnd,
+  Leave,
 };
 
 enum class JoinRefusal : uint8_t { None = 0, NoSuchSession, SessionFull };

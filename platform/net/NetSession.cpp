@@ -1,5 +1,7 @@
 #include "platform/net/NetSession.h"
 
+#include "platform/net/SerialLink.h"
+
 #include <arpa/inet.h>
 #include <enet/enet.h>
 #include <ifaddrs.h>
@@ -65,6 +67,10 @@ struct NetConnection::State {
   enum class Role { None, Host, Client } role = Role::None;
   ENetHost* enet = nullptr;
   ENetPeer* server = nullptr;  // client: the host
+  // Over a serial line there is one peer, the other end, and no ENet: the host's one
+  // peer has no ENet peer, and a client's host is the line itself while joined.
+  std::unique_ptr<SerialLink> serial;
+  bool serial_joined = false;
 
   // The session.
   Guid application{}, instance{};
@@ -111,7 +117,44 @@ struct NetConnection::State {
 
   // ---- Servicing (under the lock)
 
+  // The host, for a client: there while connected (over a line, while joined).
+  bool HasServer() const { return serial ? serial_joined : server != nullptr; }
+
+  void SendTo(ENetPeer* peer, const RPacket& p, bool reliable = true) {
+    if (serial) serial->Write(EncodePacket(p));
+    else SendPacket(peer, p, reliable);
+  }
+
+  void ServiceSerialLocked() {
+    for (const std::vector<uint8_t>& bytes : serial->Read()) {
+      std::optional<RPacket> p = DecodePacket(bytes.data(), bytes.size());
+      if (!p) continue;
+      if (role == Role::Host) {
+        if (peers.empty()) peers.push_back({nullptr, false, 0});  // the other end spoke first
+        if (p->kind == PacketKind::Leave) PeerGoneLocked(nullptr);
+        else HostPacketLocked(nullptr, *p);
+      } else if (role == Role::Client) {
+        ClientPacketLocked(*p);
+      }
+    }
+  }
+
+  void PeerGoneLocked(ENetPeer* peer) {
+    auto it = std::find_if(peers.begin(), peers.end(), [&](const RPeer& r) { return r.peer == peer; });
+    if (it == peers.end()) return;
+    const uint32_t gone = it->player;
+    peers.erase(it);
+    if (gone != 0) {
+      std::erase_if(all_players, [&](const RPlayerEntry& e) { return e.id == gone; });
+      BroadcastPlayersLocked();
+    }
+  }
+
   void ServiceLocked(uint32_t wait_ms) {
+    if (serial) {
+      ServiceSerialLocked();
+      return;
+    }
     if (!enet) return;
     ENetEvent event;
     int got = enet_host_service(enet, &event, wait_ms);
@@ -140,15 +183,7 @@ struct NetConnection::State {
       }
       case ENET_EVENT_TYPE_DISCONNECT:
         if (role == Role::Host) {
-          auto it = std::find_if(peers.begin(), peers.end(), [&](const RPeer& r) { return r.peer == event.peer; });
-          if (it != peers.end()) {
-            const uint32_t gone = it->player;
-            peers.erase(it);
-            if (gone != 0) {
-              std::erase_if(all_players, [&](const RPlayerEntry& e) { return e.id == gone; });
-              BroadcastPlayersLocked();
-            }
-          }
+          PeerGoneLocked(event.peer);
         } else if (event.peer == server) {
           server = nullptr;
           connected_to_server = false;
@@ -181,7 +216,7 @@ struct NetConnection::State {
         RPacket reply;
         reply.kind = PacketKind::EnumReply;
         if (p.application == application && !FullLocked()) reply.sessions.push_back({instance, session_name});
-        SendPacket(from_peer, reply);
+        SendTo(from_peer, reply);
         break;
       }
       case PacketKind::JoinRequest: {
@@ -195,7 +230,7 @@ struct NetConnection::State {
           peer->joined = true;
           reply.accepted = true;
         }
-        SendPacket(from_peer, reply);
+        SendTo(from_peer, reply);
         break;
       }
       case PacketKind::CreatePlayer: {
@@ -207,14 +242,14 @@ struct NetConnection::State {
         reply.kind = PacketKind::PlayerCreated;
         reply.request = p.request;
         reply.player = peer->player;
-        SendPacket(from_peer, reply);
+        SendTo(from_peer, reply);
         BroadcastPlayersLocked();
         break;
       }
       case PacketKind::Data:
         // A payload names its sender: only the player of the peer that sent it counts.
         if (peer->player == 0 || p.from != peer->player) break;
-        RouteLocked(p.from, p.to, p.payload, from_peer, true);
+        RouteLocked(p.from, p.to, p.payload, true);
         break;
       default: break;  // kinds a host does not take from its peers
     }
@@ -228,6 +263,7 @@ struct NetConnection::State {
       case PacketKind::Data: QueueLocked(p.from, p.payload); break;
       case PacketKind::SessionEnd:
         session_lost = true;
+        serial_joined = false;
         all_players.clear();
         break;
       default: break;
@@ -245,8 +281,7 @@ struct NetConnection::State {
 
   // The host delivers a payload to its own players and relays it to the peers of the
   // others; `reliable` as the sender asked.
-  void RouteLocked(uint32_t from, uint32_t to, const std::vector<uint8_t>& payload, ENetPeer* source,
-                   bool reliable) {
+  void RouteLocked(uint32_t from, uint32_t to, const std::vector<uint8_t>& payload, bool reliable) {
     RPacket data;
     data.kind = PacketKind::Data;
     data.from = from;
@@ -255,7 +290,7 @@ struct NetConnection::State {
     if (to == 0) {
       if (!IsLocal(from)) QueueLocked(from, payload);
       for (const RPeer& r : peers)
-        if (r.player != 0 && r.peer != source && r.player != from) SendPacket(r.peer, data, reliable);
+        if (r.player != 0 && r.player != from) SendTo(r.peer, data, reliable);
       return;
     }
     if (IsLocal(to)) {
@@ -263,7 +298,7 @@ struct NetConnection::State {
       return;
     }
     for (const RPeer& r : peers)
-      if (r.player == to) SendPacket(r.peer, data, reliable);
+      if (r.player == to) SendTo(r.peer, data, reliable);
   }
 
   void BroadcastPlayersLocked() {
@@ -271,7 +306,7 @@ struct NetConnection::State {
     list.kind = PacketKind::PlayerList;
     list.players = all_players;
     for (const RPeer& r : peers)
-      if (r.joined) SendPacket(r.peer, list);
+      if (r.joined) SendTo(r.peer, list);
   }
 
   // ---- Waiting for an answer (releases the lock between polls)
@@ -294,11 +329,23 @@ struct NetConnection::State {
   // queued packets are through, and the connection is serviced until they have (or a
   // second has passed).
   void CloseLocked() {
+    if (serial) {
+      if (role == Role::Host && !peers.empty()) {
+        RPacket end;
+        end.kind = PacketKind::SessionEnd;
+        SendTo(nullptr, end);
+      } else if (role == Role::Client && serial_joined) {
+        RPacket leave;
+        leave.kind = PacketKind::Leave;
+        SendTo(nullptr, leave);
+      }
+      serial_joined = false;
+    }
     if (enet) {
       if (role == Role::Host) {
         RPacket end;
         end.kind = PacketKind::SessionEnd;
-        for (const RPeer& r : peers) SendPacket(r.peer, end);
+        for (const RPeer& r : peers) SendTo(r.peer, end);
         for (const RPeer& r : peers) enet_peer_disconnect_later(r.peer, 0);
       } else if (role == Role::Client && server) {
         enet_peer_disconnect_later(server, 0);
@@ -348,6 +395,27 @@ bool NetConnection::InitializeTCPIP(const std::string& host, uint16_t port) {
   address.port = port ? port : DEFAULT_PORT;
   if (enet_address_set_host_ip(&address, host.empty() ? "127.0.0.1" : host.c_str()) != 0) return false;
   state_->target = address;
+  state_->serial.reset();
+  state_->initialized = true;
+  return true;
+}
+
+bool NetConnection::InitializeSerial(const std::string& device, const RSerialSettings& settings) {
+  std::lock_guard<std::mutex> g(state_->lock);
+  if (state_->role != State::Role::None) return false;
+  std::unique_ptr<SerialLink> link = SerialLink::Open(device, settings);
+  if (!link) return false;
+  state_->serial = std::move(link);
+  state_->initialized = true;
+  return true;
+}
+
+bool NetConnection::InitializeSerialDescriptor(int fd) {
+  std::lock_guard<std::mutex> g(state_->lock);
+  if (state_->role != State::Role::None) return false;
+  std::unique_ptr<SerialLink> link = SerialLink::FromDescriptor(fd);
+  if (!link) return false;
+  state_->serial = std::move(link);
   state_->initialized = true;
   return true;
 }
@@ -361,6 +429,28 @@ bool NetConnection::EnumSessions(const Guid& application, std::vector<RSessionEn
   sessions.clear();
   std::unique_lock<std::mutex> g(state_->lock);
   if (!state_->initialized) return false;
+  if (state_->serial) {
+    // The other end of the line answers for its session, if it hosts one.
+    State& s = *state_;
+    RPacket request;
+    request.kind = PacketKind::EnumRequest;
+    request.application = application;
+    s.serial->Write(EncodePacket(request));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(TimeoutMs.load());
+    while (std::chrono::steady_clock::now() < deadline) {
+      for (const std::vector<uint8_t>& bytes : s.serial->Read()) {
+        std::optional<RPacket> p = DecodePacket(bytes.data(), bytes.size());
+        if (p && p->kind == PacketKind::EnumReply) {
+          sessions = p->sessions;
+          return true;
+        }
+      }
+      g.unlock();
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      g.lock();
+    }
+    return true;
+  }
   ENetHost* host = nullptr;
   ENetPeer* peer = nullptr;
   if (!state_->ConnectLocked(host, peer)) return false;
@@ -403,9 +493,11 @@ bool NetConnection::CreateSession(const Guid& application, const std::string& na
   std::unique_lock<std::mutex> g(state_->lock);
   State& s = *state_;
   if (!s.initialized || s.role != State::Role::None) return false;
-  ENetAddress bind = s.target;
-  s.enet = enet_host_create(&bind, MAX_PEERS, CHANNELS, 0, 0);
-  if (!s.enet) return false;
+  if (!s.serial) {
+    ENetAddress bind = s.target;
+    s.enet = enet_host_create(&bind, MAX_PEERS, CHANNELS, 0, 0);
+    if (!s.enet) return false;
+  }
   s.role = State::Role::Host;
   s.application = application;
   s.instance = RandomGuid();
@@ -419,29 +511,34 @@ bool NetConnection::JoinSession(const Guid& application, const RSessionEntry& se
   std::unique_lock<std::mutex> g(state_->lock);
   State& s = *state_;
   if (!s.initialized || s.role != State::Role::None) return false;
-  ENetHost* host = nullptr;
-  ENetPeer* peer = nullptr;
-  if (!s.ConnectLocked(host, peer)) return false;
-  s.enet = host;
-  s.server = peer;
-  s.role = State::Role::Client;
   s.application = application;
   s.instance = session.instance;
   s.session_name = session.name;
-  if (!s.WaitFor(g, [&] { return s.connected_to_server; })) {
-    s.CloseLocked();
-    return false;
+  if (s.serial) {
+    s.role = State::Role::Client;
+  } else {
+    ENetHost* host = nullptr;
+    ENetPeer* peer = nullptr;
+    if (!s.ConnectLocked(host, peer)) return false;
+    s.enet = host;
+    s.server = peer;
+    s.role = State::Role::Client;
+    if (!s.WaitFor(g, [&] { return s.connected_to_server; })) {
+      s.CloseLocked();
+      return false;
+    }
   }
   RPacket request;
   request.kind = PacketKind::JoinRequest;
   request.application = application;
   request.instance = session.instance;
-  SendPacket(s.server, request);
-  if (!s.WaitFor(g, [&] { return s.join_reply.has_value() || !s.server; }) || !s.join_reply ||
+  s.SendTo(s.server, request);
+  if (!s.WaitFor(g, [&] { return s.join_reply.has_value() || (!s.serial && !s.server); }) || !s.join_reply ||
       !s.join_reply->accepted) {
     s.CloseLocked();
     return false;
   }
+  s.serial_joined = s.serial != nullptr;
   s.StartWorker();
   return true;
 }
@@ -462,14 +559,14 @@ bool NetConnection::CreatePlayer(const std::string& name, uint32_t& id) {
     s.BroadcastPlayersLocked();
     return true;
   }
-  if (s.role != State::Role::Client || !s.server || s.session_lost) return false;
+  if (s.role != State::Role::Client || !s.HasServer() || s.session_lost) return false;
   RPacket request;
   request.kind = PacketKind::CreatePlayer;
   request.request = s.next_request++;
   request.name = shortened;
   s.created.reset();
-  SendPacket(s.server, request);
-  if (!s.WaitFor(g, [&] { return (s.created && s.created->request == request.request) || !s.server; }) ||
+  s.SendTo(s.server, request);
+  if (!s.WaitFor(g, [&] { return (s.created && s.created->request == request.request) || !s.HasServer(); }) ||
       !s.created)
     return false;
   id = s.created->player;
@@ -495,7 +592,7 @@ bool NetConnection::Send(uint32_t from, uint32_t to, bool guaranteed, const std:
                                             [&](const RPlayerEntry& e) { return e.id == to; });
   if (!known) return false;
   if (s.role == State::Role::Host) {
-    s.RouteLocked(from, to, payload, nullptr, guaranteed);
+    s.RouteLocked(from, to, payload, guaranteed);
   } else if (s.IsLocal(to)) {
     s.QueueLocked(from, payload);
   } else {
@@ -504,9 +601,9 @@ bool NetConnection::Send(uint32_t from, uint32_t to, bool guaranteed, const std:
     data.from = from;
     data.to = to;
     data.payload = payload;
-    SendPacket(s.server, data, guaranteed);
+    s.SendTo(s.server, data, guaranteed);
   }
-  enet_host_flush(s.enet);
+  if (s.enet) enet_host_flush(s.enet);
   return true;
 }
 

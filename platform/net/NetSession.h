@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/net/NetProtocol.h"
+#include "platform/net/SerialLink.h"
 
 namespace platform::net {
 
@@ -37,6 +38,11 @@ class NetConnection {
   // machine) and port (0 for the default). False when ENet cannot start or the host is
   // not an address.
   bool InitializeTCPIP(const std::string& host, uint16_t port);
+  // Binds the connection to a serial line: the device opened raw with the settings, or a
+  // descriptor already open (taken over). Over a line the two ends are the only runners:
+  // one hosts, the other joins.
+  bool InitializeSerial(const std::string& device, const RSerialSettings& settings);
+  bool InitializeSerialDescriptor(int fd);
   bool Initialized() const;
 
   // The sessions of the application that the named host offers and that can be joined

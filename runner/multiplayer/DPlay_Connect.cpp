@@ -25,6 +25,15 @@ bool ConnectTCPIP(platform::net::NetConnection* connection, const std::string& h
 
 bool ConnectModem(platform::net::NetConnection*, const std::string&, const std::string&) { return false; }
 
-bool ConnectSerial(platform::net::NetConnection*, int32_t, int32_t, int32_t, int32_t, int32_t) { return false; }
+bool ConnectSerial(platform::net::NetConnection* connection, int32_t port, int32_t baud, int32_t stop_bits,
+                   int32_t parity, int32_t flow) {
+  if (!connection) return false;
+  platform::net::RSerialSettings settings;
+  settings.baud = static_cast<uint32_t>(baud);
+  settings.stop_bits = static_cast<uint32_t>(stop_bits);
+  settings.parity = static_cast<uint32_t>(parity);
+  settings.flow = static_cast<uint32_t>(flow);
+  return connection->InitializeSerial(platform::net::SerialDeviceForPort(port), settings);
+}
 
 }  // namespace qv

@@ -6,6 +6,10 @@
 
 #include <cstring>
 
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
 #include "runner/multiplayer/DPlay_Connect.h"
 #include "runner/multiplayer/DPlay_Main.h"
 #include "runner/multiplayer/DPlay_Shared.h"
@@ -132,6 +136,19 @@ TEST_F(Multiplayer, HostTextsAndOneConnectionAtATime) {
   EXPECT_FALSE(InitMultiplayerIPX());
   EXPECT_EQ(ConnectionStatus, 0);
   EXPECT_FALSE(InitMultiplayerModem("", "123"));
+  // A com port whose device cannot be opened; then one that names a pseudo-terminal.
+  setenv("QV_SERIAL_PORT1", "/nonexistent/tty", 1);
+  EXPECT_FALSE(InitMultiplayerSerial(1, 9600, 0, 0, 0));
+  EXPECT_EQ(ConnectionStatus, 0);
+  const int master = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(grantpt(master), 0);
+  ASSERT_EQ(unlockpt(master), 0);
+  setenv("QV_SERIAL_PORT1", ptsname(master), 1);
+  EXPECT_TRUE(InitMultiplayerSerial(1, 115200, 2, 2, 1));
+  EXPECT_EQ(ConnectionStatus, 4);
+  EndMultiplayer();
+  ::close(master);
   ASSERT_TRUE(InitMultiplayerTCPIP("127.0.0.1:47799"));
   EXPECT_EQ(ConnectionStatus, 2);
   EXPECT_FALSE(InitMultiplayerTCPIP("127.0.0.1:47799"));

@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <thread>
 
@@ -137,6 +141,100 @@ TEST_F(NetSessionTest, NothingToJoinWithoutAHostOrAnAddress) {
   EXPECT_FALSE(c.CreatePlayer("x", id));
   EXPECT_FALSE(c.Send(1, 0, true, Bytes("x")));
   NetConnection::SetTimeoutMilliseconds(2000);
+}
+
+// Two runners at the two ends of a pseudo-terminal: one hosts, the other finds and joins
+// the session; payloads both ways in order; leaving and ending seen at the other end.
+TEST(NetSerial, SessionOverAPseudoTerminalPair) {
+  const int master = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(grantpt(master), 0);
+  ASSERT_EQ(unlockpt(master), 0);
+  const std::string slave = ptsname(master);
+
+  NetConnection host, joiner;
+  ASSERT_TRUE(host.InitializeSerialDescriptor(master));
+  ASSERT_TRUE(joiner.InitializeSerial(slave, RSerialSettings{19200, 0, 0, 0}));
+
+  NetConnection::SetTimeoutMilliseconds(500);
+  std::vector<RSessionEntry> found;
+  ASSERT_TRUE(joiner.EnumSessions(kGame, found));
+  EXPECT_TRUE(found.empty());  // nobody hosts yet
+  NetConnection::SetTimeoutMilliseconds(2000);
+
+  ASSERT_TRUE(host.CreateSession(kGame, "line", 2, false));
+  uint32_t hid = 0, jid = 0;
+  ASSERT_TRUE(host.CreatePlayer("host", hid));
+  ASSERT_TRUE(joiner.EnumSessions(kGame, found));
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].name, "line");
+  ASSERT_TRUE(joiner.JoinSession(kGame, found[0]));
+  ASSERT_TRUE(joiner.CreatePlayer("joiner", jid));
+  EXPECT_NE(hid, jid);
+  EXPECT_TRUE(Eventually([&] { return joiner.RemotePlayers().size() == 1; }));
+  EXPECT_EQ(joiner.RemotePlayers()[0].name, "host");
+  EXPECT_EQ(host.RemotePlayers().size(), 1u);
+
+  for (int i = 0; i < 10; ++i) ASSERT_TRUE(joiner.Send(jid, 0, true, Bytes("j" + std::to_string(i))));
+  for (int i = 0; i < 10; ++i) {
+    uint32_t from = 0;
+    std::vector<uint8_t> payload;
+    ASSERT_TRUE(ReceiveWithin(host, from, payload)) << i;
+    EXPECT_EQ(from, jid);
+    EXPECT_EQ(payload, Bytes("j" + std::to_string(i)));
+  }
+  const std::vector<uint8_t> big(30000, 7);
+  ASSERT_TRUE(host.Send(hid, jid, true, big));
+  uint32_t from = 0;
+  std::vector<uint8_t> payload;
+  ASSERT_TRUE(ReceiveWithin(joiner, from, payload));
+  EXPECT_EQ(from, hid);
+  EXPECT_EQ(payload, big);
+
+  // The joiner leaving is seen by the host; the host ending by a joiner that stayed.
+  joiner.Close();
+  EXPECT_TRUE(Eventually([&] { return host.RemotePlayers().empty(); }));
+  ASSERT_TRUE(joiner.EnumSessions(kGame, found));
+  ASSERT_EQ(found.size(), 1u);
+  ASSERT_TRUE(joiner.JoinSession(kGame, found[0]));
+  ASSERT_TRUE(joiner.CreatePlayer("again", jid));
+  host.Close();
+  EXPECT_TRUE(Eventually([&] { return !joiner.InSession(); }));
+  EXPECT_FALSE(joiner.Send(jid, 0, true, Bytes("late")));
+}
+
+TEST(NetSerial, FramesSurviveNoiseAndRefuseDamage) {
+  int fds[2];
+  const int master = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(grantpt(master), 0);
+  ASSERT_EQ(unlockpt(master), 0);
+  fds[0] = master;
+  fds[1] = ::open(ptsname(master), O_RDWR | O_NOCTTY);
+  ASSERT_GE(fds[1], 0);
+  std::unique_ptr<SerialLink> a = SerialLink::FromDescriptor(fds[0]);
+  std::unique_ptr<SerialLink> b = SerialLink::FromDescriptor(fds[1]);
+  ASSERT_TRUE(a && b);
+  // Noise, a frame, a frame with a wrong CRC, a frame whose length lies, a frame.
+  const uint8_t noise[] = {1, 2, 'Q', 3, 'Q', 'S', 0xFF, 0xFF, 0xFF, 0xFF};
+  ASSERT_EQ(::write(fds[0], noise, sizeof noise), static_cast<ssize_t>(sizeof noise));
+  ASSERT_TRUE(a->Write(Bytes("first")));
+  const uint8_t damaged[] = {'Q', 'S', 3, 0, 0, 0, 'a', 'b', 'c', 0, 0, 0, 0};
+  ASSERT_EQ(::write(fds[0], damaged, sizeof damaged), static_cast<ssize_t>(sizeof damaged));
+  ASSERT_TRUE(a->Write(Bytes("second")));
+  std::vector<std::vector<uint8_t>> got;
+  Eventually([&] {
+    for (auto& p : b->Read()) got.push_back(p);
+    return got.size() >= 2;
+  });
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got[0], Bytes("first"));
+  EXPECT_EQ(got[1], Bytes("second"));
+  EXPECT_FALSE(a->Write(std::vector<uint8_t>(MAX_FRAME + 1)));
+  EXPECT_EQ(SerialDeviceForPort(0), "");
+  setenv("QV_SERIAL_PORT3", "/dev/pts/99", 1);
+  EXPECT_EQ(SerialDeviceForPort(3), "/dev/pts/99");
+  EXPECT_EQ(SerialDeviceForPort(2), "/dev/ttyS1");
 }
 
 TEST(NetProtocol, RoundTripsAndRefusesDamagedPackets) {
