@@ -44,7 +44,21 @@ TEST_F(Trimwell, ExportsOnlyItsTwoFunctions) {
   EXPECT_EQ(dlsym(library_, "_ZN12_GLOBAL__N_122PageOutPrivateMappingsEv"), nullptr);
 }
 
+// Under AddressSanitizer freed blocks stay in its quarantine, outside the allocator that
+// a trim reaches: the figure cannot shrink there.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QV_ASAN_ALLOCATOR 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define QV_ASAN_ALLOCATOR 1
+#endif
+
 TEST_F(Trimwell, TrimmingShrinksTheWorkingSet) {
+#ifdef QV_ASAN_ALLOCATOR
+  GTEST_SKIP() << "the sanitizer's allocator keeps freed blocks";
+#endif
   // Pages to trim: many small blocks (below the allocator's own mapping size), written
   // and freed again, stay with the allocator until they are trimmed.
   std::vector<char*> blocks;
