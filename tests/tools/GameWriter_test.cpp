@@ -232,6 +232,7 @@ TEST(GameWriter, SourceErrorsNameTheirFileAndLine) {
     std::ofstream(dir / name, std::ios::binary) << text;
   };
   write("objects/a.qvobj", "[object]\nsprite = spr_missing\n");
+  write("objects/b.qvobj", "[object]\n");
   std::filesystem::create_directories(dir / "scripts");
   write("scripts/bad.qvs", "a = 1;\nb = \"caf\xE9\";\n");  // Latin-1, not UTF-8
   const struct {
@@ -251,6 +252,8 @@ TEST(GameWriter, SourceErrorsNameTheirFileAndLine) {
       {"[game]\nid = 3\n[constants]\nname = \"\xD0\x96\"\n",
        "game.qvgame:4: \"\xD0\x96\" cannot be stored: game texts use the Windows-1252 code page"},
       {"[scripts]\nbad = scripts/bad.qvs\n", "scripts/bad.qvs:2: not UTF-8 text"},
+      {"[objects]\nobj_a = objects/b.qvobj\n[rooms]\n\nobj_a = rooms/r.qvroom\n",
+       "game.qvgame:5: the name \"obj_a\" is already given at game.qvgame:2"},
   };
   for (const auto& c : cases) {
     write("game.qvgame", c.manifest);

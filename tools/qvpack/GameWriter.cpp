@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "platform/os/CodePage.h"
@@ -214,31 +215,48 @@ bool ReadSourceFolder(const std::string& folder, GameSource& source, std::string
     if (!file(name, bytes)) return false;
     return SourceText(name, bytes, out, error);
   };
+  // Resource names are one name space in the game (each becomes a constant): a name
+  // given twice is refused where it is given the second time.
+  std::map<std::string, std::string> named;  // name -> "FILE:LINE: " of its first giving
+  auto claim = [&](const std::string& name, const std::string& at) {
+    if (name.empty()) return true;
+    const auto [it, fresh] = named.emplace(name, at);
+    if (fresh) return true;
+    std::string first = it->second;
+    while (!first.empty() && (first.back() == ' ' || first.back() == ':')) first.pop_back();
+    error = at + "the name \"" + name + "\" is already given at " + first;
+    return false;
+  };
   for (const ManifestSection& section : manifest.sections) {
     if (section.name == "included_file") source.included_files.emplace_back();
     if (section.name == "sprite") {
       source.sprites.emplace_back();
       if (!ReadSpriteSection(folder, section, source.sprites.back(), error)) return false;
+      if (!claim(source.sprites.back().name, section.Place())) return false;
       continue;
     }
     if (section.name == "sound") {
       source.sounds.emplace_back();
       if (!ReadSoundSection(folder, section, source.sounds.back(), error)) return false;
+      if (!claim(source.sounds.back().name, section.Place())) return false;
       continue;
     }
     if (section.name == "font") {
       source.fonts.emplace_back();
       if (!ReadFontSection(folder, section, source.fonts.back(), error)) return false;
+      if (!claim(source.fonts.back().name, section.Place())) return false;
       continue;
     }
     if (section.name == "path") {
       source.paths.emplace_back();
       if (!ReadPathSection(section, source.paths.back(), error)) return false;
+      if (!claim(source.paths.back().name, section.Place())) return false;
       continue;
     }
     if (section.name == "background") {
       source.backgrounds.emplace_back();
       if (!ReadBackgroundSection(folder, section, source.backgrounds.back(), error)) return false;
+      if (!claim(source.backgrounds.back().name, section.Place())) return false;
       continue;
     }
     for (const auto& entry : section.entries) {
@@ -246,6 +264,10 @@ bool ReadSourceFolder(const std::string& folder, GameSource& source, std::string
       const std::string where = section.Place(&entry);
       place = where;
       int32_t number = 0;
+      if ((section.name == "scripts" || section.name == "objects" || section.name == "rooms" ||
+           section.name == "time_lines") &&
+          !claim(key, where))
+        return false;
       if (section.name == "game") {
         if (key == "id") continue;
         if (key == "debug" && ParseInt(value, number)) { source.debug = number != 0; continue; }
