@@ -43,7 +43,9 @@ TEST(Mask, CreationByBoxKindAndShape) {
   for (const Case& c : cases) {
     auto m = TMask::CreateFromBitmap(&clear, c.box_kind, c.manual, c.shape, 0);
     EXPECT_EQ(m->GetBox(), c.box) << c.what;
-    if (c.solid >= 0) EXPECT_EQ(SolidCount(*m), c.solid) << c.what;
+    if (c.solid >= 0) {
+      EXPECT_EQ(SolidCount(*m), c.solid) << c.what;
+    }
   }
   auto e = TMask::CreateFromBitmap(&clear, 1, {}, MASK_ELLIPSE, 0);
   EXPECT_FALSE(e->Cell(0, 0));
