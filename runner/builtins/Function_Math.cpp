@@ -384,7 +384,10 @@ void string_format(CInstance*, CInstance*, int32_t, const RValue* args, RValue& 
     result.SetString(args[0].str);
     return;
   }
-  result.SetString(RealToFormattedString(args[0].real, RoundToInt(Arg(args, 1)), RoundToInt(Arg(args, 2))));
+  // The padding is the only part whose length the game chooses.
+  const int32_t tot = RoundToInt(Arg(args, 1));
+  if (tot > 0 && !BuiltinTextFits(static_cast<uint64_t>(tot))) return result.SetString(std::string());
+  result.SetString(RealToFormattedString(args[0].real, tot, RoundToInt(Arg(args, 2))));
 }
 
 void chr(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
@@ -445,6 +448,7 @@ void string_insert(CInstance*, CInstance*, int32_t, const RValue* args, RValue& 
   int64_t n = static_cast<int64_t>(text.size());
   int64_t index = RoundToInt(Arg(args, 2));
   if (!part.empty()) {
+    if (!BuiltinTextFits(uint64_t{part.size()} + text.size())) return result.SetString(std::string());
     if (index < 1) index = 1;
     if (index > n + 1) index = n + 1;
     text.insert(static_cast<size_t>(index - 1), part);
@@ -468,15 +472,13 @@ void string_upper(CInstance*, CInstance*, int32_t, const RValue* args, RValue& r
   result.SetString(std::move(text));
 }
 
-// Script strings hold at most 2^31 - 1 bytes; a longer repetition gives the empty
-// string rather than running the program out of memory.
-constexpr uint64_t MAX_STRING_LENGTH = 2147483647;
-
 void string_repeat(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
   const std::string& text = Text(args, 0);
   int64_t count = RoundToInt(Arg(args, 1));
   std::string repeated;
-  if (count > 0 && !text.empty() && static_cast<uint64_t>(count) * text.size() <= MAX_STRING_LENGTH) {
+  if (count > 0 && !text.empty()) {
+    // count is below 2^31 and a text below 2^63 bytes: the product cannot overflow.
+    if (!BuiltinTextFits(static_cast<uint64_t>(count) * text.size())) return result.SetString(std::string());
     repeated.reserve(static_cast<size_t>(count) * text.size());
     for (int64_t i = 0; i < count; ++i) repeated += text;
   }
@@ -508,10 +510,20 @@ void string_lettersdigits(CInstance*, CInstance*, int32_t, const RValue* args, R
 }
 
 // Replaces the first occurrence of part, or every one from left to right without
-// looking again at inserted text; an empty part changes nothing.
+// looking again at inserted text; an empty part changes nothing. A result longer than a
+// text may be is reported and gives the empty string, before it is made.
 std::string Replaced(const std::string& text, const std::string& part, const std::string& with, bool all) {
   if (part.empty()) return text;
+  uint64_t occurrences = 0;
+  for (size_t found = FindFrom(text, part, 0); found != 0 && (all || occurrences == 0);
+       found = FindFrom(text, part, found - 1 + part.size())) {
+    ++occurrences;
+  }
+  // Every occurrence lies in text, so the length cannot overflow.
+  const uint64_t length = text.size() - occurrences * part.size() + occurrences * with.size();
+  if (!BuiltinTextFits(length)) return std::string();
   std::string out;
+  out.reserve(static_cast<size_t>(length));
   size_t start = 0;
   for (size_t found = FindFrom(text, part, 0); found != 0; found = all ? FindFrom(text, part, start) : 0) {
     out.append(text, start, found - 1 - start);

@@ -227,6 +227,9 @@ bool CSprite::LoadFromStrip(const std::string& file_name, int32_t count, bool re
   TBitmap32 image;
   if (!image.LoadFromFile(file_name)) return false;
   count = std::max(count, 1);
+  // More frames than columns would make frames of no width, as many as the game asked
+  // for: refused before anything is allocated.
+  if (count > image.GetWidth()) return false;
   const int32_t fw = image.GetWidth() / count, fh = image.GetHeight();
   for (int32_t i = 0; i < count; ++i) {
     auto frame = TBitmap32::CreateSize(fw, fh);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <new>
+#include <stdexcept>
 
 #include "platform/app/App.h"
 #include "platform/app/Input.h"
@@ -393,6 +395,12 @@ void RunMainLoop() {
       // The window system was told to quit (the process was asked to end): the game
       // ends as by an end request, with its room end and game end events.
       if (platform::App().Terminated()) GameRunning = false;
+    } catch (const std::bad_alloc&) {
+      // Memory ran out inside the pass: dropped as any failed pass, but never silently.
+      // The place is not known here (the events have unwound), so none is given.
+      ReportError(OUT_OF_MEMORY, false);
+    } catch (const std::length_error&) {
+      ReportError(OUT_OF_MEMORY, false);  // a text or list asked for more than it can hold
     } catch (...) {
       // A pass that failed is dropped; the game goes on with the next one.
     }

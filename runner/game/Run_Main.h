@@ -69,6 +69,10 @@ bool FatalStopPending();
 // -400 clear GameRunning).
 bool ActOnRoomRequest();
 
+// The main loop. A pass that raises an exception is dropped and the loop goes on; when
+// memory ran out that is reported as an error (not fatal, without a place) with this
+// message.
+constexpr const char* OUT_OF_MEMORY = "Out of memory.";
 void RunMainLoop();
 void RunSingleStep();
 void PerformStep();

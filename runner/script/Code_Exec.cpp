@@ -448,6 +448,7 @@ int32_t RExecContext::CallFunction(const RToken& node, RValue& result) {
   result.real = 0.0;
   result.str.clear();
   table[id].handler(self_, other_, count, args.data(), result);
+  if (result.kind == VALUE_STRING && !BuiltinTextFits(result.str.size())) result.SetString(std::string());
   return EXEC_NORMAL;
 }
 

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "runner/script/Code_Error.h"
+#include "runner/script/Code_Operator.h"
 #include "runner/script/Extension_Main.h"
 #include "runner/script/Script_Main.h"
 
@@ -72,6 +73,12 @@ std::string VariableNotAvailableMessage(std::string_view name) {
 }
 
 void ReportNotAvailable(const std::string& message) { ShowRuntimeError(message, false); }
+
+bool BuiltinTextFits(uint64_t length) {
+  if (length <= MAX_STRING_LENGTH) return true;
+  ShowRuntimeError(STRING_TOO_LONG, false);
+  return false;
+}
 
 namespace {
 

@@ -56,6 +56,13 @@ struct BuiltinTableEntry {
 // Registers the lines of a family's table in order.
 void RegisterBuiltinTable(std::span<const BuiltinTableEntry> table);
 
+// No built-in makes a text longer than the operators may (MAX_STRING_LENGTH of
+// Code_Operator.h). True when a text of length bytes may be made; otherwise the
+// operators' "String too long." is reported as the built-in's error (not fatal) and the
+// built-in answers the empty string. The interpreter applies the same to every call's
+// text result, so a built-in that cannot know its length beforehand is held to it too.
+bool BuiltinTextFits(uint64_t length);
+
 // The placeholder of a built-in or built-in variable whose behaviour is not built yet:
 // it reports a run-time error (not fatal) naming what was used, and the game goes on as
 // after any reported error.

@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "runner/core/Support_Random.h"
+#include "runner/script/Code_Operator.h"
 #include "tests/builtins/BuiltinCall.h"
 
 namespace qv::test {
@@ -375,8 +379,43 @@ TEST_F(MathTest, CaseAndCharacterClasses) {
   EXPECT_EQ(Text("string_repeat", {S("ab"), R(0)}), "");
   EXPECT_EQ(Text("string_repeat", {S("ab"), R(-2)}), "");
   EXPECT_EQ(Text("string_repeat", {S("ab"), R(2.5)}), "abab");
-  EXPECT_EQ(Text("string_repeat", {S("abc"), R(2147483647)}), "");  // beyond the longest string
   EXPECT_EQ(Text("string_repeat", {S(""), R(2147483647)}), "");
+}
+
+// Texts made by the built-ins are held to the limit of the operators, with their
+// message, and refused before they are made.
+TEST_F(MathTest, TextsLongerThanTheLimitAreRefused) {
+  const double limit = static_cast<double>(MAX_STRING_LENGTH);
+  const std::string kib(1024, 'k');
+  const std::string mib(1 << 20, 'm');
+  struct Case {
+    const char* name;
+    std::vector<RValue> args;
+  } refused[] = {
+      {"string_repeat", {S("x"), R(2147483647)}},
+      {"string_repeat", {S("abc"), R(2147483647)}},
+      {"string_repeat", {S(kib), R(limit / 1024 + 1)}},
+      {"string_format", {R(1), R(2147483647), R(2147483647)}},
+      {"string_format", {R(1), R(limit + 1), R(0)}},
+      {"string_insert", {S(std::string(MAX_STRING_LENGTH / 2 + 1, 'a')), S(std::string(MAX_STRING_LENGTH / 2, 'b')), R(1)}},
+      {"string_replace_all", {S(kib), S("k"), S(std::string(limit / 1024 + 1, 'r'))}},
+      {"string_replace", {S(mib), S("m"), S(std::string(MAX_STRING_LENGTH - (1 << 20) + 2, 'r'))}},
+  };
+  for (const Case& c : refused) {
+    std::array<RValue, 3> a{};
+    std::copy(c.args.begin(), c.args.end(), a.begin());
+    CallOutcome outcome = c.args.size() == 2 ? Call(c.name, {a[0], a[1]}) : Call(c.name, {a[0], a[1], a[2]});
+    EXPECT_EQ(outcome.error, STRING_TOO_LONG) << c.name;
+    EXPECT_TRUE(outcome.value.IsString()) << c.name;
+    EXPECT_EQ(outcome.value.str, "") << c.name;
+  }
+  // Up to the limit the texts are made.
+  EXPECT_EQ(Text("string_repeat", {S(kib), R(limit / 1024)}).size(), MAX_STRING_LENGTH);
+  EXPECT_EQ(Text("string_format", {R(1), R(limit), R(0)}).size(), MAX_STRING_LENGTH);
+  EXPECT_EQ(Text("string_replace_all", {S(kib), S("k"), S(std::string(limit / 1024, 'r'))}).size(),
+            MAX_STRING_LENGTH);
+  EXPECT_EQ(Text("string_replace", {S(mib), S("m"), S(std::string(MAX_STRING_LENGTH - (1 << 20) + 1, 'r'))}).size(),
+            MAX_STRING_LENGTH);
 }
 
 TEST_F(MathTest, NulBytesAreCharactersLikeAnyOther) {

@@ -251,6 +251,23 @@ TEST_F(SpriteFileTest, StripsCutTheImageIntoFrames) {
   EXPECT_EQ(sp.GetCount(), 1);  // a missing file leaves the sprite alone
 }
 
+TEST_F(SpriteFileTest, StripsRefuseMoreFramesThanColumns) {
+  TBitmap32 image;
+  image.SetSizeFilled(2, 2, 0xFF0000FFu);
+  const std::string path = (dir / "small.png").string();
+  ASSERT_TRUE(image.SaveToFile(path));
+  CSprite sp;
+  ASSERT_TRUE(sp.LoadFromFile(path, 2, false, false, 0, 0));  // one column each
+  EXPECT_EQ(sp.GetCount(), 2);
+  EXPECT_EQ(sp.GetWidth(), 1);
+  // Frames of no width are refused before any is made: a count of a billion neither
+  // allocates a billion frames nor takes time.
+  for (int32_t count : {3, 1000000000, 2147483647}) {
+    EXPECT_FALSE(sp.LoadFromFile(path, count, false, false, 0, 0)) << count;
+    EXPECT_EQ(sp.GetCount(), 0) << count;  // left empty, as a failed strip image
+  }
+}
+
 TEST(Sprite, AssignCopiesDeeplyAndKeepsItselfOnSelfAssign) {
   CSprite a;
   CStream s = StoredSprite(2, true);

@@ -39,6 +39,10 @@ void ThrowOnce(CInstance*, CInstance*, int32_t, const RValue*, RValue&) {
   static int calls = 0;
   if (calls++ == 0) throw std::runtime_error("a pass that fails");
 }
+void OutOfMemoryOnce(CInstance*, CInstance*, int32_t, const RValue*, RValue&) {
+  static int calls = 0;
+  if (calls++ == 0) throw std::bad_alloc();
+}
 void LogSpeed(CInstance*, CInstance*, int32_t, const RValue*, RValue&) {
   Log += "v" + std::to_string(CurrentRoom ? CurrentRoom->room_speed : -1);
 }
@@ -57,6 +61,7 @@ class RunTest : public ::testing::Test {
     EnsureBuiltin("pause_for_test", Pause, 0);
     EnsureBuiltin("fatal_stop", FatalStop, 0);
     EnsureBuiltin("throw_once", ThrowOnce, 0);
+    EnsureBuiltin("out_of_memory_once", OutOfMemoryOnce, 0);
     EnsureBuiltin("log_speed", LogSpeed, 0);
     EnsureBuiltin("request", Request, 1);
     ClearObjects();
@@ -346,6 +351,18 @@ TEST_F(RunTest, TheLoopSurvivesAFailedPassAndCorrectsTheSpeed) {
   // The failed first pass never reached the correction, the second pass made it.
   EXPECT_EQ(Log, "sv0sv0tsv1t");
   EXPECT_FALSE(GameRunning);
+}
+
+// Memory running out inside a pass is reported, and the game goes on.
+TEST_F(RunTest, AnAllocationFailureIsReportedAndTheLoopGoesOn) {
+  const int32_t o = Object();
+  On(o, 3, 0, "log_text('s'); out_of_memory_once(); log_text('t'); global.n += 1; if (global.n == 2) request(-100)");
+  const int32_t r = Room("global.n = 0");
+  Place(r, o);
+  ErrorLast.clear();
+  RunGame();
+  EXPECT_EQ(Log, "sstst");
+  EXPECT_EQ(ErrorLast, OUT_OF_MEMORY);  // no place: the events it happened in have unwound
 }
 
 TEST_F(RunTest, PauseStepAndStop) {

@@ -8,6 +8,7 @@
 #include "runner/script/Code_Constant.h"
 
 #include "runner/script/Code_Error.h"
+#include "runner/script/Code_Operator.h"
 #include "runner/script/Code_Variable.h"
 #include "tests/script/Script_Test_Support.h"
 
@@ -320,6 +321,31 @@ TEST_F(ExecTest, RunTimeErrorText) {
   RValue result;
   ASSERT_FALSE(ExecuteCode(self_, other_, *code, result));
   EXPECT_EQ(ErrorText, "Error in code at line 2:\r   \nb = a + 'x'\r           ^\rat position 10: Wrong type of arguments to +.");
+}
+
+// A built-in that makes whatever text length its argument asks for.
+void MakeText(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+  result.SetString(std::string(static_cast<size_t>(args[0].real), 'x'));
+}
+
+TEST_F(ExecTest, BuiltinTextsAreHeldToTheOperatorsLimit) {
+  EnsureBuiltin("make_text", MakeText, 1);
+  GameSettings.DisplayErrors = false;
+  GameSettings.WriteErrorLog = false;
+  GameAborting = false;
+  ErrorLast.clear();
+  // At the limit the text is kept; one byte more is refused with the operators' message,
+  // the call answers the empty string and the code goes on.
+  const RValue kept = Run("return make_text(" + std::to_string(MAX_STRING_LENGTH) + ")");
+  EXPECT_EQ(kept.str.size(), MAX_STRING_LENGTH);
+  EXPECT_EQ(ErrorLast, "");
+  const RValue refused = Run("t = make_text(" + std::to_string(MAX_STRING_LENGTH + 1) + "); x = 7; return t");
+  EXPECT_EQ(refused.kind, VALUE_STRING);
+  EXPECT_EQ(refused.str, "");
+  EXPECT_EQ(Var(self_, "x"), 7);
+  ASSERT_GE(ErrorLast.size(), std::string(STRING_TOO_LONG).size());
+  EXPECT_EQ(ErrorLast.substr(ErrorLast.size() - std::string(STRING_TOO_LONG).size()), STRING_TOO_LONG);
+  GameSettings.DisplayErrors = true;
 }
 
 TEST_F(ExecTest, ScriptCallsGoToTheScriptList) {
