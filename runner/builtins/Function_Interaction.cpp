@@ -13,6 +13,7 @@
 #include "platform/clock/Clock.h"
 #include "platform/os/Joystick.h"
 #include "platform/os/Environment.h"
+#include "platform/os/Signals.h"
 #include "platform/ui/SystemDialogs.h"
 #include "runner/builtins/Support_Value_Text.h"
 #include "runner/core/Background_Main.h"
@@ -137,13 +138,14 @@ void io_handle(CInstance*, CInstance*, int32_t, const RValue*, RValue&) { PumpMe
 
 // The waits end when the game window's handlers record a key (or a click): the last
 // key is cleared first, so that an earlier key does not end the wait at once. They end
-// too when the program is told to quit, which would otherwise leave nothing to end them.
+// too when the program is told to quit or a stop signal arrives, which would otherwise
+// leave nothing to end them.
 constexpr int64_t WAIT_PAUSE_US = 50000;
 
 template <typename Done>
 void WaitForInput(Done done) {
   PumpMessages();
-  while (!done() && !platform::App().Terminated()) {
+  while (!done() && !platform::App().Terminated() && !platform::StopRequested()) {
     platform::WaitMicroseconds(WAIT_PAUSE_US);
     platform::PostNextAutomationInput();  // headless runs feed their input step by step
     PumpMessages();

@@ -15,6 +15,7 @@
 #include "platform/os/Environment.h"
 #include "platform/os/FileSystem.h"
 #include "platform/os/Process.h"
+#include "platform/os/Signals.h"
 #include "runner/core/Support_Random.h"
 
 namespace qv {
@@ -157,6 +158,7 @@ bool CreateTempDirectory(const std::string& base) {
     if (mkdir(name.c_str(), 0700) == 0) {
       chmod(name.c_str(), 0700);  // whatever the umask took away
       TempDirectory = name;
+      platform::SetFolderRemovedOnSignal(TempDirectory);
       return true;
     }
     if (errno != EEXIST) return false;
@@ -186,6 +188,7 @@ std::string MakeTempFileName(const std::string& extension) {
 
 void DeleteTempDirectory() {
   if (TempDirectory.empty()) return;
+  platform::SetFolderRemovedOnSignal(std::string());
   DeleteTempTree(TempDirectory);
   TempDirectory.clear();
 }

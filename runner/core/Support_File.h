@@ -13,7 +13,8 @@ extern std::string TempDirectory;
 // The base is the first line of "tempdir.txt" beside the executable, else TEMP, TMP,
 // then TMPDIR, else /tmp; when no folder can be made there, /tmp and then the current
 // folder are tried, and then the run goes on without one after telling the player.
-// It also arranges for DeleteTempDirectory to run when the program exits.
+// It also arranges for DeleteTempDirectory to run when the program exits, and for the
+// folder to be removed when a signal ends the program.
 void InitTempDirectory();
 
 // Draws "<base>/qv_ttt_<n>" names (n below 100000) until one can be made; the folder

@@ -2,6 +2,9 @@
 
 #include "platform/app/App.h"
 #include "platform/clock/Clock.h"
+#include "platform/os/Signals.h"
+
+#include <algorithm>
 
 namespace qv {
 
@@ -23,9 +26,14 @@ void WaitMicroseconds(int64_t n) {
   if (n <= 0) return;
   const int64_t begin = GetMicroTime();
   const int64_t target = begin + n;
-  const int64_t sleep_ms = WaitSleepMilliseconds(n);
-  if (sleep_ms > 0) platform::WaitMicroseconds(sleep_ms * 1000);
+  // A stop signal ends the wait: the program is to end within a second, however long
+  // the game asked to wait.
+  constexpr int64_t kSlice = 50000;
+  for (int64_t left = WaitSleepMilliseconds(n) * 1000; left > 0 && !platform::StopRequested(); left -= kSlice) {
+    platform::WaitMicroseconds(std::min(left, kSlice));
+  }
   for (;;) {
+    if (platform::StopRequested()) break;
     LetMessagesRun();
     const int64_t now = GetMicroTime();
     if (now >= target || now < begin) break;

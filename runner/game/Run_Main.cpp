@@ -8,6 +8,7 @@
 
 #include "platform/app/App.h"
 #include "platform/app/Input.h"
+#include "platform/os/Signals.h"
 #include "runner/core/Event_Main.h"
 #include "runner/core/IO_Main.h"
 #include "runner/core/Instance_Class.h"
@@ -356,7 +357,19 @@ int64_t ComputeFrameWait(int32_t speed, int64_t elapsed) {
   return wait;
 }
 
+bool StopAsked() {
+  if (platform::StopRequested()) {
+    platform::AcknowledgeStopRequest();
+    return true;
+  }
+  return platform::App().Terminated();
+}
+
 void RunMainLoop() {
+  if (StopAsked()) {
+    GameRunning = false;
+    return;
+  }
   if (!ActOnRoomRequest()) return;
   StartMicroTimer();
   int64_t last = GetMicroTime();
@@ -392,9 +405,7 @@ void RunMainLoop() {
       if (!ActOnRoomRequest()) break;
       ProcessPendingMessages();
       RunDebuggerAutomation();
-      // The window system was told to quit (the process was asked to end): the game
-      // ends as by an end request, with its room end and game end events.
-      if (platform::App().Terminated()) GameRunning = false;
+      if (StopAsked()) GameRunning = false;
     } catch (const std::bad_alloc&) {
       // Memory ran out inside the pass: dropped as any failed pass, but never silently.
       // The place is not known here (the events have unwound), so none is given.

@@ -69,6 +69,12 @@ bool FatalStopPending();
 // -400 clear GameRunning).
 bool ActOnRoomRequest();
 
+// The program was asked to end: a stop signal (SIGTERM, SIGINT, SIGHUP; acknowledged
+// here, so that the code that runs while the game ends is not cut short) or the window
+// system's quit. The main loop then ends the game as an end request does, with its room
+// end and game end events.
+bool StopAsked();
+
 // The main loop. A pass that raises an exception is dropped and the loop goes on; when
 // memory ran out that is reported as an error (not fatal, without a place) with this
 // message.

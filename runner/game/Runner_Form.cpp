@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "platform/os/Signals.h"
+
 #include "runner/builtins/Constant_Resource.h"
 #include "runner/builtins/Function_Library.h"
 #include "runner/builtins/Variable_BuiltIn.h"
@@ -11,6 +13,7 @@
 #include "runner/core/Support_File.h"
 #include "runner/render/Particle_Form.h"
 #include "runner/render/Particle_Main.h"
+#include "runner/game/Run_Main.h"
 #include "runner/game/Runner_Load.h"
 #include "runner/game/Runner_LoadForm.h"
 #include "runner/script/Code_Error.h"
@@ -56,6 +59,8 @@ void TRunnerForm::StartTimerTimer() {
 }
 
 void TRunnerForm::EndTimerTimer() {
+  // A game paused in the debugger is not in the main loop: a stop signal ends it here.
+  if (GameRunning && StopAsked()) StopGame();
   if (GameRunning) return;
   EndTimer.SetEnabled(false);
   CleanUpRunner();
@@ -84,6 +89,9 @@ RCoverHooks CoverHooksOfWindows() {
 int RunnerMain(int argc, char** argv) {
   (void)argc;
   (void)argv;
+  // Before the temp folder (which the handlers remove when a signal ends the program at
+  // once) and before the window system (which leaves handled signals alone).
+  platform::InstallSignalHandlers();
   // Module initialisations come first: the temp folder, the built-in functions and the
   // built-in variables (code compiled before the variables exist would take x, speed and
   // the rest for user variables).

@@ -423,6 +423,7 @@ int32_t RExecContext::ApplyEvaluated(const RToken& node, RValue& out) {
 }
 
 int32_t RExecContext::CallFunction(const RToken& node, RValue& result) {
+  if (ExecutionStopRequested()) return EXEC_EXIT;
   const int32_t count = node.ChildCount();
   ArgumentArrays::Lease lease(CallArguments, count);
   ArgumentArrays::Array& args = *lease;
@@ -636,6 +637,7 @@ int32_t RExecContext::Statement(const RToken& node, RValue& slot) {
     }
     case NODE_WHILE:
       for (;;) {
+        if (ExecutionStopRequested()) return EXEC_EXIT;
         bool holds = false;
         if (Condition(node.children[0], "Boolean expression expected", holds) != EXEC_NORMAL) return EXEC_ERROR;
         if (!holds) return EXEC_NORMAL;
@@ -645,6 +647,7 @@ int32_t RExecContext::Statement(const RToken& node, RValue& slot) {
       }
     case NODE_DO:
       for (;;) {
+        if (ExecutionStopRequested()) return EXEC_EXIT;
         const int32_t code = Statement(node.children[0], slot);
         if (code == EXEC_BREAK) return EXEC_NORMAL;
         if (code != EXEC_NORMAL && code != EXEC_CONTINUE) return code;
@@ -657,6 +660,7 @@ int32_t RExecContext::Statement(const RToken& node, RValue& slot) {
       int32_t code = Statement(node.children[0], temporary);
       if (code != EXEC_NORMAL) return code;
       for (;;) {
+        if (ExecutionStopRequested()) return EXEC_EXIT;
         bool holds = false;
         if (Condition(node.children[1], "Expression expected", holds) != EXEC_NORMAL) return EXEC_ERROR;
         if (!holds) return EXEC_NORMAL;
@@ -674,6 +678,7 @@ int32_t RExecContext::Statement(const RToken& node, RValue& slot) {
       const int64_t n = RoundToInt64(count.real);
       int32_t code = EXEC_NORMAL;
       for (int64_t i = 0; i < n; ++i) {
+        if (ExecutionStopRequested()) return EXEC_EXIT;
         code = Statement(node.children[1], slot);
         if (code == EXEC_BREAK) return EXEC_NORMAL;
         if (code != EXEC_NORMAL && code != EXEC_CONTINUE) return code;
@@ -754,6 +759,9 @@ bool ExecuteCode(CInstance* self, CInstance* other, const CCode& code, RValue& r
   RExecContext context(self, other, code);
   const int32_t status = code.mode == CODE_EXPRESSION ? context.Evaluate(code.root, result)
                                                       : context.ExecuteRootStatement(code.root, result);
+  // A call cut short by a stop inside an expression fails that expression without a
+  // message: the code ended, it did not go wrong.
+  if (status == EXEC_ERROR && !ErrorRecorded && ExecutionStopRequested()) return true;
   return status != EXEC_ERROR;
 }
 

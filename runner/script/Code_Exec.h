@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "platform/os/Signals.h"
 #include "runner/script/Code_Main.h"
 
 namespace qv {
@@ -17,6 +18,11 @@ enum : int32_t {
   EXEC_BREAK = -3,
   EXEC_CONTINUE = -4,
 };
+
+// The program was asked to stop (a stop signal): running code ends at its next loop
+// turn or call as if by exit, without an error, so that no loop of the game's code can
+// hold the program. Kept to one load: it is checked on every turn of every loop.
+inline bool ExecutionStopRequested() { return platform::StopRequested(); }
 
 // Runs code; the result is the value of the last return, assignment or call statement
 // (or the expression's value). False after a run-time error, whose text is in ErrorText.

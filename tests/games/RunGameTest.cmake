@@ -16,6 +16,10 @@
 #                        holds every run's in turn
 #   exit_code.txt        (optional) the exit code every run must end with (default 0:
 #                        the game ended normally)
+#   signal.txt           (optional) a signal (TERM, QUIT...) sent to the game once it
+#                        has written ready.txt, then the files that must be gone after
+#                        the run: signal_game.py runs it and checks that it ended soon
+#                        after, as that signal ends it, and left no temp folder
 # At least one expected file must exist. The game must end by itself within 30 s.
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR})
@@ -68,8 +72,15 @@ if(EXISTS ${TEST_DIR}/exit_code.txt)
 endif()
 set(all_err "")
 foreach(run RANGE 1 ${runs})
-  execute_process(COMMAND ${GAME} WORKING_DIRECTORY ${WORK_DIR}
-    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 30)
+  if(EXISTS ${TEST_DIR}/signal.txt)
+    execute_process(COMMAND ${PYTHON} ${CMAKE_CURRENT_LIST_DIR}/signal_game.py ${GAME} ${WORK_DIR}
+      ${TEST_DIR}/signal.txt RESULT_VARIABLE rc ERROR_VARIABLE problem TIMEOUT 30)
+    file(READ ${WORK_DIR}/stderr.txt err)
+    string(APPEND err "${problem}")
+  else()
+    execute_process(COMMAND ${GAME} WORKING_DIRECTORY ${WORK_DIR}
+      RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 30)
+  endif()
   string(APPEND all_err "${err}")
   file(WRITE ${WORK_DIR}/stderr.txt "${all_err}")
   if(NOT rc STREQUAL "${exit_code}")

@@ -348,6 +348,39 @@ TEST_F(ExecTest, BuiltinTextsAreHeldToTheOperatorsLimit) {
   GameSettings.DisplayErrors = true;
 }
 
+// A stop request cuts running code at its next loop turn or call, as exit does, and
+// without an error.
+TEST_F(ExecTest, AStopRequestEndsLoopsAndCallsWithoutAnError) {
+  struct StopRequest {
+    StopRequest() { platform::detail::StopRequestRaised.store(true); }
+    ~StopRequest() { platform::detail::StopRequestRaised.store(false); }
+  };
+  const char* programs[] = {
+      "x = 1; while (true) {}; x = 2",
+      "x = 1; do {} until (false); x = 2",
+      "x = 1; for (i = 0; true; i += 1) {}; x = 2",
+      "x = 1; repeat (1000000000) {}; x = 2",
+      "x = 1; count(5); x = 2",
+      "x = 1; y = count(5) + 1; x = 2",
+  };
+  for (const char* text : programs) {
+    auto code = CompileText(text);
+    ASSERT_TRUE(code) << text;
+    Calls = 0;
+    RValue result;
+    {
+      StopRequest stop;
+      ErrorRecorded = false;
+      EXPECT_TRUE(ExecuteCode(self_, other_, *code, result)) << text << ": " << ErrorText;
+      EXPECT_FALSE(ErrorRecorded) << text;
+    }
+    EXPECT_EQ(Var(self_, "x"), 1) << text;
+    EXPECT_EQ(Calls, 0) << text;
+  }
+  // Without the request the same code runs to its end.
+  EXPECT_EQ(Real("x = 1; repeat (3) {}; count(5); x = 2; return x"), 2);
+}
+
 TEST_F(ExecTest, ScriptCallsGoToTheScriptList) {
   // Without a script 3 the call fails and, as the script list does, records nothing.
   RValue result;
