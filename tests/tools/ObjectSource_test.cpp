@@ -111,6 +111,15 @@ TEST(ObjectSource, BadSourcesAreRefusedWithTheirPlace) {
   EXPECT_EQ(error, "objects/a.qvobj:3: unknown key \"colour\" in [object]");
   EXPECT_FALSE(ParseObject("a", "[event step]\ncode = x = 1\nargument_count = two\n", o, error, "objects/a.qvobj"));
   EXPECT_EQ(error, "objects/a.qvobj:3: bad value \"two\" for argument_count: expected a whole number");
+  // Events the runner never performs.
+  for (const char* header : {"alarm 12", "step 3", "keyboard 256", "mouse 14", "mouse 59", "other 26", "create 1", "draw 2"}) {
+    EXPECT_FALSE(ParseObject("a", std::string("\n[event ") + header + "]\ncode = x = 1\n", o, error, "objects/a.qvobj"));
+    EXPECT_EQ(error, std::string("objects/a.qvobj:2: the event [event ") + header + "] can never happen");
+  }
+  EXPECT_FALSE(ParseObject("a", "[event keyboard obj_b]\n", o, error, "objects/a.qvobj"));
+  EXPECT_EQ(error, "objects/a.qvobj:1: only a collision event names an object: [event keyboard obj_b]");
+  for (const char* header : {"alarm 11", "step 2", "keypress 255", "mouse 43", "mouse 61", "other 57", "collision obj_b", "trigger 3"})
+    EXPECT_TRUE(ParseObject("a", std::string("[event ") + header + "]\n", o, error)) << header << ": " << error;
 }
 
 }  // namespace

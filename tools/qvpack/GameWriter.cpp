@@ -329,7 +329,7 @@ bool ReadSourceFolder(const std::string& folder, GameSource& source, std::string
         for (size_t at = body.find("[moment "); at != std::string::npos; at = body.find("[moment ", at + 1))
           if (at == 0 || body[at - 1] == '\n') body.replace(at, 8, "[event 0 ");
         source.time_lines.emplace_back();
-        if (!ParseObject(key, body, source.time_lines.back(), error, value)) return false;
+        if (!ParseObject(key, body, source.time_lines.back(), error, value, true)) return false;
         for (const EventSource& moment : source.time_lines.back().events) {
           for (const ActionSource& a : moment.actions) {
             if (a.applies_to > NAMED_PARTNER && moment.number > NAMED_PARTNER) continue;

@@ -55,8 +55,31 @@ const std::map<std::string, int32_t>& EventTypes() {
 
 }  // namespace
 
+namespace {
+
+constexpr int32_t EVENT_COLLISION = 4;
+
+// Whether the runner ever performs the event of this type and number.
+bool EventCanHappen(int32_t type, int32_t number) {
+  auto within = [number](int32_t low, int32_t high) { return number >= low && number <= high; };
+  switch (type) {
+    case 0: case 1: case 8: return number == 0;          // create, destroy, draw
+    case 2: return within(0, 11);                         // alarms
+    case 3: return within(0, 2);                          // step, begin step, end step
+    case EVENT_COLLISION: case 11: return number >= 0;    // an object, a trigger
+    case 5: case 9: case 10: return within(0, 255);       // keys
+    case 6:
+      return within(0, 13) || within(16, 19) || within(21, 28) || within(31, 34) || within(36, 43) ||
+             within(50, 58) || within(60, 61);
+    case 7: return within(0, 25) || number == 30 || within(40, 47) || within(50, 57);
+    default: return false;
+  }
+}
+
+}  // namespace
+
 bool ParseObject(const std::string& name, const std::string& text, ObjectSource& object, std::string& error,
-                 const std::string& file_name) {
+                 const std::string& file_name, bool time_line) {
   Manifest file;
   if (!ParseManifest(text, file, error, file_name)) return false;
   object = ObjectSource();
@@ -81,6 +104,13 @@ bool ParseObject(const std::string& name, const std::string& text, ObjectSource&
         // A collision partner by name.
         partners.push_back(number);
         event->number = NAMED_PARTNER - static_cast<int32_t>(partners.size() - 1);
+        if (event->type != EVENT_COLLISION) {
+          error = where + "only a collision event names an object: [" + section.name + "]";
+          return false;
+        }
+      } else if (!time_line && !EventCanHappen(event->type, event->number)) {
+        error = where + "the event [" + section.name + "] can never happen";
+        return false;
       }
     }
     for (const auto& entry : section.entries) {

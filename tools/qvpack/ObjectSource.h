@@ -68,9 +68,12 @@ struct ObjectSource {
 bool Number(const std::string& text, int32_t& value);
 
 // Reads an object file's text (the manifest's syntax). False with a message.
-// `file` (relative to the source folder) is named in messages as "FILE:LINE: ".
+// `file` (relative to the source folder) is named in messages as "FILE:LINE: ". An event
+// that can never happen (an alarm 12, a step 3, a key beyond 255, an object named by an
+// event that is no collision...) is refused; a time line's moments (time_line) are events
+// of type 0 numbered by their step and are not checked so.
 bool ParseObject(const std::string& name, const std::string& text, ObjectSource& object, std::string& error,
-                 const std::string& file = "object");
+                 const std::string& file = "object", bool time_line = false);
 
 // The objects section of the game data (version 800, one compressed block per object);
 // parents and collision partners given by name are resolved against the list. False
