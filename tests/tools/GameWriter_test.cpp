@@ -265,5 +265,33 @@ TEST(GameWriter, SourceErrorsNameTheirFileAndLine) {
   std::filesystem::remove_all(dir);
 }
 
+// Code actions and creation codes may come from files of their own, stored as scripts are.
+TEST(GameWriter, CodeFromFiles) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("qv_pack_code_" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir / "code");
+  auto write = [&](const std::string& name, const std::string& text) {
+    std::ofstream(dir / name, std::ios::binary) << text;
+  };
+  write("game.qvgame", "[objects]\nobj_a = a.qvobj\n[rooms]\nrm_a = r.qvroom\n");
+  write("a.qvobj", "[event create]\ncode_file = code/create.qvs\n");
+  write("r.qvroom", "[room]\ncode_file = code/room.qvs\n[instance]\nobject = obj_a\ncode_file = code/one.qvs\n");
+  write("code/create.qvs", "x = 1;\ny = \"caf\xC3\xA9\";\n");
+  write("code/room.qvs", "a = 2;\n");
+  write("code/one.qvs", "b = 3;");
+  GameSource source;
+  std::string error;
+  ASSERT_TRUE(ReadSourceFolder(dir.string(), source, error)) << error;
+  ASSERT_EQ(source.objects[0].events.size(), 1u);
+  ASSERT_EQ(source.objects[0].events[0].actions.size(), 1u);
+  EXPECT_EQ(source.objects[0].events[0].actions[0].arguments, (std::vector<std::string>{"x = 1;\r\ny = \"caf\xE9\";\r\n"}));
+  EXPECT_EQ(source.rooms[0].code, "a = 2;\r\n");
+  EXPECT_EQ(source.rooms[0].instances[0].code, "b = 3;");
+  write("a.qvobj", "[event create]\n\ncode_file = code/none.qvs\n");
+  EXPECT_FALSE(ReadSourceFolder(dir.string(), source, error));
+  EXPECT_EQ(error, "a.qvobj:3: code/none.qvs: does not exist");
+  std::filesystem::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace qvpack

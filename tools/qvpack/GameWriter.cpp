@@ -215,6 +215,21 @@ bool ReadSourceFolder(const std::string& folder, GameSource& source, std::string
     if (!file(name, bytes)) return false;
     return SourceText(name, bytes, out, error);
   };
+  // Code of an action or a creation code kept in a file of its own (`code_file = NAME`):
+  // stored with CR LF line ends as scripts are; a message names the file alone, the
+  // entry that names it puts its own place in front.
+  auto read_code = [&](const std::string& name, std::string& code, std::string& problem) {
+    const std::string saved = place;
+    place.clear();
+    const bool ok = text_of(name, code);
+    place = saved;
+    if (!ok) {
+      problem = error;
+      return false;
+    }
+    code = CodeText(code);
+    return true;
+  };
   // Resource names are one name space in the game (each becomes a constant): a name
   // given twice is refused where it is given the second time.
   std::map<std::string, std::string> named;  // name -> "FILE:LINE: " of its first giving
@@ -351,13 +366,13 @@ bool ReadSourceFolder(const std::string& folder, GameSource& source, std::string
         std::string body;
         if (!text_of(value, body)) return false;
         source.objects.emplace_back();
-        if (!ParseObject(key, body, source.objects.back(), error, value)) return false;
+        if (!ParseObject(key, body, source.objects.back(), error, value, false, read_code)) return false;
         continue;
       } else if (section.name == "rooms") {
         std::string body;
         if (!text_of(value, body)) return false;
         source.rooms.emplace_back();
-        if (!ParseRoom(key, body, source.rooms.back(), error, value)) return false;
+        if (!ParseRoom(key, body, source.rooms.back(), error, value, read_code)) return false;
         continue;
       } else if (section.name == "included_file") {
         // One section per file: name, file (its bytes, from the source folder), mode,

@@ -79,7 +79,7 @@ bool EventCanHappen(int32_t type, int32_t number) {
 }  // namespace
 
 bool ParseObject(const std::string& name, const std::string& text, ObjectSource& object, std::string& error,
-                 const std::string& file_name, bool time_line) {
+                 const std::string& file_name, bool time_line, const CodeFileReader& read_code) {
   Manifest file;
   if (!ParseManifest(text, file, error, file_name)) return false;
   object = ObjectSource();
@@ -161,6 +161,14 @@ bool ParseObject(const std::string& name, const std::string& text, ObjectSource&
           continue;
         }
         if (key == "code") { ActionSource& a = add(7, 2); withArguments(a, {value}); a.argument_kinds = {1}; continue; }
+        if (key == "code_file") {
+          std::string code, problem = "code_file cannot be read here";
+          if (!read_code || !read_code(value, code, problem)) { error = where + problem; return false; }
+          ActionSource& a = add(7, 2);
+          withArguments(a, {code});
+          a.argument_kinds = {1};
+          continue;
+        }
         if (key == "run_code") { ActionSource& a = add(0, 2); a.code = value; continue; }
         // Options of the action above.
         if (event->actions.empty()) { error = where + key + " before any action"; return false; }

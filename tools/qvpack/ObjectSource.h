@@ -72,8 +72,13 @@ bool Number(const std::string& text, int32_t& value);
 // that can never happen (an alarm 12, a step 3, a key beyond 255, an object named by an
 // event that is no collision...) is refused; a time line's moments (time_line) are events
 // of type 0 numbered by their step and are not checked so.
+//
+// A code action may come from a file (`code_file = NAME`): read_code gives its text (false
+// with a message in error); without it such an entry is refused.
+using CodeFileReader = std::function<bool(const std::string& name, std::string& text, std::string& error)>;
 bool ParseObject(const std::string& name, const std::string& text, ObjectSource& object, std::string& error,
-                 const std::string& file = "object", bool time_line = false);
+                 const std::string& file = "object", bool time_line = false,
+                 const CodeFileReader& read_code = nullptr);
 
 // The objects section of the game data (version 800, one compressed block per object);
 // parents and collision partners given by name are resolved against the list. False

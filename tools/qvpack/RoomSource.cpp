@@ -53,7 +53,8 @@ bool ResolveObject(const std::string& text, const std::vector<std::string>& name
 }  // namespace
 
 bool ParseRoom(const std::string& name, const std::string& text, RoomSource& room, std::string& error,
-               const std::string& file_name) {
+               const std::string& file_name,
+               const std::function<bool(const std::string&, std::string&, std::string&)>& read_code) {
   Manifest file;
   if (!ParseManifest(text, file, error, file_name)) return false;
   room = RoomSource();
@@ -116,6 +117,14 @@ bool ParseRoom(const std::string& name, const std::string& text, RoomSource& roo
         continue;
       }
       if (key == "code" && code) { *code = value; continue; }
+      if (key == "code_file" && code) {
+        std::string problem = "code_file cannot be read here";
+        if (!read_code || !read_code(value, *code, problem)) {
+          error = section.Place(&entry) + problem;
+          return false;
+        }
+        continue;
+      }
       if (key == "caption" && caption) { *caption = value; continue; }
       if (SetField(fields, key, value)) continue;
       bool known = (key == "object" && object) || (key == "code" && code) || (key == "caption" && caption);

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -56,8 +57,11 @@ struct RoomSource {
 
 // Reads a room file's text (the manifest's syntax). False with a message.
 // `file` (relative to the source folder) is named in messages as "FILE:LINE: ".
+// The creation codes may come from files (`code_file = NAME`), read by read_code (false
+// with a message in error).
 bool ParseRoom(const std::string& name, const std::string& text, RoomSource& room, std::string& error,
-               const std::string& file = "room");
+               const std::string& file = "room",
+               const std::function<bool(const std::string&, std::string&, std::string&)>& read_code = nullptr);
 
 // Gives instances and tiles without an id the ids after last_instance_id and
 // last_tile_id in file order, raising both counters.
