@@ -87,7 +87,16 @@ void Application::FireDueTimers() {
   }
 }
 
+void Application::AddEventSink(EventSink* sink) { sinks_.push_back(sink); }
+
+void Application::RemoveEventSink(EventSink* sink) {
+  sinks_.erase(std::remove(sinks_.begin(), sinks_.end(), sink), sinks_.end());
+}
+
 void Application::Dispatch(const SDL_Event& event) {
+  for (size_t i = 0; i < sinks_.size(); ++i) {
+    if (sinks_[i]->TakeEvent(event)) return;
+  }
   if (message_handler_) {
     InputMessage message;
     if (TranslateInputEvent(event, message) || TranslateWindowEvent(event, message)) message_handler_(message);

@@ -40,6 +40,14 @@ class Timer {
   std::function<void()> handler_;
 };
 
+// A window that takes its own events before the runner's handlers see them (the runner's
+// tool windows beside the game): TakeEvent answers true for an event it consumed.
+class EventSink {
+ public:
+  virtual ~EventSink() = default;
+  virtual bool TakeEvent(const SDL_Event& event) = 0;
+};
+
 enum class Priority { Normal, ThreadAboveNormal, ProcessHigh };
 
 // The priority classes of a process; a thread's priority within its class goes from
@@ -75,6 +83,9 @@ class Application {
   // as the platform's message (the runner installs its handlers); window events are
   // also given to the form that owns the window.
   void SetMessageHandler(std::function<void(const InputMessage&)> handler) { message_handler_ = std::move(handler); }
+  // Sinks are asked first, in the order they were added.
+  void AddEventSink(EventSink* sink);
+  void RemoveEventSink(EventSink* sink);
 
   // Size of the primary screen in pixels (640x480 when SDL cannot tell).
   int ScreenWidth() const;
@@ -104,6 +115,7 @@ class Application {
   std::string title_;
   std::vector<Timer*> timers_;
   std::vector<Form*> forms_;
+  std::vector<EventSink*> sinks_;
   std::function<void(const InputMessage&)> message_handler_;
 };
 

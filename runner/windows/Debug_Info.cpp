@@ -106,6 +106,53 @@ std::string DebugVariableLine(const std::string& name, const std::string& value)
 
 std::string DebugSeparatorLine() { return std::string(32, '_'); }
 
+TDebugInfoForm::TDebugInfoForm(std::string caption) : Caption(std::move(caption)) {}
+
+void TDebugInfoForm::Show() {
+  Visible = true;
+  if (!View) {
+    platform::RToolWindowPlace place;
+    place.caption = Caption;
+    place.width = Width;
+    place.height = Height;
+    place.on_top = true;
+    View = std::make_unique<platform::ToolForm>(
+        place,
+        [this] {
+          platform::RToolFace face;
+          face.commands = {{"Save", SaveBtnHint, "", true}, {"Print", PrintBtnHint, "", true}};
+          face.toolbar = {0, -1, 1};
+          face.lines = Lines;
+          return face;
+        },
+        platform::RToolHandlers{[this](int index) {
+                                  if (index == 0) SaveBtnClick();
+                                  else PrintBtnClick();
+                                },
+                                nullptr, nullptr, [this] { CloseBtnClick(); }});
+  }
+  View->SetCaption(Caption);
+  View->Show();
+}
+
+void TDebugInfoForm::CloseBtnClick() {
+  Visible = false;
+  if (View) View->Hide();
+}
+
+void TDebugInfoForm::Redraw() {
+  if (View && Visible) View->Redraw();
+}
+
+void TDebugInfoForm::PrintBtnClick() const { DebugMessage("Printing is not available."); }
+
+void RedrawDebugInfoForms() {
+  for (TDebugInfoForm* form : {DebugGlobalForm.get(), DebugInstancesForm.get(), DebugMessagesForm.get()}) {
+    if (form) form->Redraw();
+  }
+  for (RInfoRec& record : DebugLocalForms) record.form->Redraw();
+}
+
 void TDebugInfoForm::SetLines(std::vector<std::string> lines) {
   Lines = std::move(lines);
   const int32_t last = static_cast<int32_t>(Lines.size()) - 1;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/ToolForm.h"
 #include "runner/script/Code_Main.h"
 
 namespace qv {
@@ -29,7 +30,7 @@ std::string DebugSeparatorLine();
 
 class TDebugInfoForm {
  public:
-  explicit TDebugInfoForm(std::string caption = "Debug Information") : Caption(std::move(caption)) {}
+  explicit TDebugInfoForm(std::string caption = "Debug Information");
 
   static constexpr int Width = 296;
   static constexpr int Height = 518;
@@ -52,8 +53,15 @@ class TDebugInfoForm {
   // The Save button: the debugger's save dialog, then the text into the chosen file
   // (the class library's message when it cannot be written).
   void SaveBtnClick() const;
-  void Show() { Visible = true; }
-  void CloseBtnClick() { Visible = false; }  // closing only hides
+  // The Print button: printing is not available on this system yet; says so.
+  void PrintBtnClick() const;
+  void Show();
+  void CloseBtnClick();  // closing only hides
+  // Draws the window now when it is shown under a display.
+  void Redraw();
+
+ private:
+  std::unique_ptr<platform::ToolForm> View;  // made when first shown
 };
 
 // A local-variables window and what it follows: an instance id, or (id -1) the first
@@ -72,6 +80,8 @@ extern std::unique_ptr<TDebugInfoForm> DebugMessagesForm;   // "Messages"
 extern std::vector<RInfoRec> DebugLocalForms;               // at most 100, reused
 // Frees them all (the program ends, or a test starts afresh).
 void FreeDebugInfoForms();
+// Draws every shown window (the debugger's refresh timer).
+void RedrawDebugInfoForms();
 
 // When the debugger window exists (debug mode): makes the messages window if needed
 // (without showing it) and adds the text as a line and an empty line after it.

@@ -81,7 +81,58 @@ void DebugMessage(const std::string& text) {
   platform::ShowMessage(text);
 }
 
-TDebugForm::TDebugForm() : platform::Form("DebugForm"), Timer1(50, false, [this] { Timer1Timer(); }) {
+namespace {
+
+// The actions in the order of the face's commands.
+struct RActionEntry {
+  const RDebugAction* action;
+  void (TDebugForm::*handler)();
+  bool TDebugForm::*enabled;  // null: always enabled
+};
+const RActionEntry ACTIONS[] = {
+    {&TDebugForm::Run, &TDebugForm::Action_RunExecute, &TDebugForm::RunEnabled},
+    {&TDebugForm::Pause, &TDebugForm::Action_PauseExecute, &TDebugForm::PauseEnabled},
+    {&TDebugForm::Step, &TDebugForm::Action_StepExecute, &TDebugForm::StepEnabled},
+    {&TDebugForm::Restart, &TDebugForm::Action_RestartExecute, &TDebugForm::RestartEnabled},
+    {&TDebugForm::Stop, &TDebugForm::Action_StopExecute, &TDebugForm::StopEnabled},
+    {&TDebugForm::WatchAdd, &TDebugForm::Action_Watch_AddExecute, nullptr},
+    {&TDebugForm::WatchChange, &TDebugForm::Action_Watch_ChangeExecute, nullptr},
+    {&TDebugForm::WatchDelete, &TDebugForm::Action_Watch_DeleteExecute, nullptr},
+    {&TDebugForm::WatchClear, &TDebugForm::Action_Watch_ClearExecute, nullptr},
+    {&TDebugForm::WatchLoad, &TDebugForm::Action_Watch_LoadExecute, nullptr},
+    {&TDebugForm::WatchSave, &TDebugForm::Action_Watch_SaveExecute, nullptr},
+    {&TDebugForm::Execute, &TDebugForm::Action_ExecuteExecute, nullptr},
+    {&TDebugForm::Speed, &TDebugForm::Action_SpeedExecute, nullptr},
+    {&TDebugForm::ShowGlobal, &TDebugForm::Action_Show_GlobalExecute, nullptr},
+    {&TDebugForm::ShowLocal, &TDebugForm::Action_Show_LocalExecute, nullptr},
+    {&TDebugForm::ShowInstancesAction, &TDebugForm::Action_Show_InstancesExecute, nullptr},
+    {&TDebugForm::ShowMessagesAction, &TDebugForm::Action_Show_MessagesExecute, nullptr},
+};
+constexpr int SEPARATOR = -1;
+
+platform::RToolWindowPlace DebugPlace() {
+  platform::RToolWindowPlace place;
+  place.caption = TDebugForm::FormCaption;
+  place.left = 10;
+  place.top = 10;
+  place.width = TDebugForm::ClientWidth;
+  place.height = TDebugForm::ClientHeight;
+  place.on_top = true;
+  return place;
+}
+
+}  // namespace
+
+TDebugForm::TDebugForm()
+    : platform::Form("DebugForm"),
+      Timer1(50, false, [this] { Timer1Timer(); }),
+      View(DebugPlace(), [this] { return Face(); },
+           platform::RToolHandlers{[this](int index) { RunCommand(index); }, [this](int row) { Row = row; },
+                                   [this](int row) {
+                                     Row = row;
+                                     WatchGridDblClick();
+                                   },
+                                   [this] { FormClose(); }}) {
   // FormCreate: the place, the caption and the grid's header and empty row.
   SetCaption(FormCaption);
   SetBounds(10, 10, ClientWidth, ClientHeight);
@@ -280,8 +331,35 @@ void TDebugForm::UpdateWindows() {
   RefreshInstances();
 }
 
+platform::RToolFace TDebugForm::Face() const {
+  platform::RToolFace face;
+  for (const RActionEntry& entry : ACTIONS) {
+    face.commands.push_back({entry.action->caption, entry.action->hint, entry.action->shortcut,
+                             entry.enabled ? this->*entry.enabled : true});
+  }
+  face.commands[4].hint = StopBtnHint;  // the button's own hint
+  face.menus = {{"&Run", {0, 1, 2, SEPARATOR, 3, 4}},
+                {"&Watch", {5, 6, 7, 8, SEPARATOR, 9, 10}},
+                {"&Tools", {11, 12, SEPARATOR, 13, 14, 15, 16}}};
+  face.toolbar = {0, 1, 2, 3, 4, SEPARATOR, 5, 6, 7, 8};
+  face.grid = Grid;
+  face.selected_row = Row;
+  face.first_column_width = ExpressionColumnWidth;
+  face.status.assign(StatusPanels.begin(), StatusPanels.end());
+  face.status_widths.assign(StatusPanelWidths.begin(), StatusPanelWidths.end());
+  return face;
+}
+
+void TDebugForm::RunCommand(int index) {
+  if (index < 0 || index >= static_cast<int>(std::size(ACTIONS))) return;
+  const RActionEntry& entry = ACTIONS[index];
+  if (entry.enabled && !(this->*entry.enabled)) return;
+  (this->*entry.handler)();
+}
+
 void TDebugForm::FormShow() {
   Show();
+  View.Show();
   Timer1.SetEnabled(true);
 }
 
@@ -291,12 +369,15 @@ void TDebugForm::FormClose() {
     return;
   }
   Timer1.SetEnabled(false);
+  View.Hide();
   Hide();
 }
 
 void TDebugForm::Timer1Timer() {
   RefreshActionStates();
   UpdateMouseId();
+  View.Redraw();
+  RedrawDebugInfoForms();
   // While the game runs, the main loop runs them between its steps.
   if (GameRunning && GamePaused) RunDueDebuggerCommands(false);
 }

@@ -12,6 +12,7 @@
 
 #include "platform/app/App.h"
 #include "platform/app/Form.h"
+#include "platform/ui/ToolForm.h"
 
 namespace qv {
 
@@ -139,9 +140,15 @@ class TDebugForm : public platform::Form {
   // The most watches a file adds, so that a huge file cannot stall every step.
   static constexpr int32_t MaxLoadedWatches = 10000;
 
+  // The face the window is drawn with under a display: the actions as commands (menus,
+  // toolbar, shortcuts), the grid and the status bar.
+  platform::RToolFace Face() const;
+  void RunCommand(int index);
+
  private:
   bool InputExpression(std::string& text);
   platform::Timer Timer1;
+  platform::ToolForm View;
 };
 
 extern std::unique_ptr<TDebugForm> DebugForm;
