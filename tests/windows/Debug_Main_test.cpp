@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "runner/script/Variable_Main.h"
+#include "runner/windows/Debug_Automation.h"
 #include "tests/windows/Debug_Fixture.h"
 
 namespace qv::test {
@@ -275,6 +276,31 @@ TEST_F(DebugGameTest, TheWatchesAreNotEvaluatedOutsideDebugMode) {
   DebugMode = false;
   StartPaused();
   EXPECT_EQ(Value(1), "ERROR");  // from the add, before the game started
+}
+
+}  // namespace
+}  // namespace qv::test
+
+namespace qv::test {
+namespace {
+
+TEST_F(DebugTest, TheAutomationRunsMenuItemsByTheirNamesAndRefusesOthers) {
+  answers = {"2 + 3"};
+  EXPECT_TRUE(ExecuteDebuggerCommand("Add"));
+  EXPECT_EQ(Value(1), "5");
+  std::string text;
+  ASSERT_TRUE(DebugWindowText("Debug Information", text));
+  EXPECT_EQ(text, "2 + 3 = 5\r\n");
+  EXPECT_TRUE(ExecuteDebuggerCommand("Select 1"));
+  EXPECT_TRUE(ExecuteDebuggerCommand("Delete"));
+  EXPECT_EQ(Form().RowCount(), 2);
+  EXPECT_FALSE(DebugWindowText("Messages", text));  // not made yet
+  EXPECT_TRUE(ExecuteDebuggerCommand("Show Messages"));
+  EXPECT_TRUE(DebugWindowText("Messages", text));
+  EXPECT_EQ(text, "");
+  for (const char* unknown : {"add", "Select", "Select x", "Status 3", "Fly"}) {
+    EXPECT_FALSE(ExecuteDebuggerCommand(unknown)) << unknown;
+  }
 }
 
 }  // namespace
