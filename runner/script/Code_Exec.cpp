@@ -169,9 +169,41 @@ class RExecContext {
     return true;
   }
 
+  // A text appended in place whose copy into a statement's result slot is put off: the
+  // slot should hold the variable's element as it is now. The copy is made when code
+  // that could see or change that element runs, when another statement is about to
+  // leave its value in another slot, or when the execution ends; a statement that
+  // writes the same slot simply replaces it. So s += "x" in a loop costs no copy of s.
+  // The element is found again by id and index when copied, since the list may have
+  // grown meanwhile.
+  struct RPendingText {
+    RValue* slot = nullptr;  // null when nothing is put off
+    CVariableList* list = nullptr;
+    int32_t id = 0;
+    int32_t index = 0;
+  };
+  // Texts shorter than this are copied at once.
+  static constexpr size_t DEFERRED_TEXT_LENGTH = 256;
+  // Makes the put-off copy now.
+  void SettlePending();
+  // slot has just received the value of a statement: nothing put off for it remains.
+  void SlotWritten(const RValue& slot) {
+    if (pending_.slot == &slot) pending_.slot = nullptr;
+  }
+  // True when evaluating node can neither run code nor change a variable: constants,
+  // unary and binary operators, reads of user variables and arguments.
+  static bool Pure(const RToken& node);
+  // True when the statement, run while a copy is put off, can keep it put off: its own
+  // parts are checked as they run (conditions, nested statements), or it is an
+  // assignment to a user variable with pure parts (Assign settles when it changes the
+  // put-off variable for another slot).
+  static bool KeepsPending(const RToken& node);
+  int32_t For(const RToken& node, RValue& slot, RValue& temporary);
+
   CInstance* self_;
   CInstance* other_;
   const CCode& code_;
+  RPendingText pending_;
   bool has_locals_ = false;
   CVariableList locals_;
   // The built-in variable table, fetched at the first read of a built-in (the table
@@ -210,6 +242,59 @@ inline const RValue* RExecContext::Operand(const RToken& node, RValue& scratch) 
   if (const RValue* stored = InPlace(node)) return stored;
   if (Evaluate(node, scratch) != EXEC_NORMAL) return nullptr;
   return &scratch;
+}
+
+void RExecContext::SettlePending() {
+  RPendingText& p = pending_;
+  if (!p.slot) return;
+  RValue* const slot = p.slot;
+  p.slot = nullptr;
+  const int32_t position = p.list->Find(p.id);
+  if (position < 0) return;  // not reached: nothing that removes variables runs meanwhile
+  if (const RValue* element = p.list->Element(position, p.index)) *slot = *element;
+}
+
+bool RExecContext::Pure(const RToken& node) {
+  switch (node.kind) {
+    case NODE_CONSTANT:
+      return true;
+    case NODE_FIXED_VARIABLE:
+      // A built-in's getter is not looked into; argument reads are plain copies.
+      return node.id >= BUILTIN_VARIABLE_ID_LIMIT || node.lookup_hint >= 0;
+    case NODE_VARIABLE:
+      if (node.id < BUILTIN_VARIABLE_ID_LIMIT) return false;
+      [[fallthrough]];
+    case NODE_UNARY:
+    case NODE_BINARY:
+      for (const RToken& child : node.children) {
+        if (!Pure(child)) return false;
+      }
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool RExecContext::KeepsPending(const RToken& node) {
+  switch (node.kind) {
+    case NODE_BLOCK:
+    case NODE_IF:
+    case NODE_WHILE:
+    case NODE_DO:
+    case NODE_FOR:
+    case NODE_BREAK:
+    case NODE_CONTINUE:
+    case NODE_EXIT:
+    case NODE_VAR:
+      return true;
+    case NODE_ASSIGN: {
+      const RToken& left = node.children[0];
+      if (left.kind != NODE_FIXED_VARIABLE && left.kind != NODE_VARIABLE) return false;
+      return left.id >= BUILTIN_VARIABLE_ID_LIMIT && Pure(left) && Pure(node.children[1]);
+    }
+    default:
+      return false;
+  }
 }
 
 int32_t RExecContext::ResolveIndex(const RToken& node, int64_t& index) {
@@ -456,6 +541,8 @@ int32_t RExecContext::CallFunction(const RToken& node, RValue& result) {
 int32_t RExecContext::Assign(const RToken& node, RValue& slot) {
   const RToken& left = node.children[0];
   const RToken& rightNode = node.children[1];
+  // The put-off element may change here while the value goes to another slot.
+  if (pending_.slot && pending_.slot != &slot && left.id == pending_.id) SettlePending();
   int32_t target = 0, index = 0;
   if (left.kind == NODE_FIXED_VARIABLE) {
     target = left.extra;  // what Resolve gives, without the call
@@ -468,6 +555,7 @@ int32_t RExecContext::Assign(const RToken& node, RValue& slot) {
   const int32_t id = left.id;
   if (node.id == TOKEN_ASSIGN) {
     slot = *right;
+    SlotWritten(slot);
   } else {
     int32_t op = 0;
     switch (node.id) {
@@ -492,10 +580,22 @@ int32_t RExecContext::Assign(const RToken& node, RValue& slot) {
               slot.kind = VALUE_REAL;
               slot.real = element->real;
               if (!element->str.empty() || !slot.str.empty()) slot.str = element->str;
+              SlotWritten(slot);
               return EXEC_NORMAL;
             }
             if (!ApplyBinaryOperator(code_, node.position, op, *element, *right)) return EXEC_ERROR;
-            slot = *element;
+            if (element->str.size() < DEFERRED_TEXT_LENGTH) {
+              slot = *element;
+              SlotWritten(slot);
+              return EXEC_NORMAL;
+            }
+            // A long text: its copy is put off (what was put off for this slot is
+            // replaced; for another slot, made first).
+            if (pending_.slot != &slot) SettlePending();
+            pending_.slot = &slot;
+            pending_.list = list;
+            pending_.id = id;
+            pending_.index = index;
             return EXEC_NORMAL;
           }
         }
@@ -507,6 +607,7 @@ int32_t RExecContext::Assign(const RToken& node, RValue& slot) {
       slot.kind = VALUE_REAL;
       slot.real = 0.0;
     }
+    SlotWritten(slot);
     if (!ApplyBinaryOperator(code_, node.position, op, slot, *right)) return EXEC_ERROR;
   }
   if (!Write(target, id, index, slot, left)) return Error(node.position, "Cannot assign to the variable");
@@ -514,6 +615,7 @@ int32_t RExecContext::Assign(const RToken& node, RValue& slot) {
 }
 
 int32_t RExecContext::Condition(const RToken& node, const char* message, bool& holds) {
+  if (pending_.slot && !Pure(node)) SettlePending();
   RValue scratch;
   const RValue* value = Operand(node, scratch);
   if (!value) return EXEC_ERROR;
@@ -621,6 +723,7 @@ int32_t RExecContext::Switch(const RToken& node, RValue& slot) {
 }
 
 int32_t RExecContext::Statement(const RToken& node, RValue& slot) {
+  if (pending_.slot && !KeepsPending(node)) SettlePending();
   switch (node.kind) {
     case NODE_ASSIGN:
       return Assign(node, slot);
@@ -656,20 +759,11 @@ int32_t RExecContext::Statement(const RToken& node, RValue& slot) {
         if (holds) return EXEC_NORMAL;
       }
     case NODE_FOR: {
+      // The value of the first and third statements is seen by no one.
       RValue temporary;
-      int32_t code = Statement(node.children[0], temporary);
-      if (code != EXEC_NORMAL) return code;
-      for (;;) {
-        if (ExecutionStopRequested()) return EXEC_EXIT;
-        bool holds = false;
-        if (Condition(node.children[1], "Expression expected", holds) != EXEC_NORMAL) return EXEC_ERROR;
-        if (!holds) return EXEC_NORMAL;
-        code = Statement(node.children[3], slot);
-        if (code == EXEC_BREAK) return EXEC_NORMAL;
-        if (code != EXEC_NORMAL && code != EXEC_CONTINUE) return code;
-        code = Statement(node.children[2], temporary);
-        if (code != EXEC_NORMAL) return code;
-      }
+      const int32_t code = For(node, slot, temporary);
+      if (pending_.slot == &temporary) pending_.slot = nullptr;
+      return code;
     }
     case NODE_REPEAT: {
       RValue count;
@@ -711,10 +805,28 @@ int32_t RExecContext::Statement(const RToken& node, RValue& slot) {
   }
 }
 
+int32_t RExecContext::For(const RToken& node, RValue& slot, RValue& temporary) {
+  int32_t code = Statement(node.children[0], temporary);
+  if (code != EXEC_NORMAL) return code;
+  for (;;) {
+    if (ExecutionStopRequested()) return EXEC_EXIT;
+    bool holds = false;
+    if (Condition(node.children[1], "Expression expected", holds) != EXEC_NORMAL) return EXEC_ERROR;
+    if (!holds) return EXEC_NORMAL;
+    code = Statement(node.children[3], slot);
+    if (code == EXEC_BREAK) return EXEC_NORMAL;
+    if (code != EXEC_NORMAL && code != EXEC_CONTINUE) return code;
+    code = Statement(node.children[2], temporary);
+    if (code != EXEC_NORMAL) return code;
+  }
+}
+
 int32_t RExecContext::ExecuteRootStatement(const RToken& node, RValue& slot) {
   if (node.kind == NODE_EMPTY_PROGRAM) return EXEC_NORMAL;
-  if (node.kind == NODE_BLOCK) return Block(node, slot);
-  return Error(node.position, "This is not a program.");
+  if (node.kind != NODE_BLOCK) return Error(node.position, "This is not a program.");
+  const int32_t code = Block(node, slot);
+  SettlePending();  // before the locals go and the caller reads the result
+  return code;
 }
 
 // Counts one active execution for as long as it lives.

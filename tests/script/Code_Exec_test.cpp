@@ -253,6 +253,36 @@ TEST_F(ExecTest, CompoundAssignment) {
   EXPECT_EQ(Real("tst_speed = 1; tst_speed += 2; return tst_speed"), 3);
 }
 
+// Long texts appended in place: the code's result is still the value the last
+// assignment, call or return left, whatever later statements do to the variable.
+TEST_F(ExecTest, ResultOfLongTextAppends) {
+  const std::string a(300, 'a');
+  const struct {
+    const char* text;
+    std::string expected;
+  } cases[] = {
+      {"s = 300 * 'a'; for (i = 0; i < 3; i += 1) s += 'b'", a + "bbb"},
+      {"s = 300 * 'a'; s += 'b'; exit", a + "b"},
+      {"var t; t = 300 * 'a'; t += 'b'; t += 'c'", a + "bc"},
+      // The step changes the variable after the body left its value.
+      {"s = 300 * 'a'; for (i = 0; i < 2; s += 'z') { i += 1; s += 'b' }", a + "bzb"},
+      {"me = self_id(); s = 300 * 'a'; for (i = 0; i < 2; me.s += 'z') { i += 1; s += 'b' }", a + "bzb"},
+      {"s = 300 * 'a'; s += 'b'; if (sum(1)) s += 'c'", a + "bc"},
+      {"s = 300 * 'a'; s += 'b'; t = s + 'c'", a + "bc"},
+      {"s = 300 * 'a'; s += 'b'; s += 1", "FAIL: Wrong type of arguments to +."},
+      {"with (all) { u = 300 * 'a'; u += 'b' }", a + "b"},
+  };
+  for (const auto& c : cases) {
+    const RValue v = Run(c.text);
+    EXPECT_EQ(v.str, c.expected) << c.text;
+  }
+  EXPECT_EQ(Real("s = 300 * 'a'; s += 'b'; x = 1"), 1);
+  EXPECT_EQ(Real("s = 300 * 'a'; for (i = 0; i < 3; i += 1) { s += 'b'; n = i }"), 2);
+  RValue s;
+  ASSERT_TRUE(self_->variables.GetValue(FindVariableId("s"), 0, s));
+  EXPECT_EQ(s.str, a + "bbb");
+}
+
 TEST_F(ExecTest, With) {
   CInstance* third = world_->Add(0);
   EXPECT_EQ(Real("n = 0; with (all) other.n += 1; return n"), 3);
