@@ -193,12 +193,13 @@ class RExecContext {
   // True when evaluating node can neither run code nor change a variable: constants,
   // unary and binary operators, reads of user variables and arguments.
   static bool Pure(const RToken& node);
-  // True when the statement, run while a copy is put off, can keep it put off: its own
-  // parts are checked as they run (conditions, nested statements), or it is an
-  // assignment to a user variable with pure parts (Assign settles when it changes the
-  // put-off variable for another slot).
-  static bool KeepsPending(const RToken& node);
-  int32_t For(const RToken& node, RValue& slot, RValue& temporary);
+  // Before an assignment while a copy is put off: the copy is made unless the assignment
+  // is to a user variable with pure parts and leaves the put-off element alone or gives
+  // its value to the same slot. Statements that only direct others (blocks, ifs, loops,
+  // break, continue, exit, var) keep it as they are; their conditions and nested
+  // statements check for themselves. Every other statement makes the copy first.
+  __attribute__((noinline)) void BeforeAssign(const RToken& node, const RValue& slot);
+  __attribute__((always_inline)) int32_t For(const RToken& node, RValue& slot, RValue& temporary);
 
   CInstance* self_;
   CInstance* other_;
@@ -275,26 +276,12 @@ bool RExecContext::Pure(const RToken& node) {
   }
 }
 
-bool RExecContext::KeepsPending(const RToken& node) {
-  switch (node.kind) {
-    case NODE_BLOCK:
-    case NODE_IF:
-    case NODE_WHILE:
-    case NODE_DO:
-    case NODE_FOR:
-    case NODE_BREAK:
-    case NODE_CONTINUE:
-    case NODE_EXIT:
-    case NODE_VAR:
-      return true;
-    case NODE_ASSIGN: {
-      const RToken& left = node.children[0];
-      if (left.kind != NODE_FIXED_VARIABLE && left.kind != NODE_VARIABLE) return false;
-      return left.id >= BUILTIN_VARIABLE_ID_LIMIT && Pure(left) && Pure(node.children[1]);
-    }
-    default:
-      return false;
-  }
+void RExecContext::BeforeAssign(const RToken& node, const RValue& slot) {
+  const RToken& left = node.children[0];
+  const bool pure = (left.kind == NODE_FIXED_VARIABLE || left.kind == NODE_VARIABLE) &&
+                    left.id >= BUILTIN_VARIABLE_ID_LIMIT && Pure(left) && Pure(node.children[1]);
+  // The put-off element may change here while the value goes to another slot.
+  if (!pure || (pending_.slot != &slot && left.id == pending_.id)) SettlePending();
 }
 
 int32_t RExecContext::ResolveIndex(const RToken& node, int64_t& index) {
@@ -541,8 +528,7 @@ int32_t RExecContext::CallFunction(const RToken& node, RValue& result) {
 int32_t RExecContext::Assign(const RToken& node, RValue& slot) {
   const RToken& left = node.children[0];
   const RToken& rightNode = node.children[1];
-  // The put-off element may change here while the value goes to another slot.
-  if (pending_.slot && pending_.slot != &slot && left.id == pending_.id) SettlePending();
+  if (pending_.slot) BeforeAssign(node, slot);
   int32_t target = 0, index = 0;
   if (left.kind == NODE_FIXED_VARIABLE) {
     target = left.extra;  // what Resolve gives, without the call
@@ -723,11 +709,11 @@ int32_t RExecContext::Switch(const RToken& node, RValue& slot) {
 }
 
 int32_t RExecContext::Statement(const RToken& node, RValue& slot) {
-  if (pending_.slot && !KeepsPending(node)) SettlePending();
   switch (node.kind) {
     case NODE_ASSIGN:
       return Assign(node, slot);
     case NODE_CALL:
+      if (pending_.slot) SettlePending();
       return CallFunction(node, slot);
     case NODE_BLOCK:
       return Block(node, slot);
@@ -766,6 +752,7 @@ int32_t RExecContext::Statement(const RToken& node, RValue& slot) {
       return code;
     }
     case NODE_REPEAT: {
+      if (pending_.slot) SettlePending();
       RValue count;
       if (Evaluate(node.children[0], count) != EXEC_NORMAL) return EXEC_ERROR;
       if (count.kind != VALUE_REAL) return Error(node.children[0].position, "Repeat count must be a number");
@@ -786,10 +773,13 @@ int32_t RExecContext::Statement(const RToken& node, RValue& slot) {
     case NODE_CONTINUE:
       return EXEC_CONTINUE;
     case NODE_WITH:
+      if (pending_.slot) SettlePending();
       return With(node, slot);
     case NODE_RETURN:
+      if (pending_.slot) SettlePending();
       return Value(node.children[0], slot) == EXEC_NORMAL ? EXEC_EXIT : EXEC_ERROR;
     case NODE_SWITCH:
+      if (pending_.slot) SettlePending();
       return Switch(node, slot);
     case NODE_CASE:
       return Error(node.position, "Case statement only allowed inside switch statement.");
@@ -798,6 +788,7 @@ int32_t RExecContext::Statement(const RToken& node, RValue& slot) {
     case NODE_VAR:
       return EXEC_NORMAL;
     case NODE_GLOBALVAR:
+      if (pending_.slot) SettlePending();
       for (const RToken& child : node.children) DeclareGlobalVariable(child.id);
       return EXEC_NORMAL;
     default:
@@ -805,7 +796,7 @@ int32_t RExecContext::Statement(const RToken& node, RValue& slot) {
   }
 }
 
-int32_t RExecContext::For(const RToken& node, RValue& slot, RValue& temporary) {
+inline int32_t RExecContext::For(const RToken& node, RValue& slot, RValue& temporary) {
   int32_t code = Statement(node.children[0], temporary);
   if (code != EXEC_NORMAL) return code;
   for (;;) {
@@ -825,7 +816,7 @@ int32_t RExecContext::ExecuteRootStatement(const RToken& node, RValue& slot) {
   if (node.kind == NODE_EMPTY_PROGRAM) return EXEC_NORMAL;
   if (node.kind != NODE_BLOCK) return Error(node.position, "This is not a program.");
   const int32_t code = Block(node, slot);
-  SettlePending();  // before the locals go and the caller reads the result
+  if (pending_.slot) SettlePending();  // before the locals go and the caller reads the result
   return code;
 }
 
