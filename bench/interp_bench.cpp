@@ -3,11 +3,16 @@
 // reals (add2 of the tests' library, through external_call) and of a built-in of two
 // reals (max), each in the same loop; the time per call is the time over 1,000,000.
 //
+// A room's step: 10,000 instances each running a small step code that calls a script on
+// its own variables (the time per step is the time of one iteration).
+//
 // Recursive calls are real script calls: fib is a script of the script list, read from
 // a scripts section as the game data holds it, and argument0 is the built-in variable.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <utility>
+#include <vector>
 
 #include "runner/builtins/Function_Library.h"
 #include "runner/builtins/Variable_BuiltIn.h"
@@ -18,27 +23,33 @@
 namespace qv {
 namespace {
 
-// A scripts section holding the one script.
-CStream ScriptSection(const std::string& name, const std::string& source) {
+// A scripts section holding the scripts (name, source) in order.
+CStream ScriptSection(const std::vector<std::pair<std::string, std::string>>& scripts) {
   CStream section;
   section.WriteInteger(SCRIPT_SECTION_VERSION);
-  section.WriteInteger(1);
-  CStream block;
-  block.WriteBoolean(true);
-  block.WriteString(name);
-  block.WriteInteger(SCRIPT_RECORD_VERSION);
-  block.WriteString(source);
-  section.WriteCompressedStream(block.Bytes());
+  section.WriteInteger(static_cast<int32_t>(scripts.size()));
+  for (const auto& [name, source] : scripts) {
+    CStream block;
+    block.WriteBoolean(true);
+    block.WriteString(name);
+    block.WriteInteger(SCRIPT_RECORD_VERSION);
+    block.WriteString(source);
+    section.WriteCompressedStream(block.Bytes());
+  }
   section.Seek(0);
   return section;
 }
+
+constexpr int32_t ROOM_INSTANCES = 10000;
 
 struct Programs {
   Programs() : world(), self(world.Add(0)) {
     InitializeVariableBuiltInUnit();
     RegisterAllBuiltinFunctions();
-    CStream section =
-        ScriptSection("fib", "if (argument0 < 2) return argument0; return fib(argument0 - 1) + fib(argument0 - 2)");
+    CStream section = ScriptSection({
+        {"fib", "if (argument0 < 2) return argument0; return fib(argument0 - 1) + fib(argument0 - 2)"},
+        {"step_move", "px += sp; if (px > 640) px -= 640; return px * 2"},
+    });
     if (!LoadScripts(section) || !CompileScripts()) std::fprintf(stderr, "script failed: %s\n", ErrorText.c_str());
     fib_main = CompileText("return fib(24)");
     loop = CompileText("var i, s; s = 0; for (i = 0; i < 3000000; i += 1) s += i * 2; return s");
@@ -55,12 +66,15 @@ struct Programs {
         " ty_real, ty_real);"
         "s = 0; for (i = 0; i < 1000000; i += 1) s = external_call(f, i, 1); return s");
     builtin = CompileText("var i, s; s = 0; for (i = 0; i < 1000000; i += 1) s = max(i, 1); return s");
-    if (!fib_main || !loop || !text || !array || !external || !builtin)
+    step_start = CompileText("px = 0; sp = 3; v = 0");
+    step = CompileText("v = step_move(); if (v > 1000) global.hits += 1");
+    if (!fib_main || !loop || !text || !array || !external || !builtin || !step_start || !step)
       std::fprintf(stderr, "compile failed: %s\n", ErrorText.c_str());
   }
   CTestWorld world;
   CInstance* self;
-  std::unique_ptr<CCode> fib_main, loop, text, array, external, builtin;
+  std::unique_ptr<CCode> fib_main, loop, text, array, external, builtin, step_start, step;
+  std::vector<CInstance*> room;  // made by the first step benchmark
 };
 
 Programs& P() {
@@ -91,12 +105,41 @@ void BM_Array1000x1000(benchmark::State& state) { Run(state, *P().array, 9990000
 void BM_ExternalCall2Reals1M(benchmark::State& state) { Run(state, *P().external, 1000000, 0); }
 void BM_BuiltinCall2Reals1M(benchmark::State& state) { Run(state, *P().builtin, 999999, 0); }
 
+void BM_RoomStep10000Instances(benchmark::State& state) {
+  Programs& p = P();
+  RValue result;
+  if (p.room.empty()) {
+    for (int32_t i = 0; i < ROOM_INSTANCES; ++i) {
+      CInstance* instance = p.world.Add(1);
+      if (!ExecuteCode(instance, instance, *p.step_start, result)) {
+        state.SkipWithError(ErrorText.c_str());
+        return;
+      }
+      p.room.push_back(instance);
+    }
+    if (!ExecuteCode(p.self, p.self, *CompileText("global.hits = 0"), result)) {
+      state.SkipWithError(ErrorText.c_str());
+      return;
+    }
+  }
+  for (auto _ : state) {
+    for (CInstance* instance : p.room) {
+      if (!ExecuteCode(instance, instance, *p.step, result)) {
+        state.SkipWithError(ErrorText.c_str());
+        return;
+      }
+    }
+    benchmark::DoNotOptimize(result);
+  }
+}
+
 BENCHMARK(BM_Fib24)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ArithmeticLoop)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StringPieces)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Array1000x1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExternalCall2Reals1M)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuiltinCall2Reals1M)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RoomStep10000Instances)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace qv
