@@ -176,6 +176,26 @@ TEST_F(PackedImages, StoredMasksMatchTheRunnersOwn) {
   }
 }
 
+// Objects, room layers and tiles may name their sprite or background.
+TEST_F(PackedImages, ResourcesByName) {
+  Png("small.png", 4, 4, [](int32_t, int32_t) { return 0xFF112233u; });
+  Write("game.qvgame",
+        "[sprite]\nname = spr_a\nfile = small.png\n[sprite]\nname = spr_b\nfile = small.png\n"
+        "[background]\nname = bk_a\nfile = small.png\n[background]\nname = bk_b\nfile = small.png\n"
+        "[objects]\nobj_a = a.qvobj\n[rooms]\nrm_a = r.qvroom\n");
+  Write("a.qvobj", "[object]\nsprite = spr_b\n");
+  Write("r.qvroom", "[background 2]\nindex = bk_b\n[tile]\nbackground = bk_a\n[tile]\nbackground = 1\n");
+  GameSource source;
+  std::string error;
+  ASSERT_TRUE(ReadSourceFolder(Folder(), source, error)) << error;
+  EXPECT_EQ(source.objects[0].sprite, 1);
+  EXPECT_EQ(source.rooms[0].layers[2].index, 1);
+  EXPECT_EQ(source.rooms[0].tiles[0].background, 0);
+  EXPECT_EQ(source.rooms[0].tiles[1].background, 1);
+  Write("r.qvroom", "[tile]\n\nbackground = bk_c\n");
+  EXPECT_EQ(Error(), "r.qvroom:3: no background named bk_c");
+}
+
 TEST_F(PackedImages, BadSourcesAreRefusedWithTheirPlace) {
   Png("strip.png", 18, 5, StripPixel);
   Png("small.png", 2, 2, [](int32_t, int32_t) { return 0xFFFFFFFFu; });

@@ -148,6 +148,26 @@ std::string EntryProblem(const std::string& section, const std::string& key, con
   return "unknown key \"" + key + "\" in [" + section + "]";
 }
 
+// Room layers and tiles may name their background.
+bool ResolveBackgroundNames(GameSource& source, std::string& error) {
+  auto find = [&](const std::string& name, const std::string& at, int32_t& index) {
+    for (size_t i = 0; i < source.backgrounds.size(); ++i)
+      if (source.backgrounds[i].name == name) {
+        index = static_cast<int32_t>(i);
+        return true;
+      }
+    error = at + "no background named " + name;
+    return false;
+  };
+  for (RoomSource& room : source.rooms) {
+    for (RoomLayerSource& l : room.layers)
+      if (!l.index_name.empty() && !find(l.index_name, l.index_place, l.index)) return false;
+    for (RoomTileSource& t : room.tiles)
+      if (!t.background_name.empty() && !find(t.background_name, t.background_place, t.background)) return false;
+  }
+  return true;
+}
+
 // Objects may name their sprite: each name becomes the index of the sprite section of
 // that name.
 bool ResolveSpriteNames(GameSource& source, std::string& error) {
@@ -420,7 +440,7 @@ bool ReadSourceFolder(const std::string& folder, GameSource& source, std::string
       return false;
     }
   }
-  if (!ResolveSpriteNames(source, error)) return false;
+  if (!ResolveSpriteNames(source, error) || !ResolveBackgroundNames(source, error)) return false;
   std::vector<uint8_t> objects;
   if (!WriteObjects(source.objects, objects, error)) return false;
   NumberRoomIds(source.rooms, source.last_instance_id, source.last_tile_id);

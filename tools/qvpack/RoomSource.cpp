@@ -70,6 +70,10 @@ bool ParseRoom(const std::string& name, const std::string& text, RoomSource& roo
     std::string* object_place = nullptr;
     std::string* code = nullptr;
     std::string* caption = nullptr;
+    // The entry that may name a background instead of giving its index.
+    const char* background_key = nullptr;
+    std::string* background_name = nullptr;
+    std::string* background_place = nullptr;
     if (word == "room" && number.empty()) {
       fields = {{"width", &room.width, nullptr},       {"height", &room.height, nullptr},
                 {"speed", &room.speed, nullptr},       {"persistent", nullptr, &room.persistent},
@@ -79,6 +83,9 @@ bool ParseRoom(const std::string& name, const std::string& text, RoomSource& roo
       caption = &room.caption;
     } else if (word == "background" && Number(number, n) && n >= 0 && n < 8) {
       RoomLayerSource& l = room.layers[static_cast<size_t>(n)];
+      background_key = "index";
+      background_name = &l.index_name;
+      background_place = &l.index_place;
       fields = {{"visible", nullptr, &l.visible}, {"foreground", nullptr, &l.foreground},
                 {"index", &l.index, nullptr},     {"x", &l.x, nullptr},
                 {"y", &l.y, nullptr},             {"htiled", nullptr, &l.htiled},
@@ -102,6 +109,9 @@ bool ParseRoom(const std::string& name, const std::string& text, RoomSource& roo
       code = &i.code;
     } else if (word == "tile" && number.empty()) {
       RoomTileSource& t = room.tiles.emplace_back();
+      background_key = "background";
+      background_name = &t.background_name;
+      background_place = &t.background_place;
       fields = {{"x", &t.x, nullptr},          {"y", &t.y, nullptr},       {"background", &t.background, nullptr},
                 {"left", &t.left, nullptr},    {"top", &t.top, nullptr},   {"width", &t.width, nullptr},
                 {"height", &t.height, nullptr}, {"depth", &t.depth, nullptr}, {"id", &t.id, nullptr}};
@@ -117,6 +127,12 @@ bool ParseRoom(const std::string& name, const std::string& text, RoomSource& roo
         continue;
       }
       if (key == "code" && code) { *code = value; continue; }
+      int32_t number = 0;
+      if (background_key && key == background_key && !value.empty() && !Number(value, number)) {
+        *background_name = value;
+        *background_place = section.Place(&entry);
+        continue;
+      }
       if (key == "code_file" && code) {
         std::string problem = "code_file cannot be read here";
         if (!read_code || !read_code(value, *code, problem)) {
