@@ -29,6 +29,8 @@ QV_BUILTIN(action_path);
 QV_BUILTIN(action_path_end);
 QV_BUILTIN(action_path_position);
 QV_BUILTIN(action_path_speed);
+QV_BUILTIN(action_linear_step);
+QV_BUILTIN(action_potential_step);
 
 // ---- Instances, objects and sprites (Action_Instance)
 QV_BUILTIN(action_kill_object);
@@ -116,5 +118,18 @@ QV_BUILTIN(action_set_cursor);
 QV_BUILTIN(action_webpage);
 QV_BUILTIN(action_fullscreen);
 QV_BUILTIN(action_snapshot);
+
+// ---- Messages, questions, game information, splashes and high scores (Action_Dialog)
+QV_BUILTIN(action_message);
+QV_BUILTIN(action_if_question);
+QV_BUILTIN(action_show_info);
+QV_BUILTIN(action_show_video);
+QV_BUILTIN(action_splash_video);
+QV_BUILTIN(action_splash_text);
+QV_BUILTIN(action_splash_image);
+QV_BUILTIN(action_splash_web);
+QV_BUILTIN(action_splash_settings);
+QV_BUILTIN(action_highscore_show);
+QV_BUILTIN(action_highscore_clear);
 
 }  // namespace qv::actions

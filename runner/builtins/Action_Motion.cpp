@@ -6,6 +6,7 @@
 
 #include "runner/builtins/Action_Handlers.h"
 #include "runner/core/Instance_Class.h"
+#include "runner/core/Motion_Potential.h"
 #include "runner/core/Room_Class.h"
 #include "runner/core/Room_Main.h"
 #include "runner/core/Run_Command.h"
@@ -167,6 +168,29 @@ QV_BUILTIN(action_path_position) {
 
 QV_BUILTIN(action_path_speed) {
   if (self) self->SetPathSpeed(ArgumentRelative ? self->path_speed + Num(args, 0) : Num(args, 0));
+}
+
+// A step towards the goal (relative to self when the action is), avoiding every object's
+// instances when the fourth argument is 0.5 or more, else the solid ones; the step's
+// answer is dropped.
+QV_BUILTIN(action_linear_step) {
+  if (!self) return;
+  double x = Num(args, 0), y = Num(args, 1);
+  if (ArgumentRelative) {
+    x += self->x;
+    y += self->y;
+  }
+  StepLinear(self, DESIGNATOR_ALL, Flag(args, 3), x, y, Num(args, 2));
+}
+
+QV_BUILTIN(action_potential_step) {
+  if (!self) return;
+  double x = Num(args, 0), y = Num(args, 1);
+  if (ArgumentRelative) {
+    x += self->x;
+    y += self->y;
+  }
+  StepPotential(self, DESIGNATOR_ALL, Flag(args, 3), x, y, Num(args, 2));
 }
 
 }  // namespace qv::actions

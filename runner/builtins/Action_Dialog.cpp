@@ -1,0 +1,144 @@
+// Message, question, game-information, splash and high-score actions. Those that show a
+// window clear the input afterwards, so that the key or click that closed it does not
+// reach the game.
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "runner/builtins/Action_Handlers.h"
+#include "runner/core/IO_Main.h"
+#include "runner/core/Run_Global.h"
+#include "runner/core/Support_File.h"
+#include "runner/core/Support_Secure.h"
+#include "runner/core/Support_Various.h"
+#include "runner/script/Code_Error.h"
+#include "runner/windows/Help_Main.h"
+#include "runner/windows/Run_Score.h"
+#include "runner/windows/Runner_Splash.h"
+#include "runner/windows/Support_Message.h"
+
+namespace qv::actions {
+
+using namespace builtin_args;
+
+namespace {
+
+void ReportUnlessShown(bool shown, const char* message) {
+  if (!shown) ShowRuntimeError(message, false);
+}
+
+std::vector<std::string> SplitAtCommas(const std::string& text) {
+  std::vector<std::string> items(1);
+  for (char c : text) {
+    if (c == ',') items.emplace_back();
+    else items.back() += c;
+  }
+  return items;
+}
+
+}  // namespace
+
+QV_BUILTIN(action_message) {
+  ShowMessageExt(ConvertHashNewlines(args[0].str), "", "OK", "");
+  ClearInput();
+}
+
+// Yes in the first place, No in the third; anything but Yes (Escape too) answers 0.
+QV_BUILTIN(action_if_question) {
+  result.SetReal(1);
+  const int32_t chosen = ShowMessageExt(ConvertHashNewlines(args[0].str), "Yes", "", "No");
+  result.SetReal(chosen == 1 ? 1 : 0);
+  ClearInput();
+}
+
+QV_BUILTIN(action_show_info) {
+  ShowGameInfo();
+  ClearInput();
+}
+
+// The window settings stay for later splashes, also when the file is missing.
+QV_BUILTIN(action_show_video) {
+  SplashOptions.FullScreen = Int(args, 1) > 0;
+  SplashOptions.InMainWindow = !SplashOptions.FullScreen;
+  if (!ShowSplashVideo(args[0].str, Int(args, 2) > 0)) {
+    ShowRuntimeError("Video file not found (or name too long).", false);
+    return;
+  }
+  ClearInput();
+}
+
+QV_BUILTIN(action_splash_video) {
+  if (!ShowSplashVideo(args[0].str, Int(args, 1) > 0)) {
+    ShowRuntimeError("Video file not found (or name too long).", false);
+    return;
+  }
+  ClearInput();
+}
+
+QV_BUILTIN(action_splash_text) {
+  if (!ShowSplashText(args[0].str, 0)) {
+    ShowRuntimeError("Text file not found.", false);
+    return;
+  }
+  ClearInput();
+}
+
+QV_BUILTIN(action_splash_image) {
+  if (!ShowSplashImage(args[0].str, 0)) {
+    ShowRuntimeError("Image file not found.", false);
+    return;
+  }
+  ClearInput();
+}
+
+// 0 or less in the splash window (which secure mode allows); otherwise the system's own
+// browser.
+QV_BUILTIN(action_splash_web) {
+  if (Int(args, 1) <= 0) {
+    ShowSplashWeb(args[0].str, 0);
+    ClearInput();
+    return;
+  }
+  if (SecureMode) {
+    ShowRuntimeError("In secure mode you cannot open webpages.", false);
+    return;
+  }
+  ReportUnlessShown(ExecuteShell(args[0].str, std::string(), std::string()), "Failed to open the webpage.");
+  ClearInput();
+}
+
+// Where: 0 inside the game window, 1 a window of its own, 2 full screen; for the last
+// three, 0 means yes.
+QV_BUILTIN(action_splash_settings) {
+  const int32_t where = Int(args, 1);
+  SplashOptions.Caption = args[0].str;
+  SplashOptions.FullScreen = where == 2;
+  SplashOptions.InMainWindow = where == 0;
+  SplashOptions.CloseButton = Int(args, 2) == 0;
+  SplashOptions.StopOnKey = Int(args, 3) == 0;
+  SplashOptions.StopOnMouse = Int(args, 4) == 0;
+}
+
+// The font text: name, size, colour, then bold, italic, underline and strikeout, each on
+// for "1". The colour is not used; the table draws neither underline nor strikeout.
+QV_BUILTIN(action_highscore_show) {
+  HighscoreSettings.BackgroundIndex = Int(args, 0);
+  HighscoreSettings.ShowBorder = Int(args, 1) == 1;
+  HighscoreSettings.NewColor = Colour(args, 2);
+  HighscoreSettings.OtherColor = Colour(args, 3);
+  const std::vector<std::string> font = SplitAtCommas(args[4].str);
+  if (!font[0].empty()) HighscoreSettings.FontName = font[0];
+  if (font.size() > 1) {
+    char* end = nullptr;
+    const long size = std::strtol(font[1].c_str(), &end, 10);
+    if (end != font[1].c_str() && size > 0 && size < 1000) HighscoreSettings.FontSize = static_cast<int32_t>(size);
+  }
+  HighscoreSettings.FontBold = font.size() > 3 && font[3] == "1";
+  HighscoreSettings.FontItalic = font.size() > 4 && font[4] == "1";
+  ShowHighscore(Score);
+  ClearInput();
+}
+
+QV_BUILTIN(action_highscore_clear) { ClearHighscore(); }
+
+}  // namespace qv::actions
