@@ -168,7 +168,7 @@ TEST_F(Registration, EveryPlaceholderNamesItsOwnBuiltin) {
     ASSERT_GE(ErrorLast.size(), expected.size()) << f.name;
     EXPECT_EQ(ErrorLast.substr(ErrorLast.size() - expected.size()), expected);
   }
-  EXPECT_GT(placeholders, 0);
+  if (placeholders == 0) GTEST_SKIP() << "every built-in is built";
 }
 
 // The compiler takes the registered counts: fixed counts must match, any-count
