@@ -125,6 +125,11 @@ bool ExecuteDebuggerCommand(const std::string& command) {
     if (row >= 1 && row < form.RowCount()) form.Row = row;
     return true;
   }
+  if (Argument(command, "Print Out", argument)) {
+    TDebugInfoForm* window = InfoWindow(argument);
+    if (window) window->PrintBtnClick();
+    return true;
+  }
   if (Argument(command, "Print", argument)) {
     std::string text;
     if (!DebugWindowText(argument, text)) text = "NO SUCH WINDOW";

@@ -11,6 +11,7 @@
 //                    ("Debug Information") gives its watch rows "EXPRESSION = VALUE"
 //   Status PANEL     writes "Status PANEL: TEXT" for a status bar panel (0, 1, 2)
 //   Save As CAPTION  the information window's Save button
+//   Print Out CAPTION  the information window's Print button
 //   Close CAPTION    closes the window
 // Their dialogs answer from the answer queue (QV_ANSWERS). Lines starting with "#" and
 // empty lines are skipped; an unknown command writes "Unknown debugger command: LINE".

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "platform/os/LocalTime.h"
+#include "platform/ui/PrintDocument.h"
 #include "runner/core/Instance_Class.h"
 #include "runner/core/Object_Main.h"
 #include "runner/core/Room_Class.h"
@@ -144,7 +145,12 @@ void TDebugInfoForm::Redraw() {
   if (View && Visible) View->Redraw();
 }
 
-void TDebugInfoForm::PrintBtnClick() const { DebugMessage("Printing is not available."); }
+void TDebugInfoForm::PrintBtnClick() const {
+  // The text of the window in its font ("Courier New" of 11 pixels, 8.25 points).
+  if (platform::PrintTextDocument(PrintTitle, Lines, "Courier New", 8.25) == platform::PrintResult::Failed) {
+    DebugMessage("The information could not be printed.");
+  }
+}
 
 void RedrawDebugInfoForms() {
   for (TDebugInfoForm* form : {DebugGlobalForm.get(), DebugInstancesForm.get(), DebugMessagesForm.get()}) {

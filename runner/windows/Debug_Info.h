@@ -53,7 +53,8 @@ class TDebugInfoForm {
   // The Save button: the debugger's save dialog, then the text into the chosen file
   // (the class library's message when it cannot be written).
   void SaveBtnClick() const;
-  // The Print button: printing is not available on this system yet; says so.
+  // The Print button: the system's print dialog, then the text as a document titled
+  // "Debug Information" (a message when it cannot be printed).
   void PrintBtnClick() const;
   void Show();
   void CloseBtnClick();  // closing only hides
