@@ -8,6 +8,7 @@
 // an object with itself.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -78,7 +79,9 @@ void Define(int32_t object, int32_t type, int32_t number, const std::string& cod
 // started; with collide, the instances have box sprites and a collision event. step, when
 // given, replaces the moving step event; spawner, when given, is the step event of a
 // second object with one instance, added after the others.
-void StartScene(int32_t count, bool collide, const std::string& step = "", const std::string& spawner = "") {
+// The instances spread over 640 x 480 times spread in each direction.
+void StartScene(int32_t count, bool collide, const std::string& step = "", const std::string& spawner = "",
+                double spread = 1.0) {
   static bool once = [] {
     InitializeVariableBuiltInUnit();
     RegisterAllBuiltinFunctions();
@@ -112,7 +115,8 @@ void StartScene(int32_t count, bool collide, const std::string& step = "", const
   RoomOrderCount = 1;
   CRoom* definition = GetRoom(room);
   for (int32_t i = 0; i < count; ++i) {
-    definition->AddInstance(object, (i * 37) % 640, (i * 53) % 480);
+    const int32_t w = static_cast<int32_t>(640 * spread), h = static_cast<int32_t>(480 * spread);
+    definition->AddInstance(object, (i * 37) % w, (i * 53) % h);
   }
   if (spawning >= 0) definition->AddInstance(spawning, 0, 0);
   StartGame();
@@ -139,6 +143,17 @@ void CollisionSteps(benchmark::State& state) {
   SetInstanceResources(nullptr);
 }
 BENCHMARK(CollisionSteps)->Arg(500)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond);
+
+// The same at the density of 2,000 in 640 x 480: the room grows with the count.
+void CollisionSpreadSteps(benchmark::State& state) {
+  StartScene(static_cast<int32_t>(state.range(0)), true, "", "", std::sqrt(state.range(0) / 2000.0));
+  for (auto _ : state) PerformStep();
+  state.counters["steps_per_second"] = benchmark::Counter(static_cast<double>(state.iterations()),
+                                                          benchmark::Counter::kIsRate);
+  FinishGame();
+  SetInstanceResources(nullptr);
+}
+BENCHMARK(CollisionSpreadSteps)->Arg(2000)->Arg(8000)->Arg(32000)->Unit(benchmark::kMillisecond);
 
 void Steps(benchmark::State& state, const std::string& step, const std::string& spawner, bool sort) {
   StartScene(static_cast<int32_t>(state.range(0)), false, step, spawner);

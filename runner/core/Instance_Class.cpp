@@ -11,6 +11,11 @@
 namespace qv {
 
 namespace {
+// Every setting of any instance's box; see BoxChanges.
+uint64_t BoxChangeCount = 0;
+}  // namespace
+
+namespace {
 
 CInstanceResources* InstalledResources = nullptr;
 
@@ -172,6 +177,7 @@ void CInstance::Assign(const CInstance& s) {
   gravity = s.gravity;
   hspeed = s.hspeed;
   vspeed = s.vspeed;
+  ++BoxChangeCount;
   bbox_left = s.bbox_left;
   bbox_top = s.bbox_top;
   bbox_right = s.bbox_right;
@@ -247,6 +253,7 @@ void CInstance::LoadFromStream(CStream& st) {
   for (double* v : {&x, &y, &xstart, &ystart, &xprevious, &yprevious, &direction, &speed, &friction,
                     &gravity_direction, &gravity, &hspeed, &vspeed})
     *v = st.ReadReal();
+  ++BoxChangeCount;
   for (int32_t* v : {&bbox_left, &bbox_right, &bbox_top, &bbox_bottom}) *v = st.ReadInteger();
   visible = st.ReadBoolean();
   solid = st.ReadBoolean();
@@ -271,7 +278,10 @@ void CInstance::LoadFromStream(CStream& st) {
   object = GetObjectResource(object_index);
 }
 
+uint64_t CInstance::BoxChanges() { return BoxChangeCount; }
+
 void CInstance::ComputeBoundingBox() {
+  ++BoxChangeCount;
   const CInstanceSprite* sprite = BoxSprite();
   if (!sprite) {
     bbox_left = bbox_top = bbox_right = bbox_bottom = NO_BOX;

@@ -172,6 +172,9 @@ class CInstance {
   void LoadFromStream(CStream& stream);
 
   void ComputeBoundingBox();
+  // How many times the box of any instance was set (computed, copied or read): a walk
+  // that keeps the boxes it saw learns from an unchanged count that none has changed.
+  static uint64_t BoxChanges();
   void ComputeDirectionSpeed();
   void ComputeHVSpeed();
   void AddMotion(double dir, double spd);

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "platform/os/Joystick.h"
+#include "runner/core/Collision_Sweep.h"
 #include "runner/core/Event_Main.h"
 #include "runner/core/IO_Main.h"
 #include "runner/core/Instance_Class.h"
@@ -380,10 +381,15 @@ void HandleCollisionEvents() {
   if (!room) return;
   const std::vector<RCollisionPair> pairs = CollisionPairs;
   for (const RCollisionPair& p : pairs) {
+    if (p.a == p.b) {
+      CollideWithinObject(*room, p.a, Pending, [](CInstance& i, CInstance& j) { Collide(i, j); });
+      if (Pending()) return;
+      continue;
+    }
     const int32_t countA = room->GetExactObjectInstanceCount(p.a);
     const int32_t countB = room->GetExactObjectInstanceCount(p.b);
     for (int32_t ia = 0; ia < countA; ++ia) {
-      for (int32_t jb = p.a == p.b ? ia : 0; jb < countB; ++jb) {
+      for (int32_t jb = 0; jb < countB; ++jb) {
         if (Pending()) return;
         CInstance* i = room->GetExactObjectInstance(p.a, ia);
         if (!i || !i->IsLive()) break;

@@ -217,11 +217,13 @@ void CRoom::SizeObjectLists(std::vector<InstanceList>& lists) const {
 }
 
 void CRoom::ClearExactObjectLists() {
+  ++lists_version_;
   exact_lists_.clear();
   SizeObjectLists(exact_lists_);
 }
 
 void CRoom::ClearObjectLists() {
+  ++lists_version_;
   object_lists_.clear();
   SizeObjectLists(object_lists_);
 }
@@ -236,8 +238,9 @@ void CRoom::RebuildObjectLists() {
   for (const auto& inst : instances_) AddToObjectLists(inst.get());
 }
 
-void CRoom::EmptyLists(std::vector<InstanceList>& lists) const {
+void CRoom::EmptyLists(std::vector<InstanceList>& lists) {
   // The lists keep their storage: a list is refilled to about the size it had.
+  ++lists_version_;
   for (InstanceList& list : lists) list.clear();
   SizeObjectLists(lists);
 }

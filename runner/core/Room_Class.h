@@ -104,6 +104,8 @@ class CRoom {
   // Frees the active instances and empties the object lists; deactivated ones stay.
   void ClearInstances();
 
+  // Changes each time the object lists are emptied or refilled (not when one is appended to).
+  uint64_t GetListsVersion() const { return lists_version_; }
   int32_t GetExactObjectInstanceCount(int32_t object) const;
   CInstance* GetExactObjectInstance(int32_t object, int32_t j) const;
   int32_t GetObjectInstanceCount(int32_t object) const;
@@ -159,7 +161,7 @@ class CRoom {
   using InstanceList = std::vector<CInstance*>;
   void SizeObjectLists(std::vector<InstanceList>& lists) const;
   // Empties each list, keeping its storage, and sizes the lists to the objects.
-  void EmptyLists(std::vector<InstanceList>& lists) const;
+  void EmptyLists(std::vector<InstanceList>& lists);
   template <class Keep>
   int32_t KeepTiles(Keep keep);
 
@@ -173,6 +175,7 @@ class CRoom {
   // that met it.
   std::vector<uint32_t> walk_marks_;
   uint32_t walk_number_ = 0;
+  uint64_t lists_version_ = 0;
   std::vector<RTile> tiles_;
   int32_t last_found_tile_ = -1;
 };
