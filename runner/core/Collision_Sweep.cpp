@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstddef>
 #include <iterator>
 #include <utility>
 #include <vector>
@@ -102,33 +103,78 @@ class CSweep {
     return Wild(x) || Wild(y) || Overlap(x, y);
   }
 
-  // Every pair of present instances whose boxes overlap, in (ia, jb) order: the boxes
-  // sorted by their start along the axis where the starts spread the most, each swept
-  // against those that start before it ends.
+  // Every pair of present instances whose boxes overlap, in (ia, jb) order. The boxes go
+  // into the cells of a uniform grid they cover (cells about as large as a common box);
+  // a pair is found in the one cell that holds the top left corner of its overlap. Boxes
+  // that cover many cells (or are turned inside out) are met with every box instead.
   std::vector<Pair> AllPairs() {
-    std::vector<int32_t> tame, wild;
-    int64_t xmin = INT64_MAX, xmax = INT64_MIN, ymin = INT64_MAX, ymax = INT64_MIN;
+    std::vector<int32_t> tame, loose, wild;
+    std::vector<int64_t> widths, heights;
     for (int32_t k = 0; k < count_; ++k) {
       if (!instances_[static_cast<size_t>(k)]) continue;
       const RBox& b = boxes_[static_cast<size_t>(k)];
-      (Wild(b) ? wild : tame).push_back(k);
-      xmin = std::min<int64_t>(xmin, b.left);
-      xmax = std::max<int64_t>(xmax, b.left);
-      ymin = std::min<int64_t>(ymin, b.top);
-      ymax = std::max<int64_t>(ymax, b.top);
+      if (Wild(b)) {
+        wild.push_back(k);
+        continue;
+      }
+      tame.push_back(k);
+      widths.push_back(static_cast<int64_t>(b.right) - b.left + 1);
+      heights.push_back(static_cast<int64_t>(b.bottom) - b.top + 1);
     }
-    const bool alongX = xmax - xmin >= ymax - ymin;
-    auto start = [&](int32_t k) { return alongX ? boxes_[static_cast<size_t>(k)].left : boxes_[static_cast<size_t>(k)].top; };
-    auto end = [&](int32_t k) { return alongX ? boxes_[static_cast<size_t>(k)].right : boxes_[static_cast<size_t>(k)].bottom; };
-    std::sort(tame.begin(), tame.end(), [&](int32_t a, int32_t b) { return start(a) < start(b); });
+    int64_t cell = 1;
+    if (!tame.empty()) {
+      auto median = [](std::vector<int64_t>& v) {
+        std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+        return v[v.size() / 2];
+      };
+      cell = std::max<int64_t>({1, median(widths), median(heights)});
+    }
+    auto cellOf = [cell](int64_t v) { return v >= 0 ? v / cell : -((-v + cell - 1) / cell); };
+    struct RCellEntry {
+      int64_t cx, cy;
+      int32_t k;
+    };
+    std::vector<RCellEntry> entries;
+    std::vector<int32_t> grid;  // the tame boxes in the grid
+    for (int32_t k : tame) {
+      const RBox& b = boxes_[static_cast<size_t>(k)];
+      const int64_t x0 = cellOf(b.left), x1 = cellOf(b.right), y0 = cellOf(b.top), y1 = cellOf(b.bottom);
+      if (b.left > b.right || b.top > b.bottom || x1 - x0 > 3 || y1 - y0 > 3) {
+        loose.push_back(k);
+        continue;
+      }
+      grid.push_back(k);
+      for (int64_t cx = x0; cx <= x1; ++cx)
+        for (int64_t cy = y0; cy <= y1; ++cy) entries.push_back({cx, cy, k});
+    }
+    std::sort(entries.begin(), entries.end(), [](const RCellEntry& a, const RCellEntry& b) {
+      return a.cx != b.cx ? a.cx < b.cx : a.cy < b.cy;
+    });
     std::vector<Pair> pairs;
-    for (size_t s = 0; s < tame.size(); ++s) {
-      const int32_t a = tame[s];
-      for (size_t t = s + 1; t < tame.size() && start(tame[t]) <= end(a); ++t) {
-        const int32_t b = tame[t];
+    for (size_t s = 0; s < entries.size();) {
+      size_t e = s;
+      while (e < entries.size() && entries[e].cx == entries[s].cx && entries[e].cy == entries[s].cy) ++e;
+      for (size_t u = s; u < e; ++u) {
+        const RBox& a = boxes_[static_cast<size_t>(entries[u].k)];
+        for (size_t v = u + 1; v < e; ++v) {
+          const RBox& b = boxes_[static_cast<size_t>(entries[v].k)];
+          if (!Overlap(a, b)) continue;
+          if (cellOf(std::max(a.left, b.left)) != entries[s].cx || cellOf(std::max(a.top, b.top)) != entries[s].cy)
+            continue;
+          pairs.emplace_back(std::min(entries[u].k, entries[v].k), std::max(entries[u].k, entries[v].k));
+        }
+      }
+      if (!Keep(pairs)) return pairs;
+      s = e;
+    }
+    for (size_t u = 0; u < loose.size(); ++u) {
+      const int32_t a = loose[u];
+      auto meet = [&](int32_t b) {
         if (Overlap(boxes_[static_cast<size_t>(a)], boxes_[static_cast<size_t>(b)]))
           pairs.emplace_back(std::min(a, b), std::max(a, b));
-      }
+      };
+      for (int32_t b : grid) meet(b);
+      for (size_t v = u + 1; v < loose.size(); ++v) meet(loose[v]);
       if (!Keep(pairs)) return pairs;
     }
     for (int32_t w : wild) {

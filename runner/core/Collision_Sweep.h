@@ -3,12 +3,12 @@
 // The collision phase meets, for an object with a collision event with itself, every
 // pair (ia, jb), ia < jb, of the object's exact list, in that order, and performs the
 // collision of the pair when the instances meet. Instances whose bounding boxes do not
-// overlap never meet, so only the pairs whose boxes overlap need to be met: a sort and
-// sweep over the boxes finds them, and they are met in the same (ia, jb) order.
+// overlap never meet, so only the pairs whose boxes overlap need to be met: a uniform
+// grid over the boxes finds them, and they are met in the same (ia, jb) order.
 //
 // The events of a pair may move any instance or change the room's lists. Before each
 // pair the sweep looks whether a box may have changed (CInstance::BoxChanges) or the
-// lists were refilled; then it compares the boxes with those it swept and finds anew the
+// lists were refilled; then it compares the boxes with those it gridded and finds anew the
 // pairs still to come of the instances that moved (or, after a refill, every pair still
 // to come). So the pairs met, and their order, are those of the walk over all pairs.
 #pragma once
