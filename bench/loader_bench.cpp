@@ -1,5 +1,5 @@
-// The loader on a large generated game: at least 64 MB of compressed blocks (as
-// included files). Reports, in MB/s of the bytes each stage consumes:
+// The loader on a large generated game: at least 64 MB of compressed blocks (included
+// files of 1 MB of text each). Reports, in MB/s of the bytes each stage consumes:
 //   BM_Unscramble  the body's unscrambling (the scrambled body)
 //   BM_Inflate     zlib alone inflating the same blocks (the compressed bytes)
 //   BM_WholeLoad   locating and reading the whole game data (the file)
@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "runner/core/Support_Stream.h"
@@ -19,7 +20,7 @@ namespace {
 using qv::CStream;
 
 struct Generated {
-  std::vector<std::vector<uint8_t>> blocks;  // zlib data
+  std::vector<std::vector<uint8_t>> blocks;  // zlib data: each an included file record
   size_t compressed_bytes = 0;
   std::vector<uint8_t> scrambled_body;
   std::array<uint8_t, 256> table{};
@@ -43,9 +44,22 @@ const Generated& Game() {
         state = state * 1103515245u + 12345u;
         b = static_cast<uint8_t>("etaoin shrdlucmfwypvbgkqjxz\r\n"[(state >> 16) % 29]);
       }
-      uLongf size = compressBound(raw_block);
+      // An included file record holding the text, as the loader reads it.
+      CStream record;
+      record.WriteInteger(800);
+      record.WriteString("block" + std::to_string(g.blocks.size()) + ".txt");
+      record.WriteString("");     // source path
+      record.WriteBoolean(true);  // available
+      record.WriteInteger(static_cast<int32_t>(raw_block));
+      record.WriteBoolean(true);  // stored
+      record.WriteStream(raw);
+      record.WriteInteger(0);  // not exported
+      record.WriteString("");
+      for (int i = 0; i < 3; ++i) record.WriteBoolean(false);
+      const std::vector<uint8_t>& plain = record.Bytes();
+      uLongf size = compressBound(static_cast<uLong>(plain.size()));
       std::vector<uint8_t> packed(size);
-      compress2(packed.data(), &size, raw.data(), raw_block, 1);
+      compress2(packed.data(), &size, plain.data(), static_cast<uLong>(plain.size()), 1);
       packed.resize(size);
       g.compressed_bytes += size;
       g.blocks.push_back(std::move(packed));
@@ -117,7 +131,7 @@ void BM_Unscramble(benchmark::State& state) {
 
 void BM_Inflate(benchmark::State& state) {
   const Generated& g = Game();
-  std::vector<uint8_t> out(1 << 20);
+  std::vector<uint8_t> out((1 << 20) + 4096);
   for (auto _ : state) {
     for (const auto& block : g.blocks) {
       uLongf size = static_cast<uLongf>(out.size());
@@ -133,7 +147,10 @@ void BM_WholeLoad(benchmark::State& state) {
   setenv("QV_ANSWERS", "/dev/null", 1);
   for (auto _ : state) {
     CStream file(g.file);
-    if (!qv::LocateGameData(file)) state.SkipWithError("the generated game did not load");
+    if (!qv::LocateGameData(file)) {
+      state.SkipWithError("the generated game did not load");
+      break;
+    }
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(g.file.size()));
 }

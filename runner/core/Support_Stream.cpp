@@ -98,6 +98,12 @@ bool CStream::LoadFromFile(const std::string& path) {
   std::FILE* f = std::fopen(path.c_str(), "rb");
   if (!f) return false;
   std::vector<uint8_t> bytes;
+  // One buffer of the file's size, where the size can be known.
+  if (std::fseek(f, 0, SEEK_END) == 0) {
+    const long size = std::ftell(f);
+    if (size > 0) bytes.reserve(static_cast<size_t>(size));
+  }
+  std::rewind(f);
   uint8_t buffer[1 << 16];
   size_t n;
   while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.insert(bytes.end(), buffer, buffer + n);
@@ -195,6 +201,17 @@ void CStream::WriteBoolean(bool value) { WriteInteger(value ? 1 : 0); }
 
 // ---------------------------------------------------------------------------------------
 // Blocks
+
+std::vector<uint8_t> CStream::TakeBytes(int64_t n) {
+  if (n < 0) throw EStreamReadError("Stream read error");
+  Need(n);
+  std::vector<uint8_t> bytes = std::move(data_);
+  bytes.erase(bytes.begin(), bytes.begin() + pos_);
+  bytes.resize(static_cast<size_t>(n));
+  data_.clear();
+  pos_ = 0;
+  return bytes;
+}
 
 std::unique_ptr<CStream> CStream::ReadStream() {
   const int32_t n = ReadInteger();
@@ -414,20 +431,37 @@ void ScrambleGameBytes(uint8_t* b, int64_t length, const std::array<uint8_t, 256
     b[i] = table[static_cast<uint8_t>(b[i] + b[i - 1] + static_cast<uint8_t>(i))];
 }
 
-std::unique_ptr<CStream> UnscrambleGameData(CStream& stream) {
+namespace {
+// The body's header up to its scrambled bytes: the table, and the length checked
+// against what remains.
+int32_t ReadScrambledHeader(CStream& stream, std::array<uint8_t, 256>& table) {
   const int32_t n = stream.ReadInteger();
   const int32_t m = stream.ReadInteger();
   if (n < 0) throw EStreamReadError("Stream read error");
   stream.Skip(static_cast<int64_t>(n) * 4);
-  std::array<uint8_t, 256> table;
   stream.ReadBytes(table.data(), 256);
   if (m < 0) throw EStreamReadError("Stream read error");
   stream.Skip(static_cast<int64_t>(m) * 4);
   const int32_t length = stream.ReadInteger();
   if (length < 0) throw EStreamReadError("Stream read error");
   if (length > stream.Remaining()) throw EStreamReadError("Stream read error");
+  return length;
+}
+}  // namespace
+
+std::unique_ptr<CStream> UnscrambleGameData(CStream& stream) {
+  std::array<uint8_t, 256> table;
+  const int32_t length = ReadScrambledHeader(stream, table);
   std::vector<uint8_t> bytes(static_cast<size_t>(length));
   stream.ReadBytes(bytes.data(), length);
+  UnscrambleGameBytes(bytes.data(), length, table);
+  return std::make_unique<CStream>(std::move(bytes));
+}
+
+std::unique_ptr<CStream> TakeUnscrambledGameData(CStream& stream) {
+  std::array<uint8_t, 256> table;
+  const int32_t length = ReadScrambledHeader(stream, table);
+  std::vector<uint8_t> bytes = stream.TakeBytes(length);
   UnscrambleGameBytes(bytes.data(), length, table);
   return std::make_unique<CStream>(std::move(bytes));
 }

@@ -82,6 +82,9 @@ class CStream {
   void ReadBytes(void* destination, int64_t n);
   // Advances over n bytes that must all be there (EStreamReadError otherwise).
   void Skip(int64_t n);
+  // Hands over the n bytes from the position as the stream's own buffer, moved to its
+  // start (no second buffer), and leaves the stream empty. Throws when fewer remain.
+  std::vector<uint8_t> TakeBytes(int64_t n);
   // Writes n bytes at the position and advances, growing the stream as needed.
   void WriteBytes(const void* source, int64_t n);
 
@@ -164,6 +167,9 @@ bool BuildExtensionUnscrambleTable(int32_t seed, std::array<uint8_t, 256>& table
 // body as a new stream at position 0. Throws EStreamReadError for data cut short or a
 // filler count or length that does not fit in what remains.
 std::unique_ptr<CStream> UnscrambleGameData(CStream& stream);
+// The same without a copy: the body is unscrambled in the stream's own buffer, which the
+// returned stream takes over; the stream given is left empty.
+std::unique_ptr<CStream> TakeUnscrambledGameData(CStream& stream);
 
 // The in-place core of the above, for callers that hold the bytes already (the bench).
 void UnscrambleGameBytes(uint8_t* bytes, int64_t length, const std::array<uint8_t, 256>& table);

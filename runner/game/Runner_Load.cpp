@@ -131,7 +131,8 @@ bool ReadGameDataHeader(CStream& stream) {
 }
 
 bool ReadGameDataBody(CStream& stream) {
-  std::unique_ptr<CStream> body = UnscrambleGameData(stream);
+  // The body is unscrambled where the file was read; nothing after it is read.
+  std::unique_ptr<CStream> body = TakeUnscrambledGameData(stream);
   CStream& s = *body;
   const int32_t fillers = s.ReadInteger();
   CheckStoredCount(s, fillers, 4);

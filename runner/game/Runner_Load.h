@@ -28,7 +28,8 @@ bool LoadAndRunGame();
 bool LoadGameData();
 // The same for a given file (tests and tools). Exceptions pass through.
 bool LoadGameDataFromFile(const std::string& path);
-// The walk over a file already in memory, from the start offset in steps.
+// The walk over a file already in memory, from the start offset in steps. The body is
+// unscrambled in the file's own buffer, which it takes over: the file is left empty.
 bool LocateGameData(CStream& file);
 bool ReadGameDataHeader(CStream& stream);
 bool ReadGameDataBody(CStream& stream);

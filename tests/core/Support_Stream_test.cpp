@@ -279,6 +279,27 @@ TEST(GameDataScramble, UnscrambleGameDataReadsTheStoredLayout) {
   EXPECT_EQ(s.ReadInteger(), 99);
 }
 
+TEST(GameDataScramble, TakeUnscrambledGameDataUnscramblesInTheStreamsOwnBuffer) {
+  std::vector<uint8_t> table(256);
+  for (int i = 0; i < 256; ++i) table[i] = static_cast<uint8_t>(i);
+  const std::vector<uint8_t> bytes = Cat({Le32(1), Le32(2), Le32(111), table, Le32(222), Le32(333), Le32(3),
+                                          {10, 20, 40}, Le32(99)});
+  CStream copied(bytes), taken(bytes);
+  const auto expected = UnscrambleGameData(copied);
+  const uint8_t* buffer = taken.Bytes().data();
+  auto body = TakeUnscrambledGameData(taken);
+  EXPECT_EQ(body->Bytes(), expected->Bytes());
+  EXPECT_EQ(body->Position(), 0);
+  EXPECT_EQ(body->Bytes().data(), buffer);  // no second buffer
+  EXPECT_EQ(taken.Size(), 0);
+  // Cut short or damaged: refused, as by the copying form.
+  for (const auto& damaged : {Cat({Le32(0), Le32(0), table, Le32(4), {1, 2}}),
+                              Cat({Le32(-1), Le32(0), table, Le32(0)}), Cat({Le32(0), Le32(0), {1, 2, 3}})}) {
+    CStream s(damaged);
+    EXPECT_THROW(TakeUnscrambledGameData(s), EStreamReadError);
+  }
+}
+
 TEST(GameDataScramble, DamagedHeadersThrowWithoutAllocating) {
   std::vector<uint8_t> table(256, 0);
   for (const auto& bytes : {Cat({Le32(-1), Le32(0), table, Le32(0)}),
