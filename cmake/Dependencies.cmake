@@ -20,6 +20,8 @@ pkg_check_modules(IMGUI REQUIRED IMPORTED_TARGET imgui)
 pkg_check_modules(ENET REQUIRED IMPORTED_TARGET libenet)
 # The system's dialogs.
 pkg_check_modules(GTK3 REQUIRED IMPORTED_TARGET gtk+-3.0)
+# Rich text layout.
+pkg_check_modules(PANGOCAIRO REQUIRED IMPORTED_TARGET pangocairo)
 if(QV_TESTS)
   find_package(GTest REQUIRED)
 endif()

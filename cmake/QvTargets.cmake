@@ -11,6 +11,8 @@ target_link_libraries(qvplatform PUBLIC
   PkgConfig::MPG123 PkgConfig::SNDFILE PkgConfig::CDIO PkgConfig::FFI PkgConfig::IMGUI PkgConfig::ENET Threads::Threads ${CMAKE_DL_LIBS})
 # The system's file and colour dialogs.
 target_link_libraries(qvplatform PUBLIC PkgConfig::GTK3)
+# Rich text laid out for the game information and text splashes.
+target_link_libraries(qvplatform PUBLIC PkgConfig::PANGOCAIRO)
 
 # Streams and records: shared by the runner and the packer.
 # The stored font record builds its atlas with the platform's fonts.

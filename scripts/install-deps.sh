@@ -17,6 +17,8 @@ PACKAGES=(
   libffi-dev libimgui-dev libenet-dev
   # the system's dialogs
   libgtk-3-dev
+  # rich-text layout
+  libpango1.0-dev libcairo2-dev
   # headless desktop checks
   xvfb xauth x11-apps xdotool
   # the renderer comparison (bench/compare_love.sh)

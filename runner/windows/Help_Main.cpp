@@ -7,6 +7,8 @@
 #include "platform/app/Dialog.h"
 #include "platform/app/Input.h"
 #include "platform/os/FileSystem.h"
+#include "platform/ui/PictureWindow.h"
+#include "platform/ui/RichTextLayout.h"
 
 namespace qv {
 
@@ -50,6 +52,25 @@ void ShowGameInfo() {
     }
     ShownInMainWindow = false;
     return;
+  }
+  if (!platform::AutomationActive()) {
+    // The page in a window of its own, laid out to the window's width and scrolled.
+    // A page that should leave the game running is shown modally as well.
+    constexpr int kScrollBar = 16;
+    platform::RPictureWindow window;
+    window.place.caption = f.Caption();
+    window.place.left = f.Left();
+    window.place.top = f.Top();
+    window.place.width = f.Width() > 0 ? f.Width() : 571;
+    window.place.height = f.Height() > 0 ? f.Height() : 331;
+    window.place.borderless = !f.ShowBorder;
+    window.place.on_top = f.StayOnTop;
+    window.back_color = static_cast<uint32_t>(f.TextColor);
+    const std::string bytes(f.RichText.begin(), f.RichText.end());
+    window.picture = platform::RenderRichText(platform::ReadRichText(bytes), window.place.width - kScrollBar,
+                                              window.back_color);
+    window.scroll = true;
+    if (platform::ShowPictureWindowModal(window)) return;
   }
   std::string answer;
   platform::AskAutomation(f.Caption(), answer);
