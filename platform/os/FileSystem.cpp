@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <fstream>
 #include <vector>
 
@@ -154,6 +155,40 @@ bool WriteWholeFile(const std::string& path, const void* data, size_t size, bool
     left -= static_cast<size_t>(n);
   }
   if (close(fd) != 0) ok = false;
+  return ok;
+}
+
+bool ReplaceWholeFile(const std::string& path, const void* data, size_t size, unsigned mode) {
+  std::string temp = path + ".XXXXXX";
+  const int fd = mkstemp(temp.data());
+  if (fd < 0) return false;
+  struct stat old{};
+  mode_t wanted = static_cast<mode_t>(mode);
+  if (wanted == 0) {
+    if (stat(path.c_str(), &old) == 0) {
+      wanted = old.st_mode & 07777;
+    } else {
+      const mode_t mask = umask(0);
+      umask(mask);
+      wanted = 0666 & ~mask;
+    }
+  }
+  bool ok = fchmod(fd, wanted) == 0;
+  const char* p = static_cast<const char*>(data);
+  for (size_t left = size; ok && left > 0;) {
+    const ssize_t n = write(fd, p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      ok = false;
+      break;
+    }
+    p += n;
+    left -= static_cast<size_t>(n);
+  }
+  if (ok) ok = fsync(fd) == 0;
+  if (close(fd) != 0) ok = false;
+  if (ok) ok = rename(temp.c_str(), path.c_str()) == 0;
+  if (!ok) unlink(temp.c_str());
   return ok;
 }
 

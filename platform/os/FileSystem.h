@@ -36,6 +36,14 @@ bool RemoveFile(const std::string& path);
 // byte was written and the file closed without error.
 bool WriteWholeFile(const std::string& path, const void* data, size_t size, bool exclusive);
 
+// Writes the bytes to a new file in the same folder (its name the file's own + "." + six
+// characters), flushes it to the disk and renames it over the file, so that a kill at
+// any moment leaves either the old file or the new one whole. The new file gets mode
+// (the umask applies), or the old file's permissions when it existed and mode is 0.
+// True when all of it succeeded; otherwise the new file is removed and the old one is
+// as it was.
+bool ReplaceWholeFile(const std::string& path, const void* data, size_t size, unsigned mode);
+
 // The first line of a text file (without its CR or LF); false when it cannot be read.
 bool ReadFirstLine(const std::string& path, std::string& line);
 

@@ -1,5 +1,6 @@
 #include "platform/os/Registry.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "platform/os/Environment.h"
+#include "platform/os/FileSystem.h"
 
 // Store file, one per root, text lines:
 //   quorvik registry 1
@@ -249,17 +251,25 @@ bool MakeFolders(const std::string& folder) {
   return stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool WriteAll(int fd, const std::string& text) {
-  size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = write(fd, text.data() + done, text.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
+// Removes what writers killed before their rename left beside the store: files named as
+// the store + "." + six characters. Only while the change lock is held, so that no
+// writer is still at work on one.
+void RemoveStaleTemporaries(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  const std::string folder = path.substr(0, slash);
+  const std::string prefix = path.substr(slash + 1) + ".";
+  DIR* dir = opendir(folder.c_str());
+  if (dir == nullptr) return;
+  std::vector<std::string> stale;
+  while (dirent* e = readdir(dir)) {
+    const std::string name = e->d_name;
+    if (name.size() == prefix.size() + 6 && name.compare(0, prefix.size(), prefix) == 0 &&
+        name.compare(prefix.size(), std::string::npos, "lock") != 0) {
+      stale.push_back(name);
     }
-    done += static_cast<size_t>(n);
   }
-  return true;
+  closedir(dir);
+  for (const std::string& name : stale) unlink((folder + "/" + name).c_str());
 }
 
 // Writes the store to a new file beside the old one and renames it over the old one.
@@ -267,14 +277,8 @@ bool Save(RegistryRoot root, const Store& store) {
   const std::string path = RegistryStorePath(root);
   const std::string folder = path.substr(0, path.rfind('/'));
   if (!MakeFolders(folder)) return false;
-  std::string temp = path + ".XXXXXX";
-  const int fd = mkstemp(temp.data());
-  if (fd < 0) return false;
-  bool ok = WriteAll(fd, Format(store)) && fsync(fd) == 0;
-  if (close(fd) != 0) ok = false;
-  if (ok) ok = rename(temp.c_str(), path.c_str()) == 0;
-  if (!ok) unlink(temp.c_str());
-  return ok;
+  const std::string text = Format(store);
+  return ReplaceWholeFile(path, text.data(), text.size(), 0600);
 }
 
 // Holds the root's lock file while a change reads, edits and writes the store, so that
@@ -288,6 +292,7 @@ class ChangeLock {
     if (fd_ >= 0) {
       while (flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
       }
+      RemoveStaleTemporaries(path);
     }
   }
   ~ChangeLock() {

@@ -6,30 +6,11 @@
 #include <cstdio>
 
 #include "runner/core/BM32_Bitmap.h"
+#include "runner/core/Support_Stream.h"
 
 namespace qv {
 
 namespace {
-
-const std::array<uint32_t, 256>& CrcTable() {
-  static const std::array<uint32_t, 256> table = [] {
-    std::array<uint32_t, 256> t{};
-    for (uint32_t n = 0; n < 256; ++n) {
-      uint32_t c = n;
-      for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-      t[n] = c;
-    }
-    return t;
-  }();
-  return table;
-}
-
-uint32_t Crc32(const std::vector<uint8_t>& buffer) {
-  const auto& table = CrcTable();
-  uint32_t c = 0xFFFFFFFFu;
-  for (uint8_t b : buffer) c = table[(c ^ b) & 0xFFu] ^ (c >> 8);
-  return c ^ 0xFFFFFFFFu;
-}
 
 void AppendByte(std::vector<uint8_t>& out, uint8_t b) { out.push_back(b); }
 
@@ -44,7 +25,7 @@ void AppendText(std::vector<uint8_t>& out, const char* four) {
 // The chunk buffer (type and data), then its CRC.
 void AppendChunk(std::vector<uint8_t>& file, const std::vector<uint8_t>& chunk) {
   file.insert(file.end(), chunk.begin(), chunk.end());
-  AppendInt(file, Crc32(chunk));
+  AppendInt(file, Crc32(chunk.data(), chunk.size()));
 }
 
 }  // namespace

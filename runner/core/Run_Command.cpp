@@ -226,6 +226,9 @@ void WriteSavedGame(CStream& stream) {
   stream.WriteInteger(SAVED_NAMES_TAG);
   stream.WriteInteger(names);
   for (int32_t k = 0; k < names; ++k) stream.WriteString(GetUserVariableName(USER_VARIABLE_ID_BASE + k));
+  stream.WriteInteger(SAVED_CHECKSUM_TAG);
+  const std::vector<uint8_t>& bytes = stream.Bytes();
+  stream.WriteInteger(static_cast<int32_t>(Crc32(bytes.data(), bytes.size())));
 }
 
 void SaveGame(const std::string& name) {
@@ -236,16 +239,34 @@ void SaveGame(const std::string& name) {
   CStream stream;
   WriteSavedGame(stream);
   const std::vector<uint8_t>& bytes = stream.Bytes();
-  if (!platform::WriteWholeFile(platform::TranslatePath(name), bytes.data(), bytes.size(), false)) {
+  if (!platform::ReplaceWholeFile(platform::TranslatePath(name), bytes.data(), bytes.size(), 0)) {
     ShowRuntimeError("Failed to save game to file " + name, false);
   }
 }
+
+namespace {
+
+// Takes the checksum trailer off the file: false when it is there and the bytes before
+// it do not match it. A file without it stays as it is.
+bool TakeSavedChecksum(CStream& stream) {
+  const std::vector<uint8_t>& bytes = stream.Bytes();
+  constexpr size_t kTrailer = 8;
+  if (bytes.size() < kTrailer) return true;
+  CStream trailer(std::vector<uint8_t>(bytes.end() - kTrailer, bytes.end()));
+  if (trailer.ReadInteger() != SAVED_CHECKSUM_TAG) return true;
+  const uint32_t stored = static_cast<uint32_t>(trailer.ReadInteger());
+  if (Crc32(bytes.data(), bytes.size() - 4) != stored) return false;
+  stream = CStream(std::vector<uint8_t>(bytes.begin(), bytes.end() - kTrailer));
+  return true;
+}
+
+}  // namespace
 
 bool ReadSavedGame(CStream& stream, const std::string& name) {
   RSavedGame game;
   ReadOutcome outcome = ReadOutcome::Damaged;
   try {
-    outcome = ReadSavedGameRecords(stream, game);
+    if (TakeSavedChecksum(stream)) outcome = ReadSavedGameRecords(stream, game);
   } catch (const EStreamReadError&) {
     outcome = ReadOutcome::Damaged;
   } catch (const EDecompressionError&) {

@@ -37,11 +37,16 @@ void RequestLoadGame(const std::string& name);
 // variable names of the run that wrote it (a tag, a count and the names in id order),
 // so that a later run, which may have numbered the names otherwise, gives every
 // variable its own value; a file without the table keeps its ids as they stand.
+// Last comes a checksum trailer: a tag and the CRC-32 of every byte before the CRC. A
+// file whose trailer does not match is refused as damaged before anything is read from
+// it; a file without the trailer is read as before.
 constexpr int32_t SAVED_GAME_VERSION = 540;
 constexpr int32_t SAVED_NAMES_TAG = 1540;
+constexpr int32_t SAVED_CHECKSUM_TAG = 1541;
 
 // The running room is CurrentRoom; its RoomStates entry is empty while it runs.
-// The file is built in memory and written at once. In secure mode a name holding "\"
+// The file is built in memory and written to a new file beside the old one, which then
+// replaces it, so that a kill during the save leaves the previous save whole. In secure mode a name holding "\"
 // or "/" is refused with the secure-mode message; a failed write reports
 // "Failed to save game to file <name>". Neither is fatal.
 void SaveGame(const std::string& name);

@@ -1,5 +1,7 @@
 #include "runner/core/Support_Stream.h"
 
+#include <array>
+
 #include <zlib.h>
 
 #include <algorithm>
@@ -464,6 +466,21 @@ std::unique_ptr<CStream> TakeUnscrambledGameData(CStream& stream) {
   std::vector<uint8_t> bytes = stream.TakeBytes(length);
   UnscrambleGameBytes(bytes.data(), length, table);
   return std::make_unique<CStream>(std::move(bytes));
+}
+
+uint32_t Crc32(const uint8_t* data, size_t size) {
+  static const std::array<uint32_t, 256> table = [] {
+    std::array<uint32_t, 256> t{};
+    for (uint32_t n = 0; n < 256; ++n) {
+      uint32_t c = n;
+      for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+      t[n] = c;
+    }
+    return t;
+  }();
+  uint32_t c = 0xFFFFFFFFu;
+  for (size_t i = 0; i < size; ++i) c = table[(c ^ data[i]) & 0xFFu] ^ (c >> 8);
+  return c ^ 0xFFFFFFFFu;
 }
 
 }  // namespace qv

@@ -176,4 +176,7 @@ void UnscrambleGameBytes(uint8_t* bytes, int64_t length, const std::array<uint8_
 // The exact inverse of UnscrambleGameBytes (used by the packer).
 void ScrambleGameBytes(uint8_t* bytes, int64_t length, const std::array<uint8_t, 256>& table);
 
+// The CRC-32 of the bytes (the polynomial of zlib and PNG, 0xEDB88320 reflected).
+uint32_t Crc32(const uint8_t* data, size_t size);
+
 }  // namespace qv

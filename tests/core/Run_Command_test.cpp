@@ -111,6 +111,12 @@ class SavedGameTest : public BuiltinTest {
     return s.Bytes();
   }
 
+  // The file as written without its checksum trailer, which loads as before.
+  static std::vector<uint8_t> Plain(std::vector<uint8_t> bytes) {
+    bytes.resize(bytes.size() - 8);
+    return bytes;
+  }
+
   // Loads the bytes; returns the message reported (empty for none).
   static std::string Load(const std::vector<uint8_t>& bytes) {
     CStream s{std::vector<uint8_t>(bytes)};
@@ -189,7 +195,7 @@ TEST_F(SavedGameTest, SavedAndLoadedTheGameIsAsItWas) {
 // The writer's names decide which variable a stored id is: here the file says that the
 // id this run gives saved_alpha was saved_beta in the run that wrote it.
 TEST_F(SavedGameTest, VariablesFollowTheirNamesNotTheWritersIds) {
-  std::vector<uint8_t> saved = Snapshot();
+  std::vector<uint8_t> saved = Plain(Snapshot());
   // Cut the name table off and put one of the writer's order in its place.
   CStream tail;
   tail.WriteInteger(SAVED_NAMES_TAG);
@@ -226,7 +232,7 @@ TEST_F(SavedGameTest, VariablesFollowTheirNamesNotTheWritersIds) {
 }
 
 TEST_F(SavedGameTest, AFileWithoutTheNameTableKeepsItsIds) {
-  std::vector<uint8_t> saved = Snapshot();
+  std::vector<uint8_t> saved = Plain(Snapshot());
   const int32_t count = GetUserVariableCount();
   size_t table = 8;
   for (int32_t k = 0; k < count; ++k) table += 4 + GetUserVariableName(USER_VARIABLE_ID_BASE + k).size();
@@ -238,11 +244,14 @@ TEST_F(SavedGameTest, AFileWithoutTheNameTableKeepsItsIds) {
   EXPECT_EQ(v.real, 11);
 }
 
-// Every refused file leaves the whole game as it was, the running room included.
+// Every refused file leaves the whole game as it was, the running room included. The
+// files here are of the form without the checksum trailer, whose records are checked
+// one by one.
 TEST_F(SavedGameTest, RefusedFilesChangeNothing) {
   const std::vector<uint8_t> good = Snapshot();
+  const std::vector<uint8_t> plain = Plain(good);
   auto with_int = [&](size_t at, int32_t value) {
-    std::vector<uint8_t> bytes = good;
+    std::vector<uint8_t> bytes = plain;
     for (int i = 0; i < 4; ++i) bytes[at + static_cast<size_t>(i)] = static_cast<uint8_t>(static_cast<uint32_t>(value) >> (8 * i));
     return bytes;
   };
@@ -250,7 +259,7 @@ TEST_F(SavedGameTest, RefusedFilesChangeNothing) {
   CStream globals;
   SaveGlobalVariables(globals);
   const size_t rooms_at = 4 * 9 + 8 + static_cast<size_t>(globals.Size());
-  std::vector<uint8_t> trailing = good;
+  std::vector<uint8_t> trailing = plain;
   trailing.push_back(0);
   struct Case {
     const char* what;
@@ -282,9 +291,9 @@ TEST_F(SavedGameTest, RefusedFilesChangeNothing) {
   for (int32_t k = 0; k < GetUserVariableCount(); ++k) {
     names_table += 4 + GetUserVariableName(USER_VARIABLE_ID_BASE + k).size();
   }
-  for (size_t size = 0; size < good.size(); size += (size > 80 && size + 200 < rooms_at) ? 97 : 1) {
-    if (size == good.size() - names_table) continue;
-    const std::vector<uint8_t> cut(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(size));
+  for (size_t size = 0; size < plain.size(); size += (size > 80 && size + 200 < rooms_at) ? 97 : 1) {
+    if (size == plain.size() - names_table) continue;
+    const std::vector<uint8_t> cut(plain.begin(), plain.begin() + static_cast<std::ptrdiff_t>(size));
     const std::string message = Load(cut);
     if (size < 8) {
       EXPECT_NE(message, "") << size;
@@ -302,6 +311,35 @@ TEST_F(SavedGameTest, RefusedFilesChangeNothing) {
   }
   EXPECT_EQ(Snapshot(), good);
   EXPECT_EQ(&*CurrentRoom, running);
+}
+
+// The trailer holds the CRC-32 of everything before it; a file whose bytes no longer
+// match is refused before anything is read from it, whatever was changed.
+TEST_F(SavedGameTest, DamagedFilesWithTheTrailerAreRefused) {
+  const std::vector<uint8_t> good = Snapshot();
+  CStream trailer{std::vector<uint8_t>(good.end() - 8, good.end())};
+  EXPECT_EQ(trailer.ReadInteger(), SAVED_CHECKSUM_TAG);
+  EXPECT_EQ(static_cast<uint32_t>(trailer.ReadInteger()), Crc32(good.data(), good.size() - 4));
+  const CRoom* running = &*CurrentRoom;
+  // Offsets through the fixed records, the score, a stride through the body, the names
+  // at the end and the trailer's CRC; each changed by one bit that the records would
+  // read as a plausible value (a score of 121, another variable name).
+  for (size_t at = 0; at < good.size(); at += (at > 64 && at + 300 < good.size()) ? 211 : 1) {
+    if (at >= good.size() - 8 && at < good.size() - 4) continue;  // the tag: the plain form, checked above
+    std::vector<uint8_t> bytes = good;
+    bytes[at] ^= 0x01;
+    EXPECT_EQ(Load(bytes), "Failed to load game from file x.sav") << at;
+    ASSERT_EQ(&*CurrentRoom, running) << at;
+    ASSERT_EQ(Score, 120) << at;
+  }
+  EXPECT_EQ(Snapshot(), good);
+  // Cut short by the trailer or by less is refused as well.
+  for (size_t cut = 1; cut < 8; ++cut) {
+    EXPECT_EQ(Load(std::vector<uint8_t>(good.begin(), good.end() - static_cast<std::ptrdiff_t>(cut))),
+              "Failed to load game from file x.sav")
+        << cut;
+  }
+  EXPECT_EQ(Snapshot(), good);
 }
 
 TEST_F(SavedGameTest, FilesOnDisk) {
@@ -331,6 +369,11 @@ TEST_F(SavedGameTest, FilesOnDisk) {
   CStream back;
   ASSERT_TRUE(back.LoadFromFile(name));
   EXPECT_EQ(back.Bytes(), good);
+  // Saving over the file replaces it and leaves nothing beside it.
+  SaveGame(name);
+  for (const auto& entry : fs::directory_iterator(folder_)) {
+    EXPECT_NE(entry.path().filename().string().rfind("game.sav.", 0), 0u) << entry.path();
+  }
   // A folder where the file should be cannot be read.
   const std::string folder_name = (folder_ / "adir").string();
   fs::create_directories(folder_name);

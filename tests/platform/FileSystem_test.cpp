@@ -1,6 +1,8 @@
 #include "platform/os/FileSystem.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -82,6 +84,33 @@ TEST(Environment, NamesIgnoreLetterCaseWhenNotExact) {
   EXPECT_FALSE(platform::SetEnvironmentVariable("A=B", "x"));
   EXPECT_FALSE(platform::ExecutablePath().empty());
   EXPECT_EQ(platform::ExecutableDirectory() + "/tests_platform", platform::ExecutablePath());
+}
+
+// A writer killed at any moment leaves the old content or the new one, whole.
+TEST_F(GameNames, ReplacingAFileNeverLeavesItHalfWritten) {
+  const std::string path = dir_ + "/save.dat";
+  const std::string old_text = "the previous save";
+  ASSERT_TRUE(platform::WriteWholeFile(path, old_text.data(), old_text.size(), false));
+  fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
+  const std::string new_text(8 << 20, 'n');
+  ASSERT_TRUE(platform::ReplaceWholeFile(path, new_text.data(), new_text.size(), 0));
+  EXPECT_EQ(fs::file_size(path), new_text.size());
+  EXPECT_EQ(fs::status(path).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+  ASSERT_TRUE(platform::ReplaceWholeFile(path, old_text.data(), old_text.size(), 0));
+  const pid_t writer = fork();
+  if (writer == 0) {
+    for (;;) {
+      platform::ReplaceWholeFile(path, new_text.data(), new_text.size(), 0);
+      platform::ReplaceWholeFile(path, old_text.data(), old_text.size(), 0);
+    }
+  }
+  usleep(30000);
+  kill(writer, SIGKILL);
+  waitpid(writer, nullptr, 0);
+  const auto size = fs::file_size(path);
+  EXPECT_TRUE(size == old_text.size() || size == new_text.size()) << size;
+  // A file that cannot be replaced (its folder is gone) is reported.
+  EXPECT_FALSE(platform::ReplaceWholeFile(dir_ + "/missing/x", old_text.data(), old_text.size(), 0));
 }
 
 }  // namespace

@@ -4,10 +4,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 namespace fs = std::filesystem;
 using platform::RegistryRoot;
@@ -55,6 +57,23 @@ TEST_F(RegistryStore, MissingKeysAndValuesAreNoError) {
   EXPECT_FALSE(platform::RegistryDeleteValue(RegistryRoot::CurrentUser, key, "x"));
   // Reading leaves nothing behind.
   EXPECT_FALSE(fs::exists(platform::RegistryStorePath(RegistryRoot::CurrentUser)));
+}
+
+// A writer killed before its rename leaves its new file beside the store; the next
+// change removes it, and nothing else.
+TEST_F(RegistryStore, AChangeRemovesStaleTemporaryFiles) {
+  const std::string store = platform::RegistryStorePath(RegistryRoot::CurrentUser);
+  fs::create_directories(fs::path(store).parent_path());
+  for (const char* name : {".AbC123", ".zzzzzz"}) std::ofstream(store + name) << "partial";
+  std::ofstream(store + ".keep") << "not ours";
+  ASSERT_TRUE(platform::RegistryWriteInteger(RegistryRoot::CurrentUser, "\\Software\\T", "n", 5));
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(fs::path(store).parent_path())) names.push_back(e.path().filename());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"current_user.reg", "current_user.reg.keep", "current_user.reg.lock"}));
+  int32_t n = 0;
+  EXPECT_TRUE(platform::RegistryReadInteger(RegistryRoot::CurrentUser, "\\Software\\T", "n", n));
+  EXPECT_EQ(n, 5);
 }
 
 TEST_F(RegistryStore, KeysAndValuesIgnoreLetterCaseAndParentsAreMade) {
