@@ -67,12 +67,14 @@ bool Pack(const std::string& folder, const std::string& runner_path, const std::
     output = data;
     return true;
   }
-  std::ifstream in(runner_path, std::ios::binary);
-  if (!in) {
+  // Read in one piece: the runner is tens of megabytes.
+  std::ifstream in(runner_path, std::ios::binary | std::ios::ate);
+  const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
+  std::vector<uint8_t> runner(size > 0 ? static_cast<size_t>(size) : 0);
+  if (size < 0 || !in.seekg(0) || !in.read(reinterpret_cast<char*>(runner.data()), size)) {
     std::fprintf(stderr, "qvpack: %s: the runner cannot be read\n", runner_path.c_str());
     return false;
   }
-  std::vector<uint8_t> runner((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   // A packed game runs the first game data its search finds: a second one would never run.
   if (qvpack::CarriesGameData(runner)) {
     std::fprintf(stderr, "qvpack: %s: already carries game data; give the runner itself\n", runner_path.c_str());
