@@ -446,12 +446,12 @@ bool CInstance::AdvancePath() {
 }
 
 bool CInstance::BoxMeetsRectangle(double x1, double y1, double x2, double y2) const {
-  return std::min(x1, x2) < bbox_right + 1 && bbox_left <= std::max(x1, x2) &&
-         std::min(y1, y2) < bbox_bottom + 1 && bbox_top <= std::max(y1, y2);
+  return std::min(x1, x2) < bbox_right + 1.0 && bbox_left <= std::max(x1, x2) &&
+         std::min(y1, y2) < bbox_bottom + 1.0 && bbox_top <= std::max(y1, y2);
 }
 
 bool CInstance::CollidesWithPoint(bool precise, double px, double py) const {
-  if (!(bbox_left <= px && px < bbox_right + 1 && bbox_top <= py && py < bbox_bottom + 1)) return false;
+  if (!(bbox_left <= px && px < bbox_right + 1.0 && bbox_top <= py && py < bbox_bottom + 1.0)) return false;
   if (deleted) return false;
   if (!precise) return true;
   const CInstanceSprite* sprite = BoxSprite();
@@ -512,12 +512,12 @@ bool CInstance::CollidesWithLine(bool precise, double x1, double y1, double x2, 
     y1 = y1 + (bbox_left - x1) * (y2 - y1) / (x2 - x1);
     x1 = bbox_left;
   }
-  if (x2 > bbox_right + 1) {
-    y2 = y2 + (y2 - y1) * (bbox_right + 1 - x2) / (x2 - x1);
-    x2 = bbox_right + 1;
+  if (x2 > bbox_right + 1.0) {
+    y2 = y2 + (y2 - y1) * (bbox_right + 1.0 - x2) / (x2 - x1);
+    x2 = bbox_right + 1.0;
   }
   if (y1 < bbox_top && y2 < bbox_top) return false;
-  if (y1 >= bbox_bottom + 1 && y2 >= bbox_bottom + 1) return false;
+  if (y1 >= bbox_bottom + 1.0 && y2 >= bbox_bottom + 1.0) return false;
   if (!precise) return true;
   const CInstanceSprite* sprite = BoxSprite();
   if (!sprite || sprite->SubimageCount() <= 0) return false;
@@ -527,8 +527,9 @@ bool CInstance::CollidesWithLine(bool precise, double x1, double y1, double x2, 
 }
 
 bool CInstance::CollidesWithInstance(const CInstance& other, bool precise) const {
-  if (other.bbox_left >= bbox_right + 1 || bbox_left >= other.bbox_right + 1 ||
-      other.bbox_top >= bbox_bottom + 1 || bbox_top >= other.bbox_bottom + 1)
+  // In 64 bits: a box may reach the largest integer.
+  if (other.bbox_left >= int64_t{bbox_right} + 1 || bbox_left >= int64_t{other.bbox_right} + 1 ||
+      other.bbox_top >= int64_t{bbox_bottom} + 1 || bbox_top >= int64_t{other.bbox_bottom} + 1)
     return false;
   if (&other == this || deleted || other.deleted) return false;
   if (!precise) return true;
