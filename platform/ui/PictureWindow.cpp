@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "imgui.h"
+#include "platform/ui/ToolWindow.h"
 
 namespace platform {
 
@@ -13,26 +14,6 @@ namespace {
 
 constexpr float kCloseSize = 24;
 
-GLuint MakeTexture(const RDialogPicture& picture) {
-  if (picture.width < 1 || picture.height < 1 ||
-      picture.pixels.size() != static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height))
-    return 0;
-  std::vector<uint8_t> rgba(picture.pixels.size() * 4);
-  for (size_t i = 0; i < picture.pixels.size(); ++i) {
-    const uint32_t p = picture.pixels[i];
-    rgba[i * 4] = static_cast<uint8_t>(p >> 16);
-    rgba[i * 4 + 1] = static_cast<uint8_t>(p >> 8);
-    rgba[i * 4 + 2] = static_cast<uint8_t>(p);
-    rgba[i * 4 + 3] = static_cast<uint8_t>(p >> 24);
-  }
-  GLuint id = 0;
-  glGenTextures(1, &id);
-  glBindTexture(GL_TEXTURE_2D, id);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, picture.width, picture.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-  return id;
-}
 
 }  // namespace
 
@@ -40,7 +21,7 @@ bool ShowPictureWindowModal(const RPictureWindow& w) {
   ToolWindowSession session(w.place);
   if (!session.Ready()) return false;
   SDL_ShowCursor(w.show_cursor ? SDL_ENABLE : SDL_DISABLE);
-  const GLuint texture = MakeTexture(w.picture);
+  const GLuint texture = MakePictureTexture(w.picture, false);
   const ImTextureID image = reinterpret_cast<ImTextureID>(static_cast<intptr_t>(texture));
   const uint32_t id = session.Id();
   const Uint64 end = w.delay_ms > 0 ? SDL_GetTicks64() + w.delay_ms : 0;

@@ -20,26 +20,6 @@ constexpr float kRowTop = 48, kRowStep = 32, kRowHeight = 25;
 
 ImU32 ColorOf(uint32_t bgr) { return IM_COL32(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF, 255); }
 
-GLuint MakeTexture(const RDialogPicture& picture) {
-  if (picture.width < 1 || picture.height < 1 ||
-      picture.pixels.size() != static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height))
-    return 0;
-  std::vector<uint8_t> rgba(picture.pixels.size() * 4);
-  for (size_t i = 0; i < picture.pixels.size(); ++i) {
-    const uint32_t p = picture.pixels[i];
-    rgba[i * 4] = static_cast<uint8_t>(p >> 16);
-    rgba[i * 4 + 1] = static_cast<uint8_t>(p >> 8);
-    rgba[i * 4 + 2] = static_cast<uint8_t>(p);
-    rgba[i * 4 + 3] = 255;
-  }
-  GLuint id = 0;
-  glGenTextures(1, &id);
-  glBindTexture(GL_TEXTURE_2D, id);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, picture.width, picture.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-  return id;
-}
 
 }  // namespace
 
@@ -57,7 +37,7 @@ bool ShowScoreWindowModal(const RScoreWindow& window, std::string& typed) {
   if (std::unique_ptr<Font> found = Font::Create(window.font.name, size, window.font.bold, window.font.italic))
     font = ImGui::GetIO().Fonts->AddFontFromFileTTF(found->FilePath().c_str(), static_cast<float>(size) * 96.0f / 72.0f);
   if (!font) font = ImGui::GetIO().Fonts->AddFontDefault();
-  const GLuint texture = MakeTexture(window.background);
+  const GLuint texture = MakePictureTexture(window.background, true);
   const uint32_t id = session.Id();
   bool done = false;
   SDL_StartTextInput();

@@ -6,6 +6,9 @@
 #include "backends/imgui_impl_opengl2.h"
 #include "backends/imgui_impl_sdl.h"
 #include "imgui.h"
+#include <vector>
+
+#include "platform/ui/MessageDialog.h"
 
 namespace platform {
 
@@ -81,6 +84,31 @@ uint32_t EventWindowId(const SDL_Event& e) {
     case SDL_MOUSEWHEEL: return e.wheel.windowID;
     default: return 0;
   }
+}
+
+}  // namespace platform
+
+namespace platform {
+
+unsigned MakePictureTexture(const RDialogPicture& picture, bool opaque) {
+  if (picture.width < 1 || picture.height < 1 ||
+      picture.pixels.size() != static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height))
+    return 0;
+  std::vector<uint8_t> rgba(picture.pixels.size() * 4);
+  for (size_t i = 0; i < picture.pixels.size(); ++i) {
+    const uint32_t p = picture.pixels[i];
+    rgba[i * 4] = static_cast<uint8_t>(p >> 16);
+    rgba[i * 4 + 1] = static_cast<uint8_t>(p >> 8);
+    rgba[i * 4 + 2] = static_cast<uint8_t>(p);
+    rgba[i * 4 + 3] = opaque ? 255 : static_cast<uint8_t>(p >> 24);
+  }
+  GLuint id = 0;
+  glGenTextures(1, &id);
+  glBindTexture(GL_TEXTURE_2D, id);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, picture.width, picture.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  return id;
 }
 
 }  // namespace platform

@@ -52,6 +52,12 @@ class ToolWindowSession {
   bool ready_ = false;
 };
 
+struct RDialogPicture;
+
+// A texture of the picture (0x00RRGGBB pixels, alpha in the top byte unless opaque) on
+// the current context, linear filtering; 0 for a picture whose size and pixels disagree.
+unsigned MakePictureTexture(const RDialogPicture& picture, bool opaque);
+
 // The window an event belongs to; 0 for events of no window.
 uint32_t EventWindowId(const SDL_Event& event);
 

@@ -24,14 +24,6 @@ using namespace builtin_args;
 
 namespace {
 
-// (x, y), moved by self's position when the action is relative.
-void RelativePlace(const CInstance* self, double& x, double& y) {
-  if (ArgumentRelative && self) {
-    x += self->x;
-    y += self->y;
-  }
-}
-
 // 0 tests solid instances only, any other value every instance.
 bool PlaceIsEmptyFor(CInstance* self, const RValue* args) {
   double x = Num(args, 0), y = Num(args, 1);

@@ -8,6 +8,9 @@
 
 namespace qv::actions {
 
+// (x, y) moved by self's position while the running action is relative.
+void RelativePlace(const CInstance* self, double& x, double& y);
+
 // ---- Motion and paths (Action_Motion)
 QV_BUILTIN(action_move);
 QV_BUILTIN(action_set_motion);

@@ -27,10 +27,7 @@ template <typename BeforeCreate>
 void CreateForAction(CInstance* self, int32_t object, double x, double y, BeforeCreate before_create) {
   CRoom* room = CurrentRoom.get();
   if (!room) return;
-  if (ArgumentRelative && self) {
-    x += self->x;
-    y += self->y;
-  }
+  RelativePlace(self, x, y);
   CInstance* instance = room->AddInstance(object, x, y);
   before_create(instance);
   PerformEvent(instance, instance, EVENT_CREATE, 0);
@@ -84,10 +81,7 @@ QV_BUILTIN(action_change_object) {
 
 QV_BUILTIN(action_kill_position) {
   double x = Num(args, 0), y = Num(args, 1);
-  if (ArgumentRelative && self) {
-    x += self->x;
-    y += self->y;
-  }
+  RelativePlace(self, x, y);
   DestroyInstancesAtPosition(x, y);
 }
 

@@ -81,10 +81,7 @@ QV_BUILTIN(action_set_friction) {
 QV_BUILTIN(action_move_point) {
   if (!self) return;
   double x = Num(args, 0), y = Num(args, 1);
-  if (ArgumentRelative) {
-    x += self->x;
-    y += self->y;
-  }
+  RelativePlace(self, x, y);
   MoveTowardsPoint(self, x, y, Num(args, 2));
 }
 
@@ -176,20 +173,14 @@ QV_BUILTIN(action_path_speed) {
 QV_BUILTIN(action_linear_step) {
   if (!self) return;
   double x = Num(args, 0), y = Num(args, 1);
-  if (ArgumentRelative) {
-    x += self->x;
-    y += self->y;
-  }
+  RelativePlace(self, x, y);
   StepLinear(self, DESIGNATOR_ALL, Flag(args, 3), x, y, Num(args, 2));
 }
 
 QV_BUILTIN(action_potential_step) {
   if (!self) return;
   double x = Num(args, 0), y = Num(args, 1);
-  if (ArgumentRelative) {
-    x += self->x;
-    y += self->y;
-  }
+  RelativePlace(self, x, y);
   StepPotential(self, DESIGNATOR_ALL, Flag(args, 3), x, y, Num(args, 2));
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "platform/os/FileSystem.h"
+#include "runner/builtins/Builtin_Handler.h"
 #include "runner/builtins/Function_File.h"
 #include "runner/core/Support_Number.h"
 #include "runner/render/Graphics_3D.h"
@@ -18,12 +19,8 @@ namespace qv {
 namespace {
 
 using Args = const RValue*;
+using namespace builtin_args;
 
-double Num(Args a, int32_t i) { return a[i].real; }
-int32_t Int(Args a, int32_t i) { return RoundToInt(a[i].real); }
-bool Flag(Args a, int32_t i) { return RealIsTrue(a[i].real); }
-// Colours are rounded into 64 bits and keep their low 32 bits.
-int32_t Colour(Args a, int32_t i) { return static_cast<int32_t>(static_cast<uint32_t>(RoundToInt64(a[i].real))); }
 float Float(Args a, int32_t i) { return static_cast<float>(a[i].real); }
 
 #define QV_3D(name) void name(CInstance*, CInstance*, int32_t, Args a, RValue& result)

@@ -1,0 +1,14 @@
+#include "runner/builtins/Action_Handlers.h"
+#include "runner/core/Instance_Class.h"
+#include "runner/core/Run_Global.h"
+
+namespace qv::actions {
+
+void RelativePlace(const CInstance* self, double& x, double& y) {
+  if (ArgumentRelative && self) {
+    x += self->x;
+    y += self->y;
+  }
+}
+
+}  // namespace qv::actions
