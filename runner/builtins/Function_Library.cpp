@@ -12,7 +12,7 @@
 #include "runner/builtins/Function_Particles.h"
 #include "runner/builtins/Function_Resource.h"
 #include "runner/builtins/Function_Sound.h"
-#include "runner/multiplayer/Function_DPlay.h"
+#include "runner/builtins/Function_DPlay.h"
 
 namespace qv {
 

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "runner/core/Support_Number.h"
+#include "runner/builtins/Builtin_Handler.h"
 #include "runner/render/Particle_Effect.h"
 #include "runner/render/Particle_Main.h"
 #include "runner/script/Code_Function.h"
@@ -16,9 +16,9 @@ namespace qv {
 
 namespace {
 
-double Num(const RValue* a, int32_t i) { return a[i].real; }
-int32_t Int(const RValue* a, int32_t i) { return RoundToInt(a[i].real); }
-bool Flag(const RValue* a, int32_t i) { return RealIsTrue(a[i].real); }
+using builtin_args::Flag;
+using builtin_args::Int;
+using builtin_args::Num;
 
 #define QV_HANDLER(name) \
   void name(CInstance*, CInstance*, int32_t, [[maybe_unused]] const RValue* a, [[maybe_unused]] RValue& r)

@@ -1,10 +1,11 @@
 // The multiplayer built-ins: connections, sessions, players, shared data and messages.
 // Each converts its arguments and calls one operation of the connection or the session;
 // none reports an error: failures come back as 0, an empty text or real 0.
-#include "runner/multiplayer/Function_DPlay.h"
+#include "runner/builtins/Function_DPlay.h"
 
 #include <cstdint>
 
+#include "runner/builtins/Builtin_Handler.h"
 #include "runner/core/Support_Number.h"
 #include "runner/multiplayer/DPlay_Main.h"
 #include "runner/script/Code_Function.h"
@@ -14,8 +15,8 @@ namespace qv {
 namespace {
 
 using Args = const RValue*;
+using builtin_args::Int;
 
-int32_t Int(Args a, int32_t i) { return RoundToInt(a[i].real); }
 // The two mode flags are true when the argument, rounded as a 64-bit integer, is above 0
 // (0.5 gives false, 0.6 true).
 bool ModeFlag(Args a, int32_t i) { return RoundToInt64(a[i].real) > 0; }
@@ -23,32 +24,30 @@ double Flag(bool b) { return b ? 1 : 0; }
 // Player ids reach scripts as signed 32-bit numbers.
 double IdValue(uint32_t id) { return static_cast<int32_t>(id); }
 
-#define QV_MPLAY(name) void name(CInstance*, CInstance*, int32_t, Args a, RValue& result)
-
-QV_MPLAY(mplay_init_ipx) { result.SetReal(Flag(InitMultiplayerIPX())); }
-QV_MPLAY(mplay_init_tcpip) { result.SetReal(Flag(InitMultiplayerTCPIP(a[0].str))); }
-QV_MPLAY(mplay_init_modem) { result.SetReal(Flag(InitMultiplayerModem(a[0].str, a[1].str))); }
-QV_MPLAY(mplay_init_serial) {
-  result.SetReal(Flag(InitMultiplayerSerial(Int(a, 0), Int(a, 1), Int(a, 2), Int(a, 3), Int(a, 4))));
+QV_BUILTIN(mplay_init_ipx) { result.SetReal(Flag(InitMultiplayerIPX())); }
+QV_BUILTIN(mplay_init_tcpip) { result.SetReal(Flag(InitMultiplayerTCPIP(args[0].str))); }
+QV_BUILTIN(mplay_init_modem) { result.SetReal(Flag(InitMultiplayerModem(args[0].str, args[1].str))); }
+QV_BUILTIN(mplay_init_serial) {
+  result.SetReal(Flag(InitMultiplayerSerial(Int(args, 0), Int(args, 1), Int(args, 2), Int(args, 3), Int(args, 4))));
 }
-QV_MPLAY(mplay_connect_status) { result.SetReal(ConnectionStatus); }
-QV_MPLAY(mplay_end) { EndMultiplayer(); }
+QV_BUILTIN(mplay_connect_status) { result.SetReal(ConnectionStatus); }
+QV_BUILTIN(mplay_end) { EndMultiplayer(); }
 
-QV_MPLAY(mplay_session_mode) { SetSessionMode(ModeFlag(a, 0)); }
-QV_MPLAY(mplay_session_create) { result.SetReal(Flag(CreateSession(a[0].str, Int(a, 1), a[2].str))); }
-QV_MPLAY(mplay_session_find) { result.SetReal(FindSessions()); }
-QV_MPLAY(mplay_session_name) { result.SetString(GetSessionName(Int(a, 0))); }
-QV_MPLAY(mplay_session_join) { result.SetReal(Flag(JoinSession(Int(a, 0), a[1].str))); }
-QV_MPLAY(mplay_session_status) { result.SetReal(SessionStatus); }
-QV_MPLAY(mplay_session_end) { EndSession(); }
+QV_BUILTIN(mplay_session_mode) { SetSessionMode(ModeFlag(args, 0)); }
+QV_BUILTIN(mplay_session_create) { result.SetReal(Flag(CreateSession(args[0].str, Int(args, 1), args[2].str))); }
+QV_BUILTIN(mplay_session_find) { result.SetReal(FindSessions()); }
+QV_BUILTIN(mplay_session_name) { result.SetString(GetSessionName(Int(args, 0))); }
+QV_BUILTIN(mplay_session_join) { result.SetReal(Flag(JoinSession(Int(args, 0), args[1].str))); }
+QV_BUILTIN(mplay_session_status) { result.SetReal(SessionStatus); }
+QV_BUILTIN(mplay_session_end) { EndSession(); }
 
-QV_MPLAY(mplay_player_find) { result.SetReal(FindPlayers()); }
-QV_MPLAY(mplay_player_name) { result.SetString(GetPlayerName(Int(a, 0))); }
-QV_MPLAY(mplay_player_id) { result.SetReal(IdValue(GetPlayerId(Int(a, 0)))); }
+QV_BUILTIN(mplay_player_find) { result.SetReal(FindPlayers()); }
+QV_BUILTIN(mplay_player_name) { result.SetString(GetPlayerName(Int(args, 0))); }
+QV_BUILTIN(mplay_player_id) { result.SetReal(IdValue(GetPlayerId(Int(args, 0)))); }
 
-QV_MPLAY(mplay_data_write) { result.SetReal(Flag(WriteSharedData(Int(a, 0), a[1]))); }
-QV_MPLAY(mplay_data_read) { result = ReadSharedData(Int(a, 0)); }
-QV_MPLAY(mplay_data_mode) { SetSharedDataMode(ModeFlag(a, 0)); }
+QV_BUILTIN(mplay_data_write) { result.SetReal(Flag(WriteSharedData(Int(args, 0), args[1]))); }
+QV_BUILTIN(mplay_data_read) { result = ReadSharedData(Int(args, 0)); }
+QV_BUILTIN(mplay_data_mode) { SetSharedDataMode(ModeFlag(args, 0)); }
 
 // A player given as a string is a name; otherwise an id (0: every player).
 bool Send(Args a, bool guaranteed) {
@@ -56,21 +55,19 @@ bool Send(Args a, bool guaranteed) {
   return SendMessageToPlayer(static_cast<uint32_t>(Int(a, 0)), Int(a, 1), a[2], guaranteed);
 }
 
-QV_MPLAY(mplay_message_send) { result.SetReal(Flag(Send(a, false))); }
-QV_MPLAY(mplay_message_send_guaranteed) { result.SetReal(Flag(Send(a, true))); }
-QV_MPLAY(mplay_message_receive) {
-  result.SetReal(Flag(a[0].IsString() ? ReceiveMessageFromPlayerName(a[0].str) : ReceiveMessageFromPlayer(Int(a, 0))));
+QV_BUILTIN(mplay_message_send) { result.SetReal(Flag(Send(args, false))); }
+QV_BUILTIN(mplay_message_send_guaranteed) { result.SetReal(Flag(Send(args, true))); }
+QV_BUILTIN(mplay_message_receive) {
+  result.SetReal(Flag(args[0].IsString() ? ReceiveMessageFromPlayerName(args[0].str) : ReceiveMessageFromPlayer(Int(args, 0))));
 }
-QV_MPLAY(mplay_message_id) { result.SetReal(LastMessage.id); }
-QV_MPLAY(mplay_message_value) { result = LastMessage.value; }
-QV_MPLAY(mplay_message_player) { result.SetReal(IdValue(LastMessage.player)); }
-QV_MPLAY(mplay_message_name) { result.SetString(GetLastMessagePlayerName()); }
-QV_MPLAY(mplay_message_count) { result.SetReal(CountMessages(Int(a, 0))); }
-QV_MPLAY(mplay_message_clear) { ClearMessages(Int(a, 0)); }
+QV_BUILTIN(mplay_message_id) { result.SetReal(LastMessage.id); }
+QV_BUILTIN(mplay_message_value) { result = LastMessage.value; }
+QV_BUILTIN(mplay_message_player) { result.SetReal(IdValue(LastMessage.player)); }
+QV_BUILTIN(mplay_message_name) { result.SetString(GetLastMessagePlayerName()); }
+QV_BUILTIN(mplay_message_count) { result.SetReal(CountMessages(Int(args, 0))); }
+QV_BUILTIN(mplay_message_clear) { ClearMessages(Int(args, 0)); }
 
-QV_MPLAY(mplay_ipaddress) { result.SetString(GetLocalIPAddress()); }
-
-#undef QV_MPLAY
+QV_BUILTIN(mplay_ipaddress) { result.SetString(GetLocalIPAddress()); }
 
 // name, handler, argument count (-1: any number). The order fixes the ids 661 to 689.
 constexpr BuiltinTableEntry kDPlayFunctions[] = {
