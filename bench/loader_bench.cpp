@@ -2,18 +2,47 @@
 // files of 1 MB of text each). Reports, in MB/s of the bytes each stage consumes:
 //   BM_Unscramble  the body's unscrambling (the scrambled body)
 //   BM_Inflate     zlib alone inflating the same blocks (the compressed bytes)
-//   BM_WholeLoad   locating and reading the whole game data (the file)
+//   BM_WholeLoad   locating and reading the whole game data (the file), with the
+//                  file's copy in memory as it is read from disk; its counters give
+//                  the peak of resident memory above what was resident before the load,
+//                  as a multiple of the file's size (peak_per_file), and the load's time
+//                  as a multiple of inflating the blocks alone (per_inflate)
 // The unscramble must stay well ahead of inflating (five times or more).
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdlib>
+#include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "runner/core/Support_Stream.h"
+#include "runner/core/DataNew_Main.h"
 #include "runner/game/Runner_Load.h"
+
+// Resident memory of the process, in bytes, from /proc/self/status ("VmRSS" now,
+// "VmHWM" the peak since the last ResetResidentPeak).
+int64_t ResidentBytes(const char* field) {
+  std::FILE* f = std::fopen("/proc/self/status", "r");
+  if (!f) return 0;
+  char line[256];
+  int64_t kb = 0;
+  const size_t n = std::strlen(field);
+  while (std::fgets(line, sizeof line, f))
+    if (std::strncmp(line, field, n) == 0 && line[n] == ':') kb = std::atoll(line + n + 1);
+  std::fclose(f);
+  return kb * 1024;
+}
+void ResetResidentPeak() {
+  if (std::FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
+    std::fputs("5", f);
+    std::fclose(f);
+  }
+}
 
 namespace {
 
@@ -142,17 +171,47 @@ void BM_Inflate(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(g.compressed_bytes));
 }
 
+// Inflating every block once, as BM_Inflate does, in seconds.
+double InflateSeconds(const Generated& g) {
+  std::vector<uint8_t> out((1 << 20) + 4096);
+  const auto start = std::chrono::steady_clock::now();
+  for (const auto& block : g.blocks) {
+    uLongf size = static_cast<uLongf>(out.size());
+    uncompress(out.data(), &size, block.data(), static_cast<uLong>(block.size()));
+    benchmark::DoNotOptimize(out.data());
+  }
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
 void BM_WholeLoad(benchmark::State& state) {
   const Generated& g = Game();
   setenv("QV_ANSWERS", "/dev/null", 1);
+  const double inflate = InflateSeconds(g);
+  int64_t peak = 0;
+  double seconds = 0;
   for (auto _ : state) {
-    CStream file(g.file);
-    if (!qv::LocateGameData(file)) {
-      state.SkipWithError("the generated game did not load");
-      break;
+    const auto start = std::chrono::steady_clock::now();
+    ResetResidentPeak();
+    const int64_t before = ResidentBytes("VmRSS");
+    {
+      CStream file(g.file);  // the file as read from disk
+      if (!qv::LocateGameData(file)) {
+        state.SkipWithError("the generated game did not load");
+        break;
+      }
     }
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    peak = std::max(peak, ResidentBytes("VmHWM") - before);
+    state.PauseTiming();
+    qv::ClearDataFiles();
+    state.ResumeTiming();
   }
+  const double file = static_cast<double>(g.file.size());
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(g.file.size()));
+  state.counters["file_MB"] = file / (1 << 20);
+  state.counters["peak_per_file"] = static_cast<double>(peak) / file;
+  if (state.iterations() > 0)
+    state.counters["per_inflate"] = seconds / static_cast<double>(state.iterations()) / inflate;
 }
 
 BENCHMARK(BM_Unscramble)->Unit(benchmark::kMillisecond);

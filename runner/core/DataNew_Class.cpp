@@ -39,7 +39,8 @@ CDataFile::CDataFile() : Data(std::make_unique<CStream>()) { Clear(); }
 CDataFile::~CDataFile() { ReleaseData(); }
 
 void CDataFile::ReleaseData() {
-  if (Data) Data->Clear();
+  // A new stream, so that the memory goes too (clearing keeps it).
+  if (Data) Data = std::make_unique<CStream>();
 }
 
 void CDataFile::Clear() {
@@ -58,7 +59,9 @@ void CDataFile::Clear() {
   WrittenPaths.clear();
 }
 
-bool CDataFile::LoadFromStream(CStream& stream) {
+// The record's fields, from a stream or straight from a compressed block.
+template <typename Reader>
+bool CDataFile::LoadFields(Reader& stream) {
   Clear();
   if (stream.ReadInteger() != kVersion) return false;
   Name = stream.ReadString();
@@ -73,6 +76,16 @@ bool CDataFile::LoadFromStream(CStream& stream) {
   FreeAfterExport = stream.ReadBoolean();
   RemoveAtEnd = stream.ReadBoolean();
   return true;
+}
+
+bool CDataFile::LoadFromStream(CStream& stream) { return LoadFields(stream); }
+
+bool CDataFile::LoadFromCompressed(CStream& stream) {
+  CCompressedReader block(stream);
+  const bool loaded = LoadFields(block);
+  // The whole block must inflate, as when it is inflated before it is read.
+  block.Finish();
+  return loaded;
 }
 
 bool CDataFile::ExportToFile(const std::string& path) {

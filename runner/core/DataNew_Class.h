@@ -44,6 +44,10 @@ class CDataFile {
   // the bytes when available and stored. False on another version; a body cut short
   // throws like every stream read.
   bool LoadFromStream(CStream& stream);
+  // The same from a compressed block at the stream's position (int32 n and n bytes of
+  // zlib data), inflated as it is read: the data goes straight into its own buffer.
+  // Throws like ReadCompressedStream when the zlib data does not inflate.
+  bool LoadFromCompressed(CStream& stream);
 
   // Writes the data to the path (a name as game code writes it) when the data is
   // available and no file is there or Overwrite is set. True when written.
@@ -68,6 +72,8 @@ class CDataFile {
   std::string ExportPath() const;
 
  private:
+  template <typename Reader>
+  bool LoadFields(Reader& stream);
   void ReleaseData();
   // Files this run wrote for this included file (as the system names them).
   std::vector<std::string> WrittenPaths;

@@ -15,11 +15,10 @@ bool LoadDataFiles(CStream& stream) {
   if (stream.ReadInteger() != 800) return false;
   const int32_t count = stream.ReadInteger();
   for (int32_t i = 0; i < count; ++i) {
-    // Each block is read before anything is kept, so a short section cannot make the
-    // list grow beyond what the data holds.
-    std::unique_ptr<CStream> body = stream.ReadCompressedStream();
+    // Each block is read before it is kept, so a short section cannot make the list
+    // grow beyond what the data holds.
     auto file = std::make_unique<CDataFile>();
-    if (!file->LoadFromStream(*body)) return false;
+    if (!file->LoadFromCompressed(stream)) return false;
     DataFiles.push_back(std::move(file));
   }
   return true;

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include <sys/mman.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -17,6 +19,13 @@ uint32_t Get32(const uint8_t* p) {
          (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
 uint16_t Get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+double GetReal(const uint8_t* raw) {
+  uint64_t bits = 0;
+  for (int i = 7; i >= 0; --i) bits = (bits << 8) | raw[i];
+  double value;
+  std::memcpy(&value, &bits, 8);
+  return value;
+}
 
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -94,6 +103,7 @@ bool RBitmapFile::Check(const uint8_t* data, size_t size, int32_t& width, int32_
 void CStream::Clear() {
   data_.clear();
   pos_ = 0;
+  released_ = 0;
 }
 
 bool CStream::LoadFromFile(const std::string& path) {
@@ -126,7 +136,19 @@ bool CStream::SaveToFile(const std::string& path) const {
 }
 
 void CStream::Need(int64_t n) const {
-  if (n < 0 || n > Remaining()) throw EStreamReadError("Stream read error");
+  if (n < 0 || n > Remaining() || pos_ < released_) throw EStreamReadError("Stream read error");
+}
+
+void CStream::ReleaseBeforePosition() {
+  const int64_t end = std::min(pos_, Size());
+  if (end <= released_) return;
+  // Only whole pages inside the buffer: the allocator's own bytes around it stay.
+  static const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+  const uintptr_t base = reinterpret_cast<uintptr_t>(data_.data());
+  const uintptr_t from = (base + static_cast<uintptr_t>(released_) + page - 1) & ~(page - 1);
+  const uintptr_t to = (base + static_cast<uintptr_t>(end)) & ~(page - 1);
+  if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
+  released_ = end;
 }
 
 void CStream::ReadBytes(void* destination, int64_t n) {
@@ -161,11 +183,7 @@ int32_t CStream::ReadInteger() {
 double CStream::ReadReal() {
   uint8_t raw[8];
   ReadBytes(raw, 8);
-  uint64_t bits = 0;
-  for (int i = 7; i >= 0; --i) bits = (bits << 8) | raw[i];
-  double value;
-  std::memcpy(&value, &bits, 8);
-  return value;
+  return GetReal(raw);
 }
 
 std::string CStream::ReadString() {
@@ -216,6 +234,7 @@ std::vector<uint8_t> CStream::TakeBytes(int64_t n) {
 }
 
 std::unique_ptr<CStream> CStream::ReadStream() {
+  if (release_as_read_) ReleaseBeforePosition();
   const int32_t n = ReadInteger();
   auto block = std::make_unique<CStream>();
   if (n <= 0) return block;
@@ -226,43 +245,127 @@ std::unique_ptr<CStream> CStream::ReadStream() {
 }
 
 std::unique_ptr<CStream> CStream::ReadCompressedStream() {
+  CCompressedReader reader(*this);
+  auto block = std::make_unique<CStream>(reader.ReadToEnd());
+  reader.Finish();
+  return block;
+}
+
+// ---------------------------------------------------------------------------------------
+// Compressed blocks read record by record
+
+struct CCompressedReader::Zlib {
+  z_stream z{};
+  bool started = false;
+};
+
+CCompressedReader::CCompressedReader(CStream& source) : z_(std::make_unique<Zlib>()) {
+  if (source.release_as_read_) source.ReleaseBeforePosition();
+  const int32_t n = source.ReadInteger();
+  if (n <= 0) {
+    ended_ = true;
+    return;
+  }
+  source.Need(n);
+  if (inflateInit(&z_->z) != Z_OK) throw EDecompressionError("zlib: cannot start inflating");
+  z_->started = true;
+  z_->z.next_in = const_cast<Bytef*>(source.data_.data() + source.pos_);
+  z_->z.avail_in = static_cast<uInt>(n);
+  source.pos_ += n;
+}
+
+CCompressedReader::~CCompressedReader() {
+  if (z_->started) inflateEnd(&z_->z);
+}
+
+int64_t CCompressedReader::Inflate(uint8_t* destination, int64_t n) {
+  int64_t done = 0;
+  while (done < n && !ended_) {
+    if (produced_ >= CStream::MaxInflatedSize)
+      throw EDecompressionError("zlib: block inflates beyond the stream limit");
+    const int64_t room = std::min<int64_t>({n - done, CStream::MaxInflatedSize - produced_, 1 << 30});
+    z_->z.next_out = destination + done;
+    z_->z.avail_out = static_cast<uInt>(room);
+    const int rc = inflate(&z_->z, Z_NO_FLUSH);
+    const int64_t got = room - static_cast<int64_t>(z_->z.avail_out);
+    done += got;
+    produced_ += got;
+    if (rc == Z_STREAM_END) {
+      ended_ = true;
+    } else if (rc == Z_BUF_ERROR && z_->z.avail_out > 0) {
+      throw EDecompressionError("zlib: data error");  // the input ran out before the end
+    } else if (rc != Z_OK && rc != Z_BUF_ERROR) {
+      throw EDecompressionError("zlib: data error");
+    }
+  }
+  return done;
+}
+
+void CCompressedReader::ReadBytes(void* destination, int64_t n) {
+  if (n < 0) throw EStreamReadError("Stream read error");
+  if (Inflate(static_cast<uint8_t*>(destination), n) < n) throw EStreamReadError("Stream read error");
+}
+
+int32_t CCompressedReader::ReadInteger() {
+  uint8_t raw[4];
+  ReadBytes(raw, 4);
+  return static_cast<int32_t>(Get32(raw));
+}
+
+double CCompressedReader::ReadReal() {
+  uint8_t raw[8];
+  ReadBytes(raw, 8);
+  return GetReal(raw);
+}
+
+std::string CCompressedReader::ReadString() {
+  std::unique_ptr<CStream> text = ReadStream();
+  return std::string(text->data_.begin(), text->data_.end());
+}
+
+bool CCompressedReader::ReadBoolean() { return ReadInteger() > 0; }
+
+std::unique_ptr<CStream> CCompressedReader::ReadStream() {
   const int32_t n = ReadInteger();
   auto block = std::make_unique<CStream>();
   if (n <= 0) return block;
-  Need(n);
-  z_stream z{};
-  if (inflateInit(&z) != Z_OK) throw EDecompressionError("zlib: cannot start inflating");
-  z.next_in = const_cast<Bytef*>(data_.data() + pos_);
-  z.avail_in = static_cast<uInt>(n);
-  pos_ += n;
-  // Grow the output with the data instead of trusting any size: start at a few times
-  // the input, double as needed, never past MaxInflatedSize.
+  // Sized from the length when the compressed bytes left can plausibly hold it (four
+  // times their size, which real data rarely passes); beyond that the buffer grows
+  // with what inflates, so a damaged length costs no more memory than the data.
   std::vector<uint8_t>& out = block->data_;
-  size_t capacity = std::min<size_t>(static_cast<size_t>(n) * 4 + 256, MaxInflatedSize);
-  out.resize(capacity);
-  size_t produced = 0;
-  int rc = Z_OK;
-  for (;;) {
-    if (produced == out.size()) {
-      if (out.size() >= static_cast<size_t>(MaxInflatedSize)) {
-        inflateEnd(&z);
-        throw EDecompressionError("zlib: block inflates beyond the stream limit");
-      }
-      out.resize(std::min<size_t>(out.size() * 2, MaxInflatedSize));
-    }
-    const size_t room = std::min<size_t>(out.size() - produced, 1u << 30);
-    z.next_out = out.data() + produced;
-    z.avail_out = static_cast<uInt>(room);
-    rc = inflate(&z, Z_NO_FLUSH);
-    produced += room - z.avail_out;
-    if (rc == Z_STREAM_END) break;
-    if (rc == Z_BUF_ERROR && z.avail_out > 0) break;  // input ran out before the end
-    if (rc != Z_OK && rc != Z_BUF_ERROR) break;
+  const int64_t likely = static_cast<int64_t>(z_->z.avail_in) * 4 + 4096;
+  int64_t have = 0;
+  for (int64_t size = std::min<int64_t>(n, likely);; size = std::min<int64_t>(n, size * 2)) {
+    out.reserve(static_cast<size_t>(size));  // exactly: the last size is n
+    out.resize(static_cast<size_t>(size));
+    have += Inflate(out.data() + have, size - have);
+    if (have == n) break;
+    if (have < size) throw EStreamReadError("Stream read error");
   }
-  inflateEnd(&z);
-  if (rc != Z_STREAM_END) throw EDecompressionError("zlib: data error");
-  out.resize(produced);
   return block;
+}
+
+std::vector<uint8_t> CCompressedReader::ReadToEnd() {
+  std::vector<uint8_t> out;
+  if (ended_) return out;
+  // Grow with the data instead of trusting any size: start at a few times the input,
+  // double as needed; the buffer is then fitted to what inflated.
+  out.resize(static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(z_->z.avail_in) * 4 + 256,
+                                                   CStream::MaxInflatedSize)));
+  size_t have = 0;
+  for (;;) {
+    have += static_cast<size_t>(Inflate(out.data() + have, static_cast<int64_t>(out.size() - have)));
+    if (ended_) break;
+    out.resize(std::min<size_t>(out.size() * 2, static_cast<size_t>(CStream::MaxInflatedSize) + 1));
+  }
+  out.resize(have);
+  if (out.capacity() - have > have / 4 + 4096) out.shrink_to_fit();
+  return out;
+}
+
+void CCompressedReader::Finish() {
+  uint8_t scratch[4096];
+  while (!ended_) Inflate(scratch, sizeof scratch);
 }
 
 std::unique_ptr<RBitmapFile> CStream::ReadBitmap() {

@@ -133,14 +133,64 @@ class CStream {
   // The inverse operation, used by the packer; same range rules.
   bool ScrambleRange(int32_t seed, int64_t first, int64_t count);
 
+  // Keeps the memory of the bytes before the position no longer: the whole pages
+  // below it are given back to the system, and any read that starts below the
+  // position from then on throws EStreamReadError (the bytes are gone). For a stream
+  // read once from start to end, such as the game data's body.
+  void ReleaseBeforePosition();
+  // With release set, every block read (raw or compressed) first releases what lies
+  // before it, so that a stream read once holds no more than its unread part.
+  void SetReleaseAsRead(bool release) { release_as_read_ = release; }
+
   // Largest stream a compressed block may inflate to: stream positions in the stored
   // forms are 32-bit, so nothing larger can be meant.
   static constexpr int64_t MaxInflatedSize = 0x7FFFFFFF;
 
  private:
+  friend class CCompressedReader;
   void Need(int64_t n) const;  // throws EStreamReadError unless n bytes remain
   std::vector<uint8_t> data_;
   int64_t pos_ = 0;
+  int64_t released_ = 0;  // bytes below this were given back (ReleaseBeforePosition)
+  bool release_as_read_ = false;
+};
+
+// A compressed block read record by record: its bytes are inflated only as far as the
+// reads ask, so a large raw block inside goes straight into a buffer of its own size
+// (an included file's data), with no copy of the whole block beside it. The records
+// read as CStream's do; a record the inflated bytes cut short throws EStreamReadError,
+// zlib data that does not inflate throws EDecompressionError.
+class CCompressedReader {
+ public:
+  // Takes the block at the stream's position: int32 n and n bytes of zlib data (n of 0
+  // or less: an empty block). Throws EStreamReadError unless the n bytes are there.
+  explicit CCompressedReader(CStream& source);
+  ~CCompressedReader();
+  CCompressedReader(const CCompressedReader&) = delete;
+  CCompressedReader& operator=(const CCompressedReader&) = delete;
+
+  void ReadBytes(void* destination, int64_t n);
+  int32_t ReadInteger();
+  double ReadReal();
+  std::string ReadString();
+  bool ReadBoolean();
+  // A raw block inside: int32 n and n bytes, as a stream of exactly those bytes at
+  // position 0 (n of 0 or less: empty). The buffer grows with what actually inflates,
+  // never past n, so a length the data cannot hold allocates no more than the data.
+  std::unique_ptr<CStream> ReadStream();
+  // All the bytes that remain, in a buffer of their size.
+  std::vector<uint8_t> ReadToEnd();
+  // Inflates and drops what remains; throws EDecompressionError unless the zlib data
+  // ends properly within MaxInflatedSize (what inflating the whole block would check).
+  void Finish();
+
+ private:
+  // Inflates up to n bytes into destination; the count inflated (less only at the end).
+  int64_t Inflate(uint8_t* destination, int64_t n);
+  struct Zlib;
+  std::unique_ptr<Zlib> z_;
+  int64_t produced_ = 0;
+  bool ended_ = false;
 };
 
 // The constants of the extension-package scrambling scheme. They are shared by the

@@ -157,6 +157,32 @@ TEST_F(IncludedFiles, OtherVersionsAndShortDataFail) {
   EXPECT_EQ(qv::DataFileCount(), 0);
 }
 
+TEST_F(IncludedFiles, BlocksAreInflatedWholeBeforeTheVersionCounts) {
+  // Another version in a block whose zlib data is cut short: the damaged block is what
+  // fails (an error thrown), not the version.
+  Body old;
+  old.version = 710;
+  old.bytes = std::string(20000, 'x');
+  qv::CStream packed;
+  packed.WriteCompressedStream(BodyBytes(old));
+  std::vector<uint8_t> block(packed.Bytes().begin() + 4, packed.Bytes().end() - 8);
+  qv::CStream s;
+  s.WriteInteger(800);
+  s.WriteInteger(1);
+  s.WriteStream(block);
+  s.Seek(0);
+  EXPECT_THROW(qv::LoadDataFiles(s), qv::EDecompressionError);
+  // A large file: its bytes whole, in a buffer of their size.
+  Body big;
+  big.bytes.assign(1 << 20, '\0');
+  for (size_t i = 0; i < big.bytes.size(); ++i) big.bytes[i] = static_cast<char>((i * i) >> 7);
+  qv::CStream one = Section({big});
+  ASSERT_TRUE(qv::LoadDataFiles(one));
+  const qv::CStream& data = *qv::GetDataFile(0)->Data;
+  EXPECT_EQ(std::string(data.Bytes().begin(), data.Bytes().end()), big.bytes);
+  EXPECT_EQ(data.Bytes().capacity(), big.bytes.size());
+}
+
 TEST_F(IncludedFiles, ExportedWhereTheModeSaysWithExactBytes) {
   Body temp_file;
   temp_file.name = "in_temp.dat";

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace qv {
@@ -309,6 +310,91 @@ TEST(GameDataScramble, DamagedHeadersThrowWithoutAllocating) {
     CStream s(bytes);
     EXPECT_THROW(UnscrambleGameData(s), EStreamReadError);
   }
+}
+
+// A record as the included files store it: fields, a raw block of data, a trailer.
+std::vector<uint8_t> RecordWith(const std::vector<uint8_t>& data) {
+  CStream s;
+  s.WriteInteger(800);
+  s.WriteString("name");
+  s.WriteReal(-2.5);
+  s.WriteStream(data);
+  s.WriteBoolean(true);
+  return s.Bytes();
+}
+
+TEST(CCompressedReader, ReadsTheRecordsAndTheInnerBlockInBuffersOfTheirSize) {
+  // Data that packs 4:1 or less (sized at once) and far more (grown to the length).
+  std::vector<uint8_t> noisy(50000);
+  uint32_t state = 7;
+  for (auto& b : noisy) b = static_cast<uint8_t>((state = state * 1103515245u + 12345u) >> 24);
+  for (const auto& data : {noisy, std::vector<uint8_t>(300000, 'a')}) {
+    const std::vector<uint8_t> packed = Deflate(RecordWith(data));
+    CStream s(Cat({Le32(static_cast<int32_t>(packed.size())), packed, Le32(99)}));
+    CCompressedReader r(s);
+    EXPECT_EQ(s.ReadInteger(), 99);  // the block is consumed at once
+    EXPECT_EQ(r.ReadInteger(), 800);
+    EXPECT_EQ(r.ReadString(), "name");
+    EXPECT_EQ(r.ReadReal(), -2.5);
+    std::unique_ptr<CStream> inner = r.ReadStream();
+    EXPECT_EQ(inner->Bytes(), data);
+    EXPECT_EQ(inner->Bytes().capacity(), data.size());
+    EXPECT_EQ(inner->Position(), 0);
+    EXPECT_TRUE(r.ReadBoolean());
+    EXPECT_THROW(r.ReadInteger(), EStreamReadError);  // past the inflated end
+    r.Finish();
+  }
+}
+
+TEST(CCompressedReader, DamagedBlocksThrowAsWhenInflatedWhole) {
+  // An inner length beyond what the block inflates to: cut short, no buffer of that size.
+  CStream lie;
+  lie.WriteInteger(0x7FFFFFF0);
+  lie.WriteBytes("abc", 3);
+  const std::vector<uint8_t> packed = Deflate(lie.Bytes());
+  CStream s(Cat({Le32(static_cast<int32_t>(packed.size())), packed}));
+  CCompressedReader r(s);
+  EXPECT_THROW(r.ReadStream(), EStreamReadError);
+  // zlib data cut short: the records before the cut read, Finish refuses the block.
+  std::vector<uint8_t> cut = Deflate(RecordWith(std::vector<uint8_t>(5000, 'q')));
+  cut.resize(cut.size() - 6);
+  CStream t(Cat({Le32(static_cast<int32_t>(cut.size())), cut}));
+  CCompressedReader c(t);
+  EXPECT_EQ(c.ReadInteger(), 800);
+  EXPECT_THROW(c.Finish(), EDecompressionError);
+  CStream bad(Cat({Le32(4), {1, 2, 3, 4}}));
+  CCompressedReader b(bad);
+  EXPECT_THROW(b.ReadInteger(), EDecompressionError);
+  CStream empty(Le32(0));
+  CCompressedReader e(empty);
+  EXPECT_THROW(e.ReadInteger(), EStreamReadError);
+  e.Finish();
+}
+
+TEST(CStream, ReleasedBytesCannotBeReadAgain) {
+  std::vector<uint8_t> bytes(3 * 4096 + 100);
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 7);
+  CStream s(bytes);
+  s.Seek(2 * 4096 + 50);
+  s.ReleaseBeforePosition();
+  std::vector<uint8_t> rest(static_cast<size_t>(s.Remaining()));
+  s.ReadBytes(rest.data(), s.Remaining());
+  EXPECT_TRUE(std::equal(rest.begin(), rest.end(), bytes.begin() + 2 * 4096 + 50));
+  s.Seek(2 * 4096 + 49);
+  EXPECT_THROW(s.ReadBytes(rest.data(), 1), EStreamReadError);
+  s.Seek(0);
+  EXPECT_THROW(s.ReadInteger(), EStreamReadError);
+  // Released as read: each block gives back what lies before it, and stays readable.
+  CStream blocks;
+  for (int i = 0; i < 4; ++i) blocks.WriteStream(std::vector<uint8_t>(5000, static_cast<uint8_t>(i)));
+  blocks.WriteCompressedStream(std::vector<uint8_t>(5000, 9));
+  blocks.Seek(0);
+  blocks.SetReleaseAsRead(true);
+  for (int i = 0; i < 4; ++i)
+    EXPECT_EQ(blocks.ReadStream()->Bytes(), std::vector<uint8_t>(5000, static_cast<uint8_t>(i)));
+  EXPECT_EQ(blocks.ReadCompressedStream()->Bytes(), std::vector<uint8_t>(5000, 9));
+  blocks.Seek(0);
+  EXPECT_THROW(blocks.ReadStream(), EStreamReadError);
 }
 
 }  // namespace
