@@ -13,6 +13,8 @@ target_link_libraries(qvplatform PUBLIC
 target_link_libraries(qvplatform PUBLIC PkgConfig::GTK3)
 # Rich text laid out for the game information and text splashes.
 target_link_libraries(qvplatform PUBLIC PkgConfig::PANGOCAIRO)
+# Video files decoded for splashes.
+target_link_libraries(qvplatform PUBLIC PkgConfig::FFMPEG)
 
 # Streams and records: shared by the runner and the packer.
 # The stored font record builds its atlas with the platform's fonts.

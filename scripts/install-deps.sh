@@ -19,6 +19,8 @@ PACKAGES=(
   libgtk-3-dev
   # rich-text layout
   libpango1.0-dev libcairo2-dev
+  # video splashes
+  libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
   # headless desktop checks
   xvfb xauth x11-apps xdotool
   # the renderer comparison (bench/compare_love.sh)
