@@ -963,18 +963,17 @@ void Device::Flush() {
   batchOpen_ = false;
 }
 
-bool Device::Present(const Rect* src, const Rect* dst, uint32_t borderColor) {
+bool Device::BeginWindowDraw(uint32_t color) {
   if (!context_ || !MakeCurrent()) return false;
   Flush();
   int ww = 0, wh = 0, dw = 0, dh = 0;
   SDL_GetWindowSize(window_, &ww, &wh);
   SDL_GL_GetDrawableSize(window_, &dw, &dh);
   if (ww < 1 || wh < 1 || dw < 1 || dh < 1) return false;
-  Rect s = src ? *src : Rect{0, 0, static_cast<int32_t>(params_.backBufferWidth),
-                             static_cast<int32_t>(params_.backBufferHeight)};
-  Rect d = dst ? *dst : Rect{0, 0, ww, wh};
-  if (!ClipRect(s, params_.backBufferWidth, params_.backBufferHeight)) return false;
-
+  windowSize_[0] = ww;
+  windowSize_[1] = wh;
+  drawableSize_[0] = dw;
+  drawableSize_[1] = dh;
   gl_->BindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, dw, dh);
   glDisable(GL_SCISSOR_TEST);
@@ -986,42 +985,85 @@ bool Device::Present(const Rect* src, const Rect* dst, uint32_t borderColor) {
   glDisable(GL_CULL_FACE);
   glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-  glClearColor(((borderColor >> 16) & 255) / 255.0f, ((borderColor >> 8) & 255) / 255.0f,
-               (borderColor & 255) / 255.0f, 1.0f);
+  glClearColor(((color >> 16) & 255) / 255.0f, ((color >> 8) & 255) / 255.0f, (color & 255) / 255.0f, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT);
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
   glEnable(GL_TEXTURE_2D);
-  glBindTexture(GL_TEXTURE_2D, backTexture_);
-  bool scaled = (s.right - s.left) != (d.right - d.left) || (s.bottom - s.top) != (d.bottom - d.top) ||
-                ww != dw || wh != dh;
-  GLint filter = scaled ? GL_LINEAR : GL_NEAREST;
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
   glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
-  float sx = static_cast<float>(dw) / static_cast<float>(ww);
-  float sy = static_cast<float>(dh) / static_cast<float>(wh);
-  float x0 = 2.0f * d.left * sx / dw - 1.0f, x1 = 2.0f * d.right * sx / dw - 1.0f;
-  float y0 = 1.0f - 2.0f * d.top * sy / dh, y1 = 1.0f - 2.0f * d.bottom * sy / dh;
-  float u0 = static_cast<float>(s.left) / params_.backBufferWidth;
-  float u1 = static_cast<float>(s.right) / params_.backBufferWidth;
-  float v0 = static_cast<float>(s.top) / params_.backBufferHeight;
-  float v1 = static_cast<float>(s.bottom) / params_.backBufferHeight;
   glDisableClientState(GL_VERTEX_ARRAY);
   glDisableClientState(GL_COLOR_ARRAY);
   glDisableClientState(GL_NORMAL_ARRAY);
   glDisableClientState(GL_TEXTURE_COORD_ARRAY);
   glColor4f(1, 1, 1, 1);
+  return true;
+}
+
+void Device::DrawWindowQuad(const Rect& d, float u0, float v0, float u1, float v1, bool smooth) {
+  const int ww = windowSize_[0], wh = windowSize_[1], dw = drawableSize_[0], dh = drawableSize_[1];
+  const bool scaled = smooth || ww != dw || wh != dh;
+  const GLint filter = scaled ? GL_LINEAR : GL_NEAREST;
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+  const float sx = static_cast<float>(dw) / static_cast<float>(ww);
+  const float sy = static_cast<float>(dh) / static_cast<float>(wh);
+  const float x0 = 2.0f * d.left * sx / dw - 1.0f, x1 = 2.0f * d.right * sx / dw - 1.0f;
+  const float y0 = 1.0f - 2.0f * d.top * sy / dh, y1 = 1.0f - 2.0f * d.bottom * sy / dh;
   glBegin(GL_TRIANGLE_FAN);
   glTexCoord2f(u0, v0); glVertex2f(x0, y0);
   glTexCoord2f(u1, v0); glVertex2f(x1, y0);
   glTexCoord2f(u1, v1); glVertex2f(x1, y1);
   glTexCoord2f(u0, v1); glVertex2f(x0, y1);
   glEnd();
+}
+
+void Device::EndWindowDraw() {
   SDL_GL_SwapWindow(window_);
   dirty_ = DIRTY_ALL;
+}
+
+bool Device::Present(const Rect* src, const Rect* dst, uint32_t borderColor) {
+  Rect s = src ? *src : Rect{0, 0, static_cast<int32_t>(params_.backBufferWidth),
+                             static_cast<int32_t>(params_.backBufferHeight)};
+  if (!ClipRect(s, params_.backBufferWidth, params_.backBufferHeight)) return false;
+  if (!BeginWindowDraw(borderColor)) return false;
+  const Rect d = dst ? *dst : Rect{0, 0, windowSize_[0], windowSize_[1]};
+  glBindTexture(GL_TEXTURE_2D, backTexture_);
+  const bool scaled = (s.right - s.left) != (d.right - d.left) || (s.bottom - s.top) != (d.bottom - d.top);
+  DrawWindowQuad(d, static_cast<float>(s.left) / params_.backBufferWidth,
+                 static_cast<float>(s.top) / params_.backBufferHeight,
+                 static_cast<float>(s.right) / params_.backBufferWidth,
+                 static_cast<float>(s.bottom) / params_.backBufferHeight, scaled);
+  EndWindowDraw();
+  return true;
+}
+
+bool Device::PresentPictures(const WindowPicture* pictures, size_t count, uint32_t backColor) {
+  if (!BeginWindowDraw(backColor)) return false;
+  GLint max_side = 0;
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max_side);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+  for (size_t i = 0; i < count; ++i) {
+    const WindowPicture& p = pictures[i];
+    if (!p.pixels || p.width < 1 || p.height < 1 || p.width > max_side || p.height > max_side) continue;
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    // Words 0xAARRGGBB lie in memory as the bytes B, G, R, A.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, p.width, p.height, 0, GL_BGRA, GL_UNSIGNED_BYTE, p.pixels);
+    const bool scaled = (p.dest.right - p.dest.left) != p.width || (p.dest.bottom - p.dest.top) != p.height;
+    DrawWindowQuad(p.dest, 0, 0, 1, 1, p.smooth && scaled);
+    glDeleteTextures(1, &texture);
+  }
+  glDisable(GL_BLEND);
+  EndWindowDraw();
   return true;
 }
 

@@ -167,6 +167,19 @@ class Device {
   // (whole when null, window pixels, y down) and shows it; the rest of the window gets
   // the border colour (0xRRGGBB).
   bool Present(const Rect* src, const Rect* dst, uint32_t borderColor = 0);
+  // A picture that PresentPictures shows straight in the window: rows of 0xAARRGGBB
+  // words, top row first, stretched onto dest (window pixels, y down) and blended by its
+  // alpha over what lies under it.
+  struct WindowPicture {
+    const uint32_t* pixels = nullptr;
+    int32_t width = 0, height = 0;
+    Rect dest{};
+    bool smooth = false;  // stretched with filtering, else each pixel from the nearest
+  };
+  // Shows the pictures in the window, in order, over the colour (0xRRGGBB), in place of
+  // the back buffer (a page covering the game); the back buffer keeps its contents.
+  // Pictures larger than a texture can be are left out.
+  bool PresentPictures(const WindowPicture* pictures, size_t count, uint32_t backColor);
 
   // Resources.
   std::unique_ptr<Texture> CreateTexture(uint32_t width, uint32_t height, uint32_t levels,
@@ -203,6 +216,12 @@ class Device {
   };
 
   bool MakeCurrent() const;
+  // The window's drawable cleared to the colour and set up for DrawWindowQuad; false
+  // when there is nothing to draw into.
+  bool BeginWindowDraw(uint32_t color);
+  // The bound texture's (u0, v0)-(u1, v1) onto d of the window.
+  void DrawWindowQuad(const Rect& d, float u0, float v0, float u1, float v1, bool smooth);
+  void EndWindowDraw();
   bool MakeBackBuffer();
   void FreeBackBuffer();
   void SetDefaultStates();
@@ -237,6 +256,7 @@ class Device {
 
   std::unique_ptr<Surface> backBuffer_;
   unsigned backTexture_ = 0, backFramebuffer_ = 0, backDepth_ = 0;
+  int windowSize_[2] = {0, 0}, drawableSize_[2] = {0, 0};  // of the last BeginWindowDraw
   Surface* target_ = nullptr;
   bool targetDepth_ = false;
   bool inScene_ = false;

@@ -21,13 +21,13 @@ bool ShowPictureWindowModal(const RPictureWindow& w) {
   ToolWindowSession session(w.place);
   if (!session.Ready()) return false;
   SDL_ShowCursor(w.show_cursor ? SDL_ENABLE : SDL_DISABLE);
-  const GLuint texture = MakePictureTexture(w.picture, false);
-  const ImTextureID image = reinterpret_cast<ImTextureID>(static_cast<intptr_t>(texture));
+  RDialogPicture picture = w.picture;
+  GLuint texture = MakePictureTexture(picture, false);
   const uint32_t id = session.Id();
   const Uint64 end = w.delay_ms > 0 ? SDL_GetTicks64() + w.delay_ms : 0;
   bool done = false;
   while (!done) {
-    SDL_WaitEventTimeout(nullptr, 20);
+    SDL_WaitEventTimeout(nullptr, w.update ? 5 : 20);
     SDL_Event e;
     while (!done && SDL_PollEvent(&e)) {
       if (e.type == SDL_QUIT) done = true;
@@ -41,7 +41,12 @@ bool ShowPictureWindowModal(const RPictureWindow& w) {
       session.Feed(e);
     }
     if (end != 0 && SDL_GetTicks64() >= end) done = true;
+    if (!done && w.update && w.update(picture, done)) {
+      if (texture) glDeleteTextures(1, &texture);
+      texture = MakePictureTexture(picture, false);
+    }
     if (done) break;
+    const ImTextureID image = reinterpret_cast<ImTextureID>(static_cast<intptr_t>(texture));
     session.BeginFrame();
     const ImGuiIO& io = ImGui::GetIO();
     ImGui::SetNextWindowPos(ImVec2(0, 0));
@@ -52,7 +57,7 @@ bool ShowPictureWindowModal(const RPictureWindow& w) {
                      (w.scroll ? ImGuiWindowFlags_AlwaysVerticalScrollbar : ImGuiWindowFlags_NoScrollbar));
     if (texture) {
       if (w.scroll) {
-        ImGui::Image(image, ImVec2(static_cast<float>(w.picture.width), static_cast<float>(w.picture.height)));
+        ImGui::Image(image, ImVec2(static_cast<float>(picture.width), static_cast<float>(picture.height)));
       } else {
         ImGui::GetWindowDrawList()->AddImage(
             image, ImVec2(static_cast<float>(w.left), static_cast<float>(w.top)),

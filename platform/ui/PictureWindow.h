@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "platform/ui/MessageDialog.h"
 #include "platform/ui/ToolWindow.h"
@@ -22,6 +23,9 @@ struct RPictureWindow {
   bool close_button = false;  // a close button in the top right corner
   bool show_cursor = true;
   uint32_t delay_ms = 0;     // above 0: ends after that time
+  // Called at every turn of the window's loop (a video's next picture): answers true
+  // when it replaced the picture; the window ends when it sets done.
+  std::function<bool(RDialogPicture& picture, bool& done)> update;
 };
 
 // False when no window could be made; else returns when the window has ended.

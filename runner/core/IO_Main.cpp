@@ -189,6 +189,9 @@ void HandleGameWindowInput(const platform::InputMessage& message) {
   if (id == 0) return;
   HandleInputEvent(message, id);
   HandleGameWindowMessage(message);
+  const bool repainted = message.window == id && (message.kind == platform::InputKind::Exposed ||
+                                                  message.kind == platform::InputKind::Reshaped);
+  if (repainted && GameWindowCovered() && CoverHooks.repaint) CoverHooks.repaint();
 }
 
 void ClearInput() {

@@ -83,6 +83,10 @@ RCoverHooks CoverHooksOfWindows() {
     }
   };
   hooks.mouse_pressed = [] { HandleSplashMouse(); };
+  hooks.repaint = [] {
+    if (IsGameInfoInMainWindow()) RepaintGameInfo();
+    else RepaintSplash();
+  };
   return hooks;
 }
 

@@ -9,6 +9,9 @@
 #include "platform/os/FileSystem.h"
 #include "platform/ui/PictureWindow.h"
 #include "platform/ui/RichTextLayout.h"
+#include "runner/render/Graphics_D3D.h"
+#include "runner/render/Graphics_Window.h"
+#include "runner/windows/Support_Cover.h"
 
 namespace qv {
 
@@ -17,6 +20,7 @@ std::unique_ptr<THelpForm> HelpForm;
 namespace {
 
 bool ShownInMainWindow = false;
+RCoverPage Page;  // the page over the game window
 
 THelpForm& Form() {
   if (!HelpForm) HelpForm = std::make_unique<THelpForm>();
@@ -28,6 +32,10 @@ THelpForm& Form() {
 bool IsGameInfoInMainWindow() { return ShownInMainWindow; }
 
 void CloseGameInfoInMainWindow() { ShownInMainWindow = false; }
+
+void RepaintGameInfo() {
+  if (ShownInMainWindow) PresentCoverPage(Page);
+}
 
 bool LoadGameInfoFile(const std::string& file_name) {
   const std::string path = platform::TranslatePath(file_name);
@@ -45,12 +53,17 @@ void ShowGameInfo() {
   if (f.InMainWindow) {
     // The page covers the game window: the step and the game's input handlers stand
     // still until Escape or the close button ends it.
+    SetCoverText(Page, std::string(f.RichText.begin(), f.RichText.end()), GetWindowWidth(), GetWindowHeight(),
+                 f.TextColor);
     ShownInMainWindow = true;
+    PresentCoverPage(Page);
     while (ShownInMainWindow && !platform::App().Terminated()) {
       platform::PostNextAutomationInput();  // headless runs feed their input step by step
       platform::App().ProcessMessages();
     }
     ShownInMainWindow = false;
+    Page = RCoverPage();
+    PresentFrame();  // the game's frame again
     return;
   }
   if (!platform::AutomationActive()) {

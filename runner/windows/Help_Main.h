@@ -47,5 +47,7 @@ void ShowGameInfo();
 bool IsGameInfoInMainWindow();
 // Ends the page shown inside the game window; nothing otherwise.
 void CloseGameInfoInMainWindow();
+// Draws the page that covers the game window again (the window was exposed).
+void RepaintGameInfo();
 
 }  // namespace qv

@@ -3,6 +3,7 @@
 #include "platform/app/App.h"
 #include "platform/app/Dialog.h"
 #include "platform/app/Input.h"
+#include "platform/clock/Clock.h"
 #include "platform/image/Picture.h"
 #include "platform/os/FileSystem.h"
 #include "platform/ui/PictureWindow.h"
@@ -14,6 +15,9 @@
 #include <iterator>
 #include "runner/core/Support_Number.h"
 #include "runner/render/Graphics_Window.h"
+#include "runner/script/Code_Error.h"
+#include "runner/sound/Sound_DirectX.h"
+#include "runner/windows/Support_Cover.h"
 
 namespace qv {
 
@@ -27,14 +31,82 @@ constexpr uint32_t kRewindInterval = 100;
 
 bool ShownInMainWindow = false;
 bool Showing = false;
+bool LoopVideo = false;
+RCoverPage SplashPanel;  // what covers the game window
 
 enum class SplashKind { Image, Text, Video, Web };
+
+TSplashForm& Form() {
+  if (!SplashForm) SplashForm = std::make_unique<TSplashForm>();
+  return *SplashForm;
+}
+
+int64_t NowMs() { return platform::MicroCounter() / 1000; }
+
+// A picture or video of w x h in the splash area of aw x ah: the scale option, else
+// what fits the area; centred.
+void PlaceInArea(int32_t aw, int32_t ah, int32_t w, int32_t h, int32_t& left, int32_t& top, int32_t& width,
+                 int32_t& height) {
+  const RSplashOptions& o = SplashOptions;
+  const double s = o.Scale > 0 ? o.Scale
+                               : std::min(static_cast<double>(aw) / std::max(w, 1),
+                                          static_cast<double>(ah) / std::max(h, 1));
+  width = RoundToInt(w * s);
+  height = RoundToInt(h * s);
+  left = (aw - width) / 2;
+  top = (ah - height) / 2;
+}
+
+// The first picture of the file as 0xAARRGGBB words; false when it cannot be read.
+bool LoadSplashPicture(const std::string& path, platform::RDialogPicture& out) {
+  platform::Picture picture;
+  if (!platform::LoadPictureFile(path, picture) || picture.frames.empty()) return false;
+  const platform::ImageBitmap& image = picture.frames[0].image;
+  out.width = image.Width();
+  out.height = image.Height();
+  out.pixels.clear();
+  out.pixels.reserve(static_cast<size_t>(out.width) * static_cast<size_t>(out.height));
+  for (int32_t y = 0; y < image.Height(); ++y) {
+    const uint32_t* row = image.Scanline(y);
+    for (int32_t x = 0; x < image.Width(); ++x) out.pixels.push_back(0xFF000000u | (row[x] & 0xFFFFFFu));
+  }
+  return out.width > 0 && out.height > 0;
+}
+
+std::string ReadWholeFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The rewind rule, checked every 100 ms: a video that has stopped playing starts again
+// from the beginning when it loops, else the splash ends. A video that showed no
+// picture at all is not played again.
+bool RestartLoopedVideo() {
+  platform::media::VideoPlayer& player = Form().MoviePlayer;
+  if (!LoopVideo || player.FramesDecoded() == 0 || !player.Rewind()) return false;
+  player.Play(NowMs(), SoundPerformance());
+  return true;
+}
+
+void RewindTimerTimer() {
+  if (!Form().MoviePlayer.Playing() && !RestartLoopedVideo()) CloseSplash();
+}
+
+// The next picture of the video into the page; true when it changed.
+bool AdvanceVideo(platform::RDialogPicture& picture) {
+  platform::media::VideoPlayer& player = Form().MoviePlayer;
+  if (!player.Update(NowMs()) || player.Picture().empty()) return false;
+  picture.width = player.Width();
+  picture.height = player.Height();
+  picture.pixels = player.Picture();
+  return true;
+}
 
 // The splash in a window of its own, drawn; false when it cannot be (no display, or a
 // kind that is not drawn), and the seam answers instead. A splash that should leave the
 // game running is shown modally as well.
 bool ShowOwnWindow(SplashKind kind, const std::string& name, int32_t delay) {
-  if (platform::AutomationActive() || kind == SplashKind::Video || kind == SplashKind::Web) return false;
+  if (platform::AutomationActive() || kind == SplashKind::Web) return false;
   const RSplashOptions& o = SplashOptions;
   platform::RPictureWindow w;
   w.place.caption = o.Caption;
@@ -51,62 +123,96 @@ bool ShowOwnWindow(SplashKind kind, const std::string& name, int32_t delay) {
   w.show_cursor = o.ShowCursor;
   w.delay_ms = delay > 0 ? static_cast<uint32_t>(delay) : 0;
   const std::string path = platform::TranslatePath(name);
-  if (kind == SplashKind::Image) {
-    platform::Picture picture;
-    if (!platform::LoadPictureFile(path, picture) || picture.frames.empty()) return false;
-    const platform::ImageBitmap& image = picture.frames[0].image;
-    w.picture.width = image.Width();
-    w.picture.height = image.Height();
-    for (int32_t y = 0; y < image.Height(); ++y) {
-      const uint32_t* row = image.Scanline(y);
-      for (int32_t x = 0; x < image.Width(); ++x) w.picture.pixels.push_back(0xFF000000u | (row[x] & 0xFFFFFFu));
-    }
-    // The picture's scale: the option, else what fits the splash area.
-    const double s = o.Scale > 0 ? o.Scale
-                                 : std::min(static_cast<double>(w.place.width) / std::max(w.picture.width, 1),
-                                            static_cast<double>(w.place.height) / std::max(w.picture.height, 1));
-    w.width = RoundToInt(w.picture.width * s);
-    w.height = RoundToInt(w.picture.height * s);
-    w.left = (w.place.width - w.width) / 2;
-    w.top = (w.place.height - w.height) / 2;
-    if (o.Adapt && !o.FullScreen) {
-      w.place.width = std::max(w.width, 1);
-      w.place.height = std::max(w.height, 1);
-      w.left = w.top = 0;
-    }
-  } else {
-    std::ifstream in(path, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    w.picture = platform::RenderRichText(platform::ReadRichText(bytes), w.place.width, w.back_color);
+  if (kind == SplashKind::Text) {
+    w.picture = platform::RenderRichText(platform::ReadRichText(ReadWholeFile(path)), w.place.width,
+                                         static_cast<uint32_t>(kInfoTipColor));
+    w.back_color = static_cast<uint32_t>(kInfoTipColor);
     w.scroll = true;
+    return platform::ShowPictureWindowModal(w);
   }
-  return platform::ShowPictureWindowModal(w);
+  int32_t pw = 0, ph = 0;
+  if (kind == SplashKind::Video) {
+    platform::media::VideoPlayer& player = Form().MoviePlayer;
+    pw = player.Width();
+    ph = player.Height();
+    w.picture.width = pw;  // black until the first picture
+    w.picture.height = ph;
+    w.picture.pixels.assign(static_cast<size_t>(pw) * static_cast<size_t>(ph), 0xFF000000u);
+    w.delay_ms = 0;
+    w.update = [](platform::RDialogPicture& picture, bool& done) {
+      const bool changed = AdvanceVideo(picture);
+      if (!Form().MoviePlayer.Playing()) done = !RestartLoopedVideo();
+      return changed;
+    };
+    Form().MoviePlayer.Play(NowMs(), SoundPerformance());
+  } else {
+    if (!LoadSplashPicture(path, w.picture)) {
+      ShowRuntimeError("Image file cannot be read.", false);
+      return true;
+    }
+    pw = w.picture.width;
+    ph = w.picture.height;
+  }
+  PlaceInArea(w.place.width, w.place.height, pw, ph, w.left, w.top, w.width, w.height);
+  if (o.Adapt && !o.FullScreen) {
+    w.place.width = std::max(w.width, 1);
+    w.place.height = std::max(w.height, 1);
+    w.left = w.top = 0;
+  }
+  const bool shown = platform::ShowPictureWindowModal(w);
+  Form().MoviePlayer.Close();
+  return shown;
 }
 
-// Shows the splash and waits for its end; the close timer ends it after delay ms when
-// delay is above 0. A video without a player has ended at its first rewind check.
-void ShowAndWait(SplashKind splash_kind, const std::string& kind, const std::string& name, int32_t delay, bool video) {
+// The splash over the game window until it ends; the close timer ends it after delay ms
+// when delay is above 0, the rewind timer watches a video.
+void ShowInGameWindow(int32_t delay, bool video) {
   const RSplashOptions& o = SplashOptions;
-  if (!o.InMainWindow) {
-    if (ShowOwnWindow(splash_kind, name, delay)) return;
-    std::string answer;
-    platform::AskAutomation("Splash " + kind + ": " + name, answer);
-    return;
-  }
   platform::Timer close_timer(delay > 0 ? static_cast<uint32_t>(delay) : 1, delay > 0, [] { CloseSplash(); });
-  platform::Timer rewind_timer(kRewindInterval, video, [] { CloseSplash(); });
-  // The game window takes the splash's colour while the splash lasts.
+  platform::Timer rewind_timer(kRewindInterval, video, [] { RewindTimerTimer(); });
+  // The game window takes the splash's colour and cursor while the splash lasts.
   const int32_t saved_colour = GetWindowColor();
+  const int32_t saved_cursor = GetWindowCursor();
   SetWindowColor(o.BackColor);
+  SetWindowCursor(o.ShowCursor ? 0 : -1);
   ShownInMainWindow = true;
   Showing = true;
+  if (video) {
+    Form().MoviePlayer.Play(NowMs(), SoundPerformance());
+    AdvanceVideo(SplashPanel.picture);
+  }
+  PresentCoverPage(SplashPanel);
   while (Showing && !platform::App().Terminated()) {
     platform::PostNextAutomationInput();  // headless runs feed their input step by step
     platform::App().ProcessMessages();
+    if (video && Showing && AdvanceVideo(SplashPanel.picture)) PresentCoverPage(SplashPanel);
   }
   Showing = false;
   ShownInMainWindow = false;
-  SetWindowColor(saved_colour);
+  Form().MoviePlayer.Close();
+  SplashPanel = RCoverPage();
+  SetWindowCursor(saved_cursor);
+  SetWindowColor(saved_colour);  // and the game's frame is shown again
+}
+
+// The page of the splash over the game window: the colour, the close button and what
+// fill gives it.
+void PrepareSplashPanel() {
+  SplashPanel = RCoverPage();
+  SplashPanel.color = SplashOptions.BackColor;
+  SplashPanel.close_button = SplashOptions.CloseButton;
+}
+
+// Shows the splash and waits for its end as the options say.
+void ShowAndWait(SplashKind splash_kind, const std::string& kind, const std::string& name, int32_t delay) {
+  if (SplashOptions.InMainWindow) {
+    ShowInGameWindow(delay, splash_kind == SplashKind::Video);
+    return;
+  }
+  if (ShowOwnWindow(splash_kind, name, delay)) return;
+  Form().MoviePlayer.Close();
+  std::string answer;
+  platform::AskAutomation("Splash " + kind + ": " + name, answer);
 }
 
 }  // namespace
@@ -121,30 +227,75 @@ void HandleSplashKey(int32_t key) {
 }
 
 void HandleSplashMouse() {
-  if (ShownInMainWindow && SplashOptions.StopOnMouse) CloseSplash();
+  if (!ShownInMainWindow) return;
+  if (SplashOptions.StopOnMouse || OnCoverCloseButton(SplashPanel, GetWindowMouseX(), GetWindowMouseY()))
+    CloseSplash();
+}
+
+void RepaintSplash() {
+  if (ShownInMainWindow) PresentCoverPage(SplashPanel);
 }
 
 bool ShowSplashVideo(const std::string& file_name, bool loop) {
-  (void)loop;  // a video that cannot be played ends at once, looped or not
-  if (file_name.size() >= kSplashVideoNameLimit || !platform::FileExists(platform::TranslatePath(file_name))) return false;
-  ShowAndWait(SplashKind::Video, "video", file_name, 0, true);
+  const std::string path = platform::TranslatePath(file_name);
+  if (file_name.size() >= kSplashVideoNameLimit || !platform::FileExists(path)) return false;
+  LoopVideo = loop;
+  // The own window's seam answers without reading the file.
+  if (SplashOptions.InMainWindow || !platform::AutomationActive()) {
+    if (!Form().MoviePlayer.Open(path)) {
+      ShowRuntimeError("Video file cannot be played.", false);
+      return true;
+    }
+    if (SplashOptions.InMainWindow) {
+      PrepareSplashPanel();
+      platform::media::VideoPlayer& player = Form().MoviePlayer;
+      RCoverPage& p = SplashPanel;
+      p.smooth = true;
+      // The movie's area is black until its first picture.
+      p.picture.width = player.Width();
+      p.picture.height = player.Height();
+      p.picture.pixels.assign(static_cast<size_t>(player.Width()) * static_cast<size_t>(player.Height()),
+                              0xFF000000u);
+      PlaceInArea(GetWindowWidth(), GetWindowHeight(), player.Width(), player.Height(), p.left, p.top, p.width,
+                  p.height);
+    }
+  }
+  ShowAndWait(SplashKind::Video, "video", file_name, 0);
   return true;
 }
 
 bool ShowSplashImage(const std::string& file_name, int32_t delay) {
-  if (!platform::FileExists(platform::TranslatePath(file_name))) return false;
-  ShowAndWait(SplashKind::Image, "image", file_name, delay, false);
+  const std::string path = platform::TranslatePath(file_name);
+  if (!platform::FileExists(path)) return false;
+  if (SplashOptions.InMainWindow) {
+    PrepareSplashPanel();
+    RCoverPage& p = SplashPanel;
+    if (!LoadSplashPicture(path, p.picture)) {
+      ShowRuntimeError("Image file cannot be read.", false);
+      return true;
+    }
+    PlaceInArea(GetWindowWidth(), GetWindowHeight(), p.picture.width, p.picture.height, p.left, p.top, p.width,
+                p.height);
+  }
+  ShowAndWait(SplashKind::Image, "image", file_name, delay);
   return true;
 }
 
 bool ShowSplashText(const std::string& file_name, int32_t delay) {
-  if (!platform::FileExists(platform::TranslatePath(file_name))) return false;
-  ShowAndWait(SplashKind::Text, "text", file_name, delay, false);
+  const std::string path = platform::TranslatePath(file_name);
+  if (!platform::FileExists(path)) return false;
+  if (SplashOptions.InMainWindow) {
+    PrepareSplashPanel();
+    // The text fills the splash area, on the colour of info tips, from its beginning.
+    SetCoverText(SplashPanel, ReadWholeFile(path), GetWindowWidth(), GetWindowHeight(), kInfoTipColor);
+  }
+  ShowAndWait(SplashKind::Text, "text", file_name, delay);
   return true;
 }
 
 bool ShowSplashWeb(const std::string& address, int32_t delay) {
-  ShowAndWait(SplashKind::Web, "web", address, delay, false);
+  if (SplashOptions.InMainWindow) PrepareSplashPanel();
+  ShowAndWait(SplashKind::Web, "web", address, delay);
   return true;
 }
 

@@ -3,10 +3,14 @@
 // Escape, a click or the close button, as the options say. The options persist for the
 // run.
 //
-// Inside the game window a splash holds the game for real, headless too: its timers run
-// and the keys and clicks of the game window (fed from the input queue in headless runs)
-// end it. Headless, or with an answer queue, a splash in a window of its own goes through
-// the automation seam: one line "Splash KIND: NAME" (KIND image, text, video or web) on
+// Inside the game window a splash holds the game for real, headless too: it is drawn
+// over the window's client area (a picture or video centred and scaled, a text from its
+// beginning), its timers run and the keys and clicks of the game window (fed from the
+// input queue in headless runs) end it. A picture or video that cannot be read is
+// reported as a run-time error and not shown.
+//
+// Headless, or with an answer queue, a splash in a window of its own goes through the
+// automation seam: one line "Splash KIND: NAME" (KIND image, text, video or web) on
 // standard error, the next answer used up, and the splash ends.
 #pragma once
 
@@ -15,6 +19,7 @@
 #include <string>
 
 #include "platform/app/Form.h"
+#include "platform/media/VideoPlayer.h"
 
 namespace qv {
 
@@ -41,6 +46,9 @@ extern RSplashOptions SplashOptions;
 class TSplashForm : public platform::Form {
  public:
   TSplashForm() : platform::Form("SplashForm") {}
+
+  // The video of a video splash; closed when the splash ends.
+  platform::media::VideoPlayer MoviePlayer;
 };
 
 extern std::unique_ptr<TSplashForm> SplashForm;
@@ -60,8 +68,11 @@ bool IsSplashInMainWindow();
 // A key released while the splash covers the game window (0: the window's close
 // button): 0 ends it, Escape ends it when the stop-key option is on.
 void HandleSplashKey(int32_t key);
-// A mouse button pressed on the splash inside the game window.
+// A mouse button pressed on the splash inside the game window: the close button ends
+// it, a press anywhere when the stop-mouse option is on.
 void HandleSplashMouse();
+// Draws the splash that covers the game window again (the window was exposed).
+void RepaintSplash();
 void CloseSplash();
 
 }  // namespace qv

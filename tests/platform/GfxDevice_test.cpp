@@ -386,6 +386,33 @@ TEST_F(GfxDevice, PresentStretchesTheSourceOntoTheDestinationAndFillsTheRest) {
   for (auto& c : cases) EXPECT_EQ(WindowPixel(c.x, c.y, kSize), c.want) << c.x << "," << c.y;
 }
 
+TEST_F(GfxDevice, PicturesShowInTheWindowOverAColourAndLeaveTheBackBuffer) {
+  MakeDevice();
+  device_->Clear(0, nullptr, CLEAR_TARGET, 0xFF0000FF, 1, 0);
+  // A 2 x 2 picture doubled onto (4, 4)-(8, 8); a half-transparent white one over it.
+  const uint32_t four[4] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF};
+  const uint32_t veil[1] = {0x80FFFFFF};
+  Device::WindowPicture pictures[3];
+  pictures[0] = {four, 2, 2, Rect{4, 4, 8, 8}};
+  pictures[1] = {veil, 1, 1, Rect{20, 20, 30, 30}};
+  pictures[2] = {nullptr, 0, 0, Rect{0, 0, 64, 64}};  // nothing to show: left out
+  ASSERT_TRUE(device_->PresentPictures(pictures, 3, 0x102030));
+  struct { int x, y; uint32_t want; } cases[] = {
+      {0, 0, 0x102030}, {40, 40, 0x102030}, {4, 4, 0xFF0000}, {7, 4, 0x00FF00},
+      {4, 7, 0x0000FF}, {7, 7, 0xFFFFFF},
+      {25, 25, 0x889098}};  // 0x10 + (0xFF - 0x10) * 128 / 255, and so on
+  for (auto& c : cases) {
+    const uint32_t got = WindowPixel(c.x, c.y, kSize);
+    for (int shift = 0; shift < 24; shift += 8)
+      EXPECT_NEAR(static_cast<int>((got >> shift) & 255), static_cast<int>((c.want >> shift) & 255), 1)
+          << c.x << "," << c.y;
+  }
+  // The back buffer still holds the game's frame.
+  Rect all{0, 0, 64, 64};
+  ASSERT_TRUE(device_->Present(&all, &all, 0));
+  EXPECT_EQ(WindowPixel(25, 25, kSize), 0x0000FFu);
+}
+
 }  // namespace
 
 namespace {

@@ -1,0 +1,36 @@
+// A page that covers the game window while a splash or the game information is shown
+// inside it: the client area filled with a colour, a picture at its place over it
+// (a splash picture, a video frame, laid-out text), and a close button in the top
+// right corner. Drawn straight into the window; the game's own frame stays in the back
+// buffer and comes back with the next frame.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/ui/MessageDialog.h"
+
+namespace qv {
+
+inline constexpr int32_t kCoverCloseButtonSize = 24;
+// The colour of info tips, that text pages are shown on (0x00BBGGRR).
+inline constexpr int32_t kInfoTipColor = 0xE1FFFF;
+
+struct RCoverPage {
+  int32_t color = 0;  // 0x00BBGGRR
+  platform::RDialogPicture picture;
+  int32_t left = 0, top = 0, width = 0, height = 0;  // where the picture goes, client pixels
+  bool smooth = false;  // stretched with filtering (video), else pixel by pixel
+  bool close_button = false;
+};
+
+// Shows the page in the game window; false without a device or a window to draw in.
+bool PresentCoverPage(const RCoverPage& page);
+// Whether the client point (x, y) of the game window lies on the page's close button.
+bool OnCoverCloseButton(const RCoverPage& page, int32_t x, int32_t y);
+// A text (rich text, or plain text one paragraph a line) laid out to the width over the
+// colour (0x00BBGGRR) from its beginning, at most height pixels of it, as a page
+// filling width x height.
+void SetCoverText(RCoverPage& page, const std::string& text, int32_t width, int32_t height, int32_t color);
+
+}  // namespace qv
