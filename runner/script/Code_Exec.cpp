@@ -4,6 +4,7 @@
 #include "runner/script/Extension_Main.h"
 
 #include <array>
+#include <deque>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -96,9 +97,11 @@ class RExecContext {
       : self_(self), other_(other), code_(code) {}
 
   int32_t Evaluate(const RToken& node, RValue& out);
-  int32_t ExecuteRootStatement(const RToken& node, RValue& slot);
+  // Runs the code through its run form.
+  int32_t Run(const RRunForm& form, RValue& result);
 
  private:
+  friend struct RRun;  // the run form's nodes share these routines
   int32_t Error(int32_t position, const std::string& message) {
     RecordCodeError(code_, position, message);
     return EXEC_ERROR;
@@ -133,6 +136,7 @@ class RExecContext {
   int32_t ResolveIndex(const RToken& node, int64_t& index);
   // The index that the value of an index expression gives, or its error.
   int32_t IndexOf(const RToken& node, const RValue& value, int64_t& index);
+  int32_t IndexOf(const RToken& node, double value, int64_t& index);
   bool Read(int32_t target, int32_t id, int32_t index, RValue& value, const RToken& node);
   bool Write(int32_t target, int32_t id, int32_t index, const RValue& value, const RToken& node);
   int32_t ReadVariable(const RToken& node, RValue& out);
@@ -143,18 +147,30 @@ class RExecContext {
   int32_t NotRead(const RToken& node, int32_t index, RValue& out);
   int32_t UnknownVariable(const RToken& node, int32_t index);
   int32_t CallFunction(const RToken& node, RValue& result);
+  // The call of node's function once its count arguments are in args (16 entries, those
+  // from count on real 0).
+  int32_t Dispatch(const RToken& node, int32_t count, const RValue* args, RValue& result);
   // A binary operator on its evaluated left operand (in out) and its right operand.
   __attribute__((always_inline)) int32_t Apply(const RToken& node, RValue& out, const RValue& right);
   // The same with the right operand evaluated first into a value of its own; kept out of
   // Evaluate so that its other cases need no room for that value.
   __attribute__((noinline)) int32_t ApplyEvaluated(const RToken& node, RValue& out);
   int32_t Assign(const RToken& node, RValue& slot);
+  // The assignment once its left side is resolved to target and index and its right
+  // operand is evaluated.
+  int32_t AssignResolved(const RToken& node, RValue& slot, int32_t target, int32_t index, const RValue& right);
   int32_t Statement(const RToken& node, RValue& slot);
   int32_t Block(const RToken& node, RValue& slot);
   int32_t Condition(const RToken& node, const char* message, bool& holds);
-  int32_t With(const RToken& node, RValue& slot);
+  int32_t With(const RToken& node, RValue& slot) {
+    return With(node, [&] { return Statement(node.children[1], slot); });
+  }
+  // The with statement whose body is run by run() for each instance.
+  template <typename Body>
+  int32_t With(const RToken& node, Body&& run);
   int32_t Switch(const RToken& node, RValue& slot);
-  int32_t AsInstance(CInstance* instance, const RToken& body, RValue& slot);
+  template <typename Body>
+  int32_t AsInstance(CInstance* instance, Body&& run);
   // The end of one visit of a with over several instances: true when the walk stops
   // with code.
   static bool StopsWalk(int32_t& code) {
@@ -293,7 +309,11 @@ int32_t RExecContext::ResolveIndex(const RToken& node, int64_t& index) {
 
 int32_t RExecContext::IndexOf(const RToken& node, const RValue& value, int64_t& index) {
   if (value.kind != VALUE_REAL) return Error(node.position, "Wrong type of array index");
-  index = RoundToInt64(value.real);
+  return IndexOf(node, value.real, index);
+}
+
+int32_t RExecContext::IndexOf(const RToken& node, double value, int64_t& index) {
+  index = RoundToInt64(value);
   if (index < 0) return Error(node.position, "Negative array index");
   if (index >= ARRAY_ROW_LENGTH) return Error(node.position, "Array index >= 32000");
   return EXEC_NORMAL;
@@ -503,13 +523,17 @@ int32_t RExecContext::CallFunction(const RToken& node, RValue& result) {
     if (Value(node.children[i], args[i]) != EXEC_NORMAL) return EXEC_ERROR;
   }
   lease.ClearFrom(count);
+  return Dispatch(node, count, args.data(), result);
+}
+
+int32_t RExecContext::Dispatch(const RToken& node, int32_t count, const RValue* args, RValue& result) {
   const int32_t id = node.id;
   if (id >= EXTENSION_ID_BASE) {
-    return CallExtensionFunctionId(id - EXTENSION_ID_BASE, self_, other_, count, args.data(), result)
+    return CallExtensionFunctionId(id - EXTENSION_ID_BASE, self_, other_, count, args, result)
                ? EXEC_NORMAL : EXEC_ERROR;
   }
   if (id >= SCRIPT_ID_BASE) {
-    return CallScriptFunction(id - SCRIPT_ID_BASE, self_, other_, count, args.data(), result)
+    return CallScriptFunction(id - SCRIPT_ID_BASE, self_, other_, count, args, result)
                ? EXEC_NORMAL : EXEC_ERROR;
   }
   const std::vector<RBuiltinFunction>& table = BuiltinFunctions();
@@ -520,7 +544,7 @@ int32_t RExecContext::CallFunction(const RToken& node, RValue& result) {
   result.kind = VALUE_REAL;
   result.real = 0.0;
   result.str.clear();
-  table[id].handler(self_, other_, count, args.data(), result);
+  table[id].handler(self_, other_, count, args, result);
   if (result.kind == VALUE_STRING && !BuiltinTextFits(result.str.size())) result.SetString(std::string());
   return EXEC_NORMAL;
 }
@@ -538,6 +562,13 @@ int32_t RExecContext::Assign(const RToken& node, RValue& slot) {
   RValue scratch;
   const RValue* right = Operand(rightNode, scratch);
   if (!right) return EXEC_ERROR;
+  return AssignResolved(node, slot, target, index, *right);
+}
+
+int32_t RExecContext::AssignResolved(const RToken& node, RValue& slot, int32_t target, int32_t index,
+                                     const RValue& rightValue) {
+  const RToken& left = node.children[0];
+  const RValue* const right = &rightValue;
   const int32_t id = left.id;
   if (node.id == TOKEN_ASSIGN) {
     slot = *right;
@@ -618,20 +649,21 @@ int32_t RExecContext::Block(const RToken& node, RValue& slot) {
   return EXEC_NORMAL;
 }
 
-int32_t RExecContext::AsInstance(CInstance* instance, const RToken& body, RValue& slot) {
+template <typename Body>
+int32_t RExecContext::AsInstance(CInstance* instance, Body&& run) {
   CInstance* const oldSelf = self_;
   CInstance* const oldOther = other_;
   other_ = self_;
   self_ = instance;
-  const int32_t code = Statement(body, slot);
+  const int32_t code = run();
   self_ = oldSelf;
   other_ = oldOther;
   return code;
 }
 
-int32_t RExecContext::With(const RToken& node, RValue& slot) {
+template <typename Body>
+int32_t RExecContext::With(const RToken& node, Body&& run) {
   const RToken& targetNode = node.children[0];
-  const RToken& body = node.children[1];
   RValue value;
   if (Evaluate(targetNode, value) != EXEC_NORMAL) return EXEC_ERROR;
   if (value.kind != VALUE_REAL) return Error(targetNode.position, "Object id expected");
@@ -639,9 +671,9 @@ int32_t RExecContext::With(const RToken& node, RValue& slot) {
   switch (t) {
     case TARGET_SELF:
     case TARGET_UNQUALIFIED:
-      return AsInstance(self_, body, slot);
+      return AsInstance(self_, run);
     case TARGET_OTHER:
-      return AsInstance(other_, body, slot);
+      return AsInstance(other_, run);
     case TARGET_NOONE:
       return EXEC_NORMAL;
     case TARGET_GLOBAL:
@@ -656,7 +688,7 @@ int32_t RExecContext::With(const RToken& node, RValue& slot) {
   if (t >= INSTANCE_ID_BASE) {
     CInstance* instance = FindInstanceById(t, true);
     if (!instance || !instance->IsLive()) return EXEC_NORMAL;
-    return AsInstance(instance, body, slot);
+    return AsInstance(instance, run);
   }
   if (t < 0 && t != TARGET_ALL) return EXEC_NORMAL;
   // The number of instances is taken once, so instances made by the body are not
@@ -670,7 +702,7 @@ int32_t RExecContext::With(const RToken& node, RValue& slot) {
     if (i >= now) break;
     CInstance* instance = all ? world->InstanceAt(i) : world->ObjectInstance(t, i);
     if (!instance || !instance->IsLive()) continue;
-    int32_t code = AsInstance(instance, body, slot);
+    int32_t code = AsInstance(instance, run);
     if (StopsWalk(code)) return code;
   }
   return EXEC_NORMAL;
@@ -812,10 +844,695 @@ inline int32_t RExecContext::For(const RToken& node, RValue& slot, RValue& tempo
   }
 }
 
-int32_t RExecContext::ExecuteRootStatement(const RToken& node, RValue& slot) {
+// The run form: the tree compiled once into nodes whose operands are resolved (the
+// variable's target and list, an argument's entry, a constant's number, the children's
+// own nodes) and which run through a routine chosen for their shape. Every node keeps
+// its tree node: errors are reported from the tree, and whatever the form does not
+// specialise is run by the tree walk above, so both run exactly the same rules.
+//
+// A pure expression whose leaves are reals with an empty text (constants, user
+// variables, arguments, array elements of a fixed target) and whose operators cannot
+// fail on reals also gets a path on plain numbers. It gives up (false) when a leaf is
+// anything else or an operator would report an error; since nothing it read can have
+// changed, the tree walk then evaluates the same node again and gives the value or the
+// error it always gave.
+struct RRunNode;
+using RunStatement = int32_t (*)(const RRunNode& node, RExecContext& context, RValue& slot);
+using RunValue = int32_t (*)(const RRunNode& node, RExecContext& context, RValue& out);
+using RunPlace = const RValue* (*)(const RRunNode& node, RExecContext& context);
+using RunReal = bool (*)(const RRunNode& node, RExecContext& context, double& out);
+
+struct RRunNode {
+  const RToken* token = nullptr;
+  RunStatement statement = nullptr;  // statements
+  RunValue value = nullptr;          // expressions: Evaluate
+  RunPlace place = nullptr;          // leaves used in place (InPlace), or null
+  RunReal real = nullptr;            // the path on plain numbers, or null
+  const RRunNode* a = nullptr;       // children, by the node's kind
+  const RRunNode* b = nullptr;
+  const RRunNode* c = nullptr;
+  const RRunNode* d = nullptr;
+  std::vector<const RRunNode*> list;  // a block's statements, a call's arguments
+  double number = 0.0;                // a real constant
+  int32_t op = 0;                     // an operator
+  int32_t id = 0;                     // a variable id
+  int32_t target = 0;                 // a variable's fixed target
+  int32_t entry = 0;                  // an argument's entry
+  mutable int32_t hint = -1;          // the variable's last position in its list
+};
+
+}  // namespace
+
+struct RRunForm {
+  std::deque<RRunNode> nodes;  // stable addresses: nodes point at each other
+  const RRunNode* root = nullptr;
+};
+
+void RRunFormRelease::operator()(RRunForm* form) const { delete form; }
+
+namespace {
+
+struct RRun {
+  // ---- variable lists, as DirectList gives them for reading
+  template <int32_t Target>
+  static CVariableList* List(RExecContext& c, int32_t id) {
+    if constexpr (Target == TARGET_LOCAL) {
+      return c.has_locals_ ? &c.locals_ : nullptr;
+    } else if constexpr (Target == TARGET_SELF) {
+      return &c.self_->variables;
+    } else if constexpr (Target == TARGET_OTHER) {
+      return &c.other_->variables;
+    } else if constexpr (Target == TARGET_GLOBAL) {
+      return &GlobalVariables;
+    } else {
+      return IsGlobalVariable(id) ? &GlobalVariables : &c.self_->variables;
+    }
+  }
+  static bool Plain(const RValue& v) { return v.kind == VALUE_REAL && v.str.empty(); }
+
+  // ---- leaves
+  static const RValue* ConstantPlace(const RRunNode& n, RExecContext&) { return &n.token->value; }
+  static bool ConstantReal(const RRunNode& n, RExecContext&, double& out) {
+    out = n.number;
+    return true;
+  }
+  static const RValue* ArgumentPlace(const RRunNode& n, RExecContext&) {
+    return &static_cast<const CArgumentValues&>(ArgumentValues)[static_cast<size_t>(n.entry)];
+  }
+  static bool ArgumentReal(const RRunNode& n, RExecContext& c, double& out) {
+    const RValue& v = *ArgumentPlace(n, c);
+    if (!Plain(v)) return false;
+    out = v.real;
+    return true;
+  }
+  template <int32_t Target>
+  static const RValue* VariablePlace(const RRunNode& n, RExecContext& c) {
+    CVariableList* list = List<Target>(c, n.id);
+    if (!list) return nullptr;
+    const int32_t position = list->Find(n.id, n.hint);
+    return position >= 0 ? &list->variables[static_cast<size_t>(position)].value : nullptr;
+  }
+  template <int32_t Target>
+  static bool VariableReal(const RRunNode& n, RExecContext& c, double& out) {
+    const RValue* v = VariablePlace<Target>(n, c);
+    if (!v || !Plain(*v)) return false;
+    out = v->real;
+    return true;
+  }
+  // An index of an array element on plain numbers: false where IndexOf reports an error.
+  static bool IndexReal(const RRunNode& n, RExecContext& c, int64_t& index) {
+    double v = 0.0;
+    if (!n.real(n, c, v)) return false;
+    index = RoundToInt64(v);
+    return index >= 0 && index < ARRAY_ROW_LENGTH;
+  }
+  static bool ElementIndexReal(const RRunNode& n, RExecContext& c, int32_t& index) {
+    int64_t first = 0;
+    if (!IndexReal(*n.b, c, first)) return false;
+    if (!n.c) {
+      index = static_cast<int32_t>(first);
+      return true;
+    }
+    int64_t second = 0;
+    if (!IndexReal(*n.c, c, second)) return false;
+    index = static_cast<int32_t>(first * ARRAY_ROW_LENGTH + second);
+    return true;
+  }
+  template <int32_t Target>
+  static bool ElementReal(const RRunNode& n, RExecContext& c, double& out) {
+    int32_t index = 0;
+    if (!ElementIndexReal(n, c, index)) return false;
+    CVariableList* list = List<Target>(c, n.id);
+    if (!list) return false;
+    const int32_t position = list->Find(n.id, n.hint);
+    if (position < 0) return false;
+    const RValue* v = list->Element(position, index);
+    if (!v || !Plain(*v)) return false;
+    out = v->real;
+    return true;
+  }
+
+  // ---- operators on plain numbers (the rules of Apply and ApplyBinaryOperator)
+  static bool UnaryReal(const RRunNode& n, RExecContext& c, double& out) {
+    if (!n.a->real(*n.a, c, out)) return false;
+    switch (n.op) {
+      case OP_NOT: out = RealIsTrue(out) ? 0.0 : 1.0; return true;
+      case OP_PLUS: return true;
+      case OP_MINUS: out = -out; return true;
+      case OP_BIT_NOT: out = static_cast<double>(~RoundToInt64(out)); return true;
+      default: return false;
+    }
+  }
+  template <int32_t Op>
+  static bool BinaryReal(const RRunNode& n, RExecContext& c, double& out) {
+    double right = 0.0;
+    if (!n.a->real(*n.a, c, out) || !n.b->real(*n.b, c, right)) return false;
+    if constexpr (Op == OP_PLUS) out += right;
+    else if constexpr (Op == OP_MINUS) out -= right;
+    else if constexpr (Op == OP_TIMES) out *= right;
+    else if constexpr (Op == OP_DIVIDE) {
+      if (right == 0.0) return false;
+      out /= right;
+    }
+    else if constexpr (Op == OP_LESS) out = (out - right < -RealEpsilon) ? 1.0 : 0.0;
+    else if constexpr (Op == OP_LESS_EQUAL) out = (out - right <= RealEpsilon) ? 1.0 : 0.0;
+    else if constexpr (Op == OP_GREATER) out = (out - right > RealEpsilon) ? 1.0 : 0.0;
+    else if constexpr (Op == OP_GREATER_EQUAL) out = (out - right >= -RealEpsilon) ? 1.0 : 0.0;
+    else if constexpr (Op == OP_EQUAL) {
+      const double d = out - right;
+      out = (-RealEpsilon < d && d < RealEpsilon) ? 1.0 : 0.0;
+    } else if constexpr (Op == OP_NOT_EQUAL) {
+      const double d = out - right;
+      out = (d < -RealEpsilon || d > RealEpsilon) ? 1.0 : 0.0;
+    }
+    else if constexpr (Op == OP_AND) out = (RealIsTrue(out) && RealIsTrue(right)) ? 1.0 : 0.0;
+    else if constexpr (Op == OP_OR) out = (RealIsTrue(out) || RealIsTrue(right)) ? 1.0 : 0.0;
+    else if constexpr (Op == OP_XOR) out = (RealIsTrue(out) != RealIsTrue(right)) ? 1.0 : 0.0;
+    else if constexpr (Op == OP_BIT_OR) out = static_cast<double>(RoundToInt64(out) | RoundToInt64(right));
+    else if constexpr (Op == OP_BIT_AND) out = static_cast<double>(RoundToInt64(out) & RoundToInt64(right));
+    else if constexpr (Op == OP_BIT_XOR) out = static_cast<double>(RoundToInt64(out) ^ RoundToInt64(right));
+    else static_assert(Op == OP_PLUS, "operator without a path on numbers");
+    return true;
+  }
+  static RunReal BinaryRealOf(int32_t op) {
+    switch (op) {
+      case OP_PLUS: return &BinaryReal<OP_PLUS>;
+      case OP_MINUS: return &BinaryReal<OP_MINUS>;
+      case OP_TIMES: return &BinaryReal<OP_TIMES>;
+      case OP_DIVIDE: return &BinaryReal<OP_DIVIDE>;
+      case OP_LESS: return &BinaryReal<OP_LESS>;
+      case OP_LESS_EQUAL: return &BinaryReal<OP_LESS_EQUAL>;
+      case OP_GREATER: return &BinaryReal<OP_GREATER>;
+      case OP_GREATER_EQUAL: return &BinaryReal<OP_GREATER_EQUAL>;
+      case TOKEN_ASSIGN:
+      case OP_EQUAL: return &BinaryReal<OP_EQUAL>;
+      case OP_NOT_EQUAL: return &BinaryReal<OP_NOT_EQUAL>;
+      case OP_AND: return &BinaryReal<OP_AND>;
+      case OP_OR: return &BinaryReal<OP_OR>;
+      case OP_XOR: return &BinaryReal<OP_XOR>;
+      case OP_BIT_OR: return &BinaryReal<OP_BIT_OR>;
+      case OP_BIT_AND: return &BinaryReal<OP_BIT_AND>;
+      case OP_BIT_XOR: return &BinaryReal<OP_BIT_XOR>;
+      default: return nullptr;
+    }
+  }
+
+  // ---- expressions in values (the rules of Evaluate)
+  static int32_t Value(const RRunNode& n, RExecContext& c, RValue& out) {
+    if (n.place) {
+      if (const RValue* stored = n.place(n, c)) {
+        out = *stored;
+        return EXEC_NORMAL;
+      }
+    }
+    return n.value(n, c, out);
+  }
+  static const RValue* Operand(const RRunNode& n, RExecContext& c, RValue& scratch) {
+    if (n.place) {
+      if (const RValue* stored = n.place(n, c)) return stored;
+    }
+    if (n.value(n, c, scratch) != EXEC_NORMAL) return nullptr;
+    return &scratch;
+  }
+  static int32_t TreeValue(const RRunNode& n, RExecContext& c, RValue& out) { return c.Evaluate(*n.token, out); }
+  // A pure expression: the value its path on numbers gives (a real with an empty text,
+  // as Evaluate would leave it), else the tree's.
+  static int32_t RealValue(const RRunNode& n, RExecContext& c, RValue& out) {
+    double v = 0.0;
+    if (!n.real(n, c, v)) return c.Evaluate(*n.token, out);
+    out.kind = VALUE_REAL;
+    out.real = v;
+    out.str.clear();
+    return EXEC_NORMAL;
+  }
+  static int32_t UnaryValue(const RRunNode& n, RExecContext& c, RValue& out) {
+    if (n.a->value(*n.a, c, out) != EXEC_NORMAL) return EXEC_ERROR;
+    return ApplyUnaryOperator(c.code_, n.a->token->position, n.op, out) ? EXEC_NORMAL : EXEC_ERROR;
+  }
+  static int32_t BinaryValue(const RRunNode& n, RExecContext& c, RValue& out) {
+    if (Value(*n.a, c, out) != EXEC_NORMAL) return EXEC_ERROR;
+    if (n.b->place) {
+      if (const RValue* right = n.b->place(*n.b, c)) return c.Apply(*n.token, out, *right);
+    }
+    RValue right;
+    if (n.b->value(*n.b, c, right) != EXEC_NORMAL) return EXEC_ERROR;
+    return c.Apply(*n.token, out, right);
+  }
+  static int32_t CallValue(const RRunNode& n, RExecContext& c, RValue& result) {
+    if (ExecutionStopRequested()) return EXEC_EXIT;
+    const int32_t count = static_cast<int32_t>(n.list.size());
+    ArgumentArrays::Lease lease(CallArguments, count);
+    ArgumentArrays::Array& args = *lease;
+    for (int32_t i = 0; i < count; ++i) {
+      if (Value(*n.list[static_cast<size_t>(i)], c, args[static_cast<size_t>(i)]) != EXEC_NORMAL) return EXEC_ERROR;
+    }
+    lease.ClearFrom(count);
+    return c.Dispatch(*n.token, count, args.data(), result);
+  }
+
+  // ---- statements (the rules of Statement)
+  static int32_t TreeStatement(const RRunNode& n, RExecContext& c, RValue& slot) {
+    return c.Statement(*n.token, slot);
+  }
+  static int32_t Normal(const RRunNode&, RExecContext&, RValue&) { return EXEC_NORMAL; }
+  static int32_t Exit(const RRunNode&, RExecContext&, RValue&) { return EXEC_EXIT; }
+  static int32_t Break(const RRunNode&, RExecContext&, RValue&) { return EXEC_BREAK; }
+  static int32_t Continue(const RRunNode&, RExecContext&, RValue&) { return EXEC_CONTINUE; }
+  static int32_t Block(const RRunNode& n, RExecContext& c, RValue& slot) {
+    for (const RRunNode* child : n.list) {
+      const int32_t code = child->statement(*child, c, slot);
+      if (code != EXEC_NORMAL) return code;
+    }
+    return EXEC_NORMAL;
+  }
+  static int32_t Condition(const RRunNode& n, RExecContext& c, const char* message, bool& holds) {
+    if (n.real) {
+      double v = 0.0;
+      // A pure condition: nothing put off needs copying first.
+      if (n.real(n, c, v)) {
+        holds = RealIsTrue(v);
+        return EXEC_NORMAL;
+      }
+      return c.Condition(*n.token, message, holds);
+    }
+    if (c.pending_.slot && !RExecContext::Pure(*n.token)) c.SettlePending();
+    RValue scratch;
+    const RValue* value = Operand(n, c, scratch);
+    if (!value) return EXEC_ERROR;
+    if (value->kind != VALUE_REAL) return c.Error(n.token->position, message);
+    holds = RealIsTrue(value->real);
+    return EXEC_NORMAL;
+  }
+  static int32_t If(const RRunNode& n, RExecContext& c, RValue& slot) {
+    bool holds = false;
+    if (Condition(*n.a, c, "Expression expected", holds) != EXEC_NORMAL) return EXEC_ERROR;
+    if (holds) return n.b->statement(*n.b, c, slot);
+    if (n.c) return n.c->statement(*n.c, c, slot);
+    return EXEC_NORMAL;
+  }
+  static int32_t While(const RRunNode& n, RExecContext& c, RValue& slot) {
+    for (;;) {
+      if (ExecutionStopRequested()) return EXEC_EXIT;
+      bool holds = false;
+      if (Condition(*n.a, c, "Boolean expression expected", holds) != EXEC_NORMAL) return EXEC_ERROR;
+      if (!holds) return EXEC_NORMAL;
+      const int32_t code = n.b->statement(*n.b, c, slot);
+      if (code == EXEC_BREAK) return EXEC_NORMAL;
+      if (code != EXEC_NORMAL && code != EXEC_CONTINUE) return code;
+    }
+  }
+  static int32_t Do(const RRunNode& n, RExecContext& c, RValue& slot) {
+    for (;;) {
+      if (ExecutionStopRequested()) return EXEC_EXIT;
+      const int32_t code = n.a->statement(*n.a, c, slot);
+      if (code == EXEC_BREAK) return EXEC_NORMAL;
+      if (code != EXEC_NORMAL && code != EXEC_CONTINUE) return code;
+      bool holds = false;
+      if (Condition(*n.b, c, "Boolean expression expected", holds) != EXEC_NORMAL) return EXEC_ERROR;
+      if (holds) return EXEC_NORMAL;
+    }
+  }
+  static int32_t ForLoop(const RRunNode& n, RExecContext& c, RValue& slot, RValue& temporary) {
+    int32_t code = n.a->statement(*n.a, c, temporary);
+    if (code != EXEC_NORMAL) return code;
+    for (;;) {
+      if (ExecutionStopRequested()) return EXEC_EXIT;
+      bool holds = false;
+      if (Condition(*n.b, c, "Expression expected", holds) != EXEC_NORMAL) return EXEC_ERROR;
+      if (!holds) return EXEC_NORMAL;
+      code = n.d->statement(*n.d, c, slot);
+      if (code == EXEC_BREAK) return EXEC_NORMAL;
+      if (code != EXEC_NORMAL && code != EXEC_CONTINUE) return code;
+      code = n.c->statement(*n.c, c, temporary);
+      if (code != EXEC_NORMAL) return code;
+    }
+  }
+  static int32_t For(const RRunNode& n, RExecContext& c, RValue& slot) {
+    // The value of the first and third statements is seen by no one.
+    RValue temporary;
+    const int32_t code = ForLoop(n, c, slot, temporary);
+    if (c.pending_.slot == &temporary) c.pending_.slot = nullptr;
+    return code;
+  }
+  static int32_t Repeat(const RRunNode& n, RExecContext& c, RValue& slot) {
+    if (c.pending_.slot) c.SettlePending();
+    RValue count;
+    if (n.a->value(*n.a, c, count) != EXEC_NORMAL) return EXEC_ERROR;
+    if (count.kind != VALUE_REAL) return c.Error(n.a->token->position, "Repeat count must be a number");
+    const int64_t times = RoundToInt64(count.real);
+    for (int64_t i = 0; i < times; ++i) {
+      if (ExecutionStopRequested()) return EXEC_EXIT;
+      const int32_t code = n.b->statement(*n.b, c, slot);
+      if (code == EXEC_BREAK) return EXEC_NORMAL;
+      if (code != EXEC_NORMAL && code != EXEC_CONTINUE) return code;
+    }
+    return EXEC_NORMAL;
+  }
+  static int32_t Return(const RRunNode& n, RExecContext& c, RValue& slot) {
+    if (c.pending_.slot) c.SettlePending();
+    return Value(*n.a, c, slot) == EXEC_NORMAL ? EXEC_EXIT : EXEC_ERROR;
+  }
+  static int32_t CallStatement(const RRunNode& n, RExecContext& c, RValue& slot) {
+    if (c.pending_.slot) c.SettlePending();
+    return CallValue(n, c, slot);
+  }
+  static int32_t With(const RRunNode& n, RExecContext& c, RValue& slot) {
+    if (c.pending_.slot) c.SettlePending();
+    return c.With(*n.token, [&] { return n.b->statement(*n.b, c, slot); });
+  }
+  // An assignment to a user variable of a fixed target (with its array index resolved
+  // here when it is an element); the rest is Assign's.
+  static int32_t Assign(const RRunNode& n, RExecContext& c, RValue& slot) {
+    if (c.pending_.slot) c.BeforeAssign(*n.token, slot);
+    const RRunNode& left = *n.a;
+    int32_t index = 0;
+    if (left.b) {
+      // An element: the index on numbers, else as Resolve gives it.
+      if (!ElementIndexReal(left, c, index)) {
+        int32_t target = 0;
+        if (c.Resolve(*left.token, target, index) != EXEC_NORMAL) return EXEC_ERROR;
+      }
+    }
+    RValue scratch;
+    const RValue* right = Operand(*n.b, c, scratch);
+    if (!right) return EXEC_ERROR;
+    return c.AssignResolved(*n.token, slot, left.target, index, *right);
+  }
+  // The same when the right side has a path on numbers and the target a list the
+  // context reaches directly: the cases of AssignResolved where reals meet reals, done
+  // on the number. Whatever else may happen (something put off, an index or value not
+  // on numbers, a missing variable, an operator that would fail) is left to Assign
+  // above, which evaluates the same pure operands again.
+  template <int32_t Target, int32_t Op>
+  static int32_t AssignReal(const RRunNode& n, RExecContext& c, RValue& slot) {
+    if (c.pending_.slot) return Assign(n, c, slot);
+    const RRunNode& left = *n.a;
+    int32_t index = 0;
+    if (left.b && !ElementIndexReal(left, c, index)) return Assign(n, c, slot);
+    double right = 0.0;
+    if (!n.b->real(*n.b, c, right)) return Assign(n, c, slot);
+    if constexpr (Op == TOKEN_ASSIGN) {
+      slot.kind = VALUE_REAL;
+      slot.real = right;
+      slot.str.clear();
+      CVariableList* list = c.DirectList(Target, left.id, true);
+      RValue& element = list->ElementForWrite(left.id, index, left.token->lookup_hint);
+      element.kind = VALUE_REAL;
+      element.real = right;
+      element.str.clear();
+      return EXEC_NORMAL;
+    } else {
+      CVariableList* list = List<Target>(c, left.id);
+      if (!list) return Assign(n, c, slot);
+      const int32_t position = list->Find(left.id, left.token->lookup_hint);
+      if (position < 0) return Assign(n, c, slot);
+      RValue* element = list->Element(position, index);
+      if (!element || element->kind != VALUE_REAL) return Assign(n, c, slot);
+      if constexpr (Op == TOKEN_ADD_ASSIGN || Op == TOKEN_SUB_ASSIGN) {
+        // Changed in place; the slot takes the element's text as it is.
+        if constexpr (Op == TOKEN_ADD_ASSIGN) element->real += right;
+        else element->real -= right;
+        slot.kind = VALUE_REAL;
+        slot.real = element->real;
+        if (!element->str.empty() || !slot.str.empty()) slot.str = element->str;
+        return EXEC_NORMAL;
+      } else {
+        if (!element->str.empty()) return Assign(n, c, slot);
+        if constexpr (Op == TOKEN_MUL_ASSIGN) {
+          element->real *= right;
+        } else {
+          if (right == 0.0) return Assign(n, c, slot);
+          element->real /= right;
+        }
+        slot.kind = VALUE_REAL;
+        slot.real = element->real;
+        slot.str.clear();
+        return EXEC_NORMAL;
+      }
+    }
+  }
+};
+
+// Builds the run form of a tree.
+class RRunBuilder {
+ public:
+  explicit RRunBuilder(RRunForm& form) : form_(form) {}
+
+  const RRunNode* Statement(const RToken& t) {
+    RRunNode& n = Make(t);
+    n.statement = &RRun::TreeStatement;
+    switch (t.kind) {
+      case NODE_BLOCK:
+        for (const RToken& child : t.children) n.list.push_back(Statement(child));
+        n.statement = &RRun::Block;
+        break;
+      case NODE_IF:
+        if (t.ChildCount() < 2) break;
+        n.a = Expression(t.children[0]);
+        n.b = Statement(t.children[1]);
+        if (t.ChildCount() > 2) n.c = Statement(t.children[2]);
+        n.statement = &RRun::If;
+        break;
+      case NODE_WHILE:
+        if (t.ChildCount() < 2) break;
+        n.a = Expression(t.children[0]);
+        n.b = Statement(t.children[1]);
+        n.statement = &RRun::While;
+        break;
+      case NODE_DO:
+        if (t.ChildCount() < 2) break;
+        n.a = Statement(t.children[0]);
+        n.b = Expression(t.children[1]);
+        n.statement = &RRun::Do;
+        break;
+      case NODE_FOR:
+        if (t.ChildCount() < 4) break;
+        n.a = Statement(t.children[0]);
+        n.b = Expression(t.children[1]);
+        n.c = Statement(t.children[2]);
+        n.d = Statement(t.children[3]);
+        n.statement = &RRun::For;
+        break;
+      case NODE_REPEAT:
+        if (t.ChildCount() < 2) break;
+        n.a = Expression(t.children[0]);
+        n.b = Statement(t.children[1]);
+        n.statement = &RRun::Repeat;
+        break;
+      case NODE_RETURN:
+        if (t.ChildCount() < 1) break;
+        n.a = Expression(t.children[0]);
+        n.statement = &RRun::Return;
+        break;
+      case NODE_CALL:
+        Call(n, t);
+        n.statement = &RRun::CallStatement;
+        break;
+      case NODE_WITH:
+        if (t.ChildCount() < 2) break;
+        n.b = Statement(t.children[1]);
+        n.statement = &RRun::With;
+        break;
+      case NODE_ASSIGN:
+        Assign(n, t);
+        break;
+      case NODE_EXIT: n.statement = &RRun::Exit; break;
+      case NODE_BREAK: n.statement = &RRun::Break; break;
+      case NODE_CONTINUE: n.statement = &RRun::Continue; break;
+      case NODE_VAR: n.statement = &RRun::Normal; break;
+      default: break;
+    }
+    return &n;
+  }
+
+  const RRunNode* Expression(const RToken& t) {
+    RRunNode& n = Make(t);
+    n.value = &RRun::TreeValue;
+    switch (t.kind) {
+      case NODE_CONSTANT:
+        n.place = &RRun::ConstantPlace;
+        if (RRun::Plain(t.value)) {
+          n.number = t.value.real;
+          n.real = &RRun::ConstantReal;
+        }
+        break;
+      case NODE_CALL:
+        Call(n, t);
+        n.value = &RRun::CallValue;
+        break;
+      case NODE_FIXED_VARIABLE:
+        if (t.id < BUILTIN_VARIABLE_ID_LIMIT) {
+          // argument0 .. argument15 of self: their entry, as ReadFixedBuiltin reads it.
+          if (t.extra != TARGET_UNQUALIFIED && t.extra != TARGET_SELF) break;
+          const std::vector<RBuiltinVariable>& builtins = BuiltinVariables();
+          if (static_cast<size_t>(t.id) >= builtins.size()) break;
+          const int32_t entry = ArgumentEntryOf(builtins[static_cast<size_t>(t.id)].name);
+          if (entry < 0) break;
+          n.entry = entry;
+          n.place = &RRun::ArgumentPlace;
+          n.real = &RRun::ArgumentReal;
+          break;
+        }
+        n.id = t.id;
+        n.target = t.extra;
+        n.place = VariablePlaceOf(t.extra);
+        n.real = VariableRealOf(t.extra);
+        break;
+      case NODE_VARIABLE: {
+        int32_t target = 0;
+        if (!FixedElementTarget(t, target)) break;
+        n.id = t.id;
+        n.target = target;
+        n.b = Expression(t.children[1]);
+        if (t.ChildCount() > 2) n.c = Expression(t.children[2]);
+        if (n.b->real && (!n.c || n.c->real)) n.real = ElementRealOf(target);
+        break;
+      }
+      case NODE_UNARY:
+        if (t.ChildCount() < 1) break;
+        n.op = t.id;
+        n.a = Expression(t.children[0]);
+        n.value = &RRun::UnaryValue;
+        if (n.a->real) n.real = &RRun::UnaryReal;
+        break;
+      case NODE_BINARY:
+        if (t.ChildCount() < 2) break;
+        n.op = t.id;
+        n.a = Expression(t.children[0]);
+        n.b = Expression(t.children[1]);
+        n.value = &RRun::BinaryValue;
+        if (n.a->real && n.b->real) n.real = RRun::BinaryRealOf(t.id);
+        break;
+      default:
+        break;
+    }
+    // A pure expression on numbers reads its value from that path.
+    if (n.real && !n.place) n.value = &RRun::RealValue;
+    return &n;
+  }
+
+ private:
+  RRunNode& Make(const RToken& t) {
+    RRunNode& n = form_.nodes.emplace_back();
+    n.token = &t;
+    return n;
+  }
+  void Call(RRunNode& n, const RToken& t) {
+    for (const RToken& child : t.children) n.list.push_back(Expression(child));
+  }
+  // Targets that the context reaches without an instance walk.
+  static bool Direct(int32_t target) {
+    return target == TARGET_SELF || target == TARGET_OTHER || target == TARGET_GLOBAL ||
+           target == TARGET_UNQUALIFIED || target == TARGET_LOCAL;
+  }
+  // A user array element whose target is a constant the context reaches directly (as
+  // Resolve reads a constant target), with one or two indexes.
+  static bool FixedElementTarget(const RToken& t, int32_t& target) {
+    if (t.id < BUILTIN_VARIABLE_ID_LIMIT || t.ChildCount() < 2 || t.ChildCount() > 3) return false;
+    const RToken& targetNode = t.children[0];
+    if (targetNode.kind != NODE_CONSTANT || targetNode.value.kind != VALUE_REAL) return false;
+    target = RoundToInt(targetNode.value.real);
+    return Direct(target);
+  }
+  void Assign(RRunNode& n, const RToken& t) {
+    if (t.ChildCount() < 2) return;
+    const RToken& left = t.children[0];
+    RRunNode* leftNode = nullptr;
+    if (left.kind == NODE_FIXED_VARIABLE && left.id >= BUILTIN_VARIABLE_ID_LIMIT) {
+      leftNode = &Make(left);
+      leftNode->target = left.extra;
+    } else if (left.kind == NODE_VARIABLE) {
+      int32_t target = 0;
+      if (!FixedElementTarget(left, target)) return;
+      leftNode = &Make(left);
+      leftNode->target = target;
+      leftNode->b = Expression(left.children[1]);
+      if (left.ChildCount() > 2) leftNode->c = Expression(left.children[2]);
+      // The index on numbers needs both paths; ElementIndexReal is tried only then.
+      if (!leftNode->b->real || (leftNode->c && !leftNode->c->real)) return;
+    } else {
+      return;
+    }
+    leftNode->id = left.id;
+    n.a = leftNode;
+    n.b = Expression(t.children[1]);
+    n.statement = &RRun::Assign;
+    if (n.b->real) {
+      if (const RunStatement fast = AssignRealOf(leftNode->target, t.id)) n.statement = fast;
+    }
+  }
+  template <int32_t Target>
+  static RunStatement AssignRealOf(int32_t op) {
+    switch (op) {
+      case TOKEN_ASSIGN: return &RRun::AssignReal<Target, TOKEN_ASSIGN>;
+      case TOKEN_ADD_ASSIGN: return &RRun::AssignReal<Target, TOKEN_ADD_ASSIGN>;
+      case TOKEN_SUB_ASSIGN: return &RRun::AssignReal<Target, TOKEN_SUB_ASSIGN>;
+      case TOKEN_MUL_ASSIGN: return &RRun::AssignReal<Target, TOKEN_MUL_ASSIGN>;
+      case TOKEN_DIV_ASSIGN: return &RRun::AssignReal<Target, TOKEN_DIV_ASSIGN>;
+      default: return nullptr;
+    }
+  }
+  static RunStatement AssignRealOf(int32_t target, int32_t op) {
+    switch (target) {
+      case TARGET_LOCAL: return AssignRealOf<TARGET_LOCAL>(op);
+      case TARGET_SELF: return AssignRealOf<TARGET_SELF>(op);
+      case TARGET_OTHER: return AssignRealOf<TARGET_OTHER>(op);
+      case TARGET_GLOBAL: return AssignRealOf<TARGET_GLOBAL>(op);
+      case TARGET_UNQUALIFIED: return AssignRealOf<TARGET_UNQUALIFIED>(op);
+      default: return nullptr;
+    }
+  }
+  static RunPlace VariablePlaceOf(int32_t target) {
+    switch (target) {
+      case TARGET_LOCAL: return &RRun::VariablePlace<TARGET_LOCAL>;
+      case TARGET_SELF: return &RRun::VariablePlace<TARGET_SELF>;
+      case TARGET_OTHER: return &RRun::VariablePlace<TARGET_OTHER>;
+      case TARGET_GLOBAL: return &RRun::VariablePlace<TARGET_GLOBAL>;
+      case TARGET_UNQUALIFIED: return &RRun::VariablePlace<TARGET_UNQUALIFIED>;
+      default: return nullptr;
+    }
+  }
+  static RunReal VariableRealOf(int32_t target) {
+    switch (target) {
+      case TARGET_LOCAL: return &RRun::VariableReal<TARGET_LOCAL>;
+      case TARGET_SELF: return &RRun::VariableReal<TARGET_SELF>;
+      case TARGET_OTHER: return &RRun::VariableReal<TARGET_OTHER>;
+      case TARGET_GLOBAL: return &RRun::VariableReal<TARGET_GLOBAL>;
+      case TARGET_UNQUALIFIED: return &RRun::VariableReal<TARGET_UNQUALIFIED>;
+      default: return nullptr;
+    }
+  }
+  static RunReal ElementRealOf(int32_t target) {
+    switch (target) {
+      case TARGET_LOCAL: return &RRun::ElementReal<TARGET_LOCAL>;
+      case TARGET_SELF: return &RRun::ElementReal<TARGET_SELF>;
+      case TARGET_OTHER: return &RRun::ElementReal<TARGET_OTHER>;
+      case TARGET_GLOBAL: return &RRun::ElementReal<TARGET_GLOBAL>;
+      case TARGET_UNQUALIFIED: return &RRun::ElementReal<TARGET_UNQUALIFIED>;
+      default: return nullptr;
+    }
+  }
+
+  RRunForm& form_;
+};
+
+const RRunForm& RunFormOf(const CCode& code) {
+  if (!code.run_form) {
+    code.run_form.reset(new RRunForm());
+    RRunBuilder builder(*code.run_form);
+    code.run_form->root =
+        code.mode == CODE_EXPRESSION ? builder.Expression(code.root) : builder.Statement(code.root);
+  }
+  return *code.run_form;
+}
+
+int32_t RExecContext::Run(const RRunForm& form, RValue& result) {
+  const RRunNode& root = *form.root;
+  if (code_.mode == CODE_EXPRESSION) return RRun::Value(root, *this, result);
+  const RToken& node = *root.token;
   if (node.kind == NODE_EMPTY_PROGRAM) return EXEC_NORMAL;
   if (node.kind != NODE_BLOCK) return Error(node.position, "This is not a program.");
-  const int32_t code = Block(node, slot);
+  const int32_t code = root.statement(root, *this, result);
   if (pending_.slot) SettlePending();  // before the locals go and the caller reads the result
   return code;
 }
@@ -860,8 +1577,7 @@ bool ExecuteCode(CInstance* self, CInstance* other, const CCode& code, RValue& r
     return false;
   }
   RExecContext context(self, other, code);
-  const int32_t status = code.mode == CODE_EXPRESSION ? context.Evaluate(code.root, result)
-                                                      : context.ExecuteRootStatement(code.root, result);
+  const int32_t status = context.Run(RunFormOf(code), result);
   // A call cut short by a stop inside an expression fails that expression without a
   // message: the code ended, it did not go wrong.
   if (status == EXEC_ERROR && !ErrorRecorded && ExecutionStopRequested()) return true;

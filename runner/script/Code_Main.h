@@ -186,6 +186,12 @@ void FreeTokenTree(RToken& node);
 
 enum : int32_t { CODE_PROGRAM = 1, CODE_EXPRESSION = 2, CODE_CONSTANT = 3 };
 
+// The form the interpreter runs, made from a compiled tree (Code_Exec).
+struct RRunForm;
+struct RRunFormRelease {
+  void operator()(RRunForm* form) const;
+};
+
 // Limits that keep hostile or broken text from exhausting the stack. Real game code
 // nests a few dozen levels at most.
 // - The parser follows at most MAX_PARSE_NESTING nested statements, parentheses and
@@ -216,6 +222,9 @@ class CCode {
   std::string source;  // scrambled
   RToken root;
   RValue constant;  // the value of a CODE_CONSTANT object
+  // Made from root by the interpreter at the first execution; root stays the source of
+  // every error position and text.
+  mutable std::unique_ptr<RRunForm, RRunFormRelease> run_form;
 };
 
 // The error channel: the first error of the compilation or execution under way (its
