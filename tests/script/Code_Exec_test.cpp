@@ -204,6 +204,66 @@ TEST_F(ExecTest, ArraysOfOneAndTwoDimensions) {
   EXPECT_EQ(Real("zr += 2; return zr"), 2);
 }
 
+// Local variables, arrays and loops on numbers, where anything that is not a plain real
+// (a text, a real carrying a stale text, a missing element, a failing operator) gives
+// the same value or error as anywhere else.
+TEST_F(ExecTest, NumbersOfLocalsArraysAndLoops) {
+  const struct {
+    const char* text;
+    std::string expected;
+  } cases[] = {
+      {"var i, s; s = 0; for (i = 0; i < 10; i += 1) s += i * 2; return s", "90"},
+      {"var i, j, a, t; for (i = 0; i < 3; i += 1) for (j = 0; j < 4; j += 1) a[i, j] = i * 10 + j;"
+       " t = 0; for (i = 0; i < 3; i += 1) for (j = 0; j < 4; j += 1) t += a[i, j]; return t", "138"},
+      {"var a; a[2] = 5; a[2] *= 3; a[2] -= 1; a[2] /= 2; return a[2] + a[0]", "7"},
+      {"var x; x = 1; x -= 0.5; x = x < 0.5 + 0.00000000000001; return x", "0"},
+      {"var x; x = 0.1 + 0.2; return x == 0.3", "1"},
+      {"var x; x = 7; x /= 0", "FAIL: Division by 0."},
+      {"var x; x = 1; return x / 0", "FAIL: Division by 0."},
+      {"var x; x = 'a'; x -= 1", "FAIL: Wrong type of arguments to -."},
+      {"var x; x = 'a'; return x * 2 + 1", "FAIL: Wrong type of arguments to *."},
+      {"var x; x = 1; while (x < 'b') x += 1", "FAIL: Cannot compare arguments."},
+      {"var x; x = 'a'; while (x) x = 0", "FAIL: Boolean expression expected"},
+      {"var x; x = 'a'; if (x) x = 0", "FAIL: Expression expected"},
+      {"var i, a; a[0] = 1; i = 'k'; return a[i]", "FAIL: Wrong type of array index"},
+      {"var i, a; a[0] = 1; i = -1; a[i] = 3", "FAIL: Negative array index"},
+      {"var i, a; a[0] = 1; i = 31999.6; a[1, i] = 3", "FAIL: Array index >= 32000"},
+      {"var i, a; a[0] = 1; i = 4; return a[i]", "FAIL: Unknown variable a or array index out of bounds"},
+      {"var i, a; i = 4; a[i] += 1", "FAIL: Unknown variable a or array index out of bounds"},
+      {"var v; v *= 2", "FAIL: Unknown variable v"},
+      {"var s, i; s = ''; for (i = 0; i < 3; i += 1) s += 'ab'; return s", "ababab"},
+      {"var k; k = 2; repeat (k + 1) k += 10; return k", "32"},
+      {"var k; k = 0; do k += 3 until (k > 7); return k", "9"},
+  };
+  for (const auto& c : cases) {
+    const RValue v = Run(c.text);
+    const std::string shown = v.kind == VALUE_STRING ? v.str : std::to_string(static_cast<int64_t>(v.real));
+    EXPECT_EQ(shown, c.expected) << c.text;
+  }
+  GameSettings.UnsetVariablesAsZero = true;
+  EXPECT_EQ(Real("var a, i; i = 3; a[i] += 2; return a[i] + a[7]"), 2);
+}
+
+// A real keeps the text it carried (a comparison leaves its left text in place): a
+// value computed from it, the result of an assignment and an element changed in place
+// carry it on as they always did.
+TEST_F(ExecTest, RealsKeepTheirStaleTexts) {
+  EXPECT_EQ(Real("a = 'q'; x = a == 'q'; y = x * 2; x += 1; z = x; return z"), 2);
+  RValue y, z;
+  ASSERT_TRUE(self_->variables.GetValue(FindVariableId("y"), 0, y));
+  ASSERT_TRUE(self_->variables.GetValue(FindVariableId("z"), 0, z));
+  EXPECT_EQ(y.kind, VALUE_REAL);
+  EXPECT_EQ(y.real, 2);
+  EXPECT_EQ(y.str, "q");
+  EXPECT_EQ(z.real, 2);
+  EXPECT_EQ(z.str, "q");
+  // The statement's result is the element as it is, text included.
+  const RValue result = Run("a = 'r'; x = a == 'r'; x -= 1");
+  EXPECT_EQ(result.kind, VALUE_REAL);
+  EXPECT_EQ(result.real, 0);
+  EXPECT_EQ(result.str, "r");
+}
+
 TEST_F(ExecTest, VarAndGlobalvar) {
   EXPECT_EQ(Real("var i; i = 3; return i"), 3);
   EXPECT_FALSE(self_->variables.Find(FindVariableId("i")) >= 0);
