@@ -51,7 +51,9 @@ bool ShowPictureWindowModal(const RPictureWindow& w) {
     const ImGuiIO& io = ImGui::GetIO();
     ImGui::SetNextWindowPos(ImVec2(0, 0));
     ImGui::SetNextWindowSize(io.DisplaySize);
+    // No padding and no border: the picture reaches the window's edges.
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0);
     ImGui::Begin("##picture", nullptr,
                  ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoBackground |
                      (w.scroll ? ImGuiWindowFlags_AlwaysVerticalScrollbar : ImGuiWindowFlags_NoScrollbar));
@@ -72,7 +74,7 @@ bool ShowPictureWindowModal(const RPictureWindow& w) {
       draw->AddLine(ImVec2(a.x + 6, b.y - 6), ImVec2(b.x - 6, 6), IM_COL32(0, 0, 0, 255), 2);
     }
     ImGui::End();
-    ImGui::PopStyleVar();
+    ImGui::PopStyleVar(2);
     session.EndFrame(w.back_color);
   }
   if (texture) glDeleteTextures(1, &texture);

@@ -7,7 +7,6 @@ balls and stars on it, and the scene moving between two screenshots.
 
 IMAGES_FOLDER holds make_images.py, whose drawing gives the expected floor colours."""
 import os
-import struct
 import subprocess
 import sys
 import time
@@ -18,6 +17,7 @@ import make_images  # noqa: E402
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import xserver  # noqa: E402
+from xserver import screenshot  # noqa: E402
 
 BANNER_X, BANNER_Y = 160, 16  # where the room puts the banner
 SCREEN_W, SCREEN_H = 800, 600
@@ -28,43 +28,6 @@ CENTRED = ((SCREEN_W - ROOM_W) // 2, (SCREEN_H - ROOM_H) // 2)
 FLOOR_TOP = 80
 FRAME = (230, 230, 210)
 TIMEOUT = 30.0
-
-
-def read_xwd(data):
-    """The screen as rows of (r, g, b) from an XWD dump of a 24/32-bit TrueColor screen."""
-    fields = struct.unpack(">25I", data[:100])
-    header_size, version, fmt, depth, width, height = fields[:6]
-    byte_order, bits_per_pixel, bytes_per_line = fields[7], fields[11], fields[12]
-    red_mask, green_mask, blue_mask = fields[14:17]
-    ncolors = fields[19]
-    # Xvfb's 24-bit screen comes packed in 3 bytes per pixel, others in 32-bit words.
-    step = bits_per_pixel // 8
-    if version != 7 or fmt != 2 or bits_per_pixel not in (24, 32) or bytes_per_line < width * step:
-        raise ValueError("unexpected XWD form %r" % (fields[:13],))
-    start = header_size + ncolors * 12
-
-    def channel(word, mask):
-        shift = (mask & -mask).bit_length() - 1
-        return (word & mask) >> shift
-
-    rows = []
-    big = byte_order != 0
-    for y in range(height):
-        line = data[start + y * bytes_per_line:start + y * bytes_per_line + width * step]
-        row = []
-        for x in range(width):
-            word = int.from_bytes(line[x * step:x * step + step], "big" if big else "little")
-            row.append((channel(word, red_mask), channel(word, green_mask), channel(word, blue_mask)))
-        rows.append(row)
-    return rows
-
-
-def screenshot(display):
-    """The screen, or None when the server refuses the picture for a moment (xwd's
-    GetImage fails with BadMatch while a window is being mapped or resized)."""
-    done = subprocess.run(["xwd", "-root", "-silent", "-display", display], stdout=subprocess.PIPE,
-                          stderr=subprocess.DEVNULL)
-    return read_xwd(done.stdout) if done.returncode == 0 else None
 
 
 def find_origin(rows):

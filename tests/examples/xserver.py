@@ -1,5 +1,6 @@
 """A virtual X server (Xvfb) for the tests that run packed games in real windows."""
 import os
+import struct
 import shutil
 import subprocess
 import time
@@ -57,3 +58,40 @@ class XServer:
         for name in ("QV_NO_FRAME_WAIT", "QV_ANSWERS", "QV_INPUT"):
             env.pop(name, None)
         return env
+
+
+def read_xwd(data):
+    """The screen as rows of (r, g, b) from an XWD dump of a 24/32-bit TrueColor screen."""
+    fields = struct.unpack(">25I", data[:100])
+    header_size, version, fmt, depth, width, height = fields[:6]
+    byte_order, bits_per_pixel, bytes_per_line = fields[7], fields[11], fields[12]
+    red_mask, green_mask, blue_mask = fields[14:17]
+    ncolors = fields[19]
+    # Xvfb's 24-bit screen comes packed in 3 bytes per pixel, others in 32-bit words.
+    step = bits_per_pixel // 8
+    if version != 7 or fmt != 2 or bits_per_pixel not in (24, 32) or bytes_per_line < width * step:
+        raise ValueError("unexpected XWD form %r" % (fields[:13],))
+    start = header_size + ncolors * 12
+
+    def channel(word, mask):
+        shift = (mask & -mask).bit_length() - 1
+        return (word & mask) >> shift
+
+    rows = []
+    big = byte_order != 0
+    for y in range(height):
+        line = data[start + y * bytes_per_line:start + y * bytes_per_line + width * step]
+        row = []
+        for x in range(width):
+            word = int.from_bytes(line[x * step:x * step + step], "big" if big else "little")
+            row.append((channel(word, red_mask), channel(word, green_mask), channel(word, blue_mask)))
+        rows.append(row)
+    return rows
+
+
+def screenshot(display):
+    """The screen, or None when the server refuses the picture for a moment (xwd's
+    GetImage fails with BadMatch while a window is being mapped or resized)."""
+    done = subprocess.run(["xwd", "-root", "-silent", "-display", display], stdout=subprocess.PIPE,
+                          stderr=subprocess.DEVNULL)
+    return read_xwd(done.stdout) if done.returncode == 0 else None
