@@ -139,12 +139,14 @@ bool ShowOwnWindow(SplashKind kind, const std::string& name, int32_t delay) {
     w.picture.height = ph;
     w.picture.pixels.assign(static_cast<size_t>(pw) * static_cast<size_t>(ph), 0xFF000000u);
     w.delay_ms = 0;
-    w.update = [](platform::RDialogPicture& picture, bool& done) {
+    // The video starts with the window's first turn, once the window is there.
+    w.update = [started = false](platform::RDialogPicture& picture, bool& done) mutable {
+      if (!started) Form().MoviePlayer.Play(NowMs(), SoundPerformance());
+      started = true;
       const bool changed = AdvanceVideo(picture);
       if (!Form().MoviePlayer.Playing()) done = !RestartLoopedVideo();
       return changed;
     };
-    Form().MoviePlayer.Play(NowMs(), SoundPerformance());
   } else {
     if (!LoadSplashPicture(path, w.picture)) {
       ShowRuntimeError("Image file cannot be read.", false);
