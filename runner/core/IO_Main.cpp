@@ -118,9 +118,11 @@ void TCallback::MouseUp(int32_t button) {
 
 void TCallback::MouseWheelUp() {
   if (!GameWindowCovered()) WheelUp = true;
+  else if (CoverHooks.wheel) CoverHooks.wheel(1);
 }
 void TCallback::MouseWheelDown() {
   if (!GameWindowCovered()) WheelDown = true;
+  else if (CoverHooks.wheel) CoverHooks.wheel(-1);
 }
 
 bool TCallback::CloseQuery() {

@@ -57,12 +57,14 @@ class TCallback {
 // A window that can cover the game window (the game information, a splash shown in
 // it) installs these. While covered() answers true the handlers record nothing and the
 // step does nothing; a released key goes to key_released, the close button to it with
-// key 0, a mouse button going down to mouse_pressed, and repaint draws the covering
-// window again once the game window has repainted itself (exposed or resized).
+// key 0, a mouse button going down to mouse_pressed, a notch of the wheel to wheel (1
+// up, -1 down), and repaint draws the covering window again once the game window has
+// repainted itself (exposed or resized).
 struct RCoverHooks {
   bool (*covered)() = nullptr;
   void (*key_released)(int32_t key) = nullptr;
   void (*mouse_pressed)() = nullptr;
+  void (*wheel)(int32_t notches) = nullptr;
   void (*repaint)() = nullptr;
 };
 void InstallCoverHooks(const RCoverHooks& hooks);

@@ -83,6 +83,10 @@ RCoverHooks CoverHooksOfWindows() {
     }
   };
   hooks.mouse_pressed = [] { HandleSplashMouse(); };
+  hooks.wheel = [](int32_t notches) {
+    if (IsGameInfoInMainWindow()) ScrollGameInfo(notches);
+    else ScrollSplash(notches);
+  };
   hooks.repaint = [] {
     if (IsGameInfoInMainWindow()) RepaintGameInfo();
     else RepaintSplash();

@@ -37,6 +37,10 @@ void RepaintGameInfo() {
   if (ShownInMainWindow) PresentCoverPage(Page);
 }
 
+void ScrollGameInfo(int32_t notches) {
+  if (ShownInMainWindow && ScrollCoverPage(Page, notches)) PresentCoverPage(Page);
+}
+
 bool LoadGameInfoFile(const std::string& file_name) {
   const std::string path = platform::TranslatePath(file_name);
   if (!platform::FileExists(path)) return false;

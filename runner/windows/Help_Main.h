@@ -49,5 +49,8 @@ bool IsGameInfoInMainWindow();
 void CloseGameInfoInMainWindow();
 // Draws the page that covers the game window again (the window was exposed).
 void RepaintGameInfo();
+// Scrolls the page that covers the game window by notches of the mouse wheel (up
+// positive), when it is taller than the window.
+void ScrollGameInfo(int32_t notches);
 
 }  // namespace qv

@@ -238,6 +238,10 @@ void RepaintSplash() {
   if (ShownInMainWindow) PresentCoverPage(SplashPanel);
 }
 
+void ScrollSplash(int32_t notches) {
+  if (ShownInMainWindow && ScrollCoverPage(SplashPanel, notches)) PresentCoverPage(SplashPanel);
+}
+
 bool ShowSplashVideo(const std::string& file_name, bool loop) {
   const std::string path = platform::TranslatePath(file_name);
   if (file_name.size() >= kSplashVideoNameLimit || !platform::FileExists(path)) return false;

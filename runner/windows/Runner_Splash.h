@@ -5,7 +5,7 @@
 //
 // Inside the game window a splash holds the game for real, headless too: it is drawn
 // over the window's client area (a picture or video centred and scaled, a text from its
-// beginning), its timers run and the keys and clicks of the game window (fed from the
+// beginning, scrolled by the mouse wheel when it is taller), its timers run and the keys and clicks of the game window (fed from the
 // input queue in headless runs) end it. A picture or video that cannot be read is
 // reported as a run-time error and not shown.
 //
@@ -73,6 +73,9 @@ void HandleSplashKey(int32_t key);
 void HandleSplashMouse();
 // Draws the splash that covers the game window again (the window was exposed).
 void RepaintSplash();
+// Scrolls a text splash that covers the game window by notches of the mouse wheel (up
+// positive), when it is taller than the window.
+void ScrollSplash(int32_t notches);
 void CloseSplash();
 
 }  // namespace qv

@@ -22,15 +22,26 @@ struct RCoverPage {
   int32_t left = 0, top = 0, width = 0, height = 0;  // where the picture goes, client pixels
   bool smooth = false;  // stretched with filtering (video), else pixel by pixel
   bool close_button = false;
+  // A text taller than the window: the picture is shown at its size from its row
+  // scroll, height rows of it, with a scroll bar along the right edge.
+  bool scrolled = false;
+  int32_t scroll = 0;
 };
+
+inline constexpr int32_t kCoverScrollBarWidth = 16;
+// How far one notch of the mouse wheel scrolls a text: three lines.
+inline constexpr int32_t kCoverWheelStep = 48;
 
 // Shows the page in the game window; false without a device or a window to draw in.
 bool PresentCoverPage(const RCoverPage& page);
 // Whether the client point (x, y) of the game window lies on the page's close button.
 bool OnCoverCloseButton(const RCoverPage& page, int32_t x, int32_t y);
 // A text (rich text, or plain text one paragraph a line) laid out to the width over the
-// colour (0x00BBGGRR) from its beginning, at most height pixels of it, as a page
-// filling width x height.
+// colour (0x00BBGGRR) as a page filling width x height, shown from its beginning; one
+// taller than that is laid out beside a scroll bar and scrolls.
 void SetCoverText(RCoverPage& page, const std::string& text, int32_t width, int32_t height, int32_t color);
+// Scrolls a text page by notches of the mouse wheel (up positive), within the text;
+// false when it did not move.
+bool ScrollCoverPage(RCoverPage& page, int32_t notches);
 
 }  // namespace qv

@@ -49,5 +49,30 @@ TEST_F(GameInfoInGameWindow, ThePageFillsTheWindowUntilItIsClosed) {
   EXPECT_EQ(WindowPixel(320, 240), 0x00FF00u);  // the game's frame is back
 }
 
+TEST_F(GameInfoInGameWindow, ALongPageScrollsWithTheWheel) {
+  THelpForm& f = *HelpForm;
+  f.InMainWindow = true;
+  f.TextColor = 0xFFFFFF;
+  std::string page;
+  for (int i = 0; i < 300; ++i) page += "Line " + std::to_string(i) + "\n";
+  f.RichText.assign(page.begin(), page.end());
+  uint32_t top_before = 0, bottom_before = 0, top_after = 0, bottom_after = 0;
+  platform::Timer probe(5, true, [&] {
+    top_before = WindowPixel(631, 5);
+    bottom_before = WindowPixel(631, 475);
+    ScrollGameInfo(-100000);
+    top_after = WindowPixel(631, 5);
+    bottom_after = WindowPixel(631, 475);
+    CloseGameInfoInMainWindow();
+  });
+  ShowGameInfo();
+  // The scroll bar's thumb goes from the top of its track to the bottom.
+  EXPECT_EQ(top_before, 0xA0A0A0u);
+  EXPECT_EQ(bottom_before, 0xF0F0F0u);
+  EXPECT_EQ(top_after, 0xF0F0F0u);
+  EXPECT_EQ(bottom_after, 0xA0A0A0u);
+  ScrollGameInfo(1);  // nothing when no page covers the window
+}
+
 }  // namespace
 }  // namespace qv
