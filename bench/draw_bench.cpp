@@ -3,7 +3,10 @@
 // hidden 640 x 480 game window and presented.
 // SurfaceFrame: the full-screen effect: the same quads spread over 1024 x 768 drawn into a
 // 1024 x 768 surface, then the surface drawn into a 1024 x 768 game window and presented.
-// Both report frames per second (counter "fps"). Each frame ends with a read of one
+// TinySprites/N: N sprites of 2 x 2 pixels a frame (a 2 x 2 texture with alpha at varied
+// positions, normal alpha blending) in a 640 x 480 game window, at 25,000, 100,000 and
+// 400,000 to show how the cost grows with the count.
+// All report frames per second (counter "fps"). Each frame ends with a read of one
 // back-buffer pixel so that the frame is finished before the next. bench/compare_love.sh
 // runs the same scenes in LOVE (the second through a Canvas).
 #include <benchmark/benchmark.h>
@@ -12,8 +15,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "bench/Growth_Report.h"
 #include "platform/app/App.h"
 #include "platform/app/Form.h"
 #include "runner/render/Graphics_D3D.h"
@@ -26,6 +31,7 @@
 namespace {
 
 constexpr int kQuads = 10000;
+constexpr int kSide = 32;  // of the quads' sprite
 
 // The sprite: a disc whose alpha falls off to the edge, coloured by position.
 std::vector<uint32_t> Sprite() {
@@ -39,15 +45,19 @@ std::vector<uint32_t> Sprite() {
   return p;
 }
 
-// The positions over a width x height scene, from the same generator as the LOVE scene.
-std::vector<std::pair<double, double>> Positions(int width, int height) {
-  std::vector<std::pair<double, double>> pos(kQuads);
+// The tiny sprite: 2 x 2 pixels, each its own colour and alpha.
+std::vector<uint32_t> TinySprite() { return {0xFFFF4020, 0x8020FF40, 0xC04020FF, 0x40FFFFFF}; }
+
+// The positions of count sprites of side pixels over a width x height scene, from the
+// same generator as the LOVE scene.
+std::vector<std::pair<double, double>> Positions(int width, int height, int count = kQuads, int side = kSide) {
+  std::vector<std::pair<double, double>> pos(static_cast<size_t>(count));
   uint32_t s = 12345;
   for (auto& p : pos) {
     s = s * 1103515245u + 12345u;
-    p.first = (s >> 16) % static_cast<uint32_t>(width - 32);
+    p.first = (s >> 16) % static_cast<uint32_t>(width - side);
     s = s * 1103515245u + 12345u;
-    p.second = (s >> 16) % static_cast<uint32_t>(height - 32);
+    p.second = (s >> 16) % static_cast<uint32_t>(height - side);
   }
   return pos;
 }
@@ -82,9 +92,9 @@ void CloseWindow(benchmark::State& state) {
   qv::InitGameWindow(nullptr);
 }
 
-void DrawQuads(int32_t tex, const std::vector<std::pair<double, double>>& pos, int frame) {
+void DrawQuads(int32_t tex, const std::vector<std::pair<double, double>>& pos, int frame, int side = kSide) {
   qv::DrawClear(0x402010);
-  double shift = frame % 32;
+  double shift = frame % side;
   for (const auto& p : pos) qv::DrawTextureExt(tex, 0xFFFFFF, 0, 0, p.first + shift, p.second, 1, 1, 0, 1);
 }
 
@@ -131,19 +141,42 @@ void SurfaceFrame(benchmark::State& state) {
   CloseWindow(state);
 }
 
+void TinySprites(benchmark::State& state) {
+  auto form = OpenWindow(state, 640, 480);
+  if (!form) return;
+  auto sprite = TinySprite();
+  int32_t tex = qv::CreateTextureFromPixels(2, 2, sprite.data());
+  auto pos = Positions(640, 480, static_cast<int>(state.range(0)), 2);
+  int frame = 0;
+  for (auto _ : state) {
+    qv::BeginFrame();
+    DrawQuads(tex, pos, frame++, 2);
+    qv::EndFrame();
+    benchmark::DoNotOptimize(qv::GetScreenPixel(0, 0));
+  }
+  CloseWindow(state);
+}
+
 }  // namespace
 
 // QV_DRAW_FRAMES=N draws exactly N frames (for measuring the processor time a frame
 // takes, which on a busy machine says more than the wall clock); else at least 3 s.
 int main(int argc, char** argv) {
+  auto* tiny = benchmark::RegisterBenchmark("TinySprites", TinySprites)->Arg(25000)->Arg(100000)->Arg(400000);
   for (auto* b : {benchmark::RegisterBenchmark("TexturedQuads", TexturedQuads),
-                  benchmark::RegisterBenchmark("SurfaceFrame", SurfaceFrame)}) {
+                  benchmark::RegisterBenchmark("SurfaceFrame", SurfaceFrame), tiny}) {
     b->Unit(benchmark::kMillisecond)->UseRealTime();
     if (const char* frames = std::getenv("QV_DRAW_FRAMES")) b->Iterations(std::max(1, std::atoi(frames)));
     else b->MinTime(3.0);
   }
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  // The growth table goes with the console form; other forms (bench/compare_love.sh
+  // reads JSON) are left as they are.
+  for (int i = 1; i < argc; ++i)
+    if (std::string(argv[i]).rfind("--benchmark_format=", 0) == 0 && std::string(argv[i]) != "--benchmark_format=console") {
+      benchmark::Initialize(&argc, argv);
+      benchmark::RunSpecifiedBenchmarks();
+      benchmark::Shutdown();
+      return 0;
+    }
+  return bench::RunWithGrowthReport(argc, argv, false);
 }

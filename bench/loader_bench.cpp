@@ -1,5 +1,7 @@
 // The loader on a large generated game: at least 64 MB of compressed blocks (included
-// files of 1 MB of text each). Reports, in MB/s of the bytes each stage consumes:
+// files of 1 MB of text each; the whole load also at 4 and 16 MB, and the growth from
+// size to size is printed after the table). Reports, in MB/s of the bytes each stage
+// consumes:
 //   BM_Unscramble  the body's unscrambling (the scrambled body)
 //   BM_Inflate     zlib alone inflating the same blocks (the compressed bytes)
 //   BM_WholeLoad   locating and reading the whole game data (the file), with the
@@ -17,9 +19,11 @@
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "bench/Growth_Report.h"
 #include "runner/core/Support_Stream.h"
 #include "runner/core/DataNew_Main.h"
 #include "runner/game/Runner_Load.h"
@@ -61,14 +65,18 @@ void WriteEmptyList(CStream& s, int32_t version) {
   s.WriteInteger(0);
 }
 
-const Generated& Game() {
-  static const Generated g = [] {
-    Generated g;
+// The game with at least mb MB of compressed blocks, made once for each size.
+const Generated& Game(int mb = 64) {
+  static std::map<int, Generated> games;
+  auto [it, made] = games.try_emplace(mb);
+  if (!made) return it->second;
+  Generated& g = it->second;
+  {
     // Text-like data that deflates about 2:1, made by a small generator.
     uint32_t state = 12345;
     const size_t raw_block = 1 << 20;
     std::vector<uint8_t> raw(raw_block);
-    while (g.compressed_bytes < (64u << 20) + (1u << 20)) {
+    while (g.compressed_bytes < (static_cast<size_t>(mb) << 20) + (1u << 20)) {
       for (auto& b : raw) {
         state = state * 1103515245u + 12345u;
         b = static_cast<uint8_t>("etaoin shrdlucmfwypvbgkqjxz\r\n"[(state >> 16) % 29]);
@@ -142,8 +150,7 @@ const Generated& Game() {
     file.WriteBytes(g.table.data(), 256);
     file.WriteStream(g.scrambled_body);
     g.file = file.Bytes();
-    return g;
-  }();
+  }
   return g;
 }
 
@@ -184,7 +191,7 @@ double InflateSeconds(const Generated& g) {
 }
 
 void BM_WholeLoad(benchmark::State& state) {
-  const Generated& g = Game();
+  const Generated& g = Game(static_cast<int>(state.range(0)));
   setenv("QV_ANSWERS", "/dev/null", 1);
   const double inflate = InflateSeconds(g);
   int64_t peak = 0;
@@ -216,8 +223,8 @@ void BM_WholeLoad(benchmark::State& state) {
 
 BENCHMARK(BM_Unscramble)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Inflate)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WholeLoad)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholeLoad)->Arg(4)->Arg(16)->Arg(64)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return bench::RunWithGrowthReport(argc, argv, true); }

@@ -5,13 +5,15 @@
 // The cases whose cost once grew faster than the work run at three sizes a factor of 4
 // apart: one destroy and one create per step, creating many instances at once, the depth
 // order with depths that change each step (at random, and as -y), and the collisions of
-// an object with itself.
+// an object with itself; and a string grown by appends in one step. After the table, how
+// the processor time grows from size to size.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdio>
 #include <string>
 
+#include "bench/Growth_Report.h"
 #include "runner/builtins/Function_Library.h"
 #include "runner/builtins/Variable_BuiltIn.h"
 #include "runner/core/Event_Class.h"
@@ -198,7 +200,21 @@ void CreateManySteps(benchmark::State& state) {
 }
 BENCHMARK(CreateManySteps)->Arg(12500)->Arg(50000)->Arg(200000)->Unit(benchmark::kMillisecond);
 
+// One step whose code grows a string by count appends of one character.
+void StringAppendSteps(benchmark::State& state) {
+  const std::string spawner = "if (victim == -4) { victim = 0; text = ''; repeat (" +
+                              std::to_string(state.range(0)) + ") text += 'x' }";
+  for (auto _ : state) {
+    state.PauseTiming();
+    StartScene(0, false, "", spawner);
+    state.ResumeTiming();
+    PerformStep();
+  }
+  FinishGame();
+}
+BENCHMARK(StringAppendSteps)->Arg(200000)->Arg(800000)->Arg(3200000)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 }  // namespace qv
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return bench::RunWithGrowthReport(argc, argv, true); }

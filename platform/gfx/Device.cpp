@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 #include "platform/app/Form.h"
@@ -13,6 +14,9 @@ namespace platform::gfx {
 namespace {
 
 constexpr size_t kBatchVertexLimit = 1 << 18;
+// Each of the two rings the batches are streamed through (a batch is at most a ring).
+constexpr size_t kBatchRingVertices = 1 << 17;
+constexpr size_t kBatchRingIndices = 3 << 17;
 
 uint32_t FloatBits(float f) {
   uint32_t u;
@@ -227,6 +231,7 @@ Device::~Device() {
   liveTextures_.clear();
   if (current) {
     FreeBackBuffer();
+    FreeBatchBuffers();
     SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
   }
 }
@@ -875,17 +880,21 @@ bool Device::DrawPrimitiveUP(uint32_t type, uint32_t count, const void* vertices
     default: return false;
   }
   if (n > kBatchVertexLimit) return false;
-  if (!batchOpen_ || batchMode_ != mode || batchFvf_ != fvf ||
-      batchVertices_.size() + n > kBatchVertexLimit) {
+  // The indices the primitives take (triangles and lines are sent as lists).
+  uint64_t indexCount = n;
+  if (type == PT_LINESTRIP) indexCount = 2ull * count;
+  if (type == PT_TRIANGLESTRIP || type == PT_TRIANGLEFAN) indexCount = 3ull * count;
+  if (!batchOpen_ || batchMode_ != mode || batchFvf_ != fvf || batchVertexCount_ + n > batchVertexRoom_ ||
+      batchIndexCount_ + indexCount > batchIndexRoom_) {
     Flush();
-    batchOpen_ = true;
+    OpenBatch(n, indexCount);
     batchMode_ = mode;
     batchFvf_ = fvf;
   }
   const uint8_t* src = static_cast<const uint8_t*>(vertices);
-  uint32_t base = static_cast<uint32_t>(batchVertices_.size());
-  batchVertices_.resize(base + n);
-  BatchVertex* out = batchVertices_.data() + base;
+  const uint32_t base = static_cast<uint32_t>(batchVertexCount_);
+  BatchVertex* out = batchVertexData_ + base;
+  batchVertexCount_ += n;
   for (uint64_t i = 0; i < n; ++i, src += stride) {
     BatchVertex& v = out[i];
     std::memcpy(&v.x, src, 12);
@@ -897,70 +906,204 @@ bool Device::DrawPrimitiveUP(uint32_t type, uint32_t count, const void* vertices
     if (texCount > 0) std::memcpy(&v.u, src + texOffset, 8);
     else v.u = v.v = 0;
   }
-  auto& idx = batchIndices_;
+  uint32_t* idx = batchIndexData_ + batchIndexCount_;
+  batchIndexCount_ += indexCount;
   switch (type) {
     case PT_POINTLIST:
     case PT_LINELIST:
     case PT_TRIANGLELIST:
-      for (uint32_t i = 0; i < n; ++i) idx.push_back(base + i);
+      for (uint32_t i = 0; i < n; ++i) *idx++ = base + i;
       break;
     case PT_LINESTRIP:
-      for (uint32_t i = 0; i < count; ++i) { idx.push_back(base + i); idx.push_back(base + i + 1); }
+      for (uint32_t i = 0; i < count; ++i) { *idx++ = base + i; *idx++ = base + i + 1; }
       break;
     case PT_TRIANGLESTRIP:
       for (uint32_t i = 0; i < count; ++i) {
-        if (i % 2 == 0) { idx.push_back(base + i); idx.push_back(base + i + 1); }
-        else { idx.push_back(base + i + 1); idx.push_back(base + i); }
-        idx.push_back(base + i + 2);
+        if (i % 2 == 0) { *idx++ = base + i; *idx++ = base + i + 1; }
+        else { *idx++ = base + i + 1; *idx++ = base + i; }
+        *idx++ = base + i + 2;
       }
       break;
     case PT_TRIANGLEFAN:
       for (uint32_t i = 0; i < count; ++i) {
-        idx.push_back(base);
-        idx.push_back(base + i + 1);
-        idx.push_back(base + i + 2);
+        *idx++ = base;
+        *idx++ = base + i + 1;
+        *idx++ = base + i + 2;
       }
       break;
   }
   return true;
 }
 
+// The batches are written straight into buffer objects mapped without waiting: two
+// rings, each filled batch after batch, then the other. A ring is taken up again from
+// its start when the draws that read it last time are done (a fence placed when it was
+// left says so), else it gets new storage: the driver never makes the caller wait for
+// the draws still reading it. Without buffer objects that can be mapped, the batch is
+// kept in program memory and drawn from there.
+void Device::OpenBatch(size_t vertices, size_t indices) {
+  batchOpen_ = true;
+  batchVertexCount_ = batchIndexCount_ = 0;
+  // A single draw larger than a ring is kept in program memory.
+  const bool fits = vertices <= kBatchRingVertices && indices <= kBatchRingIndices;
+  if (fits && MakeCurrent() && (rings_[0].vertexBuffer || MakeBatchBuffers())) {
+    const size_t vertexBytes = kBatchRingVertices * sizeof(BatchVertex);
+    const size_t indexBytes = kBatchRingIndices * sizeof(uint32_t);
+    BatchRing* ring = &rings_[ring_];
+    if (!ring->made || ring->vertexFill + vertices * sizeof(BatchVertex) > vertexBytes ||
+        ring->indexFill + indices * sizeof(uint32_t) > indexBytes) {
+      if (ring->made) {
+        if (gl_->HasFences()) ring->fence = gl_->FenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+        ring_ ^= 1;
+        ring = &rings_[ring_];
+      }
+      bool done = false;
+      if (ring->fence) {
+        const GLenum state = gl_->ClientWaitSync(static_cast<GLsync>(ring->fence), 0, 0);
+        done = state == GL_ALREADY_SIGNALED || state == GL_CONDITION_SATISFIED;
+        gl_->DeleteSync(static_cast<GLsync>(ring->fence));
+        ring->fence = nullptr;
+      }
+      gl_->BindBuffer(GL_ARRAY_BUFFER, ring->vertexBuffer);
+      gl_->BindBuffer(GL_ELEMENT_ARRAY_BUFFER, ring->indexBuffer);
+      if (!ring->made || !done) {
+        gl_->BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertexBytes), nullptr, GL_STREAM_DRAW);
+        gl_->BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indexBytes), nullptr, GL_STREAM_DRAW);
+        ring->made = true;
+      }
+      ring->vertexFill = ring->indexFill = 0;
+    }
+    gl_->BindBuffer(GL_ARRAY_BUFFER, ring->vertexBuffer);
+    gl_->BindBuffer(GL_ELEMENT_ARRAY_BUFFER, ring->indexBuffer);
+    const GLbitfield access = GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT | GL_MAP_UNSYNCHRONIZED_BIT;
+    void* v = gl_->MapBufferRange(GL_ARRAY_BUFFER, static_cast<GLintptr>(ring->vertexFill),
+                                  static_cast<GLsizeiptr>(vertexBytes - ring->vertexFill), access);
+    void* i = gl_->MapBufferRange(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLintptr>(ring->indexFill),
+                                  static_cast<GLsizeiptr>(indexBytes - ring->indexFill), access);
+    if (v && i) {
+      batchMapped_ = true;
+      batchVertexData_ = static_cast<BatchVertex*>(v);
+      batchIndexData_ = static_cast<uint32_t*>(i);
+      batchVertexRoom_ = (vertexBytes - ring->vertexFill) / sizeof(BatchVertex);
+      batchIndexRoom_ = (indexBytes - ring->indexFill) / sizeof(uint32_t);
+      // Mapped, they need no binding until the batch is drawn.
+      gl_->BindBuffer(GL_ARRAY_BUFFER, 0);
+      gl_->BindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+      return;
+    }
+    // A driver that cannot map them: the buffers go, the batches stay in memory.
+    if (v) gl_->UnmapBuffer(GL_ARRAY_BUFFER);
+    if (i) gl_->UnmapBuffer(GL_ELEMENT_ARRAY_BUFFER);
+    gl_->BindBuffer(GL_ARRAY_BUFFER, 0);
+    gl_->BindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    FreeBatchBuffers();
+    mappingFailed_ = true;
+  }
+  batchMapped_ = false;
+  if (batchVertices_.empty()) {
+    batchVertices_.resize(kBatchVertexLimit);
+    batchIndices_.resize(3 * kBatchVertexLimit);
+  }
+  batchVertexData_ = batchVertices_.data();
+  batchIndexData_ = batchIndices_.data();
+  batchVertexRoom_ = kBatchVertexLimit;
+  batchIndexRoom_ = 3 * kBatchVertexLimit;
+}
+
 void Device::Flush() {
   if (!batchOpen_) return;
-  if (batchIndices_.empty() || !MakeCurrent()) {
-    batchVertices_.clear();
-    batchIndices_.clear();
-    batchOpen_ = false;
+  batchOpen_ = false;
+  if (!MakeCurrent()) return;
+  BatchRing& ring = rings_[ring_];
+  if (batchMapped_) {
+    gl_->BindBuffer(GL_ARRAY_BUFFER, ring.vertexBuffer);
+    gl_->BindBuffer(GL_ELEMENT_ARRAY_BUFFER, ring.indexBuffer);
+    const bool kept = gl_->UnmapBuffer(GL_ARRAY_BUFFER) == GL_TRUE;
+    const bool keptIndices = gl_->UnmapBuffer(GL_ELEMENT_ARRAY_BUFFER) == GL_TRUE;
+    if (!kept || !keptIndices) {
+      // The storage was lost while mapped (the driver says so): the batch is gone and
+      // the ring gets new storage.
+      ring.made = false;
+      batchIndexCount_ = 0;
+    }
+  }
+  if (batchIndexCount_ == 0) {
+    if (batchMapped_) {
+      gl_->BindBuffer(GL_ARRAY_BUFFER, 0);
+      gl_->BindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    }
     return;
   }
   // Whether the vertex colours feed the lighting depends on the batch's format.
   dirty_ |= DIRTY_LIGHTS;
   ApplyGLState();
-  const BatchVertex* v = batchVertices_.data();
+  // Attribute and index places: offsets into the buffer objects, or addresses.
+  uintptr_t vertices = reinterpret_cast<uintptr_t>(batchVertexData_);
+  const GLvoid* indices = batchIndexData_;
+  if (batchMapped_) {
+    gl_->BindBuffer(GL_ARRAY_BUFFER, ring.vertexBuffer);
+    gl_->BindBuffer(GL_ELEMENT_ARRAY_BUFFER, ring.indexBuffer);
+    vertices = ring.vertexFill;
+    indices = reinterpret_cast<const GLvoid*>(ring.indexFill);
+  }
+  const auto at = [vertices](size_t offset) { return reinterpret_cast<const GLvoid*>(vertices + offset); };
   glEnableClientState(GL_VERTEX_ARRAY);
-  glVertexPointer(3, GL_FLOAT, sizeof(BatchVertex), &v->x);
+  glVertexPointer(3, GL_FLOAT, sizeof(BatchVertex), at(offsetof(BatchVertex, x)));
   glEnableClientState(GL_COLOR_ARRAY);
-  glColorPointer(4, GL_UNSIGNED_BYTE, sizeof(BatchVertex), &v->color);
+  glColorPointer(4, GL_UNSIGNED_BYTE, sizeof(BatchVertex), at(offsetof(BatchVertex, color)));
   if (batchFvf_ & FVF_NORMAL) {
     glEnableClientState(GL_NORMAL_ARRAY);
-    glNormalPointer(GL_FLOAT, sizeof(BatchVertex), &v->nx);
+    glNormalPointer(GL_FLOAT, sizeof(BatchVertex), at(offsetof(BatchVertex, nx)));
   } else {
     glDisableClientState(GL_NORMAL_ARRAY);
     glNormal3f(0, 0, 0);
   }
   if (batchFvf_ & FVF_TEXCOUNT_MASK) {
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    glTexCoordPointer(2, GL_FLOAT, sizeof(BatchVertex), &v->u);
+    glTexCoordPointer(2, GL_FLOAT, sizeof(BatchVertex), at(offsetof(BatchVertex, u)));
   } else {
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);
     glTexCoord2f(0, 0);
   }
-  glDrawElements(batchMode_, static_cast<GLsizei>(batchIndices_.size()), GL_UNSIGNED_INT,
-                 batchIndices_.data());
+  // The batch's indices cover exactly its vertices: told, the driver need not scan them.
+  const GLsizei count = static_cast<GLsizei>(batchIndexCount_);
+  if (gl_->DrawRangeElements)
+    gl_->DrawRangeElements(batchMode_, 0, static_cast<GLuint>(batchVertexCount_ - 1), count, GL_UNSIGNED_INT,
+                           indices);
+  else
+    glDrawElements(batchMode_, count, GL_UNSIGNED_INT, indices);
   ++drawCalls_;
-  batchVertices_.clear();
-  batchIndices_.clear();
-  batchOpen_ = false;
+  if (batchMapped_) {
+    // The next batch goes after this one, on a 64-byte boundary.
+    ring.vertexFill += (batchVertexCount_ * sizeof(BatchVertex) + 63) & ~size_t{63};
+    ring.indexFill += (batchIndexCount_ * sizeof(uint32_t) + 63) & ~size_t{63};
+    // Other users of the context draw from program memory.
+    gl_->BindBuffer(GL_ARRAY_BUFFER, 0);
+    gl_->BindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+  }
+}
+
+bool Device::MakeBatchBuffers() {
+  if (mappingFailed_ || !gl_->HasBuffers()) return false;
+  for (BatchRing& ring : rings_) {
+    gl_->GenBuffers(1, &ring.vertexBuffer);
+    gl_->GenBuffers(1, &ring.indexBuffer);
+    if (!ring.vertexBuffer || !ring.indexBuffer) {
+      FreeBatchBuffers();
+      return false;
+    }
+  }
+  ring_ = 0;
+  return true;
+}
+
+void Device::FreeBatchBuffers() {
+  for (BatchRing& ring : rings_) {
+    if (ring.vertexBuffer) gl_->DeleteBuffers(1, &ring.vertexBuffer);
+    if (ring.indexBuffer) gl_->DeleteBuffers(1, &ring.indexBuffer);
+    if (ring.fence) gl_->DeleteSync(static_cast<GLsync>(ring.fence));
+    ring = BatchRing{};
+  }
 }
 
 bool Device::BeginWindowDraw(uint32_t color) {

@@ -8,7 +8,10 @@
 //  - the back buffer keeps its contents after a present, which stretches a rectangle of
 //    it onto a rectangle of the window; reading it back gives top-down rows.
 // Consecutive draws that share every state are sent to OpenGL as one batch; any state
-// change, clear, target change, read-back or present sends the pending batch first.
+// change, clear, target change, read-back or present sends the pending batch first. The
+// batches are written straight into buffer objects that the driver reads without making
+// the caller wait (two rings, see OpenBatch); where the driver cannot map buffers they
+// are drawn from program memory.
 //
 // Textures and surfaces are owned by their creators and must not outlive the device's
 // use of them; when the device goes first they become inert.
@@ -224,6 +227,10 @@ class Device {
   void EndWindowDraw();
   bool MakeBackBuffer();
   void FreeBackBuffer();
+  // A new, empty batch with room for at least the given vertices and indices.
+  void OpenBatch(size_t vertices, size_t indices);
+  bool MakeBatchBuffers();  // false when the driver has no buffer objects
+  void FreeBatchBuffers();
   void SetDefaultStates();
   void ApplyGLState();
   void ApplyBlend();
@@ -271,13 +278,30 @@ class Device {
   };
   uint32_t dirty_ = DIRTY_ALL;
 
-  // The pending batch.
+  // The pending batch: its vertices and indices, written where OpenBatch says (mapped
+  // buffer objects, or the vectors below), with the room there is.
   bool batchOpen_ = false;
   unsigned batchMode_ = 0;  // GL_POINTS, GL_LINES or GL_TRIANGLES
   uint32_t batchFvf_ = 0;
-  std::vector<BatchVertex> batchVertices_;
+  BatchVertex* batchVertexData_ = nullptr;
+  uint32_t* batchIndexData_ = nullptr;
+  size_t batchVertexCount_ = 0, batchIndexCount_ = 0;
+  size_t batchVertexRoom_ = 0, batchIndexRoom_ = 0;
+  bool batchMapped_ = false;
+  std::vector<BatchVertex> batchVertices_;  // without buffer objects that can be mapped
   std::vector<uint32_t> batchIndices_;
   uint64_t drawCalls_ = 0;
+  // The two rings of buffer objects the batches are streamed through (0: none): the
+  // bytes used since the storage was taken up, and the fence placed when it was left.
+  struct BatchRing {
+    unsigned vertexBuffer = 0, indexBuffer = 0;
+    size_t vertexFill = 0, indexFill = 0;
+    bool made = false;  // has storage
+    void* fence = nullptr;
+  };
+  BatchRing rings_[2];
+  int ring_ = 0;  // the one being filled
+  bool mappingFailed_ = false;  // then the batches stay in program memory
 };
 
 }  // namespace platform::gfx

@@ -31,6 +31,16 @@ bool GLFunctions::Load() {
   ok &= Find(ClientActiveTexture, "glClientActiveTexture", "glClientActiveTextureARB");
   Find(BlendEquation, "glBlendEquation", "glBlendEquationEXT");
   Find(ProvokingVertex, "glProvokingVertex", "glProvokingVertexEXT");
+  Find(GenBuffers, "glGenBuffers", "glGenBuffersARB");
+  Find(DeleteBuffers, "glDeleteBuffers", "glDeleteBuffersARB");
+  Find(BindBuffer, "glBindBuffer", "glBindBufferARB");
+  Find(BufferData, "glBufferData", "glBufferDataARB");
+  Find(MapBufferRange, "glMapBufferRange", nullptr);
+  Find(UnmapBuffer, "glUnmapBuffer", "glUnmapBufferARB");
+  Find(DrawRangeElements, "glDrawRangeElements", "glDrawRangeElementsEXT");
+  Find(FenceSync, "glFenceSync", nullptr);
+  Find(ClientWaitSync, "glClientWaitSync", nullptr);
+  Find(DeleteSync, "glDeleteSync", nullptr);
   return ok;
 }
 

@@ -24,6 +24,23 @@ struct GLFunctions {
   PFNGLCLIENTACTIVETEXTUREARBPROC ClientActiveTexture = nullptr;
   PFNGLBLENDEQUATIONPROC BlendEquation = nullptr;      // may stay null
   PFNGLPROVOKINGVERTEXPROC ProvokingVertex = nullptr;  // may stay null
+  // Buffer objects that can be mapped, for streaming the batches; without them the
+  // batches are drawn from program memory.
+  PFNGLGENBUFFERSPROC GenBuffers = nullptr;
+  PFNGLDELETEBUFFERSPROC DeleteBuffers = nullptr;
+  PFNGLBINDBUFFERPROC BindBuffer = nullptr;
+  PFNGLBUFFERDATAPROC BufferData = nullptr;
+  PFNGLMAPBUFFERRANGEPROC MapBufferRange = nullptr;
+  PFNGLUNMAPBUFFERPROC UnmapBuffer = nullptr;
+  PFNGLDRAWRANGEELEMENTSPROC DrawRangeElements = nullptr;  // may stay null
+  // Fences, to take a ring of buffers up again without new storage; may stay null.
+  PFNGLFENCESYNCPROC FenceSync = nullptr;
+  PFNGLCLIENTWAITSYNCPROC ClientWaitSync = nullptr;
+  PFNGLDELETESYNCPROC DeleteSync = nullptr;
+  bool HasFences() const { return FenceSync && ClientWaitSync && DeleteSync; }
+  bool HasBuffers() const {
+    return GenBuffers && DeleteBuffers && BindBuffer && BufferData && MapBufferRange && UnmapBuffer;
+  }
 
   // Looks every entry up in the current context; false when a required one is missing.
   bool Load();

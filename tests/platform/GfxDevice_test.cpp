@@ -235,6 +235,62 @@ TEST_F(GfxDevice, DrawingOrderIsKeptAcrossBatches) {
   EXPECT_EQ(Pixel(p, 12, 12), 0x00FF00u);
 }
 
+// Frames of many one-pixel quads added up on the pixels, more than the device streams in
+// one go, with one draw call larger than that among them: every quad counts, in every
+// frame (the frames after the first take the streaming storage up again).
+TEST_F(GfxDevice, FramesOfManyQuadsKeepEveryQuad) {
+  MakeDevice();
+  const int side = kSize;
+  device_->SetRenderState(RS_SRCBLEND, BLEND_ONE);
+  device_->SetRenderState(RS_DESTBLEND, BLEND_ONE);
+  // At most 10 a channel, about 22 quads a pixel: the sums stay below 255.
+  auto colour = [](uint32_t k) {
+    return 0xFF000000u | ((k % 11) << 16) | (((k / 3) % 11) << 8) | ((k * 7 + k / 5) % 11);
+  };
+  for (uint32_t frame = 0; frame < 3; ++frame) {
+    std::vector<uint32_t> want(side * side, 0);
+    device_->Clear(0, nullptr, CLEAR_TARGET, 0xFF000000, 1, 0);
+    uint32_t k = frame * 977;
+    auto place = [&](uint32_t q, uint32_t& x, uint32_t& y) {
+      x = q % side;
+      y = (q / side) % side;
+      want[y * side + x] += colour(q) & 0xFFFFFF;  // channel by channel: no carries
+    };
+    for (uint32_t end = k + 34000; k < end; ++k) {
+      uint32_t x, y;
+      place(k, x, y);
+      FillRect(static_cast<float>(x), static_cast<float>(y), x + 1.0f, y + 1.0f, colour(k));
+    }
+    // One triangle list of 30,000 quads (180,000 vertices) in a single call.
+    std::vector<ColorVertex> list;
+    for (uint32_t end = k + 30000; k < end; ++k) {
+      uint32_t xi, yi;
+      place(k, xi, yi);
+      const float x = static_cast<float>(xi), y = static_cast<float>(yi);
+      for (const auto& [vx, vy] : {std::pair{x, y}, {x + 1, y}, {x + 1, y + 1}, {x, y}, {x + 1, y + 1}, {x, y + 1}})
+        list.push_back({vx, vy, 0, colour(k)});
+    }
+    device_->SetTexture(0, nullptr);
+    device_->SetVertexShader(kFvfColor);
+    ASSERT_TRUE(device_->DrawPrimitiveUP(PT_TRIANGLELIST, 60000, list.data(), sizeof(ColorVertex)));
+    device_->Flush();
+    for (uint32_t end = k + 26000; k < end; ++k) {
+      uint32_t x, y;
+      place(k, x, y);
+      FillRect(static_cast<float>(x), static_cast<float>(y), x + 1.0f, y + 1.0f, colour(k));
+    }
+    auto p = ReadBack();
+    int wrong = 0;
+    for (int y = 0; y < side; ++y)
+      for (int x = 0; x < side; ++x)
+        if (Pixel(p, x, y) != want[static_cast<size_t>(y) * side + x] && ++wrong <= 3)
+          ADD_FAILURE() << "frame " << frame << " pixel " << x << "," << y << ": " << std::hex << Pixel(p, x, y)
+                        << " instead of " << want[static_cast<size_t>(y) * side + x];
+    EXPECT_EQ(wrong, 0);
+    EXPECT_TRUE(device_->Present(nullptr, nullptr, 0));
+  }
+}
+
 TEST_F(GfxDevice, RenderTargetTexturesAreDrawnIntoAndLostByReset) {
   MakeDevice();
   auto rt = CreateTexture(device_.get(), 16, 16, 1, USAGE_RENDERTARGET, FMT_A8R8G8B8, POOL_DEFAULT);
