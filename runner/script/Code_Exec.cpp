@@ -42,8 +42,8 @@ class ArgumentArrays {
   class Lease {
    public:
     // The first count entries are to be filled.
-    Lease(ArgumentArrays& pool, int32_t count) : pool_(pool) {
-      if (pool_.depth_ == pool_.arrays_.size()) pool_.arrays_.push_back(std::make_unique<Entry>());
+    __attribute__((always_inline)) Lease(ArgumentArrays& pool, int32_t count) : pool_(pool) {
+      if (pool_.depth_ == pool_.arrays_.size()) [[unlikely]] pool_.Grow();
       entry_ = pool_.arrays_[pool_.depth_++].get();
       if (entry_->filled < count) entry_->filled = count;
     }
@@ -64,6 +64,9 @@ class ArgumentArrays {
   };
 
  private:
+  // One more nesting level than ever before.
+  __attribute__((noinline)) void Grow() { arrays_.push_back(std::make_unique<Entry>()); }
+
   std::vector<std::unique_ptr<Entry>> arrays_;
   size_t depth_ = 0;
 };
@@ -862,8 +865,13 @@ using RunValue = int32_t (*)(const RRunNode& node, RExecContext& context, RValue
 using RunPlace = const RValue* (*)(const RRunNode& node, RExecContext& context);
 using RunReal = bool (*)(const RRunNode& node, RExecContext& context, double& out);
 
+// Leaves whose number the nodes above read inline, without a call: a constant, and a
+// user variable whose remembered position in its list still holds it.
+enum : int32_t { LEAF_NONE, LEAF_CONSTANT, LEAF_LOCAL, LEAF_SELF, LEAF_UNQUALIFIED, LEAF_ARGUMENT };
+
 struct RRunNode {
   const RToken* token = nullptr;
+  int32_t leaf = LEAF_NONE;
   RunStatement statement = nullptr;  // statements
   RunValue value = nullptr;          // expressions: Evaluate
   RunPlace place = nullptr;          // leaves used in place (InPlace), or null
@@ -909,6 +917,37 @@ struct RRun {
     }
   }
   static bool Plain(const RValue& v) { return v.kind == VALUE_REAL && v.str.empty(); }
+  // The variable at the remembered position of list, or null.
+  static const RValue* AtHint(const CVariableList& list, const RRunNode& n) {
+    const size_t bytes = reinterpret_cast<uintptr_t>(std::to_address(list.variables.end())) -
+                         reinterpret_cast<uintptr_t>(std::to_address(list.variables.begin()));
+    const size_t hint = static_cast<uint32_t>(n.hint);
+    if (n.hint < 0 || hint * sizeof(RVariable) >= bytes) return nullptr;
+    const RVariable& v = list.variables[hint];
+    return v.id == n.id ? &v.value : nullptr;
+  }
+  // A node's number: a leaf read inline where it can be, else through its path.
+  __attribute__((always_inline)) static bool RealOf(const RRunNode& n, RExecContext& c, double& out) {
+    if (n.leaf == LEAF_CONSTANT) {
+      out = n.number;
+      return true;
+    }
+    const RValue* v = nullptr;
+    if (n.leaf == LEAF_LOCAL) {
+      if (c.has_locals_) v = AtHint(c.locals_, n);
+    } else if (n.leaf == LEAF_SELF) {
+      v = AtHint(c.self_->variables, n);
+    } else if (n.leaf == LEAF_UNQUALIFIED) {
+      v = AtHint(*List<TARGET_UNQUALIFIED>(c, n.id), n);
+    } else if (n.leaf == LEAF_ARGUMENT) {
+      v = ArgumentPlace(n, c);
+    }
+    if (v && Plain(*v)) {
+      out = v->real;
+      return true;
+    }
+    return n.real(n, c, out);
+  }
 
   // ---- leaves
   static const RValue* ConstantPlace(const RRunNode& n, RExecContext&) { return &n.token->value; }
@@ -942,7 +981,7 @@ struct RRun {
   // An index of an array element on plain numbers: false where IndexOf reports an error.
   static bool IndexReal(const RRunNode& n, RExecContext& c, int64_t& index) {
     double v = 0.0;
-    if (!n.real(n, c, v)) return false;
+    if (!RealOf(n, c, v)) return false;
     index = RoundToInt64(v);
     return index >= 0 && index < ARRAY_ROW_LENGTH;
   }
@@ -974,7 +1013,7 @@ struct RRun {
 
   // ---- operators on plain numbers (the rules of Apply and ApplyBinaryOperator)
   static bool UnaryReal(const RRunNode& n, RExecContext& c, double& out) {
-    if (!n.a->real(*n.a, c, out)) return false;
+    if (!RealOf(*n.a, c, out)) return false;
     switch (n.op) {
       case OP_NOT: out = RealIsTrue(out) ? 0.0 : 1.0; return true;
       case OP_PLUS: return true;
@@ -986,7 +1025,7 @@ struct RRun {
   template <int32_t Op>
   static bool BinaryReal(const RRunNode& n, RExecContext& c, double& out) {
     double right = 0.0;
-    if (!n.a->real(*n.a, c, out) || !n.b->real(*n.b, c, right)) return false;
+    if (!RealOf(*n.a, c, out) || !RealOf(*n.b, c, right)) return false;
     if constexpr (Op == OP_PLUS) out += right;
     else if constexpr (Op == OP_MINUS) out -= right;
     else if constexpr (Op == OP_TIMES) out *= right;
@@ -1038,7 +1077,7 @@ struct RRun {
   }
 
   // ---- expressions in values (the rules of Evaluate)
-  static int32_t Value(const RRunNode& n, RExecContext& c, RValue& out) {
+  __attribute__((always_inline)) static int32_t Value(const RRunNode& n, RExecContext& c, RValue& out) {
     if (n.place) {
       if (const RValue* stored = n.place(n, c)) {
         out = *stored;
@@ -1047,7 +1086,8 @@ struct RRun {
     }
     return n.value(n, c, out);
   }
-  static const RValue* Operand(const RRunNode& n, RExecContext& c, RValue& scratch) {
+  __attribute__((always_inline)) static const RValue* Operand(const RRunNode& n, RExecContext& c,
+                                                              RValue& scratch) {
     if (n.place) {
       if (const RValue* stored = n.place(n, c)) return stored;
     }
@@ -1078,6 +1118,9 @@ struct RRun {
     if (n.b->value(*n.b, c, right) != EXEC_NORMAL) return EXEC_ERROR;
     return c.Apply(*n.token, out, right);
   }
+  // A call: its arguments evaluated in order into the arrays CallFunction uses, then the
+  // function: a script straight from the script list, anything else as Dispatch calls it.
+  template <bool Script>
   static int32_t CallValue(const RRunNode& n, RExecContext& c, RValue& result) {
     if (ExecutionStopRequested()) return EXEC_EXIT;
     const int32_t count = static_cast<int32_t>(n.list.size());
@@ -1087,7 +1130,15 @@ struct RRun {
       if (Value(*n.list[static_cast<size_t>(i)], c, args[static_cast<size_t>(i)]) != EXEC_NORMAL) return EXEC_ERROR;
     }
     lease.ClearFrom(count);
-    return c.Dispatch(*n.token, count, args.data(), result);
+    if constexpr (Script) {
+      return ExecuteScript(n.id - SCRIPT_ID_BASE, c.self_, c.other_, count, args.data(), result) ? EXEC_NORMAL
+                                                                                                  : EXEC_ERROR;
+    } else {
+      return c.Dispatch(*n.token, count, args.data(), result);
+    }
+  }
+  static RunValue CallValueOf(int32_t id) {
+    return id >= SCRIPT_ID_BASE && id < EXTENSION_ID_BASE ? &CallValue<true> : &CallValue<false>;
   }
 
   // ---- statements (the rules of Statement)
@@ -1105,11 +1156,12 @@ struct RRun {
     }
     return EXEC_NORMAL;
   }
-  static int32_t Condition(const RRunNode& n, RExecContext& c, const char* message, bool& holds) {
+  __attribute__((always_inline)) static int32_t Condition(const RRunNode& n, RExecContext& c,
+                                                          const char* message, bool& holds) {
     if (n.real) {
       double v = 0.0;
       // A pure condition: nothing put off needs copying first.
-      if (n.real(n, c, v)) {
+      if (RealOf(n, c, v)) {
         holds = RealIsTrue(v);
         return EXEC_NORMAL;
       }
@@ -1192,9 +1244,10 @@ struct RRun {
     if (c.pending_.slot) c.SettlePending();
     return Value(*n.a, c, slot) == EXEC_NORMAL ? EXEC_EXIT : EXEC_ERROR;
   }
+  template <bool Script>
   static int32_t CallStatement(const RRunNode& n, RExecContext& c, RValue& slot) {
     if (c.pending_.slot) c.SettlePending();
-    return CallValue(n, c, slot);
+    return CallValue<Script>(n, c, slot);
   }
   static int32_t With(const RRunNode& n, RExecContext& c, RValue& slot) {
     if (c.pending_.slot) c.SettlePending();
@@ -1230,7 +1283,7 @@ struct RRun {
     int32_t index = 0;
     if (left.b && !ElementIndexReal(left, c, index)) return Assign(n, c, slot);
     double right = 0.0;
-    if (!n.b->real(*n.b, c, right)) return Assign(n, c, slot);
+    if (!RealOf(*n.b, c, right)) return Assign(n, c, slot);
     if constexpr (Op == TOKEN_ASSIGN) {
       slot.kind = VALUE_REAL;
       slot.real = right;
@@ -1244,9 +1297,15 @@ struct RRun {
     } else {
       CVariableList* list = List<Target>(c, left.id);
       if (!list) return Assign(n, c, slot);
-      const int32_t position = list->Find(left.id, left.token->lookup_hint);
-      if (position < 0) return Assign(n, c, slot);
-      RValue* element = list->Element(position, index);
+      RValue* element = nullptr;
+      if (!left.b) {
+        element = const_cast<RValue*>(AtHint(*list, left));
+      }
+      if (!element) {
+        const int32_t position = list->Find(left.id, left.hint);
+        if (position < 0) return Assign(n, c, slot);
+        element = list->Element(position, index);
+      }
       if (!element || element->kind != VALUE_REAL) return Assign(n, c, slot);
       if constexpr (Op == TOKEN_ADD_ASSIGN || Op == TOKEN_SUB_ASSIGN) {
         // Changed in place; the slot takes the element's text as it is.
@@ -1326,7 +1385,9 @@ class RRunBuilder {
         break;
       case NODE_CALL:
         Call(n, t);
-        n.statement = &RRun::CallStatement;
+        n.id = t.id;
+        n.statement = t.id >= SCRIPT_ID_BASE && t.id < EXTENSION_ID_BASE ? &RRun::CallStatement<true>
+                                                                         : &RRun::CallStatement<false>;
         break;
       case NODE_WITH:
         if (t.ChildCount() < 2) break;
@@ -1354,11 +1415,13 @@ class RRunBuilder {
         if (RRun::Plain(t.value)) {
           n.number = t.value.real;
           n.real = &RRun::ConstantReal;
+          n.leaf = LEAF_CONSTANT;
         }
         break;
       case NODE_CALL:
         Call(n, t);
-        n.value = &RRun::CallValue;
+        n.id = t.id;
+        n.value = RRun::CallValueOf(t.id);
         break;
       case NODE_FIXED_VARIABLE:
         if (t.id < BUILTIN_VARIABLE_ID_LIMIT) {
@@ -1371,12 +1434,16 @@ class RRunBuilder {
           n.entry = entry;
           n.place = &RRun::ArgumentPlace;
           n.real = &RRun::ArgumentReal;
+          n.leaf = LEAF_ARGUMENT;
           break;
         }
         n.id = t.id;
         n.target = t.extra;
         n.place = VariablePlaceOf(t.extra);
         n.real = VariableRealOf(t.extra);
+        if (t.extra == TARGET_LOCAL) n.leaf = LEAF_LOCAL;
+        if (t.extra == TARGET_SELF) n.leaf = LEAF_SELF;
+        if (t.extra == TARGET_UNQUALIFIED) n.leaf = LEAF_UNQUALIFIED;
         break;
       case NODE_VARIABLE: {
         int32_t target = 0;

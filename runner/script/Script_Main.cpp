@@ -78,20 +78,6 @@ int32_t FindScriptByName(const std::string& name) {
   return -1;
 }
 
-bool ExecuteScript(int32_t index, CInstance* self, CInstance* other, int32_t argc, const RValue* args,
-                   RValue& result) {
-  const CScript* script = GetScript(index);
-  // Scripts are compiled before any code runs; one that is not (the preparation
-  // stopped) is not callable rather than an internal error.
-  if (!script || !script->Code()) return false;
-  bool ok = false;
-  {
-    CArgumentFrame frame(std::clamp(argc, 0, ARGUMENT_COUNT), args);
-    result.SetReal(0.0);
-    ok = ExecuteCodeForResult(self, other, *script->Code(), result);
-    if (!ok) ErrorText = "In script " + GetScriptName(index) + ":\r" + ErrorText;
-  }
-  return ok;
-}
+void PrefixScriptError(int32_t index) { ErrorText = "In script " + GetScriptName(index) + ":\r" + ErrorText; }
 
 }  // namespace qv

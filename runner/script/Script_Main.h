@@ -3,12 +3,14 @@
 // name, and the script call.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "runner/core/Script_Class.h"
+#include "runner/script/Code_Exec.h"
 #include "runner/script/Code_Main.h"
 
 namespace qv {
@@ -36,6 +38,8 @@ bool ScriptExists(int32_t index);
 std::string GetScriptName(int32_t index);
 // The index of the first existing script whose name equals the text exactly; -1 when none.
 int32_t FindScriptByName(const std::string& name);
+// Puts "In script " + name + ":" + CR before ErrorText.
+void PrefixScriptError(int32_t index);
 // Null when out of range or empty. Inline: every script call asks.
 inline CScript* GetScript(int32_t index) {
   if (index < 0 || static_cast<size_t>(index) >= Scripts.size()) return nullptr;
@@ -47,7 +51,21 @@ inline CScript* GetScript(int32_t index) {
 // script's value, the string "ERROR" after a run-time error, whose ErrorText then starts
 // with "In script " + name + ":" + CR. False at once, with no message, when the script
 // does not exist (or was never compiled).
-bool ExecuteScript(int32_t index, CInstance* self, CInstance* other, int32_t argc, const RValue* args,
-                   RValue& result);
+// Inline: the interpreter's script calls come here.
+inline bool ExecuteScript(int32_t index, CInstance* self, CInstance* other, int32_t argc, const RValue* args,
+                          RValue& result) {
+  const CScript* script = GetScript(index);
+  // Scripts are compiled before any code runs; one that is not (the preparation
+  // stopped) is not callable rather than an internal error.
+  if (!script || !script->Code()) return false;
+  bool ok = false;
+  {
+    CArgumentFrame frame(std::clamp(argc, 0, ARGUMENT_COUNT), args);
+    result.SetReal(0.0);
+    ok = ExecuteCodeForResult(self, other, *script->Code(), result);
+    if (!ok) [[unlikely]] PrefixScriptError(index);
+  }
+  return ok;
+}
 
 }  // namespace qv

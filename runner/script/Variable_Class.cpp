@@ -35,7 +35,8 @@ RValue& CVariableList::ElementForWrite(int32_t id, int32_t index, int32_t& hint)
   const size_t column = static_cast<size_t>(index % ARRAY_ROW_LENGTH);
   if (row >= v.rows.size()) v.rows.resize(row + 1);
   std::vector<RValue>& r = v.rows[row];
-  if (column >= r.size()) r.resize(column + 1);
+  if (column == r.size()) return r.emplace_back();  // a row filled in order grows by one
+  if (column > r.size()) r.resize(column + 1);
   return r[column];
 }
 

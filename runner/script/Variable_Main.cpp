@@ -12,16 +12,9 @@ CVariableList GlobalVariables;
 
 namespace {
 
-constexpr size_t DECLARED_GLOBAL_INITIAL = 10000;
-
 std::vector<RBuiltinVariable>& Table() {
   static std::vector<RBuiltinVariable> table;
   return table;
-}
-
-std::vector<uint8_t>& DeclaredGlobal() {
-  static std::vector<uint8_t> flags(DECLARED_GLOBAL_INITIAL, 0);
-  return flags;
 }
 
 // TargetCache: two positions of the room's list remembered between lookups by id.
@@ -74,12 +67,6 @@ void DeclareGlobalVariable(int32_t id) {
   if (k >= static_cast<int64_t>(flags.size())) flags.resize(static_cast<size_t>(k) + 1000, 0);
   flags[static_cast<size_t>(k)] = 1;
   GlobalVariables.AddVariable(id);
-}
-
-bool IsGlobalVariable(int32_t id) {
-  const int64_t k = static_cast<int64_t>(id) - USER_VARIABLE_ID_BASE;
-  const std::vector<uint8_t>& flags = DeclaredGlobal();
-  return k >= 0 && k < static_cast<int64_t>(flags.size()) && flags[static_cast<size_t>(k)] != 0;
 }
 
 bool GetGlobalVariable(int32_t id, int32_t index, RValue& value) {

@@ -44,7 +44,18 @@ std::string GetBuiltinVariableName(int32_t id);        // "<unknown built-in var
 extern CVariableList GlobalVariables;
 void InitGlobalVariables();
 void DeclareGlobalVariable(int32_t id);
-bool IsGlobalVariable(int32_t id);
+// The declared-global flags, by id - 100000.
+constexpr size_t DECLARED_GLOBAL_INITIAL = 10000;
+inline std::vector<uint8_t>& DeclaredGlobal() {
+  static std::vector<uint8_t> flags(DECLARED_GLOBAL_INITIAL, 0);
+  return flags;
+}
+// Inline: every variable written without a target asks.
+inline bool IsGlobalVariable(int32_t id) {
+  const int64_t k = static_cast<int64_t>(id) - USER_VARIABLE_ID_BASE;
+  const std::vector<uint8_t>& flags = DeclaredGlobal();
+  return k >= 0 && k < static_cast<int64_t>(flags.size()) && flags[static_cast<size_t>(k)] != 0;
+}
 bool GetGlobalVariable(int32_t id, int32_t index, RValue& value);
 void SetGlobalVariable(int32_t id, int32_t index, const RValue& value);
 // The saved-game record of the global scope (version 700): the variable list, then the
