@@ -1,5 +1,6 @@
 #include "runner/builtins/Function_Library.h"
 
+#include "runner/builtins/Constant_Resource.h"
 #include "runner/builtins/Function_3D.h"
 #include "runner/builtins/Function_Action.h"
 #include "runner/builtins/Function_Data_Structures.h"
@@ -13,6 +14,7 @@
 #include "runner/builtins/Function_Resource.h"
 #include "runner/builtins/Function_Sound.h"
 #include "runner/builtins/Function_DPlay.h"
+#include "runner/builtins/Variable_BuiltIn.h"
 
 namespace qv {
 
@@ -34,6 +36,12 @@ void RegisterAllBuiltinFunctions() {
   RegisterDataStructureFunctions();
   RegisterSoundFunctions();
   Register3DFunctions();
+}
+
+void BindLanguageToEngine() {
+  RegisterAllBuiltinFunctions();
+  InstallResourceNameResolver();
+  InitializeVariableBuiltInUnit();
 }
 
 }  // namespace qv

@@ -8,4 +8,12 @@ namespace qv {
 // calls do nothing.
 void RegisterAllBuiltinFunctions();
 
+// Binds the game language to the engine, as every compilation of game code needs it:
+// the built-in functions, the resource names (looked up in the game's resource lists)
+// and the built-in variables (code compiled before the variables exist would take x,
+// speed and the rest for user variables). Start-up calls it before anything else is
+// compiled, and so does the packer before it compiles a game's code; later calls do
+// nothing.
+void BindLanguageToEngine();
+
 }  // namespace qv

@@ -329,19 +329,22 @@ bool LoadLibraryInitCode(CStream& stream) {
   return true;
 }
 
+bool CompileLibraryInitCode(CCode& code) {
+  ErrorRecorded = false;
+  ErrorText.clear();
+  if (code.Compile()) return true;
+  const std::string message = ErrorText;
+  ErrorRecorded = false;
+  ErrorText.clear();
+  ReportError("COMPILATION ERROR in library initialization code\r" + message, true);
+  return false;
+}
+
 bool RunLibraryInitCode() {
   for (const std::string& text : LibraryInitCode) {
     if (text.empty()) continue;
-    ErrorRecorded = false;
-    ErrorText.clear();
     CCode code(text, false);
-    if (!code.Compile()) {
-      const std::string message = ErrorText;
-      ErrorRecorded = false;
-      ErrorText.clear();
-      ReportError("COMPILATION ERROR in library initialization code\r" + message, true);
-      continue;
-    }
+    if (!CompileLibraryInitCode(code)) continue;
     CInstance temporary(0, 0.0, 0.0, 0);
     RValue result;
     ExecuteCodeReportingError(&temporary, &temporary, code, result);

@@ -12,6 +12,7 @@
 namespace qv {
 
 class CAction;
+class CCode;
 class CEvent;
 class CInstance;
 class CStream;
@@ -44,5 +45,9 @@ constexpr int32_t LIBRARY_INIT_VERSION = 500;
 bool LoadLibraryInitCode(CStream& stream);
 // Compiles and runs every non-empty text for a temporary instance; always true.
 bool RunLibraryInitCode();
+// Compiles one text (made as statements); a failure is reported as the fatal
+// "COMPILATION ERROR in library initialization code" + CR + the compile error, and gives
+// false.
+bool CompileLibraryInitCode(CCode& code);
 
 }  // namespace qv

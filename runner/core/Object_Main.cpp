@@ -53,13 +53,16 @@ bool LoadObjects(CStream& stream) {
 }
 
 bool CompileObjectActions() {
-  for (int32_t i = 0; i < GetObjectCount(); ++i) {
-    CObject* object = GetObjectResource(i);
-    if (!object) continue;
-    CurrentEventObject = i;
-    if (!object->CompileEvents()) return false;
-  }
+  for (int32_t i = 0; i < GetObjectCount(); ++i)
+    if (!CompileObject(i)) return false;
   return true;
+}
+
+bool CompileObject(int32_t index) {
+  CObject* object = GetObjectResource(index);
+  if (!object) return true;
+  CurrentEventObject = index;
+  return object->CompileEvents();
 }
 
 int32_t GetObjectCount() { return static_cast<int32_t>(Objects.size()); }

@@ -24,6 +24,9 @@ void ClearObjects();
 bool LoadObjects(CStream& stream);
 // Compiles every object's actions with CurrentEventObject set; false at the first failure.
 bool CompileObjectActions();
+// The same for the object of that index alone (true when it does not exist). A failure
+// leaves CurrentEventType, CurrentEventNumber and CurrentEventAction at the action.
+bool CompileObject(int32_t index);
 
 int32_t GetObjectCount();
 bool ObjectExists(int32_t index);

@@ -76,13 +76,16 @@ int32_t FindTimeLineByName(const std::string& name) {
 }
 
 bool CompileTimeLineActions() {
-  for (int32_t i = 0; i < TimeLineCount; ++i) {
-    CTimeLine* timeLine = GetTimeLine(i);
-    if (!timeLine) continue;
-    CurrentEventObject = i;
-    if (!timeLine->CompileMoments()) return false;
-  }
+  for (int32_t i = 0; i < TimeLineCount; ++i)
+    if (!CompileTimeLine(i)) return false;
   return true;
+}
+
+bool CompileTimeLine(int32_t index) {
+  CTimeLine* timeLine = GetTimeLine(index);
+  if (!timeLine) return true;
+  CurrentEventObject = index;
+  return timeLine->CompileMoments();
 }
 
 int32_t AddTimeLine() {

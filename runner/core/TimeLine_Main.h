@@ -34,6 +34,10 @@ int32_t FindTimeLineByName(const std::string& name);
 // Compiles every time line's moments with CurrentEventObject at its index, so that a
 // failure names the time line; false at the first failure.
 bool CompileTimeLineActions();
+// The same for the time line of that index alone (true when it does not exist). A
+// failure leaves CurrentEventNumber at the moment's step and CurrentEventAction at the
+// action's position.
+bool CompileTimeLine(int32_t index);
 // Appends an empty time line named "__newtimeline<index>"; returns its index.
 int32_t AddTimeLine();
 // Frees the time line and empties its slot and name; false when it does not exist.

@@ -90,16 +90,8 @@ bool GameWindowActive() {
 // Compiles text as statements and runs it for self; the errors go to the reporter as
 // "COMPILATION ERROR in " / "EXECUTION ERROR in " + place + CR + message, not fatal.
 void RunCreationCode(const std::string& text, const std::string& place, CInstance* self) {
-  ErrorRecorded = false;
-  ErrorText.clear();
   CCode code(text, false);
-  if (!code.Compile()) {
-    const std::string message = ErrorText;
-    ErrorRecorded = false;
-    ErrorText.clear();
-    ReportError("COMPILATION ERROR in " + place + "\r" + message, false);
-    return;
-  }
+  if (!CompileCreationCode(code, place)) return;
   RValue result;
   if (!ExecuteCode(self, self, code, result)) {
     const std::string message = ErrorText;
@@ -126,10 +118,7 @@ void RunDefinitionInstances(CRoom& room, int32_t index, int32_t definitionCount)
     CInstance* instance = room.GetInstance(i);
     if (!instance || instance->deleted) continue;
     if (!instance->creation_code.empty()) {
-      RunCreationCode(instance->creation_code,
-                      "creation code for instance " + std::to_string(instance->id) + " in room " +
-                          GetRoomName(index),
-                      instance);
+      RunCreationCode(instance->creation_code, InstanceCreationCodePlace(instance->id, index), instance);
     }
     PerformObjectEvent(instance, instance, instance->object_index, 0, 0);
   }
@@ -161,6 +150,23 @@ void AnimateInstances(CRoom& room) {
 }
 
 }  // namespace
+
+std::string RoomCreationCodePlace(int32_t room) { return "creation code of room " + GetRoomName(room); }
+
+std::string InstanceCreationCodePlace(int32_t id, int32_t room) {
+  return "creation code for instance " + std::to_string(id) + " in room " + GetRoomName(room);
+}
+
+bool CompileCreationCode(CCode& code, const std::string& place) {
+  ErrorRecorded = false;
+  ErrorText.clear();
+  if (code.Compile()) return true;
+  const std::string message = ErrorText;
+  ErrorRecorded = false;
+  ErrorText.clear();
+  ReportError("COMPILATION ERROR in " + place + "\r" + message, false);
+  return false;
+}
 
 void SetRoomRequest(int32_t request) {
   if (FatalStopPending()) return;
@@ -287,7 +293,7 @@ void StartRoom(int32_t index, bool first) {
   if (first) PerformEventForAll(EVENT_OTHER, OTHER_GAME_START);
   if (isNew && !room.creation_code.empty()) {
     CInstance temporary(0, 0.0, 0.0, 0);
-    RunCreationCode(room.creation_code, "creation code of room " + GetRoomName(index), &temporary);
+    RunCreationCode(room.creation_code, RoomCreationCodePlace(index), &temporary);
   }
   PerformEventForAll(EVENT_OTHER, OTHER_ROOM_START);
   if (!RequestPending() && AutomaticDraw) {

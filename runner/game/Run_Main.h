@@ -23,7 +23,16 @@
 
 namespace qv {
 
+class CCode;
 class CInstance;
+
+// The places creation codes are reported with: "creation code of room NAME" and
+// "creation code for instance ID in room NAME".
+std::string RoomCreationCodePlace(int32_t room);
+std::string InstanceCreationCodePlace(int32_t id, int32_t room);
+// Compiles a creation code (made as statements); a failure is reported, not fatal, as
+// "COMPILATION ERROR in " + place + CR + the compile error, and gives false.
+bool CompileCreationCode(CCode& code, const std::string& place);
 
 // Copies of the persistent instances on their way from the room being left to the next.
 extern std::vector<std::unique_ptr<CInstance>> CarriedInstances;

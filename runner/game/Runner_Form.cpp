@@ -4,9 +4,7 @@
 
 #include "platform/os/Signals.h"
 
-#include "runner/builtins/Constant_Resource.h"
 #include "runner/builtins/Function_Library.h"
-#include "runner/builtins/Variable_BuiltIn.h"
 #include "runner/core/IO_Main.h"
 #include "runner/core/Option_Main.h"
 #include "runner/core/Run_Global.h"
@@ -100,13 +98,10 @@ int RunnerMain(int argc, char** argv) {
   // Before the temp folder (which the handlers remove when a signal ends the program at
   // once) and before the window system (which leaves handled signals alone).
   platform::InstallSignalHandlers();
-  // Module initialisations come first: the temp folder, the built-in functions and the
-  // built-in variables (code compiled before the variables exist would take x, speed and
-  // the rest for user variables).
+  // Module initialisations come first: the temp folder, then the language's built-in
+  // functions, resource names and built-in variables.
   InitTempDirectory();
-  RegisterAllBuiltinFunctions();
-  InstallResourceNameResolver();
-  InitializeVariableBuiltInUnit();
+  BindLanguageToEngine();
   if (!platform::App().Initialize()) {
     std::fprintf(stderr, "Cannot start the window system.\n");
     return EXIT_LOAD_FAILED;

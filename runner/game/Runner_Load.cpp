@@ -133,9 +133,12 @@ bool ReadGameDataHeader(CStream& stream) {
 bool ReadGameDataBody(CStream& stream) {
   // The body is unscrambled where the file was read; nothing after it is read.
   std::unique_ptr<CStream> body = TakeUnscrambledGameData(stream);
-  CStream& s = *body;
   // It is read once, from start to end: what has been read is given back as it goes.
-  s.SetReleaseAsRead(true);
+  body->SetReleaseAsRead(true);
+  return ReadGameBodySections(*body);
+}
+
+bool ReadGameBodySections(CStream& s) {
   const int32_t fillers = s.ReadInteger();
   CheckStoredCount(s, fillers, 4);
   s.Skip(static_cast<int64_t>(fillers) * 4);

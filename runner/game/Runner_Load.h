@@ -33,6 +33,9 @@ bool LoadGameDataFromFile(const std::string& path);
 bool LocateGameData(CStream& file);
 bool ReadGameDataHeader(CStream& stream);
 bool ReadGameDataBody(CStream& stream);
+// The unscrambled body, from its fillers on: the game's id and every resource section
+// into the game's lists (the packer reads a game it packs with it too).
+bool ReadGameBodySections(CStream& body);
 
 bool PrepareGame();
 bool PrepareGraphics();

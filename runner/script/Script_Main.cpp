@@ -47,19 +47,22 @@ bool LoadScripts(CStream& stream) {
 }
 
 bool CompileScripts() {
-  for (int32_t i = 0; i < GetScriptCount(); ++i) {
-    CScript* script = GetScript(i);
-    if (!script) continue;
-    ErrorRecorded = false;
-    ErrorText.clear();
-    if (script->Compile()) continue;
-    const std::string message = ErrorText;
-    ErrorRecorded = false;
-    ErrorText.clear();
-    ReportError("COMPILATION ERROR in Script: " + GetScriptName(i) + "\r" + message, true);
-    return false;
-  }
+  for (int32_t i = 0; i < GetScriptCount(); ++i)
+    if (!CompileScript(i)) return false;
   return true;
+}
+
+bool CompileScript(int32_t index) {
+  CScript* script = GetScript(index);
+  if (!script) return true;
+  ErrorRecorded = false;
+  ErrorText.clear();
+  if (script->Compile()) return true;
+  const std::string message = ErrorText;
+  ErrorRecorded = false;
+  ErrorText.clear();
+  ReportError("COMPILATION ERROR in Script: " + GetScriptName(index) + "\r" + message, true);
+  return false;
 }
 
 int32_t GetScriptCount() { return static_cast<int32_t>(Scripts.size()); }

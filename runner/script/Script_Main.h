@@ -31,6 +31,8 @@ bool LoadScripts(CStream& stream);
 // Compiles every script in index order. The first failure is reported as the fatal
 // "COMPILATION ERROR in Script: " + name + CR + the compile error, and gives false.
 bool CompileScripts();
+// The same for the script of that index alone (true for an index without a script).
+bool CompileScript(int32_t index);
 
 int32_t GetScriptCount();
 bool ScriptExists(int32_t index);

@@ -96,10 +96,109 @@ TEST_F(Qvpack, RunPacksIntoATemporaryFileAndGivesTheGamesExitCode) {
   EXPECT_EQ(ran, "first second");
   for (const auto& entry : fs::directory_iterator(dir_))
     EXPECT_EQ(entry.path().filename().string().rfind("qvpack-run-", 0), std::string::npos) << "left behind";
-  // A game that cannot start ends qvpack run with the runner's code.
+  // A game that cannot start ends qvpack run with the runner's code; checked, it is not
+  // even packed.
   Write("game/objects/a.qvobj", "[event create]\ncode = x = (1 +\n");
+  r = Shell(env + Qv() + " --unchecked run game", dir_);
+  EXPECT_EQ(r.code, 1) << r.err;
+  EXPECT_NE(r.err.find("Failed to compile the actions in the objects."), std::string::npos) << r.err;
   r = Shell(env + Qv() + " run game", dir_);
   EXPECT_EQ(r.code, 1) << r.err;
+  EXPECT_EQ(r.err.rfind("qvpack: objects/a.qvobj:2: COMPILATION ERROR in code action\n", 0), 0u) << r.err;
+}
+
+// Code is compiled when the game is packed, with the runner's compiler and the names the
+// runner knows; a failure is the runner's report, placed at the file and line of the
+// failing code line, and nothing is written.
+TEST_F(Qvpack, CodeThatDoesNotCompileIsRefusedAtItsFileAndLine) {
+  struct Case {
+    const char* file;  // written with `text` over the working game below
+    const char* text;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"game/objects/a.qvobj", "[event create]\ncode = x = 1\n\n[event step]\ncode = x = = 1\n",
+       "qvpack: objects/a.qvobj:5: COMPILATION ERROR in code action\nError in code at line 1:\n   x = = 1\n"
+       "      ^\nat position 5: Unexpected symbol in expression.\n"},
+      {"game/objects/a.qvobj", "[event create]\ncode_file = code/create.qvs\n",
+       "qvpack: code/create.qvs:3: COMPILATION ERROR in code action\nError in code at line 3:\n   c = = 3;\n"
+       "       ^\nat position 6: Unexpected symbol in expression.\n"},
+      {"game/objects/a.qvobj", "[event create]\naction = sqrt\narguments = (1 +\n",
+       "qvpack: objects/a.qvobj:2: COMPILATION ERROR in argument 0\nError in expression:(1 +\n"
+       " position 4: Unexpected symbol in expression.\n"},
+      {"game/objects/a.qvobj", "[event create]\ncode = scr_a(); x = pth_a + rm_a + LIMIT; nope(1)\n",
+       "qvpack: objects/a.qvobj:2: COMPILATION ERROR in code action\nError in code at line 1:\n"
+       "   scr_a(); x = pth_a + rm_a + LIMIT; nope(1)\n" + std::string(37, ' ') + "^\n"
+       "at position 36: Unknown function or script: nope\n"},
+      {"game/objects/a.qvobj", "[event create]\naction = scr_missing\n",
+       "qvpack: objects/a.qvobj:2: Failed to locate action function scr_missing\n"},
+      {"game/rooms/a.qvroom", "[room]\ncode_file = code/room.qvs\n[instance]\nobject = obj_a\n",
+       "qvpack: code/room.qvs:2: COMPILATION ERROR in creation code of room rm_a\nError in code at line 2:\n"
+       "   b = (;\n        ^\nat position 7: Unexpected symbol in expression.\n"},
+      {"game/rooms/a.qvroom", "[room]\n[instance]\nobject = obj_a\n\n[instance]\nobject = obj_a\ncode = y = )\n",
+       "qvpack: rooms/a.qvroom:7: COMPILATION ERROR in creation code for instance 100002 in room rm_a\n"
+       "Error in code at line 1:\n   y = )\n      ^\nat position 5: Unexpected symbol in expression.\n"},
+      {"game/scripts/a.qvs", "return 1;\nreturn (2;\n",
+       "qvpack: scripts/a.qvs:2: COMPILATION ERROR in Script: scr_a\nError in code at line 2:\n   return (2;\n"
+       "            ^\nat position 11: Symbol ) expected.\n"},
+      {"game/game.qvgame",
+       "[game]\nid = 1004\n[constants]\nLIMIT = 3\nbad = 1 +\n[objects]\nobj_a = objects/a.qvobj\n",
+       "qvpack: game.qvgame:5: Value for constant bad  is not valid.\nError in expression:1 +\n"
+       " position 3: Unexpected symbol in expression.\n"},
+  };
+  for (const Case& c : cases) {
+    fs::create_directories(dir_ / "game" / "code");
+    fs::create_directories(dir_ / "game" / "scripts");
+    Write("game/game.qvgame",
+          "[game]\nid = 1004\n[constants]\nLIMIT = 3\n[scripts]\nscr_a = scripts/a.qvs\n[path]\nname = pth_a\npoint = 0 0\npoint = 10 10\n"
+          "[objects]\nobj_a = objects/a.qvobj\n[rooms]\nrm_a = rooms/a.qvroom\n");
+    Write("game/scripts/a.qvs", "return 1;\n");
+    Write("game/objects/a.qvobj", "[event create]\ncode = x = scr_a() + LIMIT\n");
+    Write("game/rooms/a.qvroom", "[room]\n[instance]\nobject = obj_a\n");
+    Write("game/code/create.qvs", "a = 1;\nb = 2;\nc = = 3;\n");
+    Write("game/code/room.qvs", "a = 1;\nb = (;\n");
+    Outcome r = Shell(Qv() + " --data " + Path("game") + " " + Path("data"), dir_);
+    ASSERT_EQ(r.code, 0) << "the working game: " << r.err;
+    fs::remove(dir_ / "data");
+    Write(c.file, c.text);
+    r = Shell(Qv() + " --data " + Path("game") + " " + Path("data"), dir_);
+    EXPECT_EQ(r.code, 1) << c.text;
+    EXPECT_EQ(r.err, c.error) << c.text;
+    EXPECT_FALSE(fs::exists(dir_ / "data")) << c.text;
+    // Unchecked, the same source packs: the runner reports it when the game starts.
+    r = Shell(Qv() + " --unchecked --data " + Path("game") + " " + Path("data"), dir_);
+    EXPECT_EQ(r.code, 0) << c.text << r.err;
+  }
+}
+
+// The texts are the runner's own: the games with which the runner's reports are tested
+// give the same lines when they are packed.
+TEST_F(Qvpack, CompileErrorsAreReportedWithTheRunnersTexts) {
+  const std::pair<const char*, const char*> games[] = {
+      {"script_compile_error", "scripts/broken.qvs:2: "},
+      {"timeline_compile_error", "timelines/broken.qvtl:6: "},
+      {"trigger_compile_error", "triggers/door.qvs:3: "},
+  };
+  for (const auto& [game, place] : games) {
+    const fs::path folder = fs::path(QV_SOURCE_DIR) / "tests" / "games" / game;
+    std::ifstream in(folder / "expected_stderr.txt");
+    std::string line, shown;
+    while (std::getline(in, line))
+      if (line.rfind("Error Messages: ", 0) == 0) shown = line.substr(16);
+    ASSERT_FALSE(shown.empty()) << game;
+    // The seam writes CR as "\r" and LF as "\n"; the packer's lines are the error
+    // window's: cut at CRs, LFs left out.
+    std::string expected = std::string("qvpack: ") + place;
+    for (size_t i = 0; i < shown.size(); ++i) {
+      if (shown.compare(i, 2, "\\r") == 0) { expected += '\n'; ++i; }
+      else if (shown.compare(i, 2, "\\n") == 0) ++i;
+      else expected += shown[i];
+    }
+    expected += '\n';
+    Outcome r = Shell(Qv() + " --data '" + (folder / "game").string() + "' " + Path("data"), dir_);
+    EXPECT_EQ(r.code, 1) << game;
+    EXPECT_EQ(r.err, expected) << game;
+  }
 }
 
 // The input seam of a game run under tests says what it could not use, with the line.

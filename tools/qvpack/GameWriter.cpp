@@ -336,6 +336,7 @@ bool ReadSourceFolder(const std::string& folder, GameSource& source, std::string
         }
       } else if (section.name == "constants") {
         source.constants.emplace_back(key, value);
+        source.constant_places.push_back(section.At(&entry));
         continue;
       } else if (section.name == "triggers") {
         // constant = MOMENT file; the file's first line is the trigger's name, the rest
@@ -355,6 +356,7 @@ bool ReadSourceFolder(const std::string& folder, GameSource& source, std::string
         trigger.name = text.substr(0, line_end);
         if (!trigger.name.empty() && trigger.name.back() == '\r') trigger.name.pop_back();
         trigger.condition = line_end == std::string::npos ? std::string() : CodeText(text.substr(line_end + 1));
+        trigger.place = {value.substr(blank + 1), 2};
         source.triggers.push_back(std::move(trigger));
         continue;
       } else if (section.name == "time_lines") {
@@ -377,10 +379,15 @@ bool ReadSourceFolder(const std::string& folder, GameSource& source, std::string
         std::string code;
         if (!text_of(value, code)) return false;
         source.scripts.emplace_back(key, CodeText(code));
+        source.script_places.push_back({value, 1});
         continue;
       } else if (section.name == "library_init") {
         std::string code;
-        if (key == "file" && text_of(value, code)) { source.library_init_code.push_back(CodeText(code)); continue; }
+        if (key == "file" && text_of(value, code)) {
+          source.library_init_code.push_back(CodeText(code));
+          source.library_init_places.push_back({value, 1});
+          continue;
+        }
         if (key == "file") return false;
       } else if (section.name == "objects") {
         std::string body;

@@ -67,6 +67,7 @@ struct GameSource {
   struct Trigger {
     std::string constant_name, name, condition;
     int32_t moment = 1;  // 0 step, 1 begin, 2 end
+    SourcePlace place;   // where the condition starts: the file's second line
   };
   std::vector<Trigger> triggers;
   std::vector<SoundSource> sounds;
@@ -79,6 +80,10 @@ struct GameSource {
   std::vector<ObjectSource> time_lines;
   GameInfo info;
   std::vector<std::string> library_init_code;
+  // Where the entries of constants, scripts and library_init_code stand in the source
+  // folder, in their order (the code check's messages name them): a constant's manifest
+  // entry, line 1 of a script or initialization file.
+  std::vector<SourcePlace> constant_places, script_places, library_init_places;
   std::vector<ObjectSource> objects;
   std::vector<RoomSource> rooms;
   int32_t last_instance_id = 100000;

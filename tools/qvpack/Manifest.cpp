@@ -23,13 +23,18 @@ std::string WithoutComment(const std::string& line) {
 
 }  // namespace
 
-std::string ManifestSection::Place(const std::pair<std::string, std::string>* entry) const {
-  int at = line;
+SourcePlace ManifestSection::At(const std::pair<std::string, std::string>* entry) const {
+  SourcePlace place{file, line};
   if (entry && !entries.empty() && entry >= entries.data() && entry < entries.data() + entries.size()) {
     const size_t index = static_cast<size_t>(entry - entries.data());
-    if (index < lines.size()) at = lines[index];
+    if (index < lines.size()) place.line = lines[index];
   }
-  return file + ":" + std::to_string(at) + ": ";
+  return place;
+}
+
+std::string ManifestSection::Place(const std::pair<std::string, std::string>* entry) const {
+  const SourcePlace place = At(entry);
+  return place.file + ":" + std::to_string(place.line) + ": ";
 }
 
 const ManifestSection* Manifest::Find(const std::string& name) const {

@@ -12,6 +12,13 @@
 
 namespace qvpack {
 
+// A place in the source folder: a file (relative to the folder) and a line in it. For a
+// code text, where its first line stands. An empty file: unknown.
+struct SourcePlace {
+  std::string file;
+  int line = 0;
+};
+
 struct ManifestSection {
   std::string name;                                         // "settings", "constants", ...
   std::vector<std::pair<std::string, std::string>> entries;  // in file order
@@ -22,6 +29,8 @@ struct ManifestSection {
   // "FILE:LINE: " for a message about the entry (one of `entries`), or about the
   // section itself when entry is null.
   std::string Place(const std::pair<std::string, std::string>* entry = nullptr) const;
+  // The same place as a file and a line.
+  SourcePlace At(const std::pair<std::string, std::string>* entry = nullptr) const;
 };
 
 struct Manifest {

@@ -96,6 +96,7 @@ bool ParseObject(const std::string& name, const std::string& text, ObjectSource&
       if (word != "event" || type.empty()) { error = where + "expected [object] or [event TYPE NUMBER]"; return false; }
       object.events.emplace_back();
       event = &object.events.back();
+      event->place = section.At();
       auto it = EventTypes().find(type);
       if (it != EventTypes().end()) event->type = it->second;
       else if (!Number(type, event->type)) { error = where + "unknown event type " + type; return false; }
@@ -119,6 +120,9 @@ bool ParseObject(const std::string& name, const std::string& text, ObjectSource&
       int32_t n = 0;
       const bool isNumber = Number(value, n);
       if (!event) {
+        if (key == "sprite") object.sprite_at = section.At(&entry);
+        if (key == "mask") object.mask_at = section.At(&entry);
+        if (key == "parent") object.parent_at = section.At(&entry);
         if (key == "sprite" && isNumber) { object.sprite = n; continue; }
         if (key == "sprite" && !value.empty()) {
           object.sprite_name = value;
@@ -137,6 +141,7 @@ bool ParseObject(const std::string& name, const std::string& text, ObjectSource&
           ActionSource& a = event->actions.back();
           a.kind = kind;
           a.execution_type = execution;
+          a.place = a.code_place = a.arguments_place = a.applies_to_place = section.At(&entry);
           return a;
         };
         auto withArguments = [](ActionSource& a, std::vector<std::string> args) {
@@ -167,6 +172,7 @@ bool ParseObject(const std::string& name, const std::string& text, ObjectSource&
           ActionSource& a = add(7, 2);
           withArguments(a, {code});
           a.argument_kinds = {1};
+          a.code_place = {value, 1};
           continue;
         }
         if (key == "run_code") { ActionSource& a = add(0, 2); a.code = value; continue; }
@@ -175,14 +181,22 @@ bool ParseObject(const std::string& name, const std::string& text, ObjectSource&
         ActionSource& a = event->actions.back();
         if (key == "arguments") {
           withArguments(a, SplitArguments(value));
+          a.arguments_place = section.At(&entry);
           continue;
         }
         if (key == "argument_kinds") {
+          static const std::map<std::string, int32_t> words = {
+              {"expression", 0},           {"string", 1},         {"both", 2},
+              {"sprite", ARGUMENT_SPRITE}, {"sound", ARGUMENT_SOUND}, {"background", ARGUMENT_BACKGROUND},
+              {"path", ARGUMENT_PATH},     {"script", ARGUMENT_SCRIPT}, {"object", ARGUMENT_OBJECT},
+              {"room", ARGUMENT_ROOM},     {"font", ARGUMENT_FONT}, {"time_line", ARGUMENT_TIME_LINE}};
           std::istringstream in(value);
           std::string item;
           a.argument_kinds.clear();
           while (in >> item) {
-            if (!Number(item, n)) { error = where + "bad argument kind " + item; return false; }
+            const auto word = words.find(item);
+            if (word != words.end()) n = word->second;
+            else if (!Number(item, n)) { error = where + "bad argument kind " + item; return false; }
             a.argument_kinds.push_back(n);
           }
           continue;
@@ -190,6 +204,7 @@ bool ParseObject(const std::string& name, const std::string& text, ObjectSource&
         if (key == "argument_count" && isNumber) { a.argument_count = n; continue; }
         if (key == "applies_to") {
           a.uses_applies_to = true;
+          a.applies_to_place = section.At(&entry);
           if (value == "self") a.applies_to = -1;
           else if (value == "other") a.applies_to = -2;
           else if (isNumber) a.applies_to = n;

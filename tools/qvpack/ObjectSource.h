@@ -36,11 +36,30 @@ struct ActionSource {
   bool relative = false;
   std::vector<std::string> arguments;
   bool not_flag = false;
+  // The entry that starts the action, and where the first line of its code stands (the
+  // entry itself, or line 1 of a code_file); its arguments and applies_to entries.
+  SourcePlace place, code_place, arguments_place, applies_to_place;
+};
+
+// Argument kinds that name a resource of one kind: the text is its name or its index
+// (the runner takes it as an expression, which a resource's name is). The words of
+// argument_kinds give them by name.
+enum : int32_t {
+  ARGUMENT_SPRITE = 5,
+  ARGUMENT_SOUND = 6,
+  ARGUMENT_BACKGROUND = 7,
+  ARGUMENT_PATH = 8,
+  ARGUMENT_SCRIPT = 9,
+  ARGUMENT_OBJECT = 10,
+  ARGUMENT_ROOM = 11,
+  ARGUMENT_FONT = 12,
+  ARGUMENT_TIME_LINE = 14,
 };
 
 struct EventSource {
   int32_t type = 0;
   int32_t number = 0;
+  SourcePlace place;  // its section header
   std::vector<ActionSource> actions;
 };
 
@@ -57,6 +76,7 @@ struct ObjectSource {
   bool persistent = false;
   std::string parent;  // a name or an index; empty: none
   int32_t mask = -1;
+  SourcePlace sprite_at, mask_at, parent_at;  // the entries, for messages
   std::vector<EventSource> events;
   // Objects named in event headers and applies-to entries, resolved against the list
   // when it is written; an event number or target of -1000 - i stands for names[i].

@@ -69,6 +69,7 @@ bool ParseRoom(const std::string& name, const std::string& text, RoomSource& roo
     std::string* object = nullptr;
     std::string* object_place = nullptr;
     std::string* code = nullptr;
+    SourcePlace* code_place = nullptr;
     std::string* caption = nullptr;
     // The entry that may name a background instead of giving its index.
     const char* background_key = nullptr;
@@ -80,6 +81,7 @@ bool ParseRoom(const std::string& name, const std::string& text, RoomSource& roo
                 {"color", &room.color, nullptr},       {"show_color", nullptr, &room.show_color},
                 {"views_enabled", nullptr, &room.views_enabled}};
       code = &room.code;
+      code_place = &room.code_place;
       caption = &room.caption;
     } else if (word == "background" && Number(number, n) && n >= 0 && n < 8) {
       RoomLayerSource& l = room.layers[static_cast<size_t>(n)];
@@ -107,6 +109,7 @@ bool ParseRoom(const std::string& name, const std::string& text, RoomSource& roo
       object_place = &i.place;
       i.place = where;
       code = &i.code;
+      code_place = &i.code_place;
     } else if (word == "tile" && number.empty()) {
       RoomTileSource& t = room.tiles.emplace_back();
       background_key = "background";
@@ -126,7 +129,11 @@ bool ParseRoom(const std::string& name, const std::string& text, RoomSource& roo
         *object_place = section.Place(&entry);
         continue;
       }
-      if (key == "code" && code) { *code = value; continue; }
+      if (key == "code" && code) {
+        *code = value;
+        *code_place = section.At(&entry);
+        continue;
+      }
       int32_t number = 0;
       if (background_key && key == background_key && !value.empty() && !Number(value, number)) {
         *background_name = value;
@@ -139,6 +146,7 @@ bool ParseRoom(const std::string& name, const std::string& text, RoomSource& roo
           error = section.Place(&entry) + problem;
           return false;
         }
+        *code_place = {value, 1};
         continue;
       }
       if (key == "caption" && caption) { *caption = value; continue; }

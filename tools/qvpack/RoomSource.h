@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/qvpack/Manifest.h"
+
 namespace qvpack {
 
 struct RoomLayerSource {
@@ -35,6 +37,7 @@ struct RoomInstanceSource {
   std::string place;   // "FILE:LINE: " of the instance, for messages
   int32_t id = 0;      // 0: the next id after the game's last_instance_id
   std::string code;
+  SourcePlace code_place;  // where the first line of the code stands
 };
 
 struct RoomTileSource {
@@ -52,6 +55,7 @@ struct RoomSource {
   int32_t color = 12632256;
   bool show_color = true;
   std::string code;
+  SourcePlace code_place;  // where the first line of the creation code stands
   bool views_enabled = false;
   std::array<RoomLayerSource, 8> layers{};
   std::array<RoomViewSource, 8> views{};

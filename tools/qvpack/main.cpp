@@ -4,8 +4,10 @@
 //   qvpack run SOURCE_FOLDER [ARGS...]     packs into a temporary file and runs it
 //   qvpack --version
 // Before the folder, --search FOLDER (repeatable) names folders where files the
-// manifest names are looked for when the source folder lacks them. Without RUNNER the
-// runner installed beside qvpack ("qvrunner" in its own folder) is taken.
+// manifest names are looked for when the source folder lacks them, and --unchecked
+// packs code that does not compile as it stands (the runner reports it when the game
+// starts). Without RUNNER the runner installed beside qvpack ("qvrunner" in its own
+// folder) is taken.
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/qvpack/CodeCheck.h"
 #include "tools/qvpack/GameWriter.h"
 
 namespace {
@@ -34,10 +37,11 @@ bool Save(const std::string& path, const std::vector<uint8_t>& bytes, bool execu
 
 int Usage() {
   std::fprintf(stderr,
-               "usage: qvpack [--search FOLDER]... SOURCE_FOLDER [RUNNER] OUTPUT\n"
-               "       qvpack [--search FOLDER]... --data SOURCE_FOLDER OUTPUT\n"
-               "       qvpack [--search FOLDER]... run SOURCE_FOLDER [ARGUMENTS]...\n"
-               "       qvpack --version\n");
+               "usage: qvpack [OPTION]... SOURCE_FOLDER [RUNNER] OUTPUT\n"
+               "       qvpack [OPTION]... --data SOURCE_FOLDER OUTPUT\n"
+               "       qvpack [OPTION]... run SOURCE_FOLDER [ARGUMENTS]...\n"
+               "       qvpack --version\n"
+               "options: --search FOLDER (repeatable), --unchecked\n");
   return 2;
 }
 
@@ -53,11 +57,17 @@ std::string DefaultRunner() {
 
 // The game appended to the runner, or the data alone when runner is empty; false with a
 // message on standard error.
-bool Pack(const std::string& folder, const std::string& runner_path, const std::vector<std::string>& search,
+struct Options {
+  std::vector<std::string> search;
+  bool checked = true;  // the game's code is compiled before anything is written
+};
+
+bool Pack(const std::string& folder, const std::string& runner_path, const Options& options,
           std::vector<uint8_t>& output, std::string& summary) {
   qvpack::GameSource source;
   std::string error;
-  if (!qvpack::ReadSourceFolder(folder, source, error, search)) {
+  if (!qvpack::ReadSourceFolder(folder, source, error, options.search) ||
+      (options.checked && !qvpack::CheckGameCode(source, error))) {
     std::fprintf(stderr, "qvpack: %s\n", error.c_str());
     return false;
   }
@@ -86,10 +96,10 @@ bool Pack(const std::string& folder, const std::string& runner_path, const std::
 
 // Packs into a temporary file, runs it with the arguments in the current folder and
 // gives its exit code; the file is removed afterwards.
-int PackAndRun(const std::string& folder, const std::vector<std::string>& search, char** arguments, int count) {
+int PackAndRun(const std::string& folder, const Options& options, char** arguments, int count) {
   std::vector<uint8_t> output;
   std::string summary;
-  if (!Pack(folder, DefaultRunner(), search, output, summary)) return 1;
+  if (!Pack(folder, DefaultRunner(), options, output, summary)) return 1;
   const char* base = std::getenv("TMPDIR");
   std::string path = std::string(base && *base ? base : "/tmp") + "/qvpack-run-XXXXXX";
   const int fd = mkstemp(path.data());
@@ -131,13 +141,21 @@ int main(int argc, char** argv) {
     std::printf("qvpack %s (game data version %d)\n", VERSION, GAME_DATA_VERSION);
     return 0;
   }
-  std::vector<std::string> search;
-  while (argc >= 3 && std::strcmp(argv[1], "--search") == 0) {
-    search.emplace_back(argv[2]);
-    argv += 2;
-    argc -= 2;
+  Options options;
+  for (;;) {
+    if (argc >= 3 && std::strcmp(argv[1], "--search") == 0) {
+      options.search.emplace_back(argv[2]);
+      argv += 2;
+      argc -= 2;
+    } else if (argc >= 2 && std::strcmp(argv[1], "--unchecked") == 0) {
+      options.checked = false;
+      ++argv;
+      --argc;
+    } else {
+      break;
+    }
   }
-  if (argc >= 3 && std::strcmp(argv[1], "run") == 0) return PackAndRun(argv[2], search, argv + 3, argc - 3);
+  if (argc >= 3 && std::strcmp(argv[1], "run") == 0) return PackAndRun(argv[2], options, argv + 3, argc - 3);
   const bool data_only = argc == 4 && std::strcmp(argv[1], "--data") == 0;
   if (!data_only && argc != 3 && argc != 4) return Usage();
   const std::string folder = data_only ? argv[2] : argv[1];
@@ -145,7 +163,7 @@ int main(int argc, char** argv) {
   const std::string out_path = argv[argc - 1];
   std::vector<uint8_t> output;
   std::string summary;
-  if (!Pack(folder, runner, search, output, summary)) return 1;
+  if (!Pack(folder, runner, options, output, summary)) return 1;
   if (!Save(out_path, output, !data_only)) {
     std::fprintf(stderr, "qvpack: %s: cannot be written\n", out_path.c_str());
     return 1;
