@@ -171,6 +171,65 @@ TEST_F(Qvpack, CodeThatDoesNotCompileIsRefusedAtItsFileAndLine) {
   }
 }
 
+// A resource given by its index, or named by an action argument of a resource kind, must
+// exist; the error names the entry's file and line.
+TEST_F(Qvpack, ReferencesToResourcesThatDoNotExistAreRefused) {
+  struct Case {
+    const char* file;
+    const char* text;
+    const char* error;  // empty: packs
+  };
+  const char* const object = "game/objects/a.qvobj";
+  const char* const room = "game/rooms/a.qvroom";
+  const Case cases[] = {
+      {object, "[object]\nsprite = 2\n", "objects/a.qvobj:2: no sprite 2"},
+      {object, "[object]\nsprite = -1\nmask = 0\n", "objects/a.qvobj:3: no sprite 0"},
+      {object, "[object]\nparent = 1\n", "objects/a.qvobj:2: no object 1"},
+      {object, "[event create]\ncode = x = 1\n[event collision 5]\ncode = x = 2\n", "objects/a.qvobj:3: no object 5"},
+      {object, "[event trigger 0]\ncode = x = 1\n", "objects/a.qvobj:1: no trigger 0"},
+      {object, "[event create]\naction = action_path\narguments = pth_gone | 4\nargument_kinds = path expression\n",
+       "objects/a.qvobj:3: no path named pth_gone"},
+      {object, "[event create]\naction = action_path\narguments = pth_a | 4\nargument_kinds = path expression\n", ""},
+      {object, "[event create]\naction = action_path\narguments = 0 | 4\nargument_kinds = 8 0\n", ""},
+      {object, "[event create]\naction = action_font\narguments = 3 | 0\nargument_kinds = font expression\n",
+       "objects/a.qvobj:3: no font 3"},
+      {object, "[event create]\naction = action_set_timeline\narguments = tl_none | 0\nargument_kinds = time_line 0\n",
+       "objects/a.qvobj:3: no time line named tl_none"},
+      {object, "[event create]\naction = action_execute_script\narguments = scr_b\nargument_kinds = script\n",
+       "objects/a.qvobj:3: no script named scr_b"},
+      {object, "[event create]\ncode = x = 1\napplies_to = 7\n", "objects/a.qvobj:3: no object 7"},
+      {room, "[room]\n[background 0]\nvisible = true\nindex = 4\n[instance]\nobject = obj_a\n",
+       "rooms/a.qvroom:4: no background 4"},
+      {room, "[room]\n[instance]\nx = 1\nobject = 9\n", "rooms/a.qvroom:4: no object 9"},
+      {room, "[room]\n[tile]\nbackground = 0\n", "rooms/a.qvroom:3: no background 0"},
+      {"game/game.qvgame",
+       "[game]\nid = 1005\nroom_order = 0 3\n[scripts]\nscr_a = scripts/a.qvs\n[path]\nname = pth_a\npoint = 0 0\n"
+       "[objects]\nobj_a = objects/a.qvobj\n[rooms]\nrm_a = rooms/a.qvroom\n",
+       "game.qvgame:3: no room 3"},
+  };
+  fs::create_directories(dir_ / "game" / "scripts");
+  for (const Case& c : cases) {
+    Write("game/game.qvgame",
+          "[game]\nid = 1005\n[scripts]\nscr_a = scripts/a.qvs\n[path]\nname = pth_a\npoint = 0 0\n"
+          "[objects]\nobj_a = objects/a.qvobj\n[rooms]\nrm_a = rooms/a.qvroom\n");
+    Write("game/scripts/a.qvs", "return 1;\n");
+    Write("game/objects/a.qvobj", "[event create]\ncode = x = 1\n");
+    Write("game/rooms/a.qvroom", "[room]\n[instance]\nobject = obj_a\n");
+    Write(c.file, c.text);
+    fs::remove(dir_ / "data");
+    Outcome r = Shell(Qv() + " --data " + Path("game") + " " + Path("data"), dir_);
+    if (*c.error == '\0') {
+      EXPECT_EQ(r.code, 0) << c.text << r.err;
+      continue;
+    }
+    EXPECT_EQ(r.code, 1) << c.text;
+    EXPECT_EQ(r.err, std::string("qvpack: ") + c.error + "\n") << c.text;
+    EXPECT_FALSE(fs::exists(dir_ / "data")) << c.text;
+    r = Shell(Qv() + " --unchecked --data " + Path("game") + " " + Path("data"), dir_);
+    EXPECT_EQ(r.code, 0) << c.text << r.err;
+  }
+}
+
 // The texts are the runner's own: the games with which the runner's reports are tested
 // give the same lines when they are packed.
 TEST_F(Qvpack, CompileErrorsAreReportedWithTheRunnersTexts) {

@@ -310,6 +310,7 @@ bool ReadSourceFolder(const std::string& folder, GameSource& source, std::string
         if (key == "last_tile_id" && ParseInt(value, source.last_tile_id)) continue;
         if (key == "library_name") { source.library_name = value; continue; }
         if (key == "room_order") {
+          source.room_order_place = where;
           std::istringstream in(value);
           std::string item;
           while (in >> item) {

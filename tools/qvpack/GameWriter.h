@@ -89,6 +89,7 @@ struct GameSource {
   int32_t last_instance_id = 100000;
   int32_t last_tile_id = 10000000;
   std::vector<int32_t> room_order;  // empty: [0]
+  std::string room_order_place;     // "FILE:LINE: " of its entry
   std::vector<IncludedFile> included_files;
   // Body scrambling: filler counts and the substitution table (a permutation).
   int32_t fillers_before = 3, fillers_after = 5, body_fillers = 2;

@@ -135,9 +135,9 @@ bool ParseRoom(const std::string& name, const std::string& text, RoomSource& roo
         continue;
       }
       int32_t number = 0;
+      if (background_key && key == background_key) *background_place = section.Place(&entry);
       if (background_key && key == background_key && !value.empty() && !Number(value, number)) {
         *background_name = value;
-        *background_place = section.Place(&entry);
         continue;
       }
       if (key == "code_file" && code) {

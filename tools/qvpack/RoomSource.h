@@ -15,7 +15,8 @@ namespace qvpack {
 struct RoomLayerSource {
   bool visible = false, foreground = false;
   int32_t index = -1, x = 0, y = 0;
-  // A background given by name, resolved when the game is read; "FILE:LINE: " of it.
+  // A background given by name, resolved when the game is read; "FILE:LINE: " of the
+  // entry (by name or index).
   std::string index_name, index_place;
   bool htiled = true, vtiled = true;
   int32_t hspeed = 0, vspeed = 0;
@@ -43,7 +44,8 @@ struct RoomInstanceSource {
 struct RoomTileSource {
   int32_t x = 0, y = 0, background = -1, left = 0, top = 0, width = 0, height = 0, depth = 0;
   int32_t id = 0;  // 0: the next id after the game's last_tile_id
-  // A background given by name, resolved when the game is read; "FILE:LINE: " of it.
+  // A background given by name, resolved when the game is read; "FILE:LINE: " of the
+  // entry (by name or index).
   std::string background_name, background_place;
 };
 

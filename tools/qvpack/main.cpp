@@ -5,8 +5,8 @@
 //   qvpack --version
 // Before the folder, --search FOLDER (repeatable) names folders where files the
 // manifest names are looked for when the source folder lacks them, and --unchecked
-// packs code that does not compile as it stands (the runner reports it when the game
-// starts). Without RUNNER the runner installed beside qvpack ("qvrunner" in its own
+// packs code that does not compile and indexes of resources that do not exist as they
+// stand (the runner meets them when the game starts). Without RUNNER the runner installed beside qvpack ("qvrunner" in its own
 // folder) is taken.
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -21,6 +21,7 @@
 
 #include "tools/qvpack/CodeCheck.h"
 #include "tools/qvpack/GameWriter.h"
+#include "tools/qvpack/ReferenceCheck.h"
 
 namespace {
 
@@ -59,7 +60,7 @@ std::string DefaultRunner() {
 // message on standard error.
 struct Options {
   std::vector<std::string> search;
-  bool checked = true;  // the game's code is compiled before anything is written
+  bool checked = true;  // references and code are checked before anything is written
 };
 
 bool Pack(const std::string& folder, const std::string& runner_path, const Options& options,
@@ -67,7 +68,7 @@ bool Pack(const std::string& folder, const std::string& runner_path, const Optio
   qvpack::GameSource source;
   std::string error;
   if (!qvpack::ReadSourceFolder(folder, source, error, options.search) ||
-      (options.checked && !qvpack::CheckGameCode(source, error))) {
+      (options.checked && (!qvpack::CheckReferences(source, error) || !qvpack::CheckGameCode(source, error)))) {
     std::fprintf(stderr, "qvpack: %s\n", error.c_str());
     return false;
   }
