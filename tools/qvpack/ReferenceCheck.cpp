@@ -77,7 +77,8 @@ class ReferenceChecker {
       }
       for (const RoomViewSource& v : room.views) {
         int32_t object = -1;
-        if (Number(v.object, object) && !IndexAt(objects_, object, v.place, true)) return false;
+        if (Number(v.object, object) && object < FIRST_INSTANCE_ID && !IndexAt(objects_, object, v.place, true))
+          return false;
       }
     }
     for (const int32_t room : g_.room_order)
@@ -88,7 +89,7 @@ class ReferenceChecker {
  private:
   static constexpr int32_t EVENT_COLLISION = 4;
   static constexpr int32_t EVENT_TRIGGER = 11;
-  // Applies-to values from here on are instance ids, not objects.
+  // Applies-to values and views' objects from here on are instance ids, not objects.
   static constexpr int32_t FIRST_INSTANCE_ID = 100000;
 
   bool Actions(const EventSource& e) {

@@ -12,7 +12,8 @@ namespace qvpack {
 // False at the first reference to a resource that does not exist, with "FILE:LINE: " and
 // what it names: "no sprite 3", "no path named pth_gone". -1 stands for none where an
 // entry may name none (an object's sprite, mask and parent, a layer's or tile's
-// background, a view's object); applies_to -1 and -2 are self and other.
+// background, a view's object); applies_to -1 and -2 are self and other, and from 100000
+// on applies_to and a view's object are instance ids.
 bool CheckReferences(const GameSource& source, std::string& error);
 
 }  // namespace qvpack
