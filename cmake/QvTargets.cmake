@@ -15,6 +15,8 @@ target_link_libraries(qvplatform PUBLIC PkgConfig::GTK3)
 target_link_libraries(qvplatform PUBLIC PkgConfig::PANGOCAIRO)
 # Video files decoded for splashes.
 target_link_libraries(qvplatform PUBLIC PkgConfig::FFMPEG)
+# Web pages shown in splash windows.
+target_link_libraries(qvplatform PUBLIC PkgConfig::WEBKIT)
 
 # Streams and records: shared by the runner and the packer.
 # The stored font record builds its atlas with the platform's fonts.

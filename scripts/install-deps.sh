@@ -21,6 +21,8 @@ PACKAGES=(
   libpango1.0-dev libcairo2-dev
   # video splashes
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
+  # web-page splashes
+  libwebkit2gtk-4.1-dev
   # headless desktop checks
   xvfb xauth x11-apps xdotool
   # the renderer comparison (bench/compare_love.sh)

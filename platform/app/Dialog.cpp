@@ -83,7 +83,10 @@ void ShowMessage(const std::string& text) {
     AskAutomation(text, answer);  // a message box has only OK: the line is used up
     return;
   }
-  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, App().Title().c_str(), text.c_str(), nullptr);
+  // Where the system has no way to show the box, the text still reaches the player's
+  // standard error rather than being lost.
+  if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, App().Title().c_str(), text.c_str(), nullptr) != 0)
+    WriteSeamLine(text);
 }
 
 bool ConfirmYesNo(const std::string& text) {

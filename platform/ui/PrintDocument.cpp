@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "platform/app/Dialog.h"
+#include "platform/ui/GtkMain.h"
 #include "platform/os/Clipboard.h"
 
 namespace platform {
@@ -110,7 +111,7 @@ PrintResult PrintTextDocument(const std::string& title, const std::vector<std::s
   pango_font_description_set_family(doc.font, font_family.c_str());
   pango_font_description_set_size(doc.font, static_cast<gint>(font_points * PANGO_SCALE));
   PrintResult result = PrintResult::Cancelled;
-  if (AutomationActive() || !gtk_init_check(nullptr, nullptr)) {
+  if (AutomationActive() || !StartGtk()) {
     std::string answer;
     if (AskAutomation("Print: " + title, answer) && !answer.empty() && strcasecmp(answer.c_str(), "cancel") != 0) {
       result = PrintToPdf(answer, doc);
@@ -127,7 +128,7 @@ PrintResult PrintTextDocument(const std::string& title, const std::vector<std::s
     if (answer == GTK_PRINT_OPERATION_RESULT_APPLY) result = PrintResult::Printed;
     else if (answer == GTK_PRINT_OPERATION_RESULT_ERROR) result = PrintResult::Failed;
     g_object_unref(operation);
-    while (gtk_events_pending()) gtk_main_iteration();
+    PumpGtk();
   }
   pango_font_description_free(doc.font);
   return result;

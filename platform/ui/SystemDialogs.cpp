@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/app/Dialog.h"
+#include "platform/ui/GtkMain.h"
 
 namespace platform {
 
@@ -17,9 +18,7 @@ namespace {
 
 // GTK is started once, when the first dialog is wanted; false without a display.
 bool GtkReady() {
-  if (AutomationActive()) return false;
-  static const bool ready = gtk_init_check(nullptr, nullptr);
-  return ready;
+  return !AutomationActive() && StartGtk();
 }
 
 bool IsCancel(const std::string& answer) { return strcasecmp(answer.c_str(), "cancel") == 0; }
@@ -43,9 +42,7 @@ SystemDialogResult ColorThroughSeam(uint32_t& colour) {
 }
 
 // Lets GTK finish closing the dialog before the game's windows take over again.
-void Settle() {
-  while (gtk_events_pending()) gtk_main_iteration();
-}
+void Settle() { PumpGtk(); }
 
 std::vector<std::string> Split(const std::string& text, char separator) {
   std::vector<std::string> parts;

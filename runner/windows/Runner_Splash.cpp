@@ -9,6 +9,7 @@
 #include "platform/ui/PictureWindow.h"
 #include "platform/ui/RichText.h"
 #include "platform/ui/RichTextLayout.h"
+#include "platform/ui/WebWindow.h"
 
 #include <algorithm>
 #include <fstream>
@@ -102,20 +103,49 @@ bool AdvanceVideo(platform::RDialogPicture& picture) {
   return true;
 }
 
+constexpr const char* kWebFailed = "Failed to display the webpage";
+
+// Where the own window goes: the screen when full screen, else the options' place.
+platform::RToolWindowPlace OwnWindowPlace() {
+  const RSplashOptions& o = SplashOptions;
+  platform::RToolWindowPlace place;
+  place.caption = o.Caption;
+  place.borderless = o.FullScreen || !o.Border;
+  place.on_top = o.OnTop;
+  place.left = o.FullScreen ? 0 : o.X;
+  place.top = o.FullScreen ? 0 : o.Y;
+  place.width = o.FullScreen ? platform::App().ScreenWidth() : std::max(o.Width, 1);
+  place.height = o.FullScreen ? platform::App().ScreenHeight() : std::max(o.Height, 1);
+  return place;
+}
+
+// The page in a window of its own, modal when the splash interrupts the game. A page
+// that cannot be shown (no display for the browser, a load that fails) ends with the
+// message box, and the game goes on at once.
+bool ShowWebSplashWindow(const std::string& address, int32_t delay) {
+  const RSplashOptions& o = SplashOptions;
+  platform::RWebWindow w;
+  w.place = OwnWindowPlace();
+  w.back_color = static_cast<uint32_t>(o.BackColor);
+  w.stop_on_key = o.StopOnKey;
+  w.close_button = o.CloseButton;
+  w.show_cursor = o.ShowCursor;
+  w.delay_ms = delay > 0 ? static_cast<uint32_t>(delay) : 0;
+  const platform::WebWindowResult shown = platform::ShowWebWindow(
+      w, platform::WebPageUri(address), o.Interrupt, [] { platform::ShowMessage(kWebFailed); });
+  if (shown == platform::WebWindowResult::Failed) platform::ShowMessage(kWebFailed);
+  return true;
+}
+
 // The splash in a window of its own, drawn; false when it cannot be (no display, or a
 // kind that is not drawn), and the seam answers instead. A splash that should leave the
 // game running is shown modally as well.
 bool ShowOwnWindow(SplashKind kind, const std::string& name, int32_t delay) {
-  if (platform::AutomationActive() || kind == SplashKind::Web) return false;
+  if (platform::AutomationActive()) return false;
+  if (kind == SplashKind::Web) return ShowWebSplashWindow(name, delay);
   const RSplashOptions& o = SplashOptions;
   platform::RPictureWindow w;
-  w.place.caption = o.Caption;
-  w.place.borderless = o.FullScreen || !o.Border;
-  w.place.on_top = o.OnTop;
-  w.place.left = o.FullScreen ? 0 : o.X;
-  w.place.top = o.FullScreen ? 0 : o.Y;
-  w.place.width = o.FullScreen ? platform::App().ScreenWidth() : std::max(o.Width, 1);
-  w.place.height = o.FullScreen ? platform::App().ScreenHeight() : std::max(o.Height, 1);
+  w.place = OwnWindowPlace();
   w.back_color = static_cast<uint32_t>(o.BackColor);
   w.stop_on_key = o.StopOnKey;
   w.stop_on_mouse = o.StopOnMouse;
@@ -207,6 +237,7 @@ void PrepareSplashPanel() {
 
 // Shows the splash and waits for its end as the options say.
 void ShowAndWait(SplashKind splash_kind, const std::string& kind, const std::string& name, int32_t delay) {
+  platform::CloseWebWindow();  // one splash at a time: a page left open beside the game ends
   if (SplashOptions.InMainWindow) {
     ShowInGameWindow(delay, splash_kind == SplashKind::Video);
     return;
@@ -300,6 +331,11 @@ bool ShowSplashText(const std::string& file_name, int32_t delay) {
 }
 
 bool ShowSplashWeb(const std::string& address, int32_t delay) {
+  // A local page that does not exist cannot be shown, in any window.
+  if (platform::WebPageUri(address).empty()) {
+    platform::ShowMessage(kWebFailed);
+    return true;
+  }
   if (SplashOptions.InMainWindow) PrepareSplashPanel();
   ShowAndWait(SplashKind::Web, "web", address, delay);
   return true;

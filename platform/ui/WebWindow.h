@@ -1,0 +1,45 @@
+// A web page (an address, or a local HTML file) in a window of its own, shown by
+// WebKitGTK: modally, until it ends, or beside the game, which goes on meanwhile. It
+// ends after its delay, on Escape, through its close button or when the system closes
+// it. Only one exists at a time: showing another closes the one before.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "platform/ui/ToolWindow.h"
+
+namespace platform {
+
+struct RWebWindow {
+  RToolWindowPlace place;    // a negative left or top: centred that way; width and height of the page
+  uint32_t back_color = 0;   // 0x00BBGGRR, behind the page until it draws
+  bool stop_on_key = true;   // Escape ends it
+  bool close_button = true;  // a close button in the top right corner
+  bool show_cursor = true;
+  uint32_t delay_ms = 0;     // above 0: ends after that time
+};
+
+// The address as the browser takes it: one with a scheme ("http:", "file:", "about:"...)
+// as it is, one starting "www." as an http address, anything else the name of a local
+// file (relative to the working folder, "\" as a separator), as a file address. Empty
+// when that file does not exist: such a page cannot be shown.
+std::string WebPageUri(const std::string& address);
+
+enum class WebWindowResult {
+  Ended,   // modal: the window has ended
+  Opened,  // modeless: the window is open, and the call returned at once
+  Failed,  // no display for the browser, or the page could not be loaded (the window is gone)
+};
+
+// Shows the page at the uri (WebPageUri). A modeless window whose page fails to load
+// later closes and calls failed.
+WebWindowResult ShowWebWindow(const RWebWindow& window, const std::string& uri, bool modal,
+                              std::function<void()> failed = {});
+
+// True while a modeless window is open; CloseWebWindow closes it (nothing when none is).
+bool WebWindowOpen();
+void CloseWebWindow();
+
+}  // namespace platform

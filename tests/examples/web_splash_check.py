@@ -1,0 +1,187 @@
+#!/usr/bin/env python3
+"""Shows web-page splashes of a packed game in real windows on a virtual X server:
+
+- modal: a local HTML page (green) is drawn in its window at the splash's place, with
+  the close button in its top right corner; the window closes after its delay of 3
+  seconds and only then does the game go on;
+- modeless: the page stays beside the game, which keeps stepping, until Escape closes
+  the window;
+- failed: a page that cannot be loaded closes its window and the message box follows
+  (its text on standard error where the system cannot show the box), and the game goes
+  on.
+
+    web_splash_check.py GAME WORK_FOLDER
+
+Skipped (exit code 77) when Xvfb, xwd or xdotool is not installed."""
+import os
+import shutil
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import xserver  # noqa: E402
+
+GAME, WORK = (os.path.abspath(a) for a in sys.argv[1:3])
+SCREEN_W, SCREEN_H = 640, 480
+CAPTION = "Web Splash"
+LEFT, TOP, WIDTH, HEIGHT = 40, 30, 300, 200  # the game's splash_set_position and _size
+CLOSE = 24  # the close button's side
+GREEN = (0, 255, 0)
+TIMEOUT = 30.0
+
+
+class Failure(Exception):
+    pass
+
+
+def find_window(env, name, seconds=20):
+    found = subprocess.run(["timeout", str(seconds), "xdotool", "search", "--sync", "--onlyvisible", "--name", name], env=env,
+                           capture_output=True, text=True)
+    ids = found.stdout.split()
+    if found.returncode != 0 or not ids:
+        raise Failure("no window named %r appeared" % name)
+    return int(ids[0])
+
+
+def window_exists(env, name):
+    found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", name], env=env, capture_output=True, text=True)
+    return bool(found.stdout.split())
+
+
+def wait_for_page(display):
+    """Screenshots until the page is drawn: green over the window's area, apart from the
+    close button's corner, and the screen around the window not green."""
+    deadline = time.monotonic() + TIMEOUT
+    problem = "no screenshot could be taken"
+    while time.monotonic() < deadline:
+        rows = xserver.screenshot(display)
+        if rows is not None:
+            inside = [rows[y][x] for y in range(TOP + CLOSE + 4, TOP + HEIGHT - 4, 8)
+                      for x in range(LEFT + 4, LEFT + WIDTH - 4, 8)]
+            green = sum(p == GREEN for p in inside)
+            corner = rows[TOP + CLOSE // 2][LEFT + WIDTH - CLOSE // 2]
+            outside = [rows[TOP - 4][LEFT + 10], rows[TOP + 10][LEFT - 4], rows[TOP + HEIGHT + 4][LEFT + 10],
+                       rows[TOP + 10][LEFT + WIDTH + 4]]
+            if green >= len(inside) * 0.9 and corner != GREEN and GREEN not in outside:
+                return
+            problem = "%d of %d points in the window green, close corner %r, around it %r" % (
+                green, len(inside), corner, outside)
+        time.sleep(0.2)
+    raise Failure("the page was not drawn: " + problem)
+
+
+def wait_gone(env, name, seconds):
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        if not window_exists(env, name):
+            return
+        time.sleep(0.1)
+    raise Failure("the window %r is still there" % name)
+
+
+def wait_file(game, path):
+    deadline = time.monotonic() + TIMEOUT
+    while not os.path.exists(path):
+        if game.poll() is not None:
+            raise Failure("the game ended (%d) early" % game.returncode)
+        if time.monotonic() > deadline:
+            raise Failure("the game did not go on to write " + os.path.basename(path))
+        time.sleep(0.1)
+
+
+def modal(server, env, game, work):
+    find_window(env, CAPTION)
+    wait_for_page(server.display)
+    if os.path.exists(os.path.join(work, "ready.txt")):
+        raise Failure("the game went on while the page was shown")
+    wait_gone(env, CAPTION, TIMEOUT)
+
+
+def modeless(server, env, game, work):
+    window = find_window(env, CAPTION)
+    wait_file(game, os.path.join(work, "ready.txt"))  # returned at once, the page still up
+    wait_for_page(server.display)
+    subprocess.run(["xdotool", "windowfocus", "--sync", str(window)], env=env, check=True)
+    subprocess.run(["xdotool", "key", "--window", str(window), "Escape"], env=env, check=True)
+    wait_gone(env, CAPTION, 10)
+    open(os.path.join(work, "stop.txt"), "w").close()
+
+
+def failed(server, env, game, work):
+    """The message box, or where the system cannot show one its text on standard error,
+    once the page's window has gone."""
+    box_name = os.path.basename(GAME)  # the program's name is the box's caption
+    deadline = time.monotonic() + TIMEOUT
+    while True:
+        with open(os.path.join(work, "stderr.txt"), "rb") as err:
+            if b"Failed to display the webpage\n" in err.read():
+                break
+        if window_exists(env, box_name):
+            box = find_window(env, box_name)
+            time.sleep(0.3)  # the box draws itself
+            subprocess.run(["xdotool", "windowfocus", "--sync", str(box)], env=env, check=True)
+            subprocess.run(["xdotool", "key", "--window", str(box), "Return"], env=env, check=True)
+            wait_gone(env, box_name, 10)
+            break
+        if time.monotonic() > deadline or game.poll() is not None:
+            raise Failure("no message that the page failed")
+        time.sleep(0.1)
+    if window_exists(env, CAPTION):
+        raise Failure("the page's window stayed after the failure")
+    open(os.path.join(work, "stop.txt"), "w").close()
+
+
+CASES = [
+    ("modal", modal, "waited: 1\n"),
+    ("modeless", modeless, "returned at once\nstepped on: 1\n"),
+    ("failed", failed, "returned at once\nstepped on: 1\n"),
+]
+
+
+def run_case(server, name, act, expected):
+    work = os.path.join(WORK, name)
+    shutil.rmtree(work, ignore_errors=True)
+    os.makedirs(work)
+    with open(os.path.join(work, "case.txt"), "w") as f:
+        f.write(name + "\n")
+    env = server.environment()
+    game = subprocess.Popen([GAME], cwd=work, env=env, stdout=subprocess.DEVNULL,
+                            stderr=open(os.path.join(work, "stderr.txt"), "wb"))
+    try:
+        act(server, env, game, work)
+        try:
+            code = game.wait(TIMEOUT)
+        except subprocess.TimeoutExpired:
+            raise Failure("the game did not end")
+        output = open(os.path.join(work, "output.txt")).read() if os.path.exists(
+            os.path.join(work, "output.txt")) else None
+        if code != 0 or output != expected:
+            raise Failure("exit code %d and output %r, expected 0 and %r" % (code, output, expected))
+        return None
+    except Failure as failure:
+        return "%s: %s" % (name, failure)
+    finally:
+        if game.poll() is None:
+            game.kill()
+            game.wait()
+
+
+def main():
+    if not xserver.available("xdotool"):
+        print("skipped: Xvfb, xwd or xdotool is not installed")
+        return xserver.SKIPPED
+    try:
+        with xserver.XServer(SCREEN_W, SCREEN_H) as server:
+            problems = [p for p in (run_case(server, *case) for case in CASES) if p]
+    except RuntimeError as error:
+        print(error)
+        return 1
+    for problem in problems:
+        print(problem)
+    if not problems:
+        print("a local page is shown for its delay, beside the game until Escape, and a failed one is reported")
+    return 1 if problems else 0
+
+
+sys.exit(main())
