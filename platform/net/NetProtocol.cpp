@@ -15,6 +15,10 @@ class Writer {
   void U32(uint32_t v) {
     for (int i = 0; i < 4; ++i) out_.push_back(static_cast<uint8_t>(v >> (8 * i)));
   }
+  void U16(uint16_t v) {
+    out_.push_back(static_cast<uint8_t>(v));
+    out_.push_back(static_cast<uint8_t>(v >> 8));
+  }
   void Bytes(const uint8_t* p, size_t n) { out_.insert(out_.end(), p, p + n); }
   void Id(const Guid& g) { Bytes(g.data(), g.size()); }
   void Text(const std::string& s) {
@@ -46,6 +50,12 @@ class Reader {
     v = 0;
     for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(p_[pos_ + static_cast<size_t>(i)]) << (8 * i);
     pos_ += 4;
+    return true;
+  }
+  bool U16(uint16_t& v) {
+    if (n_ - pos_ < 2) return false;
+    v = static_cast<uint16_t>(p_[pos_] | (p_[pos_ + 1] << 8));
+    pos_ += 2;
     return true;
   }
   bool Id(Guid& g) {
@@ -124,6 +134,23 @@ std::vector<uint8_t> EncodePacket(const RPacket& p) {
       break;
     case PacketKind::SessionEnd:
     case PacketKind::Leave: break;
+    case PacketKind::Successors: {
+      const size_t n = std::min<size_t>(p.successors.size(), MAX_PLAYERS_LISTED);
+      w.U32(p.max_players);
+      w.U32(p.next_player);
+      w.U32(static_cast<uint32_t>(n));
+      for (size_t i = 0; i < n; ++i) {
+        w.U32(p.successors[i].id);
+        w.U32(p.successors[i].host);
+        w.U16(p.successors[i].port);
+      }
+      break;
+    }
+    case PacketKind::Rejoin:
+      w.Id(p.application);
+      w.Id(p.instance);
+      w.U32(p.player);
+      break;
   }
   return w.Take();
 }
@@ -134,7 +161,7 @@ std::optional<RPacket> DecodePacket(const uint8_t* data, size_t size) {
   Reader r(data + 5, size - 5);
   RPacket p;
   const uint8_t kind = data[4];
-  if (kind < static_cast<uint8_t>(PacketKind::EnumRequest) || kind > static_cast<uint8_t>(PacketKind::Leave))
+  if (kind < static_cast<uint8_t>(PacketKind::EnumRequest) || kind > static_cast<uint8_t>(PacketKind::Rejoin))
     return std::nullopt;
   p.kind = static_cast<PacketKind>(kind);
   bool ok = true;
@@ -175,6 +202,18 @@ std::optional<RPacket> DecodePacket(const uint8_t* data, size_t size) {
     case PacketKind::Data: ok = r.U32(p.from) && r.U32(p.to) && r.Blob(p.payload); break;
     case PacketKind::SessionEnd:
     case PacketKind::Leave: break;
+    case PacketKind::Successors: {
+      uint32_t count = 0;
+      ok = r.U32(p.max_players) && r.U32(p.next_player) && r.U32(count) && count <= MAX_PLAYERS_LISTED &&
+           count <= r.Left() / 10;
+      for (uint32_t i = 0; ok && i < count; ++i) {
+        RSuccessor e;
+        ok = r.U32(e.id) && r.U32(e.host) && r.U16(e.port);
+        p.successors.push_back(e);
+      }
+      break;
+    }
+    case PacketKind::Rejoin: ok = r.Id(p.application) && r.Id(p.instance) && r.U32(p.player); break;
   }
   if (!ok || r.Left() != 0) return std::nullopt;
   return p;

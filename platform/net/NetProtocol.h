@@ -14,6 +14,11 @@
 //   Data           from (4), to (4), payload (blob)
 //   SessionEnd     nothing
 //   Leave          nothing (a joiner leaving over a line that has no disconnection)
+//   Successors     maximum players (4), next player id (4), count (4), then per player
+//                  of a joined runner: id (4), IPv4 address (4), port (2); sent after
+//                  every player list of a session whose host role moves on
+//   Rejoin         application GUID (16), instance GUID (16), player id (4): a runner
+//                  of such a session taking its player to the host that follows
 // A text or blob is its length (4) and its bytes; texts hold at most 256 bytes, blobs
 // at most MAX_PAYLOAD.
 #pragma once
@@ -44,6 +49,8 @@ enum class PacketKind : uint8_t {
   Data,
   SessionEnd,
   Leave,
+  Successors,
+  Rejoin,
 };
 
 enum class JoinRefusal : uint8_t { None = 0, NoSuchSession, SessionFull };
@@ -58,6 +65,15 @@ struct RPlayerEntry {
   std::string name;
 };
 
+// Where the runner of a player can be reached, as the host sees it (network order host,
+// host order port, as ENet keeps them).
+struct RSuccessor {
+  uint32_t id = 0;
+  uint32_t host = 0;
+  uint16_t port = 0;
+  bool operator==(const RSuccessor&) const = default;
+};
+
 // One packet, any kind; only the fields of its kind are meaningful.
 struct RPacket {
   PacketKind kind = PacketKind::EnumRequest;
@@ -67,7 +83,10 @@ struct RPacket {
   bool accepted = false;                // JoinReply
   JoinRefusal refusal = JoinRefusal::None;
   uint32_t request = 0;                 // CreatePlayer, PlayerCreated
-  uint32_t player = 0;                  // PlayerCreated
+  uint32_t player = 0;                  // PlayerCreated, Rejoin
+  uint32_t max_players = 0;             // Successors
+  uint32_t next_player = 0;             // Successors
+  std::vector<RSuccessor> successors;   // Successors
   std::string name;                     // CreatePlayer
   std::vector<RPlayerEntry> players;    // PlayerList
   uint32_t from = 0, to = 0;            // Data

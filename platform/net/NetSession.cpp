@@ -56,6 +56,11 @@ struct RIncoming {
   std::vector<uint8_t> payload;
 };
 
+struct RHeld {
+  RPacket packet;
+  bool reliable;
+};
+
 }  // namespace
 
 struct NetConnection::State {
@@ -92,6 +97,22 @@ struct NetConnection::State {
 
   std::deque<RIncoming> incoming;
 
+  // Moving the host role. `migrate` is the session's setting (a joiner learns it from
+  // the host's successor lists); `successors` the runners that could host next, as the
+  // host last listed them. When the host is gone, every runner takes the player of
+  // lowest id among them as the next host: that runner keeps its ENet host (the one the
+  // old host saw it at) and waits for the others, who connect to it there and rejoin
+  // with their player ids.
+  bool migrate = false;
+  std::vector<RSuccessor> successors;
+  enum class Migration { None, Reconnecting, Awaiting } migration = Migration::None;
+  std::chrono::steady_clock::time_point migration_deadline;
+  std::vector<RSuccessor> former;  // new host: the list it took over, to check rejoins
+  std::vector<uint32_t> awaited;   // new host: players not back yet
+  std::vector<std::pair<uint32_t, RHeld>> held;            // new host: data for those
+  std::vector<RHeld> held_out;                             // joiner: data while reconnecting
+  std::vector<std::pair<ENetPeer*, RPacket>> early;        // rejoins before we knew
+
   std::thread worker;
   std::atomic<bool> stop{false};
 
@@ -118,7 +139,9 @@ struct NetConnection::State {
   // ---- Servicing (under the lock)
 
   // The host, for a client: there while connected (over a line, while joined).
-  bool HasServer() const { return serial ? serial_joined : server != nullptr; }
+  bool HasServer() const {
+    return serial ? serial_joined : server != nullptr || migration == Migration::Reconnecting;
+  }
 
   void SendTo(ENetPeer* peer, const RPacket& p, bool reliable = true) {
     if (serial) serial->Write(EncodePacket(p));
@@ -160,8 +183,140 @@ struct NetConnection::State {
     int got = enet_host_service(enet, &event, wait_ms);
     while (got > 0) {
       HandleLocked(event);
+      if (!enet) return;
       got = enet_host_service(enet, &event, 0);
     }
+    MigrationTimeLocked();
+  }
+
+  // ---- Moving the host role
+
+  // The host's own players are the ones no successor entry names.
+  bool IsSuccessor(uint32_t id) const {
+    return std::any_of(successors.begin(), successors.end(), [&](const RSuccessor& e) { return e.id == id; });
+  }
+
+  void BroadcastSuccessorsLocked() {
+    if (!migrate || serial || role != Role::Host) return;
+    RPacket list;
+    list.kind = PacketKind::Successors;
+    list.max_players = max_players;
+    list.next_player = next_player;
+    for (const RPeer& r : peers)
+      if (r.joined && r.player != 0) list.successors.push_back({r.player, r.peer->address.host, r.peer->address.port});
+    for (const RPeer& r : peers)
+      if (r.joined) SendTo(r.peer, list);
+  }
+
+  // The host is gone: the next one is the successor of lowest id. A runner that cannot
+  // reach it (or is not taken back in time) drops it and tries the next.
+  void MigrateLocked() {
+    server = nullptr;
+    connected_to_server = false;
+    join_reply.reset();
+    std::erase_if(all_players, [&](const RPlayerEntry& e) { return !IsSuccessor(e.id); });
+    if (successors.empty()) {
+      LoseSessionLocked();
+      return;
+    }
+    const RSuccessor next = *std::min_element(
+        successors.begin(), successors.end(), [](const RSuccessor& a, const RSuccessor& b) { return a.id < b.id; });
+    const auto now = std::chrono::steady_clock::now();
+    migration_deadline = now + std::chrono::milliseconds(TimeoutMs.load());
+    if (IsLocal(next.id)) {
+      // The others may notice the host gone later than this runner, and try someone
+      // first who is gone too: the new host waits longer than they try.
+      migration_deadline = now + 3 * std::chrono::milliseconds(TimeoutMs.load());
+      role = Role::Host;
+      migration = Migration::Awaiting;
+      former = successors;
+      awaited.clear();
+      for (const RSuccessor& e : successors)
+        if (!IsLocal(e.id)) awaited.push_back(e.id);
+      std::vector<std::pair<ENetPeer*, RPacket>> waiting;
+      waiting.swap(early);
+      for (auto& [peer, packet] : waiting) HostPacketLocked(peer, packet);
+      if (awaited.empty()) EndAwaitingLocked();
+      return;
+    }
+    ENetAddress address{};
+    address.host = next.host;
+    address.port = next.port;
+    server = enet_host_connect(enet, &address, CHANNELS, 0);
+    migration = Migration::Reconnecting;
+    if (!server) DropSuccessorLocked(next.id);
+  }
+
+  void DropSuccessorLocked(uint32_t id) {
+    std::erase_if(successors, [&](const RSuccessor& e) { return e.id == id; });
+    MigrateLocked();
+  }
+
+  void LoseSessionLocked() {
+    server = nullptr;
+    connected_to_server = false;
+    session_lost = true;
+    migration = Migration::None;
+    all_players.clear();
+    held_out.clear();
+  }
+
+  // The new host stops waiting: players not back by now have left.
+  void EndAwaitingLocked() {
+    migration = Migration::None;
+    std::erase_if(all_players, [&](const RPlayerEntry& e) {
+      return std::find(awaited.begin(), awaited.end(), e.id) != awaited.end();
+    });
+    awaited.clear();
+    held.clear();
+    BroadcastPlayersLocked();
+  }
+
+  void MigrationTimeLocked() {
+    if (migration == Migration::None || std::chrono::steady_clock::now() < migration_deadline) return;
+    if (migration == Migration::Awaiting) {
+      EndAwaitingLocked();
+    } else if (server) {
+      ENetPeer* failed = server;
+      const auto it = std::find_if(successors.begin(), successors.end(), [&](const RSuccessor& e) {
+        return e.host == failed->address.host && e.port == failed->address.port;
+      });
+      enet_peer_reset(failed);
+      server = nullptr;
+      if (it != successors.end()) DropSuccessorLocked(it->id);
+      else LoseSessionLocked();
+    }
+  }
+
+  // The new host takes back a player of the session it took over, from the runner the
+  // old host knew it at, once.
+  void RejoinLocked(RPeer& peer, const RPacket& p) {
+    RPacket reply;
+    reply.kind = PacketKind::JoinReply;
+    const auto was = std::find_if(former.begin(), former.end(), [&](const RSuccessor& e) { return e.id == p.player; });
+    const auto waiting = std::find(awaited.begin(), awaited.end(), p.player);
+    if (p.application != application || p.instance != instance) {
+      reply.refusal = JoinRefusal::NoSuchSession;
+    } else if (peer.joined || was == former.end() || waiting == awaited.end() ||
+               was->host != peer.peer->address.host || was->port != peer.peer->address.port) {
+      reply.refusal = JoinRefusal::NoSuchSession;
+    } else {
+      peer.joined = true;
+      peer.player = p.player;
+      awaited.erase(waiting);
+      reply.accepted = true;
+    }
+    SendTo(peer.peer, reply);
+    if (!reply.accepted) return;
+    for (auto it = held.begin(); it != held.end();) {
+      if (it->first == peer.player) {
+        SendTo(peer.peer, it->second.packet, it->second.reliable);
+        it = held.erase(it);
+      } else {
+        ++it;
+      }
+    }
+    if (awaited.empty()) EndAwaitingLocked();
   }
 
   void HandleLocked(ENetEvent& event) {
@@ -171,6 +326,18 @@ struct NetConnection::State {
           peers.push_back({event.peer, false, 0});
         } else if (event.peer == server) {
           connected_to_server = true;
+          if (migration == Migration::Reconnecting) {
+            RPacket rejoin;
+            rejoin.kind = PacketKind::Rejoin;
+            rejoin.application = application;
+            rejoin.instance = instance;
+            rejoin.player = local_players.empty() ? 0 : local_players.front().id;
+            SendTo(server, rejoin);
+          }
+        } else if (migrate) {
+          peers.push_back({event.peer, false, 0});  // someone who takes us for the next host
+        } else {
+          enet_peer_reset(event.peer);  // a joiner takes no connections
         }
         break;
       case ENET_EVENT_TYPE_RECEIVE: {
@@ -179,16 +346,28 @@ struct NetConnection::State {
         if (!p) break;  // not a packet of this protocol: dropped
         if (role == Role::Host) HostPacketLocked(event.peer, *p);
         else if (event.peer == server) ClientPacketLocked(*p);
+        else if (PeerOf(event.peer) && p->kind == PacketKind::Rejoin) early.emplace_back(event.peer, *p);
         break;
       }
       case ENET_EVENT_TYPE_DISCONNECT:
         if (role == Role::Host) {
           PeerGoneLocked(event.peer);
         } else if (event.peer == server) {
-          server = nullptr;
-          connected_to_server = false;
-          session_lost = true;
-          all_players.clear();
+          if (migration == Migration::Reconnecting) {
+            const auto it = std::find_if(successors.begin(), successors.end(), [&](const RSuccessor& e) {
+              return e.host == event.peer->address.host && e.port == event.peer->address.port;
+            });
+            server = nullptr;
+            if (it != successors.end()) DropSuccessorLocked(it->id);
+            else LoseSessionLocked();
+          } else if (migrate && !session_lost) {
+            MigrateLocked();
+          } else {
+            LoseSessionLocked();
+          }
+        } else {
+          std::erase_if(peers, [&](const RPeer& r) { return r.peer == event.peer; });
+          std::erase_if(early, [&](const auto& e) { return e.first == event.peer; });
         }
         break;
       default: break;
@@ -246,6 +425,9 @@ struct NetConnection::State {
         BroadcastPlayersLocked();
         break;
       }
+      case PacketKind::Rejoin:
+        if (migration == Migration::Awaiting) RejoinLocked(*peer, p);
+        break;
       case PacketKind::Data:
         // A payload names its sender: only the player of the peer that sent it counts.
         if (peer->player == 0 || p.from != peer->player) break;
@@ -257,9 +439,27 @@ struct NetConnection::State {
 
   void ClientPacketLocked(const RPacket& p) {
     switch (p.kind) {
-      case PacketKind::JoinReply: join_reply = p; break;
+      case PacketKind::JoinReply:
+        if (migration == Migration::Reconnecting) {
+          if (!p.accepted) {
+            LoseSessionLocked();
+            break;
+          }
+          migration = Migration::None;
+          for (const RHeld& h : held_out) SendTo(server, h.packet, h.reliable);
+          held_out.clear();
+          break;
+        }
+        join_reply = p;
+        break;
       case PacketKind::PlayerCreated: created = p; break;
       case PacketKind::PlayerList: all_players = p.players; break;
+      case PacketKind::Successors:
+        migrate = true;
+        successors = p.successors;
+        max_players = p.max_players;
+        next_player = p.next_player;
+        break;
       case PacketKind::Data: QueueLocked(p.from, p.payload); break;
       case PacketKind::SessionEnd:
         session_lost = true;
@@ -291,6 +491,8 @@ struct NetConnection::State {
       if (!IsLocal(from)) QueueLocked(from, payload);
       for (const RPeer& r : peers)
         if (r.player != 0 && r.player != from) SendTo(r.peer, data, reliable);
+      for (uint32_t id : awaited)
+        if (id != from) HoldLocked(id, data, reliable);
       return;
     }
     if (IsLocal(to)) {
@@ -299,6 +501,12 @@ struct NetConnection::State {
     }
     for (const RPeer& r : peers)
       if (r.player == to) SendTo(r.peer, data, reliable);
+    if (std::find(awaited.begin(), awaited.end(), to) != awaited.end()) HoldLocked(to, data, reliable);
+  }
+
+  // What is sent to a player not back yet goes out when it is (bounded like the queue).
+  void HoldLocked(uint32_t id, const RPacket& data, bool reliable) {
+    if (held.size() < MAX_INCOMING) held.push_back({id, {data, reliable}});
   }
 
   void BroadcastPlayersLocked() {
@@ -307,6 +515,7 @@ struct NetConnection::State {
     list.players = all_players;
     for (const RPeer& r : peers)
       if (r.joined) SendTo(r.peer, list);
+    BroadcastSuccessorsLocked();
   }
 
   // ---- Waiting for an answer (releases the lock between polls)
@@ -343,13 +552,18 @@ struct NetConnection::State {
     }
     if (enet) {
       if (role == Role::Host) {
+        // With the host role moving on, the host only leaves: the others carry on.
         RPacket end;
         end.kind = PacketKind::SessionEnd;
-        for (const RPeer& r : peers) SendTo(r.peer, end);
+        if (!migrate)
+          for (const RPeer& r : peers) SendTo(r.peer, end);
         for (const RPeer& r : peers) enet_peer_disconnect_later(r.peer, 0);
       } else if (role == Role::Client && server) {
         enet_peer_disconnect_later(server, 0);
       }
+      for (const RPeer& r : peers)
+        if (role == Role::Client) enet_peer_reset(r.peer);
+      if (role == Role::Client) peers.clear();
       const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
       while (std::chrono::steady_clock::now() < deadline && (role == Role::Host ? !peers.empty() : server != nullptr)) {
         ENetEvent event;
@@ -367,11 +581,21 @@ struct NetConnection::State {
     created.reset();
     connected_to_server = false;
     session_lost = false;
+    migrate = false;
+    migration = Migration::None;
+    successors.clear();
+    former.clear();
+    awaited.clear();
+    held.clear();
+    held_out.clear();
+    early.clear();
   }
 
   // A client host connected to the target; false when no answer came in time.
   bool ConnectLocked(ENetHost*& host, ENetPeer*& peer) {
-    host = enet_host_create(nullptr, 1, CHANNELS, 0, 0);
+    // Room for more than the host: a joiner may become the host of a session whose host
+    // role moves on, on this same ENet host.
+    host = enet_host_create(nullptr, MAX_PEERS, CHANNELS, 0, 0);
     if (!host) return false;
     peer = enet_host_connect(host, &target, CHANNELS, 0);
     if (!peer) {
@@ -489,7 +713,7 @@ bool NetConnection::EnumSessions(const Guid& application, std::vector<RSessionEn
 }
 
 bool NetConnection::CreateSession(const Guid& application, const std::string& name, uint32_t max_players,
-                                  bool /*migrate_host: the host's leaving ends the session here*/) {
+                                  bool migrate_host) {
   std::unique_lock<std::mutex> g(state_->lock);
   State& s = *state_;
   if (!s.initialized || s.role != State::Role::None) return false;
@@ -503,6 +727,7 @@ bool NetConnection::CreateSession(const Guid& application, const std::string& na
   s.instance = RandomGuid();
   s.session_name = name;
   s.max_players = max_players;
+  s.migrate = migrate_host && !s.serial;
   s.StartWorker();
   return true;
 }
@@ -601,7 +826,11 @@ bool NetConnection::Send(uint32_t from, uint32_t to, bool guaranteed, const std:
     data.from = from;
     data.to = to;
     data.payload = payload;
-    s.SendTo(s.server, data, guaranteed);
+    if (s.migration == State::Migration::Reconnecting) {
+      if (s.held_out.size() < MAX_INCOMING) s.held_out.push_back({std::move(data), guaranteed});
+    } else {
+      s.SendTo(s.server, data, guaranteed);
+    }
   }
   if (s.enet) enet_host_flush(s.enet);
   return true;

@@ -50,7 +50,12 @@ class NetConnection {
   bool EnumSessions(const Guid& application, std::vector<RSessionEntry>& sessions);
 
   // Opens a session here: listens on the connection's port. A maximum of 0 means no
-  // limit.
+  // limit. With migrate_host (over TCP/IP) the host's leaving does not end the session:
+  // the runner whose player has the lowest id hosts it from then on, at the address the
+  // old host knew it by (not the connection's port: newcomers cannot find it there), and
+  // the others rejoin it keeping their players, what had arrived and what they send
+  // meanwhile; one not back within three time-outs has left. Without it, or over a
+  // serial line, the session ends for the others.
   bool CreateSession(const Guid& application, const std::string& name, uint32_t max_players, bool migrate_host);
   bool JoinSession(const Guid& application, const RSessionEntry& session);
   bool InSession() const;

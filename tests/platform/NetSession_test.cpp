@@ -127,6 +127,124 @@ TEST_F(NetSessionTest, HostAndTwoJoinersExchangePayloadsInOrder) {
   EXPECT_TRUE(names(a).empty());
 }
 
+// Names of the remote players as a connection lists them.
+std::string Names(NetConnection& c) {
+  std::string s;
+  for (const RPlayerEntry& p : c.RemotePlayers()) s += p.name + ":" + std::to_string(p.id) + ",";
+  return s;
+}
+
+// A session whose host role moves on: the host leaves, the joiner of lowest id takes
+// over, the other rejoins it; ids, names and what had arrived stay; messages flow both
+// ways again, and one sent to the new host while a runner reconnects is not lost.
+TEST_F(NetSessionTest, TheHostRoleMovesToTheOldestJoinerWhenTheHostLeaves) {
+  NetConnection host, a, b;
+  for (NetConnection* c : {&host, &a, &b}) ASSERT_TRUE(c->InitializeTCPIP("127.0.0.1", port_));
+  ASSERT_TRUE(host.CreateSession(kGame, "moving", 0, true));
+  uint32_t hid = 0, aid = 0, bid = 0;
+  ASSERT_TRUE(host.CreatePlayer("host", hid));
+  std::vector<RSessionEntry> found;
+  ASSERT_TRUE(a.EnumSessions(kGame, found));
+  ASSERT_EQ(found.size(), 1u);
+  ASSERT_TRUE(a.JoinSession(kGame, found[0]));
+  ASSERT_TRUE(a.CreatePlayer("alice", aid));
+  ASSERT_TRUE(b.JoinSession(kGame, found[0]));
+  ASSERT_TRUE(b.CreatePlayer("bob", bid));
+  const std::string h = "host:" + std::to_string(hid) + ",", al = "alice:" + std::to_string(aid) + ",",
+                    bo = "bob:" + std::to_string(bid) + ",";
+  ASSERT_TRUE(Eventually([&] { return Names(a) == h + bo && Names(b) == h + al; })) << Names(a) << " " << Names(b);
+
+  // Something from the host waits unread in bob's queue while the host leaves.
+  ASSERT_TRUE(host.Send(hid, bid, true, Bytes("before")));
+  ASSERT_TRUE(Eventually([&] { return host.RemotePlayers().size() == 2; }));
+  host.Close();
+
+  // alice joined first: she hosts now, and bob is back with her, under the same ids.
+  EXPECT_TRUE(Eventually([&] { return Names(a) == bo && Names(b) == al; })) << Names(a) << " " << Names(b);
+  EXPECT_TRUE(a.InSession());
+  EXPECT_TRUE(b.InSession());
+  uint32_t from = 0;
+  std::vector<uint8_t> payload;
+  ASSERT_TRUE(ReceiveWithin(b, from, payload));
+  EXPECT_EQ(from, hid);
+  EXPECT_EQ(payload, Bytes("before"));
+
+  for (int i = 0; i < 5; ++i) ASSERT_TRUE(a.Send(aid, 0, true, Bytes("a" + std::to_string(i))));
+  for (int i = 0; i < 5; ++i) {
+    ASSERT_TRUE(ReceiveWithin(b, from, payload)) << i;
+    EXPECT_EQ(from, aid);
+    EXPECT_EQ(payload, Bytes("a" + std::to_string(i)));
+  }
+  ASSERT_TRUE(b.Send(bid, aid, true, Bytes("to alice")));
+  ASSERT_TRUE(ReceiveWithin(a, from, payload));
+  EXPECT_EQ(from, bid);
+  EXPECT_EQ(payload, Bytes("to alice"));
+  // The new host still checks who sends: bob cannot speak for alice.
+  EXPECT_FALSE(b.Send(aid, 0, true, Bytes("forged")));
+
+  // When alice leaves too, bob carries on alone as the host.
+  a.Close();
+  EXPECT_TRUE(Eventually([&] { return b.RemotePlayers().empty(); })) << Names(b);
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_TRUE(b.InSession());
+  EXPECT_TRUE(b.Send(bid, 0, true, Bytes("alone")));
+}
+
+// Three joiners: the host and the next in line leave one after the other; the last two
+// agree on the one after (the lowest id left) and carry on together.
+TEST_F(NetSessionTest, TheNextHostGoneTooTheOneAfterTakesOver) {
+  NetConnection::SetTimeoutMilliseconds(500);
+  NetConnection host, a, b, c;
+  for (NetConnection* n : {&host, &a, &b, &c}) ASSERT_TRUE(n->InitializeTCPIP("127.0.0.1", port_));
+  ASSERT_TRUE(host.CreateSession(kGame, "moving", 0, true));
+  uint32_t hid = 0, aid = 0, bid = 0, cid = 0;
+  ASSERT_TRUE(host.CreatePlayer("host", hid));
+  std::vector<RSessionEntry> found;
+  ASSERT_TRUE(a.EnumSessions(kGame, found));
+  ASSERT_EQ(found.size(), 1u);
+  ASSERT_TRUE(a.JoinSession(kGame, found[0]));
+  ASSERT_TRUE(a.CreatePlayer("a", aid));
+  ASSERT_TRUE(b.JoinSession(kGame, found[0]));
+  ASSERT_TRUE(b.CreatePlayer("b", bid));
+  ASSERT_TRUE(c.JoinSession(kGame, found[0]));
+  ASSERT_TRUE(c.CreatePlayer("c", cid));
+  ASSERT_TRUE(Eventually([&] { return b.RemotePlayers().size() == 3 && c.RemotePlayers().size() == 3; }));
+  // Let the last successor list reach everyone.
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  // a, next in line, leaves at once after the host: before or after taking over, the
+  // others find it gone and go on to b.
+  host.Close();
+  a.Close();
+  const std::string bo = "b:" + std::to_string(bid) + ",", co = "c:" + std::to_string(cid) + ",";
+  EXPECT_TRUE(Eventually([&] { return Names(b) == co && Names(c) == bo; })) << Names(b) << " " << Names(c);
+  uint32_t from = 0;
+  std::vector<uint8_t> payload;
+  ASSERT_TRUE(c.Send(cid, 0, true, Bytes("c here")));
+  ASSERT_TRUE(ReceiveWithin(b, from, payload));
+  EXPECT_EQ(from, cid);
+  EXPECT_EQ(payload, Bytes("c here"));
+  NetConnection::SetTimeoutMilliseconds(2000);
+}
+
+// Without the setting the host's leaving ends the session for the others.
+TEST_F(NetSessionTest, WithoutMovingTheHostLeavingEndsTheSession) {
+  NetConnection host, a;
+  for (NetConnection* c : {&host, &a}) ASSERT_TRUE(c->InitializeTCPIP("127.0.0.1", port_));
+  ASSERT_TRUE(host.CreateSession(kGame, "fixed", 0, false));
+  uint32_t hid = 0, aid = 0;
+  ASSERT_TRUE(host.CreatePlayer("host", hid));
+  std::vector<RSessionEntry> found;
+  ASSERT_TRUE(a.EnumSessions(kGame, found));
+  ASSERT_EQ(found.size(), 1u);
+  ASSERT_TRUE(a.JoinSession(kGame, found[0]));
+  ASSERT_TRUE(a.CreatePlayer("alice", aid));
+  ASSERT_TRUE(Eventually([&] { return host.RemotePlayers().size() == 1; }));
+  host.Close();
+  EXPECT_TRUE(Eventually([&] { return !a.InSession(); }));
+  EXPECT_TRUE(a.RemotePlayers().empty());
+  EXPECT_FALSE(a.Send(aid, 0, true, Bytes("late")));
+}
+
 TEST_F(NetSessionTest, NothingToJoinWithoutAHostOrAnAddress) {
   NetConnection::SetTimeoutMilliseconds(300);
   NetConnection c;
@@ -270,6 +388,36 @@ TEST(NetProtocol, RoundTripsAndRefusesDamagedPackets) {
   const uint8_t huge_list[] = {'Q', 'V', 'N', PROTOCOL_VERSION, 7, 0xFF, 0xFF, 0xFF, 0x0F};
   EXPECT_FALSE(DecodePacket(huge_list, sizeof huge_list));
   EXPECT_FALSE(DecodePacket(nullptr, 0));
+
+  // The successor list and a rejoin read back whole; cuts and a lying count are refused.
+  RPacket next;
+  next.kind = PacketKind::Successors;
+  next.max_players = 4;
+  next.next_player = 12;
+  next.successors = {{3, 0x0100007F, 50001}, {11, 0x0A00A8C0, 7}};
+  bytes = EncodePacket(next);
+  EXPECT_EQ(bytes.size(), 5u + 12u + 2u * 10u);
+  back = DecodePacket(bytes.data(), bytes.size());
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->max_players, 4u);
+  EXPECT_EQ(back->next_player, 12u);
+  EXPECT_EQ(back->successors, next.successors);
+  for (size_t n = 0; n < bytes.size(); ++n) EXPECT_FALSE(DecodePacket(bytes.data(), n)) << n;
+  lying = bytes;
+  lying[13] = 3;  // three entries stated, two there
+  EXPECT_FALSE(DecodePacket(lying.data(), lying.size()));
+  RPacket rejoin;
+  rejoin.kind = PacketKind::Rejoin;
+  rejoin.application = kGame;
+  rejoin.instance = kOtherGame;
+  rejoin.player = 0x80000001u;
+  bytes = EncodePacket(rejoin);
+  back = DecodePacket(bytes.data(), bytes.size());
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->application, kGame);
+  EXPECT_EQ(back->instance, kOtherGame);
+  EXPECT_EQ(back->player, 0x80000001u);
+  EXPECT_FALSE(DecodePacket(bytes.data(), bytes.size() - 1));
 }
 
 }  // namespace
