@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "imgui.h"
+#include "platform/app/App.h"
 #include "platform/ui/ToolWindow.h"
 
 namespace platform {
@@ -13,7 +14,59 @@ namespace platform {
 namespace {
 
 constexpr float kCloseSize = 24;
+constexpr uint32_t kFormTurn = 30;  // ms between the frames of a window beside the game
 
+// True when the event of the window (or the program's quit) ends it.
+bool EndsWindow(const RPictureWindow& w, const SDL_Event& e) {
+  if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE) return true;
+  if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_ESCAPE && w.stop_on_key) return true;
+  if (e.type != SDL_MOUSEBUTTONDOWN) return false;
+  const bool on_close_button =
+      w.close_button && e.button.x >= w.place.width - kCloseSize && e.button.y < kCloseSize;
+  return on_close_button || w.stop_on_mouse;
+}
+
+// The picture's next state from the caller (a video's next picture) into the texture;
+// sets done when the caller ends the window.
+void UpdatePicture(const RPictureWindow& w, RDialogPicture& picture, GLuint& texture, bool& done) {
+  if (done || !w.update || !w.update(picture, done)) return;
+  if (texture) glDeleteTextures(1, &texture);
+  texture = MakePictureTexture(picture, false);
+}
+
+// One frame of the window, drawn with the session's contexts current.
+void DrawFrame(ToolWindowSession& session, const RPictureWindow& w, const RDialogPicture& picture, GLuint texture) {
+  const ImTextureID image = reinterpret_cast<ImTextureID>(static_cast<intptr_t>(texture));
+  session.BeginFrame();
+  const ImGuiIO& io = ImGui::GetIO();
+  ImGui::SetNextWindowPos(ImVec2(0, 0));
+  ImGui::SetNextWindowSize(io.DisplaySize);
+  // No padding and no border: the picture reaches the window's edges.
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0);
+  ImGui::Begin("##picture", nullptr,
+               ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoBackground |
+                   (w.scroll ? ImGuiWindowFlags_AlwaysVerticalScrollbar : ImGuiWindowFlags_NoScrollbar));
+  if (texture) {
+    if (w.scroll) {
+      ImGui::Image(image, ImVec2(static_cast<float>(picture.width), static_cast<float>(picture.height)));
+    } else {
+      ImGui::GetWindowDrawList()->AddImage(
+          image, ImVec2(static_cast<float>(w.left), static_cast<float>(w.top)),
+          ImVec2(static_cast<float>(w.left + w.width), static_cast<float>(w.top + w.height)));
+    }
+  }
+  if (w.close_button) {
+    ImDrawList* draw = ImGui::GetForegroundDrawList();
+    const ImVec2 a(io.DisplaySize.x - kCloseSize, 0), b(io.DisplaySize.x, kCloseSize);
+    draw->AddRectFilled(a, b, IM_COL32(200, 200, 200, 255));
+    draw->AddLine(ImVec2(a.x + 6, 6), ImVec2(b.x - 6, b.y - 6), IM_COL32(0, 0, 0, 255), 2);
+    draw->AddLine(ImVec2(a.x + 6, b.y - 6), ImVec2(b.x - 6, 6), IM_COL32(0, 0, 0, 255), 2);
+  }
+  ImGui::End();
+  ImGui::PopStyleVar(2);
+  session.EndFrame(w.back_color);
+}
 
 }  // namespace
 
@@ -32,54 +85,70 @@ bool ShowPictureWindowModal(const RPictureWindow& w) {
     while (!done && SDL_PollEvent(&e)) {
       if (e.type == SDL_QUIT) done = true;
       if (EventWindowId(e) != id) continue;
-      if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE) done = true;
-      if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_ESCAPE && w.stop_on_key) done = true;
-      const bool on_close_button = w.close_button && e.type == SDL_MOUSEBUTTONDOWN &&
-                                   e.button.x >= w.place.width - kCloseSize && e.button.y < kCloseSize;
-      if (on_close_button) done = true;
-      if (e.type == SDL_MOUSEBUTTONDOWN && w.stop_on_mouse) done = true;
+      if (EndsWindow(w, e)) done = true;
       session.Feed(e);
     }
     if (end != 0 && SDL_GetTicks64() >= end) done = true;
-    if (!done && w.update && w.update(picture, done)) {
-      if (texture) glDeleteTextures(1, &texture);
-      texture = MakePictureTexture(picture, false);
-    }
+    UpdatePicture(w, picture, texture, done);
     if (done) break;
-    const ImTextureID image = reinterpret_cast<ImTextureID>(static_cast<intptr_t>(texture));
-    session.BeginFrame();
-    const ImGuiIO& io = ImGui::GetIO();
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(io.DisplaySize);
-    // No padding and no border: the picture reaches the window's edges.
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0);
-    ImGui::Begin("##picture", nullptr,
-                 ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoBackground |
-                     (w.scroll ? ImGuiWindowFlags_AlwaysVerticalScrollbar : ImGuiWindowFlags_NoScrollbar));
-    if (texture) {
-      if (w.scroll) {
-        ImGui::Image(image, ImVec2(static_cast<float>(picture.width), static_cast<float>(picture.height)));
-      } else {
-        ImGui::GetWindowDrawList()->AddImage(
-            image, ImVec2(static_cast<float>(w.left), static_cast<float>(w.top)),
-            ImVec2(static_cast<float>(w.left + w.width), static_cast<float>(w.top + w.height)));
-      }
-    }
-    if (w.close_button) {
-      ImDrawList* draw = ImGui::GetForegroundDrawList();
-      const ImVec2 a(io.DisplaySize.x - kCloseSize, 0), b(io.DisplaySize.x, kCloseSize);
-      draw->AddRectFilled(a, b, IM_COL32(200, 200, 200, 255));
-      draw->AddLine(ImVec2(a.x + 6, 6), ImVec2(b.x - 6, b.y - 6), IM_COL32(0, 0, 0, 255), 2);
-      draw->AddLine(ImVec2(a.x + 6, b.y - 6), ImVec2(b.x - 6, 6), IM_COL32(0, 0, 0, 255), 2);
-    }
-    ImGui::End();
-    ImGui::PopStyleVar(2);
-    session.EndFrame(w.back_color);
+    DrawFrame(session, w, picture, texture);
   }
   if (texture) glDeleteTextures(1, &texture);
   SDL_ShowCursor(SDL_ENABLE);
   return true;
+}
+
+PictureForm::PictureForm(RPictureWindow window) : w_(std::move(window)), picture_(w_.picture) {
+  session_ = std::make_unique<ToolWindowSession>(w_.place);
+  if (!session_->Ready()) {
+    session_.reset();  // gives back what was current
+    return;
+  }
+  texture_ = MakePictureTexture(picture_, false);
+  DrawFrame(*session_, w_, picture_, texture_);
+  session_->Leave();
+  id_ = session_->Id();
+  end_ = w_.delay_ms > 0 ? SDL_GetTicks64() + w_.delay_ms : 0;
+  open_ = true;
+  App().AddEventSink(this);
+  turn_ = std::make_unique<Timer>(kFormTurn, true, [this] { Turn(); });
+}
+
+PictureForm::~PictureForm() {
+  Close();
+  if (!session_) return;
+  session_->Enter();
+  if (texture_) glDeleteTextures(1, &texture_);
+  session_.reset();  // gives back what was current before Enter
+}
+
+void PictureForm::Close() {
+  if (!open_) return;
+  open_ = false;
+  App().RemoveEventSink(this);
+  turn_.reset();
+  SDL_HideWindow(session_->Window());
+}
+
+bool PictureForm::TakeEvent(const SDL_Event& event) {
+  if (!open_ || EventWindowId(event) != id_) return false;
+  if (EndsWindow(w_, event)) {
+    Close();
+    return true;
+  }
+  session_->Enter();
+  session_->Feed(event);
+  session_->Leave();
+  return true;
+}
+
+void PictureForm::Turn() {
+  bool done = end_ != 0 && SDL_GetTicks64() >= end_;
+  session_->Enter();
+  UpdatePicture(w_, picture_, texture_, done);
+  if (!done) DrawFrame(*session_, w_, picture_, texture_);
+  session_->Leave();
+  if (done) Close();  // also the timer of this turn, which the loop allows
 }
 
 }  // namespace platform

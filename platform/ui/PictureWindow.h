@@ -6,7 +6,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
+#include "platform/app/App.h"
 #include "platform/ui/MessageDialog.h"
 #include "platform/ui/ToolWindow.h"
 
@@ -30,5 +32,34 @@ struct RPictureWindow {
 
 // False when no window could be made; else returns when the window has ended.
 bool ShowPictureWindowModal(const RPictureWindow& window);
+
+// The same window left open beside the game: it takes its own events from the
+// application's message loop and draws itself at the loop's turns, while the game goes
+// on, until it ends as its description says (or Close, or its end).
+class PictureForm : public EventSink {
+ public:
+  explicit PictureForm(RPictureWindow window);  // shown at once
+  ~PictureForm() override;
+  PictureForm(const PictureForm&) = delete;
+  PictureForm& operator=(const PictureForm&) = delete;
+
+  // False once it has ended, and from the start when no window could be made.
+  bool Open() const { return open_; }
+  void Close();
+  uint32_t WindowId() const { return id_; }
+
+  bool TakeEvent(const SDL_Event& event) override;
+
+ private:
+  void Turn();
+  RPictureWindow w_;
+  RDialogPicture picture_;
+  std::unique_ptr<ToolWindowSession> session_;
+  unsigned texture_ = 0;
+  uint32_t id_ = 0;
+  uint64_t end_ = 0;  // SDL ticks; 0: no delay
+  bool open_ = false;
+  std::unique_ptr<Timer> turn_;
+};
 
 }  // namespace platform

@@ -51,6 +51,19 @@ ToolWindowSession::~ToolWindowSession() {
   if (previous_window_ && previous_context_) SDL_GL_MakeCurrent(previous_window_, previous_context_);
 }
 
+void ToolWindowSession::Leave() {
+  ImGui::SetCurrentContext(previous_imgui_);
+  if (previous_window_ && previous_context_) SDL_GL_MakeCurrent(previous_window_, previous_context_);
+}
+
+void ToolWindowSession::Enter() {
+  previous_window_ = SDL_GL_GetCurrentWindow();
+  previous_context_ = SDL_GL_GetCurrentContext();
+  previous_imgui_ = ImGui::GetCurrentContext();
+  if (window_ && gl_) SDL_GL_MakeCurrent(window_, gl_);
+  if (imgui_) ImGui::SetCurrentContext(imgui_);
+}
+
 uint32_t ToolWindowSession::Id() const { return window_ ? SDL_GetWindowID(window_) : 0; }
 
 void ToolWindowSession::Feed(const SDL_Event& event) { ImGui_ImplSDL2_ProcessEvent(&event); }

@@ -35,6 +35,12 @@ class ToolWindowSession {
   SDL_Window* Window() const { return window_; }
   uint32_t Id() const;
 
+  // For a window left open beside the game: Leave makes what was current before the
+  // session current again, Enter makes the session's own current (remembering what was,
+  // for the next Leave). The session must be entered when it ends.
+  void Leave();
+  void Enter();
+
   // Hands the event to ImGui.
   void Feed(const SDL_Event& event);
   // Starts an ImGui frame; EndFrame clears to the colour (0x00BBGGRR), draws and shows it.

@@ -71,8 +71,8 @@ void ShowGameInfo() {
     return;
   }
   if (!platform::AutomationActive()) {
-    // The page in a window of its own, laid out to the window's width and scrolled.
-    // A page that should leave the game running is shown modally as well.
+    // The page in a window of its own, laid out to the window's width and scrolled:
+    // modal when it pauses the game, else beside it.
     constexpr int kScrollBar = 16;
     platform::RPictureWindow window;
     window.place.caption = f.Caption();
@@ -87,7 +87,14 @@ void ShowGameInfo() {
     window.picture = platform::RenderRichText(platform::ReadRichText(bytes), window.place.width - kScrollBar,
                                               window.back_color);
     window.scroll = true;
-    if (platform::ShowPictureWindowModal(window)) return;
+    f.Window.reset();  // one page at a time
+    if (f.PauseGame) {
+      if (platform::ShowPictureWindowModal(window)) return;
+    } else {
+      f.Window = std::make_unique<platform::PictureForm>(std::move(window));
+      if (f.Window->Open()) return;
+      f.Window.reset();
+    }
   }
   std::string answer;
   platform::AskAutomation(f.Caption(), answer);

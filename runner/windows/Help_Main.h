@@ -7,12 +7,14 @@
 #include <vector>
 
 #include "platform/app/Form.h"
+#include "platform/ui/PictureWindow.h"
 #include "runner/core/Support_Stream.h"
 
 namespace qv {
 
 // The window that shows the game's information page: inside the game window (covering
-// it until Escape or the close button), modally, or beside the game.
+// it until Escape or the close button), modally, or beside the game, which goes on
+// running while the page is open.
 //
 // Headless, or with an answer queue, an own window goes through the automation seam: it
 // writes its caption as one line on standard error and uses up the next answer. Inside
@@ -28,6 +30,7 @@ class THelpForm : public platform::Form {
   bool StayOnTop = false;
   bool PauseGame = false;      // shown modally
   std::vector<uint8_t> RichText;  // the page as stored (rich text)
+  std::unique_ptr<platform::PictureForm> Window;  // the page beside the game, while shown
 };
 
 extern std::unique_ptr<THelpForm> HelpForm;

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Shows web-page splashes of a packed game in real windows on a virtual X server:
+"""Shows web-page splashes and the game information of a packed game in windows of
+their own on a virtual X server:
 
 - modal: a local HTML page (green) is drawn in its window at the splash's place, with
   the close button in its top right corner; the window closes after its delay of 3
@@ -8,9 +9,11 @@
   the window;
 - failed: a page that cannot be loaded closes its window and the message box follows
   (its text on standard error where the system cannot show the box), and the game goes
-  on.
+  on;
+- info: the game information (green) beside the game, which keeps stepping while the
+  page is open, until Escape closes it.
 
-    web_splash_check.py GAME WORK_FOLDER
+    own_windows_check.py GAME WORK_FOLDER
 
 Skipped (exit code 77) when Xvfb, xwd or xdotool is not installed."""
 import os
@@ -25,7 +28,9 @@ import xserver  # noqa: E402
 GAME, WORK = (os.path.abspath(a) for a in sys.argv[1:3])
 SCREEN_W, SCREEN_H = 640, 480
 CAPTION = "Web Splash"
-LEFT, TOP, WIDTH, HEIGHT = 40, 30, 300, 200  # the game's splash_set_position and _size
+INFO_CAPTION = "About the game"
+LEFT, TOP, WIDTH, HEIGHT = 40, 30, 300, 200  # the splash's and the game information's place
+SCROLL_BAR = 20  # at most, along the game information's right edge
 CLOSE = 24  # the close button's side
 GREEN = (0, 255, 0)
 TIMEOUT = 30.0
@@ -49,23 +54,25 @@ def window_exists(env, name):
     return bool(found.stdout.split())
 
 
-def wait_for_page(display):
-    """Screenshots until the page is drawn: green over the window's area, apart from the
-    close button's corner, and the screen around the window not green."""
+def wait_for_page(display, top_right):
+    """Screenshots until the page is drawn: green over the window's area (but for the top
+    right corner, which holds the close button or the scroll bar: not green), and the
+    screen around the window not green."""
+    close_w, close_h = top_right
     deadline = time.monotonic() + TIMEOUT
     problem = "no screenshot could be taken"
     while time.monotonic() < deadline:
         rows = xserver.screenshot(display)
         if rows is not None:
-            inside = [rows[y][x] for y in range(TOP + CLOSE + 4, TOP + HEIGHT - 4, 8)
-                      for x in range(LEFT + 4, LEFT + WIDTH - 4, 8)]
+            inside = [rows[y][x] for y in range(TOP + close_h + 4, TOP + HEIGHT - 4, 8)
+                      for x in range(LEFT + 4, LEFT + WIDTH - SCROLL_BAR, 8)]
             green = sum(p == GREEN for p in inside)
-            corner = rows[TOP + CLOSE // 2][LEFT + WIDTH - CLOSE // 2]
+            corner = rows[TOP + close_h // 2][LEFT + WIDTH - close_w // 2]
             outside = [rows[TOP - 4][LEFT + 10], rows[TOP + 10][LEFT - 4], rows[TOP + HEIGHT + 4][LEFT + 10],
                        rows[TOP + 10][LEFT + WIDTH + 4]]
             if green >= len(inside) * 0.9 and corner != GREEN and GREEN not in outside:
                 return
-            problem = "%d of %d points in the window green, close corner %r, around it %r" % (
+            problem = "%d of %d points in the window green, top right corner %r, around it %r" % (
                 green, len(inside), corner, outside)
         time.sleep(0.2)
     raise Failure("the page was not drawn: " + problem)
@@ -92,7 +99,7 @@ def wait_file(game, path):
 
 def modal(server, env, game, work):
     find_window(env, CAPTION)
-    wait_for_page(server.display)
+    wait_for_page(server.display, (CLOSE, CLOSE))
     if os.path.exists(os.path.join(work, "ready.txt")):
         raise Failure("the game went on while the page was shown")
     wait_gone(env, CAPTION, TIMEOUT)
@@ -101,7 +108,7 @@ def modal(server, env, game, work):
 def modeless(server, env, game, work):
     window = find_window(env, CAPTION)
     wait_file(game, os.path.join(work, "ready.txt"))  # returned at once, the page still up
-    wait_for_page(server.display)
+    wait_for_page(server.display, (CLOSE, CLOSE))
     subprocess.run(["xdotool", "windowfocus", "--sync", str(window)], env=env, check=True)
     subprocess.run(["xdotool", "key", "--window", str(window), "Escape"], env=env, check=True)
     wait_gone(env, CAPTION, 10)
@@ -132,10 +139,23 @@ def failed(server, env, game, work):
     open(os.path.join(work, "stop.txt"), "w").close()
 
 
+def info(server, env, game, work):
+    window = find_window(env, INFO_CAPTION)
+    wait_for_page(server.display, (SCROLL_BAR // 2, HEIGHT // 2))
+    wait_file(game, os.path.join(work, "stepped.txt"))  # forty steps with the page open
+    if not window_exists(env, INFO_CAPTION):
+        raise Failure("the game information closed by itself")
+    subprocess.run(["xdotool", "windowfocus", "--sync", str(window)], env=env, check=True)
+    subprocess.run(["xdotool", "key", "--window", str(window), "Escape"], env=env, check=True)
+    wait_gone(env, INFO_CAPTION, 10)
+    open(os.path.join(work, "stop.txt"), "w").close()
+
+
 CASES = [
     ("modal", modal, "waited: 1\n"),
     ("modeless", modeless, "returned at once\nstepped on: 1\n"),
     ("failed", failed, "returned at once\nstepped on: 1\n"),
+    ("info", info, "returned at once\nstepped on: 1\n"),
 ]
 
 
@@ -180,7 +200,8 @@ def main():
     for problem in problems:
         print(problem)
     if not problems:
-        print("a local page is shown for its delay, beside the game until Escape, and a failed one is reported")
+        print("a local page is shown for its delay, beside the game until Escape, a failed one is reported, "
+              "and the game information stays beside the running game until Escape")
     return 1 if problems else 0
 
 

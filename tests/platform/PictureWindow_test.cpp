@@ -1,0 +1,109 @@
+#include "platform/ui/PictureWindow.h"
+
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include "platform/app/App.h"
+
+namespace platform {
+namespace {
+
+RPictureWindow RedPage() {
+  RPictureWindow w;
+  w.place.width = 120;
+  w.place.height = 80;
+  w.picture.width = 4;
+  w.picture.height = 4;
+  w.picture.pixels.assign(16, 0xFFFF0000u);
+  w.scroll = true;
+  return w;
+}
+
+void Post(uint32_t window_id, SDL_Keycode key) {
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.windowID = window_id;
+  e.key.keysym.sym = key;
+  SDL_PushEvent(&e);
+}
+
+void PostClose(uint32_t window_id) {
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.windowID = window_id;
+  e.window.event = SDL_WINDOWEVENT_CLOSE;
+  SDL_PushEvent(&e);
+}
+
+// A game window with its drawing context, current as the game's is.
+class BesideTheGame : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(App().Initialize());
+    game_ = SDL_CreateWindow("game", 0, 0, 64, 64, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (game_) gl_ = SDL_GL_CreateContext(game_);
+    if (!gl_) GTEST_SKIP() << "no OpenGL under this video driver";
+    SDL_GL_MakeCurrent(game_, gl_);
+  }
+  void TearDown() override {
+    if (gl_) SDL_GL_DeleteContext(gl_);
+    if (game_) SDL_DestroyWindow(game_);
+  }
+  // A few turns of the game's loop, long enough apart for the window to draw.
+  static void Turns() {
+    for (int i = 0; i < 3; ++i) {
+      SDL_Delay(40);
+      App().ProcessMessages();
+    }
+  }
+  SDL_Window* game_ = nullptr;
+  SDL_GLContext gl_ = nullptr;
+};
+
+TEST_F(BesideTheGame, TheLoopGoesOnUntilEscapeEndsTheWindow) {
+  PictureForm form(RedPage());
+  ASSERT_TRUE(form.Open());
+  // The game's context is current again after the window drew its first frame and its turns.
+  EXPECT_EQ(SDL_GL_GetCurrentContext(), gl_);
+  Turns();
+  EXPECT_TRUE(form.Open());
+  EXPECT_EQ(SDL_GL_GetCurrentContext(), gl_);
+  EXPECT_EQ(SDL_GL_GetCurrentWindow(), game_);
+  // Escape on another window is not the page's.
+  Post(SDL_GetWindowID(game_), SDLK_ESCAPE);
+  App().ProcessMessages();
+  EXPECT_TRUE(form.Open());
+  Post(form.WindowId(), SDLK_a);
+  App().ProcessMessages();
+  EXPECT_TRUE(form.Open());
+  Post(form.WindowId(), SDLK_ESCAPE);
+  App().ProcessMessages();
+  EXPECT_FALSE(form.Open());
+  EXPECT_EQ(SDL_GL_GetCurrentContext(), gl_);
+}
+
+TEST_F(BesideTheGame, WithoutTheStopKeyOnlyTheSystemClosesIt) {
+  RPictureWindow w = RedPage();
+  w.stop_on_key = false;
+  PictureForm form(w);
+  ASSERT_TRUE(form.Open());
+  Post(form.WindowId(), SDLK_ESCAPE);
+  App().ProcessMessages();
+  EXPECT_TRUE(form.Open());
+  PostClose(form.WindowId());
+  App().ProcessMessages();
+  EXPECT_FALSE(form.Open());
+}
+
+TEST_F(BesideTheGame, ItsDelayEndsIt) {
+  RPictureWindow w = RedPage();
+  w.delay_ms = 1;
+  PictureForm form(w);
+  ASSERT_TRUE(form.Open());
+  for (int i = 0; i < 100 && form.Open(); ++i) Turns();
+  EXPECT_FALSE(form.Open());
+  EXPECT_EQ(SDL_GL_GetCurrentContext(), gl_);
+}
+
+}  // namespace
+}  // namespace platform
