@@ -18,6 +18,8 @@ pkg_check_modules(CDIO REQUIRED IMPORTED_TARGET libcdio)
 pkg_check_modules(FFI REQUIRED IMPORTED_TARGET libffi)
 pkg_check_modules(IMGUI REQUIRED IMPORTED_TARGET imgui)
 pkg_check_modules(ENET REQUIRED IMPORTED_TARGET libenet)
+# Display modes on an X server.
+pkg_check_modules(XRANDR REQUIRED IMPORTED_TARGET xrandr x11)
 # The system's dialogs.
 pkg_check_modules(GTK3 REQUIRED IMPORTED_TARGET gtk+-3.0)
 # Rich text layout.

@@ -9,6 +9,8 @@ target_link_libraries(qvplatform PUBLIC
   PkgConfig::SDL2 OpenGL::GL ZLIB::ZLIB JPEG::JPEG PNG::PNG GIF::GIF
   PkgConfig::FREETYPE PkgConfig::FONTCONFIG PkgConfig::OPENAL PkgConfig::FLUIDSYNTH
   PkgConfig::MPG123 PkgConfig::SNDFILE PkgConfig::CDIO PkgConfig::FFI PkgConfig::IMGUI PkgConfig::ENET Threads::Threads ${CMAKE_DL_LIBS})
+# Display modes switched through the X server's RandR extension.
+target_link_libraries(qvplatform PUBLIC PkgConfig::XRANDR)
 # The system's file and colour dialogs.
 target_link_libraries(qvplatform PUBLIC PkgConfig::GTK3)
 # Rich text laid out for the game information and text splashes.

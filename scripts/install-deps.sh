@@ -15,6 +15,8 @@ PACKAGES=(
   libfreetype-dev libfontconfig-dev fonts-liberation fonts-dejavu-core
   libopenal-dev libfluidsynth-dev timgm6mb-soundfont libmpg123-dev libsndfile1-dev libcdio-dev
   libffi-dev libimgui-dev libenet-dev
+  # display modes on an X server
+  libxrandr-dev libx11-dev
   # the system's dialogs
   libgtk-3-dev
   # rich-text layout

@@ -11,6 +11,7 @@
 
 #include "platform/app/Form.h"
 #include "platform/app/Input.h"
+#include "platform/gfx/Display.h"
 #include "platform/clock/Clock.h"
 
 namespace platform {
@@ -145,15 +146,17 @@ void Application::Run() {
   }
 }
 
+// The display's current mode, which follows mode changes (SDL's own figures keep the mode
+// it saw at start-up).
 int Application::ScreenWidth() const {
-  SDL_Rect r;
-  if (initialized_ && SDL_GetDisplayBounds(0, &r) == 0 && r.w > 0) return r.w;
+  gfx::DisplaySettings s{};
+  if (initialized_ && gfx::GetDisplaySettings(s) && s.width > 0) return s.width;
   return 640;
 }
 
 int Application::ScreenHeight() const {
-  SDL_Rect r;
-  if (initialized_ && SDL_GetDisplayBounds(0, &r) == 0 && r.h > 0) return r.h;
+  gfx::DisplaySettings s{};
+  if (initialized_ && gfx::GetDisplaySettings(s) && s.height > 0) return s.height;
   return 480;
 }
 

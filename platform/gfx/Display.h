@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 namespace platform::gfx {
 
@@ -17,13 +18,31 @@ struct DisplaySettings {
 // The current mode of the primary display.
 bool GetDisplaySettings(DisplaySettings& settings);
 
-// Whether the primary display offers a mode. Values below 1 mean "as now".
+// Which of the offered modes a request names, values below 1 keeping the current mode's
+// part: the first offered of that size and depth at the frequency asked for; without a
+// frequency the first at the current frequency, else the first of that size. A mode of
+// unknown frequency (0) answers any. -1 for none.
+int ChooseDisplayMode(const std::vector<DisplaySettings>& offered, const DisplaySettings& current,
+                      int32_t width, int32_t height, int32_t frequency, int32_t bitsPerPixel);
+
+// Whether the current mode already is what a request asks for (values below 1: as now).
+bool DisplayModeAnswers(const DisplaySettings& mode, int32_t width, int32_t height, int32_t frequency,
+                        int32_t bitsPerPixel);
+
+// Whether ChangeDisplaySettings would accept a request; changes nothing.
 bool DisplayOffersMode(int32_t width, int32_t height, int32_t frequency, int32_t bitsPerPixel);
 
-// Changing the mode of the desktop is not something this platform lets a program do, so a
-// request succeeds only when the display already is in the requested mode (values below 1
-// meaning "as now"); everything else is refused and nothing changes.
+// Puts the primary display into the mode a request names (values below 1: as now). On an
+// X server with RandR the primary output switches to one of the modes it offers; the
+// server has one colour depth, so a request for another depth is refused. Elsewhere only
+// a request that the current mode already answers succeeds. Refused: false, nothing
+// changed.
 bool ChangeDisplaySettings(int32_t width, int32_t height, int32_t frequency, int32_t bitsPerPixel);
+
+// Back to the mode the display had before the first change: 0 on success (also when
+// nothing was changed), -1 when the system refused. A changed mode is also put back when
+// a signal ends the program at once (see Signals.h).
+int32_t RestoreDisplaySettings();
 
 // The mouse in screen pixels.
 bool GetGlobalMouse(int32_t& x, int32_t& y);

@@ -29,6 +29,7 @@ std::atomic<bool> StopSeen{false};
 std::atomic<int> StopNumber{0};
 std::atomic<bool> FolderArmed{false};
 char Folder[PATH_MAX];
+std::atomic<void (*)()> EndingHook{nullptr};
 
 // The record getdents64 fills.
 struct DirectoryEntry {
@@ -81,6 +82,7 @@ bool EmptyTree(int folder_fd, int depth) {
 }
 
 void EndNow(int signal_number) {
+  if (void (*hook)() = EndingHook.exchange(nullptr)) hook();
   if (FolderArmed.exchange(false)) RemoveTreeWithoutAllocating(Folder);
   struct sigaction standard{};
   standard.sa_handler = SIG_DFL;
@@ -130,6 +132,8 @@ void SetFolderRemovedOnSignal(const std::string& folder) {
   std::memcpy(Folder, folder.c_str(), folder.size() + 1);
   FolderArmed.store(true);
 }
+
+void SetEndingHook(void (*hook)()) { EndingHook.store(hook); }
 
 bool RemoveTreeWithoutAllocating(const char* folder) {
   const int fd = open(folder, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);

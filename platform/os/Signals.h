@@ -1,8 +1,9 @@
 // The signals that end the program. SIGTERM, SIGINT and SIGHUP ask it to stop: the
 // first one only raises the stop request, which the program reads where it can end in
 // order (its loops, its waits); a second one ends it at once. Every other signal whose
-// default is to end the process ends it at once too. Ending at once removes the folder
-// named by SetFolderRemovedOnSignal first, then the signal takes its default course.
+// default is to end the process ends it at once too. Ending at once runs the hook set by
+// SetEndingHook and removes the folder named by SetFolderRemovedOnSignal first, then the
+// signal takes its default course.
 // Signals that something else already handles or ignores (nohup's SIGHUP, a
 // sanitizer's SIGSEGV) are left as they are.
 #pragma once
@@ -35,6 +36,11 @@ int StopSignalNumber();
 // The folder removed, with everything in it, when a signal ends the program at once;
 // empty for none. Symbolic links inside are removed, never followed.
 void SetFolderRemovedOnSignal(const std::string& folder);
+
+// A routine run by the handler, before the folder is removed, when a signal ends the
+// program at once (nullptr for none). It runs inside a signal handler: it must not
+// allocate nor take locks that the interrupted code may hold.
+void SetEndingHook(void (*hook)());
 
 // Removes a folder tree as the signal handler does (without allocating), for a tree of
 // at most 32 levels; false when something could not be removed.

@@ -9,6 +9,7 @@
 #include "runner/core/Option_Main.h"
 #include "runner/core/Run_Global.h"
 #include "runner/core/Support_File.h"
+#include "runner/render/Graphics_Display.h"
 #include "runner/render/Particle_Form.h"
 #include "runner/render/Particle_Main.h"
 #include "runner/game/Run_Main.h"
@@ -119,6 +120,9 @@ int RunnerMain(int argc, char** argv) {
   ErrorForm();
   InstallCoverHooks(CoverHooksOfWindows());
   platform::App().Run();
+  // The display unit's finalisation: a mode changed by the settings or the game is undone
+  // however the game ended.
+  ResetDisplay();
   const int exit_code = RunnerForm->LoadFailed ? EXIT_LOAD_FAILED : GameAborting ? EXIT_GAME_ABORTED : EXIT_GAME_ENDED;
   // Forms go in the reverse order of their making, before the application object.
   ParticleForm.reset();

@@ -32,7 +32,7 @@ bool SetDisplaySize(int32_t width, int32_t height) { return SetDisplayMode(width
 bool SetDisplayFrequency(int32_t frequency) { return SetDisplayMode(0, 0, frequency, 0); }
 bool SetDisplayColorDepth(int32_t colorDepth) { return SetDisplayMode(0, 0, 0, colorDepth); }
 
-int32_t ResetDisplay() { return 0; }
+int32_t ResetDisplay() { return platform::gfx::RestoreDisplaySettings(); }
 
 int32_t GetDisplayMouseX() {
   int32_t x = 0, y = 0;

@@ -12,15 +12,17 @@ int32_t GetDisplayHeight();
 int32_t GetDisplayFrequency();
 int32_t GetDisplayColorDepth();  // a 24-bit visual counts as 32
 
+// Whether SetDisplayMode would accept the request; changes nothing.
 bool TestDisplayMode(int32_t width, int32_t height, int32_t frequency, int32_t colorDepth);
-// This platform changes no desktop mode: a request succeeds only when the display is
-// already in that mode; any other is refused and the run goes on in the current mode.
+// Switches the display to a mode it offers. The device is not touched: callers that
+// change the mode while it exists reset it next. False when the system refuses the mode
+// (on an X server, any colour depth but the server's own), and nothing changes.
 bool SetDisplayMode(int32_t width, int32_t height, int32_t frequency, int32_t colorDepth);
 bool SetDisplaySize(int32_t width, int32_t height);
 bool SetDisplayFrequency(int32_t frequency);
 bool SetDisplayColorDepth(int32_t colorDepth);
-// Back to the mode stored in the system's settings: as no mode is ever changed, 0
-// (success) at once.
+// Back to the mode the display had when the runner started: 0 on success (also when the
+// mode was never changed), -1 when the system refused. The runner calls it when it ends.
 int32_t ResetDisplay();
 
 int32_t GetDisplayMouseX();

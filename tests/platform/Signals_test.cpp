@@ -1,10 +1,12 @@
 #include "platform/os/Signals.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <fstream>
@@ -104,6 +106,48 @@ TEST_F(SignalsTest, NoFolderIsRemovedOnceItIsUnset) {
   ASSERT_TRUE(WIFSIGNALED(status));
   EXPECT_EQ(WTERMSIG(status), SIGUSR1);
   EXPECT_TRUE(fs::exists(root / "a" / "two"));
+}
+
+// The hook runs once, before the folder goes, when a signal ends the program at once;
+// none runs once it is unset.
+TEST_F(SignalsTest, TheEndingHookRunsBeforeTheFolderGoesAndNotOnceUnset) {
+  const fs::path root = MakeTree();
+  static std::string marker;
+  static std::string tree;
+  marker = (base / "hook_ran").string();
+  tree = (root / "one").string();
+  const int status = RunChild([&] {
+    platform::InstallSignalHandlers();
+    platform::SetFolderRemovedOnSignal(root.string());
+    platform::SetEndingHook([] {
+      // Records whether the folder was still there when the hook ran.
+      const int fd = open(marker.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      const char* seen = access(tree.c_str(), F_OK) == 0 ? "before" : "after";
+      if (fd >= 0) {
+        (void)!write(fd, seen, std::strlen(seen));
+        close(fd);
+      }
+    });
+    raise(SIGUSR1);
+    _exit(11);
+  });
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(WTERMSIG(status), SIGUSR1);
+  std::string seen;
+  std::ifstream(marker) >> seen;
+  EXPECT_EQ(seen, "before");
+  EXPECT_FALSE(fs::exists(root));
+
+  fs::remove(marker);
+  const int unset = RunChild([&] {
+    platform::InstallSignalHandlers();
+    platform::SetEndingHook([] { close(open(marker.c_str(), O_WRONLY | O_CREAT, 0600)); });
+    platform::SetEndingHook(nullptr);
+    raise(SIGUSR1);
+    _exit(11);
+  });
+  ASSERT_TRUE(WIFSIGNALED(unset));
+  EXPECT_FALSE(fs::exists(marker));
 }
 
 }  // namespace
