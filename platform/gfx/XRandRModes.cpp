@@ -136,6 +136,7 @@ bool Connect(State& s) {
     XCloseDisplay(d);
     return false;
   }
+  ErrorScope errors;
   s.display = d;
   s.screen = DefaultScreen(d);
   s.root = RootWindow(d, s.screen);
