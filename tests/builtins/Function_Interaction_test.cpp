@@ -5,9 +5,14 @@
 
 #include <vector>
 
+#include "../render/BlockFont.h"
+#include "../render/RenderFixture.h"
 #include "platform/app/Input.h"
 #include "runner/core/IO_Main.h"
+#include "runner/core/Run_Global.h"
+#include "runner/windows/Run_Score.h"
 #include "tests/builtins/BuiltinCall.h"
+#include "tests/support/TempFolder.h"
 
 namespace qv::test {
 namespace {
@@ -325,6 +330,75 @@ TEST_F(JoystickBuiltins, PointOfViewInDegreesAndCentredAsMinusOne) {
     SDL_JoystickSetVirtualHat(stick_, 0, c.hat);
     EXPECT_EQ(Real("joystick_pov", {R(1)}), c.degrees) << int{c.hat};
   }
+}
+
+// The high-score table drawn into the game window in the block font carried as font 0,
+// white, with a registry store of its own: "Ann" 900 and "Bo" 45 on top, every other
+// rank the empty-rank name "-" with 0.
+class HighscoreDrawing : public BuiltinTest {
+ protected:
+  void SetUp() override {
+    BuiltinTest::SetUp();
+    if (const char* old = std::getenv("XDG_CONFIG_HOME")) old_config_ = old;
+    setenv("XDG_CONFIG_HOME", config_.Path().c_str(), 1);
+    device_.Open();
+    CStream s = FontSection({{"fnt_block", BlockFontRecord()}});
+    ASSERT_TRUE(LoadFonts(s));
+    CreateFontTextures();
+    SetDrawFont(0);
+    SetDrawColor(0xFFFFFF);
+    GameId = 4242;
+    Call("highscore_set_strings", {S("Top ten"), S("-"), S("Press Escape")});
+    Call("highscore_clear", {});
+    ASSERT_EQ(AddHighscore("Bo", 45), 1);
+    ASSERT_EQ(AddHighscore("Ann", 900), 1);
+  }
+  void TearDown() override {
+    HighscoreSettings = RHighscoreSettings();
+    GameId = 0;
+    ResetTextState();
+    device_.Close();
+    if (old_config_.empty()) unsetenv("XDG_CONFIG_HOME");
+    else setenv("XDG_CONFIG_HOME", old_config_.c_str(), 1);
+    BuiltinTest::TearDown();
+  }
+  // The glyph blocks of the table whose rows start at top, height apart: names from x,
+  // scores ending at right.
+  static std::vector<std::pair<int32_t, int32_t>> TableBlocks(int32_t x, int32_t top, int32_t height, int32_t right) {
+    std::vector<std::pair<int32_t, int32_t>> blocks;
+    const char* names[] = {"Ann", "Bo", "-", "-", "-", "-", "-", "-", "-", "-"};
+    const char* scores[] = {"900", "45", "0", "0", "0", "0", "0", "0", "0", "0"};
+    for (int32_t rank = 0; rank < 10; ++rank) {
+      const int32_t y = top + rank * height;
+      const auto name_length = static_cast<int32_t>(std::string(names[rank]).size());
+      const auto score_length = static_cast<int32_t>(std::string(scores[rank]).size());
+      for (int32_t i = 0; i < name_length; ++i) blocks.emplace_back(x + i * BLOCK_ADVANCE, y);
+      for (int32_t i = 0; i < score_length; ++i)
+        blocks.emplace_back(right - (score_length - i) * BLOCK_ADVANCE, y);
+    }
+    return blocks;
+  }
+
+  qvtest::TempFolder config_{"qv_test_highscore_draw"};
+  std::string old_config_;
+  RenderDevice device_;
+};
+
+TEST_F(HighscoreDrawing, RowsTwentyApartNamesAtTheLeftScoresEndingAtTheRight) {
+  EXPECT_EQ(Call("draw_highscore", {R(100), R(50), R(300), R(250)}).value.real, 0);
+  // Each score's text is its glyphs' advances wide, so its last block ends 2 pixels
+  // before x2; nothing else is drawn around the table.
+  ExpectBlocks(90, 40, 220, 220, TableBlocks(100, 50, 20, 300));
+}
+
+TEST_F(HighscoreDrawing, CornersAndRowHeightAreRounded) {
+  // x1 100.4 -> 100, y1 50.6 -> 51, rows round(19.94) = 20, width round(150.1) = 150.
+  Call("draw_highscore", {R(100.4), R(50.6), R(250.5), R(250)});
+  ExpectBlocks(90, 40, 220, 220, TableBlocks(100, 51, 20, 250));
+  DrawClear(0);
+  // A table of a hundred pixels: rows of 10, which the 8-pixel glyphs do not overlap.
+  Call("draw_highscore", {R(20), R(300), R(120), R(400)});
+  ExpectBlocks(10, 290, 120, 120, TableBlocks(20, 300, 10, 120));
 }
 
 }  // namespace

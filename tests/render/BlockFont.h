@@ -3,12 +3,16 @@
 // cell of advance 6. Widths and pixels of drawn text follow from that exactly.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "runner/core/Font_Atlas.h"
 #include "runner/core/Font_Main.h"
 #include "runner/core/Support_Stream.h"
+#include "runner/render/Graphics_D3D.h"
 #include "runner/render/Graphics_Text.h"
 
 namespace qv::test {
@@ -54,6 +58,25 @@ inline CStream FontSection(const std::vector<std::pair<std::string, RFontRecord>
   }
   s.Seek(0);
   return s;
+}
+
+// Every pixel of the area of the back buffer is white inside one of the blocks (left, top
+// of a glyph) and black elsewhere.
+inline void ExpectBlocks(int32_t left, int32_t top, int32_t width, int32_t height,
+                         const std::vector<std::pair<int32_t, int32_t>>& blocks) {
+  auto image = CaptureScreenPart(left, top, width, height);
+  ASSERT_NE(image, nullptr);
+  int32_t wrong = 0;
+  for (int32_t y = 0; y < height; ++y)
+    for (int32_t x = 0; x < width; ++x) {
+      bool inside = false;
+      for (auto [bx, by] : blocks)
+        inside |= left + x >= bx && left + x < bx + BLOCK_W && top + y >= by && top + y < by + BLOCK_H;
+      const uint32_t p = image->Scanline(y)[x] & 0xFFFFFFu;
+      if (p != (inside ? 0xFFFFFFu : 0u) && ++wrong <= 5)
+        ADD_FAILURE() << "pixel (" << left + x << ", " << top + y << ") is " << std::hex << p;
+    }
+  EXPECT_EQ(wrong, 0);
 }
 
 // What the text tests change, back as a program starts: no fonts, the default font not

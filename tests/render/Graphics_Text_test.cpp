@@ -35,23 +35,9 @@ class GraphicsText : public RenderFixture {
     RenderFixture::TearDown();
   }
 
-  // Every pixel of the area is white inside one of the blocks (left, top of a glyph)
-  // and black elsewhere.
-  void ExpectBlocks(int32_t left, int32_t top, int32_t width, int32_t height,
-                    const std::vector<std::pair<int32_t, int32_t>>& blocks) {
-    auto image = CaptureScreenPart(left, top, width, height);
-    ASSERT_NE(image, nullptr);
-    int32_t wrong = 0;
-    for (int32_t y = 0; y < height; ++y)
-      for (int32_t x = 0; x < width; ++x) {
-        bool inside = false;
-        for (auto [bx, by] : blocks)
-          inside |= left + x >= bx && left + x < bx + BLOCK_W && top + y >= by && top + y < by + BLOCK_H;
-        const uint32_t p = image->Scanline(y)[x] & 0xFFFFFFu;
-        if (p != (inside ? 0xFFFFFFu : 0u) && ++wrong <= 5)
-          ADD_FAILURE() << "pixel (" << left + x << ", " << top + y << ") is " << std::hex << p;
-      }
-    EXPECT_EQ(wrong, 0);
+  static void ExpectBlocks(int32_t left, int32_t top, int32_t width, int32_t height,
+                           const std::vector<std::pair<int32_t, int32_t>>& blocks) {
+    test::ExpectBlocks(left, top, width, height, blocks);
   }
   static std::vector<std::string> Lines(const std::string& text, int32_t wrap) {
     std::vector<std::string> lines;
