@@ -15,8 +15,8 @@ namespace {
 
 constexpr size_t kBatchVertexLimit = 1 << 18;
 // Each of the two rings the batches are streamed through (a batch is at most a ring).
-constexpr size_t kBatchRingVertices = 1 << 17;
-constexpr size_t kBatchRingIndices = 3 << 17;
+constexpr size_t kBatchRingVertices = 1 << 15;
+constexpr size_t kBatchRingIndices = 3 << 15;
 
 uint32_t FloatBits(float f) {
   uint32_t u;
