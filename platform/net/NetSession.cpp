@@ -617,7 +617,9 @@ bool NetConnection::InitializeTCPIP(const std::string& host, uint16_t port) {
   std::lock_guard<std::mutex> g(state_->lock);
   ENetAddress address{};
   address.port = port ? port : DEFAULT_PORT;
-  if (enet_address_set_host_ip(&address, host.empty() ? "127.0.0.1" : host.c_str()) != 0) return false;
+  // An address or a name; ENet's addresses hold IPv4 only, so a name is looked up for
+  // its IPv4 address and an IPv6 address is refused.
+  if (enet_address_set_host(&address, host.empty() ? "127.0.0.1" : host.c_str()) != 0) return false;
   state_->target = address;
   state_->serial.reset();
   state_->initialized = true;

@@ -7,8 +7,8 @@
 // Over TCP/IP the runners speak the session protocol of NetProtocol over ENet: the
 // host listens on the port of its connection (default DEFAULT_PORT) and relays every
 // payload, checking that each comes from the player of the peer that sent it; reliable
-// and in order when guaranteed, unreliable otherwise. Hosts are named by IPv4 address
-// only (no name lookups); an empty host is this machine. A background thread keeps the
+// and in order when guaranteed, unreliable otherwise. Hosts are named by IPv4 address or
+// by a name that has one (ENet knows no IPv6); an empty host is this machine. A background thread keeps the
 // connection serviced between the game's calls, as the system service this stands in
 // for did.
 #pragma once
@@ -34,9 +34,9 @@ class NetConnection {
   NetConnection(const NetConnection&) = delete;
   NetConnection& operator=(const NetConnection&) = delete;
 
-  // Binds the connection to TCP/IP with the host (an IPv4 address, or empty for this
-  // machine) and port (0 for the default). False when ENet cannot start or the host is
-  // not an address.
+  // Binds the connection to TCP/IP with the host (an IPv4 address, a name looked up for
+  // one, or empty for this machine) and port (0 for the default). False when ENet cannot
+  // start or the host has no IPv4 address.
   bool InitializeTCPIP(const std::string& host, uint16_t port);
   // Binds the connection to a serial line: the device opened raw with the settings, or a
   // descriptor already open (taken over). Over a line the two ends are the only runners:

@@ -245,10 +245,33 @@ TEST_F(NetSessionTest, WithoutMovingTheHostLeavingEndsTheSession) {
   EXPECT_FALSE(a.Send(aid, 0, true, Bytes("late")));
 }
 
+// A host named by a name (looked up for its IPv4 address) is the host at that address;
+// names without one and IPv6 addresses are refused.
+TEST_F(NetSessionTest, HostsAreNamedByAddressOrName) {
+  const struct {
+    const char* host;
+    bool ok;
+  } cases[] = {{"127.0.0.1", true}, {"localhost", true}, {"no-such-host.invalid", false}, {"::1", false}};
+  for (const auto& c : cases) {
+    NetConnection n;
+    EXPECT_EQ(n.InitializeTCPIP(c.host, port_), c.ok) << c.host;
+  }
+  NetConnection host, a;
+  ASSERT_TRUE(host.InitializeTCPIP("127.0.0.1", port_));
+  ASSERT_TRUE(a.InitializeTCPIP("localhost", port_));
+  ASSERT_TRUE(host.CreateSession(kGame, "by name", 0, false));
+  uint32_t hid = 0;
+  ASSERT_TRUE(host.CreatePlayer("host", hid));
+  std::vector<RSessionEntry> found;
+  ASSERT_TRUE(a.EnumSessions(kGame, found));
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].name, "by name");
+}
+
 TEST_F(NetSessionTest, NothingToJoinWithoutAHostOrAnAddress) {
   NetConnection::SetTimeoutMilliseconds(300);
   NetConnection c;
-  EXPECT_FALSE(c.InitializeTCPIP("not-an-address", port_));
+  EXPECT_FALSE(c.InitializeTCPIP("no-such-host.invalid", port_));
   EXPECT_FALSE(c.Initialized());
   ASSERT_TRUE(c.InitializeTCPIP("127.0.0.1", port_));
   std::vector<RSessionEntry> found;
