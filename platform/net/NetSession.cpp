@@ -612,6 +612,7 @@ NetConnection::~NetConnection() = default;
 
 void NetConnection::SetTimeoutMilliseconds(uint32_t ms) { TimeoutMs = ms; }
 
+
 bool NetConnection::InitializeTCPIP(const std::string& host, uint16_t port) {
   if (!StartENet()) return false;
   std::lock_guard<std::mutex> g(state_->lock);
@@ -631,6 +632,22 @@ bool NetConnection::InitializeSerial(const std::string& device, const RSerialSet
   if (state_->role != State::Role::None) return false;
   std::unique_ptr<SerialLink> link = SerialLink::Open(device, settings);
   if (!link) return false;
+  state_->serial = std::move(link);
+  state_->initialized = true;
+  return true;
+}
+
+bool NetConnection::InitializeModem(const std::string& device, const std::string& phone) {
+  std::lock_guard<std::mutex> g(state_->lock);
+  if (state_->role != State::Role::None || !PhoneNumberDialable(phone)) return false;
+  // The usual line to a modem: fast, 8N1, hardware flow, and hanging up when closed.
+  RSerialSettings line;
+  line.baud = 115200;
+  line.flow = 2;
+  line.hang_up_on_close = true;
+  std::unique_ptr<SerialLink> link = SerialLink::Open(device, line);
+  if (!link) return false;
+  if (!StartModem(link->Descriptor(), phone, RModemTimes{})) return false;
   state_->serial = std::move(link);
   state_->initialized = true;
   return true;

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/net/ModemLink.h"
 #include "platform/net/NetProtocol.h"
 #include "platform/net/SerialLink.h"
 
@@ -43,6 +44,10 @@ class NetConnection {
   // one hosts, the other joins.
   bool InitializeSerial(const std::string& device, const RSerialSettings& settings);
   bool InitializeSerialDescriptor(int fd);
+  // Binds the connection to a modem on the device: dials the number, or answers calls
+  // when it is empty (ModemLink); then the line is as a serial one. False when the
+  // device cannot be opened or the modem does not get or take the call.
+  bool InitializeModem(const std::string& device, const std::string& phone);
   bool Initialized() const;
 
   // The sessions of the application that the named host offers and that can be joined

@@ -63,6 +63,8 @@ bool Configure(int fd, const RSerialSettings& s) {
   t.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF);
   if (s.flow == 1) t.c_iflag |= IXON | IXOFF;
   if (s.flow == 2 || s.flow == 4) t.c_cflag |= CRTSCTS;
+  if (s.hang_up_on_close) t.c_cflag |= HUPCL;
+  else t.c_cflag &= ~static_cast<tcflag_t>(HUPCL);
   return tcsetattr(fd, TCSANOW, &t) == 0;
 }
 

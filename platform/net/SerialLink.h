@@ -22,6 +22,7 @@ struct RSerialSettings {
   uint32_t stop_bits = 0;
   uint32_t parity = 0;
   uint32_t flow = 0;
+  bool hang_up_on_close = false;  // drop the line's DTR when it is closed (a modem hangs up)
 };
 
 class SerialLink {
@@ -33,6 +34,7 @@ class SerialLink {
   // Takes over the open descriptor as it is (Open and FromDescriptor set it up first).
   explicit SerialLink(int fd) : fd_(fd) {}
   ~SerialLink();
+  int Descriptor() const { return fd_; }
   SerialLink(const SerialLink&) = delete;
   SerialLink& operator=(const SerialLink&) = delete;
 

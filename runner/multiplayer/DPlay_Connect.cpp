@@ -23,7 +23,11 @@ bool ConnectTCPIP(platform::net::NetConnection* connection, const std::string& h
   return connection->InitializeTCPIP(a.host, a.port);
 }
 
-bool ConnectModem(platform::net::NetConnection*, const std::string&, const std::string&) { return false; }
+bool ConnectModem(platform::net::NetConnection* connection, const std::string& modem, const std::string& phone) {
+  if (!connection) return false;
+  const std::string device = platform::net::ModemDevice(modem);
+  return !device.empty() && connection->InitializeModem(device, phone);
+}
 
 bool ConnectSerial(platform::net::NetConnection* connection, int32_t port, int32_t baud, int32_t stop_bits,
                    int32_t parity, int32_t flow) {

@@ -18,9 +18,10 @@ struct RTCPIPAddress {
 };
 RTCPIPAddress MakeTCPIPAddress(const std::string& text);
 
-// Each binds the connection to its way; false when it cannot be made. IPX and modems
-// cannot be reached from this system: those fail. A serial line is the device of its com
-// port (SerialDeviceForPort).
+// Each binds the connection to its way; false when it cannot be made. IPX cannot be
+// reached from this system: it fails. A serial line is the device of its com port
+// (SerialDeviceForPort); a modem is the device its name names (ModemDevice), dialling
+// the number or, with none, answering.
 bool ConnectIPX(platform::net::NetConnection* connection);
 bool ConnectTCPIP(platform::net::NetConnection* connection, const std::string& host_text);
 bool ConnectModem(platform::net::NetConnection* connection, const std::string& modem, const std::string& phone);

@@ -1,5 +1,6 @@
 // Multiplayer messages and shared values without a network: the wire form, the queue's
-// order, filters, limit and compaction, shared values' index range, and the host texts.
+// order, filters, limit and compaction, shared values' index range, the host texts and
+// the ways to connect.
 #include "runner/multiplayer/DPlay_Low.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include "runner/multiplayer/DPlay_Connect.h"
 #include "runner/multiplayer/DPlay_Main.h"
 #include "runner/multiplayer/DPlay_Shared.h"
+#include "tests/support/FakeModem.h"
 
 namespace qv {
 namespace {
@@ -135,7 +137,21 @@ TEST_F(Multiplayer, HostTextsAndOneConnectionAtATime) {
 
   EXPECT_FALSE(InitMultiplayerIPX());
   EXPECT_EQ(ConnectionStatus, 0);
-  EXPECT_FALSE(InitMultiplayerModem("", "123"));
+  // A modem whose device is not there; then one played on a pseudo-terminal, answering.
+  EXPECT_FALSE(InitMultiplayerModem("no-such-modem", "123"));
+  EXPECT_EQ(ConnectionStatus, 0);
+  {
+    qvtest::FakeModem modem;
+    ASSERT_TRUE(modem.Ok());
+    modem.Start();
+    EXPECT_FALSE(InitMultiplayerModem(modem.Device(), "1;ATH"));
+    EXPECT_EQ(ConnectionStatus, 0);
+    EXPECT_TRUE(InitMultiplayerModem(modem.Device(), ""));
+    EXPECT_EQ(ConnectionStatus, 3);
+    EXPECT_FALSE(InitMultiplayerModem(modem.Device(), ""));
+    EndMultiplayer();
+    EXPECT_EQ(ConnectionStatus, 0);
+  }
   // A com port whose device cannot be opened; then one that names a pseudo-terminal.
   setenv("QV_SERIAL_PORT1", "/nonexistent/tty", 1);
   EXPECT_FALSE(InitMultiplayerSerial(1, 9600, 0, 0, 0));
