@@ -55,6 +55,9 @@ class XServer:
     def environment(self):
         """The environment a game runs with in a real window on this server."""
         env = dict(os.environ, DISPLAY=self.display, SDL_VIDEODRIVER="x11", SDL_AUDIODRIVER="dummy")
+        # Sound to the loopback device: a machine without a sound server would otherwise
+        # cover the game with the "no sound device" message.
+        env.setdefault("QV_AUDIO_DEVICE", "loopback")
         for name in ("QV_NO_FRAME_WAIT", "QV_ANSWERS", "QV_INPUT"):
             env.pop(name, None)
         return env
