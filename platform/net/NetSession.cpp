@@ -346,7 +346,8 @@ struct NetConnection::State {
         if (!p) break;  // not a packet of this protocol: dropped
         if (role == Role::Host) HostPacketLocked(event.peer, *p);
         else if (event.peer == server) ClientPacketLocked(*p);
-        else if (PeerOf(event.peer) && p->kind == PacketKind::Rejoin) early.emplace_back(event.peer, *p);
+        else if (PeerOf(event.peer) && p->kind == PacketKind::Rejoin && early.size() < MAX_PEERS)
+          early.emplace_back(event.peer, *p);  // one runner's second rejoin is refused anyway
         break;
       }
       case ENET_EVENT_TYPE_DISCONNECT:
