@@ -51,6 +51,11 @@ class CErrorCapture {
 };
 
 constexpr const char* ERROR_LOG_FILE = "game_errors.log";
+// The log stops growing at this size: the error that would pass it is replaced by the
+// line below, the last one written in the run.
+constexpr int64_t ERROR_LOG_LIMIT = int64_t{10} * 1024 * 1024;
+constexpr const char* ERROR_LOG_FULL_LINE =
+    "The error log is full (10 MB): later errors of this run are not written to it.\r\n";
 
 // The names of the place of an error come from the event-name, object and time-line
 // units; each installs its routine when it starts. Until then the texts those units give

@@ -112,6 +112,33 @@ TEST_F(ErrorReportTest, LogIsTruncatedAtTheFirstErrorThenAppended) {
   EXPECT_FALSE(GameAborting);
 }
 
+// An error repeated every step: the log stops at its limit with one line saying so, and
+// the next run's first error starts it again.
+TEST_F(ErrorReportTest, LogStopsAtItsLimitWithOneLastLine) {
+  GameSettings.DisplayErrors = false;
+  GameSettings.WriteErrorLog = true;
+  const std::string message(1024 * 1024 - 6, 'e');  // with its line ends, one MB a record
+  const std::string record = message + "\r\n\r\n\r\n";
+  for (int i = 0; i < 12; ++i) ReportError(message, false);
+  const std::string full = std::string(ERROR_LOG_FULL_LINE);
+  std::string log = ReadFile(ERROR_LOG_FILE);
+  ASSERT_EQ(log.size(), 10 * record.size() + full.size());
+  EXPECT_EQ(log.substr(0, record.size()), record);
+  EXPECT_EQ(log.substr(9 * record.size(), record.size()), record);
+  EXPECT_EQ(log.substr(10 * record.size()), full);
+  ReportError("short", false);  // even a short one is not written after the notice
+  EXPECT_EQ(ReadFile(ERROR_LOG_FILE).size(), log.size());
+  EXPECT_EQ(ErrorLast, "short");  // the error itself is still recorded
+
+  ErrorLogFirst = true;  // a new run
+  ReportError("again", false);
+  EXPECT_EQ(ReadFile(ERROR_LOG_FILE), "again\r\n\r\n\r\n");
+  // A single error larger than the limit leaves only the notice.
+  ErrorLogFirst = true;
+  ReportError(std::string(ERROR_LOG_LIMIT, 'x'), false);
+  EXPECT_EQ(ReadFile(ERROR_LOG_FILE), full);
+}
+
 TEST_F(ErrorReportTest, NoLogWhenTheSettingIsOff) {
   GameSettings.DisplayErrors = false;
   GameSettings.WriteErrorLog = false;
