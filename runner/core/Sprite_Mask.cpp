@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "platform/image/ImageBitmap.h"
 #include "runner/core/Support_Stream.h"
 
 namespace qv {
@@ -176,8 +177,11 @@ bool TMask::LoadFromStream(CStream& stream) {
   box.right = stream.ReadInteger();
   box.bottom = stream.ReadInteger();
   box.top = stream.ReadInteger();
+  // Each side is checked on its own: 0 x 2^31-1 holds no cell, yet would be walked row
+  // by row.
   const int64_t count = static_cast<int64_t>(w) * h;
-  if (w < 0 || h < 0 || count > stream.Remaining() / 4)
+  if (w < 0 || h < 0 || w > platform::kMaxImageSide || h > platform::kMaxImageSide ||
+      count > stream.Remaining() / 4)
     throw EStreamReadError("mask size larger than its record");
   Allocate(w, h);
   box_ = box;

@@ -148,11 +148,18 @@ TEST(Mask, StoredForm) {
   EXPECT_EQ(m.GetWidth(), 3);  // unchanged
   EXPECT_EQ(other.Remaining(), 0);
 
-  for (auto [w, h] : {std::pair{-1, 2}, std::pair{4, 2}, std::pair{0x7FFFFFFF, 0x7FFFFFFF}}) {
+  for (auto [w, h] : {std::pair{-1, 2}, std::pair{4, 2}, std::pair{0x7FFFFFFF, 0x7FFFFFFF},
+                        // no cell, but sides no picture can have
+                        std::pair{0, 0x7FFFFFFF}, std::pair{0x7FFFFFFF, 0}, std::pair{0, 32769}}) {
     CStream bad = StoredMask(800, w, h, {0, 0, 0, 0}, {1, 1, 1, 1, 1, 1});
     TMask n;
     EXPECT_THROW(n.LoadFromStream(bad), EStreamReadError) << w << "x" << h;
   }
+  // Sides of no cell within range are an empty mask.
+  CStream empty = StoredMask(800, 0, 32768, {0, 0, 0, 0}, {});
+  TMask e;
+  ASSERT_TRUE(e.LoadFromStream(empty));
+  EXPECT_EQ(e.GetWidth(), 0);
 }
 
 // A 4 x 4 mask solid only in column 0 and at (3, 3), origin (0, 0).
