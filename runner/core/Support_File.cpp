@@ -14,6 +14,7 @@
 #include "platform/clock/Clock.h"
 #include "platform/os/Environment.h"
 #include "platform/os/FileSystem.h"
+#include "platform/os/FolderOwner.h"
 #include "platform/os/Process.h"
 #include "platform/os/Signals.h"
 #include "runner/core/Support_Random.h"
@@ -23,6 +24,10 @@ namespace qv {
 std::string TempDirectory;
 
 namespace {
+
+constexpr const char* kTempPrefix = "qv_ttt_";
+// The lock that shows the temp folder is in use while this run lives.
+platform::FolderClaim TempClaim;
 
 constexpr int kNameRange = 100000;
 // Attempts before giving up on a base: a clash is rare, a full range is not reachable.
@@ -153,12 +158,14 @@ bool CreateTempDirectory(const std::string& base) {
     if (root == "/") root.clear();
   }
   if (!root.empty() && !platform::CreateDirectories(root)) return false;
+  RemoveAbandonedTempDirectories(root.empty() ? "/" : root);
   for (int attempt = 0; attempt < kFolderAttempts; ++attempt) {
-    const std::string name = root + "/qv_ttt_" + std::to_string(RandomInteger(kNameRange));
+    const std::string name = root + "/" + kTempPrefix + std::to_string(RandomInteger(kNameRange));
     if (mkdir(name.c_str(), 0700) == 0) {
       chmod(name.c_str(), 0700);  // whatever the umask took away
       TempDirectory = name;
       platform::SetFolderRemovedOnSignal(TempDirectory);
+      TempClaim.Claim(TempDirectory);  // without it the folder is only never swept
       return true;
     }
     if (errno != EEXIST) return false;
@@ -186,9 +193,30 @@ std::string MakeTempFileName(const std::string& extension) {
   return name;
 }
 
+void RemoveAbandonedTempDirectories(const std::string& base) {
+  DIR* dir = opendir(base.c_str());
+  if (dir == nullptr) return;
+  std::vector<std::string> found;
+  while (dirent* e = readdir(dir)) {
+    const std::string name = e->d_name;
+    if (name.rfind(kTempPrefix, 0) == 0) found.push_back(name);
+  }
+  closedir(dir);
+  const std::string folder_base = base == "/" ? std::string() : base;
+  for (const std::string& name : found) {
+    const std::string path = folder_base + "/" + name;
+    struct stat st{};
+    // A real folder of this user; a link of that name is never followed.
+    if (lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != geteuid()) continue;
+    if (path == TempDirectory || !platform::FolderOwnerGone(path)) continue;
+    platform::RemoveTreeWithoutAllocating(path.c_str());
+  }
+}
+
 void DeleteTempDirectory() {
   if (TempDirectory.empty()) return;
   platform::SetFolderRemovedOnSignal(std::string());
+  TempClaim.Release();
   DeleteTempTree(TempDirectory);
   TempDirectory.clear();
 }

@@ -18,9 +18,16 @@ extern std::string TempDirectory;
 void InitTempDirectory();
 
 // Draws "<base>/qv_ttt_<n>" names (n below 100000) until one can be made; the folder
-// is made atomically with mode 0700, together with any missing parent of the base.
-// True when it was made; TempDirectory then names it.
+// is made atomically with mode 0700, together with any missing parent of the base,
+// after the abandoned ones there are removed. True when it was made; TempDirectory
+// then names it.
 bool CreateTempDirectory(const std::string& base);
+
+// Removes the "qv_ttt_" folders in the base that runs killed before they could remove
+// them left behind: folders of this user whose owner file shows no live owner (its lock
+// free, its process gone). Folders without that file are left alone. Called before a
+// temp folder is made in the base; the folder made then holds this run's owner file.
+void RemoveAbandonedTempDirectories(const std::string& base);
 
 // TempDirectory. Folders and files the runner writes for the run go inside it.
 std::string GetTempDirectory();

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/os/FolderOwner.h"
 #include "platform/os/Process.h"
 #include "runner/core/Support_Random.h"
 #include "tests/support/StubProgram.h"
@@ -69,7 +70,110 @@ TEST_F(TempBase, ClashPicksAnotherNumber) {
   ASSERT_TRUE(qv::CreateTempDirectory(base_));
   EXPECT_NE(qv::GetTempDirectory(), first);
   EXPECT_TRUE(fs::is_directory(first));
-  fs::remove(first);
+  fs::remove_all(first);
+}
+
+// A folder as a run leaves it: its owner file names the process.
+void MakeOwnedFolder(const std::string& path, pid_t owner) {
+  fs::create_directories(path + "/sub");
+  std::ofstream(path + "/sub/data.bin") << "data";
+  std::ofstream(path + "/" + platform::kFolderOwnerFile) << owner << "\n";
+}
+
+// The id of a process that has ended and been reaped.
+pid_t EndedProcessId() {
+  const pid_t child = fork();
+  if (child == 0) _exit(0);
+  waitpid(child, nullptr, 0);
+  return child;
+}
+
+TEST_F(TempBase, AbandonedFoldersAreRemovedAndLiveOrUnknownOnesKept) {
+  const pid_t dead = EndedProcessId();
+  const std::string abandoned = base_ + "/qv_ttt_1";
+  MakeOwnedFolder(abandoned, dead);
+  // Its owner's id lives (whatever holds it), though its lock is free.
+  const std::string live_id = base_ + "/qv_ttt_2";
+  MakeOwnedFolder(live_id, getpid());
+  // Locked by its owner, though the id written is of an ended process.
+  const std::string locked = base_ + "/qv_ttt_3";
+  fs::create_directories(locked);
+  platform::FolderClaim claim;
+  ASSERT_TRUE(claim.Claim(locked));
+  std::ofstream(locked + "/" + platform::kFolderOwnerFile, std::ios::trunc) << dead << "\n";
+  // No owner file, or one with no id: nothing says whose it is.
+  const std::string unknown = base_ + "/qv_ttt_4";
+  fs::create_directories(unknown + "/sub");
+  const std::string no_id = base_ + "/qv_ttt_5";
+  fs::create_directories(no_id);
+  std::ofstream(no_id + "/" + platform::kFolderOwnerFile) << "";
+  // Another name, and a link of the pattern to an abandoned folder elsewhere.
+  const std::string other = base_ + "/other_1";
+  MakeOwnedFolder(other, dead);
+  const std::string elsewhere = base_ + "/elsewhere";
+  MakeOwnedFolder(elsewhere, dead);
+  fs::create_directory_symlink(elsewhere, base_ + "/qv_ttt_6");
+
+  ASSERT_TRUE(qv::CreateTempDirectory(base_));
+  EXPECT_FALSE(fs::exists(abandoned));
+  for (const std::string& kept : {live_id, locked, unknown, no_id, other, elsewhere + "/sub/data.bin"})
+    EXPECT_TRUE(fs::exists(kept)) << kept;
+  EXPECT_TRUE(fs::is_symlink(base_ + "/qv_ttt_6"));
+  // The new folder holds this run's owner file, locked: another run keeps it.
+  const std::string dir = qv::GetTempDirectory();
+  std::ifstream owner(dir + "/" + platform::kFolderOwnerFile);
+  pid_t written = 0;
+  owner >> written;
+  EXPECT_EQ(written, getpid());
+  EXPECT_FALSE(platform::FolderOwnerGone(dir));
+  claim.Release();
+  EXPECT_TRUE(platform::FolderOwnerGone(locked));  // now only the dead id is left
+}
+
+// A run killed before it could remove its folder (it ends without any clean-up here):
+// the next run in the same base removes the folder, but not the one of a run still
+// going.
+TEST_F(TempBase, TheNextRunRemovesAKilledRunsFolderAndNotALiveOnes) {
+  auto start_run = [&](int report_fd, int wait_fd) {
+    const pid_t child = fork();
+    if (child == 0) {
+      qv::CreateTempDirectory(base_);
+      std::ofstream(qv::GetTempDirectory() + "/data.bin") << "data";
+      const std::string dir = qv::GetTempDirectory() + "\n";
+      if (write(report_fd, dir.data(), dir.size()) < 0) _exit(2);
+      char c;
+      if (wait_fd >= 0 && read(wait_fd, &c, 1) < 0) _exit(3);
+      _exit(0);
+    }
+    return child;
+  };
+  auto read_line = [](int fd) {
+    std::string line;
+    char c;
+    while (read(fd, &c, 1) == 1 && c != '\n') line += c;
+    return line;
+  };
+  int report[2], hold[2];
+  ASSERT_EQ(pipe(report), 0);
+  ASSERT_EQ(pipe(hold), 0);
+  const pid_t live = start_run(report[1], hold[0]);
+  const std::string live_dir = read_line(report[0]);
+  const pid_t killed = start_run(report[1], -1);  // its start leaves the live folder
+  const std::string killed_dir = read_line(report[0]);
+  waitpid(killed, nullptr, 0);
+  ASSERT_FALSE(killed_dir.empty());
+  ASSERT_FALSE(live_dir.empty());
+  EXPECT_TRUE(fs::is_directory(live_dir));
+  EXPECT_TRUE(fs::exists(killed_dir));
+  EXPECT_FALSE(platform::FolderOwnerGone(live_dir));
+
+  ASSERT_TRUE(qv::CreateTempDirectory(base_));
+  // (This run may draw the killed run's name again, as its random numbers are the same.)
+  EXPECT_FALSE(fs::exists(killed_dir + "/data.bin"));
+  EXPECT_TRUE(fs::exists(live_dir + "/data.bin"));
+  ASSERT_EQ(write(hold[1], "x", 1), 1);
+  waitpid(live, nullptr, 0);
+  for (int fd : {report[0], report[1], hold[0], hold[1]}) close(fd);
 }
 
 TEST_F(TempBase, BackslashBaseIsTranslated) {
