@@ -39,6 +39,12 @@ struct GifCloser {
 // pixels (a sprite made from the animation holds them all).
 constexpr int64_t kMaxAnimationPixels = 4 * kMaxImagePixels;
 
+// The most pixels one byte of image data can give: every code takes at least one bit
+// and stands for at most 4096 pixels (the decoder's longest string). A frame declared
+// larger than the bytes left can fill is refused before its pixels are allocated, so a
+// file of a few bytes cannot make the decoder fill a picture of the largest size.
+constexpr int64_t kMaxPixelsPerByte = 8 * 4096;
+
 // Reads the lines of the current image into the frame; false on a read error.
 // Pixels of the transparent index (-1: none) get the word 0, the others alpha 255.
 bool ReadImage(GifFileType* gif, int transparent, PictureFrame& frame) {
@@ -116,6 +122,8 @@ bool DecodeGIF(const uint8_t* data, size_t size, Picture& out) {
     if (DGifGetImageDesc(gif.get()) != GIF_OK) break;
     const GifImageDesc& desc = gif->Image;
     if (!ImageSizeAllowed(desc.Width, desc.Height)) break;
+    const int64_t left = static_cast<int64_t>(size - reader.pos);
+    if (int64_t{desc.Width} * desc.Height > left * kMaxPixelsPerByte) break;
     if (width == 0 && height == 0) {
       width = desc.Left + desc.Width;
       height = desc.Top + desc.Height;

@@ -3,10 +3,31 @@
 #include <gif_lib.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <climits>
+#include <new>
 #include <cstdlib>
 #include <string>
 #include <vector>
+
+// The largest single request to operator new while watched, so that a test can show a
+// decoder refusing a size before it allocates it.
+namespace {
+std::atomic<bool> WatchingAllocations{false};
+std::atomic<size_t> LargestAllocation{0};
+}  // namespace
+
+void* operator new(size_t size) {
+  if (WatchingAllocations.load(std::memory_order_relaxed)) {
+    size_t seen = LargestAllocation.load();
+    while (size > seen && !LargestAllocation.compare_exchange_weak(seen, size)) {
+    }
+  }
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, size_t) noexcept { std::free(p); }
 
 namespace platform {
 namespace {
@@ -331,6 +352,36 @@ TEST(PictureGIF, FramesTransparencyAndDisposal) {
   huge[desc + 5] = 0xFF; huge[desc + 6] = 0xFF;  // width 65535
   huge[desc + 7] = 0xFF; huge[desc + 8] = 0xFF;  // height 65535
   EXPECT_FALSE(DecodeGIF(huge.data(), huge.size(), p));
+}
+
+// A frame is declared at a size its data could fill; one whose data is far too short is
+// refused before its pixels are allocated (a few bytes could otherwise name a frame of
+// the largest size and have it filled), while a frame of one colour, which packs best,
+// still decodes.
+TEST(PictureGIF, FramesLargerThanTheirDataCanFillAreRefused) {
+  constexpr int kSide = 2048;
+  const std::vector<uint8_t> plain = MakeGif(kSide, kSide, {{0, 0, kSide, kSide,
+      std::vector<uint8_t>(kSide * kSide, 2), -1, 0, 0}});
+  Picture p;
+  ASSERT_TRUE(DecodeGIF(plain.data(), plain.size(), p));
+  EXPECT_EQ(p.frames[0].image.Width(), kSide);
+  EXPECT_EQ(p.frames[0].image.Scanline(kSide - 1)[kSide - 1], 0xFF0000FFu);
+
+  // One pixel of data under a descriptor of 32768 x 2048 (within the largest size), in
+  // order and interlaced.
+  for (bool interlace : {false, true}) {
+    std::vector<uint8_t> tiny = MakeGif(4, 2, {{0, 0, 1, 1, {0}, -1, 0, 0, interlace}});
+    const size_t desc = 13 + 12 + 8;
+    ASSERT_EQ(tiny[desc], 0x2C);
+    tiny[desc + 5] = 0x00; tiny[desc + 6] = 0x80;  // width 32768
+    tiny[desc + 7] = 0x00; tiny[desc + 8] = 0x08;  // height 2048
+    LargestAllocation = 0;
+    WatchingAllocations = true;
+    const bool decoded = DecodeGIF(tiny.data(), tiny.size(), p);
+    WatchingAllocations = false;
+    EXPECT_FALSE(decoded);
+    EXPECT_LT(LargestAllocation.load(), size_t{1} << 20) << interlace;
+  }
 }
 
 TEST(Picture, FormatsAndMissingFiles) {
