@@ -44,7 +44,10 @@ bool InputQuery(const std::string& caption, const std::string& prompt, std::stri
   int frames = 0;
   SDL_StartTextInput();
   while (result < 0) {
-    SDL_WaitEventTimeout(nullptr, 50);
+    if (!WaitForModalEvent(50)) {
+      result = 0;
+      break;
+    }
     SDL_Event e;
     while (result < 0 && SDL_PollEvent(&e)) {
       if (e.type == SDL_QUIT) result = 0;

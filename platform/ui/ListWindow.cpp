@@ -132,7 +132,7 @@ int ShowListWindowModal(const RListWindow& window, std::vector<std::string>& lin
   };
   while (!done) {
     // Waits for input instead of spinning; the short timeout keeps tooltips moving.
-    SDL_WaitEventTimeout(nullptr, 50);
+    if (!WaitForModalEvent(50)) break;  // as the close box
     SDL_Event e;
     while (!done && SDL_PollEvent(&e)) {
       if (e.type == SDL_QUIT) {

@@ -119,7 +119,10 @@ int ShowMessageDialogModal(const RMessageDialog& dialog, std::string& input_text
   int frames = 0;
   SDL_StartTextInput();
   while (result < 0) {
-    SDL_WaitEventTimeout(nullptr, 50);
+    if (!WaitForModalEvent(50)) {
+      result = 0;  // as the close box
+      break;
+    }
     SDL_Event e;
     while (result < 0 && SDL_PollEvent(&e)) {
       if (e.type == SDL_QUIT) {

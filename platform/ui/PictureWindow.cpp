@@ -80,7 +80,7 @@ bool ShowPictureWindowModal(const RPictureWindow& w) {
   const Uint64 end = w.delay_ms > 0 ? SDL_GetTicks64() + w.delay_ms : 0;
   bool done = false;
   while (!done) {
-    SDL_WaitEventTimeout(nullptr, w.update ? 5 : 20);
+    if (!WaitForModalEvent(w.update ? 5 : 20)) break;
     SDL_Event e;
     while (!done && SDL_PollEvent(&e)) {
       if (e.type == SDL_QUIT) done = true;

@@ -31,7 +31,7 @@ int ShowPopupMenuModal(int screen_x, int screen_y, const std::vector<RPopupItem>
   bool done = false;
   bool sized = false;
   while (!done) {
-    SDL_WaitEventTimeout(nullptr, 50);
+    if (!WaitForModalEvent(50)) break;  // no item chosen
     SDL_Event e;
     while (!done && SDL_PollEvent(&e)) {
       if (e.type == SDL_QUIT) done = true;

@@ -42,7 +42,7 @@ bool ShowScoreWindowModal(const RScoreWindow& window, std::string& typed) {
   bool done = false;
   SDL_StartTextInput();
   while (!done) {
-    SDL_WaitEventTimeout(nullptr, 50);
+    if (!WaitForModalEvent(50)) break;
     SDL_Event e;
     while (!done && SDL_PollEvent(&e)) {
       if (e.type == SDL_QUIT) done = true;

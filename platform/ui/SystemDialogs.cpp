@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/app/Dialog.h"
+#include "platform/os/Signals.h"
 #include "platform/ui/GtkMain.h"
 
 namespace platform {
@@ -41,6 +42,31 @@ SystemDialogResult ColorThroughSeam(uint32_t& colour) {
   return SystemDialogResult::Chosen;
 }
 
+// While it lives, a stop request (a stop signal) closes the running dialog as Cancel
+// would, within a tenth of a second.
+class StopWatch {
+ public:
+  explicit StopWatch(void (*close)(gpointer), gpointer dialog) : close_(close), dialog_(dialog) {
+    source_ = g_timeout_add(100, &StopWatch::Check, this);
+  }
+  ~StopWatch() { g_source_remove(source_); }
+  StopWatch(const StopWatch&) = delete;
+  StopWatch& operator=(const StopWatch&) = delete;
+
+ private:
+  static gboolean Check(gpointer self) {
+    auto* watch = static_cast<StopWatch*>(self);
+    if (StopRequested()) watch->close_(watch->dialog_);
+    return G_SOURCE_CONTINUE;
+  }
+  void (*close_)(gpointer);
+  gpointer dialog_;
+  guint source_ = 0;
+};
+
+void HideNative(gpointer dialog) { gtk_native_dialog_hide(GTK_NATIVE_DIALOG(dialog)); }
+void CancelDialog(gpointer dialog) { gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL); }
+
 // Lets GTK finish closing the dialog before the game's windows take over again.
 void Settle() { PumpGtk(); }
 
@@ -71,7 +97,11 @@ void AddFilters(GtkFileChooser* chooser, const std::string& filter) {
 }
 
 SystemDialogResult RunChooser(GtkFileChooserNative* dialog, std::string& chosen) {
-  const gint response = gtk_native_dialog_run(GTK_NATIVE_DIALOG(dialog));
+  gint response = GTK_RESPONSE_CANCEL;
+  if (!StopRequested()) {
+    const StopWatch watch(HideNative, dialog);
+    response = gtk_native_dialog_run(GTK_NATIVE_DIALOG(dialog));
+  }
   SystemDialogResult result = SystemDialogResult::Cancelled;
   if (response == GTK_RESPONSE_ACCEPT) {
     if (gchar* name = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog))) {
@@ -120,7 +150,11 @@ SystemDialogResult ShowColorDialog(uint32_t& colour) {
   GdkRGBA rgba{(colour & 0xFF) / 255.0, ((colour >> 8) & 0xFF) / 255.0, ((colour >> 16) & 0xFF) / 255.0, 1.0};
   gtk_color_chooser_set_use_alpha(GTK_COLOR_CHOOSER(dialog), FALSE);
   gtk_color_chooser_set_rgba(GTK_COLOR_CHOOSER(dialog), &rgba);
-  const gint response = gtk_dialog_run(GTK_DIALOG(dialog));
+  gint response = GTK_RESPONSE_CANCEL;
+  if (!StopRequested()) {
+    const StopWatch watch(CancelDialog, dialog);
+    response = gtk_dialog_run(GTK_DIALOG(dialog));
+  }
   SystemDialogResult result = SystemDialogResult::Cancelled;
   if (response == GTK_RESPONSE_OK) {
     gtk_color_chooser_get_rgba(GTK_COLOR_CHOOSER(dialog), &rgba);

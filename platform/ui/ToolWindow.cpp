@@ -8,9 +8,16 @@
 #include "imgui.h"
 #include <vector>
 
+#include "platform/os/Signals.h"
 #include "platform/ui/MessageDialog.h"
 
 namespace platform {
+
+bool WaitForModalEvent(int timeout_ms) {
+  if (StopRequested()) return false;
+  SDL_WaitEventTimeout(nullptr, timeout_ms);
+  return !StopRequested();
+}
 
 ToolWindowSession::ToolWindowSession(const RToolWindowPlace& place)
     : previous_window_(SDL_GL_GetCurrentWindow()),

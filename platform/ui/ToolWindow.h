@@ -58,6 +58,11 @@ class ToolWindowSession {
   bool ready_ = false;
 };
 
+// The wait of a modal window's loop: up to timeout_ms for an event of the window system.
+// False when the program has been asked to stop (a stop signal): the window then closes
+// as its close box closes it, so that the program can end within the loop's time.
+bool WaitForModalEvent(int timeout_ms);
+
 struct RDialogPicture;
 
 // A texture of the picture (0x00RRGGBB pixels, alpha in the top byte unless opaque) on

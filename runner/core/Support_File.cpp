@@ -257,7 +257,7 @@ bool ExecuteProgram(const std::string& program, const std::string& arguments,
   if (!process.Start(argv, WorkingFolder(directory))) return false;
   if (wait) {
     int exit_code = 0;
-    while (!process.Poll(exit_code)) {
+    while (!process.Poll(exit_code) && !platform::StopRequested()) {
       platform::App().ProcessMessages();
       platform::WaitMicroseconds(50000);
     }

@@ -5,6 +5,7 @@
 
 #include "platform/app/Dialog.h"
 #include "platform/os/Clipboard.h"
+#include "platform/os/Signals.h"
 #include "runner/core/Run_Global.h"
 #include "runner/script/Code_Main.h"
 
@@ -152,7 +153,10 @@ bool ShowErrorWindow(const std::string& message, bool allowIgnore) {
   form.ErrorMemo.push_back(line);
   form.TopLine = static_cast<int32_t>(form.ErrorMemo.size()) - 1;  // scrolled to the end
   form.IgnoreBtnVisible = allowIgnore;
-  return form.ShowModal(message) != TErrorForm::RESULT_IGNORE;
+  const bool ignored = form.ShowModal(message) == TErrorForm::RESULT_IGNORE;
+  // Closed by a stop signal: the run ends as that signal ends it, not as an abort.
+  if (allowIgnore && platform::StopRequested()) return false;
+  return !ignored;
 }
 
 namespace {

@@ -7,6 +7,7 @@
 #include "platform/app/Dialog.h"
 #include "platform/app/Input.h"
 #include "platform/os/FileSystem.h"
+#include "platform/os/Signals.h"
 #include "platform/ui/PictureWindow.h"
 #include "platform/ui/RichTextLayout.h"
 #include "runner/render/Graphics_D3D.h"
@@ -61,7 +62,7 @@ void ShowGameInfo() {
                  f.TextColor);
     ShownInMainWindow = true;
     PresentCoverPage(Page);
-    while (ShownInMainWindow && !platform::App().Terminated()) {
+    while (ShownInMainWindow && !platform::App().Terminated() && !platform::StopRequested()) {
       platform::PostNextAutomationInput();  // headless runs feed their input step by step
       platform::App().ProcessMessages();
     }

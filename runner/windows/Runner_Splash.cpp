@@ -6,6 +6,7 @@
 #include "platform/clock/Clock.h"
 #include "platform/image/Picture.h"
 #include "platform/os/FileSystem.h"
+#include "platform/os/Signals.h"
 #include "platform/ui/PictureWindow.h"
 #include "platform/ui/RichText.h"
 #include "platform/ui/RichTextLayout.h"
@@ -214,7 +215,7 @@ void ShowInGameWindow(int32_t delay, bool video) {
     AdvanceVideo(SplashPanel.picture);
   }
   PresentCoverPage(SplashPanel);
-  while (Showing && !platform::App().Terminated()) {
+  while (Showing && !platform::App().Terminated() && !platform::StopRequested()) {
     platform::PostNextAutomationInput();  // headless runs feed their input step by step
     platform::App().ProcessMessages();
     if (video && Showing && AdvanceVideo(SplashPanel.picture)) PresentCoverPage(SplashPanel);
