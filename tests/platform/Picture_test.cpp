@@ -17,17 +17,33 @@ std::atomic<bool> WatchingAllocations{false};
 std::atomic<size_t> LargestAllocation{0};
 }  // namespace
 
-void* operator new(size_t size) {
+namespace {
+void* Allocate(size_t size) noexcept {
   if (WatchingAllocations.load(std::memory_order_relaxed)) {
     size_t seen = LargestAllocation.load();
     while (size > seen && !LargestAllocation.compare_exchange_weak(seen, size)) {
     }
   }
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  return std::malloc(size == 0 ? 1 : size);
+}
+void* AllocateOrThrow(size_t size) {
+  if (void* p = Allocate(size)) return p;
   throw std::bad_alloc();
 }
+}  // namespace
+
+// Every form but the aligned ones (left to the library, with their own deletes), so that
+// each block is freed by the allocator that made it, libraries' blocks included.
+void* operator new(size_t size) { return AllocateOrThrow(size); }
+void* operator new[](size_t size) { return AllocateOrThrow(size); }
+void* operator new(size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
+void* operator new[](size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
 void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, size_t) noexcept { std::free(p); }
+void operator delete[](void* p, size_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 namespace platform {
 namespace {
