@@ -118,23 +118,19 @@ def main():
         ("alt_i", key("alt+i"), EXIT_ENDED, "went on"),
         ("click_ignore", click_ignore, EXIT_ENDED, "went on"),
     ]
-    failures = []
-    try:
-        with xserver.XServer(SCREEN_W, SCREEN_H) as server:
-            for name, act, code, output in cases:
-                if act is None:
-                    act = lambda env, window: send_close(server.display, window)  # noqa: E731
-                problem = run_case(server, name, act, code, output)
-                if problem:
-                    failures.append(problem)
-    except RuntimeError as error:
-        print(error)
-        return 1
-    for problem in failures:
-        print(problem)
-    if not failures:
-        print("Escape, Return and the close box abort; Alt+I and a click on Ignore go on")
-    return 1 if failures else 0
+
+    def run_all(server):
+        failures = []
+        for name, act, code, output in cases:
+            if act is None:
+                act = lambda env, window: send_close(server.display, window)  # noqa: E731
+            problem = run_case(server, name, act, code, output)
+            if problem:
+                failures.append(problem)
+        return failures
+
+    return xserver.run_checks(SCREEN_W, SCREEN_H, run_all,
+                              "Escape, Return and the close box abort; Alt+I and a click on Ignore go on")
 
 
 sys.exit(main())

@@ -70,21 +70,11 @@ def main():
     if not xserver.available("xdotool"):
         print("skipped: Xvfb, xwd or xdotool is not installed")
         return xserver.SKIPPED
-    failures = []
-    try:
-        with xserver.XServer(800, 600) as server:
-            for kind in KINDS:
-                problem = run_case(server, kind)
-                if problem:
-                    failures.append(problem)
-    except RuntimeError as error:
-        print(error)
-        return 1
-    for problem in failures:
-        print(problem)
-    if not failures:
-        print("SIGTERM closed every modal window and ended the game in order: " + ", ".join(KINDS))
-    return 1 if failures else 0
 
+    def run_all(server):
+        return [problem for problem in (run_case(server, kind) for kind in KINDS) if problem]
+
+    return xserver.run_checks(800, 600, run_all, "SIGTERM closed every modal window and ended the game in order: " +
+                              ", ".join(KINDS))
 
 sys.exit(main())

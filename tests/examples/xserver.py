@@ -98,3 +98,19 @@ def screenshot(display):
     done = subprocess.run(["xwd", "-root", "-silent", "-display", display], stdout=subprocess.PIPE,
                           stderr=subprocess.DEVNULL)
     return read_xwd(done.stdout) if done.returncode == 0 else None
+
+
+def run_checks(width, height, run_all, success):
+    """Runs run_all(server) on a server of that size, which gives a list of problems, and
+    prints them, or success when there are none. The exit code for the test."""
+    try:
+        with XServer(width, height) as server:
+            failures = run_all(server)
+    except RuntimeError as error:
+        print(error)
+        return 1
+    for problem in failures:
+        print(problem)
+    if not failures:
+        print(success)
+    return 1 if failures else 0
