@@ -15,9 +15,14 @@ if [ "${1:-}" = "--sanitize" ]; then
   export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
   export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan-suppressions.txt:print_suppressions=0"
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+  # This toolchain's LeakSanitizer now and then crashes in its own thread tracer while a
+  # process with many threads ends ("Tracer caught signal 11"), about one test in a
+  # thousand: a test that fails runs once more, and one that fails again fails the run.
+  repeat=(--repeat until-pass:2)
 else
   dir=build
+  repeat=()
   cmake -S . -B "$dir" -G Ninja >/dev/null
 fi
 cmake --build "$dir" -j "$jobs"
-ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 120
+ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 120 "${repeat[@]}"

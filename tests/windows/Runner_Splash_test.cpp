@@ -33,6 +33,9 @@ class SplashInGameWindow : public CoverFixture {
   void TearDown() override {
     SetWindowColor(0);
     SplashOptions = RSplashOptions();
+    // Gone before the application ends, as the runner's end removes it: a form left to
+    // the end of the program would unregister from an application already destroyed.
+    SplashForm.reset();
     CoverFixture::TearDown();
   }
   // A picture of 100 x 50: left half red, right half blue.
