@@ -8,6 +8,7 @@
 
 #include "platform/app/App.h"
 #include "platform/os/FileSystem.h"
+#include "platform/os/Signals.h"
 #include "platform/ui/GtkMain.h"
 
 namespace platform {
@@ -207,7 +208,7 @@ WebWindowResult ShowWebWindow(const RWebWindow& w, const std::string& uri, bool 
     s.pump = std::make_unique<Timer>(kPumpInterval, true, PumpModeless);
     return WebWindowResult::Opened;
   }
-  while (!s.ended) {
+  while (!s.ended && !StopRequested()) {  // a stop signal closes it as its close box
     PumpGtk();
     DropGameEvents(s);
     if (!s.ended) g_usleep(5000);
