@@ -81,11 +81,19 @@ def run_case(server, name, act, expected_code, expected_output):
     game = subprocess.Popen([GAME], cwd=work, env=env, stdout=subprocess.DEVNULL,
                             stderr=open(os.path.join(work, "stderr.txt"), "wb"))
     try:
-        found = subprocess.run(["timeout", "20", "xdotool", "search", "--sync", "--name", CAPTION], env=env,
-                               capture_output=True, text=True)
-        if found.returncode != 0 or not found.stdout.split():
+        # Searched again until it appears: a search can fail at once while the windows of
+        # the case before are still going away.
+        deadline = time.monotonic() + 20
+        windows = []
+        while not windows and time.monotonic() < deadline:
+            found = subprocess.run(["xdotool", "search", "--name", CAPTION], env=env, capture_output=True,
+                                   text=True)
+            windows = found.stdout.split() if found.returncode == 0 else []
+            if not windows:
+                time.sleep(0.1)
+        if not windows:
             return "%s: no error window appeared" % name
-        window = int(found.stdout.split()[0])
+        window = int(windows[0])
         time.sleep(0.3)  # the window draws its first frames
         act(env, window)
         try:
