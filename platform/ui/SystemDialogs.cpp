@@ -135,6 +135,52 @@ SystemDialogResult ShowFileDialog(bool save, const std::string& filter, const st
   return RunChooser(dialog, chosen);
 }
 
+std::string WithDefaultExtension(const std::string& name, const std::string& extension) {
+  const size_t slash = name.find_last_of('/');
+  const size_t dot = name.find_last_of('.');
+  if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) return name;
+  return name + "." + extension;
+}
+
+std::string ReplaceQuestion(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  return "A file named \"" + (slash == std::string::npos ? path : path.substr(slash + 1)) +
+         "\" already exists. Do you want to replace it?";
+}
+
+namespace {
+
+// Yes only when the player says so: the question's default is No.
+bool ConfirmReplace(const std::string& path) {
+  const std::string question = ReplaceQuestion(path);
+  if (!GtkReady()) {
+    std::string answer;
+    return AskAutomation(question, answer) && strcasecmp(answer.c_str(), "yes") == 0;
+  }
+  GtkWidget* box = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_QUESTION, GTK_BUTTONS_YES_NO, "%s",
+                                          question.c_str());
+  gtk_dialog_set_default_response(GTK_DIALOG(box), GTK_RESPONSE_NO);
+  const gint response = gtk_dialog_run(GTK_DIALOG(box));
+  gtk_widget_destroy(box);
+  Settle();
+  return response == GTK_RESPONSE_YES;
+}
+
+}  // namespace
+
+SystemDialogResult ShowSaveDialogConfirmed(const std::string& filter, const std::string& extension,
+                                           std::string& chosen) {
+  for (;;) {
+    std::string name;
+    if (ShowFileDialog(true, filter, "", "", name) != SystemDialogResult::Chosen) return SystemDialogResult::Cancelled;
+    name = WithDefaultExtension(name, extension);
+    if (!g_file_test(name.c_str(), G_FILE_TEST_EXISTS) || ConfirmReplace(name)) {
+      chosen = name;
+      return SystemDialogResult::Chosen;
+    }
+  }
+}
+
 SystemDialogResult ShowFolderDialog(const std::string& caption, const std::string& start, std::string& chosen) {
   if (!GtkReady()) return NameThroughSeam((caption.empty() ? "Select Folder" : caption) + ": " + start, chosen);
   GtkFileChooserNative* dialog = gtk_file_chooser_native_new(caption.empty() ? "Select Folder" : caption.c_str(),

@@ -23,6 +23,20 @@ enum class SystemDialogResult { Chosen, Cancelled };
 SystemDialogResult ShowFileDialog(bool save, const std::string& filter, const std::string& name,
                                   const std::string& folder, std::string& chosen);
 
+// The name with ".EXTENSION" put on when its file part has no extension.
+std::string WithDefaultExtension(const std::string& name, const std::string& extension);
+
+// The question asked before a file is replaced: 'A file named "NAME" already exists. Do
+// you want to replace it?' with the file part of the name.
+std::string ReplaceQuestion(const std::string& path);
+
+// A file to write: the save dialog, the default extension put on a name chosen without
+// one, and, when that file exists, the question whether to replace it; No (the default,
+// also an empty queue) shows the dialog again. Through the seam the question is one
+// more line, answered "Yes" or "No".
+SystemDialogResult ShowSaveDialogConfirmed(const std::string& filter, const std::string& extension,
+                                           std::string& chosen);
+
 // A folder, starting at the given one; the caption is the dialog's title (empty: the
 // system's own).
 SystemDialogResult ShowFolderDialog(const std::string& caption, const std::string& start, std::string& chosen);

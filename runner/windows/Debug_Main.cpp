@@ -60,14 +60,17 @@ bool DebugInputQuery(const std::string& caption, const std::string& prompt, std:
 
 bool DebugFileDialog(bool save, std::string& file) {
   if (Dialogs.file) return Dialogs.file(save, file);
+  // A name typed without an extension gets the default one; saving asks before it
+  // replaces a file.
   std::string chosen;
-  if (platform::ShowFileDialog(save, TDebugForm::FileFilter, "", "", chosen) != platform::SystemDialogResult::Chosen)
-    return false;
-  // A name typed without an extension gets the default one.
-  const size_t slash = chosen.find_last_of('/');
-  const size_t dot = chosen.find_last_of('.');
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) {
-    chosen += std::string(".") + TDebugForm::DefaultExtension;
+  if (save) {
+    if (platform::ShowSaveDialogConfirmed(TDebugForm::FileFilter, TDebugForm::DefaultExtension, chosen) !=
+        platform::SystemDialogResult::Chosen)
+      return false;
+  } else {
+    if (platform::ShowFileDialog(false, TDebugForm::FileFilter, "", "", chosen) != platform::SystemDialogResult::Chosen)
+      return false;
+    chosen = platform::WithDefaultExtension(chosen, TDebugForm::DefaultExtension);
   }
   file = chosen;
   return true;
