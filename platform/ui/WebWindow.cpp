@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "platform/app/App.h"
+#include "platform/app/Dialog.h"
 #include "platform/os/FileSystem.h"
 #include "platform/os/Signals.h"
 #include "platform/ui/GtkMain.h"
@@ -26,7 +27,7 @@ struct WebWindowState {
   bool ended = false;
   bool failed = false;
   bool stop_on_key = true;
-  std::function<void()> on_failure;
+  std::string failure_message;
   std::unique_ptr<Timer> pump;
 };
 
@@ -140,14 +141,30 @@ GtkWidget* MakeWindow(const RWebWindow& w, const std::string& uri, WebWindowStat
   return window;
 }
 
+// The message box of a page that cannot be shown: GTK's own where GTK runs (it draws
+// with its own fonts on any display), else the application's.
+void ReportFailure(const std::string& message) {
+  if (message.empty()) return;
+  if (!StartGtk()) {
+    ShowMessage(message);
+    return;
+  }
+  GtkWidget* box =
+      gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_OTHER, GTK_BUTTONS_OK, "%s", message.c_str());
+  gtk_window_set_title(GTK_WINDOW(box), App().Title().c_str());
+  gtk_dialog_run(GTK_DIALOG(box));
+  gtk_widget_destroy(box);
+  PumpGtk();
+}
+
 // The modeless window's turn inside the game's loop; a page that failed to load is
 // reported once its window is gone.
 void PumpModeless() {
   PumpGtk();
   if (!current || !current->ended) return;
-  std::function<void()> failed = current->failed ? std::move(current->on_failure) : nullptr;
+  const std::string failure = current->failed ? current->failure_message : std::string();
   current.reset();  // also the timer running this turn, which the loop allows
-  if (failed) failed();
+  ReportFailure(failure);
 }
 
 // Hands the game's window events to no one while the modal window lasts, as every modal
@@ -189,22 +206,23 @@ bool WebWindowOpen() { return current && !current->ended; }
 
 void CloseWebWindow() {
   if (!current) return;
-  current->on_failure = nullptr;
   End(*current);
   PumpGtk();
   current.reset();
 }
 
-WebWindowResult ShowWebWindow(const RWebWindow& w, const std::string& uri, bool modal,
-                              std::function<void()> failed) {
+WebWindowResult ShowWebWindow(const RWebWindow& w, const std::string& uri, bool modal) {
   CloseWebWindow();
-  if (uri.empty() || !StartGtk()) return WebWindowResult::Failed;
+  if (uri.empty() || !StartGtk()) {
+    ReportFailure(w.failure_message);
+    return WebWindowResult::Failed;
+  }
   current = std::make_unique<WebWindowState>();
   WebWindowState& s = *current;
   s.stop_on_key = w.stop_on_key;
   s.window = MakeWindow(w, uri, s);
   if (!modal) {
-    s.on_failure = std::move(failed);
+    s.failure_message = w.failure_message;
     s.pump = std::make_unique<Timer>(kPumpInterval, true, PumpModeless);
     return WebWindowResult::Opened;
   }
@@ -216,7 +234,9 @@ WebWindowResult ShowWebWindow(const RWebWindow& w, const std::string& uri, bool 
   const bool page_failed = s.failed;
   current.reset();
   PumpGtk();
-  return page_failed ? WebWindowResult::Failed : WebWindowResult::Ended;
+  if (!page_failed) return WebWindowResult::Ended;
+  ReportFailure(w.failure_message);
+  return WebWindowResult::Failed;
 }
 
 }  // namespace platform

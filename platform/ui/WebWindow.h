@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 
 #include "platform/ui/ToolWindow.h"
@@ -19,6 +18,9 @@ struct RWebWindow {
   bool close_button = true;  // a close button in the top right corner
   bool show_cursor = true;
   uint32_t delay_ms = 0;     // above 0: ends after that time
+  // Shown in a message box (the application's title as its caption) when the page
+  // cannot be shown.
+  std::string failure_message;
 };
 
 // The address as the browser takes it: one with a scheme ("http:", "file:", "about:"...)
@@ -33,10 +35,9 @@ enum class WebWindowResult {
   Failed,  // no display for the browser, or the page could not be loaded (the window is gone)
 };
 
-// Shows the page at the uri (WebPageUri). A modeless window whose page fails to load
-// later closes and calls failed.
-WebWindowResult ShowWebWindow(const RWebWindow& window, const std::string& uri, bool modal,
-                              std::function<void()> failed = {});
+// Shows the page at the uri (WebPageUri). A page that fails gives the failure message
+// once its window is gone; a modeless window's page may fail later, while the game runs.
+WebWindowResult ShowWebWindow(const RWebWindow& window, const std::string& uri, bool modal);
 
 // True while a modeless window is open; CloseWebWindow closes it (nothing when none is).
 bool WebWindowOpen();

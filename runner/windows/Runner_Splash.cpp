@@ -132,9 +132,8 @@ bool ShowWebSplashWindow(const std::string& address, int32_t delay) {
   w.close_button = o.CloseButton;
   w.show_cursor = o.ShowCursor;
   w.delay_ms = delay > 0 ? static_cast<uint32_t>(delay) : 0;
-  const platform::WebWindowResult shown = platform::ShowWebWindow(
-      w, platform::WebPageUri(address), o.Interrupt, [] { platform::ShowMessage(kWebFailed); });
-  if (shown == platform::WebWindowResult::Failed) platform::ShowMessage(kWebFailed);
+  w.failure_message = kWebFailed;
+  platform::ShowWebWindow(w, platform::WebPageUri(address), o.Interrupt);
   return true;
 }
 

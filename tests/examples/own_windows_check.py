@@ -7,9 +7,8 @@ their own on a virtual X server:
   seconds and only then does the game go on;
 - modeless: the page stays beside the game, which keeps stepping, until Escape closes
   the window;
-- failed: a page that cannot be loaded closes its window and the message box follows
-  (its text on standard error where the system cannot show the box), and the game goes
-  on;
+- failed: a page that cannot be loaded closes its window and the message box follows,
+  and the game goes on once it is answered;
 - info: the game information (green) beside the game, which keeps stepping while the
   page is open, until Escape closes it.
 
@@ -52,6 +51,20 @@ def find_window(env, name, seconds=20):
 def window_exists(env, name):
     found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", name], env=env, capture_output=True, text=True)
     return bool(found.stdout.split())
+
+
+def press(env, name, key):
+    """The key pressed in the window of that name, found again each time: a window whose
+    page starts drawing with the graphics card may be made anew under another id."""
+    for _ in range(5):
+        window = find_window(env, name)
+        focused = subprocess.run(["xdotool", "windowfocus", "--sync", str(window)], env=env,
+                                 stderr=subprocess.DEVNULL).returncode == 0
+        if focused and subprocess.run(["xdotool", "key", "--window", str(window), key], env=env,
+                                      stderr=subprocess.DEVNULL).returncode == 0:
+            return
+        time.sleep(0.2)
+    raise Failure("%s could not be pressed in %r" % (key, name))
 
 
 def wait_for_page(display, top_right):
@@ -106,47 +119,33 @@ def modal(server, env, game, work):
 
 
 def modeless(server, env, game, work):
-    window = find_window(env, CAPTION)
+    find_window(env, CAPTION)
     wait_file(game, os.path.join(work, "ready.txt"))  # returned at once, the page still up
     wait_for_page(server.display, (CLOSE, CLOSE))
-    subprocess.run(["xdotool", "windowfocus", "--sync", str(window)], env=env, check=True)
-    subprocess.run(["xdotool", "key", "--window", str(window), "Escape"], env=env, check=True)
+    press(env, CAPTION, "Escape")
     wait_gone(env, CAPTION, 10)
     open(os.path.join(work, "stop.txt"), "w").close()
 
 
 def failed(server, env, game, work):
-    """The message box, or where the system cannot show one its text on standard error,
-    once the page's window has gone."""
+    """The message box, once the page's window has gone; Return answers it."""
     box_name = os.path.basename(GAME)  # the program's name is the box's caption
-    deadline = time.monotonic() + TIMEOUT
-    while True:
-        with open(os.path.join(work, "stderr.txt"), "rb") as err:
-            if b"Failed to display the webpage\n" in err.read():
-                break
-        if window_exists(env, box_name):
-            box = find_window(env, box_name)
-            time.sleep(0.3)  # the box draws itself
-            subprocess.run(["xdotool", "windowfocus", "--sync", str(box)], env=env, check=True)
-            subprocess.run(["xdotool", "key", "--window", str(box), "Return"], env=env, check=True)
-            wait_gone(env, box_name, 10)
-            break
-        if time.monotonic() > deadline or game.poll() is not None:
-            raise Failure("no message that the page failed")
-        time.sleep(0.1)
+    find_window(env, box_name)
     if window_exists(env, CAPTION):
-        raise Failure("the page's window stayed after the failure")
+        raise Failure("the page's window stayed beside the message box")
+    time.sleep(0.3)  # the box draws itself
+    press(env, box_name, "Return")
+    wait_gone(env, box_name, 10)
     open(os.path.join(work, "stop.txt"), "w").close()
 
 
 def info(server, env, game, work):
-    window = find_window(env, INFO_CAPTION)
+    find_window(env, INFO_CAPTION)
     wait_for_page(server.display, (SCROLL_BAR // 2, HEIGHT // 2))
     wait_file(game, os.path.join(work, "stepped.txt"))  # forty steps with the page open
     if not window_exists(env, INFO_CAPTION):
         raise Failure("the game information closed by itself")
-    subprocess.run(["xdotool", "windowfocus", "--sync", str(window)], env=env, check=True)
-    subprocess.run(["xdotool", "key", "--window", str(window), "Escape"], env=env, check=True)
+    press(env, INFO_CAPTION, "Escape")
     wait_gone(env, INFO_CAPTION, 10)
     open(os.path.join(work, "stop.txt"), "w").close()
 
