@@ -136,6 +136,7 @@ def failed(server, env, game, work):
     time.sleep(0.3)  # the box draws itself
     press(env, box_name, "Return")
     wait_gone(env, box_name, 10)
+    wait_file(game, os.path.join(work, "stepped.txt"))  # the game goes on once it is answered
     open(os.path.join(work, "stop.txt"), "w").close()
 
 
