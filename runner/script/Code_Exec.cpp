@@ -1022,10 +1022,16 @@ struct RRun {
       default: return false;
     }
   }
-  template <int32_t Op>
+  // ConstantRight: the right operand is a constant, read without a test.
+  template <int32_t Op, bool ConstantRight>
   static bool BinaryReal(const RRunNode& n, RExecContext& c, double& out) {
     double right = 0.0;
-    if (!RealOf(*n.a, c, out) || !RealOf(*n.b, c, right)) return false;
+    if (!RealOf(*n.a, c, out)) return false;
+    if constexpr (ConstantRight) {
+      right = n.b->number;
+    } else if (!RealOf(*n.b, c, right)) {
+      return false;
+    }
     if constexpr (Op == OP_PLUS) out += right;
     else if constexpr (Op == OP_MINUS) out -= right;
     else if constexpr (Op == OP_TIMES) out *= right;
@@ -1053,28 +1059,33 @@ struct RRun {
     else static_assert(Op == OP_PLUS, "operator without a path on numbers");
     return true;
   }
+  template <bool ConstantRight>
   static RunReal BinaryRealOf(int32_t op) {
     switch (op) {
-      case OP_PLUS: return &BinaryReal<OP_PLUS>;
-      case OP_MINUS: return &BinaryReal<OP_MINUS>;
-      case OP_TIMES: return &BinaryReal<OP_TIMES>;
-      case OP_DIVIDE: return &BinaryReal<OP_DIVIDE>;
-      case OP_LESS: return &BinaryReal<OP_LESS>;
-      case OP_LESS_EQUAL: return &BinaryReal<OP_LESS_EQUAL>;
-      case OP_GREATER: return &BinaryReal<OP_GREATER>;
-      case OP_GREATER_EQUAL: return &BinaryReal<OP_GREATER_EQUAL>;
+      case OP_PLUS: return &BinaryReal<OP_PLUS, ConstantRight>;
+      case OP_MINUS: return &BinaryReal<OP_MINUS, ConstantRight>;
+      case OP_TIMES: return &BinaryReal<OP_TIMES, ConstantRight>;
+      case OP_DIVIDE: return &BinaryReal<OP_DIVIDE, ConstantRight>;
+      case OP_LESS: return &BinaryReal<OP_LESS, ConstantRight>;
+      case OP_LESS_EQUAL: return &BinaryReal<OP_LESS_EQUAL, ConstantRight>;
+      case OP_GREATER: return &BinaryReal<OP_GREATER, ConstantRight>;
+      case OP_GREATER_EQUAL: return &BinaryReal<OP_GREATER_EQUAL, ConstantRight>;
       case TOKEN_ASSIGN:
-      case OP_EQUAL: return &BinaryReal<OP_EQUAL>;
-      case OP_NOT_EQUAL: return &BinaryReal<OP_NOT_EQUAL>;
-      case OP_AND: return &BinaryReal<OP_AND>;
-      case OP_OR: return &BinaryReal<OP_OR>;
-      case OP_XOR: return &BinaryReal<OP_XOR>;
-      case OP_BIT_OR: return &BinaryReal<OP_BIT_OR>;
-      case OP_BIT_AND: return &BinaryReal<OP_BIT_AND>;
-      case OP_BIT_XOR: return &BinaryReal<OP_BIT_XOR>;
+      case OP_EQUAL: return &BinaryReal<OP_EQUAL, ConstantRight>;
+      case OP_NOT_EQUAL: return &BinaryReal<OP_NOT_EQUAL, ConstantRight>;
+      case OP_AND: return &BinaryReal<OP_AND, ConstantRight>;
+      case OP_OR: return &BinaryReal<OP_OR, ConstantRight>;
+      case OP_XOR: return &BinaryReal<OP_XOR, ConstantRight>;
+      case OP_BIT_OR: return &BinaryReal<OP_BIT_OR, ConstantRight>;
+      case OP_BIT_AND: return &BinaryReal<OP_BIT_AND, ConstantRight>;
+      case OP_BIT_XOR: return &BinaryReal<OP_BIT_XOR, ConstantRight>;
       default: return nullptr;
     }
   }
+  static RunReal BinaryRealOf(int32_t op, bool constantRight) {
+    return constantRight ? BinaryRealOf<true>(op) : BinaryRealOf<false>(op);
+  }
+
 
   // ---- expressions in values (the rules of Evaluate)
   __attribute__((always_inline)) static int32_t Value(const RRunNode& n, RExecContext& c, RValue& out) {
@@ -1468,7 +1479,7 @@ class RRunBuilder {
         n.a = Expression(t.children[0]);
         n.b = Expression(t.children[1]);
         n.value = &RRun::BinaryValue;
-        if (n.a->real && n.b->real) n.real = RRun::BinaryRealOf(t.id);
+        if (n.a->real && n.b->real) n.real = RRun::BinaryRealOf(t.id, n.b->leaf == LEAF_CONSTANT);
         break;
       default:
         break;

@@ -12,43 +12,7 @@ namespace qv {
 CArgumentValues ArgumentValues;
 RErrorChannel ErrorChannel;
 
-CArgumentFrame::CArgumentFrame(int32_t count, const RValue* args)
-    : caller_(ArgumentValues.current_), caller_touched_(ArgumentValues.touched_) {
-  CArgumentValues& arguments = ArgumentValues;
-  if (arguments.depth_ == arguments.sets_.size()) arguments.sets_.push_back(std::make_unique<CArgumentValues::RSet>());
-  set_ = arguments.sets_[arguments.depth_++].get();
-  const size_t n = static_cast<size_t>(std::clamp(count, 0, ARGUMENT_COUNT));
-  RValue* values = set_->values.data();
-  for (size_t i = 0; i < n; ++i) values[i] = args[i];
-  // Past the passed ones: real 0 carrying the caller's text. Only entries that this set
-  // or the caller's may have touched can differ from an untouched real 0.
-  // The new set counts as touched only up to its last text, so that a caller whose
-  // entries were all touched does not make every deeper call clear all 16 again.
-  const size_t end = std::max(set_->touched, caller_touched_);
-  size_t touched = n;
-  for (size_t i = n; i < end; ++i) {
-    RValue& slot = values[i];
-    slot.kind = VALUE_REAL;
-    slot.real = 0.0;
-    const std::string& text = caller_[i].str;
-    if (i < caller_touched_ && !text.empty()) {
-      slot.str = text;
-      touched = i + 1;
-    } else if (!slot.str.empty()) {
-      slot.str.clear();
-    }
-  }
-  arguments.current_ = values;
-  arguments.touched_ = touched;
-}
-
-CArgumentFrame::~CArgumentFrame() {
-  CArgumentValues& arguments = ArgumentValues;
-  set_->touched = arguments.touched_;
-  arguments.current_ = caller_;
-  arguments.touched_ = caller_touched_;
-  --arguments.depth_;
-}
+void CArgumentValues::AddSet() { sets_.push_back(std::make_unique<RSet>()); }
 
 namespace {
 

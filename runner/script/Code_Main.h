@@ -2,6 +2,7 @@
 // the interpreter.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -94,6 +95,9 @@ class CArgumentValues {
   std::array<RValue, ARGUMENT_COUNT> base_;  // the set of code that no call installed
   RValue* current_;
   size_t touched_ = 0;
+  // One more nesting level than ever before.
+  void AddSet();
+
   std::vector<std::unique_ptr<RSet>> sets_;  // one per nesting level of calls
   size_t depth_ = 0;
 };
@@ -115,6 +119,45 @@ class CArgumentFrame {
   size_t caller_touched_;
   CArgumentValues::RSet* set_;
 };
+
+// Inline: every script call installs one.
+inline CArgumentFrame::CArgumentFrame(int32_t count, const RValue* args)
+    : caller_(ArgumentValues.current_), caller_touched_(ArgumentValues.touched_) {
+  CArgumentValues& arguments = ArgumentValues;
+  if (arguments.depth_ == arguments.sets_.size()) [[unlikely]] arguments.AddSet();
+  set_ = arguments.sets_[arguments.depth_++].get();
+  const size_t n = static_cast<size_t>(std::clamp(count, 0, ARGUMENT_COUNT));
+  RValue* values = set_->values.data();
+  for (size_t i = 0; i < n; ++i) values[i] = args[i];
+  // Past the passed ones: real 0 carrying the caller's text. Only entries that this set
+  // or the caller's may have touched can differ from an untouched real 0.
+  // The new set counts as touched only up to its last text, so that a caller whose
+  // entries were all touched does not make every deeper call clear all 16 again.
+  const size_t end = std::max(set_->touched, caller_touched_);
+  size_t touched = n;
+  for (size_t i = n; i < end; ++i) {
+    RValue& slot = values[i];
+    slot.kind = VALUE_REAL;
+    slot.real = 0.0;
+    const std::string& text = caller_[i].str;
+    if (i < caller_touched_ && !text.empty()) {
+      slot.str = text;
+      touched = i + 1;
+    } else if (!slot.str.empty()) {
+      slot.str.clear();
+    }
+  }
+  arguments.current_ = values;
+  arguments.touched_ = touched;
+}
+
+inline CArgumentFrame::~CArgumentFrame() {
+  CArgumentValues& arguments = ArgumentValues;
+  set_->touched = arguments.touched_;
+  arguments.current_ = caller_;
+  arguments.touched_ = caller_touched_;
+  --arguments.depth_;
+}
 
 // Node kinds of the compiled tree. Where they coincide they are the token kinds of the
 // lexer and of the identifier classes.
