@@ -9,6 +9,8 @@ PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config clang libclang-rt-14-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev lua5.4 python3 python3-pil
+  # instruction counts of the interpreter benchmarks (valgrind --tool=callgrind)
+  valgrind
   # platform layer
   libsdl2-dev libgl-dev libgl1-mesa-dri
   zlib1g-dev libjpeg62-turbo-dev libpng-dev libgif-dev

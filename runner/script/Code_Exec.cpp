@@ -867,7 +867,7 @@ using RunReal = bool (*)(const RRunNode& node, RExecContext& context, double& ou
 
 // Leaves whose number the nodes above read inline, without a call: a constant, and a
 // user variable whose remembered position in its list still holds it.
-enum : int32_t { LEAF_NONE, LEAF_CONSTANT, LEAF_LOCAL, LEAF_SELF, LEAF_UNQUALIFIED, LEAF_ARGUMENT };
+enum : int32_t { LEAF_NONE, LEAF_CONSTANT, LEAF_LOCAL, LEAF_SELF, LEAF_ARGUMENT };
 
 struct RRunNode {
   const RToken* token = nullptr;
@@ -937,8 +937,6 @@ struct RRun {
       if (c.has_locals_) v = AtHint(c.locals_, n);
     } else if (n.leaf == LEAF_SELF) {
       v = AtHint(c.self_->variables, n);
-    } else if (n.leaf == LEAF_UNQUALIFIED) {
-      v = AtHint(*List<TARGET_UNQUALIFIED>(c, n.id), n);
     } else if (n.leaf == LEAF_ARGUMENT) {
       v = ArgumentPlace(n, c);
     }
@@ -1454,7 +1452,6 @@ class RRunBuilder {
         n.real = VariableRealOf(t.extra);
         if (t.extra == TARGET_LOCAL) n.leaf = LEAF_LOCAL;
         if (t.extra == TARGET_SELF) n.leaf = LEAF_SELF;
-        if (t.extra == TARGET_UNQUALIFIED) n.leaf = LEAF_UNQUALIFIED;
         break;
       case NODE_VARIABLE: {
         int32_t target = 0;

@@ -46,12 +46,12 @@ void InitGlobalVariables();
 void DeclareGlobalVariable(int32_t id);
 // The declared-global flags, by id - 100000.
 constexpr size_t DECLARED_GLOBAL_INITIAL = 10000;
-inline std::vector<uint8_t>& DeclaredGlobal() {
+__attribute__((always_inline)) inline std::vector<uint8_t>& DeclaredGlobal() {
   static std::vector<uint8_t> flags(DECLARED_GLOBAL_INITIAL, 0);
   return flags;
 }
 // Inline: every variable written without a target asks.
-inline bool IsGlobalVariable(int32_t id) {
+__attribute__((always_inline)) inline bool IsGlobalVariable(int32_t id) {
   const int64_t k = static_cast<int64_t>(id) - USER_VARIABLE_ID_BASE;
   const std::vector<uint8_t>& flags = DeclaredGlobal();
   return k >= 0 && k < static_cast<int64_t>(flags.size()) && flags[static_cast<size_t>(k)] != 0;
