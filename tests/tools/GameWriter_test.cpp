@@ -246,6 +246,11 @@ TEST(GameWriter, SourceErrorsNameTheirFileAndLine) {
        "game.qvgame:3: bad value \"big\" for ScalingPercent: expected a whole number"},
       {"[settings]\nDisplayError = 1\n", "game.qvgame:2: unknown key \"DisplayError\" in [settings]"},
       {"[game]\nid = 3\n[levels]\nx = 1\n", "game.qvgame:3: unknown section [levels]"},
+      {"[game]\nid = 3\n[levels]\n", "game.qvgame:3: unknown section [levels]"},  // even empty
+      {"[info]\nwidth = wide\n", "game.qvgame:2: bad value \"wide\" for width: expected a whole number"},
+      {"[included_file]\nname = a.txt\nmode = two\n", "game.qvgame:3: bad value \"two\" for mode: expected a whole number (0 to 3)"},
+      {"[library_init]\nfile = init/none.qvs\n", "game.qvgame:2: init/none.qvs: does not exist"},
+      {"[triggers]\ntrg = sometimes triggers/t.qvs\n", "game.qvgame:2: unknown trigger moment"},
       {"[scripts]\nmain = scripts/none.qvs\n", "game.qvgame:2: scripts/none.qvs: does not exist"},
       {"[objects]\nobj_a = objects/a.qvobj\n", "objects/a.qvobj:2: no sprite named spr_missing"},
       {"[objects]\nobj_a = objects\n", "game.qvgame:2: objects: is a folder, not a file"},

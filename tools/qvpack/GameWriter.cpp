@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 
@@ -202,6 +203,286 @@ GameSource DefaultSource(int32_t game_id) {
   return source;
 }
 
+namespace {
+
+// What the section readers share while the manifest is read: the source folder (and the
+// folders searched after it for a file), the game being read, the first error, the place
+// of the entry being read (for the messages of the files it names) and the resource
+// names given so far.
+struct SourceReader {
+  const std::string& folder;
+  const std::vector<std::string>& search_folders;
+  GameSource& source;
+  std::string& error;
+  std::string place;
+  std::map<std::string, std::string> named;  // name -> "FILE:LINE: " of its first giving
+
+  bool File(const std::string& name, std::vector<uint8_t>& bytes) {
+    if (ReadFile(folder + "/" + name, bytes)) return true;
+    for (const std::string& other : search_folders)
+      if (ReadFile(other + "/" + name, bytes)) return true;
+    error = place + name + ": " + MissingOrUnreadable(folder + "/" + name);
+    return false;
+  }
+  bool Text(const std::string& name, std::string& out) {
+    std::vector<uint8_t> bytes;
+    if (!File(name, bytes)) return false;
+    return SourceText(name, bytes, out, error);
+  }
+  // Code of an action or a creation code kept in a file of its own (`code_file = NAME`):
+  // stored with CR LF line ends as scripts are; a message names the file alone, the
+  // entry that names it puts its own place in front.
+  CodeFileReader CodeReader() {
+    return [this](const std::string& name, std::string& code, std::string& problem) {
+      const std::string saved = place;
+      place.clear();
+      const bool ok = Text(name, code);
+      place = saved;
+      if (!ok) {
+        problem = error;
+        return false;
+      }
+      code = CodeText(code);
+      return true;
+    };
+  }
+  // Resource names are one name space in the game (each becomes a constant): a name
+  // given twice is refused where it is given the second time.
+  bool Claim(const std::string& name, const std::string& at) {
+    if (name.empty()) return true;
+    const auto [it, fresh] = named.emplace(name, at);
+    if (fresh) return true;
+    std::string first = it->second;
+    while (!first.empty() && (first.back() == ' ' || first.back() == ':')) first.pop_back();
+    error = at + "the name \"" + name + "\" is already given at " + first;
+    return false;
+  }
+};
+
+using Entry = std::pair<std::string, std::string>;
+
+// What an entry reader made of one "key = value" line: taken; not a line the section
+// can use (EntryProblem says why); or failed, with the error set.
+enum class EntryRead { Taken, Unusable, Failed };
+
+EntryRead Taken(bool ok) { return ok ? EntryRead::Taken : EntryRead::Failed; }
+
+EntryRead GameEntry(SourceReader& r, const ManifestSection&, const Entry& entry) {
+  const auto& [key, value] = entry;
+  GameSource& g = r.source;
+  int32_t number = 0;
+  if (key == "id") return EntryRead::Taken;  // read before every other section
+  if (key == "debug" && ParseInt(value, number)) { g.debug = number != 0; return EntryRead::Taken; }
+  if (key == "last_instance_id" && ParseInt(value, g.last_instance_id)) return EntryRead::Taken;
+  if (key == "last_tile_id" && ParseInt(value, g.last_tile_id)) return EntryRead::Taken;
+  if (key == "library_name") { g.library_name = value; return EntryRead::Taken; }
+  if (key != "room_order") return EntryRead::Unusable;
+  g.room_order_place = r.place;
+  std::istringstream in(value);
+  std::string item;
+  while (in >> item) {
+    if (!ParseInt(item, number)) { r.error = r.place + "bad room_order"; return EntryRead::Failed; }
+    g.room_order.push_back(number);
+  }
+  return EntryRead::Taken;
+}
+
+EntryRead SettingsEntry(SourceReader& r, const ManifestSection&, const Entry& entry) {
+  const auto& [key, value] = entry;
+  GameSource& g = r.source;
+  const int index = FieldIndex(key);
+  if (key == "LoadingBarBackImage" || key == "LoadingBarFrontImage" || (index >= 0 && SettingFields()[index].form == 'P')) {
+    std::vector<uint8_t> bmp;
+    if (!r.File(value, bmp)) return EntryRead::Failed;
+    (key == "LoadingImage" ? g.loading_image : key == "LoadingBarBackImage" ? g.bar_back_image : g.bar_front_image) = bmp;
+    return EntryRead::Taken;
+  }
+  int32_t number = 0;
+  if (index < 0 || !ParseInt(value, number)) return EntryRead::Unusable;
+  g.settings[index] = number;
+  return EntryRead::Taken;
+}
+
+// package = FOLDER: a package source folder with its package.qvext.
+EntryRead ExtensionsEntry(SourceReader& r, const ManifestSection&, const Entry& entry) {
+  if (entry.first != "package") return EntryRead::Unusable;
+  return Taken(ReadExtensionPackage(r.folder + "/" + entry.second, r.search_folders, r.source.extensions.emplace_back(),
+                                    r.error));
+}
+
+EntryRead ConstantsEntry(SourceReader& r, const ManifestSection& section, const Entry& entry) {
+  r.source.constants.push_back(entry);
+  r.source.constant_places.push_back(section.At(&entry));
+  return EntryRead::Taken;
+}
+
+// constant = MOMENT file; the file's first line is the trigger's name, the rest its
+// condition.
+EntryRead TriggersEntry(SourceReader& r, const ManifestSection&, const Entry& entry) {
+  const auto& [key, value] = entry;
+  static const std::pair<const char*, int32_t> moments[] = {{"step", 0}, {"begin", 1}, {"end", 2}};
+  const size_t blank = value.find(' ');
+  if (blank == std::string::npos) { r.error = r.place + "expected \"MOMENT file\""; return EntryRead::Failed; }
+  GameSource::Trigger trigger;
+  trigger.constant_name = key;
+  trigger.moment = -1;
+  for (const auto& [word, moment] : moments)
+    if (value.compare(0, blank, word) == 0 && std::string(word).size() == blank) trigger.moment = moment;
+  if (trigger.moment < 0) { r.error = r.place + "unknown trigger moment"; return EntryRead::Failed; }
+  std::string text;
+  if (!r.Text(value.substr(blank + 1), text)) return EntryRead::Failed;
+  const size_t line_end = text.find('\n');
+  trigger.name = text.substr(0, line_end);
+  if (!trigger.name.empty() && trigger.name.back() == '\r') trigger.name.pop_back();
+  trigger.condition = line_end == std::string::npos ? std::string() : CodeText(text.substr(line_end + 1));
+  trigger.place = {value.substr(blank + 1), 2};
+  r.source.triggers.push_back(std::move(trigger));
+  return EntryRead::Taken;
+}
+
+// An object file whose event sections are [moment STEP].
+EntryRead TimeLinesEntry(SourceReader& r, const ManifestSection&, const Entry& entry) {
+  const auto& [key, value] = entry;
+  std::string body;
+  if (!r.Text(value, body)) return EntryRead::Failed;
+  for (size_t at = body.find("[moment "); at != std::string::npos; at = body.find("[moment ", at + 1))
+    if (at == 0 || body[at - 1] == '\n') body.replace(at, 8, "[event 0 ");
+  ObjectSource& time_line = r.source.time_lines.emplace_back();
+  if (!ParseObject(key, body, time_line, r.error, value, true)) return EntryRead::Failed;
+  for (const EventSource& moment : time_line.events) {
+    for (const ActionSource& a : moment.actions) {
+      if (a.applies_to > NAMED_PARTNER && moment.number > NAMED_PARTNER) continue;
+      r.error = r.place + value + ": time lines give steps and objects as numbers";
+      return EntryRead::Failed;
+    }
+  }
+  return EntryRead::Taken;
+}
+
+EntryRead ScriptsEntry(SourceReader& r, const ManifestSection&, const Entry& entry) {
+  std::string code;
+  if (!r.Text(entry.second, code)) return EntryRead::Failed;
+  r.source.scripts.emplace_back(entry.first, CodeText(code));
+  r.source.script_places.push_back({entry.second, 1});
+  return EntryRead::Taken;
+}
+
+EntryRead LibraryInitEntry(SourceReader& r, const ManifestSection&, const Entry& entry) {
+  if (entry.first != "file") return EntryRead::Unusable;
+  std::string code;
+  if (!r.Text(entry.second, code)) return EntryRead::Failed;
+  r.source.library_init_code.push_back(CodeText(code));
+  r.source.library_init_places.push_back({entry.second, 1});
+  return EntryRead::Taken;
+}
+
+EntryRead ObjectsEntry(SourceReader& r, const ManifestSection&, const Entry& entry) {
+  std::string body;
+  if (!r.Text(entry.second, body)) return EntryRead::Failed;
+  return Taken(ParseObject(entry.first, body, r.source.objects.emplace_back(), r.error, entry.second, false,
+                           r.CodeReader()));
+}
+
+EntryRead RoomsEntry(SourceReader& r, const ManifestSection&, const Entry& entry) {
+  std::string body;
+  if (!r.Text(entry.second, body)) return EntryRead::Failed;
+  return Taken(ParseRoom(entry.first, body, r.source.rooms.emplace_back(), r.error, entry.second, r.CodeReader()));
+}
+
+// One section per file: name, file (its bytes, from the source folder), mode, folder,
+// overwrite, free_after_export, remove_at_end, source_path, available, stored.
+EntryRead IncludedFileEntry(SourceReader& r, const ManifestSection&, const Entry& entry) {
+  const auto& [key, value] = entry;
+  IncludedFile& f = r.source.included_files.back();
+  if (key == "name") { f.name = value; return EntryRead::Taken; }
+  if (key == "source_path") { f.source_path = value; return EntryRead::Taken; }
+  if (key == "folder") { f.folder = value; return EntryRead::Taken; }
+  if (key == "file") {
+    if (!r.File(value, f.bytes)) return EntryRead::Failed;
+    if (f.source_path.empty()) f.source_path = value;
+    return EntryRead::Taken;
+  }
+  int32_t number = 0;
+  if (!ParseInt(value, number)) return EntryRead::Unusable;
+  if (key == "mode") { f.export_mode = number; return EntryRead::Taken; }
+  bool* const flags[] = {&f.available, &f.stored, &f.overwrite, &f.free_after_export, &f.remove_at_end};
+  const char* const names[] = {"available", "stored", "overwrite", "free_after_export", "remove_at_end"};
+  for (size_t i = 0; i < std::size(names); ++i)
+    if (key == names[i]) { *flags[i] = number != 0; return EntryRead::Taken; }
+  return EntryRead::Unusable;
+}
+
+EntryRead InfoEntry(SourceReader& r, const ManifestSection&, const Entry& entry) {
+  const auto& [key, value] = entry;
+  GameInfo& i = r.source.info;
+  if (key == "caption") { i.caption = value; return EntryRead::Taken; }
+  if (key == "text") return Taken(r.File(value, i.text));
+  int32_t number = 0;
+  if (!ParseInt(value, number)) return EntryRead::Unusable;
+  int32_t* const numbers[] = {&i.color, &i.left, &i.top, &i.width, &i.height};
+  const char* const number_keys[] = {"color", "left", "top", "width", "height"};
+  for (size_t k = 0; k < std::size(number_keys); ++k)
+    if (key == number_keys[k]) { *numbers[k] = number; return EntryRead::Taken; }
+  bool* const flags[] = {&i.in_main_window, &i.border, &i.sizeable, &i.on_top, &i.pause_game};
+  const char* const flag_keys[] = {"in_main_window", "border", "sizeable", "on_top", "pause_game"};
+  for (size_t k = 0; k < std::size(flag_keys); ++k)
+    if (key == flag_keys[k]) { *flags[k] = number != 0; return EntryRead::Taken; }
+  return EntryRead::Unusable;
+}
+
+// A section that is one resource, read whole by its kind's reader; its name is claimed.
+template <typename Resource, std::vector<Resource> GameSource::*List,
+          bool (*Read)(const std::string& folder, const ManifestSection&, Resource&, std::string& error)>
+bool ReadResource(SourceReader& r, const ManifestSection& section) {
+  Resource& resource = (r.source.*List).emplace_back();
+  return Read(r.folder, section, resource, r.error) && r.Claim(resource.name, section.Place());
+}
+
+// A path needs no files.
+bool ReadPath(const std::string&, const ManifestSection& section, PathSource& path, std::string& error) {
+  return ReadPathSection(section, path, error);
+}
+
+// The sections of game.qvgame. A section that describes one resource is read whole by
+// its resource's reader; any other is read entry by entry, after its start (if any).
+// In the sections whose keys are resource names, each key is claimed as a name.
+struct SectionKind {
+  const char* name;
+  bool (*whole)(SourceReader& r, const ManifestSection& section);
+  void (*start)(SourceReader& r);
+  EntryRead (*entry)(SourceReader& r, const ManifestSection& section, const Entry& entry);
+  bool keys_are_names;
+};
+
+const SectionKind kSectionKinds[] = {
+    {"sprite", ReadResource<SpriteSource, &GameSource::sprites, ReadSpriteSection>, nullptr, nullptr, false},
+    {"sound", ReadResource<SoundSource, &GameSource::sounds, ReadSoundSection>, nullptr, nullptr, false},
+    {"font", ReadResource<FontSource, &GameSource::fonts, ReadFontSection>, nullptr, nullptr, false},
+    {"path", ReadResource<PathSource, &GameSource::paths, ReadPath>, nullptr, nullptr, false},
+    {"background", ReadResource<BackgroundSource, &GameSource::backgrounds, ReadBackgroundSection>, nullptr, nullptr,
+     false},
+    {"game", nullptr, nullptr, GameEntry, false},
+    {"settings", nullptr, nullptr, SettingsEntry, false},
+    {"extensions", nullptr, nullptr, ExtensionsEntry, false},
+    {"constants", nullptr, nullptr, ConstantsEntry, false},
+    {"triggers", nullptr, nullptr, TriggersEntry, false},
+    {"time_lines", nullptr, nullptr, TimeLinesEntry, true},
+    {"scripts", nullptr, nullptr, ScriptsEntry, true},
+    {"library_init", nullptr, nullptr, LibraryInitEntry, false},
+    {"objects", nullptr, nullptr, ObjectsEntry, true},
+    {"rooms", nullptr, nullptr, RoomsEntry, true},
+    {"included_file", nullptr, [](SourceReader& r) { r.source.included_files.emplace_back(); }, IncludedFileEntry, false},
+    {"info", nullptr, nullptr, InfoEntry, false},
+};
+
+const SectionKind* FindSectionKind(const std::string& name) {
+  for (const SectionKind& kind : kSectionKinds)
+    if (name == kind.name) return &kind;
+  return nullptr;
+}
+
+}  // namespace
+
 bool ReadSourceFolder(const std::string& folder, GameSource& source, std::string& error,
                       const std::vector<std::string>& search_folders) {
   std::vector<uint8_t> text;
@@ -221,231 +502,27 @@ bool ReadSourceFolder(const std::string& folder, GameSource& source, std::string
         return false;
       }
   source = DefaultSource(id);
-  // The place of the entry being read, for the messages of the files it names.
-  std::string place;
-  auto file = [&](const std::string& name, std::vector<uint8_t>& bytes) {
-    if (ReadFile(folder + "/" + name, bytes)) return true;
-    for (const std::string& other : search_folders)
-      if (ReadFile(other + "/" + name, bytes)) return true;
-    error = place + name + ": " + MissingOrUnreadable(folder + "/" + name);
-    return false;
-  };
-  auto text_of = [&](const std::string& name, std::string& out) {
-    std::vector<uint8_t> bytes;
-    if (!file(name, bytes)) return false;
-    return SourceText(name, bytes, out, error);
-  };
-  // Code of an action or a creation code kept in a file of its own (`code_file = NAME`):
-  // stored with CR LF line ends as scripts are; a message names the file alone, the
-  // entry that names it puts its own place in front.
-  auto read_code = [&](const std::string& name, std::string& code, std::string& problem) {
-    const std::string saved = place;
-    place.clear();
-    const bool ok = text_of(name, code);
-    place = saved;
-    if (!ok) {
-      problem = error;
+  SourceReader reader{folder, search_folders, source, error, std::string(), {}};
+  for (const ManifestSection& section : manifest.sections) {
+    const SectionKind* kind = FindSectionKind(section.name);
+    if (!kind) {
+      error = section.Place() + "unknown section [" + section.name + "]";
       return false;
     }
-    code = CodeText(code);
-    return true;
-  };
-  // Resource names are one name space in the game (each becomes a constant): a name
-  // given twice is refused where it is given the second time.
-  std::map<std::string, std::string> named;  // name -> "FILE:LINE: " of its first giving
-  auto claim = [&](const std::string& name, const std::string& at) {
-    if (name.empty()) return true;
-    const auto [it, fresh] = named.emplace(name, at);
-    if (fresh) return true;
-    std::string first = it->second;
-    while (!first.empty() && (first.back() == ' ' || first.back() == ':')) first.pop_back();
-    error = at + "the name \"" + name + "\" is already given at " + first;
-    return false;
-  };
-  for (const ManifestSection& section : manifest.sections) {
-    if (section.name == "included_file") source.included_files.emplace_back();
-    if (section.name == "sprite") {
-      source.sprites.emplace_back();
-      if (!ReadSpriteSection(folder, section, source.sprites.back(), error)) return false;
-      if (!claim(source.sprites.back().name, section.Place())) return false;
+    if (kind->whole) {
+      if (!kind->whole(reader, section)) return false;
       continue;
     }
-    if (section.name == "sound") {
-      source.sounds.emplace_back();
-      if (!ReadSoundSection(folder, section, source.sounds.back(), error)) return false;
-      if (!claim(source.sounds.back().name, section.Place())) return false;
-      continue;
-    }
-    if (section.name == "font") {
-      source.fonts.emplace_back();
-      if (!ReadFontSection(folder, section, source.fonts.back(), error)) return false;
-      if (!claim(source.fonts.back().name, section.Place())) return false;
-      continue;
-    }
-    if (section.name == "path") {
-      source.paths.emplace_back();
-      if (!ReadPathSection(section, source.paths.back(), error)) return false;
-      if (!claim(source.paths.back().name, section.Place())) return false;
-      continue;
-    }
-    if (section.name == "background") {
-      source.backgrounds.emplace_back();
-      if (!ReadBackgroundSection(folder, section, source.backgrounds.back(), error)) return false;
-      if (!claim(source.backgrounds.back().name, section.Place())) return false;
-      continue;
-    }
-    for (const auto& entry : section.entries) {
-      const auto& [key, value] = entry;
-      const std::string where = section.Place(&entry);
-      place = where;
-      int32_t number = 0;
-      if ((section.name == "scripts" || section.name == "objects" || section.name == "rooms" ||
-           section.name == "time_lines") &&
-          !claim(key, where))
-        return false;
-      if (section.name == "game") {
-        if (key == "id") continue;
-        if (key == "debug" && ParseInt(value, number)) { source.debug = number != 0; continue; }
-        if (key == "last_instance_id" && ParseInt(value, source.last_instance_id)) continue;
-        if (key == "last_tile_id" && ParseInt(value, source.last_tile_id)) continue;
-        if (key == "library_name") { source.library_name = value; continue; }
-        if (key == "room_order") {
-          source.room_order_place = where;
-          std::istringstream in(value);
-          std::string item;
-          while (in >> item) {
-            if (!ParseInt(item, number)) { error = where + "bad room_order"; return false; }
-            source.room_order.push_back(number);
-          }
-          continue;
-        }
-      } else if (section.name == "settings") {
-        const int index = FieldIndex(key);
-        if (key == "LoadingBarBackImage" || key == "LoadingBarFrontImage" || (index >= 0 && SettingFields()[index].form == 'P')) {
-          std::vector<uint8_t> bmp;
-          if (!file(value, bmp)) return false;
-          (key == "LoadingImage" ? source.loading_image : key == "LoadingBarBackImage" ? source.bar_back_image : source.bar_front_image) = bmp;
-          continue;
-        }
-        if (index >= 0 && ParseInt(value, number)) { source.settings[index] = number; continue; }
-      } else if (section.name == "extensions") {
-        // package = FOLDER: a package source folder with its package.qvext.
-        if (key == "package") {
-          source.extensions.emplace_back();
-          if (!ReadExtensionPackage(folder + "/" + value, search_folders, source.extensions.back(), error)) return false;
-          continue;
-        }
-      } else if (section.name == "constants") {
-        source.constants.emplace_back(key, value);
-        source.constant_places.push_back(section.At(&entry));
-        continue;
-      } else if (section.name == "triggers") {
-        // constant = MOMENT file; the file's first line is the trigger's name, the rest
-        // its condition.
-        static const std::pair<const char*, int32_t> moments[] = {{"step", 0}, {"begin", 1}, {"end", 2}};
-        const size_t blank = value.find(' ');
-        std::string text;
-        if (blank == std::string::npos) { error = where + "expected \"MOMENT file\""; return false; }
-        GameSource::Trigger trigger;
-        trigger.constant_name = key;
-        trigger.moment = -1;
-        for (const auto& [word, moment] : moments)
-          if (value.compare(0, blank, word) == 0 && std::string(word).size() == blank) trigger.moment = moment;
-        if (trigger.moment < 0) { error = where + "unknown trigger moment"; return false; }
-        if (!text_of(value.substr(blank + 1), text)) return false;
-        const size_t line_end = text.find('\n');
-        trigger.name = text.substr(0, line_end);
-        if (!trigger.name.empty() && trigger.name.back() == '\r') trigger.name.pop_back();
-        trigger.condition = line_end == std::string::npos ? std::string() : CodeText(text.substr(line_end + 1));
-        trigger.place = {value.substr(blank + 1), 2};
-        source.triggers.push_back(std::move(trigger));
-        continue;
-      } else if (section.name == "time_lines") {
-        // An object file whose event sections are [moment STEP].
-        std::string body;
-        if (!text_of(value, body)) return false;
-        for (size_t at = body.find("[moment "); at != std::string::npos; at = body.find("[moment ", at + 1))
-          if (at == 0 || body[at - 1] == '\n') body.replace(at, 8, "[event 0 ");
-        source.time_lines.emplace_back();
-        if (!ParseObject(key, body, source.time_lines.back(), error, value, true)) return false;
-        for (const EventSource& moment : source.time_lines.back().events) {
-          for (const ActionSource& a : moment.actions) {
-            if (a.applies_to > NAMED_PARTNER && moment.number > NAMED_PARTNER) continue;
-            error = where + value + ": time lines give steps and objects as numbers";
-            return false;
-          }
-        }
-        continue;
-      } else if (section.name == "scripts") {
-        std::string code;
-        if (!text_of(value, code)) return false;
-        source.scripts.emplace_back(key, CodeText(code));
-        source.script_places.push_back({value, 1});
-        continue;
-      } else if (section.name == "library_init") {
-        std::string code;
-        if (key == "file" && text_of(value, code)) {
-          source.library_init_code.push_back(CodeText(code));
-          source.library_init_places.push_back({value, 1});
-          continue;
-        }
-        if (key == "file") return false;
-      } else if (section.name == "objects") {
-        std::string body;
-        if (!text_of(value, body)) return false;
-        source.objects.emplace_back();
-        if (!ParseObject(key, body, source.objects.back(), error, value, false, read_code)) return false;
-        continue;
-      } else if (section.name == "rooms") {
-        std::string body;
-        if (!text_of(value, body)) return false;
-        source.rooms.emplace_back();
-        if (!ParseRoom(key, body, source.rooms.back(), error, value, read_code)) return false;
-        continue;
-      } else if (section.name == "included_file") {
-        // One section per file: name, file (its bytes, from the source folder), mode,
-        // folder, overwrite, free_after_export, remove_at_end, source_path, available.
-        IncludedFile& f = source.included_files.back();
-        if (key == "name") { f.name = value; continue; }
-        if (key == "source_path") { f.source_path = value; continue; }
-        if (key == "folder") { f.folder = value; continue; }
-        if (key == "file") {
-          if (!file(value, f.bytes)) return false;
-          if (f.source_path.empty()) f.source_path = value;
-          continue;
-        }
-        if (ParseInt(value, number)) {
-          if (key == "mode") { f.export_mode = number; continue; }
-          if (key == "available") { f.available = number != 0; continue; }
-          if (key == "stored") { f.stored = number != 0; continue; }
-          if (key == "overwrite") { f.overwrite = number != 0; continue; }
-          if (key == "free_after_export") { f.free_after_export = number != 0; continue; }
-          if (key == "remove_at_end") { f.remove_at_end = number != 0; continue; }
-        }
-      } else if (section.name == "info") {
-        GameInfo& i = source.info;
-        if (key == "caption") { i.caption = value; continue; }
-        if (key == "text") { if (!file(value, i.text)) return false; continue; }
-        bool flag = false;
-        if (ParseInt(value, number)) {
-          flag = number != 0;
-          if (key == "color") { i.color = number; continue; }
-          if (key == "in_main_window") { i.in_main_window = flag; continue; }
-          if (key == "left") { i.left = number; continue; }
-          if (key == "top") { i.top = number; continue; }
-          if (key == "width") { i.width = number; continue; }
-          if (key == "height") { i.height = number; continue; }
-          if (key == "border") { i.border = flag; continue; }
-          if (key == "sizeable") { i.sizeable = flag; continue; }
-          if (key == "on_top") { i.on_top = flag; continue; }
-          if (key == "pause_game") { i.pause_game = flag; continue; }
-        }
-      } else {
-        error = section.Place() + "unknown section [" + section.name + "]";
+    if (kind->start) kind->start(reader);
+    for (const Entry& entry : section.entries) {
+      reader.place = section.Place(&entry);
+      if (kind->keys_are_names && !reader.Claim(entry.first, reader.place)) return false;
+      const EntryRead read = kind->entry(reader, section, entry);
+      if (read == EntryRead::Failed) return false;
+      if (read == EntryRead::Unusable) {
+        error = reader.place + EntryProblem(section.name, entry.first, entry.second);
         return false;
       }
-      error = where + EntryProblem(section.name, key, value);
-      return false;
     }
   }
   if (!ResolveSpriteNames(source, error) || !ResolveBackgroundNames(source, error)) return false;
@@ -457,126 +534,135 @@ bool ReadSourceFolder(const std::string& folder, GameSource& source, std::string
   return true;
 }
 
-std::vector<uint8_t> WriteGameBody(const GameSource& g) {
-  CStream s;
-  s.WriteInteger(g.body_fillers);
-  for (int32_t i = 0; i < g.body_fillers; ++i) s.WriteInteger(i * 7919);
-  s.WriteBoolean(false);  // reserved
-  s.WriteInteger(g.game_id);
-  s.WriteBytes(g.guid.data(), 16);
-  WriteExtensionPackages(s, g.extensions);
-  s.WriteInteger(800);  // triggers
-  s.WriteInteger(static_cast<int32_t>(g.triggers.size()));
-  for (const GameSource::Trigger& t : g.triggers) {
+namespace {
+
+// A list written as most sections are: the version, the count, then one compressed
+// block per item made by write.
+template <typename Item, typename Write>
+void WriteBlocks(CStream& s, int32_t version, const std::vector<Item>& items, Write write) {
+  s.WriteInteger(version);
+  s.WriteInteger(static_cast<int32_t>(items.size()));
+  for (const Item& item : items) {
     CStream block;
-    block.WriteBoolean(true);
-    block.WriteInteger(800);
-    block.WriteString(t.name);
-    block.WriteString(t.condition);
-    block.WriteInteger(t.moment);
-    block.WriteString(t.constant_name);
+    write(block, item);
     s.WriteCompressedStream(block.Bytes());
   }
-  s.WriteInteger(800);     // user constants
+}
+
+void WriteTriggers(CStream& s, const GameSource& g) {
+  WriteBlocks(s, 800, g.triggers, [](CStream& b, const GameSource::Trigger& t) {
+    b.WriteBoolean(true);
+    b.WriteInteger(800);
+    b.WriteString(t.name);
+    b.WriteString(t.condition);
+    b.WriteInteger(t.moment);
+    b.WriteString(t.constant_name);
+  });
+}
+
+void WriteConstants(CStream& s, const GameSource& g) {
+  s.WriteInteger(800);
   s.WriteInteger(static_cast<int32_t>(g.constants.size()));
   for (const auto& [name, value] : g.constants) {
     s.WriteString(name);
     s.WriteString(value);
   }
-  WriteSounds(s, g.sounds);
-  WriteSprites(s, g.sprites);
-  WriteBackgrounds(s, g.backgrounds);
-  WritePaths(s, g.paths);
-  s.WriteInteger(800);     // scripts
-  s.WriteInteger(static_cast<int32_t>(g.scripts.size()));
-  for (const auto& [name, code] : g.scripts) {
-    CStream block;
-    block.WriteBoolean(true);
-    block.WriteString(name);
-    block.WriteInteger(800);
-    block.WriteString(code);
-    s.WriteCompressedStream(block.Bytes());
-  }
-  WriteFonts(s, g.fonts);
-  s.WriteInteger(800);  // time lines
-  s.WriteInteger(static_cast<int32_t>(g.time_lines.size()));
-  for (const ObjectSource& t : g.time_lines) {
-    CStream block;
-    block.WriteBoolean(true);
-    block.WriteString(t.name);
-    block.WriteInteger(500);
+}
+
+void WriteScripts(CStream& s, const GameSource& g) {
+  WriteBlocks(s, 800, g.scripts, [](CStream& b, const std::pair<std::string, std::string>& script) {
+    b.WriteBoolean(true);
+    b.WriteString(script.first);
+    b.WriteInteger(800);
+    b.WriteString(script.second);
+  });
+}
+
+// A time line's moments in step order.
+void WriteTimeLines(CStream& s, const GameSource& g) {
+  WriteBlocks(s, 800, g.time_lines, [](CStream& b, const ObjectSource& t) {
+    b.WriteBoolean(true);
+    b.WriteString(t.name);
+    b.WriteInteger(500);
     std::vector<const EventSource*> moments;
     for (const EventSource& e : t.events) moments.push_back(&e);
     std::stable_sort(moments.begin(), moments.end(),
-                     [](const EventSource* a, const EventSource* b) { return a->number < b->number; });
-    block.WriteInteger(static_cast<int32_t>(moments.size()));
+                     [](const EventSource* x, const EventSource* y) { return x->number < y->number; });
+    b.WriteInteger(static_cast<int32_t>(moments.size()));
     for (const EventSource* e : moments) {
-      block.WriteInteger(e->number);
+      b.WriteInteger(e->number);
       // Targets were checked to be numbers when the source was read.
-      WriteEventRecord(block, *e, [](int32_t value, int32_t& out) {
+      WriteEventRecord(b, *e, [](int32_t value, int32_t& out) {
         out = value;
         return true;
       });
     }
-    s.WriteCompressedStream(block.Bytes());
-  }
-  {
-    std::vector<uint8_t> objects;
-    std::string unused;
-    // Names that name no object were refused when the source was read.
-    WriteObjects(g.objects, objects, unused);
-    s.WriteBytes(objects.data(), static_cast<int64_t>(objects.size()));
-  }
-  {
-    std::vector<uint8_t> rooms;
-    std::string unused;
-    // Objects that rooms name were checked when the source was read.
-    WriteRooms(g.rooms, ObjectNames(g), rooms, unused);
-    s.WriteBytes(rooms.data(), static_cast<int64_t>(rooms.size()));
-  }
+  });
+}
+
+void WriteObjectSection(CStream& s, const GameSource& g) {
+  std::vector<uint8_t> objects;
+  std::string unused;
+  // Names that name no object were refused when the source was read.
+  WriteObjects(g.objects, objects, unused);
+  s.WriteBytes(objects.data(), static_cast<int64_t>(objects.size()));
+}
+
+// The rooms, then the two id counters.
+void WriteRoomSection(CStream& s, const GameSource& g) {
+  std::vector<uint8_t> rooms;
+  std::string unused;
+  // Objects that rooms name were checked when the source was read.
+  WriteRooms(g.rooms, ObjectNames(g), rooms, unused);
+  s.WriteBytes(rooms.data(), static_cast<int64_t>(rooms.size()));
   s.WriteInteger(g.last_instance_id);
   s.WriteInteger(g.last_tile_id);
-  s.WriteInteger(800);  // included files
-  s.WriteInteger(static_cast<int32_t>(g.included_files.size()));
-  for (const IncludedFile& f : g.included_files) {
-    CStream block;
-    block.WriteInteger(800);
-    block.WriteString(f.name);
-    block.WriteString(f.source_path);
-    block.WriteBoolean(f.available);
-    block.WriteInteger(static_cast<int32_t>(f.bytes.size()));
-    block.WriteBoolean(f.stored);
-    if (f.available && f.stored) block.WriteStream(f.bytes);
-    block.WriteInteger(f.export_mode);
-    block.WriteString(f.folder);
-    block.WriteBoolean(f.overwrite);
-    block.WriteBoolean(f.free_after_export);
-    block.WriteBoolean(f.remove_at_end);
-    s.WriteCompressedStream(block.Bytes());
-  }
-  s.WriteInteger(800);     // game information
-  {
-    const GameInfo& i = g.info;
-    CStream block;
-    block.WriteInteger(i.color);
-    block.WriteBoolean(i.in_main_window);
-    block.WriteString(i.caption);
-    block.WriteInteger(i.left);
-    block.WriteInteger(i.top);
-    block.WriteInteger(i.width);
-    block.WriteInteger(i.height);
-    block.WriteBoolean(i.border);
-    block.WriteBoolean(i.sizeable);
-    block.WriteBoolean(i.on_top);
-    block.WriteBoolean(i.pause_game);
-    block.WriteStream(i.text);
-    s.WriteCompressedStream(block.Bytes());
-  }
-  s.WriteInteger(500);  // library initialization code
+}
+
+void WriteIncludedFiles(CStream& s, const GameSource& g) {
+  WriteBlocks(s, 800, g.included_files, [](CStream& b, const IncludedFile& f) {
+    b.WriteInteger(800);
+    b.WriteString(f.name);
+    b.WriteString(f.source_path);
+    b.WriteBoolean(f.available);
+    b.WriteInteger(static_cast<int32_t>(f.bytes.size()));
+    b.WriteBoolean(f.stored);
+    if (f.available && f.stored) b.WriteStream(f.bytes);
+    b.WriteInteger(f.export_mode);
+    b.WriteString(f.folder);
+    b.WriteBoolean(f.overwrite);
+    b.WriteBoolean(f.free_after_export);
+    b.WriteBoolean(f.remove_at_end);
+  });
+}
+
+void WriteGameInfo(CStream& s, const GameSource& g) {
+  const GameInfo& i = g.info;
+  s.WriteInteger(800);
+  CStream block;
+  block.WriteInteger(i.color);
+  block.WriteBoolean(i.in_main_window);
+  block.WriteString(i.caption);
+  block.WriteInteger(i.left);
+  block.WriteInteger(i.top);
+  block.WriteInteger(i.width);
+  block.WriteInteger(i.height);
+  block.WriteBoolean(i.border);
+  block.WriteBoolean(i.sizeable);
+  block.WriteBoolean(i.on_top);
+  block.WriteBoolean(i.pause_game);
+  block.WriteStream(i.text);
+  s.WriteCompressedStream(block.Bytes());
+}
+
+void WriteLibraryInitCode(CStream& s, const GameSource& g) {
+  s.WriteInteger(500);
   s.WriteInteger(static_cast<int32_t>(g.library_init_code.size()));
   for (const auto& code : g.library_init_code) s.WriteString(code);
-  // Room order: as given; else every room in index order. Never empty: a game without
-  // rooms gets [0].
+}
+
+// As given; else every room in index order. Never empty: a game without rooms gets [0].
+void WriteRoomOrder(CStream& s, const GameSource& g) {
   s.WriteInteger(700);
   std::vector<int32_t> order = g.room_order;
   if (order.empty()) {
@@ -585,6 +671,39 @@ std::vector<uint8_t> WriteGameBody(const GameSource& g) {
   }
   s.WriteInteger(static_cast<int32_t>(order.size()));
   for (int32_t room : order) s.WriteInteger(room);
+}
+
+// The sections of the body, in the order the runner reads them.
+using SectionWriter = void (*)(CStream& s, const GameSource& g);
+const SectionWriter kBodySections[] = {
+    [](CStream& s, const GameSource& g) { WriteExtensionPackages(s, g.extensions); },
+    WriteTriggers,
+    WriteConstants,
+    [](CStream& s, const GameSource& g) { WriteSounds(s, g.sounds); },
+    [](CStream& s, const GameSource& g) { WriteSprites(s, g.sprites); },
+    [](CStream& s, const GameSource& g) { WriteBackgrounds(s, g.backgrounds); },
+    [](CStream& s, const GameSource& g) { WritePaths(s, g.paths); },
+    WriteScripts,
+    [](CStream& s, const GameSource& g) { WriteFonts(s, g.fonts); },
+    WriteTimeLines,
+    WriteObjectSection,
+    WriteRoomSection,
+    WriteIncludedFiles,
+    WriteGameInfo,
+    WriteLibraryInitCode,
+    WriteRoomOrder,
+};
+
+}  // namespace
+
+std::vector<uint8_t> WriteGameBody(const GameSource& g) {
+  CStream s;
+  s.WriteInteger(g.body_fillers);
+  for (int32_t i = 0; i < g.body_fillers; ++i) s.WriteInteger(i * 7919);
+  s.WriteBoolean(false);  // reserved
+  s.WriteInteger(g.game_id);
+  s.WriteBytes(g.guid.data(), 16);
+  for (const SectionWriter write : kBodySections) write(s, g);
   return s.Bytes();
 }
 
