@@ -145,13 +145,20 @@ TEST_F(Qvpack, CodeThatDoesNotCompileIsRefusedAtItsFileAndLine) {
        "[game]\nid = 1004\n[constants]\nLIMIT = 3\nbad = 1 +\n[objects]\nobj_a = objects/a.qvobj\n",
        "qvpack: game.qvgame:5: Value for constant bad  is not valid.\nError in expression:1 +\n"
        " position 3: Unexpected symbol in expression.\n"},
+      {"game/code/moment.qvs", "a = 1;\nb = 2 +;\n",
+       "qvpack: code/moment.qvs:2: FATAL ERROR in\naction number 1\nat time step 5\nof time line tl_a:\n\n"
+       "COMPILATION ERROR in code action\nError in code at line 2:\n   b = 2 +;\n          ^\n"
+       "at position 9: Unexpected symbol in expression.\n"},
   };
   for (const Case& c : cases) {
     fs::create_directories(dir_ / "game" / "code");
     fs::create_directories(dir_ / "game" / "scripts");
     Write("game/game.qvgame",
           "[game]\nid = 1004\n[constants]\nLIMIT = 3\n[scripts]\nscr_a = scripts/a.qvs\n[path]\nname = pth_a\npoint = 0 0\npoint = 10 10\n"
-          "[objects]\nobj_a = objects/a.qvobj\n[rooms]\nrm_a = rooms/a.qvroom\n");
+          "[time_lines]\ntl_a = timelines/a.qvtl\n[objects]\nobj_a = objects/a.qvobj\n[rooms]\nrm_a = rooms/a.qvroom\n");
+    fs::create_directories(dir_ / "game" / "timelines");
+    Write("game/timelines/a.qvtl", "[moment 5]\ncode_file = code/moment.qvs\n");
+    Write("game/code/moment.qvs", "a = 1;\n");
     Write("game/scripts/a.qvs", "return 1;\n");
     Write("game/objects/a.qvobj", "[event create]\ncode = x = scr_a() + LIMIT\n");
     Write("game/rooms/a.qvroom", "[room]\n[instance]\nobject = obj_a\n");

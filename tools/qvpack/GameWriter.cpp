@@ -348,7 +348,7 @@ EntryRead TimeLinesEntry(SourceReader& r, const ManifestSection&, const Entry& e
   for (size_t at = body.find("[moment "); at != std::string::npos; at = body.find("[moment ", at + 1))
     if (at == 0 || body[at - 1] == '\n') body.replace(at, 8, "[event 0 ");
   ObjectSource& time_line = r.source.time_lines.emplace_back();
-  if (!ParseObject(key, body, time_line, r.error, value, true)) return EntryRead::Failed;
+  if (!ParseObject(key, body, time_line, r.error, value, true, r.CodeReader())) return EntryRead::Failed;
   for (const EventSource& moment : time_line.events) {
     for (const ActionSource& a : moment.actions) {
       if (a.applies_to > NAMED_PARTNER && moment.number > NAMED_PARTNER) continue;
