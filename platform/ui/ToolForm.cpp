@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_opengl.h>
 
+#include <algorithm>
 #include <cctype>
 
 #include "backends/imgui_impl_opengl2.h"
@@ -58,10 +59,13 @@ class ToolForm::Window : public EventSink {
     ImGuiContext* previous_imgui = ImGui::GetCurrentContext();
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
     if (place_.on_top) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
+    if (place_.sizeable) flags |= SDL_WINDOW_RESIZABLE;
     const int x = place_.left >= 0 ? place_.left : static_cast<int>(SDL_WINDOWPOS_CENTERED);
     const int y = place_.top >= 0 ? place_.top : static_cast<int>(SDL_WINDOWPOS_CENTERED);
     window_ = SDL_CreateWindow(place_.caption.c_str(), x, y, place_.width, place_.height, flags);
     if (!window_) return false;
+    if (place_.min_width > 0 || place_.min_height > 0)
+      SDL_SetWindowMinimumSize(window_, std::max(place_.min_width, 1), std::max(place_.min_height, 1));
     gl_ = SDL_GL_CreateContext(window_);
     if (!gl_) {
       SDL_DestroyWindow(window_);

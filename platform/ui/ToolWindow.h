@@ -21,6 +21,9 @@ struct RToolWindowPlace {
   int height = 200;
   bool borderless = false;
   bool on_top = false;
+  bool sizeable = false;  // the player may resize it, down to the minimum client size
+  int min_width = 0;
+  int min_height = 0;
   int alpha = 255;  // 0..255; below 255 the window is translucent where the system can
 };
 

@@ -121,6 +121,10 @@ platform::RToolWindowPlace DebugPlace() {
   place.width = TDebugForm::ClientWidth;
   place.height = TDebugForm::ClientHeight;
   place.on_top = true;
+  // Sizeable, never smaller than it starts.
+  place.sizeable = true;
+  place.min_width = TDebugForm::ClientWidth;
+  place.min_height = TDebugForm::ClientHeight;
   return place;
 }
 
