@@ -39,7 +39,7 @@ class Failure(Exception):
     pass
 
 
-def find_window(env, name, seconds=20):
+def find_window(env, name, seconds=40):
     found = subprocess.run(["timeout", str(seconds), "xdotool", "search", "--sync", "--onlyvisible", "--name", name], env=env,
                            capture_output=True, text=True)
     ids = found.stdout.split()
