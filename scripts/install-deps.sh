@@ -29,6 +29,8 @@ PACKAGES=(
   libwebkit2gtk-4.1-dev
   # headless desktop checks
   xvfb xauth x11-apps xdotool
+  # a window manager for the full-screen check under one
+  openbox
   # the renderer comparison (bench/compare_love.sh)
   love
 )

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/app/DisplayLoss.h"
 #include "platform/app/Form.h"
 #include "platform/app/Input.h"
 #include "platform/gfx/Display.h"
@@ -60,6 +61,7 @@ bool Application::Initialize() {
   }
   const char* current = SDL_GetCurrentVideoDriver();
   headless_ = !current || std::strcmp(current, "offscreen") == 0 || std::strcmp(current, "dummy") == 0;
+  if (current && std::strcmp(current, "x11") == 0) EndProgramWhenDisplayIsLost();
   initialized_ = true;
   terminated_ = false;
   return true;

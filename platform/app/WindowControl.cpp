@@ -4,7 +4,9 @@
 
 #include <algorithm>
 
+#include "platform/app/App.h"
 #include "platform/app/Form.h"
+#include "platform/app/WindowManager.h"
 
 namespace platform {
 
@@ -58,7 +60,20 @@ bool GetWindowFrameSize(Form& form, int& width, int& height) {
 }
 
 void SetWindowFullscreen(Form& form, bool on) {
-  if (SDL_Window* w = Handle(form)) SDL_SetWindowFullscreen(w, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  SDL_Window* w = Handle(form);
+  if (!w) return;
+  if (!on || ManagerKeepsFullscreen(w)) {
+    SDL_SetWindowFullscreen(w, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    return;
+  }
+  // No manager to do it: the window itself, without a frame, over the whole primary
+  // screen in its current mode. Leaving full screen is then the caller placing it again.
+  SDL_SetWindowFullscreen(w, 0);
+  SDL_SetWindowBordered(w, SDL_FALSE);
+  SDL_SetWindowMinimumSize(w, 1, 1);
+  SDL_SetWindowSize(w, App().ScreenWidth(), App().ScreenHeight());
+  SDL_SetWindowPosition(w, 0, 0);
+  SDL_RaiseWindow(w);
 }
 
 void SetWindowBordered(Form& form, bool on) {

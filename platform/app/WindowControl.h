@@ -16,7 +16,9 @@ bool GetWindowPosition(Form& form, int& x, int& y);
 bool GetWindowClientSize(Form& form, int& width, int& height);
 // The sizes the frame adds to the client area, both sides together.
 bool GetWindowFrameSize(Form& form, int& width, int& height);
-// Full screen over the whole desktop, without changing the display mode.
+// Full screen over the whole desktop, without changing the display mode: through the
+// window manager where one keeps windows in full screen, else the window made frameless
+// and laid over the primary screen (leaving it, the caller sets the frame and place).
 void SetWindowFullscreen(Form& form, bool on);
 void SetWindowBordered(Form& form, bool on);
 void SetWindowResizable(Form& form, bool on);

@@ -1144,10 +1144,23 @@ bool Device::BeginWindowDraw(uint32_t color) {
   return true;
 }
 
-void Device::DrawWindowQuad(const Rect& d, float u0, float v0, float u1, float v1, bool smooth) {
+void Device::DrawWindowQuad(const Rect& d, float u0, float v0, float u1, float v1, float texel_u, float texel_v,
+                            bool smooth) {
   const int ww = windowSize_[0], wh = windowSize_[1], dw = drawableSize_[0], dh = drawableSize_[1];
   const bool scaled = smooth || ww != dw || wh != dh;
   const GLint filter = scaled ? GL_LINEAR : GL_NEAREST;
+  if (scaled) {
+    // A source smaller than its texture (a drawing area inside the back buffer) would
+    // take in the texels beyond its edges.
+    if (u1 - u0 > texel_u) {
+      u0 += texel_u / 2;
+      u1 -= texel_u / 2;
+    }
+    if (v1 - v0 > texel_v) {
+      v0 += texel_v / 2;
+      v1 -= texel_v / 2;
+    }
+  }
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
   const float sx = static_cast<float>(dw) / static_cast<float>(ww);
@@ -1178,7 +1191,8 @@ bool Device::Present(const Rect* src, const Rect* dst, uint32_t borderColor) {
   DrawWindowQuad(d, static_cast<float>(s.left) / params_.backBufferWidth,
                  static_cast<float>(s.top) / params_.backBufferHeight,
                  static_cast<float>(s.right) / params_.backBufferWidth,
-                 static_cast<float>(s.bottom) / params_.backBufferHeight, scaled);
+                 static_cast<float>(s.bottom) / params_.backBufferHeight, 1.0f / params_.backBufferWidth,
+                 1.0f / params_.backBufferHeight, scaled);
   EndWindowDraw();
   return true;
 }
@@ -1202,7 +1216,7 @@ bool Device::PresentPictures(const WindowPicture* pictures, size_t count, uint32
     // Words 0xAARRGGBB lie in memory as the bytes B, G, R, A.
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, p.width, p.height, 0, GL_BGRA, GL_UNSIGNED_BYTE, p.pixels);
     const bool scaled = (p.dest.right - p.dest.left) != p.width || (p.dest.bottom - p.dest.top) != p.height;
-    DrawWindowQuad(p.dest, 0, 0, 1, 1, p.smooth && scaled);
+    DrawWindowQuad(p.dest, 0, 0, 1, 1, 1.0f / p.width, 1.0f / p.height, p.smooth && scaled);
     glDeleteTextures(1, &texture);
   }
   glDisable(GL_BLEND);

@@ -222,8 +222,11 @@ class Device {
   // The window's drawable cleared to the colour and set up for DrawWindowQuad; false
   // when there is nothing to draw into.
   bool BeginWindowDraw(uint32_t color);
-  // The bound texture's (u0, v0)-(u1, v1) onto d of the window.
-  void DrawWindowQuad(const Rect& d, float u0, float v0, float u1, float v1, bool smooth);
+  // The bound texture's (u0, v0)-(u1, v1) onto d of the window; texel_u and texel_v are
+  // the size of one texel. Filtered, the outermost texels' centres land on d's edges, so
+  // nothing outside the source rectangle bleeds into the picture.
+  void DrawWindowQuad(const Rect& d, float u0, float v0, float u1, float v1, float texel_u, float texel_v,
+                      bool smooth);
   void EndWindowDraw();
   bool MakeBackBuffer();
   void FreeBackBuffer();

@@ -135,6 +135,12 @@ void SetFolderRemovedOnSignal(const std::string& folder) {
 
 void SetEndingHook(void (*hook)()) { EndingHook.store(hook); }
 
+void EndAtOnce(int exit_code) {
+  EndingHook.store(nullptr);
+  if (FolderArmed.exchange(false)) RemoveTreeWithoutAllocating(Folder);
+  _exit(exit_code);
+}
+
 bool RemoveTreeWithoutAllocating(const char* folder) {
   const int fd = open(folder, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return false;

@@ -42,6 +42,12 @@ void SetFolderRemovedOnSignal(const std::string& folder);
 // allocate nor take locks that the interrupted code may hold.
 void SetEndingHook(void (*hook)());
 
+// Ends the program at once without running anything of its own (no destructors, no
+// exit handlers, no ending hook): the folder named by SetFolderRemovedOnSignal is
+// removed, then the process exits with the code. For a loss that leaves nothing to tidy
+// but that folder, such as the display's connection gone; safe inside handlers.
+[[noreturn]] void EndAtOnce(int exit_code);
+
 // Removes a folder tree as the signal handler does (without allocating), for a tree of
 // at most 32 levels; false when something could not be removed.
 bool RemoveTreeWithoutAllocating(const char* folder);

@@ -2,6 +2,8 @@
 
 #include <gtk/gtk.h>
 
+#include "platform/app/DisplayLoss.h"
+
 namespace platform {
 
 namespace {
@@ -11,7 +13,11 @@ bool started = false;
 bool StartGtk() {
   static const bool ready = [] {
     gtk_disable_setlocale();
-    return gtk_init_check(nullptr, nullptr) != FALSE;
+    const bool ok = gtk_init_check(nullptr, nullptr) != FALSE;
+    // GDK answers a lost X connection with its own exit, which would leave the
+    // temporary folder behind.
+    if (ok) EndProgramWhenDisplayIsLost();
+    return ok;
   }();
   started = ready;
   return ready;
