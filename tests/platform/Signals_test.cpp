@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -151,3 +152,27 @@ TEST_F(SignalsTest, TheEndingHookRunsBeforeTheFolderGoesAndNotOnceUnset) {
 }
 
 }  // namespace
+
+// Ending at once (a lost display) removes the folder and exits with the code given,
+// running neither the ending hook nor the exit handlers.
+TEST_F(SignalsTest, EndingAtOnceRemovesTheFolderAndRunsNothingElse) {
+  const fs::path root = MakeTree();
+  static std::string marker;
+  marker = (base / "ran").string();
+  const int status = RunChild([&] {
+    platform::SetFolderRemovedOnSignal(root.string());
+    const auto mark = [] {
+      const int fd = open(marker.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      if (fd >= 0) close(fd);
+    };
+    static void (*markNow)() = +mark;
+    platform::SetEndingHook(markNow);
+    std::atexit(markNow);
+    platform::EndAtOnce(7);
+  });
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 7);
+  EXPECT_FALSE(fs::exists(root));
+  EXPECT_TRUE(fs::exists(base / "outside" / "kept"));
+  EXPECT_FALSE(fs::exists(marker));
+}
