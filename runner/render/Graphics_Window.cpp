@@ -84,9 +84,11 @@ double EffectiveScale(int32_t cw, int32_t ch) {
   return std::min(static_cast<double>(cw) / RegionWidth, static_cast<double>(ch) / RegionHeight);
 }
 
+// In full screen the window keeps the screen's size whatever the region needs (a fixed
+// scale's region larger than the screen is cut at its edges).
 void UpdateMinimumSize() {
   if (!GameForm) return;
-  if (RegionScale > 0)
+  if (RegionScale > 0 && !Fullscreen)
     platform::SetWindowMinimumClientSize(*GameForm, RoundToInt(RegionWidth * RegionScale),
                                          RoundToInt(RegionHeight * RegionScale));
   else

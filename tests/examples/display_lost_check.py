@@ -28,7 +28,7 @@ def main():
     for old in glob.glob(os.path.join(temp, "qv_ttt_*")):
         subprocess.run(["rm", "-rf", old], check=True)
     with xserver.XServer(640, 480) as server:
-        env = dict(server.environment(), QV_AUDIO_DEVICE="loopback", TEMP=temp)
+        env = dict(server.environment(), TEMP=temp)
         with open(os.path.join(WORK, "stderr.txt"), "w") as err:
             game = subprocess.Popen([GAME], cwd=WORK, env=env, stdout=subprocess.DEVNULL, stderr=err)
         found = subprocess.run(["timeout", "20", "xdotool", "search", "--sync", "--onlyvisible", "--name", CAPTION],

@@ -134,7 +134,7 @@ def covers_screen(place):
 def run(name, server, managed):
     work = os.path.join(WORK, name)
     os.makedirs(work, exist_ok=True)
-    env = dict(server.environment(), QV_AUDIO_DEVICE="loopback", TEMP=work)
+    env = dict(server.environment(), TEMP=work)
     manager = None
     if managed:
         manager = subprocess.Popen(["openbox", "--sm-disable"], env=env, stdout=subprocess.DEVNULL,
