@@ -8,8 +8,9 @@
 namespace platform {
 
 // Takes the loss of any X connection of the process over; called once the window system
-// has opened its connection, and again after a library that puts its own answer in place
-// (GTK) has started. Nothing when no X connection can exist.
+// has opened its connection. GTK, once started, puts its own answer in place (it also
+// ends the program at once, without destructors, but leaves the temporary folder): it
+// tells a display it closes itself from a lost one, which this answer cannot.
 void EndProgramWhenDisplayIsLost();
 
 }  // namespace platform

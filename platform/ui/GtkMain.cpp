@@ -2,8 +2,6 @@
 
 #include <gtk/gtk.h>
 
-#include "platform/app/DisplayLoss.h"
-
 namespace platform {
 
 namespace {
@@ -13,11 +11,7 @@ bool started = false;
 bool StartGtk() {
   static const bool ready = [] {
     gtk_disable_setlocale();
-    const bool ok = gtk_init_check(nullptr, nullptr) != FALSE;
-    // GDK answers a lost X connection with its own exit, which would leave the
-    // temporary folder behind.
-    if (ok) EndProgramWhenDisplayIsLost();
-    return ok;
+    return gtk_init_check(nullptr, nullptr) != FALSE;
   }();
   started = ready;
   return ready;
