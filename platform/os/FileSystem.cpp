@@ -29,6 +29,21 @@ bool EqualIgnoringCase(const std::string& a, const char* b) {
   return b[i] == 0;
 }
 
+// Writes every byte, going on after an interrupted call.
+bool WriteAll(int fd, const void* data, size_t size) {
+  const char* p = static_cast<const char*>(data);
+  for (size_t left = size; left > 0;) {
+    const ssize_t n = write(fd, p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    p += n;
+    left -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
 bool LinkExists(const std::string& path) {
   struct stat st{};
   return lstat(path.c_str(), &st) == 0;
@@ -141,19 +156,7 @@ bool WriteWholeFile(const std::string& path, const void* data, size_t size, bool
   flags |= exclusive ? (O_EXCL | O_NOFOLLOW) : O_TRUNC;
   const int fd = open(path.c_str(), flags, 0666);
   if (fd < 0) return false;
-  const char* p = static_cast<const char*>(data);
-  size_t left = size;
-  bool ok = true;
-  while (left > 0) {
-    const ssize_t n = write(fd, p, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      ok = false;
-      break;
-    }
-    p += n;
-    left -= static_cast<size_t>(n);
-  }
+  bool ok = WriteAll(fd, data, size);
   if (close(fd) != 0) ok = false;
   return ok;
 }
@@ -173,18 +176,7 @@ bool ReplaceWholeFile(const std::string& path, const void* data, size_t size, un
       wanted = 0666 & ~mask;
     }
   }
-  bool ok = fchmod(fd, wanted) == 0;
-  const char* p = static_cast<const char*>(data);
-  for (size_t left = size; ok && left > 0;) {
-    const ssize_t n = write(fd, p, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      ok = false;
-      break;
-    }
-    p += n;
-    left -= static_cast<size_t>(n);
-  }
+  bool ok = fchmod(fd, wanted) == 0 && WriteAll(fd, data, size);
   if (ok) ok = fsync(fd) == 0;
   if (close(fd) != 0) ok = false;
   if (ok) ok = rename(temp.c_str(), path.c_str()) == 0;
