@@ -116,8 +116,8 @@ constexpr int SEPARATOR = -1;
 platform::RToolWindowPlace DebugPlace() {
   platform::RToolWindowPlace place;
   place.caption = TDebugForm::FormCaption;
-  place.left = 10;
-  place.top = 10;
+  place.left = TDebugForm::FormLeft;
+  place.top = TDebugForm::FormTop;
   place.width = TDebugForm::ClientWidth;
   place.height = TDebugForm::ClientHeight;
   place.on_top = true;
@@ -131,18 +131,16 @@ platform::RToolWindowPlace DebugPlace() {
 }  // namespace
 
 TDebugForm::TDebugForm()
-    : platform::Form("DebugForm"),
+    : Place(DebugPlace()),
       Timer1(50, false, [this] { Timer1Timer(); }),
-      View(DebugPlace(), [this] { return Face(); },
+      View(Place, [this] { return Face(); },
            platform::RToolHandlers{[this](int index) { RunCommand(index); }, [this](int row) { Row = row; },
                                    [this](int row) {
                                      Row = row;
                                      WatchGridDblClick();
                                    },
                                    [this] { FormClose(); }}) {
-  // FormCreate: the place, the caption and the grid's header and empty row.
-  SetCaption(FormCaption);
-  SetBounds(10, 10, ClientWidth, ClientHeight);
+  // FormCreate: the grid's header and empty row (the place and caption are Place's).
   Grid = {{"Expression", "Value"}, {"", ""}};
 }
 
@@ -365,7 +363,7 @@ void TDebugForm::RunCommand(int index) {
 }
 
 void TDebugForm::FormShow() {
-  Show();
+  Visible = true;
   View.Show();
   Timer1.SetEnabled(true);
 }
@@ -377,7 +375,7 @@ void TDebugForm::FormClose() {
   }
   Timer1.SetEnabled(false);
   View.Hide();
-  Hide();
+  Visible = false;
 }
 
 void TDebugForm::Timer1Timer() {

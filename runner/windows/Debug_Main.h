@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "platform/app/App.h"
-#include "platform/app/Form.h"
 #include "platform/ui/ToolForm.h"
 
 namespace qv {
@@ -47,11 +46,17 @@ struct RDebugAction {
   const char* shortcut;
 };
 
-class TDebugForm : public platform::Form {
+// The window's model; what is drawn of it is its one tool window (View), made when it
+// is first shown under a display.
+class TDebugForm {
  public:
   TDebugForm();
+  TDebugForm(const TDebugForm&) = delete;
+  TDebugForm& operator=(const TDebugForm&) = delete;
 
   static constexpr const char* FormCaption = "Debug Information";
+  static constexpr int FormLeft = 10;
+  static constexpr int FormTop = 10;
   static constexpr int ClientWidth = 260;
   static constexpr int ClientHeight = 344;
   static constexpr int MinWidth = 276;
@@ -135,7 +140,12 @@ class TDebugForm : public platform::Form {
   void FormShow();
   void FormClose();
   void Timer1Timer();
-  bool Shown() const { return Visible(); }
+  bool Shown() const { return Visible; }
+
+  // Where the window is placed and what it is called.
+  const std::string& Caption() const { return Place.caption; }
+  int Left() const { return Place.left; }
+  int Top() const { return Place.top; }
 
   // The most watches a file adds, so that a huge file cannot stall every step.
   static constexpr int32_t MaxLoadedWatches = 10000;
@@ -147,6 +157,8 @@ class TDebugForm : public platform::Form {
 
  private:
   bool InputExpression(std::string& text);
+  bool Visible = false;
+  platform::RToolWindowPlace Place;
   platform::Timer Timer1;
   platform::ToolForm View;
 };

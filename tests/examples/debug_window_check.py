@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""Runs a packed game in debug mode on a virtual X server and reads the size hints of
-its debugger window ("Debug Information"): the window tells the window manager that it
-may be resized, and never below its first client size, 260 x 344.
+"""Runs a packed game in debug mode on a virtual X server and checks its debugger window
+("Debug Information"): there is exactly one top-level window of that name, the drawn one,
+and its size hints tell the window manager that it may be resized, never below its
+first client size, 260 x 344.
 
     debug_window_check.py GAME WORK_FOLDER
 
@@ -10,67 +11,55 @@ import os
 import re
 import subprocess
 import sys
+import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import xserver  # noqa: E402
+from xserver import Failure  # noqa: E402
 
 GAME, WORK = (os.path.abspath(a) for a in sys.argv[1:3])
 CAPTION = "Debug Information"
+NAME = "^%s$" % CAPTION
 MIN_W, MIN_H = 260, 344
 
 
-def check(server):
-    os.makedirs(WORK, exist_ok=True)
-    stop = os.path.join(WORK, "stop.txt")
-    if os.path.exists(stop):
-        os.remove(stop)
+def size_problem(env, window):
+    """What is wrong with the window's size hints, or None."""
+    hints = subprocess.run(["xprop", "-id", str(window), "WM_NORMAL_HINTS"], env=env, capture_output=True,
+                           text=True).stdout
+    minimum = re.search(r"minimum size: (\d+) by (\d+)", hints)
+    if re.search(r"maximum size: (\d+) by (\d+)", hints):
+        return "window %s cannot grow: %r" % (window, hints)
+    if not minimum or (int(minimum.group(1)), int(minimum.group(2))) != (MIN_W, MIN_H):
+        return "window %s has not the minimum size %d x %d: %r" % (window, MIN_W, MIN_H, hints)
+    return None
+
+
+def debugger_windows(env):
+    """Every top-level window of the debugger's name, shown or not."""
+    return xserver.find_windows(env, NAME, visible=False, top_level=True)
+
+
+def run_case(server, name):
+    work = xserver.work_folder(WORK, "stop.txt")
     env = server.environment()
-    game = subprocess.Popen([GAME], cwd=WORK, env=env, stdout=subprocess.DEVNULL,
-                            stderr=open(os.path.join(WORK, "stderr.txt"), "wb"))
-    try:
-        found = subprocess.run(["timeout", "20", "xdotool", "search", "--sync", "--onlyvisible", "--name", CAPTION],
-                               env=env, capture_output=True, text=True)
-        if found.returncode != 0 or not found.stdout.split():
-            return "no debugger window appeared"
-        # The drawn debugger window: the one whose hints let it grow.
-        problems = []
-        for window in found.stdout.split():
-            hints = subprocess.run(["xprop", "-id", window, "WM_NORMAL_HINTS"], env=env, capture_output=True,
-                                   text=True).stdout
-            minimum = re.search(r"minimum size: (\d+) by (\d+)", hints)
-            maximum = re.search(r"maximum size: (\d+) by (\d+)", hints)
-            if maximum:
-                problems.append("window %s cannot grow: %r" % (window, hints))
-            elif not minimum or (int(minimum.group(1)), int(minimum.group(2))) != (MIN_W, MIN_H):
-                problems.append("window %s has not the minimum size %d x %d: %r" % (window, MIN_W, MIN_H, hints))
-            else:
-                break
-        else:
-            return "; ".join(problems)
-        open(stop, "w").close()
-        try:
-            code = game.wait(20)
-        except subprocess.TimeoutExpired:
-            return "the game did not end"
-        return None if code == 0 else "the game ended with %d" % code
-    finally:
-        if game.poll() is None:
-            game.kill()
-            game.wait()
+    with xserver.Game(GAME, work, env) as game:
+        window = xserver.wait_for_window(env, NAME)
+        # Whatever else is made beside the first window is made within moments of it;
+        # looked at twice while the game runs on.
+        for _ in range(2):
+            time.sleep(0.5)
+            windows = debugger_windows(env)
+            if windows != [window]:
+                raise Failure("top-level windows named %r: %r, expected one" % (CAPTION, windows))
+        problem = size_problem(env, window)
+        if problem:
+            raise Failure(problem)
+        open(os.path.join(work, "stop.txt"), "w").close()
+        code = game.wait(20)
+        if code != 0:
+            raise Failure("the game ended with %d" % code)
 
 
-def main():
-    if not xserver.available("xdotool", "xprop"):
-        print("skipped: Xvfb, xwd, xdotool or xprop is not installed")
-        return xserver.SKIPPED
-    try:
-        with xserver.XServer(640, 480) as server:
-            problem = check(server)
-    except RuntimeError as error:
-        print(error)
-        return 1
-    print(problem or "the debugger window is sizeable down to 260 x 344")
-    return 1 if problem else 0
-
-
-sys.exit(main())
+sys.exit(xserver.run_cases(("xdotool", "xprop"), 640, 480, [("debugger",)], run_case,
+                           "one debugger window, sizeable down to 260 x 344"))

@@ -1,4 +1,6 @@
 """A virtual X server (Xvfb) for the tests that run packed games in real windows."""
+import ctypes
+import ctypes.util
 import os
 import struct
 import shutil
@@ -11,6 +13,10 @@ SKIPPED = 77  # the exit code CTest is told to count as a skipped test
 def available(*tools):
     """True when Xvfb and the other programs named are installed."""
     return all(shutil.which(tool) for tool in ("Xvfb", "xwd") + tools)
+
+
+class Failure(Exception):
+    """What went wrong in a check; the case it happens in ends with it."""
 
 
 class XServer:
@@ -114,3 +120,182 @@ def run_checks(width, height, run_all, success):
     if not failures:
         print(success)
     return 1 if failures else 0
+
+
+def run_cases(tools, width, height, cases, run_case, success):
+    """Runs run_case(server, *case) for every case, whose first member is its name, on one
+    server of that size; a Failure raised by a case is its problem, printed after its
+    name. The exit code for the test (run_checks); SKIPPED when Xvfb, xwd or one of the
+    tools named is not installed."""
+    if not available(*tools):
+        print(skip_message(*tools))
+        return SKIPPED
+
+    def run_all(server):
+        problems = []
+        for case in cases:
+            try:
+                run_case(server, *case)
+            except Failure as failure:
+                problems.append("%s: %s" % (case[0], failure))
+        return problems
+    return run_checks(width, height, run_all, success)
+
+
+def skip_message(*tools):
+    """The line a check prints when it is skipped because a program is missing."""
+    names = ("Xvfb", "xwd") + tools
+    return "skipped: %s or %s is not installed" % (", ".join(names[:-1]), names[-1])
+
+
+class Game:
+    """A packed game started in its work folder, its standard error in stderr.txt there.
+    Use as a context manager: a game still running when the block ends is killed."""
+
+    def __init__(self, program, work, env, args=()):
+        self.command = [program] + list(args)
+        self.work, self.env = work, env
+        self.process = None
+
+    def __enter__(self):
+        with open(os.path.join(self.work, "stderr.txt"), "wb") as err:
+            self.process = subprocess.Popen(self.command, cwd=self.work, env=self.env, stdout=subprocess.DEVNULL,
+                                            stderr=err)
+        return self
+
+    def __exit__(self, *exc):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+        return False
+
+    @property
+    def pid(self):
+        return self.process.pid
+
+    def running(self):
+        return self.process.poll() is None
+
+    def wait(self, seconds, problem="the game did not end"):
+        """The game's exit code once it ends; Failure (the problem) when it runs on."""
+        try:
+            return self.process.wait(seconds)
+        except subprocess.TimeoutExpired:
+            raise Failure(problem)
+
+    def wait_file(self, path, seconds):
+        """Until the game has written the file; Failure when it ends or takes longer."""
+        deadline = time.monotonic() + seconds
+        while not os.path.exists(path):
+            if not self.running():
+                raise Failure("the game ended (%d) early" % self.process.returncode)
+            if time.monotonic() > deadline:
+                raise Failure("the game did not go on to write " + os.path.basename(path))
+            time.sleep(0.1)
+
+
+def read_text(path):
+    """The text of the file, or None when there is none."""
+    if not os.path.exists(path):
+        return None
+    with open(path) as f:
+        return f.read()
+
+
+def work_folder(path, *stale):
+    """The folder, made when missing, with the files named (left by an earlier run)
+    removed from it."""
+    os.makedirs(path, exist_ok=True)
+    for name in stale:
+        if os.path.exists(os.path.join(path, name)):
+            os.remove(os.path.join(path, name))
+    return path
+
+
+def find_windows(env, name=None, pid=None, visible=True, top_level=False):
+    """The ids of the windows whose name matches the pattern (xdotool's: a regular
+    expression) and that belong to the process, as they are now: only mapped ones when
+    visible, only children of the root window when top_level."""
+    command = ["xdotool", "search"]
+    if visible:
+        command.append("--onlyvisible")
+    if top_level:
+        command += ["--maxdepth", "1"]
+    if name is not None and pid is not None:
+        command.append("--all")
+    if pid is not None:
+        command += ["--pid", str(pid)]
+    if name is not None:
+        command += ["--name", name]
+    found = subprocess.run(command, env=env, capture_output=True, text=True)
+    return [int(window) for window in found.stdout.split()] if found.returncode == 0 else []
+
+
+def wait_for_window(env, name, seconds=20, visible=True):
+    """The first window of that name, searched again until it appears (a search can fail
+    at once while the windows of a case before are still going away); Failure when none
+    appears in time."""
+    deadline = time.monotonic() + seconds
+    while True:
+        windows = find_windows(env, name, visible=visible)
+        if windows:
+            return windows[0]
+        if time.monotonic() > deadline:
+            raise Failure("no window named %r appeared" % name)
+        time.sleep(0.1)
+
+
+def wait_gone(env, name, seconds):
+    """Until no visible window of that name is left; Failure when one stays longer."""
+    deadline = time.monotonic() + seconds
+    while find_windows(env, name):
+        if time.monotonic() > deadline:
+            raise Failure("the window %r is still there" % name)
+        time.sleep(0.1)
+
+
+def press(env, name, key, seconds=40):
+    """The key pressed in the window of that name, found again each time: a window whose
+    content starts drawing with the graphics card may be made anew under another id."""
+    for _ in range(5):
+        window = wait_for_window(env, name, seconds)
+        focused = subprocess.run(["xdotool", "windowfocus", "--sync", str(window)], env=env,
+                                 stderr=subprocess.DEVNULL).returncode == 0
+        if focused and subprocess.run(["xdotool", "key", "--window", str(window), key], env=env,
+                                      stderr=subprocess.DEVNULL).returncode == 0:
+            return
+        time.sleep(0.2)
+    raise Failure("%s could not be pressed in %r" % (key, name))
+
+
+def send_close(display, window):
+    """What a window manager sends when the close box is clicked: WM_DELETE_WINDOW."""
+    x11 = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XInternAtom.restype = ctypes.c_ulong
+    x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    x11.XFlush.argtypes = [ctypes.c_void_p]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+
+    class ClientMessage(ctypes.Structure):
+        _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                    ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                    ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
+
+    class Event(ctypes.Union):
+        _fields_ = [("xclient", ClientMessage), ("pad", ctypes.c_long * 24)]
+
+    x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.POINTER(Event)]
+    connection = x11.XOpenDisplay(display.encode())
+    if not connection:
+        raise RuntimeError("cannot open display " + display)
+    event = Event()
+    event.xclient.type = 33  # ClientMessage
+    event.xclient.window = window
+    event.xclient.message_type = x11.XInternAtom(connection, b"WM_PROTOCOLS", 0)
+    event.xclient.format = 32
+    event.xclient.data[0] = x11.XInternAtom(connection, b"WM_DELETE_WINDOW", 0)
+    x11.XSendEvent(connection, window, 0, 0, ctypes.byref(event))
+    x11.XFlush(connection)
+    x11.XCloseDisplay(connection)
