@@ -164,13 +164,7 @@ int ShowMessageDialogModal(const RMessageDialog& dialog, std::string& input_text
     if (result >= 0) break;
     session.BeginFrame();
     const ImGuiIO& io = ImGui::GetIO();
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(io.DisplaySize);
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0);
-    ImGui::Begin("##message", nullptr,
-                 ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoBackground |
-                     ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoScrollWithMouse);
+    BeginWholeWindow("##message", ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoScrollWithMouse);
     ImDrawList* draw = ImGui::GetWindowDrawList();
     if (background.Valid()) draw->AddImage(background.Id(), ImVec2(0, 0), io.DisplaySize);
     // The text, wrapped to its box.
@@ -210,8 +204,7 @@ int ShowMessageDialogModal(const RMessageDialog& dialog, std::string& input_text
       ImGui::PopStyleColor(2);
       ImGui::PopFont();
     }
-    ImGui::End();
-    ImGui::PopStyleVar(2);
+    EndWholeWindow();
     session.EndFrame(0);
     ++frames;
   }

@@ -39,14 +39,9 @@ void DrawFrame(ToolWindowSession& session, const RPictureWindow& w, const RDialo
   const ImTextureID image = reinterpret_cast<ImTextureID>(static_cast<intptr_t>(texture));
   session.BeginFrame();
   const ImGuiIO& io = ImGui::GetIO();
-  ImGui::SetNextWindowPos(ImVec2(0, 0));
-  ImGui::SetNextWindowSize(io.DisplaySize);
-  // No padding and no border: the picture reaches the window's edges.
-  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
-  ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0);
-  ImGui::Begin("##picture", nullptr,
-               ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoBackground |
-                   (w.scroll ? ImGuiWindowFlags_AlwaysVerticalScrollbar : ImGuiWindowFlags_NoScrollbar));
+  // The picture reaches the window's edges.
+  ImGui::PushStyleVar(ImGuiStyleVar_ScrollbarSize, static_cast<float>(kPictureScrollBar));
+  BeginWholeWindow("##picture", w.scroll ? ImGuiWindowFlags_AlwaysVerticalScrollbar : ImGuiWindowFlags_NoScrollbar);
   if (texture) {
     if (w.scroll) {
       ImGui::Image(image, ImVec2(static_cast<float>(picture.width), static_cast<float>(picture.height)));
@@ -63,8 +58,8 @@ void DrawFrame(ToolWindowSession& session, const RPictureWindow& w, const RDialo
     draw->AddLine(ImVec2(a.x + 6, 6), ImVec2(b.x - 6, b.y - 6), IM_COL32(0, 0, 0, 255), 2);
     draw->AddLine(ImVec2(a.x + 6, b.y - 6), ImVec2(b.x - 6, 6), IM_COL32(0, 0, 0, 255), 2);
   }
-  ImGui::End();
-  ImGui::PopStyleVar(2);
+  EndWholeWindow();
+  ImGui::PopStyleVar();
   session.EndFrame(w.back_color);
 }
 
@@ -95,6 +90,7 @@ bool ShowPictureWindowModal(const RPictureWindow& w) {
   }
   if (texture) glDeleteTextures(1, &texture);
   SDL_ShowCursor(SDL_ENABLE);
+  if (w.closed) w.closed();
   return true;
 }
 
@@ -127,11 +123,25 @@ void PictureForm::Close() {
   open_ = false;
   App().RemoveEventSink(this);
   turn_.reset();
+  HideCursorWithin(false);
   SDL_HideWindow(session_->Window());
+  if (w_.closed) w_.closed();
+}
+
+void PictureForm::HideCursorWithin(bool inside) {
+  if (inside && !w_.show_cursor && cursor_outside_ < 0) {
+    cursor_outside_ = SDL_ShowCursor(SDL_QUERY);
+    SDL_ShowCursor(SDL_DISABLE);
+  } else if (!inside && cursor_outside_ >= 0) {
+    SDL_ShowCursor(cursor_outside_);
+    cursor_outside_ = -1;
+  }
 }
 
 bool PictureForm::TakeEvent(const SDL_Event& event) {
   if (!open_ || EventWindowId(event) != id_) return false;
+  if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_ENTER) HideCursorWithin(true);
+  if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_LEAVE) HideCursorWithin(false);
   if (EndsWindow(w_, event)) {
     Close();
     return true;

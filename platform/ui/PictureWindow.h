@@ -14,6 +14,10 @@
 
 namespace platform {
 
+// The width of the scroll bar of a scrolled window, which a page laid out for it leaves
+// free along the right edge.
+inline constexpr int kPictureScrollBar = 16;
+
 struct RPictureWindow {
   RToolWindowPlace place;
   uint32_t back_color = 0;  // 0x00BBGGRR
@@ -28,6 +32,9 @@ struct RPictureWindow {
   // Called at every turn of the window's loop (a video's next picture): answers true
   // when it replaced the picture; the window ends when it sets done.
   std::function<bool(RDialogPicture& picture, bool& done)> update;
+  // Called once when the window has ended, however it ended (a video's player is
+  // closed there).
+  std::function<void()> closed;
 };
 
 // False when no window could be made; else returns when the window has ended.
@@ -35,7 +42,8 @@ bool ShowPictureWindowModal(const RPictureWindow& window);
 
 // The same window left open beside the game: it takes its own events from the
 // application's message loop and draws itself at the loop's turns, while the game goes
-// on, until it ends as its description says (or Close, or its end).
+// on, until it ends as its description says (or Close, or its end). Without the cursor,
+// the mouse cursor is hidden while it is over this window only.
 class PictureForm : public EventSink {
  public:
   explicit PictureForm(RPictureWindow window);  // shown at once
@@ -52,6 +60,7 @@ class PictureForm : public EventSink {
 
  private:
   void Turn();
+  void HideCursorWithin(bool inside);
   RPictureWindow w_;
   RDialogPicture picture_;
   std::unique_ptr<ToolWindowSession> session_;
@@ -59,6 +68,7 @@ class PictureForm : public EventSink {
   uint32_t id_ = 0;
   uint64_t end_ = 0;  // SDL ticks; 0: no delay
   bool open_ = false;
+  int cursor_outside_ = -1;  // SDL's cursor state outside, while hidden within; else -1
   std::unique_ptr<Timer> turn_;
 };
 

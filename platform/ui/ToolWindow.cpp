@@ -92,6 +92,20 @@ void ToolWindowSession::EndFrame(uint32_t clear_rgb) {
   SDL_GL_SwapWindow(window_);
 }
 
+void BeginWholeWindow(const char* name, int flags) {
+  ImGui::SetNextWindowPos(ImVec2(0, 0));
+  ImGui::SetNextWindowSize(ImGui::GetIO().DisplaySize);
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0);
+  ImGui::Begin(name, nullptr,
+               ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoBackground | flags);
+}
+
+void EndWholeWindow() {
+  ImGui::End();
+  ImGui::PopStyleVar(2);
+}
+
 uint32_t EventWindowId(const SDL_Event& e) {
   switch (e.type) {
     case SDL_WINDOWEVENT: return e.window.windowID;

@@ -72,6 +72,12 @@ struct RDialogPicture;
 // the current context, linear filtering; 0 for a picture whose size and pixels disagree.
 unsigned MakePictureTexture(const RDialogPicture& picture, bool opaque);
 
+// The ImGui panel that takes the whole client area of the current session's window,
+// without padding or border, drawing no background of its own; flags are further ImGui
+// window flags. Every BeginWholeWindow is followed by EndWholeWindow.
+void BeginWholeWindow(const char* name, int flags);
+void EndWholeWindow();
+
 // The window an event belongs to; 0 for events of no window.
 uint32_t EventWindowId(const SDL_Event& event);
 

@@ -74,7 +74,6 @@ void ShowGameInfo() {
   if (!platform::AutomationActive()) {
     // The page in a window of its own, laid out to the window's width and scrolled:
     // modal when it pauses the game, else beside it.
-    constexpr int kScrollBar = 16;
     platform::RPictureWindow window;
     window.place.caption = f.Caption();
     window.place.left = f.Left();
@@ -85,7 +84,7 @@ void ShowGameInfo() {
     window.place.on_top = f.StayOnTop;
     window.back_color = static_cast<uint32_t>(f.TextColor);
     const std::string bytes(f.RichText.begin(), f.RichText.end());
-    window.picture = platform::RenderRichText(platform::ReadRichText(bytes), window.place.width - kScrollBar,
+    window.picture = platform::RenderRichText(platform::ReadRichText(bytes), window.place.width - platform::kPictureScrollBar,
                                               window.back_color);
     window.scroll = true;
     f.Window.reset();  // one page at a time

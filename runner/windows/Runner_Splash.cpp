@@ -137,9 +137,25 @@ bool ShowWebSplashWindow(const std::string& address, int32_t delay) {
   return true;
 }
 
+// A splash window of its own still open beside the game ends (with its video).
+void EndOwnSplashWindow() {
+  if (SplashForm) SplashForm->Window.reset();
+}
+
+// The window, modal when the splash interrupts the game, else left open beside it; false
+// when no window could be made.
+bool ShowPictureWindow(platform::RPictureWindow w) {
+  w.closed = [player = &Form().MoviePlayer] { player->Close(); };
+  if (SplashOptions.Interrupt) return platform::ShowPictureWindowModal(w);
+  TSplashForm& f = Form();
+  f.Window = std::make_unique<platform::PictureForm>(std::move(w));
+  if (f.Window->Open()) return true;
+  f.Window.reset();
+  return false;
+}
+
 // The splash in a window of its own, drawn; false when it cannot be (no display, or a
-// kind that is not drawn), and the seam answers instead. A splash that should leave the
-// game running is shown modally as well.
+// kind that is not drawn), and the seam answers instead.
 bool ShowOwnWindow(SplashKind kind, const std::string& name, int32_t delay) {
   if (platform::AutomationActive()) return false;
   if (kind == SplashKind::Web) return ShowWebSplashWindow(name, delay);
@@ -154,11 +170,13 @@ bool ShowOwnWindow(SplashKind kind, const std::string& name, int32_t delay) {
   w.delay_ms = delay > 0 ? static_cast<uint32_t>(delay) : 0;
   const std::string path = platform::TranslatePath(name);
   if (kind == SplashKind::Text) {
-    w.picture = platform::RenderRichText(platform::ReadRichText(ReadWholeFile(path)), w.place.width,
+    // Laid out beside the window's scroll bar.
+    w.picture = platform::RenderRichText(platform::ReadRichText(ReadWholeFile(path)),
+                                         std::max(w.place.width - platform::kPictureScrollBar, 1),
                                          static_cast<uint32_t>(kInfoTipColor));
     w.back_color = static_cast<uint32_t>(kInfoTipColor);
     w.scroll = true;
-    return platform::ShowPictureWindowModal(w);
+    return ShowPictureWindow(std::move(w));
   }
   int32_t pw = 0, ph = 0;
   if (kind == SplashKind::Video) {
@@ -170,11 +188,11 @@ bool ShowOwnWindow(SplashKind kind, const std::string& name, int32_t delay) {
     w.picture.pixels.assign(static_cast<size_t>(pw) * static_cast<size_t>(ph), 0xFF000000u);
     w.delay_ms = 0;
     // The video starts with the window's first turn, once the window is there.
-    w.update = [started = false](platform::RDialogPicture& picture, bool& done) mutable {
-      if (!started) Form().MoviePlayer.Play(NowMs(), SoundPerformance());
+    w.update = [started = false, movie = &player](platform::RDialogPicture& picture, bool& done) mutable {
+      if (!started) movie->Play(NowMs(), SoundPerformance());
       started = true;
       const bool changed = AdvanceVideo(picture);
-      if (!Form().MoviePlayer.Playing()) done = !RestartLoopedVideo();
+      if (!movie->Playing()) done = !RestartLoopedVideo();
       return changed;
     };
   } else {
@@ -191,9 +209,7 @@ bool ShowOwnWindow(SplashKind kind, const std::string& name, int32_t delay) {
     w.place.height = std::max(w.height, 1);
     w.left = w.top = 0;
   }
-  const bool shown = platform::ShowPictureWindowModal(w);
-  Form().MoviePlayer.Close();
-  return shown;
+  return ShowPictureWindow(std::move(w));
 }
 
 // The splash over the game window until it ends; the close timer ends it after delay ms
@@ -276,6 +292,7 @@ void ScrollSplash(int32_t notches) {
 bool ShowSplashVideo(const std::string& file_name, bool loop) {
   const std::string path = platform::TranslatePath(file_name);
   if (file_name.size() >= kSplashVideoNameLimit || !platform::FileExists(path)) return false;
+  EndOwnSplashWindow();
   LoopVideo = loop;
   // The own window's seam answers without reading the file.
   if (SplashOptions.InMainWindow || !platform::AutomationActive()) {
@@ -304,6 +321,7 @@ bool ShowSplashVideo(const std::string& file_name, bool loop) {
 bool ShowSplashImage(const std::string& file_name, int32_t delay) {
   const std::string path = platform::TranslatePath(file_name);
   if (!platform::FileExists(path)) return false;
+  EndOwnSplashWindow();
   if (SplashOptions.InMainWindow) {
     PrepareSplashPanel();
     RCoverPage& p = SplashPanel;
@@ -321,6 +339,7 @@ bool ShowSplashImage(const std::string& file_name, int32_t delay) {
 bool ShowSplashText(const std::string& file_name, int32_t delay) {
   const std::string path = platform::TranslatePath(file_name);
   if (!platform::FileExists(path)) return false;
+  EndOwnSplashWindow();
   if (SplashOptions.InMainWindow) {
     PrepareSplashPanel();
     // The text fills the splash area, on the colour of info tips, from its beginning.
@@ -331,6 +350,7 @@ bool ShowSplashText(const std::string& file_name, int32_t delay) {
 }
 
 bool ShowSplashWeb(const std::string& address, int32_t delay) {
+  EndOwnSplashWindow();
   // A local page that does not exist cannot be shown, in any window.
   if (platform::WebPageUri(address).empty()) {
     platform::ShowMessage(kWebFailed);

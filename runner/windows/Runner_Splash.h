@@ -9,6 +9,11 @@
 // input queue in headless runs) end it. A picture or video that cannot be read is
 // reported as a run-time error and not shown.
 //
+// In a window of its own a splash is modal while the interrupt option is on; with it
+// off the window stays beside the game, which goes on, and is served by the main loop's
+// turns (its delay, the video, keys, clicks, its close button) until it ends. Only one
+// splash is shown at a time: the next show ends a window still open.
+//
 // Headless, or with an answer queue, a splash in a window of its own goes through the
 // automation seam: one line "Splash KIND: NAME" (KIND image, text, video or web) on
 // standard error, the next answer used up, and the splash ends.
@@ -20,6 +25,7 @@
 
 #include "platform/app/Form.h"
 #include "platform/media/VideoPlayer.h"
+#include "platform/ui/PictureWindow.h"
 
 namespace qv {
 
@@ -49,6 +55,9 @@ class TSplashForm : public platform::Form {
 
   // The video of a video splash; closed when the splash ends.
   platform::media::VideoPlayer MoviePlayer;
+  // A picture, text or video splash in a window of its own that does not interrupt the
+  // game, while shown (after the player: it closes the player when it goes).
+  std::unique_ptr<platform::PictureForm> Window;
 };
 
 extern std::unique_ptr<TSplashForm> SplashForm;

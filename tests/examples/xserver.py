@@ -268,6 +268,18 @@ def press(env, name, key, seconds=40):
     raise Failure("%s could not be pressed in %r" % (key, name))
 
 
+def click(env, name, x=20, y=20, button=1, seconds=40):
+    """A click of the mouse button at (x, y) in the window of that name, found again each
+    time as press does."""
+    for _ in range(5):
+        window = wait_for_window(env, name, seconds)
+        if subprocess.run(["xdotool", "mousemove", "--sync", "--window", str(window), str(x), str(y), "click",
+                           str(button)], env=env, stderr=subprocess.DEVNULL).returncode == 0:
+            return
+        time.sleep(0.2)
+    raise Failure("button %d could not be clicked in %r" % (button, name))
+
+
 def send_close(display, window):
     """What a window manager sends when the close box is clicked: WM_DELETE_WINDOW."""
     x11 = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")

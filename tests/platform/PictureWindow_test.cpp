@@ -105,5 +105,31 @@ TEST_F(BesideTheGame, ItsDelayEndsIt) {
   EXPECT_EQ(SDL_GL_GetCurrentContext(), gl_);
 }
 
+TEST_F(BesideTheGame, ItsEndIsReportedOnceHoweverItEnds) {
+  int closed = 0;
+  RPictureWindow w = RedPage();
+  w.closed = [&] { ++closed; };
+  {
+    PictureForm form(w);
+    ASSERT_TRUE(form.Open());
+    Turns();
+    EXPECT_EQ(closed, 0);
+    Post(form.WindowId(), SDLK_ESCAPE);
+    App().ProcessMessages();
+    EXPECT_EQ(closed, 1);
+    form.Close();
+  }
+  EXPECT_EQ(closed, 1);  // neither Close nor the end of a window already ended reports it again
+  {
+    PictureForm form(w);
+    ASSERT_TRUE(form.Open());
+  }
+  EXPECT_EQ(closed, 2);  // a window still open when it goes
+  // A modal window, ended by its delay.
+  w.delay_ms = 1;
+  ASSERT_TRUE(ShowPictureWindowModal(w));
+  EXPECT_EQ(closed, 3);
+}
+
 }  // namespace
 }  // namespace platform

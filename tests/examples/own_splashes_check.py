@@ -1,0 +1,137 @@
+#!/usr/bin/env python3
+"""Shows picture, text and video splashes of a packed game in windows of their own that
+leave the game running (interrupt off), on a virtual X server:
+
+- picture: the picture (red) fills its window at the splash's place, with the close
+  button in its top right corner, while the game keeps stepping; the window closes by
+  itself after its delay of 5 seconds;
+- text: the text on the colour of info tips beside the stepping game, until Escape;
+- video: the looped video plays beside the stepping game (its frames change); the next
+  splash the game shows takes its place (one splash at a time) and a click ends it.
+
+    own_splashes_check.py GAME WORK_FOLDER
+
+Skipped (exit code 77) when Xvfb, xwd or xdotool is not installed."""
+import os
+import shutil
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import xserver  # noqa: E402
+from xserver import Failure, click, find_windows, press, wait_for_window, wait_gone  # noqa: E402
+
+GAME, WORK = (os.path.abspath(a) for a in sys.argv[1:3])
+SCREEN_W, SCREEN_H = 800, 600
+CAPTION, SECOND = "Own splash", "Second splash"
+LEFT, TOP, WIDTH, HEIGHT = 20, 20, 300, 200  # the splash's place; the game window is far from it
+CLOSE = 24  # the close button's side
+SCROLL_BAR = 16  # along a text's right edge
+RED = (255, 0, 0)
+INFO_TIP = (255, 255, 225)
+FRAMES = {(255, 0, 0), (0, 255, 0), (0, 0, 255), (255, 255, 0), (0, 255, 255), (255, 0, 255), (255, 128, 0),
+          (128, 0, 255), (255, 128, 192), (0, 128, 128)}
+TIMEOUT = 30.0
+
+
+def inside(rows, right_margin, left=0, width=WIDTH):
+    """Points of the window's area, but for the strip along its right edge."""
+    return [rows[y][x] for y in range(TOP + CLOSE + 4, TOP + HEIGHT - 4, 8)
+            for x in range(LEFT + left + 4, LEFT + left + width - right_margin, 8)]
+
+
+def wait_drawn(display, colour, right_margin):
+    """Screenshots until the window's area is of the colour (at least 90% of it; text
+    takes the rest) while the top right corner is not, and the screen around it is not."""
+    deadline = time.monotonic() + TIMEOUT
+    problem = "no screenshot could be taken"
+    while time.monotonic() < deadline:
+        rows = xserver.screenshot(display)
+        if rows is not None:
+            points = inside(rows, right_margin)
+            share = sum(p == colour for p in points)
+            corner = rows[TOP + CLOSE // 2][LEFT + WIDTH - CLOSE // 2]
+            around = [rows[TOP - 4][LEFT + 10], rows[TOP + 10][LEFT - 4], rows[TOP + HEIGHT + 4][LEFT + 10],
+                      rows[TOP + 10][LEFT + WIDTH + 4]]
+            if share >= len(points) * 0.9 and corner != colour and colour not in around:
+                return
+            problem = "%d of %d points of %r, top right corner %r, around it %r" % (
+                share, len(points), colour, corner, around)
+        time.sleep(0.2)
+    raise Failure("the splash was not drawn: " + problem)
+
+
+def wait_frames(display, count):
+    """Screenshots until the video (32 x 24 fitted into 300 x 200: 267 x 200 from x 16)
+    has shown that many different frames, each filling its area with one colour."""
+    seen = set()
+    deadline = time.monotonic() + TIMEOUT
+    while time.monotonic() < deadline and len(seen) < count:
+        rows = xserver.screenshot(display)
+        if rows is not None:
+            points = set(inside(rows, 40, left=16, width=267))
+            if len(points) == 1 and points <= FRAMES:
+                seen |= points
+        time.sleep(0.05)
+    if len(seen) < count:
+        raise Failure("the video showed %d frames, not %d or more" % (len(seen), count))
+
+
+def picture(server, env, game, work):
+    wait_for_window(env, CAPTION, TIMEOUT)
+    game.wait_file(os.path.join(work, "ready.txt"), TIMEOUT)  # returned at once
+    wait_drawn(server.display, RED, 0)
+    game.wait_file(os.path.join(work, "stepped.txt"), TIMEOUT)  # twenty steps with the splash shown
+    if not find_windows(env, CAPTION):
+        raise Failure("the picture closed before the game had stepped on")
+    wait_gone(env, CAPTION, 20)  # by its delay, nothing pressed
+
+
+def text(server, env, game, work):
+    wait_for_window(env, CAPTION, TIMEOUT)
+    game.wait_file(os.path.join(work, "stepped.txt"), TIMEOUT)
+    wait_drawn(server.display, INFO_TIP, SCROLL_BAR)
+    press(env, CAPTION, "Escape")
+    wait_gone(env, CAPTION, 10)
+
+
+def video(server, env, game, work):
+    wait_for_window(env, CAPTION, TIMEOUT)
+    game.wait_file(os.path.join(work, "stepped.txt"), TIMEOUT)
+    wait_frames(server.display, 3)
+    open(os.path.join(work, "next.txt"), "w").close()
+    game.wait_file(os.path.join(work, "replaced.txt"), TIMEOUT)
+    wait_for_window(env, SECOND, TIMEOUT)
+    wait_gone(env, CAPTION, 10)  # the video's window went with the next splash
+    wait_drawn(server.display, RED, 0)
+    click(env, SECOND)
+    wait_gone(env, SECOND, 10)
+
+
+CASES = [
+    ("picture", picture, "returned at once\nstepped on: 1\n"),
+    ("text", text, "returned at once\nstepped on: 1\n"),
+    ("video", video, "returned at once\nreplaced at once\nstepped on: 1\n"),
+]
+
+
+def run_case(server, name, act, expected):
+    """The case in a fresh folder: the game shows its splash, the check acts on it and
+    then lets the game end (stop.txt)."""
+    work = os.path.join(WORK, name)
+    shutil.rmtree(work, ignore_errors=True)
+    os.makedirs(work)
+    with open(os.path.join(work, "case.txt"), "w") as f:
+        f.write(name + "\n")
+    with xserver.Game(GAME, work, server.environment()) as game:
+        act(server, game.env, game, work)
+        open(os.path.join(work, "stop.txt"), "w").close()
+        code = game.wait(TIMEOUT)
+    output = xserver.read_text(os.path.join(work, "output.txt"))
+    if code != 0 or output != expected:
+        raise Failure("exit code %d and output %r, expected 0 and %r" % (code, output, expected))
+
+
+sys.exit(xserver.run_cases(("xdotool",), SCREEN_W, SCREEN_H, CASES, run_case,
+                           "pictures, texts and videos in their own windows leave the game running, end by their "
+                           "delay, Escape and a click, and the next splash takes the place of the last"))
