@@ -31,6 +31,13 @@ class Writer {
     U32(static_cast<uint32_t>(n));
     Bytes(b.data(), n);
   }
+  // A list: its count (4), capped at MAX_PLAYERS_LISTED, then that many entries.
+  template <typename T, typename Each>
+  void List(const std::vector<T>& items, Each each) {
+    const size_t n = std::min<size_t>(items.size(), MAX_PLAYERS_LISTED);
+    U32(static_cast<uint32_t>(n));
+    for (size_t i = 0; i < n; ++i) each(items[i]);
+  }
   std::vector<uint8_t> Take() { return std::move(out_); }
 
  private:
@@ -78,6 +85,19 @@ class Reader {
     pos_ += n;
     return true;
   }
+  // A list as Writer::List writes it. Each entry takes at least `smallest` bytes: a
+  // count the packet cannot hold is refused before anything is made.
+  template <typename T, typename Each>
+  bool List(std::vector<T>& items, size_t smallest, Each each) {
+    uint32_t count = 0;
+    if (!U32(count) || count > MAX_PLAYERS_LISTED || count > Left() / smallest) return false;
+    for (uint32_t i = 0; i < count; ++i) {
+      T e{};
+      if (!each(e)) return false;
+      items.push_back(std::move(e));
+    }
+    return true;
+  }
   size_t Left() const { return n_ - pos_; }
 
  private:
@@ -100,6 +120,8 @@ std::vector<uint8_t> EncodePacket(const RPacket& p) {
       if (!p.sessions.empty()) {
         w.Id(p.sessions[0].instance);
         w.Text(p.sessions[0].name);
+        w.U32(p.sessions[0].host);
+        w.U16(p.sessions[0].port);
       }
       break;
     case PacketKind::JoinRequest:
@@ -118,15 +140,12 @@ std::vector<uint8_t> EncodePacket(const RPacket& p) {
       w.U32(p.request);
       w.U32(p.player);
       break;
-    case PacketKind::PlayerList: {
-      const size_t n = std::min<size_t>(p.players.size(), MAX_PLAYERS_LISTED);
-      w.U32(static_cast<uint32_t>(n));
-      for (size_t i = 0; i < n; ++i) {
-        w.U32(p.players[i].id);
-        w.Text(p.players[i].name);
-      }
+    case PacketKind::PlayerList:
+      w.List(p.players, [&](const RPlayerEntry& e) {
+        w.U32(e.id);
+        w.Text(e.name);
+      });
       break;
-    }
     case PacketKind::Data:
       w.U32(p.from);
       w.U32(p.to);
@@ -134,18 +153,15 @@ std::vector<uint8_t> EncodePacket(const RPacket& p) {
       break;
     case PacketKind::SessionEnd:
     case PacketKind::Leave: break;
-    case PacketKind::Successors: {
-      const size_t n = std::min<size_t>(p.successors.size(), MAX_PLAYERS_LISTED);
+    case PacketKind::Successors:
       w.U32(p.max_players);
       w.U32(p.next_player);
-      w.U32(static_cast<uint32_t>(n));
-      for (size_t i = 0; i < n; ++i) {
-        w.U32(p.successors[i].id);
-        w.U32(p.successors[i].host);
-        w.U16(p.successors[i].port);
-      }
+      w.List(p.successors, [&](const RSuccessor& e) {
+        w.U32(e.id);
+        w.U32(e.host);
+        w.U16(e.port);
+      });
       break;
-    }
     case PacketKind::Rejoin:
       w.Id(p.application);
       w.Id(p.instance);
@@ -172,7 +188,7 @@ std::optional<RPacket> DecodePacket(const uint8_t* data, size_t size) {
       ok = r.Byte(count) && count <= 1;
       if (ok && count == 1) {
         RSessionEntry e;
-        ok = r.Id(e.instance) && r.Text(e.name);
+        ok = r.Id(e.instance) && r.Text(e.name) && r.U32(e.host) && r.U16(e.port);
         p.sessions.push_back(std::move(e));
       }
       break;
@@ -187,32 +203,16 @@ std::optional<RPacket> DecodePacket(const uint8_t* data, size_t size) {
     }
     case PacketKind::CreatePlayer: ok = r.U32(p.request) && r.Text(p.name); break;
     case PacketKind::PlayerCreated: ok = r.U32(p.request) && r.U32(p.player); break;
-    case PacketKind::PlayerList: {
-      uint32_t count = 0;
-      // Each entry needs at least 8 bytes: a count the packet cannot hold is refused
-      // before anything is made.
-      ok = r.U32(count) && count <= MAX_PLAYERS_LISTED && count <= r.Left() / 8;
-      for (uint32_t i = 0; ok && i < count; ++i) {
-        RPlayerEntry e;
-        ok = r.U32(e.id) && r.Text(e.name);
-        p.players.push_back(std::move(e));
-      }
+    case PacketKind::PlayerList:
+      ok = r.List(p.players, 8, [&](RPlayerEntry& e) { return r.U32(e.id) && r.Text(e.name); });
       break;
-    }
     case PacketKind::Data: ok = r.U32(p.from) && r.U32(p.to) && r.Blob(p.payload); break;
     case PacketKind::SessionEnd:
     case PacketKind::Leave: break;
-    case PacketKind::Successors: {
-      uint32_t count = 0;
-      ok = r.U32(p.max_players) && r.U32(p.next_player) && r.U32(count) && count <= MAX_PLAYERS_LISTED &&
-           count <= r.Left() / 10;
-      for (uint32_t i = 0; ok && i < count; ++i) {
-        RSuccessor e;
-        ok = r.U32(e.id) && r.U32(e.host) && r.U16(e.port);
-        p.successors.push_back(e);
-      }
+    case PacketKind::Successors:
+      ok = r.U32(p.max_players) && r.U32(p.next_player) &&
+           r.List(p.successors, 10, [&](RSuccessor& e) { return r.U32(e.id) && r.U32(e.host) && r.U16(e.port); });
       break;
-    }
     case PacketKind::Rejoin: ok = r.Id(p.application) && r.Id(p.instance) && r.U32(p.player); break;
   }
   if (!ok || r.Left() != 0) return std::nullopt;

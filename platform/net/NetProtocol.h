@@ -5,7 +5,10 @@
 //
 // Packet: "QVN" (3 bytes), version (1 byte), kind (1 byte), then by kind, little endian:
 //   EnumRequest    application GUID (16)
-//   EnumReply      count (1: 0 or 1), then per session: instance GUID (16), name (text)
+//   EnumReply      count (1: 0 or 1), then per session: instance GUID (16), name (text),
+//                  where to join it: IPv4 address (4, 0: the one that answered) and port
+//                  (2, 0: the port asked); a session whose host moved is answered for at
+//                  the address it was found at, pointing at its host now
 //   JoinRequest    application GUID (16), instance GUID (16)
 //   JoinReply      accepted (1), reason (1)
 //   CreatePlayer   request id (4), name (text)
@@ -33,7 +36,7 @@ namespace platform::net {
 
 using Guid = std::array<uint8_t, 16>;
 
-constexpr uint8_t PROTOCOL_VERSION = 1;
+constexpr uint8_t PROTOCOL_VERSION = 2;
 constexpr size_t MAX_NAME = 256;
 constexpr size_t MAX_PAYLOAD = 33000;
 constexpr uint32_t MAX_PLAYERS_LISTED = 4096;
@@ -58,6 +61,10 @@ enum class JoinRefusal : uint8_t { None = 0, NoSuchSession, SessionFull };
 struct RSessionEntry {
   Guid instance{};
   std::string name;
+  // Where its host takes joiners (network order host, host order port, as ENet keeps
+  // them); 0 for the address and port of the connection.
+  uint32_t host = 0;
+  uint16_t port = 0;
 };
 
 struct RPlayerEntry {

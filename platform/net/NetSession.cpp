@@ -4,6 +4,7 @@
 
 #include <arpa/inet.h>
 #include <enet/enet.h>
+#include <fcntl.h>
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <netinet/in.h>
@@ -37,6 +38,15 @@ Guid RandomGuid() {
   return g;
 }
 
+// An ENet host whose socket programs that the game runs do not inherit: a copy kept
+// open in a child would hold the port after this runner let it go, swallowing what is
+// sent there.
+ENetHost* CreateHost(const ENetAddress* at) {
+  ENetHost* host = enet_host_create(at, MAX_PEERS, CHANNELS, 0, 0);
+  if (host) ::fcntl(host->socket, F_SETFD, FD_CLOEXEC);
+  return host;
+}
+
 void SendPacket(ENetPeer* peer, const RPacket& p, bool reliable = true) {
   if (!peer) return;
   const std::vector<uint8_t> bytes = EncodePacket(p);
@@ -67,6 +77,7 @@ struct NetConnection::State {
   std::mutex lock;
   bool initialized = false;
   ENetAddress target{};  // the host named by the connection
+  bool any_interface = false;  // named as this machine: a host here listens on every interface
 
   // Either a host (listening) or a client of one host.
   enum class Role { None, Host, Client } role = Role::None;
@@ -112,6 +123,14 @@ struct NetConnection::State {
   std::vector<std::pair<uint32_t, RHeld>> held;            // new host: data for those
   std::vector<RHeld> held_out;                             // joiner: data while reconnecting
   std::vector<std::pair<ENetPeer*, RPacket>> early;        // rejoins before we knew
+
+  // Once the host role has moved, newcomers still look for the session at the address
+  // and port they were given, where nobody listens any more. Every runner left in it
+  // tries to listen there (only one on the machine at that address can) and answers
+  // enumeration with where the session's host is now.
+  bool moved = false;
+  ENetHost* listener = nullptr;
+  std::chrono::steady_clock::time_point listener_retry;
 
   std::thread worker;
   std::atomic<bool> stop{false};
@@ -187,6 +206,68 @@ struct NetConnection::State {
       got = enet_host_service(enet, &event, 0);
     }
     MigrationTimeLocked();
+    ListenLocked();
+  }
+
+  // ---- Answering for a session whose host moved, where it was found
+
+  // Where a host of this connection listens: the connection's address and port, or
+  // every interface at that port when the connection named this machine.
+  ENetAddress SessionAddress() const {
+    ENetAddress at = target;
+    if (any_interface) at.host = ENET_HOST_ANY;
+    return at;
+  }
+
+  void StopListeningLocked() {
+    if (listener) enet_host_destroy(listener);
+    listener = nullptr;
+  }
+
+  void ListenLocked() {
+    if (!migrate || !moved || session_lost || role == Role::None || serial) {
+      StopListeningLocked();
+      return;
+    }
+    if (!listener) {
+      // The address is free once the old host's runner has let it go; retried while
+      // another runner holds it, or while this machine has no such address.
+      const auto now = std::chrono::steady_clock::now();
+      if (now < listener_retry) return;
+      listener_retry = now + std::chrono::milliseconds(100);
+      const ENetAddress at = SessionAddress();
+      listener = CreateHost(&at);
+      if (!listener) return;
+    }
+    ENetEvent event;
+    while (listener && enet_host_service(listener, &event, 0) > 0) {
+      if (event.type != ENET_EVENT_TYPE_RECEIVE) continue;
+      std::optional<RPacket> p = DecodePacket(event.packet->data, event.packet->dataLength);
+      enet_packet_destroy(event.packet);
+      if (p && p->kind == PacketKind::EnumRequest) SendPacket(event.peer, RedirectLocked(p->application));
+    }
+  }
+
+  // The session as the listener offers it: joined where its host is now, as this runner
+  // reaches it (a host on this machine is at the address the newcomer asked). Nothing
+  // while the host role is on its way to another runner, or when the session is full.
+  RPacket RedirectLocked(const Guid& asked) {
+    RPacket reply;
+    reply.kind = PacketKind::EnumReply;
+    if (asked != application || migration != Migration::None) return reply;
+    RSessionEntry entry{instance, session_name, 0, 0};
+    if (role == Role::Host) {
+      ENetAddress own{};
+      if (FullLocked() || enet_socket_get_address(enet->socket, &own) != 0) return reply;
+      entry.port = own.port;
+    } else {
+      if (!server || (max_players > 0 && all_players.size() >= max_players)) return reply;
+      const bool loopback = (ntohl(server->address.host) >> 24) == 127;
+      entry.host = loopback ? 0 : server->address.host;
+      entry.port = server->address.port;
+    }
+    reply.sessions.push_back(std::move(entry));
+    return reply;
   }
 
   // ---- Moving the host role
@@ -197,13 +278,15 @@ struct NetConnection::State {
   }
 
   void BroadcastSuccessorsLocked() {
-    if (!migrate || serial || role != Role::Host) return;
+    if (!migrate || role != Role::Host) return;
     RPacket list;
     list.kind = PacketKind::Successors;
     list.max_players = max_players;
     list.next_player = next_player;
+    // Over a line the one peer is the other end, at no address.
     for (const RPeer& r : peers)
-      if (r.joined && r.player != 0) list.successors.push_back({r.player, r.peer->address.host, r.peer->address.port});
+      if (r.joined && r.player != 0)
+        list.successors.push_back({r.player, r.peer ? r.peer->address.host : 0, r.peer ? r.peer->address.port : uint16_t{0}});
     for (const RPeer& r : peers)
       if (r.joined) SendTo(r.peer, list);
   }
@@ -211,6 +294,7 @@ struct NetConnection::State {
   // The host is gone: the next one is the successor of lowest id. A runner that cannot
   // reach it (or is not taken back in time) drops it and tries the next.
   void MigrateLocked() {
+    moved = true;
     server = nullptr;
     connected_to_server = false;
     join_reply.reset();
@@ -252,7 +336,23 @@ struct NetConnection::State {
     MigrateLocked();
   }
 
+  // The host at the other end of a line left a session whose host role moves on: this
+  // end hosts it from now on, alone until someone joins over the line.
+  void TakeOverLineLocked() {
+    serial_joined = false;
+    if (!migrate || local_players.empty() || !IsSuccessor(local_players.front().id)) {
+      LoseSessionLocked();
+      return;
+    }
+    role = Role::Host;
+    moved = true;
+    peers.clear();
+    successors.clear();
+    all_players = local_players;
+  }
+
   void LoseSessionLocked() {
+    StopListeningLocked();
     server = nullptr;
     connected_to_server = false;
     session_lost = true;
@@ -467,6 +567,9 @@ struct NetConnection::State {
         serial_joined = false;
         all_players.clear();
         break;
+      case PacketKind::Leave:
+        if (serial) TakeOverLineLocked();  // over ENet a host's leaving is its disconnection
+        break;
       default: break;
     }
   }
@@ -541,8 +644,9 @@ struct NetConnection::State {
   void CloseLocked() {
     if (serial) {
       if (role == Role::Host && !peers.empty()) {
+        // With the host role moving on, the other end is told that this one leaves.
         RPacket end;
-        end.kind = PacketKind::SessionEnd;
+        end.kind = migrate ? PacketKind::Leave : PacketKind::SessionEnd;
         SendTo(nullptr, end);
       } else if (role == Role::Client && serial_joined) {
         RPacket leave;
@@ -571,6 +675,7 @@ struct NetConnection::State {
         if (enet_host_service(enet, &event, 5) > 0) HandleLocked(event);
       }
     }
+    StopListeningLocked();
     if (enet) enet_host_destroy(enet);
     enet = nullptr;
     server = nullptr;
@@ -583,6 +688,7 @@ struct NetConnection::State {
     connected_to_server = false;
     session_lost = false;
     migrate = false;
+    moved = false;
     migration = Migration::None;
     successors.clear();
     former.clear();
@@ -592,13 +698,13 @@ struct NetConnection::State {
     early.clear();
   }
 
-  // A client host connected to the target; false when no answer came in time.
-  bool ConnectLocked(ENetHost*& host, ENetPeer*& peer) {
+  // A client host connecting to the address; false when it cannot be made.
+  bool ConnectLocked(const ENetAddress& address, ENetHost*& host, ENetPeer*& peer) {
     // Room for more than the host: a joiner may become the host of a session whose host
     // role moves on, on this same ENet host.
-    host = enet_host_create(nullptr, MAX_PEERS, CHANNELS, 0, 0);
+    host = CreateHost(nullptr);
     if (!host) return false;
-    peer = enet_host_connect(host, &target, CHANNELS, 0);
+    peer = enet_host_connect(host, &address, CHANNELS, 0);
     if (!peer) {
       enet_host_destroy(host);
       host = nullptr;
@@ -623,6 +729,7 @@ bool NetConnection::InitializeTCPIP(const std::string& host, uint16_t port) {
   // its IPv4 address and an IPv6 address is refused.
   if (enet_address_set_host(&address, host.empty() ? "127.0.0.1" : host.c_str()) != 0) return false;
   state_->target = address;
+  state_->any_interface = host.empty();
   state_->serial.reset();
   state_->initialized = true;
   return true;
@@ -697,7 +804,7 @@ bool NetConnection::EnumSessions(const Guid& application, std::vector<RSessionEn
   }
   ENetHost* host = nullptr;
   ENetPeer* peer = nullptr;
-  if (!state_->ConnectLocked(host, peer)) return false;
+  if (!state_->ConnectLocked(state_->target, host, peer)) return false;
   // The enumeration speaks on a host of its own, serviced here alone.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(TimeoutMs.load());
   bool connected = false, answered = false;
@@ -718,6 +825,10 @@ bool NetConnection::EnumSessions(const Guid& application, std::vector<RSessionEn
       enet_packet_destroy(event.packet);
       if (p && p->kind == PacketKind::EnumReply) {
         sessions = p->sessions;
+        for (RSessionEntry& e : sessions) {
+          if (e.host == 0) e.host = state_->target.host;
+          if (e.port == 0) e.port = state_->target.port;
+        }
         answered = true;
       }
     } else if (event.type == ENET_EVENT_TYPE_DISCONNECT) {
@@ -738,8 +849,8 @@ bool NetConnection::CreateSession(const Guid& application, const std::string& na
   State& s = *state_;
   if (!s.initialized || s.role != State::Role::None) return false;
   if (!s.serial) {
-    ENetAddress bind = s.target;
-    s.enet = enet_host_create(&bind, MAX_PEERS, CHANNELS, 0, 0);
+    const ENetAddress bind = s.SessionAddress();
+    s.enet = CreateHost(&bind);
     if (!s.enet) return false;
   }
   s.role = State::Role::Host;
@@ -747,7 +858,7 @@ bool NetConnection::CreateSession(const Guid& application, const std::string& na
   s.instance = RandomGuid();
   s.session_name = name;
   s.max_players = max_players;
-  s.migrate = migrate_host && !s.serial;
+  s.migrate = migrate_host;
   s.StartWorker();
   return true;
 }
@@ -762,9 +873,17 @@ bool NetConnection::JoinSession(const Guid& application, const RSessionEntry& se
   if (s.serial) {
     s.role = State::Role::Client;
   } else {
+    // Where the enumeration said the host is; the connection's address for a session
+    // that was not found.
+    ENetAddress at = s.target;
+    if (session.host != 0) {
+      at.host = session.host;
+      at.port = session.port;
+    }
     ENetHost* host = nullptr;
     ENetPeer* peer = nullptr;
-    if (!s.ConnectLocked(host, peer)) return false;
+    if (!s.ConnectLocked(at, host, peer)) return false;
+    s.moved = at.host != s.target.host || at.port != s.target.port;
     s.enet = host;
     s.server = peer;
     s.role = State::Role::Client;

@@ -51,16 +51,20 @@ class NetConnection {
   bool Initialized() const;
 
   // The sessions of the application that the named host offers and that can be joined
-  // (not full); waits up to the enumeration time-out.
+  // (not full), each with the address its host takes joiners at; waits up to the
+  // enumeration time-out.
   bool EnumSessions(const Guid& application, std::vector<RSessionEntry>& sessions);
 
-  // Opens a session here: listens on the connection's port. A maximum of 0 means no
-  // limit. With migrate_host (over TCP/IP) the host's leaving does not end the session:
-  // the runner whose player has the lowest id hosts it from then on, at the address the
-  // old host knew it by (not the connection's port: newcomers cannot find it there), and
-  // the others rejoin it keeping their players, what had arrived and what they send
-  // meanwhile; one not back within three time-outs has left. Without it, or over a
-  // serial line, the session ends for the others.
+  // Opens a session here: listens on the connection's port (at its address, or on every
+  // interface when it named this machine). A maximum of 0 means no limit. With
+  // migrate_host the host's leaving does not end the session. Over TCP/IP the runner
+  // whose player has the lowest id hosts it from then on, at the address the old host
+  // knew it by, and the others rejoin it keeping their players, what had arrived and
+  // what they send meanwhile; one not back within three time-outs has left. Whichever
+  // of them can then listen at the address and port the session was found at (one on
+  // the old host's machine) answers enumeration there with where the host is now, so
+  // newcomers still find and join it. Over a line the other end hosts it, alone, and
+  // answers whoever comes to the line next. Without it the session ends for the others.
   bool CreateSession(const Guid& application, const std::string& name, uint32_t max_players, bool migrate_host);
   bool JoinSession(const Guid& application, const RSessionEntry& session);
   bool InSession() const;

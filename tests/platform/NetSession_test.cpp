@@ -6,8 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <stdlib.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -35,6 +38,17 @@ bool ReceiveWithin(NetConnection& c, uint32_t& from, std::vector<uint8_t>& paylo
   return Eventually([&] { return c.Receive(from, payload); });
 }
 
+// Whether the next payload to arrive at the connection (waited for a while) is the text,
+// from that player.
+::testing::AssertionResult Arrives(NetConnection& c, uint32_t from, const std::string& text) {
+  uint32_t sender = 0;
+  std::vector<uint8_t> payload;
+  if (!ReceiveWithin(c, sender, payload)) return ::testing::AssertionFailure() << "nothing arrived";
+  if (sender != from || payload != Bytes(text))
+    return ::testing::AssertionFailure() << "\"" << std::string(payload.begin(), payload.end()) << "\" from " << sender;
+  return ::testing::AssertionSuccess();
+}
+
 class NetSessionTest : public ::testing::Test {
  protected:
   static uint16_t Port() {
@@ -43,6 +57,24 @@ class NetSessionTest : public ::testing::Test {
     return next++;
   }
   void SetUp() override { port_ = Port(); }
+
+  // `host` opens a session and makes its player "host"; each joiner finds it, joins it
+  // and makes its player under its name, in turn. The ids in that order, host first
+  // (empty after a failure). Every connection speaks to 127.0.0.1 unless initialised.
+  std::vector<uint32_t> Open(NetConnection& host, const std::vector<std::pair<NetConnection*, std::string>>& joiners,
+                             bool migrate, uint32_t max_players = 0) {
+    std::vector<uint32_t> ids(1);
+    if (!host.Initialized() && !host.InitializeTCPIP("127.0.0.1", port_)) return {};
+    if (!host.CreateSession(kGame, "moving", max_players, migrate) || !host.CreatePlayer("host", ids[0])) return {};
+    for (const auto& [c, name] : joiners) {
+      std::vector<RSessionEntry> found;
+      if (!c->Initialized() && !c->InitializeTCPIP("127.0.0.1", port_)) return {};
+      if (!c->EnumSessions(kGame, found) || found.size() != 1 || !c->JoinSession(kGame, found[0])) return {};
+      if (!c->CreatePlayer(name, ids.emplace_back())) return {};
+    }
+    return ids;
+  }
+
   uint16_t port_ = 0;
 };
 
@@ -86,11 +118,7 @@ TEST_F(NetSessionTest, HostAndTwoJoinersExchangePayloadsInOrder) {
   for (int i = 0; i < 20; ++i) ASSERT_TRUE(a.Send(aid, 0, true, Bytes("m" + std::to_string(i))));
   for (NetConnection* c : {&host, &b}) {
     for (int i = 0; i < 20; ++i) {
-      uint32_t from = 0;
-      std::vector<uint8_t> payload;
-      ASSERT_TRUE(ReceiveWithin(*c, from, payload)) << i;
-      EXPECT_EQ(from, aid);
-      EXPECT_EQ(payload, Bytes("m" + std::to_string(i)));
+      ASSERT_TRUE(Arrives(*c, aid, "m" + std::to_string(i))) << i;
     }
   }
   uint32_t from = 0;
@@ -99,9 +127,7 @@ TEST_F(NetSessionTest, HostAndTwoJoinersExchangePayloadsInOrder) {
 
   // To one player: only that one receives it.
   ASSERT_TRUE(host.Send(hid, bid, true, Bytes("for bob")));
-  ASSERT_TRUE(ReceiveWithin(b, from, payload));
-  EXPECT_EQ(from, hid);
-  EXPECT_EQ(payload, Bytes("for bob"));
+  ASSERT_TRUE(Arrives(b, hid, "for bob"));
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
   EXPECT_FALSE(a.Receive(from, payload));
 
@@ -139,17 +165,9 @@ std::string Names(NetConnection& c) {
 // ways again, and one sent to the new host while a runner reconnects is not lost.
 TEST_F(NetSessionTest, TheHostRoleMovesToTheOldestJoinerWhenTheHostLeaves) {
   NetConnection host, a, b;
-  for (NetConnection* c : {&host, &a, &b}) ASSERT_TRUE(c->InitializeTCPIP("127.0.0.1", port_));
-  ASSERT_TRUE(host.CreateSession(kGame, "moving", 0, true));
-  uint32_t hid = 0, aid = 0, bid = 0;
-  ASSERT_TRUE(host.CreatePlayer("host", hid));
-  std::vector<RSessionEntry> found;
-  ASSERT_TRUE(a.EnumSessions(kGame, found));
-  ASSERT_EQ(found.size(), 1u);
-  ASSERT_TRUE(a.JoinSession(kGame, found[0]));
-  ASSERT_TRUE(a.CreatePlayer("alice", aid));
-  ASSERT_TRUE(b.JoinSession(kGame, found[0]));
-  ASSERT_TRUE(b.CreatePlayer("bob", bid));
+  const std::vector<uint32_t> ids = Open(host, {{&a, "alice"}, {&b, "bob"}}, true);
+  ASSERT_EQ(ids.size(), 3u);
+  const uint32_t hid = ids[0], aid = ids[1], bid = ids[2];
   const std::string h = "host:" + std::to_string(hid) + ",", al = "alice:" + std::to_string(aid) + ",",
                     bo = "bob:" + std::to_string(bid) + ",";
   ASSERT_TRUE(Eventually([&] { return Names(a) == h + bo && Names(b) == h + al; })) << Names(a) << " " << Names(b);
@@ -163,22 +181,14 @@ TEST_F(NetSessionTest, TheHostRoleMovesToTheOldestJoinerWhenTheHostLeaves) {
   EXPECT_TRUE(Eventually([&] { return Names(a) == bo && Names(b) == al; })) << Names(a) << " " << Names(b);
   EXPECT_TRUE(a.InSession());
   EXPECT_TRUE(b.InSession());
-  uint32_t from = 0;
-  std::vector<uint8_t> payload;
-  ASSERT_TRUE(ReceiveWithin(b, from, payload));
-  EXPECT_EQ(from, hid);
-  EXPECT_EQ(payload, Bytes("before"));
+  ASSERT_TRUE(Arrives(b, hid, "before"));
 
   for (int i = 0; i < 5; ++i) ASSERT_TRUE(a.Send(aid, 0, true, Bytes("a" + std::to_string(i))));
   for (int i = 0; i < 5; ++i) {
-    ASSERT_TRUE(ReceiveWithin(b, from, payload)) << i;
-    EXPECT_EQ(from, aid);
-    EXPECT_EQ(payload, Bytes("a" + std::to_string(i)));
+    ASSERT_TRUE(Arrives(b, aid, "a" + std::to_string(i))) << i;
   }
   ASSERT_TRUE(b.Send(bid, aid, true, Bytes("to alice")));
-  ASSERT_TRUE(ReceiveWithin(a, from, payload));
-  EXPECT_EQ(from, bid);
-  EXPECT_EQ(payload, Bytes("to alice"));
+  ASSERT_TRUE(Arrives(a, bid, "to alice"));
   // The new host still checks who sends: bob cannot speak for alice.
   EXPECT_FALSE(b.Send(aid, 0, true, Bytes("forged")));
 
@@ -195,19 +205,9 @@ TEST_F(NetSessionTest, TheHostRoleMovesToTheOldestJoinerWhenTheHostLeaves) {
 TEST_F(NetSessionTest, TheNextHostGoneTooTheOneAfterTakesOver) {
   NetConnection::SetTimeoutMilliseconds(500);
   NetConnection host, a, b, c;
-  for (NetConnection* n : {&host, &a, &b, &c}) ASSERT_TRUE(n->InitializeTCPIP("127.0.0.1", port_));
-  ASSERT_TRUE(host.CreateSession(kGame, "moving", 0, true));
-  uint32_t hid = 0, aid = 0, bid = 0, cid = 0;
-  ASSERT_TRUE(host.CreatePlayer("host", hid));
-  std::vector<RSessionEntry> found;
-  ASSERT_TRUE(a.EnumSessions(kGame, found));
-  ASSERT_EQ(found.size(), 1u);
-  ASSERT_TRUE(a.JoinSession(kGame, found[0]));
-  ASSERT_TRUE(a.CreatePlayer("a", aid));
-  ASSERT_TRUE(b.JoinSession(kGame, found[0]));
-  ASSERT_TRUE(b.CreatePlayer("b", bid));
-  ASSERT_TRUE(c.JoinSession(kGame, found[0]));
-  ASSERT_TRUE(c.CreatePlayer("c", cid));
+  const std::vector<uint32_t> ids = Open(host, {{&a, "a"}, {&b, "b"}, {&c, "c"}}, true);
+  ASSERT_EQ(ids.size(), 4u);
+  const uint32_t bid = ids[2], cid = ids[3];
   ASSERT_TRUE(Eventually([&] { return b.RemotePlayers().size() == 3 && c.RemotePlayers().size() == 3; }));
   // Let the last successor list reach everyone.
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -217,27 +217,97 @@ TEST_F(NetSessionTest, TheNextHostGoneTooTheOneAfterTakesOver) {
   a.Close();
   const std::string bo = "b:" + std::to_string(bid) + ",", co = "c:" + std::to_string(cid) + ",";
   EXPECT_TRUE(Eventually([&] { return Names(b) == co && Names(c) == bo; })) << Names(b) << " " << Names(c);
-  uint32_t from = 0;
-  std::vector<uint8_t> payload;
   ASSERT_TRUE(c.Send(cid, 0, true, Bytes("c here")));
-  ASSERT_TRUE(ReceiveWithin(b, from, payload));
-  EXPECT_EQ(from, cid);
-  EXPECT_EQ(payload, Bytes("c here"));
+  ASSERT_TRUE(Arrives(b, cid, "c here"));
+  NetConnection::SetTimeoutMilliseconds(2000);
+}
+
+// Finds the one session at the connection's address, trying for a while: whoever answers
+// there after the host moved starts listening once the old host has let the port go.
+bool FindOne(NetConnection& c, std::vector<RSessionEntry>& found) {
+  for (int i = 0; i < 40; ++i) {
+    if (c.EnumSessions(kGame, found) && found.size() == 1) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
+}
+
+// After the host left, newcomers look for the session where they were told it is, at the
+// old host's address and port. Alice, who hosts now, cannot listen there (a socket of
+// this test holds the port on another loopback address, which her listening on every
+// interface would take in too), as when she is on another machine: bob, who can, answers
+// for her, pointing at her own port. A full session is not offered. Once bob has gone,
+// alice answers there herself; when she leaves in turn, dave, hosting now, does.
+TEST_F(NetSessionTest, NewcomersFindTheSessionWhereTheMovedHostWas) {
+  NetConnection::SetTimeoutMilliseconds(500);
+  const int blocker = ::socket(AF_INET, SOCK_DGRAM, 0);
+  ASSERT_GE(blocker, 0);
+  sockaddr_in other{};
+  other.sin_family = AF_INET;
+  other.sin_port = htons(port_);
+  other.sin_addr.s_addr = htonl(0x7F000003);  // 127.0.0.3
+  ASSERT_EQ(::bind(blocker, reinterpret_cast<const sockaddr*>(&other), sizeof other), 0);
+
+  NetConnection host, a, b, c, d, e, full;
+  ASSERT_TRUE(a.InitializeTCPIP("", port_));  // this machine: listens on every interface
+  const std::vector<uint32_t> ids = Open(host, {{&a, "alice"}, {&b, "bob"}}, true, 3);
+  ASSERT_EQ(ids.size(), 3u);
+  const std::string al = "alice:" + std::to_string(ids[1]) + ",";
+  ASSERT_TRUE(Eventually([&] { return host.RemotePlayers().size() == 2; }));
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the last successor list
+  host.Close();
+  ASSERT_TRUE(Eventually([&] { return Names(b) == al; })) << Names(b);
+
+  for (NetConnection* n : {&c, &d, &e, &full}) ASSERT_TRUE(n->InitializeTCPIP("127.0.0.1", port_));
+  std::vector<RSessionEntry> found;
+  ASSERT_TRUE(FindOne(c, found));
+  EXPECT_EQ(found[0].name, "moving");
+  EXPECT_NE(found[0].port, port_);
+  ASSERT_TRUE(c.JoinSession(kGame, found[0]));
+  uint32_t cid = 0, did = 0, eid = 0;
+  ASSERT_TRUE(c.CreatePlayer("carol", cid));
+  const std::string bo = "bob:" + std::to_string(ids[2]) + ",", ca = "carol:" + std::to_string(cid) + ",";
+  EXPECT_TRUE(Eventually([&] { return Names(a) == bo + ca && Names(b) == al + ca && Names(c) == al + bo; }))
+      << Names(a) << " " << Names(b) << " " << Names(c);
+  EXPECT_TRUE(cid != ids[0] && cid != ids[1] && cid != ids[2]);  // ids go on from the old host's
+  ASSERT_TRUE(c.Send(cid, 0, true, Bytes("carol here")));
+  for (NetConnection* n : {&a, &b}) {
+    ASSERT_TRUE(Arrives(*n, cid, "carol here"));
+  }
+  // Three of three: not offered; offered again once carol has left.
+  ASSERT_TRUE(full.EnumSessions(kGame, found));
+  EXPECT_TRUE(found.empty());
+  c.Close();
+  EXPECT_TRUE(FindOne(full, found));
+
+  // Bob leaves (only a joiner: alice still hosts); the port is free for her now.
+  b.Close();
+  ::close(blocker);
+  EXPECT_TRUE(Eventually([&] { return a.RemotePlayers().empty(); })) << Names(a);
+  ASSERT_TRUE(FindOne(d, found));
+  EXPECT_NE(found[0].port, port_);
+  ASSERT_TRUE(d.JoinSession(kGame, found[0]));
+  ASSERT_TRUE(d.CreatePlayer("dave", did));
+  EXPECT_TRUE(Eventually([&] { return Names(d) == al; })) << Names(d);
+
+  // Alice leaves: dave hosts, alone, and answers for the session where it was found.
+  a.Close();
+  EXPECT_TRUE(Eventually([&] { return d.RemotePlayers().empty(); })) << Names(d);
+  ASSERT_TRUE(FindOne(e, found));
+  ASSERT_TRUE(e.JoinSession(kGame, found[0]));
+  ASSERT_TRUE(e.CreatePlayer("erin", eid));
+  EXPECT_TRUE(Eventually([&] { return Names(e) == "dave:" + std::to_string(did) + ","; })) << Names(e);
+  ASSERT_TRUE(e.Send(eid, did, true, Bytes("to dave")));
+  ASSERT_TRUE(Arrives(d, eid, "to dave"));
   NetConnection::SetTimeoutMilliseconds(2000);
 }
 
 // Without the setting the host's leaving ends the session for the others.
 TEST_F(NetSessionTest, WithoutMovingTheHostLeavingEndsTheSession) {
   NetConnection host, a;
-  for (NetConnection* c : {&host, &a}) ASSERT_TRUE(c->InitializeTCPIP("127.0.0.1", port_));
-  ASSERT_TRUE(host.CreateSession(kGame, "fixed", 0, false));
-  uint32_t hid = 0, aid = 0;
-  ASSERT_TRUE(host.CreatePlayer("host", hid));
-  std::vector<RSessionEntry> found;
-  ASSERT_TRUE(a.EnumSessions(kGame, found));
-  ASSERT_EQ(found.size(), 1u);
-  ASSERT_TRUE(a.JoinSession(kGame, found[0]));
-  ASSERT_TRUE(a.CreatePlayer("alice", aid));
+  const std::vector<uint32_t> ids = Open(host, {{&a, "alice"}}, false);
+  ASSERT_EQ(ids.size(), 2u);
+  const uint32_t aid = ids[1];
   ASSERT_TRUE(Eventually([&] { return host.RemotePlayers().size() == 1; }));
   host.Close();
   EXPECT_TRUE(Eventually([&] { return !a.InSession(); }));
@@ -318,11 +388,7 @@ TEST(NetSerial, SessionOverAPseudoTerminalPair) {
 
   for (int i = 0; i < 10; ++i) ASSERT_TRUE(joiner.Send(jid, 0, true, Bytes("j" + std::to_string(i))));
   for (int i = 0; i < 10; ++i) {
-    uint32_t from = 0;
-    std::vector<uint8_t> payload;
-    ASSERT_TRUE(ReceiveWithin(host, from, payload)) << i;
-    EXPECT_EQ(from, jid);
-    EXPECT_EQ(payload, Bytes("j" + std::to_string(i)));
+    ASSERT_TRUE(Arrives(host, jid, "j" + std::to_string(i))) << i;
   }
   const std::vector<uint8_t> big(30000, 7);
   ASSERT_TRUE(host.Send(hid, jid, true, big));
@@ -342,6 +408,47 @@ TEST(NetSerial, SessionOverAPseudoTerminalPair) {
   host.Close();
   EXPECT_TRUE(Eventually([&] { return !joiner.InSession(); }));
   EXPECT_FALSE(joiner.Send(jid, 0, true, Bytes("late")));
+}
+
+// A session whose host role moves on, over a line: the host leaving leaves the joiner
+// hosting it alone; the runner at the other end finds it again and joins it there, with
+// a player id of its own that goes on from the old ones, and payloads flow both ways.
+TEST(NetSerial, TheOtherEndHostsWhenTheHostLeaves) {
+  const int master = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(grantpt(master), 0);
+  ASSERT_EQ(unlockpt(master), 0);
+  NetConnection first, second;
+  ASSERT_TRUE(first.InitializeSerialDescriptor(master));
+  ASSERT_TRUE(second.InitializeSerial(ptsname(master), RSerialSettings{}));
+  ASSERT_TRUE(first.CreateSession(kGame, "line", 2, true));
+  uint32_t hid = 0, jid = 0, again = 0;
+  ASSERT_TRUE(first.CreatePlayer("host", hid));
+  std::vector<RSessionEntry> found;
+  ASSERT_TRUE(second.EnumSessions(kGame, found));
+  ASSERT_EQ(found.size(), 1u);
+  ASSERT_TRUE(second.JoinSession(kGame, found[0]));
+  ASSERT_TRUE(second.CreatePlayer("joiner", jid));
+  ASSERT_TRUE(Eventually([&] { return second.RemotePlayers().size() == 1 && first.RemotePlayers().size() == 1; }));
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the successor list
+
+  first.Close();
+  EXPECT_TRUE(Eventually([&] { return second.RemotePlayers().empty(); }));
+  EXPECT_TRUE(second.InSession());
+  EXPECT_TRUE(second.Send(jid, 0, true, Bytes("alone")));
+
+  ASSERT_TRUE(first.EnumSessions(kGame, found));
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].name, "line");
+  ASSERT_TRUE(first.JoinSession(kGame, found[0]));
+  ASSERT_TRUE(first.CreatePlayer("back", again));
+  EXPECT_TRUE(again != hid && again != jid);
+  EXPECT_TRUE(Eventually([&] { return Names(second) == "back:" + std::to_string(again) + ","; })) << Names(second);
+  EXPECT_EQ(Names(first), "joiner:" + std::to_string(jid) + ",");
+  ASSERT_TRUE(first.Send(again, jid, true, Bytes("to the host")));
+  ASSERT_TRUE(Arrives(second, again, "to the host"));
+  ASSERT_TRUE(second.Send(jid, 0, true, Bytes("to all")));
+  ASSERT_TRUE(Arrives(first, jid, "to all"));
 }
 
 TEST(NetSerial, FramesSurviveNoiseAndRefuseDamage) {
@@ -411,6 +518,21 @@ TEST(NetProtocol, RoundTripsAndRefusesDamagedPackets) {
   const uint8_t huge_list[] = {'Q', 'V', 'N', PROTOCOL_VERSION, 7, 0xFF, 0xFF, 0xFF, 0x0F};
   EXPECT_FALSE(DecodePacket(huge_list, sizeof huge_list));
   EXPECT_FALSE(DecodePacket(nullptr, 0));
+
+  // An enumeration answer carries where to join; cuts are refused.
+  RPacket answer;
+  answer.kind = PacketKind::EnumReply;
+  answer.sessions = {{kOtherGame, "moved", 0x0100007F, 50002}};
+  bytes = EncodePacket(answer);
+  EXPECT_EQ(bytes.size(), 5u + 1u + 16u + 4u + 5u + 6u);
+  back = DecodePacket(bytes.data(), bytes.size());
+  ASSERT_TRUE(back);
+  ASSERT_EQ(back->sessions.size(), 1u);
+  EXPECT_EQ(back->sessions[0].instance, kOtherGame);
+  EXPECT_EQ(back->sessions[0].name, "moved");
+  EXPECT_EQ(back->sessions[0].host, 0x0100007Fu);
+  EXPECT_EQ(back->sessions[0].port, 50002);
+  for (size_t n = 0; n < bytes.size(); ++n) EXPECT_FALSE(DecodePacket(bytes.data(), n)) << n;
 
   // The successor list and a rejoin read back whole; cuts and a lying count are refused.
   RPacket next;
