@@ -631,7 +631,8 @@ constexpr BuiltinTableEntry kMathFunctions[] = {
 }  // namespace
 
 void RegisterMathFunctions() {
-  RegisterBuiltinTable(kMathFunctions);
+  // Every one only computes (random numbers change only the generator's own state).
+  RegisterBuiltinTable(kMathFunctions, true);
 }
 
 }  // namespace qv

@@ -413,22 +413,39 @@ bool IsValidIdentifier(const std::string& text) {
   return true;
 }
 
-bool EvaluateConstantValue(const std::string& text, RValue& value) {
+std::unique_ptr<CCode> CompileConstantValue(const std::string& text) {
   std::unique_ptr<CCode> code = CCode::Create(text, true);
-  if (!code->Compile()) return false;  // the message stays in ErrorText, unshown
+  if (!code->Compile()) return nullptr;  // the message stays in ErrorText, unshown
+  return code;
+}
+
+bool RunConstantValue(CCode& code, RValue& value) {
   CInstance scratch(0, 0, 0, 0);
-  return ExecuteCodeForResult(&scratch, &scratch, *code, value);
+  return ExecuteCodeForResult(&scratch, &scratch, code, value);
+}
+
+bool EvaluateConstantValue(const std::string& text, RValue& value) {
+  std::unique_ptr<CCode> code = CompileConstantValue(text);
+  return code && RunConstantValue(*code, value);
+}
+
+std::string ConstantDefinitionName(const std::string& name) { return TrimBlanks(name); }
+
+std::string InvalidConstantNameMessage(const std::string& name) { return "Constant name " + name + "  is not valid."; }
+
+std::string InvalidConstantValueMessage(const std::string& name) {
+  return "Value for constant " + name + "  is not valid.";
 }
 
 bool DefineConstant(const std::string& name, const std::string& valueText) {
-  const std::string trimmed = TrimBlanks(name);
+  const std::string trimmed = ConstantDefinitionName(name);
   if (!IsValidIdentifier(trimmed)) {
-    platform::ShowMessage("Constant name " + trimmed + "  is not valid.");
+    platform::ShowMessage(InvalidConstantNameMessage(trimmed));
     return false;
   }
   RValue value;
   if (!EvaluateConstantValue(valueText, value)) {
-    platform::ShowMessage("Value for constant " + trimmed + "  is not valid.");
+    platform::ShowMessage(InvalidConstantValueMessage(trimmed));
     return false;
   }
   AddConstant(trimmed, value);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,16 @@ bool IsValidIdentifier(const std::string& text);
 // object 0) as self and other. False when it does not compile (the message stays in
 // ErrorText, unshown) or fails to run (value is then the string "ERROR").
 bool EvaluateConstantValue(const std::string& text, RValue& value);
+// Its two halves: the value text compiled as an expression (null when it does not
+// compile, the message in ErrorText), and the compiled value run with the scratch
+// instance.
+std::unique_ptr<CCode> CompileConstantValue(const std::string& text);
+bool RunConstantValue(CCode& code, RValue& value);
+// The name as a constant is defined under: trimmed of blanks and control characters.
+std::string ConstantDefinitionName(const std::string& name);
+// The texts of the two failures of a definition (two spaces before "is").
+std::string InvalidConstantNameMessage(const std::string& name);   // "Constant name NAME  is not valid."
+std::string InvalidConstantValueMessage(const std::string& name);  // "Value for constant NAME  is not valid."
 // Defines one user constant: the name trimmed of blanks and control characters must be
 // a valid identifier and the value text must evaluate; otherwise a message box says
 // which, and the result is false.

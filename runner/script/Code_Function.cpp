@@ -18,16 +18,22 @@ std::vector<RBuiltinFunction>& Table() {
 
 }  // namespace
 
-void RegisterBuiltinFunction(const std::string& name, BuiltinHandler handler, int32_t argument_count) {
+void RegisterBuiltinFunction(const std::string& name, BuiltinHandler handler, int32_t argument_count,
+                             bool self_contained) {
   std::vector<RBuiltinFunction>& table = Table();
   if (table.size() == table.capacity()) table.reserve(table.capacity() + BUILTIN_TABLE_GROWTH);
-  table.push_back({name.substr(0, BUILTIN_NAME_MAX), handler, argument_count});
+  table.push_back({name.substr(0, BUILTIN_NAME_MAX), handler, argument_count, self_contained});
 }
 
-void RegisterBuiltinTable(std::span<const BuiltinTableEntry> table) {
+void RegisterBuiltinTable(std::span<const BuiltinTableEntry> table, bool self_contained) {
   for (const BuiltinTableEntry& entry : table) {
-    RegisterBuiltinFunction(entry.name, entry.handler, entry.argument_count);
+    RegisterBuiltinFunction(entry.name, entry.handler, entry.argument_count, self_contained || entry.self_contained);
   }
+}
+
+bool IsSelfContainedBuiltin(int32_t id) {
+  const std::vector<RBuiltinFunction>& table = Table();
+  return id >= 0 && id < static_cast<int32_t>(table.size()) && table[static_cast<size_t>(id)].self_contained;
 }
 
 const std::vector<RBuiltinFunction>& BuiltinFunctions() { return Table(); }

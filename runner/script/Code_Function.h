@@ -32,10 +32,15 @@ struct RBuiltinFunction {
   std::string name;
   BuiltinHandler handler = nullptr;
   int32_t argument_count = 0;  // -1: any number (0 to 16)
+  // Needs nothing of the running game (no window, device, room, file or other program)
+  // and changes nothing outside the language: arithmetic, texts, colours. Only such
+  // calls may be run before the game exists, when it is packed.
+  bool self_contained = false;
 };
 
 // Appends a record; the name is cut to 64 characters.
-void RegisterBuiltinFunction(const std::string& name, BuiltinHandler handler, int32_t argument_count);
+void RegisterBuiltinFunction(const std::string& name, BuiltinHandler handler, int32_t argument_count,
+                             bool self_contained = false);
 
 const std::vector<RBuiltinFunction>& BuiltinFunctions();
 
@@ -51,10 +56,16 @@ struct BuiltinTableEntry {
   const char* name;
   BuiltinHandler handler;
   int32_t argument_count;
+  bool self_contained = false;  // see RBuiltinFunction
 };
 
-// Registers the lines of a family's table in order.
-void RegisterBuiltinTable(std::span<const BuiltinTableEntry> table);
+// Registers the lines of a family's table in order; with self_contained every line is
+// (a family that only computes).
+void RegisterBuiltinTable(std::span<const BuiltinTableEntry> table, bool self_contained = false);
+
+// Whether the call with this id is to a built-in that is self-contained (see
+// RBuiltinFunction); false for scripts, extension functions and unknown ids.
+bool IsSelfContainedBuiltin(int32_t id);
 
 // No built-in makes a text longer than the operators may (MAX_STRING_LENGTH of
 // Code_Operator.h). True when a text of length bytes may be made; otherwise the

@@ -127,9 +127,7 @@ CExtensionFunction* CExtensionFile::FindFunctionById(int32_t wanted) const {
   return nullptr;
 }
 
-void CExtensionFile::SplitScriptFile(const std::string& content) {
-  for (auto& f : functions) f->script_body.clear();
-  if (kind != EXTENSION_FILE_SCRIPT) return;
+std::vector<RScriptSection> SplitScriptSections(const std::string& content) {
   // A carriage return ends a line; line feeds are dropped. A last line without its
   // carriage return still belongs to the last body.
   std::vector<std::string> lines;
@@ -146,18 +144,31 @@ void CExtensionFile::SplitScriptFile(const std::string& content) {
     }
   }
   if (pending) lines.push_back(line);
+  std::vector<RScriptSection> sections;
   size_t i = 0;
   while (i < lines.size() && !StartsWithDefine(lines[i])) ++i;
   while (i < lines.size()) {
-    const std::string section = Trimmed(lines[i].substr(7));
-    std::string body;
+    RScriptSection& section = sections.emplace_back();
+    section.name = Trimmed(lines[i].substr(7));
+    section.first_line = i + 1;
     for (++i; i < lines.size() && !StartsWithDefine(lines[i]); ++i) {
-      if (body.empty()) body = lines[i];
-      else body += "\r\n" + lines[i];
+      if (section.body.empty()) {
+        section.body = lines[i];
+        section.first_line = i;
+      } else {
+        section.body += "\r\n" + lines[i];
+      }
     }
-    for (auto& f : functions)
-      if (f->external_name == section) f->script_body = body;
   }
+  return sections;
+}
+
+void CExtensionFile::SplitScriptFile(const std::string& content) {
+  for (auto& f : functions) f->script_body.clear();
+  if (kind != EXTENSION_FILE_SCRIPT) return;
+  for (RScriptSection& section : SplitScriptSections(content))
+    for (auto& f : functions)
+      if (f->external_name == section.name) f->script_body = section.body;
 }
 
 void CExtensionPackage::Clear() {

@@ -80,6 +80,18 @@ class CExtensionFile {
   void SplitScriptFile(const std::string& content);
 };
 
+// One "#define NAME" section of a script file: the name (trimmed of blanks), the body
+// (its lines up to the next "#define" joined by CR LF, leading empty lines left out)
+// and where the body's first line stands (0-based, counting lines ended by CRs).
+struct RScriptSection {
+  std::string name;
+  std::string body;
+  size_t first_line = 0;
+};
+// The sections of a script file's content, in order: every CR ends a line, LFs are
+// dropped, the lines before the first "#define" are skipped.
+std::vector<RScriptSection> SplitScriptSections(const std::string& content);
+
 class CExtensionPackage {
  public:
   std::string name;

@@ -106,10 +106,13 @@ bool LoadExtensionPackages(CStream& stream) {
   return true;
 }
 
-bool PrepareExtensionPackages() {
+void DefineExtensionConstants() {
   ForEachFile([](CExtensionPackage&, CExtensionFile& file) {
     for (auto& c : file.constants) DefineConstant(c->name, c->value);
   });
+}
+
+void SizeExtensionTables() {
   MaxExtensionFunctionId = 0;
   ForEachFile([](CExtensionPackage&, CExtensionFile& file) {
     for (auto& f : file.functions) MaxExtensionFunctionId = std::max(MaxExtensionFunctionId, f->id);
@@ -119,46 +122,50 @@ bool PrepareExtensionPackages() {
   ExtensionIsScript.assign(size, 0);
   ExtensionCodes.clear();
   ExtensionCodes.resize(size);
-  const std::string temp = GetTempDirectory();
-  bool ok = true;
-  for (auto& package : ExtensionPackages) {
-    const std::string folder = temp + "/" + package->folder + "/";
-    for (auto& file : package->files) {
-      for (auto& f : file->functions) {
-        if (!ok) return false;
-        if (f->id < 0) continue;  // no entry in the tables
-        const size_t id = static_cast<size_t>(f->id);
-        if (file->kind == EXTENSION_FILE_DLL) {
-          // Without a temp folder the library was never written: nothing to bind.
-          if (temp.empty()) continue;
-          std::array<int32_t, 17> types{};
-          for (int32_t i = 0; i < 17; ++i)
-            types[static_cast<size_t>(i)] = f->GetArgType(i) == EXTENSION_TYPE_STRING ? DLL_ARG_STRING : DLL_ARG_REAL;
-          const int32_t call = f->call_type == EXTENSION_CALL_CDECL ? DLL_CALL_CDECL : DLL_CALL_STDCALL;
-          ExtensionDllIds[id] = DefineDllFunction(folder + file->file_name, f->external_name, call,
-                                                  f->result_type == EXTENSION_TYPE_STRING, types, f->argument_count);
-          ExtensionIsScript[id] = 0;
-        } else if (file->kind == EXTENSION_FILE_SCRIPT) {
-          ExtensionCodes[id].reset();
-          if (f->script_body.empty()) continue;
-          ExtensionCodes[id] = CCode::Create(f->script_body, false);
-          f->script_body.clear();
-          ErrorRecorded = false;
-          ErrorText.clear();
-          if (ExtensionCodes[id]->Compile()) {
-            ExtensionIsScript[id] = 1;
-          } else {
-            const std::string message = ErrorText;
-            ErrorRecorded = false;
-            ErrorText.clear();
-            ReportError("COMPILATION ERROR in extension package " + package->name + "\r" + message, true);
-            ok = false;
-          }
-        }
-      }
-    }
+}
+
+bool PrepareExtensionFunction(const CExtensionPackage& package, const CExtensionFile& file, CExtensionFunction& f) {
+  if (f.id < 0 || static_cast<size_t>(f.id) >= ExtensionDllIds.size()) return true;  // no entry in the tables
+  const size_t id = static_cast<size_t>(f.id);
+  if (file.kind == EXTENSION_FILE_DLL) {
+    const std::string temp = GetTempDirectory();
+    // Without a temp folder the library was never written: nothing to bind.
+    if (temp.empty()) return true;
+    std::array<int32_t, 17> types{};
+    for (int32_t i = 0; i < 17; ++i)
+      types[static_cast<size_t>(i)] = f.GetArgType(i) == EXTENSION_TYPE_STRING ? DLL_ARG_STRING : DLL_ARG_REAL;
+    const int32_t call = f.call_type == EXTENSION_CALL_CDECL ? DLL_CALL_CDECL : DLL_CALL_STDCALL;
+    ExtensionDllIds[id] = DefineDllFunction(temp + "/" + package.folder + "/" + file.file_name, f.external_name, call,
+                                            f.result_type == EXTENSION_TYPE_STRING, types, f.argument_count);
+    ExtensionIsScript[id] = 0;
+    return true;
   }
-  return ok;
+  if (file.kind != EXTENSION_FILE_SCRIPT) return true;
+  ExtensionCodes[id].reset();
+  if (f.script_body.empty()) return true;
+  ExtensionCodes[id] = CCode::Create(f.script_body, false);
+  f.script_body.clear();
+  ErrorRecorded = false;
+  ErrorText.clear();
+  if (ExtensionCodes[id]->Compile()) {
+    ExtensionIsScript[id] = 1;
+    return true;
+  }
+  const std::string message = ErrorText;
+  ErrorRecorded = false;
+  ErrorText.clear();
+  ReportError("COMPILATION ERROR in extension package " + package.name + "\r" + message, true);
+  return false;
+}
+
+bool PrepareExtensionPackages() {
+  DefineExtensionConstants();
+  SizeExtensionTables();
+  for (auto& package : ExtensionPackages)
+    for (auto& file : package->files)
+      for (auto& f : file->functions)
+        if (!PrepareExtensionFunction(*package, *file, *f)) return false;
+  return true;
 }
 
 bool CallExtensionInitFunctions() { return CallFileFunctions(true); }

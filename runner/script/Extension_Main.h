@@ -33,6 +33,14 @@ bool LoadExtensionPackages(CStream& stream);
 // Defines the constants, binds the DLL functions and compiles the script functions;
 // a script that does not compile is a fatal error and gives false.
 bool PrepareExtensionPackages();
+// Its steps, in its order: the constants of every file of every package (each shows
+// its own message when it cannot be defined); the three tables sized for the highest
+// function id; then each function of each file of each package prepared (a DLL file's
+// bound, a script file's compiled, from the package's folder of the temp folder), false
+// after reporting a script function that does not compile.
+void DefineExtensionConstants();
+void SizeExtensionTables();
+bool PrepareExtensionFunction(const CExtensionPackage& package, const CExtensionFile& file, CExtensionFunction& function);
 // The initialization (finalization) function of every file that names one, in package
 // and file order, for a temporary instance; false after the first failure, which was
 // reported as fatal (also in secure mode, where packages are refused).

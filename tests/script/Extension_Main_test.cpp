@@ -141,6 +141,16 @@ TEST_F(Extensions, ScriptFilesAreCutAtTheirDefines) {
   EXPECT_EQ(file.functions[1]->script_body, "t");
   EXPECT_EQ(file.functions[2]->script_body, "s");  // the same external name, the same body
   EXPECT_EQ(file.functions[3]->script_body, "first\r\n\r\nthird");
+  // Where each body starts, counted in lines ended by CRs (the empty line under a left out).
+  const std::vector<RScriptSection> sections =
+      SplitScriptSections("skipped\r#define a\r\rs\n\r#define  b \rt\r#define c\rfirst\r\rthird\r#define d\r\r");
+  ASSERT_EQ(sections.size(), 4u);
+  const std::pair<const char*, size_t> starts[] = {{"a", 3}, {"b", 5}, {"c", 7}, {"d", 11}};
+  for (size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(sections[i].name, starts[i].first);
+    EXPECT_EQ(sections[i].first_line, starts[i].second) << starts[i].first;
+  }
+  EXPECT_EQ(sections[3].body, "");
   // A file of another kind gives no bodies.
   file.kind = EXTENSION_FILE_OTHER;
   file.SplitScriptFile("#define a\rx\r");

@@ -267,6 +267,98 @@ TEST_F(Qvpack, CompileErrorsAreReportedWithTheRunnersTexts) {
   }
 }
 
+// Extension packages are prepared as the runner prepares them when the game starts,
+// before the game's own constants: their constants defined, their script functions
+// compiled; a constant whose value calls only what computes is run, so its uses compile
+// as the constant's.
+TEST_F(Qvpack, ExtensionPackagesAndComputedConstantsAreCheckedInTheRunnersOrder) {
+  struct Case {
+    const char* file;  // written with `text` over the working game below
+    const char* text;
+    std::string error;  // empty: packs
+  };
+  const std::string body_error =
+      "qvpack: ext/tools/tools.gml:7: COMPILATION ERROR in extension package Tools\nError in code at line 2:\n"
+      "   return (argument0 / ;\n" + std::string(23, ' ') + "^\nat position 22: Unexpected symbol in expression.\n";
+  const Case cases[] = {
+      // A function body that does not compile, at its line of the script file (LF line
+      // ends are the runner's CR LF; the empty line under the "#define" is left out).
+      {"game/ext/tools/tools.gml",
+       "// the package's functions\n#define tools_twice\nreturn argument0 * 2;\n#define tools_half\n\nvar a;\n"
+       "return (argument0 / ;\n",
+       body_error},
+      {"game/ext/tools/package.qvext",
+       "[package]\nname = Tools\n[file]\nname = tools.gml\nkind = script\nsource = tools.gml\n[constant]\n"
+       "name = TOOLS_NAME\nvalue = string_upper(\"a\"\n",
+       "qvpack: ext/tools/package.qvext:9: Value for constant TOOLS_NAME  is not valid.\n"
+       "Error in expression:string_upper(\"a\"\n position 16: Symbol , or ) expected.\n"},
+      {"game/ext/tools/package.qvext",
+       "[package]\nname = Tools\n[file]\nname = tools.gml\nkind = script\nsource = tools.gml\n[constant]\n"
+       "name = 2bad\nvalue = 1\n",
+       "qvpack: ext/tools/package.qvext:8: Constant name 2bad  is not valid.\n"},
+      // The package's computed constant is a text where the game's code uses it, ...
+      {"game/objects/a.qvobj", "[event create]\ncode = x = TOOLS_NAME + 1\n",
+       "qvpack: objects/a.qvobj:2: COMPILATION ERROR in code action\nError in code at line 1:\n   x = TOOLS_NAME + 1\n"
+       "                   ^\nat position 18: Wrong type of arguments to +.\n"},
+      // ... and so is the game's own (HALF is 2).
+      {"game/objects/a.qvobj", "[event create]\ncode = x = 1 / (HALF - 2)\n",
+       "qvpack: objects/a.qvobj:2: COMPILATION ERROR in code action\nError in code at line 1:\n   x = 1 / (HALF - 2)\n"
+       "           ^\nat position 10: Division by 0.\n"},
+      {"game/objects/a.qvobj", "[event create]\ncode = HALF.x = 1; x = TOOLS_NAME + \"s\"\n", ""},
+      // A value that fails when it runs, or reports an error, is refused where it stands.
+      {"game/game.qvgame", "[game]\nid = 1006\n[extensions]\npackage = ext/tools\n[constants]\nHALF = no_such + 1\n[objects]\nobj_a = objects/a.qvobj\n[rooms]\nrm_a = rooms/a.qvroom\n",
+       "qvpack: game.qvgame:6: Value for constant HALF  is not valid.\nError in expression:no_such + 1\n"
+       " position 1: Unknown variable no_such\n"},
+      {"game/game.qvgame", "[game]\nid = 1006\n[extensions]\npackage = ext/tools\n[constants]\nHALF = sqrt(-4)\n[objects]\nobj_a = objects/a.qvobj\n[rooms]\nrm_a = rooms/a.qvroom\n",
+       "qvpack: game.qvgame:6: ERROR in\naction number 1\nof Create Event\nfor object obj_a:\n\n"
+       "Cannot apply sqrt to negative number.\n"},
+      // A value that needs the running game (an extension function, a built-in variable)
+      // waits for it: its name is a variable's until then.
+      {"game/game.qvgame",
+       "[game]\nid = 1006\n[extensions]\npackage = ext/tools\n[constants]\nHALF = tools_twice(1) + room_speed\n"
+       "[objects]\nobj_a = objects/a.qvobj\n[rooms]\nrm_a = rooms/a.qvroom\n",
+       ""},
+      // The packages come first: their code does not know the game's constants yet.
+      {"game/ext/tools/tools.gml", "#define tools_twice\nreturn HALF + \"a\";\n#define tools_half\nreturn 1;\n", ""},
+  };
+  for (const Case& c : cases) {
+    fs::create_directories(dir_ / "game" / "ext" / "tools");
+    Write("game/game.qvgame",
+          "[game]\nid = 1006\n[extensions]\npackage = ext/tools\n[constants]\n"
+          "HALF = string_length(TOOLS_NAME) / 2 - 0.5\n"
+          "[objects]\nobj_a = objects/a.qvobj\n[rooms]\nrm_a = rooms/a.qvroom\n");
+    Write("game/ext/tools/package.qvext",
+          "[package]\nname = Tools\n[file]\nname = tools.gml\nkind = script\nsource = tools.gml\n"
+          "[function]\nname = tools_twice\nid = 1\narguments = 1\n"
+          "[function]\nname = tools_half\nid = 2\narguments = 1\n"
+          "[constant]\nname = TOOLS_NAME\nvalue = string_upper(\"tools\")\n");
+    Write("game/ext/tools/tools.gml",
+          "// the package's functions\n#define tools_twice\nreturn argument0 * 2;\n#define tools_half\n\n"
+          "return argument0 / 2;\n");
+    Write("game/objects/a.qvobj", "[event create]\ncode = x = tools_half(HALF) + string_length(TOOLS_NAME)\n");
+    Write("game/rooms/a.qvroom", "[room]\n[instance]\nobject = obj_a\n");
+    fs::remove(dir_ / "data");
+    fs::remove(dir_ / "unchecked");
+    Write(c.file, c.text);
+    Outcome r = Shell(Qv() + " --data " + Path("game") + " " + Path("data"), dir_);
+    Outcome u = Shell(Qv() + " --unchecked --data " + Path("game") + " " + Path("unchecked"), dir_);
+    EXPECT_EQ(u.code, 0) << c.text << u.err;
+    if (c.error.empty()) {
+      EXPECT_EQ(r.code, 0) << c.text << r.err;
+      // The check changes nothing of what is written.
+      std::ifstream checked(dir_ / "data", std::ios::binary), unchecked(dir_ / "unchecked", std::ios::binary);
+      const std::string a((std::istreambuf_iterator<char>(checked)), std::istreambuf_iterator<char>());
+      const std::string b((std::istreambuf_iterator<char>(unchecked)), std::istreambuf_iterator<char>());
+      EXPECT_FALSE(a.empty()) << c.text;
+      EXPECT_TRUE(a == b) << c.text;
+      continue;
+    }
+    EXPECT_EQ(r.code, 1) << c.text;
+    EXPECT_EQ(r.err, c.error) << c.text;
+    EXPECT_FALSE(fs::exists(dir_ / "data")) << c.text;
+  }
+}
+
 // The input seam of a game run under tests says what it could not use, with the line.
 TEST_F(Qvpack, TheInputSeamReportsAMissingFileAndBadLines) {
   Write("game/game.qvgame",

@@ -19,6 +19,9 @@
 #include "runner/script/Code_Error.h"
 #include "runner/script/Code_Function.h"
 #include "runner/script/Code_Main.h"
+#include "runner/script/Extension_Class.h"
+#include "runner/script/Extension_Main.h"
+#include "runner/script/Variable_Main.h"
 #include "runner/script/Script_Main.h"
 
 namespace qvpack {
@@ -91,39 +94,119 @@ bool ReadIntoRunner(const GameSource& source, std::string& error) {
   return read;
 }
 
-// A constant's value compiled as the runner compiles it; when it is a constant
-// expression the constant is defined with its value (nothing runs).
-bool DefineIfConstant(const std::string& name, const std::string& value, std::string& report) {
-  std::unique_ptr<qv::CCode> code = qv::CCode::Create(value, true);
-  if (!Compiles([&] { return code->Compile(); }, report)) return false;
-  if (code->mode == qv::CODE_CONSTANT) qv::AddConstant(name, code->constant);
+// Whether the packer may run a compiled constant value: only what needs nothing of the
+// running game and changes nothing outside the language (constants, operators, the
+// self-contained built-ins, the scratch instance's and global user variables). A script
+// call may stand too: scripts are compiled after the constants, so the call fails as it
+// does when the game starts, and nothing of it runs. Extension functions (a DLL or
+// package code) and built-in variables are left to the running game.
+bool MayRunWhenPacked(const qv::RToken& node) {
+  switch (node.kind) {
+    case qv::NODE_CALL:
+      if (node.id >= qv::EXTENSION_ID_BASE) return false;
+      if (node.id < qv::SCRIPT_ID_BASE && !qv::IsSelfContainedBuiltin(node.id)) return false;
+      break;
+    case qv::NODE_VARIABLE:
+    case qv::NODE_FIXED_VARIABLE:
+      if (node.id < qv::BUILTIN_VARIABLE_ID_LIMIT) return false;
+      break;
+    default:
+      break;
+  }
+  for (const qv::RToken& child : node.children)
+    if (!MayRunWhenPacked(child)) return false;
+  return true;
+}
+
+// One constant defined as the runner defines it when the game starts: the name trimmed
+// and checked, the value compiled and run with the scratch instance. A failure is the
+// runner's message box text with the compiler's or the run's report under it; a value
+// that runs but reports an error is that report (the player would see it at every
+// start). A value the packer may not run (see above) leaves the constant undefined: its
+// name is compiled as a variable's until the game starts.
+bool DefineConstantNow(const std::string& name, const std::string& value, const SourcePlace& name_place,
+                       const SourcePlace& value_place, std::string& error) {
+  const std::string trimmed = qv::ConstantDefinitionName(name);
+  if (!qv::IsValidIdentifier(trimmed)) {
+    error = PlacedReport(name_place, qv::InvalidConstantNameMessage(trimmed));
+    return false;
+  }
+  const std::string invalid = qv::InvalidConstantValueMessage(trimmed) + "\r";
+  std::string report;
+  std::unique_ptr<qv::CCode> code;
+  if (!Compiles([&] { return (code = qv::CompileConstantValue(value)) != nullptr; }, report)) {
+    error = PlacedReport(value_place, invalid + report);
+    return false;
+  }
+  if (!MayRunWhenPacked(code->root)) return true;
+  qv::RValue result;
+  bool ran = false;
+  {
+    qv::CErrorCapture capture;
+    qv::ErrorLast.clear();
+    ran = qv::RunConstantValue(*code, result);
+    report = ran ? qv::ErrorLast : qv::ErrorText;
+  }
+  if (!ran || !report.empty()) {
+    error = PlacedReport(value_place, ran ? report : invalid + report);
+    return false;
+  }
+  qv::AddConstant(trimmed, result);
   return true;
 }
 
 // The extension packages' constants come before the game's own, as when the runner
-// prepares them; a package's own mistakes are left to the runner's report.
-void DefineExtensionConstants(const GameSource& source) {
-  for (const ExtensionSource& package : source.extensions)
-    for (const ExtensionFileSource& file : package.files)
-      for (const auto& [name, value] : file.constants) {
-        std::string unused;
-        if (qv::IsValidIdentifier(name)) DefineIfConstant(name, value, unused);
+// prepares them (from its own lists, as it read them from the data).
+bool DefineExtensionConstants(const GameSource& source, std::string& error) {
+  for (size_t p = 0; p < qv::ExtensionPackages.size() && p < source.extensions.size(); ++p) {
+    const auto& files = qv::ExtensionPackages[p]->files;
+    for (size_t f = 0; f < files.size() && f < source.extensions[p].files.size(); ++f) {
+      const ExtensionFileSource& file = source.extensions[p].files[f];
+      for (size_t c = 0; c < files[f]->constants.size(); ++c) {
+        const auto places = c < file.constant_places.size() ? file.constant_places[c] : std::pair<SourcePlace, SourcePlace>{};
+        const qv::CExtensionConstant& constant = *files[f]->constants[c];
+        if (!DefineConstantNow(constant.name, constant.value, places.first, places.second, error)) return false;
       }
+    }
+  }
+  return true;
+}
+
+// Where the body of a script file's function starts: the line of the "#define" section
+// that gives it its body (the last of its name).
+SourcePlace FunctionBodyPlace(const ExtensionFileSource& file, const std::string& external_name) {
+  SourcePlace place{file.source_file, 0};
+  const std::string content(file.content.begin(), file.content.end());
+  for (const qv::RScriptSection& section : qv::SplitScriptSections(content))
+    if (section.name == external_name) place.line = static_cast<int>(section.first_line) + 1;
+  return place;
+}
+
+// Then the packages' functions, each as the runner prepares it (a script file's
+// compiled; DLLs are not bound: there is no temp folder they were written to).
+bool PrepareExtensionFunctions(const GameSource& source, std::string& error) {
+  qv::SizeExtensionTables();
+  for (size_t p = 0; p < qv::ExtensionPackages.size() && p < source.extensions.size(); ++p) {
+    const qv::CExtensionPackage& package = *qv::ExtensionPackages[p];
+    for (size_t f = 0; f < package.files.size() && f < source.extensions[p].files.size(); ++f) {
+      const qv::CExtensionFile& file = *package.files[f];
+      for (const auto& function : file.functions) {
+        const std::string external_name = function->external_name;
+        std::string report;
+        if (Compiles([&] { return qv::PrepareExtensionFunction(package, file, *function); }, report)) continue;
+        error = PlacedReport(FunctionBodyPlace(source.extensions[p].files[f], external_name), report);
+        return false;
+      }
+    }
+  }
+  return true;
 }
 
 bool DefineGameConstants(const GameSource& source, std::string& error) {
   for (size_t i = 0; i < source.constants.size(); ++i) {
     const auto& [name, value] = source.constants[i];
     const SourcePlace place = i < source.constant_places.size() ? source.constant_places[i] : SourcePlace{};
-    if (!qv::IsValidIdentifier(name)) {
-      error = PlacedReport(place, "Constant name " + name + "  is not valid.");
-      return false;
-    }
-    std::string report;
-    if (!DefineIfConstant(name, value, report)) {
-      error = PlacedReport(place, "Value for constant " + name + "  is not valid.\r" + report);
-      return false;
-    }
+    if (!DefineConstantNow(name, value, place, place, error)) return false;
   }
   return true;
 }
@@ -203,8 +286,11 @@ bool CheckGameCode(const GameSource& source, std::string& error) {
   if (!CheckActionFunctions(source, source.time_lines, error) || !CheckActionFunctions(source, source.objects, error) ||
       !ReadIntoRunner(source, error))
     return false;
-  DefineExtensionConstants(source);
-  if (!DefineGameConstants(source, error)) return false;
+  // The runner's start-up order: the packages' constants and functions, then the game's
+  // constants, triggers, scripts, time lines and objects.
+  if (!DefineExtensionConstants(source, error) || !PrepareExtensionFunctions(source, error) ||
+      !DefineGameConstants(source, error))
+    return false;
   std::string report;
   for (int32_t i = 0; i < qv::GetTriggerCount(); ++i) {
     qv::CTrigger* trigger = qv::GetTrigger(i);

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "tools/qvpack/Manifest.h"
+#include "tools/qvpack/SourceText.h"
 
 namespace qvpack {
 
@@ -61,36 +62,49 @@ int32_t DerivedSeed(const std::string& name) {
 
 }  // namespace
 
-bool ReadExtensionPackage(const std::string& folder, const std::vector<std::string>& search_folders,
-                          ExtensionSource& package, std::string& error) {
-  const std::string manifest_path = folder + "/package.qvext";
-  std::vector<uint8_t> text;
-  if (!ReadBytes(manifest_path, text)) {
-    error = manifest_path + ": cannot be read";
+bool ReadExtensionPackage(const std::string& game_folder, const std::string& relative,
+                          const std::vector<std::string>& search_folders, ExtensionSource& package,
+                          std::string& error) {
+  const std::string folder = game_folder + "/" + relative;
+  const std::string manifest_name = relative + "/package.qvext";
+  std::vector<uint8_t> bytes;
+  if (!ReadBytes(folder + "/package.qvext", bytes)) {
+    error = manifest_name + ": cannot be read";
     return false;
   }
+  std::string text;
   Manifest manifest;
-  if (!ParseManifest(std::string(text.begin(), text.end()), manifest, error)) {
-    error = manifest_path + " " + error;
+  if (!SourceText(manifest_name, bytes, text, error) || !ParseManifest(text, manifest, error, manifest_name))
     return false;
-  }
-  auto content = [&](const std::string& name, std::vector<uint8_t>& bytes) {
-    if (ReadBytes(folder + "/" + name, bytes)) return true;
+  // A file's content, and the name it is known by in messages.
+  auto content = [&](const std::string& name, ExtensionFileSource& file) {
+    file.source_file = relative + "/" + name;
+    if (ReadBytes(folder + "/" + name, file.content)) return true;
     for (const std::string& other : search_folders)
-      if (ReadBytes(other + "/" + name, bytes)) return true;
-    error = folder + "/" + name + ": cannot be read";
+      if (ReadBytes(other + "/" + name, file.content)) {
+        file.source_file = other + "/" + name;
+        return true;
+      }
     return false;
   };
   for (const ManifestSection& section : manifest.sections) {
-    const std::string where = manifest_path + " [" + section.name + "] line " + std::to_string(section.line) + ": ";
     if (section.name == "file") package.files.emplace_back();
     if ((section.name == "function" || section.name == "constant") && package.files.empty()) {
-      error = where + "comes before any [file]";
+      error = section.Place() + "[" + section.name + "] comes before any [file]";
       return false;
     }
     if (section.name == "function") package.files.back().functions.emplace_back();
-    if (section.name == "constant") package.files.back().constants.emplace_back();
-    for (const auto& [key, value] : section.entries) {
+    if (section.name == "constant") {
+      package.files.back().constants.emplace_back();
+      package.files.back().constant_places.emplace_back(section.At(), section.At());
+    }
+    if (section.name != "package" && section.name != "file" && section.name != "function" &&
+        section.name != "constant") {
+      error = section.Place() + "unknown section [" + section.name + "]";
+      return false;
+    }
+    for (const auto& entry : section.entries) {
+      const auto& [key, value] = entry;
       int32_t number = 0;
       bool ok = false;
       if (section.name == "package") {
@@ -101,10 +115,12 @@ bool ReadExtensionPackage(const std::string& folder, const std::vector<std::stri
         ExtensionFileSource& f = package.files.back();
         if (key == "name") f.name = value, ok = true;
         else if (key == "kind") ok = Kind(value, f.kind);
-        else if (key == "source") ok = content(value, f.content);
+        else if (key == "source" && !content(value, f)) {
+          error = section.Place(&entry) + f.source_file + ": cannot be read";
+          return false;
+        } else if (key == "source") ok = true;
         else if (key == "init") f.init_function = value, ok = true;
         else if (key == "final") f.final_function = value, ok = true;
-        if (key == "source" && !ok) return false;
       } else if (section.name == "function") {
         ExtensionFunctionSource& f = package.files.back().functions.back();
         if (key == "name") f.name = Unquoted(value), ok = true;
@@ -126,19 +142,25 @@ bool ReadExtensionPackage(const std::string& folder, const std::vector<std::stri
             f.argument_types[i++] = number;
           }
         }
-      } else if (section.name == "constant") {
-        auto& c = package.files.back().constants.back();
-        if (key == "name") c.first = value, ok = true;
-        else if (key == "value") c.second = value, ok = true;
       } else {
-        error = where + "unknown section";
-        return false;
+        auto& c = package.files.back().constants.back();
+        auto& places = package.files.back().constant_places.back();
+        if (key == "name") c.first = value, places.first = section.At(&entry), ok = true;
+        else if (key == "value") c.second = value, places.second = section.At(&entry), ok = true;
       }
       if (!ok) {
-        error = where + "cannot use \"" + key + " = " + value + "\"";
+        error = section.Place(&entry) + "cannot use \"" + key + " = " + value + "\"";
         return false;
       }
     }
+  }
+  // A script file is code, stored as the game's own code is.
+  for (ExtensionFileSource& f : package.files) {
+    if (f.kind != 2) continue;
+    std::string code;
+    if (!SourceText(f.source_file, f.content, code, error)) return false;
+    code = CodeText(code);
+    f.content.assign(code.begin(), code.end());
   }
   if (package.folder.empty()) package.folder = package.name;
   if (package.seed == 0) package.seed = DerivedSeed(package.name);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "runner/core/Support_Stream.h"
+#include "tools/qvpack/Manifest.h"
 
 namespace qvpack {
 
@@ -27,6 +28,11 @@ struct ExtensionFileSource {
   std::vector<uint8_t> content;
   std::vector<ExtensionFunctionSource> functions;
   std::vector<std::pair<std::string, std::string>> constants;
+  // Where they stand in the source folder, for the code check's messages: each
+  // constant's name and value entries (in the order of constants), and the file the
+  // content was read from (relative to the game's folder, or a search folder's path).
+  std::vector<std::pair<SourcePlace, SourcePlace>> constant_places;
+  std::string source_file;
 };
 
 struct ExtensionSource {
@@ -35,10 +41,13 @@ struct ExtensionSource {
   std::vector<ExtensionFileSource> files;
 };
 
-// Reads the package folder's manifest and the files it names (looked for in the
-// package folder, then in the search folders). False with a message.
-bool ReadExtensionPackage(const std::string& folder, const std::vector<std::string>& search_folders,
-                          ExtensionSource& package, std::string& error);
+// Reads the manifest of the package folder `relative` (to the game's folder) and the
+// files it names (looked for in the package folder, then in the search folders). The
+// content of a script file is code: UTF-8 in the runner's code page, with CR LF line
+// ends. False with "FILE:LINE: message".
+bool ReadExtensionPackage(const std::string& game_folder, const std::string& relative,
+                          const std::vector<std::string>& search_folders, ExtensionSource& package,
+                          std::string& error);
 
 // The package section of the game data: version 700, the count, each package record
 // with its scrambled content block.

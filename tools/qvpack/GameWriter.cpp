@@ -8,8 +8,8 @@
 #include <map>
 #include <sstream>
 
-#include "platform/os/CodePage.h"
 #include "runner/core/Support_Stream.h"
+#include "tools/qvpack/SourceText.h"
 
 namespace qvpack {
 
@@ -47,19 +47,6 @@ uint32_t NextRandom(uint32_t& state) {
   return state >> 8;
 }
 
-// Code texts are stored with CR LF line ends, as a game's editor on its home platform
-// stores them: the runner's compile messages cut the line they show at CRs. A lone LF
-// of a source file becomes CR LF; CR LF and a lone CR stay.
-std::string CodeText(const std::string& text) {
-  std::string out;
-  out.reserve(text.size() + text.size() / 16);
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) out += '\r';
-    out += text[i];
-  }
-  return out;
-}
-
 bool ReadFile(const std::string& path, std::vector<uint8_t>& bytes) {
   std::error_code code;
   if (!std::filesystem::is_regular_file(path, code)) return false;  // a folder opens but cannot be read
@@ -84,20 +71,6 @@ std::vector<std::string> ObjectNames(const GameSource& g) {
   std::vector<std::string> names;
   for (const ObjectSource& o : g.objects) names.push_back(o.name);
   return names;
-}
-
-// A text of the source folder (UTF-8) in the 8-bit code page the runner uses; false with
-// "NAME:LINE: ..." for a character the page cannot hold or bytes that are not UTF-8.
-bool SourceText(const std::string& name, const std::vector<uint8_t>& bytes, std::string& out, std::string& error) {
-  const std::string text(bytes.begin(), bytes.end());
-  size_t at = 0;
-  std::string what;
-  if (platform::Utf8ToWindows1252Exactly(text, out, at, what)) return true;
-  const auto line = 1 + std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n');
-  error = name + ":" + std::to_string(line) + ": " +
-          (what.empty() ? std::string("not UTF-8 text")
-                        : "\"" + what + "\" cannot be stored: game texts use the Windows-1252 code page");
-  return false;
 }
 
 // Why a file named by the source cannot be used.
@@ -306,7 +279,7 @@ EntryRead SettingsEntry(SourceReader& r, const ManifestSection&, const Entry& en
 // package = FOLDER: a package source folder with its package.qvext.
 EntryRead ExtensionsEntry(SourceReader& r, const ManifestSection&, const Entry& entry) {
   if (entry.first != "package") return EntryRead::Unusable;
-  return Taken(ReadExtensionPackage(r.folder + "/" + entry.second, r.search_folders, r.source.extensions.emplace_back(),
+  return Taken(ReadExtensionPackage(r.folder, entry.second, r.search_folders, r.source.extensions.emplace_back(),
                                     r.error));
 }
 
