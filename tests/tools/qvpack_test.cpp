@@ -276,6 +276,7 @@ TEST_F(Qvpack, ExtensionPackagesAndComputedConstantsAreCheckedInTheRunnersOrder)
     const char* file;  // written with `text` over the working game below
     const char* text;
     std::string error;  // empty: packs
+    bool read = true;   // packs unchecked (the check refuses it, not the reading)
   };
   const std::string body_error =
       "qvpack: ext/tools/tools.gml:7: COMPILATION ERROR in extension package Tools\nError in code at line 2:\n"
@@ -296,6 +297,13 @@ TEST_F(Qvpack, ExtensionPackagesAndComputedConstantsAreCheckedInTheRunnersOrder)
        "[package]\nname = Tools\n[file]\nname = tools.gml\nkind = script\nsource = tools.gml\n[constant]\n"
        "name = 2bad\nvalue = 1\n",
        "qvpack: ext/tools/package.qvext:8: Constant name 2bad  is not valid.\n"},
+      // The package's manifest says where it goes wrong too.
+      {"game/ext/tools/package.qvext",
+       "[package]\nname = Tools\n[file]\nname = tools.gml\nkind = script\nsource = tools.gml\n[function]\n"
+       "name = tools_twice\nid = x\n",
+       "qvpack: ext/tools/package.qvext:9: cannot use \"id = x\"\n", false},
+      {"game/ext/tools/package.qvext", "[package]\nname = Tools\n[file]\nname = gone.gml\nsource = gone.gml\n",
+       "qvpack: ext/tools/package.qvext:5: ext/tools/gone.gml: cannot be read\n", false},
       // The package's computed constant is a text where the game's code uses it, ...
       {"game/objects/a.qvobj", "[event create]\ncode = x = TOOLS_NAME + 1\n",
        "qvpack: objects/a.qvobj:2: COMPILATION ERROR in code action\nError in code at line 1:\n   x = TOOLS_NAME + 1\n"
@@ -312,6 +320,12 @@ TEST_F(Qvpack, ExtensionPackagesAndComputedConstantsAreCheckedInTheRunnersOrder)
       {"game/game.qvgame", "[game]\nid = 1006\n[extensions]\npackage = ext/tools\n[constants]\nHALF = sqrt(-4)\n[objects]\nobj_a = objects/a.qvobj\n[rooms]\nrm_a = rooms/a.qvroom\n",
        "qvpack: game.qvgame:6: ERROR in\naction number 1\nof Create Event\nfor object obj_a:\n\n"
        "Cannot apply sqrt to negative number.\n"},
+      // Scripts are compiled after the constants: a value that calls one fails, as it
+      // does when the game starts.
+      {"game/game.qvgame",
+       "[game]\nid = 1006\n[extensions]\npackage = ext/tools\n[constants]\nHALF = scr_b()\n[scripts]\n"
+       "scr_b = scripts/b.qvs\n[objects]\nobj_a = objects/a.qvobj\n[rooms]\nrm_a = rooms/a.qvroom\n",
+       "qvpack: game.qvgame:6: Value for constant HALF  is not valid.\n"},
       // A value that needs the running game (an extension function, a built-in variable)
       // waits for it: its name is a variable's until then.
       {"game/game.qvgame",
@@ -323,6 +337,8 @@ TEST_F(Qvpack, ExtensionPackagesAndComputedConstantsAreCheckedInTheRunnersOrder)
   };
   for (const Case& c : cases) {
     fs::create_directories(dir_ / "game" / "ext" / "tools");
+    fs::create_directories(dir_ / "game" / "scripts");
+    Write("game/scripts/b.qvs", "return 2;\n");
     Write("game/game.qvgame",
           "[game]\nid = 1006\n[extensions]\npackage = ext/tools\n[constants]\n"
           "HALF = string_length(TOOLS_NAME) / 2 - 0.5\n"
@@ -342,7 +358,7 @@ TEST_F(Qvpack, ExtensionPackagesAndComputedConstantsAreCheckedInTheRunnersOrder)
     Write(c.file, c.text);
     Outcome r = Shell(Qv() + " --data " + Path("game") + " " + Path("data"), dir_);
     Outcome u = Shell(Qv() + " --unchecked --data " + Path("game") + " " + Path("unchecked"), dir_);
-    EXPECT_EQ(u.code, 0) << c.text << u.err;
+    EXPECT_EQ(u.code, c.read ? 0 : 1) << c.text << u.err;
     if (c.error.empty()) {
       EXPECT_EQ(r.code, 0) << c.text << r.err;
       // The check changes nothing of what is written.

@@ -131,24 +131,21 @@ bool DefineConstantNow(const std::string& name, const std::string& value, const 
     error = PlacedReport(name_place, qv::InvalidConstantNameMessage(trimmed));
     return false;
   }
-  const std::string invalid = qv::InvalidConstantValueMessage(trimmed) + "\r";
+  // The runner's message box says only this; the report below it says why.
+  auto invalid = [&](const std::string& why) {
+    return qv::InvalidConstantValueMessage(trimmed) + (why.empty() ? std::string() : "\r" + why);
+  };
   std::string report;
   std::unique_ptr<qv::CCode> code;
   if (!Compiles([&] { return (code = qv::CompileConstantValue(value)) != nullptr; }, report)) {
-    error = PlacedReport(value_place, invalid + report);
+    error = PlacedReport(value_place, invalid(report));
     return false;
   }
   if (!MayRunWhenPacked(code->root)) return true;
   qv::RValue result;
   bool ran = false;
-  {
-    qv::CErrorCapture capture;
-    qv::ErrorLast.clear();
-    ran = qv::RunConstantValue(*code, result);
-    report = ran ? qv::ErrorLast : qv::ErrorText;
-  }
-  if (!ran || !report.empty()) {
-    error = PlacedReport(value_place, ran ? report : invalid + report);
+  if (!Compiles([&] { return (ran = qv::RunConstantValue(*code, result)) && qv::ErrorLast.empty(); }, report)) {
+    error = PlacedReport(value_place, ran ? report : invalid(report));
     return false;
   }
   qv::AddConstant(trimmed, result);

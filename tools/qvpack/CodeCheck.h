@@ -1,8 +1,11 @@
 // The check of a game's code when it is packed: every code text is compiled with the
 // runner's own compiler, knowing the names the runner knows when it compiles them (the
 // built-in functions, variables and constants, the game's resources, scripts, extension
-// functions, trigger constants and its own constants), in the order the runner compiles
-// them, so that code the runner would refuse is refused before anything is written.
+// functions, trigger constants and the constants defined before), in the order the
+// runner prepares them when the game starts (the extension packages' constants and
+// script functions, the game's constants, triggers, scripts, time lines, objects, then
+// the library initialization code and the creation codes), so that code the runner
+// would refuse is refused before anything is written.
 #pragma once
 
 #include <string>
@@ -16,9 +19,12 @@ namespace qvpack {
 // error window shows them (the report cut at its CRs). LINE is the file's line of the
 // code line the report names, else the line of the entry that holds the code.
 //
-// A constant is known to the code after it when its value is a constant expression; one
-// whose value needs code to run (a function call, a variable) gets its value only when
-// the game starts, so until then its name is compiled as a variable's.
+// A constant's value is run as when the game starts, so the code after it knows its
+// value, when it calls only self-contained built-ins (arithmetic, texts, colours) or
+// scripts (which cannot run yet: the definition fails, as at the start) and reads no
+// built-in variable. Any other value (an extension function, a built-in that needs the
+// running game, a built-in variable) gets its value only when the game starts, so until
+// then its name is compiled as a variable's.
 //
 // The game's resources go into the runner's lists (read back from the data the source
 // makes, as the runner reads them): the check is made once per process.
