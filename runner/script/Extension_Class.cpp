@@ -10,15 +10,15 @@
 
 namespace qv {
 
-namespace {
-
 // Blanks and control characters off both ends.
-std::string Trimmed(const std::string& text) {
+std::string TrimmedExtensionName(const std::string& text) {
   size_t first = 0, last = text.size();
   while (first < last && static_cast<unsigned char>(text[first]) <= ' ') ++first;
   while (last > first && static_cast<unsigned char>(text[last - 1]) <= ' ') --last;
   return text.substr(first, last - first);
 }
+
+namespace {
 
 bool StartsWithDefine(const std::string& line) { return line.compare(0, 7, "#define") == 0; }
 
@@ -149,7 +149,7 @@ std::vector<RScriptSection> SplitScriptSections(const std::string& content) {
   while (i < lines.size() && !StartsWithDefine(lines[i])) ++i;
   while (i < lines.size()) {
     RScriptSection& section = sections.emplace_back();
-    section.name = Trimmed(lines[i].substr(7));
+    section.name = TrimmedExtensionName(lines[i].substr(7));
     section.first_line = i + 1;
     for (++i; i < lines.size() && !StartsWithDefine(lines[i]); ++i) {
       if (section.body.empty()) {
@@ -197,8 +197,8 @@ bool CExtensionPackage::LoadFromStream(CStream& stream) {
     if (file->kind != EXTENSION_FILE_NONE && !IsPlainFileName(file->file_name)) return false;
     for (auto& f : file->functions) {
       if (f->id > EXTENSION_MAX_FUNCTION_ID) return false;
-      f->name = Trimmed(f->name);
-      f->external_name = Trimmed(f->external_name);
+      f->name = TrimmedExtensionName(f->name);
+      f->external_name = TrimmedExtensionName(f->external_name);
       if (f->external_name.empty()) f->external_name = f->name;
       if (f->argument_count > 4) f->argument_types.fill(EXTENSION_TYPE_REAL);
     }

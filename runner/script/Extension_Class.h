@@ -80,6 +80,9 @@ class CExtensionFile {
   void SplitScriptFile(const std::string& content);
 };
 
+// A name as the loader keeps it: trimmed of blanks and control characters.
+std::string TrimmedExtensionName(const std::string& text);
+
 // One "#define NAME" section of a script file: the name (trimmed of blanks), the body
 // (its lines up to the next "#define" joined by CR LF, leading empty lines left out)
 // and where the body's first line stands (0-based, counting lines ended by CRs).

@@ -57,9 +57,7 @@ bool CallFileFunctions(bool initialization) {
     }
     CExtensionFunction* f = file.FindFunctionByName(name);
     if (!f) {
-      ReportError(std::string(initialization ? "Could not locate initialization function "
-                                             : "Could not locate finalization function ") + name,
-                  true);
+      ReportError(MissingFileFunctionMessage(file, initialization), true);
       ok = false;
       return;
     }
@@ -166,6 +164,13 @@ bool PrepareExtensionPackages() {
       for (auto& f : file->functions)
         if (!PrepareExtensionFunction(*package, *file, *f)) return false;
   return true;
+}
+
+std::string MissingFileFunctionMessage(const CExtensionFile& file, bool initialization) {
+  const std::string& name = initialization ? file.init_function : file.final_function;
+  if (name.empty() || file.FindFunctionByName(name)) return std::string();
+  return std::string(initialization ? "Could not locate initialization function "
+                                    : "Could not locate finalization function ") + name;
 }
 
 bool CallExtensionInitFunctions() { return CallFileFunctions(true); }

@@ -46,6 +46,10 @@ bool PrepareExtensionFunction(const CExtensionPackage& package, const CExtension
 // reported as fatal (also in secure mode, where packages are refused).
 bool CallExtensionInitFunctions();
 bool CallExtensionFinalFunctions();
+// What those calls report for a file whose initialization (finalization) function is
+// none of its functions ("Could not locate initialization function NAME"); empty when
+// the file names none or the function is there.
+std::string MissingFileFunctionMessage(const CExtensionFile& file, bool initialization);
 
 // The id of the first function of that name over the packages in order whose id is 0
 // or more; -1 when none.

@@ -304,6 +304,14 @@ TEST_F(Qvpack, ExtensionPackagesAndComputedConstantsAreCheckedInTheRunnersOrder)
        "qvpack: ext/tools/package.qvext:9: cannot use \"id = x\"\n", false},
       {"game/ext/tools/package.qvext", "[package]\nname = Tools\n[file]\nname = gone.gml\nsource = gone.gml\n",
        "qvpack: ext/tools/package.qvext:5: ext/tools/gone.gml: cannot be read\n", false},
+      // A file's initialization and finalization functions are its own; an action may
+      // call a package function by its trimmed name.
+      {"game/ext/tools/package.qvext",
+       "[package]\nname = Tools\n[file]\nname = tools.gml\nkind = script\nsource = tools.gml\ninit = tools_twice\n"
+       "final = tools_gone\n[function]\nname = tools_twice\nid = 1\narguments = 1\n[constant]\nname = TOOLS_NAME\n"
+       "value = \"\"\n",
+       "qvpack: ext/tools/package.qvext:8: Could not locate finalization function tools_gone\n"},
+      {"game/objects/a.qvobj", "[event create]\naction = tools_spaced\narguments = 3\n", ""},
       // The package's computed constant is a text where the game's code uses it, ...
       {"game/objects/a.qvobj", "[event create]\ncode = x = TOOLS_NAME + 1\n",
        "qvpack: objects/a.qvobj:2: COMPILATION ERROR in code action\nError in code at line 1:\n   x = TOOLS_NAME + 1\n"
@@ -347,6 +355,7 @@ TEST_F(Qvpack, ExtensionPackagesAndComputedConstantsAreCheckedInTheRunnersOrder)
           "[package]\nname = Tools\n[file]\nname = tools.gml\nkind = script\nsource = tools.gml\n"
           "[function]\nname = tools_twice\nid = 1\narguments = 1\n"
           "[function]\nname = tools_half\nid = 2\narguments = 1\n"
+          "[function]\nname = \"  tools_spaced \"\nexternal = tools_half\nid = 3\narguments = 1\n"
           "[constant]\nname = TOOLS_NAME\nvalue = string_upper(\"tools\")\n");
     Write("game/ext/tools/tools.gml",
           "// the package's functions\n#define tools_twice\nreturn argument0 * 2;\n#define tools_half\n\n"

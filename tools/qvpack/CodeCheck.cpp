@@ -64,7 +64,7 @@ bool FunctionExists(const GameSource& source, const std::string& name) {
   for (const ExtensionSource& package : source.extensions)
     for (const ExtensionFileSource& file : package.files)
       for (const ExtensionFunctionSource& function : file.functions)
-        if (function.id >= 0 && function.name == name) return true;
+        if (function.id >= 0 && qv::TrimmedExtensionName(function.name) == name) return true;
   int32_t id = -1;
   return qv::FindFunctionId(name, id);
 }
@@ -199,6 +199,24 @@ bool PrepareExtensionFunctions(const GameSource& source, std::string& error) {
   return true;
 }
 
+// A file's initialization and finalization functions must be functions of that file:
+// the game's start (and end) stops at one that is not.
+bool CheckFileFunctions(const GameSource& source, std::string& error) {
+  for (size_t p = 0; p < qv::ExtensionPackages.size() && p < source.extensions.size(); ++p) {
+    const auto& files = qv::ExtensionPackages[p]->files;
+    for (size_t f = 0; f < files.size() && f < source.extensions[p].files.size(); ++f) {
+      const ExtensionFileSource& file = source.extensions[p].files[f];
+      for (const bool initialization : {true, false}) {
+        const std::string message = qv::MissingFileFunctionMessage(*files[f], initialization);
+        if (message.empty()) continue;
+        error = PlacedReport(initialization ? file.init_place : file.final_place, message);
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
 bool DefineGameConstants(const GameSource& source, std::string& error) {
   for (size_t i = 0; i < source.constants.size(); ++i) {
     const auto& [name, value] = source.constants[i];
@@ -286,7 +304,7 @@ bool CheckGameCode(const GameSource& source, std::string& error) {
   // The runner's start-up order: the packages' constants and functions, then the game's
   // constants, triggers, scripts, time lines and objects.
   if (!DefineExtensionConstants(source, error) || !PrepareExtensionFunctions(source, error) ||
-      !DefineGameConstants(source, error))
+      !CheckFileFunctions(source, error) || !DefineGameConstants(source, error))
     return false;
   std::string report;
   for (int32_t i = 0; i < qv::GetTriggerCount(); ++i) {

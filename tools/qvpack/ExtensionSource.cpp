@@ -119,8 +119,8 @@ bool ReadExtensionPackage(const std::string& game_folder, const std::string& rel
           error = section.Place(&entry) + f.source_file + ": cannot be read";
           return false;
         } else if (key == "source") ok = true;
-        else if (key == "init") f.init_function = value, ok = true;
-        else if (key == "final") f.final_function = value, ok = true;
+        else if (key == "init") f.init_function = value, f.init_place = section.At(&entry), ok = true;
+        else if (key == "final") f.final_function = value, f.final_place = section.At(&entry), ok = true;
       } else if (section.name == "function") {
         ExtensionFunctionSource& f = package.files.back().functions.back();
         if (key == "name") f.name = Unquoted(value), ok = true;

@@ -33,6 +33,7 @@ struct ExtensionFileSource {
   // content was read from (relative to the game's folder, or a search folder's path).
   std::vector<std::pair<SourcePlace, SourcePlace>> constant_places;
   std::string source_file;
+  SourcePlace init_place, final_place;  // the init and final entries
 };
 
 struct ExtensionSource {
