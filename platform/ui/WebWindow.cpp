@@ -11,6 +11,7 @@
 #include "platform/os/FileSystem.h"
 #include "platform/os/Signals.h"
 #include "platform/ui/GtkMain.h"
+#include "platform/ui/WebKitSession.h"
 
 namespace platform {
 
@@ -65,7 +66,7 @@ gboolean OnTimeout(gpointer data) {
 // the page cannot be shown. A load that was only cancelled (another one started) is no
 // failure.
 gboolean OnLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar*, GError* error, gpointer data) {
-  if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED)) return FALSE;
+  if (!WebLoadFailureCounts(error)) return FALSE;
   auto& s = *static_cast<WebWindowState*>(data);
   s.failed = true;
   End(s);
@@ -106,13 +107,7 @@ GtkWidget* MakeWindow(const RWebWindow& w, const std::string& uri, WebWindowStat
                     w.place.top >= 0 ? w.place.top : screen.y + (screen.height - height) / 2);
   }
 
-  // Nothing the page does is kept: no cookies, cache or storage left behind on disk.
-  WebKitWebContext* context = webkit_web_context_new_ephemeral();
-  GtkWidget* view = webkit_web_view_new_with_context(context);
-  g_object_unref(context);
-  const GdkRGBA back{(w.back_color & 0xFF) / 255.0, ((w.back_color >> 8) & 0xFF) / 255.0,
-                     ((w.back_color >> 16) & 0xFF) / 255.0, 1.0};
-  webkit_web_view_set_background_color(WEBKIT_WEB_VIEW(view), &back);
+  GtkWidget* view = NewThrowawayWebView(w.back_color);
 
   GtkWidget* overlay = gtk_overlay_new();
   gtk_container_add(GTK_CONTAINER(overlay), view);
@@ -141,22 +136,6 @@ GtkWidget* MakeWindow(const RWebWindow& w, const std::string& uri, WebWindowStat
   return window;
 }
 
-// The message box of a page that cannot be shown: GTK's own where GTK runs (it draws
-// with its own fonts on any display), else the application's.
-void ReportFailure(const std::string& message) {
-  if (message.empty()) return;
-  if (!StartGtk()) {
-    ShowMessage(message);
-    return;
-  }
-  GtkWidget* box =
-      gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_OTHER, GTK_BUTTONS_OK, "%s", message.c_str());
-  gtk_window_set_title(GTK_WINDOW(box), App().Title().c_str());
-  gtk_dialog_run(GTK_DIALOG(box));
-  gtk_widget_destroy(box);
-  PumpGtk();
-}
-
 // The modeless window's turn inside the game's loop; a page that failed to load is
 // reported once its window is gone.
 void PumpModeless() {
@@ -164,7 +143,7 @@ void PumpModeless() {
   if (!current || !current->ended) return;
   const std::string failure = current->failed ? current->failure_message : std::string();
   current.reset();  // also the timer running this turn, which the loop allows
-  ReportFailure(failure);
+  ReportWebPageFailure(failure);
 }
 
 // Hands the game's window events to no one while the modal window lasts, as every modal
@@ -188,6 +167,20 @@ bool HasScheme(const std::string& address) {
 }
 
 }  // namespace
+
+void ReportWebPageFailure(const std::string& message) {
+  if (message.empty()) return;
+  if (AutomationActive() || !StartGtk()) {
+    ShowMessage(message);
+    return;
+  }
+  GtkWidget* box =
+      gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_OTHER, GTK_BUTTONS_OK, "%s", message.c_str());
+  gtk_window_set_title(GTK_WINDOW(box), App().Title().c_str());
+  gtk_dialog_run(GTK_DIALOG(box));
+  gtk_widget_destroy(box);
+  PumpGtk();
+}
 
 std::string WebPageUri(const std::string& address) {
   if (HasScheme(address)) return address;
@@ -214,7 +207,7 @@ void CloseWebWindow() {
 WebWindowResult ShowWebWindow(const RWebWindow& w, const std::string& uri, bool modal) {
   CloseWebWindow();
   if (uri.empty() || !StartGtk()) {
-    ReportFailure(w.failure_message);
+    ReportWebPageFailure(w.failure_message);
     return WebWindowResult::Failed;
   }
   current = std::make_unique<WebWindowState>();
@@ -235,7 +228,7 @@ WebWindowResult ShowWebWindow(const RWebWindow& w, const std::string& uri, bool 
   current.reset();
   PumpGtk();
   if (!page_failed) return WebWindowResult::Ended;
-  ReportFailure(w.failure_message);
+  ReportWebPageFailure(w.failure_message);
   return WebWindowResult::Failed;
 }
 

@@ -29,6 +29,11 @@ struct RWebWindow {
 // when that file does not exist: such a page cannot be shown.
 std::string WebPageUri(const std::string& address);
 
+// The message box of a page that cannot be shown (nothing for an empty message): GTK's
+// own where GTK runs (it draws with its own fonts on any display), else the
+// application's, which the automation seam answers when it is active.
+void ReportWebPageFailure(const std::string& message);
+
 enum class WebWindowResult {
   Ended,   // modal: the window has ended
   Opened,  // modeless: the window is open, and the call returned at once

@@ -106,6 +106,22 @@ bool AdvanceVideo(platform::RDialogPicture& picture) {
 
 constexpr const char* kWebFailed = "Failed to display the webpage";
 
+// The page's next picture into the splash, laid out again first when the game window
+// has changed its size; true when the picture changed. A page that fails to load ends
+// the splash.
+bool AdvanceWebPage() {
+  platform::WebPageView& page = Form().SplashWeb;
+  const int32_t w = std::max(GetWindowWidth(), 1), h = std::max(GetWindowHeight(), 1);
+  if (w != SplashPanel.width || h != SplashPanel.height) {
+    page.Resize(w, h);
+    SplashPanel.width = w;
+    SplashPanel.height = h;
+  }
+  const bool changed = page.Update(SplashPanel.picture);
+  if (page.Failed()) CloseSplash();
+  return changed;
+}
+
 // Where the own window goes: the screen when full screen, else the options' place.
 platform::RToolWindowPlace OwnWindowPlace() {
   const RSplashOptions& o = SplashOptions;
@@ -213,9 +229,11 @@ bool ShowOwnWindow(SplashKind kind, const std::string& name, int32_t delay) {
 }
 
 // The splash over the game window until it ends; the close timer ends it after delay ms
-// when delay is above 0, the rewind timer watches a video.
-void ShowInGameWindow(int32_t delay, bool video) {
+// when delay is above 0, the rewind timer watches a video, a web page draws as it loads.
+void ShowInGameWindow(int32_t delay, SplashKind kind) {
   const RSplashOptions& o = SplashOptions;
+  const bool video = kind == SplashKind::Video;
+  const bool web = kind == SplashKind::Web;
   platform::Timer close_timer(delay > 0 ? static_cast<uint32_t>(delay) : 1, delay > 0, [] { CloseSplash(); });
   platform::Timer rewind_timer(kRewindInterval, video, [] { RewindTimerTimer(); });
   // The game window takes the splash's colour and cursor while the splash lasts.
@@ -234,13 +252,17 @@ void ShowInGameWindow(int32_t delay, bool video) {
     platform::PostNextAutomationInput();  // headless runs feed their input step by step
     platform::App().ProcessMessages();
     if (video && Showing && AdvanceVideo(SplashPanel.picture)) PresentCoverPage(SplashPanel);
+    if (web && Showing && AdvanceWebPage()) PresentCoverPage(SplashPanel);
   }
   Showing = false;
   ShownInMainWindow = false;
   Form().MoviePlayer.Close();
+  const bool web_failed = Form().SplashWeb.Failed();
+  Form().SplashWeb.Close();
   SplashPanel = RCoverPage();
   SetWindowCursor(saved_cursor);
   SetWindowColor(saved_colour);  // and the game's frame is shown again
+  if (web_failed) platform::ReportWebPageFailure(kWebFailed);
 }
 
 // The page of the splash over the game window: the colour, the close button and what
@@ -255,7 +277,7 @@ void PrepareSplashPanel() {
 void ShowAndWait(SplashKind splash_kind, const std::string& kind, const std::string& name, int32_t delay) {
   platform::CloseWebWindow();  // one splash at a time: a page left open beside the game ends
   if (SplashOptions.InMainWindow) {
-    ShowInGameWindow(delay, splash_kind == SplashKind::Video);
+    ShowInGameWindow(delay, splash_kind);
     return;
   }
   if (ShowOwnWindow(splash_kind, name, delay)) return;
@@ -277,8 +299,9 @@ void HandleSplashKey(int32_t key) {
 
 void HandleSplashMouse() {
   if (!ShownInMainWindow) return;
-  if (SplashOptions.StopOnMouse || OnCoverCloseButton(SplashPanel, GetWindowMouseX(), GetWindowMouseY()))
-    CloseSplash();
+  // A web page takes its clicks: only its close button ends it.
+  const bool stops = SplashOptions.StopOnMouse && !Form().SplashWeb.IsOpen();
+  if (stops || OnCoverCloseButton(SplashPanel, GetWindowMouseX(), GetWindowMouseY())) CloseSplash();
 }
 
 void RepaintSplash() {
@@ -356,7 +379,18 @@ bool ShowSplashWeb(const std::string& address, int32_t delay) {
     platform::ShowMessage(kWebFailed);
     return true;
   }
-  if (SplashOptions.InMainWindow) PrepareSplashPanel();
+  if (SplashOptions.InMainWindow) {
+    platform::CloseWebWindow();  // before the page is made: one splash at a time
+    PrepareSplashPanel();
+    // The page fills the game window; without a display for the browser there is none.
+    SplashPanel.width = std::max(GetWindowWidth(), 1);
+    SplashPanel.height = std::max(GetWindowHeight(), 1);
+    if (!Form().SplashWeb.Open(platform::WebPageUri(address), SplashPanel.width, SplashPanel.height,
+                               static_cast<uint32_t>(SplashOptions.BackColor), GetWindowId())) {
+      platform::ReportWebPageFailure(kWebFailed);
+      return true;
+    }
+  }
   ShowAndWait(SplashKind::Web, "web", address, delay);
   return true;
 }

@@ -5,9 +5,11 @@
 //
 // Inside the game window a splash holds the game for real, headless too: it is drawn
 // over the window's client area (a picture or video centred and scaled, a text from its
-// beginning, scrolled by the mouse wheel when it is taller), its timers run and the keys and clicks of the game window (fed from the
+// beginning, scrolled by the mouse wheel when it is taller, a web page filling it), its timers run and the keys and clicks of the game window (fed from the
 // input queue in headless runs) end it. A picture or video that cannot be read is
-// reported as a run-time error and not shown.
+// reported as a run-time error and not shown. A web page takes the game window's
+// pointer, wheel and keys (a click on it does not end it), and one that cannot be shown
+// (no display for the browser, a load that fails) ends with the message box.
 //
 // In a window of its own a splash is modal while the interrupt option is on; with it
 // off the window stays beside the game, which goes on, and is served by the main loop's
@@ -26,6 +28,7 @@
 #include "platform/app/Form.h"
 #include "platform/media/VideoPlayer.h"
 #include "platform/ui/PictureWindow.h"
+#include "platform/ui/WebPageView.h"
 
 namespace qv {
 
@@ -58,6 +61,8 @@ class TSplashForm : public platform::Form {
   // A picture, text or video splash in a window of its own that does not interrupt the
   // game, while shown (after the player: it closes the player when it goes).
   std::unique_ptr<platform::PictureForm> Window;
+  // The page of a web splash covering the game window; closed when the splash ends.
+  platform::WebPageView SplashWeb;
 };
 
 extern std::unique_ptr<TSplashForm> SplashForm;
