@@ -1,5 +1,6 @@
 #include "platform/ui/GtkMain.h"
 
+#include <SDL2/SDL.h>
 #include <gtk/gtk.h>
 
 namespace platform {
@@ -18,8 +19,18 @@ bool StartGtk() {
 }
 
 void PumpGtk() {
-  if (!started) return;
+  if (!started || !gtk_events_pending()) return;
   while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
+  RestoreSdlGLContext();
+}
+
+void RestoreSdlGLContext() {
+  SDL_GLContext context = SDL_GL_GetCurrentContext();
+  if (!context) return;
+  // SDL skips a request for the context it believes current: let it go first.
+  SDL_Window* window = SDL_GL_GetCurrentWindow();
+  SDL_GL_MakeCurrent(window, nullptr);
+  SDL_GL_MakeCurrent(window, context);
 }
 
 }  // namespace platform

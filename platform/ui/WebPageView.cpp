@@ -278,6 +278,7 @@ bool WebPageView::Update(RDialogPicture& picture) {
   cairo_paint(cr);
   gtk_widget_draw(p.view, cr);
   cairo_destroy(cr);
+  RestoreSdlGLContext();
   cairo_surface_flush(image);
   const unsigned char* data = cairo_image_surface_get_data(image);
   const int stride = cairo_image_surface_get_stride(image);

@@ -180,6 +180,7 @@ void ReportWebPageFailure(const std::string& message) {
   gtk_dialog_run(GTK_DIALOG(box));
   gtk_widget_destroy(box);
   PumpGtk();
+  RestoreSdlGLContext();  // pages that were closing had their turns in the box's
 }
 
 std::string WebPageUri(const std::string& address) {
