@@ -9,6 +9,7 @@
 // the processor time grows from size to size.
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -124,97 +125,89 @@ void StartScene(int32_t count, bool collide, const std::string& step = "", const
   StartGame();
 }
 
-void PlainSteps(benchmark::State& state) {
-  StartScene(static_cast<int32_t>(state.range(0)), false);
-  for (auto _ : state) PerformStep();
-  state.counters["steps_per_second"] = benchmark::Counter(static_cast<double>(state.iterations()),
-                                                          benchmark::Counter::kIsRate);
-  state.counters["ns_per_instance"] = benchmark::Counter(
-      static_cast<double>(state.iterations()) * static_cast<double>(state.range(0)),
-      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-  FinishGame();
-}
-BENCHMARK(PlainSteps)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+// A case: its scene and the sizes it runs at. A case of whole steps starts its scene
+// once with size instances and times every step; a case of one step starts an empty
+// scene for each iteration and times its first step, whose spawner does the work. In
+// the spawner's code "{N}" stands for the size.
+struct RLoopCase {
+  const char* name;
+  std::array<int64_t, 3> sizes;
+  const char* step = "";     // replaces the moving step event when not empty
+  const char* spawner = "";  // the second object's step event, when not empty
+  bool collide = false;      // box sprites and a collision event with their own object
+  bool spread = false;       // the room grows with the count, at the density of 2,000 in 640 x 480
+  bool sort = false;         // after each step, the order drawing puts the instances in
+  bool per_instance = false;  // also the time a step takes per instance
+  bool one_step = false;
+};
 
-void CollisionSteps(benchmark::State& state) {
-  StartScene(static_cast<int32_t>(state.range(0)), true);
-  for (auto _ : state) PerformStep();
-  state.counters["steps_per_second"] = benchmark::Counter(static_cast<double>(state.iterations()),
-                                                          benchmark::Counter::kIsRate);
+const RLoopCase CASES[] = {
+    {.name = "PlainSteps", .sizes = {1000, 10000, 100000}, .per_instance = true},
+    {.name = "CollisionSteps", .sizes = {500, 2000, 8000}, .collide = true},
+    {.name = "CollisionSpreadSteps", .sizes = {2000, 8000, 32000}, .collide = true, .spread = true},
+    // The moving instances, and one of them destroyed and one created each step.
+    {.name = "DestroyCreateSteps",
+     .sizes = {4000, 16000, 64000},
+     .spawner = "with (victim) instance_destroy(); victim = instance_create(0, 0, 0)"},
+    {.name = "PlainSizedSteps", .sizes = {4000, 16000, 64000}},
+    {.name = "RandomDepthSteps", .sizes = {2000, 8000, 32000}, .step = "depth = random(1000)", .sort = true},
+    {.name = "FallingDepthSteps",
+     .sizes = {4000, 16000, 64000},
+     .step = "y += 1 + (id mod 3); if (y >= room_height) y -= room_height; depth = -y",
+     .sort = true},
+    // One step that creates N instances with instance_create.
+    {.name = "CreateManySteps",
+     .sizes = {12500, 50000, 200000},
+     .spawner = "if (victim == -4) { victim = 0; repeat ({N}) instance_create(0, 0, 0) }",
+     .one_step = true},
+    // One step whose code grows a string by N appends of one character.
+    {.name = "StringAppendSteps",
+     .sizes = {200000, 800000, 3200000},
+     .spawner = "if (victim == -4) { victim = 0; text = ''; repeat ({N}) text += 'x' }",
+     .one_step = true},
+};
+
+std::string WithSize(std::string code, int64_t size) {
+  const size_t at = code.find("{N}");
+  if (at != std::string::npos) code.replace(at, 3, std::to_string(size));
+  return code;
+}
+
+void RunCase(benchmark::State& state, const RLoopCase& c) {
+  const int64_t size = state.range(0);
+  const std::string spawner = WithSize(c.spawner, size);
+  if (c.one_step) {
+    for (auto _ : state) {
+      state.PauseTiming();
+      StartScene(0, false, "", spawner);
+      state.ResumeTiming();
+      PerformStep();
+    }
+  } else {
+    StartScene(static_cast<int32_t>(size), c.collide, c.step, spawner,
+               c.spread ? std::sqrt(static_cast<double>(size) / 2000.0) : 1.0);
+    for (auto _ : state) {
+      PerformStep();
+      if (c.sort && CurrentRoom) CurrentRoom->SortInstancesByDepth();
+    }
+    const double steps = static_cast<double>(state.iterations());
+    state.counters["steps_per_second"] = benchmark::Counter(steps, benchmark::Counter::kIsRate);
+    if (c.per_instance)
+      state.counters["ns_per_instance"] = benchmark::Counter(
+          steps * static_cast<double>(size), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  }
   FinishGame();
   SetInstanceResources(nullptr);
 }
-BENCHMARK(CollisionSteps)->Arg(500)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond);
-
-// The same at the density of 2,000 in 640 x 480: the room grows with the count.
-void CollisionSpreadSteps(benchmark::State& state) {
-  StartScene(static_cast<int32_t>(state.range(0)), true, "", "", std::sqrt(state.range(0) / 2000.0));
-  for (auto _ : state) PerformStep();
-  state.counters["steps_per_second"] = benchmark::Counter(static_cast<double>(state.iterations()),
-                                                          benchmark::Counter::kIsRate);
-  FinishGame();
-  SetInstanceResources(nullptr);
-}
-BENCHMARK(CollisionSpreadSteps)->Arg(2000)->Arg(8000)->Arg(32000)->Unit(benchmark::kMillisecond);
-
-void Steps(benchmark::State& state, const std::string& step, const std::string& spawner, bool sort) {
-  StartScene(static_cast<int32_t>(state.range(0)), false, step, spawner);
-  for (auto _ : state) {
-    PerformStep();
-    // The order drawing puts the instances in.
-    if (sort && CurrentRoom) CurrentRoom->SortInstancesByDepth();
-  }
-  state.counters["steps_per_second"] = benchmark::Counter(static_cast<double>(state.iterations()),
-                                                          benchmark::Counter::kIsRate);
-  FinishGame();
-}
-
-// The moving instances, and one of them destroyed and one created each step.
-void DestroyCreateSteps(benchmark::State& state) {
-  Steps(state, "", "with (victim) instance_destroy(); victim = instance_create(0, 0, 0)", false);
-}
-BENCHMARK(DestroyCreateSteps)->Arg(4000)->Arg(16000)->Arg(64000)->Unit(benchmark::kMillisecond);
-
-void PlainSizedSteps(benchmark::State& state) { Steps(state, "", "", false); }
-BENCHMARK(PlainSizedSteps)->Arg(4000)->Arg(16000)->Arg(64000)->Unit(benchmark::kMillisecond);
-
-void RandomDepthSteps(benchmark::State& state) { Steps(state, "depth = random(1000)", "", true); }
-BENCHMARK(RandomDepthSteps)->Arg(2000)->Arg(8000)->Arg(32000)->Unit(benchmark::kMillisecond);
-
-void FallingDepthSteps(benchmark::State& state) {
-  Steps(state, "y += 1 + (id mod 3); if (y >= room_height) y -= room_height; depth = -y", "", true);
-}
-BENCHMARK(FallingDepthSteps)->Arg(4000)->Arg(16000)->Arg(64000)->Unit(benchmark::kMillisecond);
-
-// One step that creates count instances with instance_create (the room starts empty).
-void CreateManySteps(benchmark::State& state) {
-  const std::string spawner = "if (victim == -4) { victim = 0; repeat (" + std::to_string(state.range(0)) +
-                              ") instance_create(0, 0, 0) }";
-  for (auto _ : state) {
-    state.PauseTiming();
-    StartScene(0, false, "", spawner);
-    state.ResumeTiming();
-    PerformStep();
-  }
-  FinishGame();
-}
-BENCHMARK(CreateManySteps)->Arg(12500)->Arg(50000)->Arg(200000)->Unit(benchmark::kMillisecond);
-
-// One step whose code grows a string by count appends of one character.
-void StringAppendSteps(benchmark::State& state) {
-  const std::string spawner = "if (victim == -4) { victim = 0; text = ''; repeat (" +
-                              std::to_string(state.range(0)) + ") text += 'x' }";
-  for (auto _ : state) {
-    state.PauseTiming();
-    StartScene(0, false, "", spawner);
-    state.ResumeTiming();
-    PerformStep();
-  }
-  FinishGame();
-}
-BENCHMARK(StringAppendSteps)->Arg(200000)->Arg(800000)->Arg(3200000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace qv
 
-int main(int argc, char** argv) { return bench::RunWithGrowthReport(argc, argv, true); }
+int main(int argc, char** argv) {
+  for (const qv::RLoopCase& c : qv::CASES) {
+    auto* b = benchmark::RegisterBenchmark(c.name, [&c](benchmark::State& state) { qv::RunCase(state, c); });
+    for (int64_t size : c.sizes) b->Arg(size);
+    b->Unit(benchmark::kMillisecond);
+  }
+  return bench::RunWithGrowthReport(argc, argv, true);
+}
