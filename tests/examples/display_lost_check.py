@@ -31,10 +31,13 @@ def main():
         env = dict(server.environment(), TEMP=temp)
         with open(os.path.join(WORK, "stderr.txt"), "w") as err:
             game = subprocess.Popen([GAME], cwd=WORK, env=env, stdout=subprocess.DEVNULL, stderr=err)
-        found = subprocess.run(["timeout", "20", "xdotool", "search", "--sync", "--onlyvisible", "--name", CAPTION],
-                               env=env, capture_output=True, text=True)
+        try:
+            xserver.wait_for_window(env, CAPTION)
+            appeared = True
+        except xserver.Failure:
+            appeared = False
         folders = glob.glob(os.path.join(temp, "qv_ttt_*"))
-        if found.returncode != 0 or game.poll() is not None:
+        if not appeared or game.poll() is not None:
             game.kill()
             print("the game's window did not appear")
             return 1

@@ -20,6 +20,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import xserver  # noqa: E402
+from xserver import Failure  # noqa: E402
 
 GAME, WORK = (os.path.abspath(a) for a in sys.argv[1:3])
 SCREEN_W, SCREEN_H = 1000, 600
@@ -65,10 +66,6 @@ def windowed_samples(ox, oy):
     return samples
 
 
-class Failure(Exception):
-    pass
-
-
 def wrong(rows, samples):
     return ["%d,%d is %r, not %r" % (x, y, rows[y][x], c) for (x, y), c in sorted(samples.items())
             if rows[y][x] != c]
@@ -111,15 +108,6 @@ def wait_for(display, env, window, what, expect_geometry, samples_of):
     raise Failure("%s: %s" % (what, "; ".join(last[:8])))
 
 
-def find_window(env):
-    found = subprocess.run(["timeout", "20", "xdotool", "search", "--sync", "--onlyvisible", "--name", CAPTION],
-                           env=env, capture_output=True, text=True)
-    ids = found.stdout.split()
-    if found.returncode != 0 or not ids:
-        raise Failure("no window named %r appeared" % CAPTION)
-    return int(ids[0])
-
-
 def press_space(env, window):
     # Without a manager the keyboard follows the pointer: put it over the window first.
     subprocess.run(["xdotool", "mousemove", "--sync", str(SCREEN_W // 2), str(SCREEN_H // 2)], env=env, check=True)
@@ -143,7 +131,7 @@ def run(name, server, managed):
     with open(os.path.join(work, "stderr.txt"), "w") as err:
         game = subprocess.Popen([GAME], cwd=work, env=env, stdout=subprocess.DEVNULL, stderr=err)
     try:
-        window = find_window(env)
+        window = xserver.wait_for_window(env, CAPTION)
         wait_for(server.display, env, window, name + ", at start in full screen", covers_screen,
                  lambda rows: full_screen_samples())
         press_space(env, window)

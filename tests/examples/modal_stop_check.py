@@ -9,12 +9,12 @@ waiting for an answer until the stop's grace time ends it by force.
 Skipped (exit code 77) when Xvfb, xwd or xdotool is not installed."""
 import os
 import signal
-import subprocess
 import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import xserver  # noqa: E402
+from xserver import Failure  # noqa: E402
 
 GAME, WORK = (os.path.abspath(a) for a in sys.argv[1:3])
 KINDS = ["message", "question", "input", "score", "error", "menu", "splash"]
@@ -22,59 +22,29 @@ EXPECTED = "caEX"  # create, the code after the window up to its next call, room
 END_BOUND = 10  # seconds; the window closes within a tenth of one, the grace time is 3
 
 
-def visible_windows(env, pid):
-    found = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid)], env=env,
-                           capture_output=True, text=True)
-    return found.stdout.split()
-
-
 def run_case(server, kind):
-    work = os.path.join(WORK, kind)
-    temp = os.path.join(work, "tmp")
-    os.makedirs(temp, exist_ok=True)
-    for name in ("output.txt", "ready.txt"):
-        if os.path.exists(os.path.join(work, name)):
-            os.remove(os.path.join(work, name))
+    work = xserver.work_folder(os.path.join(WORK, kind), "output.txt", "ready.txt")
+    temp = xserver.work_folder(os.path.join(work, "tmp"))
     env = dict(server.environment(), TEMP=temp)
-    game = subprocess.Popen([GAME, kind], cwd=work, env=env, stdout=subprocess.DEVNULL,
-                            stderr=open(os.path.join(work, "stderr.txt"), "wb"))
-    try:
+    with xserver.Game(GAME, work, env, [kind]) as game:
         # The game window and the modal window over it.
         deadline = time.monotonic() + 30
-        while not (os.path.exists(os.path.join(work, "ready.txt")) and len(visible_windows(env, game.pid)) >= 2):
-            if game.poll() is not None:
-                return "%s: the game ended with %d before its window opened" % (kind, game.returncode)
+        while not (os.path.exists(os.path.join(work, "ready.txt")) and
+                   len(xserver.find_windows(env, pid=game.pid)) >= 2):
+            if not game.running():
+                raise Failure("the game ended with %d before its window opened" % game.process.returncode)
             if time.monotonic() > deadline:
-                return "%s: no modal window appeared" % kind
+                raise Failure("no modal window appeared")
             time.sleep(0.1)
         time.sleep(0.5)  # inside the window's loop
-        game.send_signal(signal.SIGTERM)
-        try:
-            code = game.wait(END_BOUND)
-        except subprocess.TimeoutExpired:
-            return "%s: the game went on running after SIGTERM" % kind
-        output = os.path.join(work, "output.txt")
-        written = open(output).read() if os.path.exists(output) else None
-        left = [name for name in os.listdir(temp) if name.startswith("qv_ttt_")]
-        if code != 0 or written != EXPECTED or left:
-            return "%s: exit code %d, output %r, temp folders %r; expected 0, %r, none" % (
-                kind, code, written, left, EXPECTED)
-        return None
-    finally:
-        if game.poll() is None:
-            game.kill()
-            game.wait()
+        game.process.send_signal(signal.SIGTERM)
+        code = game.wait(END_BOUND, "the game went on running after SIGTERM")
+    written = xserver.read_text(os.path.join(work, "output.txt"))
+    left = [name for name in os.listdir(temp) if name.startswith("qv_ttt_")]
+    if code != 0 or written != EXPECTED or left:
+        raise Failure("exit code %d, output %r, temp folders %r; expected 0, %r, none" % (code, written, left,
+                                                                                         EXPECTED))
 
 
-def main():
-    if not xserver.available("xdotool"):
-        print("skipped: Xvfb, xwd or xdotool is not installed")
-        return xserver.SKIPPED
-
-    def run_all(server):
-        return [problem for problem in (run_case(server, kind) for kind in KINDS) if problem]
-
-    return xserver.run_checks(800, 600, run_all, "SIGTERM closed every modal window and ended the game in order: " +
-                              ", ".join(KINDS))
-
-sys.exit(main())
+sys.exit(xserver.run_cases(("xdotool",), 800, 600, [(kind,) for kind in KINDS], run_case,
+                           "SIGTERM closed every modal window and ended the game in order: " + ", ".join(KINDS)))

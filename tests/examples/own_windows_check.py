@@ -17,12 +17,12 @@ their own on a virtual X server:
 Skipped (exit code 77) when Xvfb, xwd or xdotool is not installed."""
 import os
 import shutil
-import subprocess
 import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import xserver  # noqa: E402
+from xserver import Failure  # noqa: E402
 
 GAME, WORK = (os.path.abspath(a) for a in sys.argv[1:3])
 SCREEN_W, SCREEN_H = 640, 480
@@ -33,38 +33,7 @@ SCROLL_BAR = 20  # at most, along the game information's right edge
 CLOSE = 24  # the close button's side
 GREEN = (0, 255, 0)
 TIMEOUT = 30.0
-
-
-class Failure(Exception):
-    pass
-
-
-def find_window(env, name, seconds=40):
-    found = subprocess.run(["timeout", str(seconds), "xdotool", "search", "--sync", "--onlyvisible", "--name", name], env=env,
-                           capture_output=True, text=True)
-    ids = found.stdout.split()
-    if found.returncode != 0 or not ids:
-        raise Failure("no window named %r appeared" % name)
-    return int(ids[0])
-
-
-def window_exists(env, name):
-    found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", name], env=env, capture_output=True, text=True)
-    return bool(found.stdout.split())
-
-
-def press(env, name, key):
-    """The key pressed in the window of that name, found again each time: a window whose
-    page starts drawing with the graphics card may be made anew under another id."""
-    for _ in range(5):
-        window = find_window(env, name)
-        focused = subprocess.run(["xdotool", "windowfocus", "--sync", str(window)], env=env,
-                                 stderr=subprocess.DEVNULL).returncode == 0
-        if focused and subprocess.run(["xdotool", "key", "--window", str(window), key], env=env,
-                                      stderr=subprocess.DEVNULL).returncode == 0:
-            return
-        time.sleep(0.2)
-    raise Failure("%s could not be pressed in %r" % (key, name))
+FIND_TIMEOUT = 40  # a page's window on a busy machine
 
 
 def wait_for_page(display, top_right):
@@ -91,63 +60,44 @@ def wait_for_page(display, top_right):
     raise Failure("the page was not drawn: " + problem)
 
 
-def wait_gone(env, name, seconds):
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
-        if not window_exists(env, name):
-            return
-        time.sleep(0.1)
-    raise Failure("the window %r is still there" % name)
-
-
-def wait_file(game, path):
-    deadline = time.monotonic() + TIMEOUT
-    while not os.path.exists(path):
-        if game.poll() is not None:
-            raise Failure("the game ended (%d) early" % game.returncode)
-        if time.monotonic() > deadline:
-            raise Failure("the game did not go on to write " + os.path.basename(path))
-        time.sleep(0.1)
-
-
 def modal(server, env, game, work):
-    find_window(env, CAPTION)
+    xserver.wait_for_window(env, CAPTION, FIND_TIMEOUT)
     wait_for_page(server.display, (CLOSE, CLOSE))
     if os.path.exists(os.path.join(work, "ready.txt")):
         raise Failure("the game went on while the page was shown")
-    wait_gone(env, CAPTION, TIMEOUT)
+    xserver.wait_gone(env, CAPTION, TIMEOUT)
 
 
 def modeless(server, env, game, work):
-    find_window(env, CAPTION)
-    wait_file(game, os.path.join(work, "ready.txt"))  # returned at once, the page still up
+    xserver.wait_for_window(env, CAPTION, FIND_TIMEOUT)
+    game.wait_file(os.path.join(work, "ready.txt"), TIMEOUT)  # returned at once, the page still up
     wait_for_page(server.display, (CLOSE, CLOSE))
-    press(env, CAPTION, "Escape")
-    wait_gone(env, CAPTION, 10)
+    xserver.press(env, CAPTION, "Escape", FIND_TIMEOUT)
+    xserver.wait_gone(env, CAPTION, 10)
     open(os.path.join(work, "stop.txt"), "w").close()
 
 
 def failed(server, env, game, work):
     """The message box, once the page's window has gone; Return answers it."""
     box_name = os.path.basename(GAME)  # the program's name is the box's caption
-    find_window(env, box_name)
-    if window_exists(env, CAPTION):
+    xserver.wait_for_window(env, box_name, FIND_TIMEOUT)
+    if xserver.find_windows(env, CAPTION):
         raise Failure("the page's window stayed beside the message box")
     time.sleep(0.3)  # the box draws itself
-    press(env, box_name, "Return")
-    wait_gone(env, box_name, 10)
-    wait_file(game, os.path.join(work, "stepped.txt"))  # the game goes on once it is answered
+    xserver.press(env, box_name, "Return", FIND_TIMEOUT)
+    xserver.wait_gone(env, box_name, 10)
+    game.wait_file(os.path.join(work, "stepped.txt"), TIMEOUT)  # the game goes on once it is answered
     open(os.path.join(work, "stop.txt"), "w").close()
 
 
 def info(server, env, game, work):
-    find_window(env, INFO_CAPTION)
+    xserver.wait_for_window(env, INFO_CAPTION, FIND_TIMEOUT)
     wait_for_page(server.display, (SCROLL_BAR // 2, HEIGHT // 2))
-    wait_file(game, os.path.join(work, "stepped.txt"))  # forty steps with the page open
-    if not window_exists(env, INFO_CAPTION):
+    game.wait_file(os.path.join(work, "stepped.txt"), TIMEOUT)  # forty steps with the page open
+    if not xserver.find_windows(env, INFO_CAPTION):
         raise Failure("the game information closed by itself")
-    press(env, INFO_CAPTION, "Escape")
-    wait_gone(env, INFO_CAPTION, 10)
+    xserver.press(env, INFO_CAPTION, "Escape", FIND_TIMEOUT)
+    xserver.wait_gone(env, INFO_CAPTION, 10)
     open(os.path.join(work, "stop.txt"), "w").close()
 
 
@@ -166,43 +116,14 @@ def run_case(server, name, act, expected):
     with open(os.path.join(work, "case.txt"), "w") as f:
         f.write(name + "\n")
     env = server.environment()
-    game = subprocess.Popen([GAME], cwd=work, env=env, stdout=subprocess.DEVNULL,
-                            stderr=open(os.path.join(work, "stderr.txt"), "wb"))
-    try:
+    with xserver.Game(GAME, work, env) as game:
         act(server, env, game, work)
-        try:
-            code = game.wait(TIMEOUT)
-        except subprocess.TimeoutExpired:
-            raise Failure("the game did not end")
-        output = open(os.path.join(work, "output.txt")).read() if os.path.exists(
-            os.path.join(work, "output.txt")) else None
-        if code != 0 or output != expected:
-            raise Failure("exit code %d and output %r, expected 0 and %r" % (code, output, expected))
-        return None
-    except Failure as failure:
-        return "%s: %s" % (name, failure)
-    finally:
-        if game.poll() is None:
-            game.kill()
-            game.wait()
+        code = game.wait(TIMEOUT)
+    output = xserver.read_text(os.path.join(work, "output.txt"))
+    if code != 0 or output != expected:
+        raise Failure("exit code %d and output %r, expected 0 and %r" % (code, output, expected))
 
 
-def main():
-    if not xserver.available("xdotool"):
-        print("skipped: Xvfb, xwd or xdotool is not installed")
-        return xserver.SKIPPED
-    try:
-        with xserver.XServer(SCREEN_W, SCREEN_H) as server:
-            problems = [p for p in (run_case(server, *case) for case in CASES) if p]
-    except RuntimeError as error:
-        print(error)
-        return 1
-    for problem in problems:
-        print(problem)
-    if not problems:
-        print("a local page is shown for its delay, beside the game until Escape, a failed one is reported, "
-              "and the game information stays beside the running game until Escape")
-    return 1 if problems else 0
-
-
-sys.exit(main())
+sys.exit(xserver.run_cases(("xdotool",), SCREEN_W, SCREEN_H, CASES, run_case,
+                           "a local page is shown for its delay, beside the game until Escape, a failed one is "
+                           "reported, and the game information stays beside the running game until Escape"))
