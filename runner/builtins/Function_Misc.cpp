@@ -151,15 +151,7 @@ void ExecuteText(CInstance* self, CInstance* other, const std::string& text, int
   // The caller's arguments are given back when the frame ends, also after nested calls.
   CArgumentFrame frame(std::min(argc, ARGUMENT_COUNT) - 1, args + 1);
   std::unique_ptr<CCode> code = CCode::Create(text, false);
-  ErrorRecorded = false;
-  ErrorText.clear();
-  if (!code->Compile()) {
-    const std::string message = ErrorText;
-    ErrorRecorded = false;
-    ErrorText.clear();
-    ReportError(std::string(compileError) + "\r" + message, false);
-    return;
-  }
+  if (!CompileReportingError(*code, compileError, false)) return;
   ExecuteCodeReportingError(self, other, *code, result);
 }
 

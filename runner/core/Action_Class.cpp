@@ -49,17 +49,9 @@ bool ValidCount(int32_t n) { return n >= 0 && n <= ACTION_MAX_ARGUMENTS; }
 // action number, the step and the time line), since the text alone would not say which
 // of the time lines' many moments failed.
 std::unique_ptr<CCode> CompileOrReport(const std::string& text, bool isExpression, const std::string& prefix) {
-  ErrorRecorded = false;
-  ErrorText.clear();
   auto code = CCode::Create(text, isExpression);
-  if (code->Compile()) return code;
-  const std::string message = ErrorText;
-  ErrorRecorded = false;
-  ErrorText.clear();
-  if (CurrentEventType == EVENT_TIMELINE)
-    ShowRuntimeError(prefix + "\r" + message, true);
-  else
-    ReportError(prefix + "\r" + message, true);
+  if (CompileReportingError(*code, prefix, true, CurrentEventType == EVENT_TIMELINE ? ShowRuntimeError : ReportError))
+    return code;
   return nullptr;
 }
 

@@ -330,14 +330,7 @@ bool LoadLibraryInitCode(CStream& stream) {
 }
 
 bool CompileLibraryInitCode(CCode& code) {
-  ErrorRecorded = false;
-  ErrorText.clear();
-  if (code.Compile()) return true;
-  const std::string message = ErrorText;
-  ErrorRecorded = false;
-  ErrorText.clear();
-  ReportError("COMPILATION ERROR in library initialization code\r" + message, true);
-  return false;
+  return CompileReportingError(code, "COMPILATION ERROR in library initialization code", true);
 }
 
 bool RunLibraryInitCode() {

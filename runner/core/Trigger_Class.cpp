@@ -29,15 +29,8 @@ bool CTrigger::LoadFromStream(CStream& stream) {
 }
 
 bool CTrigger::Compile() {
-  ErrorRecorded = false;
-  ErrorText.clear();
   compiled = CCode::Create(condition, false);
-  if (compiled->Compile()) return true;
-  const std::string message = ErrorText;
-  ErrorRecorded = false;
-  ErrorText.clear();
-  ReportError("COMPILATION ERROR in condition of trigger " + name + "\r" + message, true);
-  return false;
+  return CompileReportingError(*compiled, "COMPILATION ERROR in condition of trigger " + name, true);
 }
 
 }  // namespace qv

@@ -158,14 +158,7 @@ std::string InstanceCreationCodePlace(int32_t id, int32_t room) {
 }
 
 bool CompileCreationCode(CCode& code, const std::string& place) {
-  ErrorRecorded = false;
-  ErrorText.clear();
-  if (code.Compile()) return true;
-  const std::string message = ErrorText;
-  ErrorRecorded = false;
-  ErrorText.clear();
-  ReportError("COMPILATION ERROR in " + place + "\r" + message, false);
-  return false;
+  return CompileReportingError(code, "COMPILATION ERROR in " + place, false);
 }
 
 void SetRoomRequest(int32_t request) {

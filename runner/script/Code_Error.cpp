@@ -59,6 +59,17 @@ void WriteErrorLog(const std::string& message) {
 
 }  // namespace
 
+bool CompileReportingError(CCode& code, const std::string& prefix, bool fatal, ErrorReport report) {
+  ErrorRecorded = false;
+  ErrorText.clear();
+  if (code.Compile()) return true;
+  const std::string message = ErrorText;
+  ErrorRecorded = false;
+  ErrorText.clear();
+  report(prefix + "\r" + message, fatal);
+  return false;
+}
+
 CErrorCapture::CErrorCapture()
     : channel_(ErrorChannel),
       display_errors_(GameSettings.DisplayErrors),

@@ -22,6 +22,13 @@ void ShowRuntimeError(const std::string& message, bool fatal);
 // when the player chooses Abort or when every error is to abort.
 void ReportError(const std::string& message, bool fatal);
 
+// Compiles the code with the error channel clear. On failure the channel is cleared
+// again and the prefix, a carriage return and the compiler's message are reported
+// through report (ReportError, or ShowRuntimeError where the place of the error goes in
+// front); false then.
+using ErrorReport = void (*)(const std::string& message, bool fatal);
+bool CompileReportingError(CCode& code, const std::string& prefix, bool fatal, ErrorReport report = ReportError);
+
 // Adds the message to the error window and shows it modally; true when the player chose
 // to abort (the Ignore button exists only when allowIgnore).
 bool ShowErrorWindow(const std::string& message, bool allowIgnore);

@@ -143,17 +143,10 @@ bool PrepareExtensionFunction(const CExtensionPackage& package, const CExtension
   if (f.script_body.empty()) return true;
   ExtensionCodes[id] = CCode::Create(f.script_body, false);
   f.script_body.clear();
-  ErrorRecorded = false;
-  ErrorText.clear();
-  if (ExtensionCodes[id]->Compile()) {
-    ExtensionIsScript[id] = 1;
-    return true;
-  }
-  const std::string message = ErrorText;
-  ErrorRecorded = false;
-  ErrorText.clear();
-  ReportError("COMPILATION ERROR in extension package " + package.name + "\r" + message, true);
-  return false;
+  if (!CompileReportingError(*ExtensionCodes[id], "COMPILATION ERROR in extension package " + package.name, true))
+    return false;
+  ExtensionIsScript[id] = 1;
+  return true;
 }
 
 bool PrepareExtensionPackages() {
