@@ -7,6 +7,9 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "runner/core/Run_Global.h"
 #include "runner/script/Code_Main.h"
@@ -242,6 +245,44 @@ TEST(ErrorCapture, KeepsReportsAndGivesTheStateBack) {
   ResetGameSettings();
   ErrorChannel = RErrorChannel();
   RoomRequest = ROOM_REQUEST_NONE;
+}
+
+// Compiling through the one reporting helper: a stale error in the channel is cleared
+// first, so that the report carries the compiler's own message after the place's prefix
+// and a carriage return, with the fatal flag given, through the report routine given;
+// the channel is clear after it. Good code reports nothing.
+std::vector<std::pair<std::string, bool>> CompileReports;
+void RecordCompileReport(const std::string& message, bool fatal) { CompileReports.emplace_back(message, fatal); }
+
+TEST(CompileReportingError, ReportsThePrefixAndTheCompilersMessage) {
+  CErrorCapture capture;
+  std::string compiler_message;
+  {
+    auto probe = CCode::Create("x = ", false);
+    EXPECT_FALSE(probe->Compile());
+    compiler_message = ErrorText;
+    ASSERT_FALSE(compiler_message.empty());
+  }
+  for (bool fatal : {true, false}) {
+    CompileReports.clear();
+    ErrorRecorded = true;
+    ErrorText = "a stale error";
+    auto code = CCode::Create("x = ", false);
+    EXPECT_FALSE(CompileReportingError(*code, "COMPILATION ERROR in here", fatal, RecordCompileReport));
+    ASSERT_EQ(CompileReports.size(), 1u);
+    EXPECT_EQ(CompileReports[0].first, "COMPILATION ERROR in here\r" + compiler_message);
+    EXPECT_EQ(CompileReports[0].second, fatal);
+    EXPECT_FALSE(ErrorRecorded);
+    EXPECT_EQ(ErrorText, "");
+  }
+  CompileReports.clear();
+  ErrorRecorded = true;
+  ErrorText = "a stale error";
+  auto good = CCode::Create("x = 1", false);
+  EXPECT_TRUE(CompileReportingError(*good, "COMPILATION ERROR in here", true, RecordCompileReport));
+  EXPECT_TRUE(CompileReports.empty());
+  EXPECT_FALSE(ErrorRecorded);
+  EXPECT_EQ(ErrorText, "");
 }
 
 }  // namespace
