@@ -1,14 +1,20 @@
 // The loader on a large generated game: at least 64 MB of compressed blocks (included
 // files of 1 MB of text each; the whole load also at 4 and 16 MB, and the growth from
-// size to size is printed after the table). Reports, in MB/s of the bytes each stage
-// consumes:
+// size to size is printed after the table), and the same with the blocks as sounds of
+// 1 MB of data each, and as sounds of a quarter of the size each (music: 1, 4 and
+// 16 MB). Reports, in MB/s of the bytes each stage consumes:
 //   BM_Unscramble  the body's unscrambling (the scrambled body)
 //   BM_Inflate     zlib alone inflating the same blocks (the compressed bytes)
 //   BM_WholeLoad   locating and reading the whole game data (the file), with the
 //                  file's copy in memory as it is read from disk; its counters give
 //                  the peak of resident memory above what was resident before the load,
-//                  as a multiple of the file's size (peak_per_file), and the load's time
-//                  as a multiple of inflating the blocks alone (per_inflate)
+//                  as a multiple of the file's size (peak_per_file), what stays resident
+//                  once the load is done (kept_per_file: the loaded resources), and the
+//                  load's time as a multiple of inflating the blocks alone (per_inflate).
+//                  Freed heap memory is given back before each load, so that memory the
+//                  allocator kept from the last one does not hide this one's peak.
+//   BM_WholeLoadSounds       the same with every block a sound's record in the sound list
+//   BM_WholeLoadLargeSounds  the same with sounds of a quarter of the size each
 // The unscramble must stay well ahead of inflating (five times or more).
 #include <benchmark/benchmark.h>
 #include <zlib.h>
@@ -19,6 +25,7 @@
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
+#include <malloc.h>
 #include <map>
 #include <string>
 #include <vector>
@@ -27,6 +34,7 @@
 #include "runner/core/Support_Stream.h"
 #include "runner/core/DataNew_Main.h"
 #include "runner/game/Runner_Load.h"
+#include "runner/sound/Sound_Main.h"
 
 // Resident memory of the process, in bytes, from /proc/self/status ("VmRSS" now,
 // "VmHWM" the peak since the last ResetResidentPeak).
@@ -58,6 +66,8 @@ struct Generated {
   std::vector<uint8_t> scrambled_body;
   std::array<uint8_t, 256> table{};
   std::vector<uint8_t> file;
+  size_t raw_block = 0;      // the bytes of data in each block
+  size_t inflated_block = 0;  // the size of each block's record once inflated
 };
 
 void WriteEmptyList(CStream& s, int32_t version) {
@@ -65,34 +75,66 @@ void WriteEmptyList(CStream& s, int32_t version) {
   s.WriteInteger(0);
 }
 
-// The game with at least mb MB of compressed blocks, made once for each size.
-const Generated& Game(int mb = 64) {
-  static std::map<int, Generated> games;
-  auto [it, made] = games.try_emplace(mb);
+// What the generated blocks are: included files or sounds of 1 MB of data each, or
+// sounds of a quarter of the game's size each.
+enum class Blocks { Files, Sounds, LargeSounds };
+
+// The record of one block holding the data: an included file's, or a sound slot's
+// (exists, name, then the sound's record).
+CStream BlockRecord(Blocks kind, size_t index, const std::vector<uint8_t>& data) {
+  CStream record;
+  if (kind != Blocks::Files) {
+    record.WriteBoolean(true);  // exists
+    record.WriteString("snd" + std::to_string(index));
+    record.WriteInteger(800);
+    record.WriteInteger(0);  // normal sound
+    record.WriteString(".wav");
+    record.WriteString("snd" + std::to_string(index) + ".wav");
+    record.WriteBoolean(true);  // has data
+    record.WriteStream(data);
+    record.WriteInteger(0);   // effects
+    record.WriteReal(1);      // volume
+    record.WriteReal(0);      // pan
+    record.WriteBoolean(false);  // not preloaded: loading makes no samples
+    return record;
+  }
+  record.WriteInteger(800);
+  record.WriteString("block" + std::to_string(index) + ".txt");
+  record.WriteString("");     // source path
+  record.WriteBoolean(true);  // available
+  record.WriteInteger(static_cast<int32_t>(data.size()));
+  record.WriteBoolean(true);  // stored
+  record.WriteStream(data);
+  record.WriteInteger(0);  // not exported
+  record.WriteString("");
+  for (int i = 0; i < 3; ++i) record.WriteBoolean(false);
+  return record;
+}
+
+void WriteBlockList(CStream& body, int32_t version, const std::vector<std::vector<uint8_t>>& blocks) {
+  body.WriteInteger(version);
+  body.WriteInteger(static_cast<int32_t>(blocks.size()));
+  for (const auto& b : blocks) body.WriteStream(b);
+}
+
+// The game with at least mb MB of compressed blocks, made once for each size and kind.
+const Generated& Game(int mb = 64, Blocks kind = Blocks::Files) {
+  static std::map<std::pair<int, Blocks>, Generated> games;
+  auto [it, made] = games.try_emplace({mb, kind});
   if (!made) return it->second;
   Generated& g = it->second;
   {
     // Text-like data that deflates about 2:1, made by a small generator.
     uint32_t state = 12345;
-    const size_t raw_block = 1 << 20;
-    std::vector<uint8_t> raw(raw_block);
+    g.raw_block = kind == Blocks::LargeSounds ? (static_cast<size_t>(mb) << 20) / 4 : size_t{1} << 20;
+    std::vector<uint8_t> raw(g.raw_block);
     while (g.compressed_bytes < (static_cast<size_t>(mb) << 20) + (1u << 20)) {
       for (auto& b : raw) {
         state = state * 1103515245u + 12345u;
         b = static_cast<uint8_t>("etaoin shrdlucmfwypvbgkqjxz\r\n"[(state >> 16) % 29]);
       }
-      // An included file record holding the text, as the loader reads it.
-      CStream record;
-      record.WriteInteger(800);
-      record.WriteString("block" + std::to_string(g.blocks.size()) + ".txt");
-      record.WriteString("");     // source path
-      record.WriteBoolean(true);  // available
-      record.WriteInteger(static_cast<int32_t>(raw_block));
-      record.WriteBoolean(true);  // stored
-      record.WriteStream(raw);
-      record.WriteInteger(0);  // not exported
-      record.WriteString("");
-      for (int i = 0; i < 3; ++i) record.WriteBoolean(false);
+      const CStream record = BlockRecord(kind, g.blocks.size(), raw);
+      g.inflated_block = static_cast<size_t>(record.Size());
       const std::vector<uint8_t>& plain = record.Bytes();
       uLongf size = compressBound(static_cast<uLong>(plain.size()));
       std::vector<uint8_t> packed(size);
@@ -106,14 +148,16 @@ const Generated& Game(int mb = 64) {
     body.WriteBoolean(false);  // reserved
     body.WriteInteger(1);      // game id
     body.WriteBytes("0123456789abcdef", 16);
-    WriteEmptyList(body, 700);                          // extension packages
-    for (int i = 0; i < 10; ++i) WriteEmptyList(body, 800);  // triggers .. objects
-    WriteEmptyList(body, 800);                          // rooms
+    const std::vector<std::vector<uint8_t>> none;
+    WriteEmptyList(body, 700);  // extension packages
+    WriteEmptyList(body, 800);  // triggers
+    WriteEmptyList(body, 800);  // constants
+    WriteBlockList(body, 800, kind != Blocks::Files ? g.blocks : none);
+    for (int i = 0; i < 7; ++i) WriteEmptyList(body, 800);  // sprites .. objects
+    WriteEmptyList(body, 800);                             // rooms
     body.WriteInteger(100000);
     body.WriteInteger(10000000);
-    body.WriteInteger(800);  // included files: the blocks
-    body.WriteInteger(static_cast<int32_t>(g.blocks.size()));
-    for (const auto& b : g.blocks) body.WriteStream(b);
+    WriteBlockList(body, 800, kind == Blocks::Files ? g.blocks : none);  // included files
     body.WriteInteger(800);  // game information
     CStream info;
     info.WriteInteger(0);
@@ -167,7 +211,7 @@ void BM_Unscramble(benchmark::State& state) {
 
 void BM_Inflate(benchmark::State& state) {
   const Generated& g = Game();
-  std::vector<uint8_t> out((1 << 20) + 4096);
+  std::vector<uint8_t> out(g.inflated_block);
   for (auto _ : state) {
     for (const auto& block : g.blocks) {
       uLongf size = static_cast<uLongf>(out.size());
@@ -180,7 +224,7 @@ void BM_Inflate(benchmark::State& state) {
 
 // Inflating every block once, as BM_Inflate does, in seconds.
 double InflateSeconds(const Generated& g) {
-  std::vector<uint8_t> out((1 << 20) + 4096);
+  std::vector<uint8_t> out(g.inflated_block);
   const auto start = std::chrono::steady_clock::now();
   for (const auto& block : g.blocks) {
     uLongf size = static_cast<uLongf>(out.size());
@@ -190,12 +234,13 @@ double InflateSeconds(const Generated& g) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-void BM_WholeLoad(benchmark::State& state) {
-  const Generated& g = Game(static_cast<int>(state.range(0)));
+void WholeLoad(benchmark::State& state, Blocks kind) {
+  const Generated& g = Game(static_cast<int>(state.range(0)), kind);
   setenv("QV_ANSWERS", "/dev/null", 1);
   const double inflate = InflateSeconds(g);
-  int64_t peak = 0;
+  int64_t peak = 0, kept = 0;
   double seconds = 0;
+  malloc_trim(0);
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     ResetResidentPeak();
@@ -209,21 +254,31 @@ void BM_WholeLoad(benchmark::State& state) {
     }
     seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     peak = std::max(peak, ResidentBytes("VmHWM") - before);
+    kept = std::max(kept, ResidentBytes("VmRSS") - before);
     state.PauseTiming();
     qv::ClearDataFiles();
+    qv::ClearSounds();
+    malloc_trim(0);
     state.ResumeTiming();
   }
   const double file = static_cast<double>(g.file.size());
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(g.file.size()));
   state.counters["file_MB"] = file / (1 << 20);
   state.counters["peak_per_file"] = static_cast<double>(peak) / file;
+  state.counters["kept_per_file"] = static_cast<double>(kept) / file;
   if (state.iterations() > 0)
     state.counters["per_inflate"] = seconds / static_cast<double>(state.iterations()) / inflate;
 }
 
+void BM_WholeLoad(benchmark::State& state) { WholeLoad(state, Blocks::Files); }
+void BM_WholeLoadSounds(benchmark::State& state) { WholeLoad(state, Blocks::Sounds); }
+void BM_WholeLoadLargeSounds(benchmark::State& state) { WholeLoad(state, Blocks::LargeSounds); }
+
 BENCHMARK(BM_Unscramble)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Inflate)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WholeLoad)->Arg(4)->Arg(16)->Arg(64)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholeLoadSounds)->Arg(4)->Arg(16)->Arg(64)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholeLoadLargeSounds)->Arg(4)->Arg(16)->Arg(64)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

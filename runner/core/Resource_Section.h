@@ -32,6 +32,13 @@ struct RResourceSlots {
 bool ReadResourceSection(CStream& stream, int32_t version, RResourceSlots& slots,
                          const std::function<bool(int32_t, CStream&)>& read_body = {},
                          bool with_names = true);
+// The same with each block read record by record as it inflates, so that a large raw
+// block inside (a sound's data) goes straight into a buffer of its own size instead of
+// being copied out of the inflated block. Every block must still inflate whole, as
+// above (EDecompressionError otherwise), whatever read_body answers.
+bool ReadStreamedResourceSection(CStream& stream, int32_t version, RResourceSlots& slots,
+                                 const std::function<bool(int32_t, CCompressedReader&)>& read_body,
+                                 bool with_names = true);
 
 // Throws EStreamReadError unless count records of at least min_bytes each can still
 // be in the stream (used before a list is sized from a stored count).
@@ -109,15 +116,29 @@ struct TResourceList {
   // Reads the game-data section; load(T&, block) reads one existing entry's body.
   template <typename Load>
   bool LoadSection(CStream& stream, int32_t version, Load load) {
+    return LoadSlots<CStream>(stream, version, load, ReadResourceSection);
+  }
+  // The same with each entry's body read as its block inflates:
+  // load(T&, CCompressedReader&).
+  template <typename Load>
+  bool LoadStreamedSection(CStream& stream, int32_t version, Load load) {
+    return LoadSlots<CCompressedReader>(stream, version, load, ReadStreamedResourceSection);
+  }
+
+ private:
+  template <typename Block, typename Load>
+  bool LoadSlots(CStream& stream, int32_t version, Load& load,
+                 bool (*read)(CStream&, int32_t, RResourceSlots&,
+                              const std::function<bool(int32_t, Block&)>&, bool)) {
     Clear();
     RResourceSlots slots;
-    const bool ok = ReadResourceSection(stream, version, slots, [&](int32_t i, CStream& block) {
+    const bool ok = read(stream, version, slots, [&](int32_t i, Block& block) {
       if (items.size() < slots.names.size()) items.resize(slots.names.size());
       auto item = std::make_unique<T>();
       const bool loaded = load(*item, block);
       items[static_cast<size_t>(i)] = std::move(item);
       return loaded;
-    });
+    }, true);
     items.resize(slots.names.size());
     names = std::move(slots.names);
     for (size_t i = 0; i < items.size(); ++i)

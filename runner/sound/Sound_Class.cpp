@@ -44,7 +44,8 @@ void CSound::Clear() {
   temp_file_name_.clear();
 }
 
-bool CSound::LoadFromStream(CStream& stream) {
+template <typename Reader>
+bool CSound::LoadFields(Reader& stream) {
   Clear();
   if (stream.ReadInteger() != RECORD_VERSION) return false;
   kind_ = stream.ReadInteger();
@@ -57,6 +58,9 @@ bool CSound::LoadFromStream(CStream& stream) {
   preload_ = stream.ReadBoolean();
   return true;
 }
+
+bool CSound::LoadFromStream(CStream& stream) { return LoadFields(stream); }
+bool CSound::LoadFromStream(CCompressedReader& block) { return LoadFields(block); }
 
 bool CSound::LoadFromFile(const std::string& file_name, int32_t kind, bool preload) {
   Clear();

@@ -9,6 +9,7 @@
 
 namespace qv {
 
+class CCompressedReader;
 class CStream;
 
 class CSound {
@@ -23,6 +24,10 @@ class CSound {
   // Clears, then reads the record (version 800); false for another version (the sound
   // stays cleared). A damaged record throws EStreamReadError.
   bool LoadFromStream(CStream& stream);
+  // The same, read from a compressed block as it inflates: the data is inflated
+  // straight into its own buffer (zlib data that does not inflate throws
+  // EDecompressionError).
+  bool LoadFromStream(CCompressedReader& block);
   // Clears; false when the file does not exist. Else the file becomes the data, with
   // the kind and preload given, and Prepare runs.
   bool LoadFromFile(const std::string& file_name, int32_t kind, bool preload);
@@ -50,6 +55,9 @@ class CSound {
   const std::string& TempFileName() const { return temp_file_name_; }
 
  private:
+  template <typename Reader>
+  bool LoadFields(Reader& stream);
+
   int32_t kind_ = -1;
   std::string file_type_;
   std::string file_name_;

@@ -12,7 +12,7 @@ const std::string NEW_NAME = "__newsound";
 void ClearSounds() { Sounds.Clear(); }
 
 bool LoadSounds(CStream& stream) {
-  return Sounds.LoadSection(stream, SECTION_VERSION, [](CSound& sound, CStream& block) {
+  return Sounds.LoadStreamedSection(stream, SECTION_VERSION, [](CSound& sound, CCompressedReader& block) {
     return sound.LoadFromStream(block);
   });
 }

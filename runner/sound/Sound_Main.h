@@ -20,7 +20,8 @@ inline int32_t GetSoundCount() { return Sounds.Count(); }
 // Frees every sound and empties the list.
 void ClearSounds();
 // The game-data section: version 800, the count, one compressed block per slot with
-// the exists flag, the name and the sound record. No samples are made here.
+// the exists flag, the name and the sound record. Each block is read as it inflates,
+// so a sound's data is inflated once, into its own buffer. No samples are made here.
 bool LoadSounds(CStream& stream);
 // Makes the samples of the preloaded sounds; always true.
 bool PrepareSounds();

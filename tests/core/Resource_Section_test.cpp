@@ -57,6 +57,83 @@ TEST(SectionReaders, CountsBeyondTheDataThrowBeforeAllocating) {
   EXPECT_THROW(LoadUserConstants(constants), EStreamReadError);
 }
 
+// A section of three slots: "a" with 7, an absent one, "b" with 9. damage_slot's zlib
+// data is spoilt: cut short by its last 4 bytes (the checksum), or with the checksum's
+// last byte changed.
+enum class Damage { None, CutShort, BadChecksum };
+CStream ThreeSlotSection(int damage_slot = -1, Damage damage = Damage::None) {
+  CStream s;
+  s.WriteInteger(800);
+  s.WriteInteger(3);
+  for (int slot = 0; slot < 3; ++slot) {
+    CStream record;
+    record.WriteBoolean(slot != 1);
+    if (slot != 1) {
+      record.WriteString(slot == 0 ? "a" : "b");
+      record.WriteInteger(slot == 0 ? 7 : 9);
+    }
+    CStream packed;
+    packed.WriteCompressedStream(record.Bytes());
+    std::vector<uint8_t> zlib(packed.Bytes().begin() + 4, packed.Bytes().end());
+    if (slot == damage_slot && damage == Damage::CutShort) zlib.resize(zlib.size() - 4);
+    if (slot == damage_slot && damage == Damage::BadChecksum) zlib.back() ^= 0x5A;
+    s.WriteStream(zlib);
+  }
+  s.Seek(0);
+  return s;
+}
+
+// Reads the section with the plain or the streamed reader; each body is one integer,
+// and the body reader answers `answer`.
+bool ReadThreeSlots(CStream& s, bool streamed, RResourceSlots& slots, std::vector<int32_t>& values,
+                    bool answer = true) {
+  values.assign(3, 0);
+  if (streamed)
+    return ReadStreamedResourceSection(s, 800, slots, [&](int32_t i, CCompressedReader& block) {
+      values[static_cast<size_t>(i)] = block.ReadInteger();
+      return answer;
+    });
+  return ReadResourceSection(s, 800, slots, [&](int32_t i, CStream& block) {
+    values[static_cast<size_t>(i)] = block.ReadInteger();
+    return answer;
+  });
+}
+
+TEST(SectionReaders, StreamedBlocksReadAsInflatedOnesAndMustInflateWhole) {
+  for (bool streamed : {false, true}) {
+    SCOPED_TRACE(streamed ? "streamed" : "inflated first");
+    RResourceSlots slots;
+    std::vector<int32_t> values;
+    CStream good = ThreeSlotSection();
+    ASSERT_TRUE(ReadThreeSlots(good, streamed, slots, values));
+    EXPECT_EQ(slots.names, (std::vector<std::string>{"a", "", "b"}));
+    EXPECT_EQ(slots.present, (std::vector<bool>{true, false, true}));
+    EXPECT_EQ(values, (std::vector<int32_t>{7, 0, 9}));
+    EXPECT_EQ(good.Remaining(), 0);
+    // A body reader that stops the section: the first slot is read, nothing after it.
+    CStream stopped = ThreeSlotSection();
+    EXPECT_FALSE(ReadThreeSlots(stopped, streamed, slots, values, false));
+    EXPECT_EQ(values, (std::vector<int32_t>{7, 0, 0}));
+    // Damaged zlib data after everything the records hold, in an absent slot as in a
+    // present one, and when the body reader stops the section there.
+    for (int slot : {0, 1, 2}) {
+      for (Damage damage : {Damage::CutShort, Damage::BadChecksum}) {
+        SCOPED_TRACE(::testing::Message() << "slot " << slot << " damage " << static_cast<int>(damage));
+        CStream damaged = ThreeSlotSection(slot, damage);
+        EXPECT_THROW(ReadThreeSlots(damaged, streamed, slots, values), EDecompressionError);
+        CStream damaged_stop = ThreeSlotSection(slot, damage);
+        if (slot == 0) {
+          EXPECT_THROW(ReadThreeSlots(damaged_stop, streamed, slots, values, false), EDecompressionError);
+        }
+      }
+    }
+    // A count the stream cannot hold throws before anything is read or allocated.
+    CStream counted = Ints({800, 0x7FFFFFFF, 0});
+    EXPECT_THROW(ReadThreeSlots(counted, streamed, slots, values), EStreamReadError);
+    EXPECT_EQ(slots.Count(), 0);
+  }
+}
+
 TEST(SectionReaders, RoomsThenTheIdCounters) {
   CStream s = Ints({800, 0, 100050, 10000007, 700, 2, 4, 1});
   ASSERT_TRUE(LoadRooms(s));

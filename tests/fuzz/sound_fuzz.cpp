@@ -1,4 +1,5 @@
-// Any bytes as a sound file (sampled, MP3 or MIDI) and as a stored sound record:
+// Any bytes as a sound file (sampled, MP3 or MIDI) and as a stored sound record (plain,
+// inside a compressed block read as it inflates, and as the zlib data of such a block):
 // decoding, loading and playing a few blocks through the loopback device must never
 // crash, and whatever was decoded stays within the output's limits.
 #include <cstddef>
@@ -30,11 +31,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       performance->StopAll();
     }
   }
+  const std::vector<uint8_t> bytes(data, data + size);
   try {
-    qv::CStream stream(std::vector<uint8_t>(data, data + size));
+    qv::CStream stream(bytes);
     qv::CSound sound;
     sound.LoadFromStream(stream);
   } catch (const qv::EStreamReadError&) {
+  }
+  for (bool packed : {true, false}) {
+    qv::CStream block;
+    if (packed) block.WriteCompressedStream(bytes);
+    else block.WriteStream(bytes);
+    block.Seek(0);
+    try {
+      qv::CCompressedReader reader(block);
+      qv::CSound sound;
+      sound.LoadFromStream(reader);
+      reader.Finish();
+    } catch (const qv::EStreamReadError&) {
+    } catch (const qv::EDecompressionError&) {
+    }
   }
   return 0;
 }

@@ -71,6 +71,9 @@ TEST_F(SoundListTest, TheGameDataKeepsEverySoundWhole) {
   EXPECT_EQ(a->FileName(), "snd_a.wav");
   ASSERT_NE(a->Data(), nullptr);
   EXPECT_EQ(a->Data()->Bytes(), qvtest::MakeLevelWav(0.5f, 441));
+  // Inflated straight into a buffer of its own size, ready to be read from its start.
+  EXPECT_EQ(a->Data()->Bytes().capacity(), a->Data()->Bytes().size());
+  EXPECT_EQ(a->Data()->Position(), 0);
   EXPECT_EQ(a->Effects(), 64);
   EXPECT_EQ(a->Volume(), 0.5);
   EXPECT_EQ(a->Pan(), 0.25);
