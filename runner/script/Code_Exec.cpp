@@ -101,7 +101,7 @@ class RExecContext {
 
   int32_t Evaluate(const RToken& node, RValue& out);
   // Runs the code through its run form.
-  int32_t Run(const RRunForm& form, RValue& result);
+  __attribute__((always_inline)) int32_t Run(const RRunForm& form, RValue& result);
 
  private:
   friend struct RRun;  // the run form's nodes share these routines
@@ -1128,10 +1128,15 @@ struct RRun {
     return c.Apply(*n.token, out, right);
   }
   // A call: its arguments evaluated in order into the arrays CallFunction uses, then the
-  // function: a script straight from the script list, anything else as Dispatch calls it.
+  // function: a script through ExecuteScript, anything else as Dispatch calls it.
   template <bool Script>
   static int32_t CallValue(const RRunNode& n, RExecContext& c, RValue& result) {
     if (ExecutionStopRequested()) return EXEC_EXIT;
+    return GeneralCall<Script>(n, c, result);
+  }
+  // CallValue once the stop is checked.
+  template <bool Script>
+  static int32_t GeneralCall(const RRunNode& n, RExecContext& c, RValue& result) {
     const int32_t count = static_cast<int32_t>(n.list.size());
     ArgumentArrays::Lease lease(CallArguments, count);
     ArgumentArrays::Array& args = *lease;
@@ -1146,8 +1151,36 @@ struct RRun {
       return c.Dispatch(*n.token, count, args.data(), result);
     }
   }
-  static RunValue CallValueOf(int32_t id) {
-    return id >= SCRIPT_ID_BASE && id < EXTENSION_ID_BASE ? &CallValue<true> : &CallValue<false>;
+  // The call of a script of the script list: what ExecuteScript does, with the
+  // arguments evaluated straight into the argument set the script will see and the code
+  // run without the general entry's checks, which its code passes once compiled (it is
+  // a program, and the running code's self and other always exist). A script that is
+  // missing or not compiled takes the general path, which gives its outcome.
+  static int32_t ScriptCall(const RRunNode& n, RExecContext& c, RValue& result);
+  // The value of an argument of a script call: Value, with a pure expression on numbers
+  // (not a leaf: leaves are used in place) taken from its path without the call of
+  // RealValue.
+  __attribute__((always_inline)) static int32_t ArgumentValue(const RRunNode& n, RExecContext& c, RValue& out) {
+    if (n.real && !n.place) {
+      double v = 0.0;
+      if (n.real(n, c, v)) [[likely]] {
+        out.kind = VALUE_REAL;
+        out.real = v;
+        out.str.clear();
+        return EXEC_NORMAL;
+      }
+      return c.Evaluate(*n.token, out);
+    }
+    return Value(n, c, out);
+  }
+  static int32_t ScriptCallStatement(const RRunNode& n, RExecContext& c, RValue& slot) {
+    if (c.pending_.slot) c.SettlePending();
+    return ScriptCall(n, c, slot);
+  }
+  static bool IsScript(int32_t id) { return id >= SCRIPT_ID_BASE && id < EXTENSION_ID_BASE; }
+  static RunValue CallValueOf(int32_t id) { return IsScript(id) ? &ScriptCall : &CallValue<false>; }
+  static RunStatement CallStatementOf(int32_t id) {
+    return IsScript(id) ? &ScriptCallStatement : &CallStatement<false>;
   }
 
   // ---- statements (the rules of Statement)
@@ -1395,8 +1428,7 @@ class RRunBuilder {
       case NODE_CALL:
         Call(n, t);
         n.id = t.id;
-        n.statement = t.id >= SCRIPT_ID_BASE && t.id < EXTENSION_ID_BASE ? &RRun::CallStatement<true>
-                                                                         : &RRun::CallStatement<false>;
+        n.statement = RRun::CallStatementOf(t.id);
         break;
       case NODE_WITH:
         if (t.ChildCount() < 2) break;
@@ -1591,17 +1623,19 @@ class RRunBuilder {
   RRunForm& form_;
 };
 
-const RRunForm& RunFormOf(const CCode& code) {
-  if (!code.run_form) {
-    code.run_form.reset(new RRunForm());
-    RRunBuilder builder(*code.run_form);
-    code.run_form->root =
-        code.mode == CODE_EXPRESSION ? builder.Expression(code.root) : builder.Statement(code.root);
-  }
+// Made at the first execution of the code.
+__attribute__((noinline, cold)) void BuildRunForm(const CCode& code) {
+  code.run_form.reset(new RRunForm());
+  RRunBuilder builder(*code.run_form);
+  code.run_form->root = code.mode == CODE_EXPRESSION ? builder.Expression(code.root) : builder.Statement(code.root);
+}
+
+inline const RRunForm& RunFormOf(const CCode& code) {
+  if (!code.run_form) [[unlikely]] BuildRunForm(code);
   return *code.run_form;
 }
 
-int32_t RExecContext::Run(const RRunForm& form, RValue& result) {
+inline int32_t RExecContext::Run(const RRunForm& form, RValue& result) {
   const RRunNode& root = *form.root;
   if (code_.mode == CODE_EXPRESSION) return RRun::Value(root, *this, result);
   const RToken& node = *root.token;
@@ -1612,12 +1646,16 @@ int32_t RExecContext::Run(const RRunForm& form, RValue& result) {
   return code;
 }
 
-// Counts one active execution for as long as it lives.
+// Counts one active execution for as long as it lives. Nested: an execution is known
+// to be active already (the stack's base is then set).
+template <bool Nested>
 class DepthGuard {
  public:
-  DepthGuard() : outermost_(ExecutionDepth == 0) {
+  DepthGuard() {
+    if constexpr (!Nested) {
+      if (ExecutionDepth == 0) StackBase = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+    }
     ++ExecutionDepth;
-    if (outermost_) StackBase = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
   }
   ~DepthGuard() { --ExecutionDepth; }
   bool TooDeep() const {
@@ -1625,10 +1663,47 @@ class DepthGuard {
     const uintptr_t here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
     return StackBase > here && StackBase - here > EXECUTION_STACK_BUDGET;
   }
-
- private:
-  bool outermost_;
 };
+
+// ExecuteCode once the code is known to be compiled and not a constant, and self and
+// other to exist.
+template <bool Nested>
+__attribute__((always_inline)) inline bool RunChecked(CInstance* self, CInstance* other, const CCode& code,
+                                                      RValue& result) {
+  DepthGuard<Nested> depth;
+  if (depth.TooDeep()) [[unlikely]] {
+    RecordCodeError(code, 0, RECURSION_MESSAGE);
+    return false;
+  }
+  RExecContext context(self, other, code);
+  const int32_t status = context.Run(RunFormOf(code), result);
+  // A call cut short by a stop inside an expression fails that expression without a
+  // message: the code ended, it did not go wrong.
+  if (status == EXEC_ERROR && !ErrorRecorded && ExecutionStopRequested()) return true;
+  return status != EXEC_ERROR;
+}
+
+int32_t RRun::ScriptCall(const RRunNode& n, RExecContext& c, RValue& result) {
+  if (ExecutionStopRequested()) return EXEC_EXIT;
+  const int32_t index = n.id - SCRIPT_ID_BASE;
+  const CScript* script = GetScript(index);
+  const CCode* code = script ? script->Code() : nullptr;
+  const size_t count = n.list.size();
+  if (!code || !code->compiled || code->mode == CODE_CONSTANT || count > ARGUMENT_COUNT) [[unlikely]] {
+    return GeneralCall<true>(n, c, result);
+  }
+  CArgumentFrame frame(CArgumentFrame::RReserve{}, static_cast<int32_t>(count));
+  for (size_t i = 0; i < count; ++i) {
+    if (ArgumentValue(*n.list[i], c, frame.Entry(i)) != EXEC_NORMAL) return EXEC_ERROR;
+  }
+  frame.Install();
+  result.SetReal(0.0);
+  ErrorRecorded = false;
+  if (RunChecked<true>(c.self_, c.other_, *code, result)) [[likely]] return EXEC_NORMAL;
+  result.SetString("ERROR");
+  PrefixScriptError(index);
+  return EXEC_ERROR;
+}
 
 }  // namespace
 
@@ -1646,17 +1721,7 @@ bool ExecuteCode(CInstance* self, CInstance* other, const CCode& code, RValue& r
     RecordCodeError(code, 0, "Internal Error: Executing code for nil instance.");
     return false;
   }
-  DepthGuard depth;
-  if (depth.TooDeep()) {
-    RecordCodeError(code, 0, RECURSION_MESSAGE);
-    return false;
-  }
-  RExecContext context(self, other, code);
-  const int32_t status = context.Run(RunFormOf(code), result);
-  // A call cut short by a stop inside an expression fails that expression without a
-  // message: the code ended, it did not go wrong.
-  if (status == EXEC_ERROR && !ErrorRecorded && ExecutionStopRequested()) return true;
-  return status != EXEC_ERROR;
+  return RunChecked<false>(self, other, code, result);
 }
 
 bool ExecuteCodeReportingError(CInstance* self, CInstance* other, const CCode& code, RValue& result) {

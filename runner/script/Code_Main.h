@@ -109,33 +109,64 @@ extern CArgumentValues ArgumentValues;
 // The caller's values are neither copied nor moved: the call gets a set of its own.
 class CArgumentFrame {
  public:
+  // Installs the first count values of args.
   CArgumentFrame(int32_t count, const RValue* args);
+  // Takes the set of the next nesting level without installing it: the caller fills its
+  // first count entries (Entry) and then installs it (Install). Meanwhile the caller's
+  // set stays the current one, so the values may be computed by code that reads the
+  // caller's arguments, and calls made while computing them take deeper sets. A frame
+  // that is never installed gives its set back untouched by the caller's values.
+  struct RReserve {};
+  CArgumentFrame(RReserve, int32_t count);
   ~CArgumentFrame();
   CArgumentFrame(const CArgumentFrame&) = delete;
   CArgumentFrame& operator=(const CArgumentFrame&) = delete;
 
+  RValue& Entry(size_t i) { return set_->values[i]; }
+  // Makes the reserved set current: its first count entries filled, the rest as above.
+  void Install();
+
  private:
-  RValue* caller_;
-  size_t caller_touched_;
+  // The next nesting level's set, made when never reached before.
+  static CArgumentValues::RSet* TakeSet();
+
+  RValue* caller_ = nullptr;  // null until installed
+  size_t caller_touched_ = 0;
   CArgumentValues::RSet* set_;
+  size_t count_;
 };
+
+inline CArgumentValues::RSet* CArgumentFrame::TakeSet() {
+  CArgumentValues& arguments = ArgumentValues;
+  if (arguments.depth_ == arguments.sets_.size()) [[unlikely]] arguments.AddSet();
+  return arguments.sets_[arguments.depth_++].get();
+}
 
 // Inline: every script call installs one.
 inline CArgumentFrame::CArgumentFrame(int32_t count, const RValue* args)
-    : caller_(ArgumentValues.current_), caller_touched_(ArgumentValues.touched_) {
-  CArgumentValues& arguments = ArgumentValues;
-  if (arguments.depth_ == arguments.sets_.size()) [[unlikely]] arguments.AddSet();
-  set_ = arguments.sets_[arguments.depth_++].get();
-  const size_t n = static_cast<size_t>(std::clamp(count, 0, ARGUMENT_COUNT));
+    : set_(TakeSet()), count_(static_cast<size_t>(std::clamp(count, 0, ARGUMENT_COUNT))) {
   RValue* values = set_->values.data();
-  for (size_t i = 0; i < n; ++i) values[i] = args[i];
+  for (size_t i = 0; i < count_; ++i) values[i] = args[i];
+  Install();
+}
+
+inline CArgumentFrame::CArgumentFrame(RReserve, int32_t count)
+    : set_(TakeSet()), count_(static_cast<size_t>(std::clamp(count, 0, ARGUMENT_COUNT))) {}
+
+inline void CArgumentFrame::Install() {
+  CArgumentValues& arguments = ArgumentValues;
+  // Taken now, not when the set was reserved: computing the values may have written the
+  // caller's entries.
+  caller_ = arguments.current_;
+  caller_touched_ = arguments.touched_;
+  RValue* values = set_->values.data();
   // Past the passed ones: real 0 carrying the caller's text. Only entries that this set
   // or the caller's may have touched can differ from an untouched real 0.
   // The new set counts as touched only up to its last text, so that a caller whose
   // entries were all touched does not make every deeper call clear all 16 again.
   const size_t end = std::max(set_->touched, caller_touched_);
-  size_t touched = n;
-  for (size_t i = n; i < end; ++i) {
+  size_t touched = count_;
+  for (size_t i = count_; i < end; ++i) {
     RValue& slot = values[i];
     slot.kind = VALUE_REAL;
     slot.real = 0.0;
@@ -153,9 +184,13 @@ inline CArgumentFrame::CArgumentFrame(int32_t count, const RValue* args)
 
 inline CArgumentFrame::~CArgumentFrame() {
   CArgumentValues& arguments = ArgumentValues;
-  set_->touched = arguments.touched_;
-  arguments.current_ = caller_;
-  arguments.touched_ = caller_touched_;
+  if (caller_) [[likely]] {
+    set_->touched = arguments.touched_;
+    arguments.current_ = caller_;
+    arguments.touched_ = caller_touched_;
+  } else if (set_->touched < count_) {
+    set_->touched = count_;  // the entries the caller may have filled
+  }
   --arguments.depth_;
 }
 

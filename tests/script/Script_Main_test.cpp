@@ -62,6 +62,29 @@ std::array<RValue, ARGUMENT_COUNT> Snapshot;
 void TakeSnapshot(CInstance*, CInstance*, int32_t, const RValue*, RValue&) {
   for (size_t i = 0; i < Snapshot.size(); ++i) Snapshot[i] = ArgumentValues[i];
 }
+// ExecuteScript as built-ins and actions call it: args[0] is the script, the rest its
+// arguments.
+void ViaExecuteScript(CInstance* self, CInstance* other, int32_t argc, const RValue* args, RValue& result) {
+  ExecuteScript(static_cast<int32_t>(args[0].real), self, other, argc - 1, args + 1, result);
+}
+// The entries of the snapshot that are not an untouched real 0, in order: i:R for a
+// real, i:R~t for a real carrying a text, i:'t' for a string.
+std::string DescribeSnapshot() {
+  std::string text;
+  for (size_t i = 0; i < Snapshot.size(); ++i) {
+    const RValue& v = Snapshot[i];
+    if (v.IsReal() && v.real == 0 && v.str.empty()) continue;
+    if (!text.empty()) text += ' ';
+    text += std::to_string(i) + ':';
+    if (v.IsString()) {
+      text += "'" + v.str + "'";
+    } else {
+      text += std::to_string(static_cast<long long>(v.real));
+      if (!v.str.empty()) text += "~" + v.str;
+    }
+  }
+  return text;
+}
 void BuiltinTwice(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
   result.SetReal(args[0].real * 2);
 }
@@ -75,6 +98,7 @@ class ScriptListTest : public ::testing::Test {
     EnsureBuiltin("sm_twice", BuiltinTwice, 1);
     EnsureBuiltin("sm_snapshot", TakeSnapshot, 0);
     EnsureBuiltin("sm_self_id", SelfId, 0);
+    EnsureBuiltin("sm_via", ViaExecuteScript, -1);
     EnsureBuiltin("sm_str", WholeNumberText, 1);
     world_ = std::make_unique<CTestWorld>();
     self_ = world_->Add(0);
@@ -282,6 +306,106 @@ TEST_F(ScriptListTest, WhatOneCallLeftInItsArgumentsNeverReachesTheNext) {
   EXPECT_EQ(Snapshot[3].kind, VALUE_REAL);
   EXPECT_EQ(ArgumentValues[3].kind, VALUE_STRING);
   EXPECT_EQ(ArgumentValues[3].str, "caller3");
+}
+
+// A script called from code sees the arguments, and gives back the result and the
+// caller's arguments, exactly as ExecuteScript called by a built-in does; also where
+// computing an argument writes the caller's arguments, calls scripts or fails. Each
+// program runs in a script called with ('a', 'b', 'c'), once with CALL a script call
+// and once a call through ExecuteScript; the snapshot is what sm_snap saw last.
+TEST_F(ScriptListTest, CallsFromCodeGiveWhatExecuteScriptGives) {
+  struct Case {
+    const char* program;
+    const char* seen;    // the snapshot, as DescribeSnapshot gives it
+    const char* result;  // the result's text, or "FAIL" for a failing run
+  } cases[] = {
+      // A failing argument first, while the deeper set has seen the fewest entries:
+      // what it left there must not reach the next call.
+      {"x = 1; return CALL(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, sm_str(1) + 4)", nullptr, "FAIL"},
+      {"return CALL()", "0:0~a 1:0~b 2:0~c", "0"},
+      {"return CALL(1, 'two')", "0:1 1:'two' 2:0~c", "1"},
+      {"return CALL(sm_arg(2))", "0:'c' 1:0~b 2:0~c", "c"},
+      // Computing the argument writes an entry of the caller: the call sees its text.
+      {"return CALL(sm_setarg(5, 'late'))", "1:0~b 2:0~c 5:0~late", "0"},
+      {"return CALL(CALL(7) + 1, 'x')", "0:8 1:'x' 2:0~c", "8"},
+      {"sm_setarg(9, 'nine'); return CALL(sm_arg(9) + '!')", "0:'nine!' 1:0~b 2:0~c 9:0~nine", "nine!"},
+      {"return CALL(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15)",
+       "0:1 1:2 2:3 3:4 4:5 5:6 6:7 7:8 8:9 9:10 10:11 11:12 12:13 13:14 14:15", "1"},
+      {"return CALL()", "0:0~a 1:0~b 2:0~c", "0"},
+      // The call as a statement leaves its value in the code's result.
+      {"CALL('s')", "0:'s' 1:0~b 2:0~c", "s"},
+  };
+  for (const Case& c : cases) {
+    std::string seen[2], result[2], error[2];
+    for (int way = 0; way < 2; ++way) {
+      std::string program = c.program;
+      const std::string call = way == 0 ? "sm_snap(" : "sm_via(0, ";
+      for (size_t at; (at = program.find("CALL(")) != std::string::npos;) {
+        program.replace(at, 5, call);
+        if (way == 1 && program.compare(at + call.size(), 1, ")") == 0) program.erase(at + call.size() - 2, 2);
+      }
+      ASSERT_TRUE(Install({RSlot{"sm_snap", "sm_snapshot(); return sm_arg(0)"}, RSlot{"sm_caller", program}}));
+      Snapshot.fill(RValue::String("not called"));
+      const RValue v = Run("return sm_caller('a', 'b', 'c')");
+      seen[way] = DescribeSnapshot();
+      result[way] = v.IsString() ? v.str : std::to_string(static_cast<long long>(v.real));
+      if (result[way].rfind("FAIL: ", 0) == 0) {
+        // The error of the same program run as the outermost code, with the prefix.
+        error[way] = result[way];
+        result[way] = "FAIL";
+        EXPECT_EQ(error[way], "FAIL: In script sm_caller:\r" + Run(program).str.substr(6)) << program;
+      }
+      for (size_t i = 0; i < ARGUMENT_COUNT; ++i) {
+        EXPECT_TRUE(ArgumentValues[i].IsReal() && ArgumentValues[i].real == 0 && ArgumentValues[i].str.empty())
+            << program << ": entry " << i << " of the outermost code";
+      }
+    }
+    if (c.seen) EXPECT_EQ(seen[0], c.seen) << c.program;
+    EXPECT_EQ(seen[0], seen[1]) << c.program;
+    EXPECT_EQ(result[0], c.result) << c.program;
+    EXPECT_EQ(result[1], c.result) << c.program;
+  }
+}
+
+// Deeper than other tests nest, where the argument sets have seen few entries: a call
+// whose last argument fails after the others were computed leaves none of them to the
+// next call of that level.
+TEST_F(ScriptListTest, AFailedArgumentLeavesNothingToTheNextCall) {
+  ASSERT_TRUE(Install({
+      RSlot{"sm_snap", "sm_snapshot()"},
+      RSlot{"sm_down",
+            "if (sm_arg(0) > 0) return sm_down(sm_arg(0) - 1, sm_arg(1));"
+            "if (sm_arg(1)) return sm_snap(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, sm_str(1) + 4);"
+            "return sm_snap()"},
+  }));
+  EXPECT_EQ(Run("return sm_down(60, 1)").str.rfind("FAIL: In script sm_down:\r", 0), 0u);
+  Snapshot.fill(RValue::String("not called"));
+  EXPECT_EQ(Run("return sm_down(60, 0)").real, 0);
+  EXPECT_EQ(DescribeSnapshot(), "");
+}
+
+// A stop request ends code at a script call as at any call: the script does not run,
+// and the code ends without an error.
+TEST_F(ScriptListTest, AStopRequestEndsCodeAtAScriptCall) {
+  ASSERT_TRUE(Install({RSlot{"sm_count", "global.calls += 1; return 1"}}));
+  struct StopRequest {
+    StopRequest() { platform::detail::StopRequestRaised.store(true); }
+    ~StopRequest() { platform::detail::StopRequestRaised.store(false); }
+  };
+  for (const char* text : {"x = 1; sm_count(); x = 2", "x = 1; y = sm_count() + 1; x = 2", "x = sm_count()"}) {
+    auto code = CompileText(text);
+    ASSERT_TRUE(code) << text;
+    ASSERT_EQ(Run("global.calls = 0; x = 1").real, 1);
+    RValue result;
+    {
+      StopRequest stop;
+      ErrorRecorded = false;
+      EXPECT_TRUE(ExecuteCode(self_, other_, *code, result)) << text << ": " << ErrorText;
+      EXPECT_FALSE(ErrorRecorded) << text;
+    }
+    EXPECT_EQ(Run("return global.calls * 10 + x").real, 1) << text;
+  }
+  EXPECT_EQ(Run("x = sm_count() + sm_count(); return global.calls * 10 + x").real, 22);
 }
 
 TEST_F(ScriptListTest, RecursionWorksAndRunawayRecursionStops) {
