@@ -149,6 +149,12 @@ bool TranslateInputEvent(const SDL_Event& event, InputMessage& m) {
       m.button = b;
       return true;
     }
+    case SDL_MOUSEMOTION:
+      m.kind = InputKind::MouseMove;
+      m.window = event.motion.windowID;
+      m.x = event.motion.x;
+      m.y = event.motion.y;
+      return true;
     case SDL_MOUSEWHEEL: {
       int y = event.wheel.y;
       if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) y = -y;

@@ -31,13 +31,16 @@ namespace platform {
 
 // Exposed and Reshaped are the window's own messages (shown again; moved or resized),
 // handed out with its input by the message loop.
-enum class InputKind { None, KeyDown, KeyUp, Text, MouseDown, MouseUp, WheelUp, WheelDown, Close, Exposed, Reshaped };
+enum class InputKind {
+  None, KeyDown, KeyUp, Text, MouseDown, MouseUp, MouseMove, WheelUp, WheelDown, Close, Exposed, Reshaped
+};
 
 struct InputMessage {
   InputKind kind = InputKind::None;
   uint32_t window = 0;  // SDL window id, 0 when the event names none
   int key = 0;          // KeyDown, KeyUp: virtual-key number (0 when the key has none)
   int button = 0;       // MouseDown, MouseUp: 1 left, 2 right, 3 middle
+  int x = 0, y = 0;     // MouseMove: where the mouse went in the window's client area
   std::string text;     // Text, and the character a KeyDown types of itself (backspace,
                         // tab, return, escape): Windows-1252 characters
 };

@@ -98,7 +98,7 @@ void TCallback::KeyUp(int32_t key) {
 
 void TCallback::MouseDown(int32_t button) {
   if (GameWindowCovered()) {
-    if (CoverHooks.mouse_pressed) CoverHooks.mouse_pressed();
+    if (CoverHooks.mouse_pressed) CoverHooks.mouse_pressed(button);
     return;
   }
   if (!IsButton(button)) return;
@@ -109,11 +109,18 @@ void TCallback::MouseDown(int32_t button) {
 }
 
 void TCallback::MouseUp(int32_t button) {
-  if (GameWindowCovered()) return;
+  if (GameWindowCovered()) {
+    if (CoverHooks.mouse_released) CoverHooks.mouse_released(button);
+    return;
+  }
   if (!IsButton(button)) return;
   mouse_button = 0;  // whichever button it was
   MouseHeld[At(button)] = false;
   MouseReleased[At(button)] = true;
+}
+
+void TCallback::MouseMove(int32_t x, int32_t y) {
+  if (GameWindowCovered() && CoverHooks.mouse_moved) CoverHooks.mouse_moved(x, y);
 }
 
 void TCallback::MouseWheelUp() {
@@ -169,6 +176,9 @@ void HandleInputEvent(const platform::InputMessage& m, uint32_t gameWindowId) {
       break;
     case platform::InputKind::MouseUp:
       Callback->MouseUp(m.button);
+      break;
+    case platform::InputKind::MouseMove:
+      Callback->MouseMove(m.x, m.y);
       break;
     case platform::InputKind::WheelUp:
       Callback->MouseWheelUp();

@@ -48,6 +48,9 @@ class TCallback {
   void KeyUp(int32_t key);
   void MouseDown(int32_t button);  // 1 left, 2 right, 3 middle
   void MouseUp(int32_t button);
+  // The mouse moved to the client point (x, y): only a covering window takes it (the
+  // game reads the mouse where it is when it asks).
+  void MouseMove(int32_t x, int32_t y);
   void MouseWheelUp();
   void MouseWheelDown();
   // The close button: the form never closes by itself (always false).
@@ -57,13 +60,17 @@ class TCallback {
 // A window that can cover the game window (the game information, a splash shown in
 // it) installs these. While covered() answers true the handlers record nothing and the
 // step does nothing; a released key goes to key_released, the close button to it with
-// key 0, a mouse button going down to mouse_pressed, a notch of the wheel to wheel (1
-// up, -1 down), and repaint draws the covering window again once the game window has
-// repainted itself (exposed or resized).
+// key 0, a mouse button going down to mouse_pressed and coming up to mouse_released (1
+// left, 2 right, 3 middle), the mouse moving to mouse_moved (the client point it went
+// to), a notch of the wheel to wheel (1 up, -1 down), and repaint
+// draws the covering window again once the game window has repainted itself (exposed
+// or resized).
 struct RCoverHooks {
   bool (*covered)() = nullptr;
   void (*key_released)(int32_t key) = nullptr;
-  void (*mouse_pressed)() = nullptr;
+  void (*mouse_pressed)(int32_t button) = nullptr;
+  void (*mouse_released)(int32_t button) = nullptr;
+  void (*mouse_moved)(int32_t x, int32_t y) = nullptr;
   void (*wheel)(int32_t notches) = nullptr;
   void (*repaint)() = nullptr;
 };

@@ -81,7 +81,18 @@ RCoverHooks CoverHooksOfWindows() {
       HandleSplashKey(key);
     }
   };
-  hooks.mouse_pressed = [] { HandleSplashMouse(); };
+  hooks.mouse_pressed = [](int32_t button) {
+    if (IsGameInfoInMainWindow()) HandleGameInfoMouse(button, true);
+    else HandleSplashMouse(button, true);
+  };
+  hooks.mouse_released = [](int32_t button) {
+    if (IsGameInfoInMainWindow()) HandleGameInfoMouse(button, false);
+    else HandleSplashMouse(button, false);
+  };
+  hooks.mouse_moved = [](int32_t x, int32_t y) {
+    if (IsGameInfoInMainWindow()) MoveGameInfoMouse(x, y);
+    else MoveSplashMouse(x, y);
+  };
   hooks.wheel = [](int32_t notches) {
     if (IsGameInfoInMainWindow()) ScrollGameInfo(notches);
     else ScrollSplash(notches);

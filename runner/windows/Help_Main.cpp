@@ -35,11 +35,21 @@ bool IsGameInfoInMainWindow() { return ShownInMainWindow; }
 void CloseGameInfoInMainWindow() { ShownInMainWindow = false; }
 
 void RepaintGameInfo() {
-  if (ShownInMainWindow) PresentCoverPage(Page);
+  if (!ShownInMainWindow) return;
+  FitCoverText(Page, GetWindowWidth(), GetWindowHeight());  // the window may have been resized
+  PresentCoverPage(Page);
 }
 
 void ScrollGameInfo(int32_t notches) {
   if (ShownInMainWindow && ScrollCoverPage(Page, notches)) PresentCoverPage(Page);
+}
+
+void HandleGameInfoMouse(int32_t button, bool down) {
+  if (ShownInMainWindow) HandleCoverMouse(Page, button, down, GetWindowMouseX(), GetWindowMouseY());
+}
+
+void MoveGameInfoMouse(int32_t, int32_t y) {
+  if (ShownInMainWindow) MoveCoverMouse(Page, y);
 }
 
 bool LoadGameInfoFile(const std::string& file_name) {

@@ -50,10 +50,17 @@ void ShowGameInfo();
 bool IsGameInfoInMainWindow();
 // Ends the page shown inside the game window; nothing otherwise.
 void CloseGameInfoInMainWindow();
-// Draws the page that covers the game window again (the window was exposed).
+// Draws the page that covers the game window again (the window was exposed, or resized:
+// then it is laid out again for the new size).
 void RepaintGameInfo();
 // Scrolls the page that covers the game window by notches of the mouse wheel (up
 // positive), when it is taller than the window.
 void ScrollGameInfo(int32_t notches);
+// A mouse button (1 left) pressed (down) or released on the page that covers the game
+// window: the left button works its scroll bar.
+void HandleGameInfoMouse(int32_t button, bool down);
+// The mouse moved to the client point (x, y) over that page (its scroll bar follows it
+// while its thumb is held).
+void MoveGameInfoMouse(int32_t x, int32_t y);
 
 }  // namespace qv

@@ -59,6 +59,13 @@ void PlaceInArea(int32_t aw, int32_t ah, int32_t w, int32_t h, int32_t& left, in
   top = (ah - height) / 2;
 }
 
+// A picture or video page placed in the game window as large as the window is now.
+void PlaceSplashPicture(RCoverPage& p) {
+  p.area_width = GetWindowWidth();
+  p.area_height = GetWindowHeight();
+  PlaceInArea(p.area_width, p.area_height, p.picture.width, p.picture.height, p.left, p.top, p.width, p.height);
+}
+
 // The first picture of the file as 0xAARRGGBB words; false when it cannot be read.
 bool LoadSplashPicture(const std::string& path, platform::RDialogPicture& out) {
   platform::Picture picture;
@@ -297,15 +304,30 @@ void HandleSplashKey(int32_t key) {
   if (key == 0 || (key == KEY_ESCAPE && SplashOptions.StopOnKey)) CloseSplash();
 }
 
-void HandleSplashMouse() {
+void HandleSplashMouse(int32_t button, bool down) {
   if (!ShownInMainWindow) return;
+  const int32_t x = GetWindowMouseX(), y = GetWindowMouseY();
+  if (down && OnCoverCloseButton(SplashPanel, x, y)) {
+    CloseSplash();
+    return;
+  }
+  if (HandleCoverMouse(SplashPanel, button, down, x, y)) return;
   // A web page takes its clicks: only its close button ends it.
-  const bool stops = SplashOptions.StopOnMouse && !Form().SplashWeb.IsOpen();
-  if (stops || OnCoverCloseButton(SplashPanel, GetWindowMouseX(), GetWindowMouseY())) CloseSplash();
+  if (down && SplashOptions.StopOnMouse && !Form().SplashWeb.IsOpen()) CloseSplash();
+}
+
+void MoveSplashMouse(int32_t, int32_t y) {
+  if (ShownInMainWindow) MoveCoverMouse(SplashPanel, y);
 }
 
 void RepaintSplash() {
-  if (ShownInMainWindow) PresentCoverPage(SplashPanel);
+  if (!ShownInMainWindow) return;
+  RCoverPage& p = SplashPanel;
+  const int32_t w = GetWindowWidth(), h = GetWindowHeight();
+  // A web page lays itself out again as it draws.
+  if (!p.text.empty()) FitCoverText(p, w, h);
+  else if (!Form().SplashWeb.IsOpen() && (w != p.area_width || h != p.area_height)) PlaceSplashPicture(p);
+  PresentCoverPage(p);
 }
 
 void ScrollSplash(int32_t notches) {
@@ -333,8 +355,7 @@ bool ShowSplashVideo(const std::string& file_name, bool loop) {
       p.picture.height = player.Height();
       p.picture.pixels.assign(static_cast<size_t>(player.Width()) * static_cast<size_t>(player.Height()),
                               0xFF000000u);
-      PlaceInArea(GetWindowWidth(), GetWindowHeight(), player.Width(), player.Height(), p.left, p.top, p.width,
-                  p.height);
+      PlaceSplashPicture(p);
     }
   }
   ShowAndWait(SplashKind::Video, "video", file_name, 0);
@@ -352,8 +373,7 @@ bool ShowSplashImage(const std::string& file_name, int32_t delay) {
       ShowRuntimeError("Image file cannot be read.", false);
       return true;
     }
-    PlaceInArea(GetWindowWidth(), GetWindowHeight(), p.picture.width, p.picture.height, p.left, p.top, p.width,
-                p.height);
+    PlaceSplashPicture(p);
   }
   ShowAndWait(SplashKind::Image, "image", file_name, delay);
   return true;

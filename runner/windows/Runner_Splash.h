@@ -82,10 +82,17 @@ bool IsSplashInMainWindow();
 // A key released while the splash covers the game window (0: the window's close
 // button): 0 ends it, Escape ends it when the stop-key option is on.
 void HandleSplashKey(int32_t key);
-// A mouse button pressed on the splash inside the game window: the close button ends
-// it, a press anywhere when the stop-mouse option is on.
-void HandleSplashMouse();
-// Draws the splash that covers the game window again (the window was exposed).
+// A mouse button (1 left, 2 right, 3 middle) pressed (down) or released on the splash
+// inside the game window: a press on the close button ends it; one on a text's scroll
+// bar works the bar (the left button) and ends nothing; a press anywhere else ends it
+// when the stop-mouse option is on, but on a web page, which takes its clicks.
+void HandleSplashMouse(int32_t button, bool down);
+// The mouse moved to the client point (x, y) over the splash inside the game window (a
+// text's scroll bar follows it while its thumb is held).
+void MoveSplashMouse(int32_t x, int32_t y);
+// Draws the splash that covers the game window again (the window was exposed, or
+// resized: then it is laid out again for the new size, a picture or video placed and
+// scaled again, a text wrapped again).
 void RepaintSplash();
 // Scrolls a text splash that covers the game window by notches of the mouse wheel (up
 // positive), when it is taller than the window.

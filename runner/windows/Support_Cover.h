@@ -26,6 +26,13 @@ struct RCoverPage {
   // scroll, height rows of it, with a scroll bar along the right edge.
   bool scrolled = false;
   int32_t scroll = 0;
+  // While the scroll bar's thumb is dragged: the row of the thumb the mouse holds it
+  // by; else -1.
+  int32_t grip = -1;
+  // The size of the client area it was laid out for, and the text of a text page, so
+  // that it can be laid out again when the window takes another size.
+  int32_t area_width = 0, area_height = 0;
+  std::string text;
 };
 
 inline constexpr int32_t kCoverScrollBarWidth = 16;
@@ -40,8 +47,29 @@ bool OnCoverCloseButton(const RCoverPage& page, int32_t x, int32_t y);
 // colour (0x00BBGGRR) as a page filling width x height, shown from its beginning; one
 // taller than that is laid out beside a scroll bar and scrolls.
 void SetCoverText(RCoverPage& page, const std::string& text, int32_t width, int32_t height, int32_t color);
+// A text page laid out again for a client area of width x height when it was laid out
+// for another (the window was resized): the same part of the text stays in view, as
+// near as the new layout allows. False when nothing changed (the same size, or not a
+// text page).
+bool FitCoverText(RCoverPage& page, int32_t width, int32_t height);
 // Scrolls a text page by notches of the mouse wheel (up positive), within the text;
 // false when it did not move.
 bool ScrollCoverPage(RCoverPage& page, int32_t notches);
+
+// The scroll bar of a scrolled text page, as a scroll bar works: a press on the thumb
+// takes hold of it, and the text follows the thumb as the mouse drags it along the track
+// until the button is released; a press on the track above or below the thumb moves
+// the text by the height of the page towards it. Points are client pixels of the game
+// window.
+bool OnCoverScrollBar(const RCoverPage& page, int32_t x, int32_t y);
+// The mouse at row y while the thumb is held; false when the text did not move.
+bool DragCoverScrollBar(RCoverPage& page, int32_t y);
+// A mouse button (1 left) pressed (down) or released with the mouse at (x, y): true when
+// the scroll bar took it (the page is shown again when the text moved), false for a
+// press off the bar.
+bool HandleCoverMouse(RCoverPage& page, int32_t button, bool down, int32_t x, int32_t y);
+// The mouse moved to row y: while the thumb is held, the text follows it, and the page
+// is shown again when it moved.
+void MoveCoverMouse(RCoverPage& page, int32_t y);
 
 }  // namespace qv

@@ -7,13 +7,18 @@ leave the game running (interrupt off), on a virtual X server:
   itself after its delay of 5 seconds;
 - text: the text on the colour of info tips beside the stepping game, until Escape;
 - video: the looped video plays beside the stepping game (its frames change); the next
-  splash the game shows takes its place (one splash at a time) and a click ends it.
+  splash the game shows takes its place (one splash at a time) and a click ends it;
+- inside: a long text inside the game window, holding the game: its scroll bar's thumb
+  is dragged from the top of the track to its bottom by the mouse, the window is made
+  larger and the text is laid out again for it, the bar along its new right edge with
+  the thumb still at the bottom; Escape ends it.
 
     own_splashes_check.py GAME WORK_FOLDER
 
 Skipped (exit code 77) when Xvfb, xwd or xdotool is not installed."""
 import os
 import shutil
+import subprocess
 import sys
 import time
 
@@ -27,6 +32,8 @@ CAPTION, SECOND = "Own splash", "Second splash"
 LEFT, TOP, WIDTH, HEIGHT = 20, 20, 300, 200  # the splash's place; the game window is far from it
 CLOSE = 24  # the close button's side
 SCROLL_BAR = 16  # along a text's right edge
+GAME_CAPTION = "main"
+THUMB, TRACK = (160, 160, 160), (240, 240, 240)
 RED = (255, 0, 0)
 INFO_TIP = (255, 255, 225)
 FRAMES = {(255, 0, 0), (0, 255, 0), (0, 0, 255), (255, 255, 0), (0, 255, 255), (255, 0, 255), (255, 128, 0),
@@ -108,10 +115,61 @@ def video(server, env, game, work):
     wait_gone(env, SECOND, 10)
 
 
+def geometry(env, window):
+    """The window's client area on the screen: x, y, width, height."""
+    shown = subprocess.run(["xdotool", "getwindowgeometry", "--shell", str(window)], env=env, capture_output=True,
+                           text=True).stdout
+    values = dict(line.split("=", 1) for line in shown.split() if "=" in line)
+    return tuple(int(values[k]) for k in ("X", "Y", "WIDTH", "HEIGHT"))
+
+
+def wait_bar(display, x, top, bottom, thumb_at_top):
+    """Screenshots until the scroll bar at column x shows its thumb at the top (or the
+    bottom) of the track from row top to row bottom, and the track at the other end."""
+    want = (THUMB, TRACK) if thumb_at_top else (TRACK, THUMB)
+    deadline = time.monotonic() + TIMEOUT
+    seen = None
+    while time.monotonic() < deadline:
+        rows = xserver.screenshot(display)
+        if rows is not None:
+            seen = (rows[top + 3][x], rows[bottom - 3][x])
+            if seen == want:
+                return
+        time.sleep(0.2)
+    raise Failure("the scroll bar at x %d from row %d to %d shows %r at its ends, not %r" % (x, top, bottom, seen,
+                                                                                            want))
+
+
+def xdotool(env, *args):
+    subprocess.run(["xdotool"] + list(args), env=env, check=True)
+
+
+def inside_window(server, env, game, work):
+    window = wait_for_window(env, GAME_CAPTION, TIMEOUT)
+    x, y, w, h = geometry(env, window)
+    bar = x + w - 8
+    wait_bar(server.display, bar, y, y + h, True)
+    # The thumb held near its top and dragged below the track's end.
+    xdotool(env, "mousemove", "--sync", str(bar), str(y + 4))
+    xdotool(env, "mousedown", "1")
+    for row in range(y + 20, y + h + 40, 20):
+        xdotool(env, "mousemove", "--sync", str(bar), str(row))
+        time.sleep(0.05)
+    xdotool(env, "mouseup", "1")
+    wait_bar(server.display, bar, y, y + h, False)
+    # A larger window: the bar along the new right edge, the text still at its end.
+    xdotool(env, "windowsize", "--sync", str(window), str(w + 160), str(h + 120))
+    x, y, w, h = geometry(env, window)
+    wait_bar(server.display, x + w - 8, y, y + h, False)
+    press(env, GAME_CAPTION, "Escape")
+    game.wait_file(os.path.join(work, "stepped.txt"), TIMEOUT)  # the game went on
+
+
 CASES = [
-    ("picture", picture, "returned at once\nstepped on: 1\n"),
-    ("text", text, "returned at once\nstepped on: 1\n"),
-    ("video", video, "returned at once\nreplaced at once\nstepped on: 1\n"),
+    ("picture", picture, "returned\nstepped on: 1\n"),
+    ("text", text, "returned\nstepped on: 1\n"),
+    ("video", video, "returned\nreplaced at once\nstepped on: 1\n"),
+    ("inside", inside_window, "returned\nstepped on: 1\n"),
 ]
 
 
@@ -134,4 +192,6 @@ def run_case(server, name, act, expected):
 
 sys.exit(xserver.run_cases(("xdotool",), SCREEN_W, SCREEN_H, CASES, run_case,
                            "pictures, texts and videos in their own windows leave the game running, end by their "
-                           "delay, Escape and a click, and the next splash takes the place of the last"))
+                           "delay, Escape and a click, and the next splash takes the place of the last; a text "
+                           "in the game window scrolls by its dragged thumb and is laid out again for a larger "
+                           "window"))

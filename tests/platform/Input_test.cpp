@@ -150,11 +150,14 @@ TEST(Input, SeamPostsEachLineOnceAtItsStep) {
   EXPECT_EQ(got[1].text, "\xE9yz");
   PostAutomationInput(5);  // a later step posts every line up to it
   got = drain();
-  ASSERT_EQ(got.size(), 3u);
-  EXPECT_EQ(got[0].kind, InputKind::MouseDown);
-  EXPECT_EQ(got[0].button, 2);
-  EXPECT_EQ(got[1].kind, InputKind::WheelDown);
-  EXPECT_EQ(got[2].kind, InputKind::Close);
+  ASSERT_EQ(got.size(), 4u);
+  EXPECT_EQ(got[0].kind, InputKind::MouseMove);
+  EXPECT_EQ(got[0].x, 12);
+  EXPECT_EQ(got[0].y, 34);
+  EXPECT_EQ(got[1].kind, InputKind::MouseDown);
+  EXPECT_EQ(got[1].button, 2);
+  EXPECT_EQ(got[2].kind, InputKind::WheelDown);
+  EXPECT_EQ(got[3].kind, InputKind::Close);
   ASSERT_TRUE(AutomationMousePosition(x, y));
   EXPECT_EQ(x, 12);
   EXPECT_EQ(y, 34);

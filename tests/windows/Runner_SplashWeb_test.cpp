@@ -69,7 +69,7 @@ TEST_F(WebSplashInGameWindow, ThePageCoversTheWindowAndTakesItsClicksUntilEscape
       shown = PageShown();
       colour = GetWindowColor();
       if (shown) {
-        HandleSplashMouse();  // stop on mouse is on, but the page takes its clicks
+        HandleSplashMouse(1, true);  // stop on mouse is on, but the page takes its clicks
         clicked = true;
       }
     } else if (clicked) {
