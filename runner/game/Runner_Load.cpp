@@ -37,6 +37,7 @@
 #include "runner/sound/Sound_Main.h"
 #include "runner/windows/Debug_Main.h"
 #include "runner/windows/Help_Main.h"
+#include "runner/windows/Runner_Splash.h"
 
 namespace qv {
 
@@ -281,6 +282,7 @@ bool PrepareGraphics() {
 }
 
 void CleanUpRunner() {
+  EndSplashWindow();
   ShutdownDllFunctions();
   FreeD3DX8Library();
   FreeDirect3D();

@@ -160,11 +160,6 @@ bool ShowWebSplashWindow(const std::string& address, int32_t delay) {
   return true;
 }
 
-// A splash window of its own still open beside the game ends (with its video).
-void EndOwnSplashWindow() {
-  if (SplashForm) SplashForm->Window.reset();
-}
-
 // The window, modal when the splash interrupts the game, else left open beside it; false
 // when no window could be made.
 bool ShowPictureWindow(platform::RPictureWindow w) {
@@ -299,6 +294,10 @@ bool IsSplashInMainWindow() { return ShownInMainWindow; }
 
 void CloseSplash() { Showing = false; }
 
+void EndSplashWindow() {
+  if (SplashForm) SplashForm->Window.reset();
+}
+
 void HandleSplashKey(int32_t key) {
   if (!ShownInMainWindow) return;
   if (key == 0 || (key == KEY_ESCAPE && SplashOptions.StopOnKey)) CloseSplash();
@@ -337,7 +336,7 @@ void ScrollSplash(int32_t notches) {
 bool ShowSplashVideo(const std::string& file_name, bool loop) {
   const std::string path = platform::TranslatePath(file_name);
   if (file_name.size() >= kSplashVideoNameLimit || !platform::FileExists(path)) return false;
-  EndOwnSplashWindow();
+  EndSplashWindow();  // one splash at a time
   LoopVideo = loop;
   // The own window's seam answers without reading the file.
   if (SplashOptions.InMainWindow || !platform::AutomationActive()) {
@@ -365,7 +364,7 @@ bool ShowSplashVideo(const std::string& file_name, bool loop) {
 bool ShowSplashImage(const std::string& file_name, int32_t delay) {
   const std::string path = platform::TranslatePath(file_name);
   if (!platform::FileExists(path)) return false;
-  EndOwnSplashWindow();
+  EndSplashWindow();  // one splash at a time
   if (SplashOptions.InMainWindow) {
     PrepareSplashPanel();
     RCoverPage& p = SplashPanel;
@@ -382,7 +381,7 @@ bool ShowSplashImage(const std::string& file_name, int32_t delay) {
 bool ShowSplashText(const std::string& file_name, int32_t delay) {
   const std::string path = platform::TranslatePath(file_name);
   if (!platform::FileExists(path)) return false;
-  EndOwnSplashWindow();
+  EndSplashWindow();  // one splash at a time
   if (SplashOptions.InMainWindow) {
     PrepareSplashPanel();
     // The text fills the splash area, on the colour of info tips, from its beginning.
@@ -393,7 +392,7 @@ bool ShowSplashText(const std::string& file_name, int32_t delay) {
 }
 
 bool ShowSplashWeb(const std::string& address, int32_t delay) {
-  EndOwnSplashWindow();
+  EndSplashWindow();  // one splash at a time
   // A local page that does not exist cannot be shown, in any window.
   if (platform::WebPageUri(address).empty()) {
     platform::ShowMessage(kWebFailed);

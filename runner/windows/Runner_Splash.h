@@ -98,5 +98,8 @@ void RepaintSplash();
 // positive), when it is taller than the window.
 void ScrollSplash(int32_t notches);
 void CloseSplash();
+// Ends a splash window still open beside the game, with its video: at the game's end,
+// before the sound engine that plays the video's sound goes.
+void EndSplashWindow();
 
 }  // namespace qv

@@ -11,7 +11,11 @@ leave the game running (interrupt off), on a virtual X server:
 - inside: a long text inside the game window, holding the game: its scroll bar's thumb
   is dragged from the top of the track to its bottom by the mouse, the window is made
   larger and the text is laid out again for it, the bar along its new right edge with
-  the thumb still at the bottom; Escape ends it.
+  the thumb still at the bottom; Escape ends it;
+- picture inside: the picture inside the game window is placed and scaled again when
+  the window is made larger;
+- video at end: the game ends while its video plays beside it with its sound, and ends
+  well.
 
     own_splashes_check.py GAME WORK_FOLDER
 
@@ -165,11 +169,49 @@ def inside_window(server, env, game, work):
     game.wait_file(os.path.join(work, "stepped.txt"), TIMEOUT)  # the game went on
 
 
+def wait_rows(display, x, y, rows):
+    """Screenshots until each (row, left, right, colour) of rows has that colour from
+    column left to right (client pixels of the window at x, y)."""
+    deadline = time.monotonic() + TIMEOUT
+    seen = None
+    while time.monotonic() < deadline:
+        shot = xserver.screenshot(display)
+        if shot is not None:
+            seen = [sorted(set(shot[y + row][x + c] for c in range(left, right))) for row, left, right, _ in rows]
+            if all(s == [colour] for s, (_, _, _, colour) in zip(seen, rows)):
+                return
+        time.sleep(0.2)
+    raise Failure("the rows %r show %r" % (rows, seen))
+
+
+def picture_inside(server, env, game, work):
+    # 30 x 20 fitted into 320 x 240 is 320 x 213 from row 13 (the close button in the
+    # top right corner); into 480 x 360, 480 x 320 from row 20.
+    window = wait_for_window(env, GAME_CAPTION, TIMEOUT)
+    x, y, w, h = geometry(env, window)
+    wait_rows(server.display, x, y, [(8, 0, 290, (0, 0, 0)), (16, 0, 290, RED), (224, 0, 320, RED),
+                                     (230, 0, 320, (0, 0, 0))])
+    xdotool(env, "windowsize", "--sync", str(window), str(w + 160), str(h + 120))
+    x, y, w, h = geometry(env, window)
+    wait_rows(server.display, x, y, [(16, 0, 450, (0, 0, 0)), (22, 0, 450, RED), (338, 0, 480, RED),
+                                     (342, 0, 480, (0, 0, 0))])
+    press(env, GAME_CAPTION, "Escape")
+    game.wait_file(os.path.join(work, "stepped.txt"), TIMEOUT)
+
+
+def video_at_end(server, env, game, work):
+    wait_for_window(env, CAPTION, TIMEOUT)
+    game.wait_file(os.path.join(work, "stepped.txt"), TIMEOUT)
+    wait_frames(server.display, 2)
+
+
 CASES = [
     ("picture", picture, "returned\nstepped on: 1\n"),
     ("text", text, "returned\nstepped on: 1\n"),
     ("video", video, "returned\nreplaced at once\nstepped on: 1\n"),
     ("inside", inside_window, "returned\nstepped on: 1\n"),
+    ("picture_inside", picture_inside, "returned\nstepped on: 1\n"),
+    ("video_at_end", video_at_end, "returned\nstepped on: 1\n"),
 ]
 
 
