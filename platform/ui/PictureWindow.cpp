@@ -37,6 +37,8 @@ void UpdatePicture(const RPictureWindow& w, RDialogPicture& picture, GLuint& tex
 // One frame of the window, drawn with the session's contexts current.
 void DrawFrame(ToolWindowSession& session, const RPictureWindow& w, const RDialogPicture& picture, GLuint texture) {
   const ImTextureID image = reinterpret_cast<ImTextureID>(static_cast<intptr_t>(texture));
+  // Whether the cursor shows over the window is the caller's choice, not ImGui's.
+  ImGui::GetIO().ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange;
   session.BeginFrame();
   const ImGuiIO& io = ImGui::GetIO();
   // The picture reaches the window's edges.

@@ -153,10 +153,11 @@ def inside_window(server, env, game, work):
     x, y, w, h = geometry(env, window)
     bar = x + w - 8
     wait_bar(server.display, bar, y, y + h, True)
-    # The thumb held near its top and dragged below the track's end.
+    # The thumb held near its top and dragged to the window's last row, past where the
+    # thumb can go.
     xdotool(env, "mousemove", "--sync", str(bar), str(y + 4))
     xdotool(env, "mousedown", "1")
-    for row in range(y + 20, y + h + 40, 20):
+    for row in list(range(y + 20, y + h - 1, 20)) + [y + h - 1]:
         xdotool(env, "mousemove", "--sync", str(bar), str(row))
         time.sleep(0.05)
     xdotool(env, "mouseup", "1")

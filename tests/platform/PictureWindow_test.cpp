@@ -105,6 +105,60 @@ TEST_F(BesideTheGame, ItsDelayEndsIt) {
   EXPECT_EQ(SDL_GL_GetCurrentContext(), gl_);
 }
 
+void PostWindowEvent(uint32_t window_id, SDL_WindowEventID what) {
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.windowID = window_id;
+  e.window.event = static_cast<Uint8>(what);
+  SDL_PushEvent(&e);
+}
+
+TEST_F(BesideTheGame, WithoutTheCursorItHidesItOverItselfOnly) {
+  RPictureWindow w = RedPage();
+  w.show_cursor = false;
+  SDL_ShowCursor(SDL_ENABLE);
+  {
+    PictureForm form(w);
+    ASSERT_TRUE(form.Open());
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);  // not over it yet
+    PostWindowEvent(form.WindowId(), SDL_WINDOWEVENT_ENTER);
+    App().ProcessMessages();
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+    PostWindowEvent(form.WindowId(), SDL_WINDOWEVENT_LEAVE);
+    App().ProcessMessages();
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+    // Ended with the mouse over it, the cursor is back.
+    PostWindowEvent(form.WindowId(), SDL_WINDOWEVENT_ENTER);
+    App().ProcessMessages();
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+    Post(form.WindowId(), SDLK_ESCAPE);
+    App().ProcessMessages();
+    EXPECT_FALSE(form.Open());
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+  }
+  // A game that had hidden the cursor itself keeps it hidden after the window.
+  SDL_ShowCursor(SDL_DISABLE);
+  {
+    PictureForm form(w);
+    ASSERT_TRUE(form.Open());
+    PostWindowEvent(form.WindowId(), SDL_WINDOWEVENT_ENTER);
+    PostWindowEvent(form.WindowId(), SDL_WINDOWEVENT_LEAVE);
+    App().ProcessMessages();
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+  }
+  SDL_ShowCursor(SDL_ENABLE);
+  // A modal window hides it while it lasts, whatever its frames draw.
+  int turns = 0, shown_at_last = -2;
+  w.update = [&](RDialogPicture&, bool& done) {
+    shown_at_last = SDL_ShowCursor(SDL_QUERY);
+    done = ++turns == 5;
+    return false;
+  };
+  ASSERT_TRUE(ShowPictureWindowModal(w));
+  EXPECT_EQ(shown_at_last, SDL_DISABLE);
+  EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+}
+
 TEST_F(BesideTheGame, ItsEndIsReportedOnceHoweverItEnds) {
   int closed = 0;
   RPictureWindow w = RedPage();
