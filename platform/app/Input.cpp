@@ -147,6 +147,8 @@ bool TranslateInputEvent(const SDL_Event& event, InputMessage& m) {
       m.kind = event.type == SDL_MOUSEBUTTONDOWN ? InputKind::MouseDown : InputKind::MouseUp;
       m.window = event.button.windowID;
       m.button = b;
+      m.x = event.button.x;
+      m.y = event.button.y;
       return true;
     }
     case SDL_MOUSEMOTION:

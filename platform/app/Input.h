@@ -40,7 +40,8 @@ struct InputMessage {
   uint32_t window = 0;  // SDL window id, 0 when the event names none
   int key = 0;          // KeyDown, KeyUp: virtual-key number (0 when the key has none)
   int button = 0;       // MouseDown, MouseUp: 1 left, 2 right, 3 middle
-  int x = 0, y = 0;     // MouseMove: where the mouse went in the window's client area
+  int x = 0, y = 0;     // MouseDown, MouseUp, MouseMove: where the mouse is (went) in the
+                        // window's client area
   std::string text;     // Text, and the character a KeyDown types of itself (backspace,
                         // tab, return, escape): Windows-1252 characters
 };

@@ -96,9 +96,9 @@ void TCallback::KeyUp(int32_t key) {
   KeyReleased[At(k)] = true;
 }
 
-void TCallback::MouseDown(int32_t button) {
+void TCallback::MouseDown(int32_t button, int32_t x, int32_t y) {
   if (GameWindowCovered()) {
-    if (CoverHooks.mouse_pressed) CoverHooks.mouse_pressed(button);
+    if (CoverHooks.mouse_pressed) CoverHooks.mouse_pressed(button, x, y);
     return;
   }
   if (!IsButton(button)) return;
@@ -108,9 +108,9 @@ void TCallback::MouseDown(int32_t button) {
   MousePressed[At(button)] = true;
 }
 
-void TCallback::MouseUp(int32_t button) {
+void TCallback::MouseUp(int32_t button, int32_t x, int32_t y) {
   if (GameWindowCovered()) {
-    if (CoverHooks.mouse_released) CoverHooks.mouse_released(button);
+    if (CoverHooks.mouse_released) CoverHooks.mouse_released(button, x, y);
     return;
   }
   if (!IsButton(button)) return;
@@ -172,10 +172,10 @@ void HandleInputEvent(const platform::InputMessage& m, uint32_t gameWindowId) {
       for (char c : m.text) Callback->KeyPress(c);
       break;
     case platform::InputKind::MouseDown:
-      Callback->MouseDown(m.button);
+      Callback->MouseDown(m.button, m.x, m.y);
       break;
     case platform::InputKind::MouseUp:
-      Callback->MouseUp(m.button);
+      Callback->MouseUp(m.button, m.x, m.y);
       break;
     case platform::InputKind::MouseMove:
       Callback->MouseMove(m.x, m.y);

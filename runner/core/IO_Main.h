@@ -46,8 +46,9 @@ class TCallback {
   void KeyDown(int32_t key);
   void KeyPress(char character);
   void KeyUp(int32_t key);
-  void MouseDown(int32_t button);  // 1 left, 2 right, 3 middle
-  void MouseUp(int32_t button);
+  // A button (1 left, 2 right, 3 middle) with the mouse at the client point (x, y).
+  void MouseDown(int32_t button, int32_t x, int32_t y);
+  void MouseUp(int32_t button, int32_t x, int32_t y);
   // The mouse moved to the client point (x, y): only a covering window takes it (the
   // game reads the mouse where it is when it asks).
   void MouseMove(int32_t x, int32_t y);
@@ -61,15 +62,15 @@ class TCallback {
 // it) installs these. While covered() answers true the handlers record nothing and the
 // step does nothing; a released key goes to key_released, the close button to it with
 // key 0, a mouse button going down to mouse_pressed and coming up to mouse_released (1
-// left, 2 right, 3 middle), the mouse moving to mouse_moved (the client point it went
-// to), a notch of the wheel to wheel (1 up, -1 down), and repaint
+// left, 2 right, 3 middle; with the client point where the mouse is), the mouse moving
+// to mouse_moved (the client point it went to), a notch of the wheel to wheel (1 up, -1 down), and repaint
 // draws the covering window again once the game window has repainted itself (exposed
 // or resized).
 struct RCoverHooks {
   bool (*covered)() = nullptr;
   void (*key_released)(int32_t key) = nullptr;
-  void (*mouse_pressed)(int32_t button) = nullptr;
-  void (*mouse_released)(int32_t button) = nullptr;
+  void (*mouse_pressed)(int32_t button, int32_t x, int32_t y) = nullptr;
+  void (*mouse_released)(int32_t button, int32_t x, int32_t y) = nullptr;
   void (*mouse_moved)(int32_t x, int32_t y) = nullptr;
   void (*wheel)(int32_t notches) = nullptr;
   void (*repaint)() = nullptr;

@@ -81,13 +81,13 @@ RCoverHooks CoverHooksOfWindows() {
       HandleSplashKey(key);
     }
   };
-  hooks.mouse_pressed = [](int32_t button) {
-    if (IsGameInfoInMainWindow()) HandleGameInfoMouse(button, true);
-    else HandleSplashMouse(button, true);
+  hooks.mouse_pressed = [](int32_t button, int32_t x, int32_t y) {
+    if (IsGameInfoInMainWindow()) HandleGameInfoMouse(button, true, x, y);
+    else HandleSplashMouse(button, true, x, y);
   };
-  hooks.mouse_released = [](int32_t button) {
-    if (IsGameInfoInMainWindow()) HandleGameInfoMouse(button, false);
-    else HandleSplashMouse(button, false);
+  hooks.mouse_released = [](int32_t button, int32_t x, int32_t y) {
+    if (IsGameInfoInMainWindow()) HandleGameInfoMouse(button, false, x, y);
+    else HandleSplashMouse(button, false, x, y);
   };
   hooks.mouse_moved = [](int32_t x, int32_t y) {
     if (IsGameInfoInMainWindow()) MoveGameInfoMouse(x, y);

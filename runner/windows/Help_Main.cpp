@@ -44,8 +44,8 @@ void ScrollGameInfo(int32_t notches) {
   if (ShownInMainWindow && ScrollCoverPage(Page, notches)) PresentCoverPage(Page);
 }
 
-void HandleGameInfoMouse(int32_t button, bool down) {
-  if (ShownInMainWindow) HandleCoverMouse(Page, button, down, GetWindowMouseX(), GetWindowMouseY());
+void HandleGameInfoMouse(int32_t button, bool down, int32_t x, int32_t y) {
+  if (ShownInMainWindow) HandleCoverMouse(Page, button, down, x, y);
 }
 
 void MoveGameInfoMouse(int32_t, int32_t y) {

@@ -56,9 +56,9 @@ void RepaintGameInfo();
 // Scrolls the page that covers the game window by notches of the mouse wheel (up
 // positive), when it is taller than the window.
 void ScrollGameInfo(int32_t notches);
-// A mouse button (1 left) pressed (down) or released on the page that covers the game
-// window: the left button works its scroll bar.
-void HandleGameInfoMouse(int32_t button, bool down);
+// A mouse button (1 left) pressed (down) or released at the client point (x, y) of the
+// page that covers the game window: the left button works its scroll bar.
+void HandleGameInfoMouse(int32_t button, bool down, int32_t x, int32_t y);
 // The mouse moved to the client point (x, y) over that page (its scroll bar follows it
 // while its thumb is held).
 void MoveGameInfoMouse(int32_t x, int32_t y);

@@ -303,9 +303,8 @@ void HandleSplashKey(int32_t key) {
   if (key == 0 || (key == KEY_ESCAPE && SplashOptions.StopOnKey)) CloseSplash();
 }
 
-void HandleSplashMouse(int32_t button, bool down) {
+void HandleSplashMouse(int32_t button, bool down, int32_t x, int32_t y) {
   if (!ShownInMainWindow) return;
-  const int32_t x = GetWindowMouseX(), y = GetWindowMouseY();
   if (down && OnCoverCloseButton(SplashPanel, x, y)) {
     CloseSplash();
     return;

@@ -82,11 +82,11 @@ bool IsSplashInMainWindow();
 // A key released while the splash covers the game window (0: the window's close
 // button): 0 ends it, Escape ends it when the stop-key option is on.
 void HandleSplashKey(int32_t key);
-// A mouse button (1 left, 2 right, 3 middle) pressed (down) or released on the splash
-// inside the game window: a press on the close button ends it; one on a text's scroll
+// A mouse button (1 left, 2 right, 3 middle) pressed (down) or released at the client
+// point (x, y) of the splash inside the game window: a press on the close button ends it; one on a text's scroll
 // bar works the bar (the left button) and ends nothing; a press anywhere else ends it
 // when the stop-mouse option is on, but on a web page, which takes its clicks.
-void HandleSplashMouse(int32_t button, bool down);
+void HandleSplashMouse(int32_t button, bool down, int32_t x, int32_t y);
 // The mouse moved to the client point (x, y) over the splash inside the game window (a
 // text's scroll bar follows it while its thumb is held).
 void MoveSplashMouse(int32_t x, int32_t y);

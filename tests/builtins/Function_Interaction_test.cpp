@@ -100,12 +100,12 @@ TEST_F(InputBuiltins, MouseChecksOfAnyNoneAndEachButton) {
     EXPECT_EQ(Real("mouse_check_button_pressed", {R(c.button)}), c.idle) << c.button;
     EXPECT_EQ(Real("mouse_check_button_released", {R(c.button)}), c.idle) << c.button;
   }
-  Window().MouseDown(2);
+  Window().MouseDown(2, 0, 0);
   for (const Case& c : cases) {
     EXPECT_EQ(Real("mouse_check_button", {R(c.button)}), c.right_held) << c.button;
     EXPECT_EQ(Real("mouse_check_button_pressed", {R(c.button)}), c.right_held) << c.button;
   }
-  Window().MouseUp(2);
+  Window().MouseUp(2, 0, 0);
   for (const Case& c : cases) {
     EXPECT_EQ(Real("mouse_check_button", {R(c.button)}), c.idle) << c.button;
     EXPECT_EQ(Real("mouse_check_button_released", {R(c.button)}), c.right_held) << c.button;
@@ -129,8 +129,8 @@ TEST_F(InputBuiltins, ClearsTakeOnlyWhatTheyName) {
   Window().KeyDown(65);
   Window().KeyDown(66);
   Window().KeyUp(66);
-  Window().MouseDown(1);
-  Window().MouseDown(3);
+  Window().MouseDown(1, 0, 0);
+  Window().MouseDown(3, 0, 0);
   Window().KeyPress('x');
 
   Call("keyboard_clear", {R(300)});  // nothing

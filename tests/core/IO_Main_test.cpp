@@ -128,9 +128,9 @@ TEST_F(InputTest, KeyboardStringKeepsTheLast1024AndBackspace) {
 }
 
 TEST_F(InputTest, MouseButtonsAndWheel) {
-  input->MouseDown(1);
-  input->MouseDown(2);
-  input->MouseUp(1);
+  input->MouseDown(1, 0, 0);
+  input->MouseDown(2, 0, 0);
+  input->MouseUp(1, 0, 0);
   // Releasing the left while the right is held: no button although the right is down.
   EXPECT_EQ(GetMouseButton(), 0);
   EXPECT_EQ(GetMouseLastButton(), 2);

@@ -306,12 +306,12 @@ TEST_F(ObjectListsTest, MouseEventsUnderTheMouseGlobalEnterLeaveAndWheel) {
   const bool previousInside = under->CollidesWithPoint(true, 0, 0);
   EXPECT_EQ(step(), previousInside ? "N1 " : "N1 In1 ");
   EXPECT_EQ(step(), "N1 ");
-  input.MouseDown(1);
+  input.MouseDown(1, 0, 0);
   EXPECT_EQ(step(), "L1 g501 g502 Lp1 Gp1 Gp2 g531 g532 ");
-  input.MouseDown(2);
-  input.MouseUp(1);
+  input.MouseDown(2, 0, 0);
+  input.MouseUp(1, 0, 0);
   EXPECT_EQ(step(), "R1 g511 g512 Rp1 Gp1 Gp2 g541 g542 Lr1 Gr1 Gr2 g561 g562 ");
-  input.MouseUp(2);
+  input.MouseUp(2, 0, 0);
   input.MouseWheelUp();
   input.MouseWheelDown();
   EXPECT_EQ(step(), "N1 Rr1 Gr1 Gr2 g571 g572 g601 g602 g611 g612 ");

@@ -156,6 +156,8 @@ TEST(Input, SeamPostsEachLineOnceAtItsStep) {
   EXPECT_EQ(got[0].y, 34);
   EXPECT_EQ(got[1].kind, InputKind::MouseDown);
   EXPECT_EQ(got[1].button, 2);
+  EXPECT_EQ(got[1].x, 12);  // where the mouse went before
+  EXPECT_EQ(got[1].y, 34);
   EXPECT_EQ(got[2].kind, InputKind::WheelDown);
   EXPECT_EQ(got[3].kind, InputKind::Close);
   ASSERT_TRUE(AutomationMousePosition(x, y));

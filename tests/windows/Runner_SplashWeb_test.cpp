@@ -69,7 +69,7 @@ TEST_F(WebSplashInGameWindow, ThePageCoversTheWindowAndTakesItsClicksUntilEscape
       shown = PageShown();
       colour = GetWindowColor();
       if (shown) {
-        HandleSplashMouse(1, true);  // stop on mouse is on, but the page takes its clicks
+        HandleSplashMouse(1, true, 100, 100);  // stop on mouse is on, but the page takes its clicks
         clicked = true;
       }
     } else if (clicked) {
