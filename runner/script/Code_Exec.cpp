@@ -1157,11 +1157,11 @@ struct RRun {
   // a program, and the running code's self and other always exist). A script that is
   // missing or not compiled takes the general path, which gives its outcome.
   static int32_t ScriptCall(const RRunNode& n, RExecContext& c, RValue& result);
-  // The value of an argument of a script call: Value, with a pure expression on numbers
-  // (not a leaf: leaves are used in place) taken from its path without the call of
-  // RealValue.
-  __attribute__((always_inline)) static int32_t ArgumentValue(const RRunNode& n, RExecContext& c, RValue& out) {
-    if (n.real && !n.place) {
+  // Value, with a pure expression on numbers (not a leaf: leaves are used in place)
+  // taken from its path without the call of RealValue: for the values that a call's
+  // arguments and a return hand on.
+  __attribute__((always_inline)) static int32_t HandedValue(const RRunNode& n, RExecContext& c, RValue& out) {
+    if (!n.place && n.real) {
       double v = 0.0;
       if (n.real(n, c, v)) [[likely]] {
         out.kind = VALUE_REAL;
@@ -1188,6 +1188,9 @@ struct RRun {
     return c.Statement(*n.token, slot);
   }
   static int32_t Normal(const RRunNode&, RExecContext&, RValue&) { return EXEC_NORMAL; }
+  static int32_t NotAProgram(const RRunNode& n, RExecContext& c, RValue&) {
+    return c.Error(n.token->position, "This is not a program.");
+  }
   static int32_t Exit(const RRunNode&, RExecContext&, RValue&) { return EXEC_EXIT; }
   static int32_t Break(const RRunNode&, RExecContext&, RValue&) { return EXEC_BREAK; }
   static int32_t Continue(const RRunNode&, RExecContext&, RValue&) { return EXEC_CONTINUE; }
@@ -1284,7 +1287,7 @@ struct RRun {
   }
   static int32_t Return(const RRunNode& n, RExecContext& c, RValue& slot) {
     if (c.pending_.slot) c.SettlePending();
-    return Value(*n.a, c, slot) == EXEC_NORMAL ? EXEC_EXIT : EXEC_ERROR;
+    return HandedValue(*n.a, c, slot) == EXEC_NORMAL ? EXEC_EXIT : EXEC_ERROR;
   }
   template <bool Script>
   static int32_t CallStatement(const RRunNode& n, RExecContext& c, RValue& slot) {
@@ -1378,6 +1381,15 @@ struct RRun {
 class RRunBuilder {
  public:
   explicit RRunBuilder(RRunForm& form) : form_(form) {}
+
+  // The root of a program: an empty program does nothing, and a root that is not a
+  // block is refused when run.
+  const RRunNode* Program(const RToken& t) {
+    if (t.kind == NODE_BLOCK) return Statement(t);
+    RRunNode& n = Make(t);
+    n.statement = t.kind == NODE_EMPTY_PROGRAM ? &RRun::Normal : &RRun::NotAProgram;
+    return &n;
+  }
 
   const RRunNode* Statement(const RToken& t) {
     RRunNode& n = Make(t);
@@ -1627,7 +1639,7 @@ class RRunBuilder {
 __attribute__((noinline, cold)) void BuildRunForm(const CCode& code) {
   code.run_form.reset(new RRunForm());
   RRunBuilder builder(*code.run_form);
-  code.run_form->root = code.mode == CODE_EXPRESSION ? builder.Expression(code.root) : builder.Statement(code.root);
+  code.run_form->root = code.mode == CODE_EXPRESSION ? builder.Expression(code.root) : builder.Program(code.root);
 }
 
 inline const RRunForm& RunFormOf(const CCode& code) {
@@ -1638,9 +1650,6 @@ inline const RRunForm& RunFormOf(const CCode& code) {
 inline int32_t RExecContext::Run(const RRunForm& form, RValue& result) {
   const RRunNode& root = *form.root;
   if (code_.mode == CODE_EXPRESSION) return RRun::Value(root, *this, result);
-  const RToken& node = *root.token;
-  if (node.kind == NODE_EMPTY_PROGRAM) return EXEC_NORMAL;
-  if (node.kind != NODE_BLOCK) return Error(node.position, "This is not a program.");
   const int32_t code = root.statement(root, *this, result);
   if (pending_.slot) SettlePending();  // before the locals go and the caller reads the result
   return code;
@@ -1692,9 +1701,9 @@ int32_t RRun::ScriptCall(const RRunNode& n, RExecContext& c, RValue& result) {
   if (!code || !code->compiled || code->mode == CODE_CONSTANT || count > ARGUMENT_COUNT) [[unlikely]] {
     return GeneralCall<true>(n, c, result);
   }
-  CArgumentFrame frame(CArgumentFrame::RReserve{}, static_cast<int32_t>(count));
+  CArgumentFrame frame(CArgumentFrame::RReserve{}, count);
   for (size_t i = 0; i < count; ++i) {
-    if (ArgumentValue(*n.list[i], c, frame.Entry(i)) != EXEC_NORMAL) return EXEC_ERROR;
+    if (HandedValue(*n.list[i], c, frame.Entry(i)) != EXEC_NORMAL) return EXEC_ERROR;
   }
   frame.Install();
   result.SetReal(0.0);

@@ -116,8 +116,9 @@ class CArgumentFrame {
   // set stays the current one, so the values may be computed by code that reads the
   // caller's arguments, and calls made while computing them take deeper sets. A frame
   // that is never installed gives its set back untouched by the caller's values.
+  // count is at most 16.
   struct RReserve {};
-  CArgumentFrame(RReserve, int32_t count);
+  CArgumentFrame(RReserve, size_t count);
   ~CArgumentFrame();
   CArgumentFrame(const CArgumentFrame&) = delete;
   CArgumentFrame& operator=(const CArgumentFrame&) = delete;
@@ -150,8 +151,7 @@ inline CArgumentFrame::CArgumentFrame(int32_t count, const RValue* args)
   Install();
 }
 
-inline CArgumentFrame::CArgumentFrame(RReserve, int32_t count)
-    : set_(TakeSet()), count_(static_cast<size_t>(std::clamp(count, 0, ARGUMENT_COUNT))) {}
+inline CArgumentFrame::CArgumentFrame(RReserve, size_t count) : set_(TakeSet()), count_(count) {}
 
 inline void CArgumentFrame::Install() {
   CArgumentValues& arguments = ArgumentValues;

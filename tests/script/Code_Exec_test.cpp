@@ -396,6 +396,18 @@ TEST_F(ExecTest, EntryPoints) {
   self_->x = 2;
   EXPECT_TRUE(ExecuteCode(self_, other_, *expression, result));
   EXPECT_EQ(result.real, 3);
+  // A program's root: empty does nothing; anything but a block is refused.
+  auto empty = CompileText("");
+  ASSERT_TRUE(empty);
+  result = RValue::Real(5);
+  EXPECT_TRUE(ExecuteCode(self_, other_, *empty, result)) << ErrorText;
+  EXPECT_EQ(result.real, 5);
+  auto notBlock = CompileText("x = 1");
+  ASSERT_TRUE(notBlock);
+  notBlock->root.kind = NODE_CONSTANT;
+  notBlock->root.position = 1;
+  EXPECT_FALSE(ExecuteCode(self_, other_, *notBlock, result));
+  EXPECT_NE(ErrorText.find("This is not a program."), std::string::npos) << ErrorText;
   auto failing = CompileText("x = zz_missing");
   EXPECT_FALSE(ExecuteCodeForResult(self_, other_, *failing, result));
   EXPECT_EQ(result.str, "ERROR");
