@@ -9,6 +9,7 @@ server, and reads the game window back from screenshots:
   blue on a click, red on the key "a", magenta on the wheel), and a click does not end
   it; Escape does;
 - close: a click on the close button ends the page;
+- resize: the page is laid out again when the game window changes its size;
 - failed: a page that cannot be loaded ends, the message box follows, and the game goes
   on once it is answered.
 
@@ -28,6 +29,7 @@ GAME, WORK = (os.path.abspath(a) for a in sys.argv[1:3])
 SCREEN_W, SCREEN_H = 640, 480
 GAME_CAPTION = "main"  # the room's caption
 WIDTH, HEIGHT = 320, 240  # the room, and so the game window
+NEW_WIDTH, NEW_HEIGHT = 400, 300  # the game window made larger
 CLOSE = 24  # the close button's side
 CLOSE_FACE = (200, 200, 200)
 GREEN, BLUE, RED, MAGENTA = (0, 255, 0), (0, 0, 255), (255, 0, 0), (255, 0, 255)
@@ -94,9 +96,9 @@ def page_area(rows, colour):
     return (left, top, right - left, bottom - top), rows[top + 2][right - 3] == CLOSE_FACE
 
 
-def wait_for_page(server, place, colour, name):
-    """Screenshots until the page, of the colour, covers exactly the game window with
-    the close button in its top right corner."""
+def wait_for_page(server, place, colour, name, size=(WIDTH, HEIGHT)):
+    """Screenshots until the page, of the colour, covers exactly the game window of that
+    size with the close button in its top right corner."""
     deadline = time.monotonic() + TIMEOUT
     seen = None
     while time.monotonic() < deadline:
@@ -104,11 +106,11 @@ def wait_for_page(server, place, colour, name):
         if rows is not None:
             area, whole = page_area(rows, colour)
             seen = (area, whole)
-            if whole and area == (place[0], place[1], WIDTH, HEIGHT):
+            if whole and area == (place[0], place[1]) + size:
                 return
         time.sleep(0.1)
     raise Failure("no %s page over the game window at %r (%d x %d) with its close button (last seen: %r)" % (
-        name, place, WIDTH, HEIGHT, seen))
+        (name, place) + size + (seen,)))
 
 
 def focus(env, window):
@@ -154,6 +156,16 @@ def close(server, env, game, work):
     run(env, "click", 1)
 
 
+def resize(server, env, game, work):
+    window, place = game_window(env)
+    wait_for_page(server, place, GREEN, "green")
+    run(env, "windowsize", "--sync", window, NEW_WIDTH, NEW_HEIGHT)
+    _, place = game_window(env)
+    wait_for_page(server, place, GREEN, "green (resized)", (NEW_WIDTH, NEW_HEIGHT))
+    focus(env, window)
+    run(env, "key", "Escape")
+
+
 def failed(server, env, game, work):
     """The message box, once the page has ended; Return answers it."""
     box_name = os.path.basename(GAME)  # the program's name is the box's caption
@@ -178,6 +190,7 @@ CASES = [
     ("delay", delay, "waited: 1\nkeys held: 0, button: 0\n"),
     ("input", use, ENDED),
     ("close", close, ENDED),
+    ("resize", resize, ENDED),
     ("failed", failed, ENDED),
 ]
 
@@ -221,7 +234,7 @@ def main():
         print(problem)
     if not problems:
         print("a local page covers the game window for its delay, takes its clicks, keys and wheel until Escape, "
-              "ends by its close button, and a failed one is reported")
+              "ends by its close button, is laid out again on resize, and a failed one is reported")
     return 1 if problems else 0
 
 
