@@ -45,12 +45,16 @@ def run(env, *args):
 
 
 def find_window(env, name, seconds=40):
-    found = subprocess.run(["timeout", str(seconds), "xdotool", "search", "--sync", "--onlyvisible", "--name", name],
-                           env=env, capture_output=True, text=True)
-    ids = found.stdout.split()
-    if found.returncode != 0 or not ids:
-        raise Failure("no window named %r appeared" % name)
-    return int(ids[0])
+    """The first visible window of that name; looked for again while it is not there (a
+    search can also fail when another window goes away under it)."""
+    deadline = time.monotonic() + seconds
+    while True:
+        ids = run(env, "search", "--onlyvisible", "--name", name).stdout.split()
+        if ids:
+            return int(ids[0])
+        if time.monotonic() > deadline:
+            raise Failure("no window named %r appeared" % name)
+        time.sleep(0.2)
 
 
 def window_exists(env, name):
