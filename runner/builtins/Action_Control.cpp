@@ -111,9 +111,7 @@ QV_BUILTIN(action_execute_script) {
   for (size_t k = 0; k < arguments.size(); ++k) arguments[k] = args[k + 1];
   RValue value;
   if (!ExecuteScript(Int(args, 0), self, other, 5, arguments.data(), value) && ErrorRecorded) {
-    const std::string message = ErrorText;
-    ErrorRecorded = false;
-    ErrorText.clear();
+    const std::string message = TakeErrorText();
     ShowRuntimeError(message, false);
   }
   result = value;

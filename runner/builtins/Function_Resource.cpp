@@ -69,9 +69,7 @@ void Builtin_script_execute(CInstance* self, CInstance* other, int32_t argc, con
   for (int32_t k = 0; k < count; ++k) arguments[static_cast<size_t>(k)] = args[k + 1];
   RValue value;
   if (!ExecuteScript(index, self, other, count, arguments.data(), value) && ErrorRecorded) {
-    const std::string message = ErrorText;
-    ErrorRecorded = false;
-    ErrorText.clear();
+    const std::string message = TakeErrorText();
     ShowRuntimeError(message, false);
   }
   result = value;

@@ -83,9 +83,7 @@ RValue ArgumentValue(CInstance* self, CInstance* other, const CAction& action, i
 
 // A failed script or extension call from an action: its error is in the channel.
 void ReportCallError() {
-  const std::string message = ErrorText;
-  ErrorRecorded = false;
-  ErrorText.clear();
+  const std::string message = TakeErrorText();
   if (!message.empty()) ShowRuntimeError(message, false);
 }
 

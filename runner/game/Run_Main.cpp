@@ -94,9 +94,7 @@ void RunCreationCode(const std::string& text, const std::string& place, CInstanc
   if (!CompileCreationCode(code, place)) return;
   RValue result;
   if (!ExecuteCode(self, self, code, result)) {
-    const std::string message = ErrorText;
-    ErrorRecorded = false;
-    ErrorText.clear();
+    const std::string message = TakeErrorText();
     ReportError("EXECUTION ERROR in " + place + "\r" + message, false);
   }
 }

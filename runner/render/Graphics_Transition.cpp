@@ -257,9 +257,7 @@ void DrawUserTransition(int32_t kind, double t) {
   else if (id >= FIRST_SCRIPT_ID)
     ok = ExecuteScript(id - FIRST_SCRIPT_ID, &temporary, &temporary, ARGUMENT_COUNT_OF_TRANSITION, args, result);
   if (ok) return;
-  const std::string message = ErrorText;
-  ErrorRecorded = false;
-  ErrorText.clear();
+  const std::string message = TakeErrorText();
   ReportError("ERROR in transition function " + UserTransitionNames[static_cast<size_t>(kind)] + "\r" + message,
               false);
 }

@@ -2,6 +2,7 @@
 #include "runner/script/Code_Error.h"
 
 #include <cstdio>
+#include <utility>
 
 #include "platform/app/Dialog.h"
 #include "platform/os/Clipboard.h"
@@ -59,13 +60,18 @@ void WriteErrorLog(const std::string& message) {
 
 }  // namespace
 
+std::string TakeErrorText() {
+  std::string message = std::move(ErrorText);
+  ErrorRecorded = false;
+  ErrorText.clear();
+  return message;
+}
+
 bool CompileReportingError(CCode& code, const std::string& prefix, bool fatal, ErrorReport report) {
   ErrorRecorded = false;
   ErrorText.clear();
   if (code.Compile()) return true;
-  const std::string message = ErrorText;
-  ErrorRecorded = false;
-  ErrorText.clear();
+  const std::string message = TakeErrorText();
   report(prefix + "\r" + message, fatal);
   return false;
 }

@@ -22,6 +22,9 @@ void ShowRuntimeError(const std::string& message, bool fatal);
 // when the player chooses Abort or when every error is to abort.
 void ReportError(const std::string& message, bool fatal);
 
+// The message in the error channel, which is left clear (nothing recorded).
+std::string TakeErrorText();
+
 // Compiles the code with the error channel clear. On failure the channel is cleared
 // again and the prefix, a carriage return and the compiler's message are reported
 // through report (ReportError, or ShowRuntimeError where the place of the error goes in

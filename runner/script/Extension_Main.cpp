@@ -67,9 +67,7 @@ bool CallFileFunctions(bool initialization) {
     ErrorRecorded = false;
     ErrorText.clear();
     if (!CallExtensionFunction(f->id, &temporary, &temporary, 0, none.data(), result)) {
-      const std::string message = ErrorText;
-      ErrorRecorded = false;
-      ErrorText.clear();
+      const std::string message = TakeErrorText();
       ReportError(message, true);
       ok = false;
     }
