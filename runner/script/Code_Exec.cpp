@@ -102,6 +102,8 @@ class RExecContext {
   int32_t Evaluate(const RToken& node, RValue& out);
   // Runs the code through its run form.
   __attribute__((always_inline)) int32_t Run(const RRunForm& form, RValue& result);
+  // Runs the code through the tree walk alone.
+  int32_t RunTree(RValue& result);
 
  private:
   friend struct RRun;  // the run form's nodes share these routines
@@ -125,12 +127,42 @@ class RExecContext {
   __attribute__((always_inline)) const RValue* InPlace(const RToken& node);
   // The variable list a target without an instance walk names, or null (then the target
   // table's general routines apply). Built-in ids never come here.
-  __attribute__((always_inline)) CVariableList* DirectList(int32_t target, int32_t id, bool forWrite);
+  __attribute__((always_inline)) CVariableList* DirectList(int32_t target, int32_t id);
+  // The element to be written in list, the list target names; a local's first write
+  // takes its reserved record.
+  RValue& ElementForWrite(CVariableList& list, int32_t target, int32_t id, int32_t index, int32_t& hint) {
+    if (target == TARGET_LOCAL && list.Find(id, hint) < 0) ClaimLocal(id, hint);
+    return list.ElementForWrite(id, index, hint);
+  }
+  // Locals are held in the context's list, made at the start with one reserved record
+  // for every name the code reads or writes as a local, at the place (slot) the run form
+  // numbered it; a reserved record bears ReservedLocalId of its name's id, which no
+  // lookup matches, so until its first write the local does not exist for anyone (a
+  // read fails, or gives 0 when unset variables read as 0). The first write of the name
+  // takes the record, so the run form reaches a local by its slot while the tree walk
+  // finds it by id in the same list. Locals named only through a computed target are
+  // added at the end as in any list.
+  static constexpr int32_t ReservedLocalId(int32_t id) { return ~id; }
+  void ReserveLocals(const std::vector<int32_t>& ids) {
+    locals_.variables.resize(ids.size());
+    for (size_t i = 0; i < ids.size(); ++i) locals_.variables[i].id = ReservedLocalId(ids[i]);
+  }
+  // The first write of local id: its reserved record, when it has one, becomes it.
+  void ClaimLocal(int32_t id, int32_t& hint) {
+    const int32_t reserved = ReservedLocalId(id);
+    for (size_t i = 0; i < locals_.variables.size(); ++i) {
+      if (locals_.variables[i].id == reserved) {
+        locals_.variables[i].id = id;
+        hint = static_cast<int32_t>(i);
+        return;
+      }
+    }
+  }
   // The stored plain value of a fixed-target user variable that lives in a list the
   // context reaches directly, or null (then the general routines apply).
   RValue* PlainSlot(const RToken& node) {
     if (node.kind != NODE_FIXED_VARIABLE || node.id < BUILTIN_VARIABLE_ID_LIMIT) return nullptr;
-    CVariableList* list = DirectList(node.extra, node.id, false);
+    CVariableList* list = DirectList(node.extra, node.id);
     if (!list) return nullptr;
     const int32_t position = list->Find(node.id, node.lookup_hint);
     return position >= 0 ? &list->variables[static_cast<size_t>(position)].value : nullptr;
@@ -224,14 +256,13 @@ class RExecContext {
   CInstance* other_;
   const CCode& code_;
   RPendingText pending_;
-  bool has_locals_ = false;
-  CVariableList locals_;
+  CVariableList locals_;  // see ReserveLocals
   // The built-in variable table, fetched at the first read of a built-in (the table
   // does not change while code runs).
   const std::vector<RBuiltinVariable>* builtins_ = nullptr;
 };
 
-inline CVariableList* RExecContext::DirectList(int32_t target, int32_t id, bool forWrite) {
+inline CVariableList* RExecContext::DirectList(int32_t target, int32_t id) {
   switch (target) {
     case TARGET_UNQUALIFIED:
       return IsGlobalVariable(id) ? &GlobalVariables : &self_->variables;
@@ -242,8 +273,7 @@ inline CVariableList* RExecContext::DirectList(int32_t target, int32_t id, bool 
     case TARGET_GLOBAL:
       return &GlobalVariables;
     case TARGET_LOCAL:
-      if (!has_locals_ && forWrite) has_locals_ = true;
-      return has_locals_ ? &locals_ : nullptr;
+      return &locals_;
     default:
       return nullptr;
   }
@@ -358,8 +388,7 @@ bool RExecContext::Read(int32_t target, int32_t id, int32_t index, RValue& value
     return GetInstanceVariable(self_, id, index, value);
   }
   if (id >= BUILTIN_VARIABLE_ID_LIMIT) {
-    if (target == TARGET_LOCAL && !has_locals_) return false;
-    if (CVariableList* list = DirectList(target, id, false)) {
+    if (CVariableList* list = DirectList(target, id)) {
       const int32_t position = list->Find(id, node.lookup_hint);
       if (position >= 0) {
         if (const RValue* element = list->Element(position, index)) {
@@ -382,15 +411,15 @@ bool RExecContext::Read(int32_t target, int32_t id, int32_t index, RValue& value
     case TARGET_SELF: return GetInstanceVariable(self_, id, index, value);
     case TARGET_OTHER: return GetInstanceVariable(other_, id, index, value);
     case TARGET_GLOBAL: return GetGlobalVariable(id, index, value);
-    case TARGET_LOCAL: return has_locals_ && locals_.GetValue(id, index, value);
+    case TARGET_LOCAL: return locals_.GetValue(id, index, value);
     default: return GetTargetVariable(target, id, index, value);
   }
 }
 
 bool RExecContext::Write(int32_t target, int32_t id, int32_t index, const RValue& value, const RToken& node) {
   if (id >= BUILTIN_VARIABLE_ID_LIMIT) {
-    if (CVariableList* list = DirectList(target, id, true)) {
-      list->ElementForWrite(id, index, node.lookup_hint) = value;
+    if (CVariableList* list = DirectList(target, id)) {
+      ElementForWrite(*list, target, id, index, node.lookup_hint) = value;
       return true;
     }
   }
@@ -591,7 +620,7 @@ int32_t RExecContext::AssignResolved(const RToken& node, RValue& slot, int32_t t
     // A stored user variable is changed in place (so s += "x" appends instead of copying
     // the text twice); the slot then receives the new value.
     if (id >= BUILTIN_VARIABLE_ID_LIMIT) {
-      if (CVariableList* list = DirectList(target, id, false)) {
+      if (CVariableList* list = DirectList(target, id)) {
         const int32_t position = list->Find(id, left.lookup_hint);
         if (position >= 0) {
           if (RValue* element = list->Element(position, index)) {
@@ -867,7 +896,7 @@ using RunReal = bool (*)(const RRunNode& node, RExecContext& context, double& ou
 
 // Leaves whose number the nodes above read inline, without a call: a constant, and a
 // user variable whose remembered position in its list still holds it.
-enum : int32_t { LEAF_NONE, LEAF_CONSTANT, LEAF_LOCAL, LEAF_SELF, LEAF_ARGUMENT };
+enum : int32_t { LEAF_NONE, LEAF_CONSTANT, LEAF_LOCAL, LEAF_SELF, LEAF_UNQUALIFIED, LEAF_ARGUMENT };
 
 struct RRunNode {
   const RToken* token = nullptr;
@@ -886,7 +915,11 @@ struct RRunNode {
   int32_t id = 0;                     // a variable id
   int32_t target = 0;                 // a variable's fixed target
   int32_t entry = 0;                  // an argument's entry
+  int32_t slot = 0;                   // a local's place in the locals (ReserveLocals)
   mutable int32_t hint = -1;          // the variable's last position in its list
+  // A for loop whose step is x += k or x -= k on a local x and a plain constant k: x's
+  // node, and number holds k (negated for -=, which gives the same sum).
+  const RRunNode* counter = nullptr;
 };
 
 }  // namespace
@@ -894,6 +927,7 @@ struct RRunNode {
 struct RRunForm {
   std::deque<RRunNode> nodes;  // stable addresses: nodes point at each other
   const RRunNode* root = nullptr;
+  std::vector<int32_t> local_ids;  // the ids of the locals, by slot
 };
 
 void RRunFormRelease::operator()(RRunForm* form) const { delete form; }
@@ -905,7 +939,7 @@ struct RRun {
   template <int32_t Target>
   static CVariableList* List(RExecContext& c, int32_t id) {
     if constexpr (Target == TARGET_LOCAL) {
-      return c.has_locals_ ? &c.locals_ : nullptr;
+      return &c.locals_;
     } else if constexpr (Target == TARGET_SELF) {
       return &c.self_->variables;
     } else if constexpr (Target == TARGET_OTHER) {
@@ -926,25 +960,56 @@ struct RRun {
     const RVariable& v = list.variables[hint];
     return v.id == n.id ? &v.value : nullptr;
   }
-  // A node's number: a leaf read inline where it can be, else through its path.
-  __attribute__((always_inline)) static bool RealOf(const RRunNode& n, RExecContext& c, double& out) {
-    if (n.leaf == LEAF_CONSTANT) {
-      out = n.number;
-      return true;
+  // The record of a local at its slot, or null while the local does not exist. The
+  // locals hold every slot's record from the start of the run (ReserveLocals), and a
+  // local's record never moves from its slot.
+  static RVariable* LocalAt(const RRunNode& n, RExecContext& c) {
+    RVariable& v = c.locals_.variables.data()[static_cast<size_t>(n.slot)];
+    return v.id == n.id ? &v : nullptr;
+  }
+  // The record of a user variable of a fixed target the context reaches directly, or null.
+  template <int32_t Target>
+  __attribute__((always_inline)) static RVariable* RecordOf(const RRunNode& n, RExecContext& c) {
+    if constexpr (Target == TARGET_LOCAL) {
+      return LocalAt(n, c);
+    } else {
+      CVariableList* list = List<Target>(c, n.id);
+      const int32_t position = list->Find(n.id, n.hint);
+      return position >= 0 ? &list->variables[static_cast<size_t>(position)] : nullptr;
     }
+  }
+  // A leaf's number read inline: false when the node is no leaf or its value no plain
+  // real.
+  __attribute__((always_inline)) static bool LeafReal(const RRunNode& n, RExecContext& c, double& out) {
     const RValue* v = nullptr;
-    if (n.leaf == LEAF_LOCAL) {
-      if (c.has_locals_) v = AtHint(c.locals_, n);
-    } else if (n.leaf == LEAF_SELF) {
-      v = AtHint(c.self_->variables, n);
-    } else if (n.leaf == LEAF_ARGUMENT) {
-      v = ArgumentPlace(n, c);
+    switch (n.leaf) {
+      case LEAF_NONE:
+        return false;
+      case LEAF_CONSTANT:
+        out = n.number;
+        return true;
+      case LEAF_LOCAL:
+        if (const RVariable* local = LocalAt(n, c)) v = &local->value;
+        break;
+      case LEAF_SELF:
+        v = AtHint(c.self_->variables, n);
+        break;
+      case LEAF_UNQUALIFIED:
+        v = AtHint(*List<TARGET_UNQUALIFIED>(c, n.id), n);
+        break;
+      default:
+        v = ArgumentPlace(n, c);
+        break;
     }
     if (v && Plain(*v)) {
       out = v->real;
       return true;
     }
-    return n.real(n, c, out);
+    return false;
+  }
+  // A node's number: a leaf read inline where it can be, else through its path.
+  __attribute__((always_inline)) static bool RealOf(const RRunNode& n, RExecContext& c, double& out) {
+    return LeafReal(n, c, out) || n.real(n, c, out);
   }
 
   // ---- leaves
@@ -964,10 +1029,8 @@ struct RRun {
   }
   template <int32_t Target>
   static const RValue* VariablePlace(const RRunNode& n, RExecContext& c) {
-    CVariableList* list = List<Target>(c, n.id);
-    if (!list) return nullptr;
-    const int32_t position = list->Find(n.id, n.hint);
-    return position >= 0 ? &list->variables[static_cast<size_t>(position)].value : nullptr;
+    const RVariable* v = RecordOf<Target>(n, c);
+    return v ? &v->value : nullptr;
   }
   template <int32_t Target>
   static bool VariableReal(const RRunNode& n, RExecContext& c, double& out) {
@@ -977,33 +1040,43 @@ struct RRun {
     return true;
   }
   // An index of an array element on plain numbers: false where IndexOf reports an error.
-  static bool IndexReal(const RRunNode& n, RExecContext& c, int64_t& index) {
+  __attribute__((always_inline)) static bool IndexReal(const RRunNode& n, RExecContext& c, size_t& index) {
     double v = 0.0;
     if (!RealOf(n, c, v)) return false;
-    index = RoundToInt64(v);
-    return index >= 0 && index < ARRAY_ROW_LENGTH;
-  }
-  static bool ElementIndexReal(const RRunNode& n, RExecContext& c, int32_t& index) {
-    int64_t first = 0;
-    if (!IndexReal(*n.b, c, first)) return false;
-    if (!n.c) {
-      index = static_cast<int32_t>(first);
-      return true;
+    // A whole number in range, as indexes are, needs no rounding.
+    if (v >= 0.0 && v < ARRAY_ROW_LENGTH) {
+      const auto whole = static_cast<int32_t>(v);
+      if (static_cast<double>(whole) == v) {
+        index = static_cast<size_t>(whole);
+        return true;
+      }
     }
-    int64_t second = 0;
-    if (!IndexReal(*n.c, c, second)) return false;
-    index = static_cast<int32_t>(first * ARRAY_ROW_LENGTH + second);
-    return true;
+    const int64_t rounded = RoundToInt64(v);
+    index = static_cast<size_t>(rounded);
+    return rounded >= 0 && rounded < ARRAY_ROW_LENGTH;
+  }
+  // An element's place as its row and column: a[i] is row 0, column i; a[i, j] row i,
+  // column j (the index i * 32000 + j split again).
+  struct RElementIndex {
+    size_t row = 0;
+    size_t column = 0;
+    int32_t Index() const { return static_cast<int32_t>(row * ARRAY_ROW_LENGTH + column); }
+  };
+  __attribute__((always_inline)) static bool ElementIndexReal(const RRunNode& n, RExecContext& c,
+                                                              RElementIndex& index) {
+    if (!n.c) {
+      index.row = 0;
+      return IndexReal(*n.b, c, index.column);
+    }
+    return IndexReal(*n.b, c, index.row) && IndexReal(*n.c, c, index.column);
   }
   template <int32_t Target>
   static bool ElementReal(const RRunNode& n, RExecContext& c, double& out) {
-    int32_t index = 0;
+    RElementIndex index;
     if (!ElementIndexReal(n, c, index)) return false;
-    CVariableList* list = List<Target>(c, n.id);
-    if (!list) return false;
-    const int32_t position = list->Find(n.id, n.hint);
-    if (position < 0) return false;
-    const RValue* v = list->Element(position, index);
+    const RVariable* record = RecordOf<Target>(n, c);
+    if (!record) return false;
+    const RValue* v = CVariableList::ElementAt(*record, index.row, index.column);
     if (!v || !Plain(*v)) return false;
     out = v->real;
     return true;
@@ -1020,16 +1093,49 @@ struct RRun {
       default: return false;
     }
   }
-  // ConstantRight: the right operand is a constant, read without a test.
-  template <int32_t Op, bool ConstantRight>
+  // The comparisons on numbers, with the 1e-13 tolerance.
+  template <int32_t Op>
+  __attribute__((always_inline)) static bool Compare(double left, double right) {
+    const double d = left - right;
+    if constexpr (Op == OP_LESS) return d < -RealEpsilon;
+    else if constexpr (Op == OP_LESS_EQUAL) return d <= RealEpsilon;
+    else if constexpr (Op == OP_GREATER) return d > RealEpsilon;
+    else if constexpr (Op == OP_GREATER_EQUAL) return d >= -RealEpsilon;
+    else if constexpr (Op == OP_EQUAL) return -RealEpsilon < d && d < RealEpsilon;
+    else if constexpr (Op == OP_NOT_EQUAL) return d < -RealEpsilon || d > RealEpsilon;
+    else static_assert(Op == OP_LESS, "not a comparison");
+  }
+  static constexpr bool IsComparison(int32_t op) {
+    return op == OP_LESS || op == OP_LESS_EQUAL || op == OP_GREATER || op == OP_GREATER_EQUAL ||
+           op == OP_EQUAL || op == OP_NOT_EQUAL;
+  }
+  // How an operator reads an operand on numbers, chosen when the run form is built: a
+  // constant or a local in place, without a test of the leaf's kind or a call, anything
+  // else through RealOf. Operators whose operands are such leaves then make no call at
+  // all.
+  enum : int32_t { OPERAND_ANY, OPERAND_CONSTANT, OPERAND_LOCAL };
+  template <int32_t Kind>
+  __attribute__((always_inline)) static bool OperandReal(const RRunNode& n, RExecContext& c, double& out) {
+    if constexpr (Kind == OPERAND_CONSTANT) {
+      out = n.number;
+      return true;
+    } else if constexpr (Kind == OPERAND_LOCAL) {
+      const RVariable* v = LocalAt(n, c);
+      if (!v || !Plain(v->value)) return false;
+      out = v->value.real;
+      return true;
+    } else {
+      return RealOf(n, c, out);
+    }
+  }
+  static int32_t OperandKind(const RRunNode& n) {
+    if (n.leaf == LEAF_CONSTANT) return OPERAND_CONSTANT;
+    return n.leaf == LEAF_LOCAL ? OPERAND_LOCAL : OPERAND_ANY;
+  }
+  template <int32_t Op, int32_t Left, int32_t Right>
   static bool BinaryReal(const RRunNode& n, RExecContext& c, double& out) {
     double right = 0.0;
-    if (!RealOf(*n.a, c, out)) return false;
-    if constexpr (ConstantRight) {
-      right = n.b->number;
-    } else if (!RealOf(*n.b, c, right)) {
-      return false;
-    }
+    if (!OperandReal<Left>(*n.a, c, out) || !OperandReal<Right>(*n.b, c, right)) return false;
     if constexpr (Op == OP_PLUS) out += right;
     else if constexpr (Op == OP_MINUS) out -= right;
     else if constexpr (Op == OP_TIMES) out *= right;
@@ -1037,17 +1143,7 @@ struct RRun {
       if (right == 0.0) return false;
       out /= right;
     }
-    else if constexpr (Op == OP_LESS) out = (out - right < -RealEpsilon) ? 1.0 : 0.0;
-    else if constexpr (Op == OP_LESS_EQUAL) out = (out - right <= RealEpsilon) ? 1.0 : 0.0;
-    else if constexpr (Op == OP_GREATER) out = (out - right > RealEpsilon) ? 1.0 : 0.0;
-    else if constexpr (Op == OP_GREATER_EQUAL) out = (out - right >= -RealEpsilon) ? 1.0 : 0.0;
-    else if constexpr (Op == OP_EQUAL) {
-      const double d = out - right;
-      out = (-RealEpsilon < d && d < RealEpsilon) ? 1.0 : 0.0;
-    } else if constexpr (Op == OP_NOT_EQUAL) {
-      const double d = out - right;
-      out = (d < -RealEpsilon || d > RealEpsilon) ? 1.0 : 0.0;
-    }
+    else if constexpr (IsComparison(Op)) out = Compare<Op>(out, right) ? 1.0 : 0.0;
     else if constexpr (Op == OP_AND) out = (RealIsTrue(out) && RealIsTrue(right)) ? 1.0 : 0.0;
     else if constexpr (Op == OP_OR) out = (RealIsTrue(out) || RealIsTrue(right)) ? 1.0 : 0.0;
     else if constexpr (Op == OP_XOR) out = (RealIsTrue(out) != RealIsTrue(right)) ? 1.0 : 0.0;
@@ -1057,33 +1153,42 @@ struct RRun {
     else static_assert(Op == OP_PLUS, "operator without a path on numbers");
     return true;
   }
-  template <bool ConstantRight>
+  template <int32_t Left, int32_t Right>
   static RunReal BinaryRealOf(int32_t op) {
     switch (op) {
-      case OP_PLUS: return &BinaryReal<OP_PLUS, ConstantRight>;
-      case OP_MINUS: return &BinaryReal<OP_MINUS, ConstantRight>;
-      case OP_TIMES: return &BinaryReal<OP_TIMES, ConstantRight>;
-      case OP_DIVIDE: return &BinaryReal<OP_DIVIDE, ConstantRight>;
-      case OP_LESS: return &BinaryReal<OP_LESS, ConstantRight>;
-      case OP_LESS_EQUAL: return &BinaryReal<OP_LESS_EQUAL, ConstantRight>;
-      case OP_GREATER: return &BinaryReal<OP_GREATER, ConstantRight>;
-      case OP_GREATER_EQUAL: return &BinaryReal<OP_GREATER_EQUAL, ConstantRight>;
+      case OP_PLUS: return &BinaryReal<OP_PLUS, Left, Right>;
+      case OP_MINUS: return &BinaryReal<OP_MINUS, Left, Right>;
+      case OP_TIMES: return &BinaryReal<OP_TIMES, Left, Right>;
+      case OP_DIVIDE: return &BinaryReal<OP_DIVIDE, Left, Right>;
+      case OP_LESS: return &BinaryReal<OP_LESS, Left, Right>;
+      case OP_LESS_EQUAL: return &BinaryReal<OP_LESS_EQUAL, Left, Right>;
+      case OP_GREATER: return &BinaryReal<OP_GREATER, Left, Right>;
+      case OP_GREATER_EQUAL: return &BinaryReal<OP_GREATER_EQUAL, Left, Right>;
       case TOKEN_ASSIGN:
-      case OP_EQUAL: return &BinaryReal<OP_EQUAL, ConstantRight>;
-      case OP_NOT_EQUAL: return &BinaryReal<OP_NOT_EQUAL, ConstantRight>;
-      case OP_AND: return &BinaryReal<OP_AND, ConstantRight>;
-      case OP_OR: return &BinaryReal<OP_OR, ConstantRight>;
-      case OP_XOR: return &BinaryReal<OP_XOR, ConstantRight>;
-      case OP_BIT_OR: return &BinaryReal<OP_BIT_OR, ConstantRight>;
-      case OP_BIT_AND: return &BinaryReal<OP_BIT_AND, ConstantRight>;
-      case OP_BIT_XOR: return &BinaryReal<OP_BIT_XOR, ConstantRight>;
+      case OP_EQUAL: return &BinaryReal<OP_EQUAL, Left, Right>;
+      case OP_NOT_EQUAL: return &BinaryReal<OP_NOT_EQUAL, Left, Right>;
+      case OP_AND: return &BinaryReal<OP_AND, Left, Right>;
+      case OP_OR: return &BinaryReal<OP_OR, Left, Right>;
+      case OP_XOR: return &BinaryReal<OP_XOR, Left, Right>;
+      case OP_BIT_OR: return &BinaryReal<OP_BIT_OR, Left, Right>;
+      case OP_BIT_AND: return &BinaryReal<OP_BIT_AND, Left, Right>;
+      case OP_BIT_XOR: return &BinaryReal<OP_BIT_XOR, Left, Right>;
       default: return nullptr;
     }
   }
-  static RunReal BinaryRealOf(int32_t op, bool constantRight) {
-    return constantRight ? BinaryRealOf<true>(op) : BinaryRealOf<false>(op);
+  template <int32_t Left>
+  static RunReal BinaryRealOf(int32_t op, int32_t right) {
+    switch (right) {
+      case OPERAND_CONSTANT: return BinaryRealOf<Left, OPERAND_CONSTANT>(op);
+      case OPERAND_LOCAL: return BinaryRealOf<Left, OPERAND_LOCAL>(op);
+      default: return BinaryRealOf<Left, OPERAND_ANY>(op);
+    }
   }
-
+  // A constant on the left is read as any operand (folding leaves few).
+  static RunReal BinaryRealOf(int32_t op, const RRunNode& left, const RRunNode& right) {
+    return OperandKind(left) == OPERAND_LOCAL ? BinaryRealOf<OPERAND_LOCAL>(op, OperandKind(right))
+                                              : BinaryRealOf<OPERAND_ANY>(op, OperandKind(right));
+  }
 
   // ---- expressions in values (the rules of Evaluate)
   __attribute__((always_inline)) static int32_t Value(const RRunNode& n, RExecContext& c, RValue& out) {
@@ -1249,27 +1354,80 @@ struct RRun {
       if (holds) return EXEC_NORMAL;
     }
   }
+  // The condition of a for loop. Op: the condition compares a local with a leaf of
+  // kind Right (0: it does not), which is done here on their numbers when both are plain
+  // reals.
+  template <int32_t Op, int32_t Right>
+  __attribute__((always_inline)) static int32_t LoopCondition(const RRunNode& n, RExecContext& c, bool& holds) {
+    if constexpr (Op != 0) {
+      double left = 0.0, right = 0.0;
+      if (OperandReal<OPERAND_LOCAL>(*n.a, c, left) && OperandReal<Right>(*n.b, c, right)) {
+        holds = Compare<Op>(left, right);
+        return EXEC_NORMAL;
+      }
+    }
+    return Condition(n, c, "Expression expected", holds);
+  }
+  // The step of a for loop. A counter (x += k on a local) that holds a real is stepped
+  // here, as AssignReal would step it, leaving out the temporary slot that no one reads;
+  // anything else (something put off, x missing or not a real) runs the statement.
+  __attribute__((always_inline)) static int32_t Step(const RRunNode& n, RExecContext& c, RValue& temporary) {
+    if (n.counter && !c.pending_.slot) {
+      if (RVariable* v = LocalAt(*n.counter, c); v && v->value.kind == VALUE_REAL) {
+        v->value.real += n.number;
+        return EXEC_NORMAL;
+      }
+    }
+    return n.c->statement(*n.c, c, temporary);
+  }
+  template <int32_t Op, int32_t Right>
   static int32_t ForLoop(const RRunNode& n, RExecContext& c, RValue& slot, RValue& temporary) {
     int32_t code = n.a->statement(*n.a, c, temporary);
     if (code != EXEC_NORMAL) return code;
     for (;;) {
       if (ExecutionStopRequested()) return EXEC_EXIT;
       bool holds = false;
-      if (Condition(*n.b, c, "Expression expected", holds) != EXEC_NORMAL) return EXEC_ERROR;
+      if (LoopCondition<Op, Right>(*n.b, c, holds) != EXEC_NORMAL) return EXEC_ERROR;
       if (!holds) return EXEC_NORMAL;
       code = n.d->statement(*n.d, c, slot);
       if (code == EXEC_BREAK) return EXEC_NORMAL;
       if (code != EXEC_NORMAL && code != EXEC_CONTINUE) return code;
-      code = n.c->statement(*n.c, c, temporary);
+      code = Step(n, c, temporary);
       if (code != EXEC_NORMAL) return code;
     }
   }
+  template <int32_t Op, int32_t Right>
   static int32_t For(const RRunNode& n, RExecContext& c, RValue& slot) {
     // The value of the first and third statements is seen by no one.
     RValue temporary;
-    const int32_t code = ForLoop(n, c, slot, temporary);
+    const int32_t code = ForLoop<Op, Right>(n, c, slot, temporary);
     if (c.pending_.slot == &temporary) c.pending_.slot = nullptr;
     return code;
+  }
+  template <int32_t Right>
+  static RunStatement ForOf(int32_t comparison) {
+    switch (comparison) {
+      case OP_LESS: return &For<OP_LESS, Right>;
+      case OP_LESS_EQUAL: return &For<OP_LESS_EQUAL, Right>;
+      case OP_GREATER: return &For<OP_GREATER, Right>;
+      case OP_GREATER_EQUAL: return &For<OP_GREATER_EQUAL, Right>;
+      case OP_EQUAL: return &For<OP_EQUAL, Right>;
+      case OP_NOT_EQUAL: return &For<OP_NOT_EQUAL, Right>;
+      default: return &For<0, OPERAND_ANY>;
+    }
+  }
+  // The loop for its condition: a comparison of a local with a constant or a local is
+  // made in the loop itself.
+  static RunStatement ForOf(const RRunNode& condition) {
+    if (!condition.real || !condition.a || !condition.b || condition.token->kind != NODE_BINARY ||
+        !IsComparison(condition.op) || OperandKind(*condition.a) != OPERAND_LOCAL) {
+      return &For<0, OPERAND_ANY>;
+    }
+    switch (OperandKind(*condition.b)) {
+      case OPERAND_CONSTANT: return ForOf<OPERAND_CONSTANT>(condition.op);
+      case OPERAND_LOCAL: return ForOf<OPERAND_LOCAL>(condition.op);
+      default: return &For<0, OPERAND_ANY>;
+    }
   }
   static int32_t Repeat(const RRunNode& n, RExecContext& c, RValue& slot) {
     if (c.pending_.slot) c.SettlePending();
@@ -1306,7 +1464,10 @@ struct RRun {
     int32_t index = 0;
     if (left.b) {
       // An element: the index on numbers, else as Resolve gives it.
-      if (!ElementIndexReal(left, c, index)) {
+      RElementIndex at;
+      if (ElementIndexReal(left, c, at)) {
+        index = at.Index();
+      } else {
         int32_t target = 0;
         if (c.Resolve(*left.token, target, index) != EXEC_NORMAL) return EXEC_ERROR;
       }
@@ -1321,36 +1482,42 @@ struct RRun {
   // on the number. Whatever else may happen (something put off, an index or value not
   // on numbers, a missing variable, an operator that would fail) is left to Assign
   // above, which evaluates the same pure operands again.
-  template <int32_t Target, int32_t Op>
+  // The record a fixed-target user variable is written to, made when missing.
+  template <int32_t Target>
+  static RVariable& RecordForWrite(const RRunNode& n, RExecContext& c) {
+    if constexpr (Target == TARGET_LOCAL) {
+      RVariable& v = c.locals_.variables.data()[static_cast<size_t>(n.slot)];
+      v.id = n.id;  // the first write takes the reserved record (ClaimLocal)
+      return v;
+    } else {
+      return List<Target>(c, n.id)->VariableForWrite(n.id, n.hint);
+    }
+  }
+  // Element: the left side is an array element (else the variable itself).
+  template <int32_t Target, int32_t Op, bool Element>
   static int32_t AssignReal(const RRunNode& n, RExecContext& c, RValue& slot) {
     if (c.pending_.slot) return Assign(n, c, slot);
     const RRunNode& left = *n.a;
-    int32_t index = 0;
-    if (left.b && !ElementIndexReal(left, c, index)) return Assign(n, c, slot);
+    RElementIndex index;
+    if constexpr (Element) {
+      if (!ElementIndexReal(left, c, index)) return Assign(n, c, slot);
+    }
     double right = 0.0;
     if (!RealOf(*n.b, c, right)) return Assign(n, c, slot);
     if constexpr (Op == TOKEN_ASSIGN) {
       slot.kind = VALUE_REAL;
       slot.real = right;
       slot.str.clear();
-      CVariableList* list = c.DirectList(Target, left.id, true);
-      RValue& element = list->ElementForWrite(left.id, index, left.token->lookup_hint);
+      RVariable& record = RecordForWrite<Target>(left, c);
+      RValue& element = Element ? CVariableList::ElementForWrite(record, index.row, index.column) : record.value;
       element.kind = VALUE_REAL;
       element.real = right;
       element.str.clear();
       return EXEC_NORMAL;
     } else {
-      CVariableList* list = List<Target>(c, left.id);
-      if (!list) return Assign(n, c, slot);
-      RValue* element = nullptr;
-      if (!left.b) {
-        element = const_cast<RValue*>(AtHint(*list, left));
-      }
-      if (!element) {
-        const int32_t position = list->Find(left.id, left.hint);
-        if (position < 0) return Assign(n, c, slot);
-        element = list->Element(position, index);
-      }
+      RVariable* record = RecordOf<Target>(left, c);
+      if (!record) return Assign(n, c, slot);
+      RValue* element = Element ? CVariableList::ElementAt(*record, index.row, index.column) : &record->value;
       if (!element || element->kind != VALUE_REAL) return Assign(n, c, slot);
       if constexpr (Op == TOKEN_ADD_ASSIGN || Op == TOKEN_SUB_ASSIGN) {
         // Changed in place; the slot takes the element's text as it is.
@@ -1424,7 +1591,8 @@ class RRunBuilder {
         n.b = Expression(t.children[1]);
         n.c = Statement(t.children[2]);
         n.d = Statement(t.children[3]);
-        n.statement = &RRun::For;
+        n.statement = RRun::ForOf(*n.b);
+        Counter(n, t.children[2]);
         break;
       case NODE_REPEAT:
         if (t.ChildCount() < 2) break;
@@ -1494,14 +1662,19 @@ class RRunBuilder {
         n.target = t.extra;
         n.place = VariablePlaceOf(t.extra);
         n.real = VariableRealOf(t.extra);
-        if (t.extra == TARGET_LOCAL) n.leaf = LEAF_LOCAL;
+        if (t.extra == TARGET_LOCAL) {
+          n.leaf = LEAF_LOCAL;
+          n.slot = SlotOf(t.id);
+        }
         if (t.extra == TARGET_SELF) n.leaf = LEAF_SELF;
+        if (t.extra == TARGET_UNQUALIFIED) n.leaf = LEAF_UNQUALIFIED;
         break;
       case NODE_VARIABLE: {
         int32_t target = 0;
         if (!FixedElementTarget(t, target)) break;
         n.id = t.id;
         n.target = target;
+        if (target == TARGET_LOCAL) n.slot = SlotOf(t.id);
         n.b = Expression(t.children[1]);
         if (t.ChildCount() > 2) n.c = Expression(t.children[2]);
         if (n.b->real && (!n.c || n.c->real)) n.real = ElementRealOf(target);
@@ -1520,7 +1693,7 @@ class RRunBuilder {
         n.a = Expression(t.children[0]);
         n.b = Expression(t.children[1]);
         n.value = &RRun::BinaryValue;
-        if (n.a->real && n.b->real) n.real = RRun::BinaryRealOf(t.id, n.b->leaf == LEAF_CONSTANT);
+        if (n.a->real && n.b->real) n.real = RRun::BinaryRealOf(t.id, *n.a, *n.b);
         break;
       default:
         break;
@@ -1538,6 +1711,24 @@ class RRunBuilder {
   }
   void Call(RRunNode& n, const RToken& t) {
     for (const RToken& child : t.children) n.list.push_back(Expression(child));
+  }
+  // The slot of local id: its place among the locals, numbered in order of first mention.
+  int32_t SlotOf(int32_t id) {
+    std::vector<int32_t>& ids = form_.local_ids;
+    for (size_t i = 0; i < ids.size(); ++i) {
+      if (ids[i] == id) return static_cast<int32_t>(i);
+    }
+    ids.push_back(id);
+    return static_cast<int32_t>(ids.size() - 1);
+  }
+  // A for loop's step x += k or x -= k on a local x and a plain constant k: the loop
+  // steps x itself (RRun::Step).
+  static void Counter(RRunNode& loop, const RToken& step) {
+    const RRunNode& s = *loop.c;
+    if (step.kind != NODE_ASSIGN || (step.id != TOKEN_ADD_ASSIGN && step.id != TOKEN_SUB_ASSIGN)) return;
+    if (!s.a || !s.b || s.a->target != TARGET_LOCAL || s.a->b || s.b->leaf != LEAF_CONSTANT) return;
+    loop.counter = s.a;
+    loop.number = step.id == TOKEN_ADD_ASSIGN ? s.b->number : -s.b->number;
   }
   // Targets that the context reaches without an instance walk.
   static bool Direct(int32_t target) {
@@ -1573,31 +1764,36 @@ class RRunBuilder {
       return;
     }
     leftNode->id = left.id;
+    if (leftNode->target == TARGET_LOCAL) leftNode->slot = SlotOf(left.id);
     n.a = leftNode;
     n.b = Expression(t.children[1]);
     n.statement = &RRun::Assign;
     if (n.b->real) {
-      if (const RunStatement fast = AssignRealOf(leftNode->target, t.id)) n.statement = fast;
+      if (const RunStatement fast = AssignRealOf(leftNode->target, t.id, leftNode->b != nullptr)) n.statement = fast;
     }
   }
-  template <int32_t Target>
+  template <int32_t Target, bool Element>
   static RunStatement AssignRealOf(int32_t op) {
     switch (op) {
-      case TOKEN_ASSIGN: return &RRun::AssignReal<Target, TOKEN_ASSIGN>;
-      case TOKEN_ADD_ASSIGN: return &RRun::AssignReal<Target, TOKEN_ADD_ASSIGN>;
-      case TOKEN_SUB_ASSIGN: return &RRun::AssignReal<Target, TOKEN_SUB_ASSIGN>;
-      case TOKEN_MUL_ASSIGN: return &RRun::AssignReal<Target, TOKEN_MUL_ASSIGN>;
-      case TOKEN_DIV_ASSIGN: return &RRun::AssignReal<Target, TOKEN_DIV_ASSIGN>;
+      case TOKEN_ASSIGN: return &RRun::AssignReal<Target, TOKEN_ASSIGN, Element>;
+      case TOKEN_ADD_ASSIGN: return &RRun::AssignReal<Target, TOKEN_ADD_ASSIGN, Element>;
+      case TOKEN_SUB_ASSIGN: return &RRun::AssignReal<Target, TOKEN_SUB_ASSIGN, Element>;
+      case TOKEN_MUL_ASSIGN: return &RRun::AssignReal<Target, TOKEN_MUL_ASSIGN, Element>;
+      case TOKEN_DIV_ASSIGN: return &RRun::AssignReal<Target, TOKEN_DIV_ASSIGN, Element>;
       default: return nullptr;
     }
   }
-  static RunStatement AssignRealOf(int32_t target, int32_t op) {
+  template <int32_t Target>
+  static RunStatement AssignRealOf(int32_t op, bool element) {
+    return element ? AssignRealOf<Target, true>(op) : AssignRealOf<Target, false>(op);
+  }
+  static RunStatement AssignRealOf(int32_t target, int32_t op, bool element) {
     switch (target) {
-      case TARGET_LOCAL: return AssignRealOf<TARGET_LOCAL>(op);
-      case TARGET_SELF: return AssignRealOf<TARGET_SELF>(op);
-      case TARGET_OTHER: return AssignRealOf<TARGET_OTHER>(op);
-      case TARGET_GLOBAL: return AssignRealOf<TARGET_GLOBAL>(op);
-      case TARGET_UNQUALIFIED: return AssignRealOf<TARGET_UNQUALIFIED>(op);
+      case TARGET_LOCAL: return AssignRealOf<TARGET_LOCAL>(op, element);
+      case TARGET_SELF: return AssignRealOf<TARGET_SELF>(op, element);
+      case TARGET_OTHER: return AssignRealOf<TARGET_OTHER>(op, element);
+      case TARGET_GLOBAL: return AssignRealOf<TARGET_GLOBAL>(op, element);
+      case TARGET_UNQUALIFIED: return AssignRealOf<TARGET_UNQUALIFIED>(op, element);
       default: return nullptr;
     }
   }
@@ -1649,9 +1845,20 @@ inline const RRunForm& RunFormOf(const CCode& code) {
 
 inline int32_t RExecContext::Run(const RRunForm& form, RValue& result) {
   const RRunNode& root = *form.root;
+  if (!form.local_ids.empty()) ReserveLocals(form.local_ids);
   if (code_.mode == CODE_EXPRESSION) return RRun::Value(root, *this, result);
   const int32_t code = root.statement(root, *this, result);
   if (pending_.slot) SettlePending();  // before the locals go and the caller reads the result
+  return code;
+}
+
+int32_t RExecContext::RunTree(RValue& result) {
+  const RToken& node = code_.root;
+  if (code_.mode == CODE_EXPRESSION) return Evaluate(node, result);
+  if (node.kind == NODE_EMPTY_PROGRAM) return EXEC_NORMAL;
+  if (node.kind != NODE_BLOCK) return Error(node.position, "This is not a program.");
+  const int32_t code = Block(node, result);
+  if (pending_.slot) SettlePending();
   return code;
 }
 
@@ -1731,6 +1938,20 @@ bool ExecuteCode(CInstance* self, CInstance* other, const CCode& code, RValue& r
     return false;
   }
   return RunChecked<false>(self, other, code, result);
+}
+
+bool ExecuteCodeByTreeWalk(CInstance* self, CInstance* other, const CCode& code, RValue& result) {
+  ErrorRecorded = false;
+  if (!code.compiled || code.mode == CODE_CONSTANT || !self || !other) return ExecuteCode(self, other, code, result);
+  DepthGuard<false> depth;
+  if (depth.TooDeep()) {
+    RecordCodeError(code, 0, RECURSION_MESSAGE);
+    return false;
+  }
+  RExecContext context(self, other, code);
+  const int32_t status = context.RunTree(result);
+  if (status == EXEC_ERROR && !ErrorRecorded && ExecutionStopRequested()) return true;
+  return status != EXEC_ERROR;
 }
 
 bool ExecuteCodeReportingError(CInstance* self, CInstance* other, const CCode& code, RValue& result) {

@@ -27,6 +27,10 @@ inline bool ExecutionStopRequested() { return platform::StopRequested(); }
 // Runs code; the result is the value of the last return, assignment or call statement
 // (or the expression's value). False after a run-time error, whose text is in ErrorText.
 bool ExecuteCode(CInstance* self, CInstance* other, const CCode& code, RValue& result);
+// ExecuteCode through the tree walk alone, never the run form built from the tree for
+// speed: the reference that form is tested against (both must give the same values and
+// errors).
+bool ExecuteCodeByTreeWalk(CInstance* self, CInstance* other, const CCode& code, RValue& result);
 // ExecuteCode, reporting a failure through ShowRuntimeError (not fatal) and clearing
 // ErrorRecorded.
 bool ExecuteCodeReportingError(CInstance* self, CInstance* other, const CCode& code, RValue& result);

@@ -21,18 +21,21 @@ int32_t CVariableList::Search(int32_t id, int32_t& hint) const {
   return -1;
 }
 
+RVariable& CVariableList::Append(int32_t id, int32_t& hint) {
+  variables.emplace_back();
+  variables.back().id = id;
+  hint = Count() - 1;
+  return variables.back();
+}
+
 RValue& CVariableList::ElementForWrite(int32_t id, int32_t index, int32_t& hint) {
-  int32_t position = Find(id, hint);
-  if (position < 0) {
-    variables.emplace_back();
-    variables.back().id = id;
-    position = Count() - 1;
-    hint = position;
-  }
-  RVariable& v = variables[position];
+  RVariable& v = VariableForWrite(id, hint);
   if (index <= 0) return v.value;
-  const size_t row = static_cast<size_t>(index / ARRAY_ROW_LENGTH);
-  const size_t column = static_cast<size_t>(index % ARRAY_ROW_LENGTH);
+  return ElementForWrite(v, static_cast<size_t>(index / ARRAY_ROW_LENGTH),
+                         static_cast<size_t>(index % ARRAY_ROW_LENGTH));
+}
+
+RValue& CVariableList::Grow(RVariable& v, size_t row, size_t column) {
   if (row >= v.rows.size()) v.rows.resize(row + 1);
   std::vector<RValue>& r = v.rows[row];
   if (column == r.size()) return r.emplace_back();  // a row filled in order grows by one

@@ -64,16 +64,34 @@ class CVariableList {
     const RVariable& v = variables[static_cast<size_t>(position)];
     if (index == 0) return &v.value;
     if (index < 0) return nullptr;
-    const size_t row = static_cast<size_t>(index / ARRAY_ROW_LENGTH);
-    const size_t column = static_cast<size_t>(index % ARRAY_ROW_LENGTH);
-    if (row >= v.rows.size() || column >= v.rows[row].size()) return nullptr;
-    return &v.rows[row][column];
+    return ElementAt(v, static_cast<size_t>(index / ARRAY_ROW_LENGTH), static_cast<size_t>(index % ARRAY_ROW_LENGTH));
   }
   RValue* Element(int32_t position, int32_t index) {
     return const_cast<RValue*>(static_cast<const CVariableList*>(this)->Element(position, index));
   }
+  // The element of a variable at its row and column (index div and mod 32000; row 0,
+  // column 0 is the plain value), or null when it does not exist. The interpreter's
+  // indexes come as these parts already, so it needs no division.
+  static const RValue* ElementAt(const RVariable& v, size_t row, size_t column) {
+    if ((row | column) == 0) return &v.value;
+    if (row >= v.rows.size() || column >= v.rows[row].size()) return nullptr;
+    return &v.rows[row][column];
+  }
+  static RValue* ElementAt(RVariable& v, size_t row, size_t column) {
+    return const_cast<RValue*>(ElementAt(static_cast<const RVariable&>(v), row, column));
+  }
+  // The variable, appended (holding real 0) when missing.
+  RVariable& VariableForWrite(int32_t id, int32_t& hint) {
+    const int32_t position = Find(id, hint);
+    return position >= 0 ? variables[static_cast<size_t>(position)] : Append(id, hint);
+  }
   // The element, made (with the variable and rows it needs) when missing.
   RValue& ElementForWrite(int32_t id, int32_t index, int32_t& hint);
+  // The same for a variable at hand, by row and column.
+  static RValue& ElementForWrite(RVariable& v, size_t row, size_t column) {
+    if (RValue* element = ElementAt(v, row, column)) return *element;
+    return Grow(v, row, column);
+  }
 
   // The stream form, version 440. Loading first clears the list; another version reads
   // nothing more and leaves the list empty. A damaged record (a count larger than what
@@ -81,6 +99,12 @@ class CVariableList {
   // reader to catch.
   void SaveToStream(CStream& stream) const;
   void LoadFromStream(CStream& stream);
+
+ private:
+  // A new variable id at the end (hint: its position).
+  RVariable& Append(int32_t id, int32_t& hint);
+  // Element row, column of v made, with the rows it needs.
+  static RValue& Grow(RVariable& v, size_t row, size_t column);
 };
 
 // int32 kind, real, string, always all three. ReadRValue throws the stream's read error

@@ -244,6 +244,94 @@ TEST_F(ExecTest, NumbersOfLocalsArraysAndLoops) {
   EXPECT_EQ(Real("var a, i; i = 3; a[i] += 2; return a[i] + a[7]"), 2);
 }
 
+// What a run left: its success, result (kind, number and text), error text and the
+// variables of self and other.
+std::string Outcome(bool ok, const RValue& result, CInstance* self, CInstance* other) {
+  std::string shown = ok ? "ok " : "failed " + ErrorText + " ";
+  shown += std::to_string(result.kind) + "/" + std::to_string(result.real) + "/" + result.str;
+  for (CInstance* instance : {self, other}) {
+    shown += " |";
+    for (const RVariable& v : instance->variables.variables) {
+      shown += " " + std::to_string(v.id) + "=" + std::to_string(v.value.kind) + "/" +
+               std::to_string(v.value.real) + "/" + v.value.str + "[" + std::to_string(v.rows.size()) + "]";
+    }
+  }
+  return shown;
+}
+
+// The run form made for speed against the tree walk it is made from: each program, run
+// both ways on fresh instances, gives the same success, result, error text and
+// variables. The programs go where the run form has paths of its own: locals by slot
+// (read before set, set through a computed target, reached inside with), for loops that
+// step their counter themselves, array elements by row and column, indexes that round.
+TEST_F(ExecTest, RunFormAgreesWithTheTreeWalk) {
+  const char* programs[] = {
+      "var i, s; s = 0; for (i = 0; i < 10; i += 1) s += i * 2; return s",
+      "var i, s; s = 0; for (i = 10; i > 0; i -= 3) s += i; return s * 100 + i",
+      "var i, s; s = 0; for (i = 0; i <= 2; i += 0.5) s += i; return s",
+      "var i, n, s; n = 4; s = ''; for (i = 0; i != n; i += 1) s += 'a'; return s",
+      "var i, s; s = 0; for (i = 0; i < 10; i += 1) { if (i == 3) continue; if (i == 6) break; s += i } return s",
+      "var i; for (i = 0; i < 5; i += 1) { if (i == 2) i = 'x' } return i",
+      "var i; for (i = 0; i < 5; i += 1) { if (i == 2) i = 'x' + i } return i",
+      "var i, t; t = 'q'; i = t == 'q'; for (i = i; i < 3; i += 1) {} return i",
+      "var i; i = 'a'; for (i = i; i < 3; i += 1) {} return i",
+      "var i; for (i = 0; i < 3; i += 1) {} return i",
+      "var i, j; for (i = 0; i < 3; j += 1) { i += 1 } return j",
+      "for (i = 0; i < 4; i += 1) {} return i",
+      "var j; return j",
+      "var j; j += 1",
+      "var j; if (j) return 1",
+      "var j; for (j = j; j < 2; j += 1) {}",
+      "var q; t = -7; t.q = 5; return q",
+      "var q; t = -7; t.r = 5; return t.r",
+      "var q; q = 3; t = -7; return t.q",
+      "var k; k = 1; with (other) k += 1; return k",
+      "var k; with (other) k = 2; return k",
+      "var a; a[3] = 1; return a[2] + a[3]",
+      "var a; a[3] = 1; return a[4]",
+      "var a; a = 7; return a[0, 0] + a[0]",
+      "var a; a[0, 0] = 3; return a",
+      "var a; a[2, 5] = 3; return a[2, 5] + a[2, 4]",
+      "var a; a[2, 5] = 3; return a[1, 0]",
+      "var a; a[1, 0] = 4; return a[0, 32000 - 1]",
+      "var a, i; i = 0.5; a[i] = 2; return a",
+      "var a, i; i = 1.5; a[i] = 2; return a[2]",
+      "var a, i; i = 2.5; a[i] = 2; return a[2]",
+      "var a, i; i = -0.4; a[i] = 2; return a",
+      "var a, i; i = -0.6; a[i] = 2",
+      "var a, i; i = 31999.4; a[i] = 2; return a[31999]",
+      "var a, i; i = 31999.5; a[i] = 2",
+      "var a, i; i = 32000; return a[1, i]",
+      "var a, i; i = 'x'; a[i] = 1",
+      "var a, i; a[1] = 'x'; a[1] += 1",
+      "var a, i; a[1] = 5; a[1] /= 0",
+      "var a, i; a[1] = 5; a[1] *= 'b'",
+      "var a, i, s; s = 0; for (i = 0; i < 3; i += 1) a[i, i] = i; for (i = 0; i < 3; i += 1) s += a[i, i]; return s",
+      "var a; a[1] = 2; a[1] -= 0.5; a[1] *= 3; a[1] /= 2; return a[1]",
+      "a[2] = 5; b[1, 1] = a[2] * 2; return b[1, 1] + a[0]",
+      "self.c[3] = 2; other.c[1] = 3; return self.c[3] * 10 + other.c[1]",
+      "global.g[2] = 4; return global.g[2] + g[2]",
+      "x = 1; x += 2; y = x * 3; z = y < 10; return x + y + z",
+      "x = 'a'; y = x == 'a'; y += 1; return y",
+      "x = 2; s = 0; for (x = 0; x < 3; x += 1) s += x; return s",
+  };
+  for (const char* text : programs) {
+    auto code = CompileText(text);
+    ASSERT_TRUE(code) << text << ": " << ErrorText;
+    std::string outcome[2];
+    for (int way = 0; way < 2; ++way) {
+      InitGlobalVariables();
+      CInstance* self = world_->Add(0);
+      CInstance* other = world_->Add(1);
+      RValue result;
+      const bool ok = way == 0 ? ExecuteCode(self, other, *code, result)
+                               : ExecuteCodeByTreeWalk(self, other, *code, result);
+      outcome[way] = Outcome(ok, result, self, other);
+    }
+    EXPECT_EQ(outcome[0], outcome[1]) << text;
+  }
+}
+
 // A real keeps the text it carried (a comparison leaves its left text in place): a
 // value computed from it, the result of an assignment and an element changed in place
 // carry it on as they always did.
