@@ -1150,6 +1150,15 @@ struct RRun {
     else if constexpr (Op == OP_BIT_OR) out = static_cast<double>(RoundToInt64(out) | RoundToInt64(right));
     else if constexpr (Op == OP_BIT_AND) out = static_cast<double>(RoundToInt64(out) & RoundToInt64(right));
     else if constexpr (Op == OP_BIT_XOR) out = static_cast<double>(RoundToInt64(out) ^ RoundToInt64(right));
+    else if constexpr (Op == OP_DIV) {
+      if (right == 0.0) return false;
+      out = RealDiv(out, right);
+    } else if constexpr (Op == OP_MOD) {
+      if (right == 0.0) return false;
+      out = RealMod(out, right);
+    }
+    else if constexpr (Op == OP_SHIFT_LEFT) out = RealShiftLeft(out, right);
+    else if constexpr (Op == OP_SHIFT_RIGHT) out = RealShiftRight(out, right);
     else static_assert(Op == OP_PLUS, "operator without a path on numbers");
     return true;
   }
@@ -1173,6 +1182,10 @@ struct RRun {
       case OP_BIT_OR: return &BinaryReal<OP_BIT_OR, Left, Right>;
       case OP_BIT_AND: return &BinaryReal<OP_BIT_AND, Left, Right>;
       case OP_BIT_XOR: return &BinaryReal<OP_BIT_XOR, Left, Right>;
+      case OP_DIV: return &BinaryReal<OP_DIV, Left, Right>;
+      case OP_MOD: return &BinaryReal<OP_MOD, Left, Right>;
+      case OP_SHIFT_LEFT: return &BinaryReal<OP_SHIFT_LEFT, Left, Right>;
+      case OP_SHIFT_RIGHT: return &BinaryReal<OP_SHIFT_RIGHT, Left, Right>;
       default: return nullptr;
     }
   }
@@ -1368,13 +1381,22 @@ struct RRun {
     }
     return Condition(n, c, "Expression expected", holds);
   }
-  // The step of a for loop. A counter (x += k on a local) that holds a real is stepped
-  // here, as AssignReal would step it, leaving out the temporary slot that no one reads;
-  // anything else (something put off, x missing or not a real) runs the statement.
+  // A loop counter's stored value, where its node finds it at once, or null.
+  __attribute__((always_inline)) static RValue* CounterAt(const RRunNode& n, RExecContext& c) {
+    if (n.leaf == LEAF_LOCAL) {
+      RVariable* v = LocalAt(n, c);
+      return v ? &v->value : nullptr;
+    }
+    const CVariableList& list = n.leaf == LEAF_SELF ? c.self_->variables : *List<TARGET_UNQUALIFIED>(c, n.id);
+    return const_cast<RValue*>(AtHint(list, n));
+  }
+  // The step of a for loop. A counter (x += k) that holds a real is stepped here, as
+  // AssignReal would step it, leaving out the temporary slot that no one reads; anything
+  // else (something put off, x missing or not a real) runs the statement.
   __attribute__((always_inline)) static int32_t Step(const RRunNode& n, RExecContext& c, RValue& temporary) {
     if (n.counter && !c.pending_.slot) {
-      if (RVariable* v = LocalAt(*n.counter, c); v && v->value.kind == VALUE_REAL) {
-        v->value.real += n.number;
+      if (RValue* v = CounterAt(*n.counter, c); v && v->kind == VALUE_REAL) {
+        v->real += n.number;
         return EXEC_NORMAL;
       }
     }
@@ -1451,6 +1473,43 @@ struct RRun {
   static int32_t CallStatement(const RRunNode& n, RExecContext& c, RValue& slot) {
     if (c.pending_.slot) c.SettlePending();
     return CallValue<Script>(n, c, slot);
+  }
+  // switch: the value, then the labels in order until one matches (same kind, reals
+  // exactly, texts byte for byte) or a default is met, then every statement from there on
+  // (the rules of RExecContext::Switch). The list holds the children after the value,
+  // labels and statements alike; a label's node has its expression in a.
+  static int32_t Switch(const RRunNode& n, RExecContext& c, RValue& slot) {
+    if (c.pending_.slot) c.SettlePending();
+    RValue value;
+    if (Value(*n.a, c, value) != EXEC_NORMAL) return EXEC_ERROR;
+    const size_t count = n.list.size();
+    size_t start = count;  // nothing runs unless a label matches or a default is met
+    for (size_t i = 0; i < count; ++i) {
+      const RRunNode& child = *n.list[i];
+      const int32_t kind = child.token->kind;
+      if (kind == NODE_DEFAULT) {
+        start = i + 1;
+        break;
+      }
+      if (kind == NODE_CASE) {
+        RValue scratch;
+        const RValue* label = Operand(*child.a, c, scratch);
+        if (!label) return EXEC_ERROR;
+        if (label->kind == value.kind &&
+            (value.kind == VALUE_REAL ? label->real == value.real : label->str == value.str)) {
+          start = i + 1;
+          break;
+        }
+      }
+    }
+    for (size_t i = start; i < count; ++i) {
+      const RRunNode& child = *n.list[i];
+      if (child.token->kind == NODE_CASE || child.token->kind == NODE_DEFAULT) continue;
+      const int32_t code = child.statement(child, c, slot);
+      if (code == EXEC_BREAK) return EXEC_NORMAL;
+      if (code != EXEC_NORMAL) return code;
+    }
+    return EXEC_NORMAL;
   }
   static int32_t With(const RRunNode& n, RExecContext& c, RValue& slot) {
     if (c.pending_.slot) c.SettlePending();
@@ -1618,6 +1677,9 @@ class RRunBuilder {
       case NODE_ASSIGN:
         Assign(n, t);
         break;
+      case NODE_SWITCH:
+        Switch(n, t);
+        break;
       case NODE_EXIT: n.statement = &RRun::Exit; break;
       case NODE_BREAK: n.statement = &RRun::Break; break;
       case NODE_CONTINUE: n.statement = &RRun::Continue; break;
@@ -1712,6 +1774,26 @@ class RRunBuilder {
   void Call(RRunNode& n, const RToken& t) {
     for (const RToken& child : t.children) n.list.push_back(Expression(child));
   }
+  void Switch(RRunNode& n, const RToken& t) {
+    if (t.ChildCount() < 1) return;
+    for (int32_t i = 1; i < t.ChildCount(); ++i) {
+      if (t.children[i].kind == NODE_CASE && t.children[i].ChildCount() < 1) return;
+    }
+    n.a = Expression(t.children[0]);
+    for (int32_t i = 1; i < t.ChildCount(); ++i) {
+      const RToken& child = t.children[i];
+      if (child.kind == NODE_CASE) {
+        RRunNode& label = Make(child);
+        label.a = Expression(child.children[0]);
+        n.list.push_back(&label);
+      } else if (child.kind == NODE_DEFAULT) {
+        n.list.push_back(&Make(child));
+      } else {
+        n.list.push_back(Statement(child));
+      }
+    }
+    n.statement = &RRun::Switch;
+  }
   // The slot of local id: its place among the locals, numbered in order of first mention.
   int32_t SlotOf(int32_t id) {
     std::vector<int32_t>& ids = form_.local_ids;
@@ -1721,14 +1803,22 @@ class RRunBuilder {
     ids.push_back(id);
     return static_cast<int32_t>(ids.size() - 1);
   }
-  // A for loop's step x += k or x -= k on a local x and a plain constant k: the loop
-  // steps x itself (RRun::Step).
+  // A for loop's step x += k or x -= k on a variable x (a local, or of self with or
+  // without self.) and a plain constant k: the loop steps x itself (RRun::Step).
   static void Counter(RRunNode& loop, const RToken& step) {
     const RRunNode& s = *loop.c;
     if (step.kind != NODE_ASSIGN || (step.id != TOKEN_ADD_ASSIGN && step.id != TOKEN_SUB_ASSIGN)) return;
-    if (!s.a || !s.b || s.a->target != TARGET_LOCAL || s.a->b || s.b->leaf != LEAF_CONSTANT) return;
+    if (!s.a || !s.b || s.a->leaf == LEAF_NONE || s.a->b || s.b->leaf != LEAF_CONSTANT) return;
     loop.counter = s.a;
     loop.number = step.id == TOKEN_ADD_ASSIGN ? s.b->number : -s.b->number;
+  }
+  static int32_t CounterLeaf(int32_t target) {
+    switch (target) {
+      case TARGET_LOCAL: return LEAF_LOCAL;
+      case TARGET_SELF: return LEAF_SELF;
+      case TARGET_UNQUALIFIED: return LEAF_UNQUALIFIED;
+      default: return LEAF_NONE;
+    }
   }
   // Targets that the context reaches without an instance walk.
   static bool Direct(int32_t target) {
@@ -1765,6 +1855,8 @@ class RRunBuilder {
     }
     leftNode->id = left.id;
     if (leftNode->target == TARGET_LOCAL) leftNode->slot = SlotOf(left.id);
+    // A variable itself (no element) of these targets can be a loop's counter.
+    if (!leftNode->b) leftNode->leaf = CounterLeaf(leftNode->target);
     n.a = leftNode;
     n.b = Expression(t.children[1]);
     n.statement = &RRun::Assign;

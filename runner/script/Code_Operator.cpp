@@ -25,6 +25,20 @@ double TruncatedQuotient(double left, double right) {
   return static_cast<double>(TruncToInt(q > 0 ? std::floor(q) : std::ceil(q)));
 }
 
+}  // namespace
+
+double RealDiv(double left, double right) { return TruncatedQuotient(left, right); }
+double RealMod(double left, double right) { return left - TruncatedQuotient(left, right) * right; }
+double RealShiftLeft(double left, double right) {
+  return static_cast<double>(
+      static_cast<int64_t>(ShiftLeft(static_cast<uint64_t>(RoundToInt64(left)), RoundToInt64(right))));
+}
+double RealShiftRight(double left, double right) {
+  return static_cast<double>(ShiftRight(static_cast<uint64_t>(RoundToInt64(left)), RoundToInt64(right)));
+}
+
+namespace {
+
 int CompareTexts(const std::string& a, const std::string& b) {
   const size_t n = a.size() < b.size() ? a.size() : b.size();
   for (size_t i = 0; i < n; ++i) {
@@ -93,12 +107,12 @@ bool ApplyBinaryOperator(const CCode& code, int32_t position, int32_t op, RValue
     case OP_DIV:
       if (!reals) return Fail(code, position, "Wrong type of arguments to div.");
       if (right.real == 0.0) return Fail(code, position, "Division by 0.");
-      left.real = TruncatedQuotient(left.real, right.real);
+      left.real = RealDiv(left.real, right.real);
       return true;
     case OP_MOD:
       if (!reals) return Fail(code, position, "Wrong type of arguments to mod.");
       if (right.real == 0.0) return Fail(code, position, "Modulo by 0.");
-      left.real = left.real - TruncatedQuotient(left.real, right.real) * right.real;
+      left.real = RealMod(left.real, right.real);
       return true;
     case OP_AND:
       if (!reals) return Fail(code, position, "Wrong type of arguments for &&.");
@@ -126,13 +140,11 @@ bool ApplyBinaryOperator(const CCode& code, int32_t position, int32_t op, RValue
       return true;
     case OP_SHIFT_LEFT:
       if (!reals) return Fail(code, position, "Wrong type of arguments for <<.");
-      left.real = static_cast<double>(static_cast<int64_t>(
-          ShiftLeft(static_cast<uint64_t>(RoundToInt64(left.real)), RoundToInt64(right.real))));
+      left.real = RealShiftLeft(left.real, right.real);
       return true;
     case OP_SHIFT_RIGHT:
       if (!reals) return Fail(code, position, "Wrong type of arguments for >>.");
-      left.real = static_cast<double>(
-          ShiftRight(static_cast<uint64_t>(RoundToInt64(left.real)), RoundToInt64(right.real)));
+      left.real = RealShiftRight(left.real, right.real);
       return true;
     case TOKEN_ASSIGN:
     case OP_LESS:

@@ -14,6 +14,15 @@ namespace qv {
 constexpr size_t MAX_STRING_LENGTH = size_t{1} << 26;
 constexpr const char* STRING_TOO_LONG = "String too long.";
 
+// The rules of the operators on two reals that cannot fail on them (the interpreter's
+// path on plain numbers uses them as they are): div and mod truncate the quotient
+// toward zero into the signed 32-bit range, and shifts by a count outside 0 .. 63 give 0.
+// div and mod by 0 are errors that only ApplyBinaryOperator reports.
+double RealDiv(double left, double right);
+double RealMod(double left, double right);
+double RealShiftLeft(double left, double right);
+double RealShiftRight(double left, double right);
+
 // Failures are recorded against code at position and give false with the value left
 // unchanged (a comparison may already have made left a real).
 bool ApplyUnaryOperator(const CCode& code, int32_t position, int32_t op, RValue& value);

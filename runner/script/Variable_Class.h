@@ -90,6 +90,11 @@ class CVariableList {
   // The same for a variable at hand, by row and column.
   static RValue& ElementForWrite(RVariable& v, size_t row, size_t column) {
     if (RValue* element = ElementAt(v, row, column)) return *element;
+    // A row filled in order grows by one, without a call while it has room.
+    if (row < v.rows.size()) {
+      std::vector<RValue>& r = v.rows[row];
+      if (column == r.size() && r.size() < r.capacity()) return r.emplace_back();
+    }
     return Grow(v, row, column);
   }
 
