@@ -1039,10 +1039,20 @@ struct RRun {
     out = v->real;
     return true;
   }
+  // How an element's indexes are read, chosen when the run form is built: through
+  // RealOf, or, when every index is a local, at the locals' slots without a test of the
+  // leaf's kind. INDEX_NONE: not an element.
+  enum : int32_t { INDEX_NONE, INDEX_ANY, INDEX_LOCAL };
+  static int32_t IndexKind(const RRunNode& element) {
+    if (!element.b) return INDEX_NONE;
+    const bool locals = element.b->leaf == LEAF_LOCAL && (!element.c || element.c->leaf == LEAF_LOCAL);
+    return locals ? INDEX_LOCAL : INDEX_ANY;
+  }
   // An index of an array element on plain numbers: false where IndexOf reports an error.
+  template <int32_t Kind>
   __attribute__((always_inline)) static bool IndexReal(const RRunNode& n, RExecContext& c, size_t& index) {
     double v = 0.0;
-    if (!RealOf(n, c, v)) return false;
+    if (!OperandReal<Kind == INDEX_LOCAL ? OPERAND_LOCAL : OPERAND_ANY>(n, c, v)) return false;
     // A whole number in range, as indexes are, needs no rounding.
     if (v >= 0.0 && v < ARRAY_ROW_LENGTH) {
       const auto whole = static_cast<int32_t>(v);
@@ -1062,18 +1072,19 @@ struct RRun {
     size_t column = 0;
     int32_t Index() const { return static_cast<int32_t>(row * ARRAY_ROW_LENGTH + column); }
   };
+  template <int32_t Kind>
   __attribute__((always_inline)) static bool ElementIndexReal(const RRunNode& n, RExecContext& c,
                                                               RElementIndex& index) {
     if (!n.c) {
       index.row = 0;
-      return IndexReal(*n.b, c, index.column);
+      return IndexReal<Kind>(*n.b, c, index.column);
     }
-    return IndexReal(*n.b, c, index.row) && IndexReal(*n.c, c, index.column);
+    return IndexReal<Kind>(*n.b, c, index.row) && IndexReal<Kind>(*n.c, c, index.column);
   }
-  template <int32_t Target>
+  template <int32_t Target, int32_t Index>
   static bool ElementReal(const RRunNode& n, RExecContext& c, double& out) {
     RElementIndex index;
-    if (!ElementIndexReal(n, c, index)) return false;
+    if (!ElementIndexReal<Index>(n, c, index)) return false;
     const RVariable* record = RecordOf<Target>(n, c);
     if (!record) return false;
     const RValue* v = CVariableList::ElementAt(*record, index.row, index.column);
@@ -1524,7 +1535,7 @@ struct RRun {
     if (left.b) {
       // An element: the index on numbers, else as Resolve gives it.
       RElementIndex at;
-      if (ElementIndexReal(left, c, at)) {
+      if (ElementIndexReal<INDEX_ANY>(left, c, at)) {
         index = at.Index();
       } else {
         int32_t target = 0;
@@ -1552,14 +1563,15 @@ struct RRun {
       return List<Target>(c, n.id)->VariableForWrite(n.id, n.hint);
     }
   }
-  // Element: the left side is an array element (else the variable itself).
-  template <int32_t Target, int32_t Op, bool Element>
+  // Index: how the left side's indexes are read (INDEX_NONE: the variable itself).
+  template <int32_t Target, int32_t Op, int32_t Index>
   static int32_t AssignReal(const RRunNode& n, RExecContext& c, RValue& slot) {
+    constexpr bool Element = Index != INDEX_NONE;
     if (c.pending_.slot) return Assign(n, c, slot);
     const RRunNode& left = *n.a;
     RElementIndex index;
     if constexpr (Element) {
-      if (!ElementIndexReal(left, c, index)) return Assign(n, c, slot);
+      if (!ElementIndexReal<Index>(left, c, index)) return Assign(n, c, slot);
     }
     double right = 0.0;
     if (!RealOf(*n.b, c, right)) return Assign(n, c, slot);
@@ -1739,7 +1751,7 @@ class RRunBuilder {
         if (target == TARGET_LOCAL) n.slot = SlotOf(t.id);
         n.b = Expression(t.children[1]);
         if (t.ChildCount() > 2) n.c = Expression(t.children[2]);
-        if (n.b->real && (!n.c || n.c->real)) n.real = ElementRealOf(target);
+        if (n.b->real && (!n.c || n.c->real)) n.real = ElementRealOf(target, RRun::IndexKind(n));
         break;
       }
       case NODE_UNARY:
@@ -1861,31 +1873,37 @@ class RRunBuilder {
     n.b = Expression(t.children[1]);
     n.statement = &RRun::Assign;
     if (n.b->real) {
-      if (const RunStatement fast = AssignRealOf(leftNode->target, t.id, leftNode->b != nullptr)) n.statement = fast;
+      if (const RunStatement fast = AssignRealOf(leftNode->target, t.id, RRun::IndexKind(*leftNode))) {
+        n.statement = fast;
+      }
     }
   }
-  template <int32_t Target, bool Element>
+  template <int32_t Target, int32_t Index>
   static RunStatement AssignRealOf(int32_t op) {
     switch (op) {
-      case TOKEN_ASSIGN: return &RRun::AssignReal<Target, TOKEN_ASSIGN, Element>;
-      case TOKEN_ADD_ASSIGN: return &RRun::AssignReal<Target, TOKEN_ADD_ASSIGN, Element>;
-      case TOKEN_SUB_ASSIGN: return &RRun::AssignReal<Target, TOKEN_SUB_ASSIGN, Element>;
-      case TOKEN_MUL_ASSIGN: return &RRun::AssignReal<Target, TOKEN_MUL_ASSIGN, Element>;
-      case TOKEN_DIV_ASSIGN: return &RRun::AssignReal<Target, TOKEN_DIV_ASSIGN, Element>;
+      case TOKEN_ASSIGN: return &RRun::AssignReal<Target, TOKEN_ASSIGN, Index>;
+      case TOKEN_ADD_ASSIGN: return &RRun::AssignReal<Target, TOKEN_ADD_ASSIGN, Index>;
+      case TOKEN_SUB_ASSIGN: return &RRun::AssignReal<Target, TOKEN_SUB_ASSIGN, Index>;
+      case TOKEN_MUL_ASSIGN: return &RRun::AssignReal<Target, TOKEN_MUL_ASSIGN, Index>;
+      case TOKEN_DIV_ASSIGN: return &RRun::AssignReal<Target, TOKEN_DIV_ASSIGN, Index>;
       default: return nullptr;
     }
   }
   template <int32_t Target>
-  static RunStatement AssignRealOf(int32_t op, bool element) {
-    return element ? AssignRealOf<Target, true>(op) : AssignRealOf<Target, false>(op);
+  static RunStatement AssignRealOf(int32_t op, int32_t index) {
+    switch (index) {
+      case RRun::INDEX_NONE: return AssignRealOf<Target, RRun::INDEX_NONE>(op);
+      case RRun::INDEX_LOCAL: return AssignRealOf<Target, RRun::INDEX_LOCAL>(op);
+      default: return AssignRealOf<Target, RRun::INDEX_ANY>(op);
+    }
   }
-  static RunStatement AssignRealOf(int32_t target, int32_t op, bool element) {
+  static RunStatement AssignRealOf(int32_t target, int32_t op, int32_t index) {
     switch (target) {
-      case TARGET_LOCAL: return AssignRealOf<TARGET_LOCAL>(op, element);
-      case TARGET_SELF: return AssignRealOf<TARGET_SELF>(op, element);
-      case TARGET_OTHER: return AssignRealOf<TARGET_OTHER>(op, element);
-      case TARGET_GLOBAL: return AssignRealOf<TARGET_GLOBAL>(op, element);
-      case TARGET_UNQUALIFIED: return AssignRealOf<TARGET_UNQUALIFIED>(op, element);
+      case TARGET_LOCAL: return AssignRealOf<TARGET_LOCAL>(op, index);
+      case TARGET_SELF: return AssignRealOf<TARGET_SELF>(op, index);
+      case TARGET_OTHER: return AssignRealOf<TARGET_OTHER>(op, index);
+      case TARGET_GLOBAL: return AssignRealOf<TARGET_GLOBAL>(op, index);
+      case TARGET_UNQUALIFIED: return AssignRealOf<TARGET_UNQUALIFIED>(op, index);
       default: return nullptr;
     }
   }
@@ -1909,15 +1927,19 @@ class RRunBuilder {
       default: return nullptr;
     }
   }
+  template <int32_t Index>
   static RunReal ElementRealOf(int32_t target) {
     switch (target) {
-      case TARGET_LOCAL: return &RRun::ElementReal<TARGET_LOCAL>;
-      case TARGET_SELF: return &RRun::ElementReal<TARGET_SELF>;
-      case TARGET_OTHER: return &RRun::ElementReal<TARGET_OTHER>;
-      case TARGET_GLOBAL: return &RRun::ElementReal<TARGET_GLOBAL>;
-      case TARGET_UNQUALIFIED: return &RRun::ElementReal<TARGET_UNQUALIFIED>;
+      case TARGET_LOCAL: return &RRun::ElementReal<TARGET_LOCAL, Index>;
+      case TARGET_SELF: return &RRun::ElementReal<TARGET_SELF, Index>;
+      case TARGET_OTHER: return &RRun::ElementReal<TARGET_OTHER, Index>;
+      case TARGET_GLOBAL: return &RRun::ElementReal<TARGET_GLOBAL, Index>;
+      case TARGET_UNQUALIFIED: return &RRun::ElementReal<TARGET_UNQUALIFIED, Index>;
       default: return nullptr;
     }
+  }
+  static RunReal ElementRealOf(int32_t target, int32_t index) {
+    return index == RRun::INDEX_LOCAL ? ElementRealOf<RRun::INDEX_LOCAL>(target) : ElementRealOf<RRun::INDEX_ANY>(target);
   }
 
   RRunForm& form_;
