@@ -1032,6 +1032,39 @@ struct RRun {
     const RVariable* v = RecordOf<Target>(n, c);
     return v ? &v->value : nullptr;
   }
+  // The list a user variable of target is read from: the context's own lists, or those
+  // of the instance an object, an instance id or all names (as Read and GetTargetVariable
+  // find them); null when there is none.
+  static CVariableList* ReadList(RExecContext& c, int32_t target, int32_t id) {
+    if (CVariableList* list = c.DirectList(target, id)) return list;
+    if (target >= 0 || target == TARGET_ALL) {
+      if (CInstance* instance = TargetInstanceForRead(target)) return &instance->variables;
+    }
+    return nullptr;
+  }
+  static const RValue* ListPlace(CVariableList* list, const RRunNode& n) {
+    if (!list) return nullptr;
+    const int32_t position = list->Find(n.id, n.hint);
+    return position >= 0 ? &list->variables[static_cast<size_t>(position)].value : nullptr;
+  }
+  // obj.x, (100001).x, all.x: a user variable of another instance, by its fixed target.
+  static const RValue* InstanceVariablePlace(const RRunNode& n, RExecContext& c) {
+    return ListPlace(ReadList(c, n.target, n.id), n);
+  }
+  // v.x with a target computed on plain numbers (rounded as Resolve rounds it); when the
+  // target is not a plain real the tree walk reads it and reports what it reports.
+  static const RValue* ComputedTargetPlace(const RRunNode& n, RExecContext& c) {
+    double target = 0.0;
+    if (!RealOf(*n.a, c, target)) return nullptr;
+    return ListPlace(ReadList(c, RoundToInt(target), n.id), n);
+  }
+  // The number of a variable read through its place.
+  static bool PlaceReal(const RRunNode& n, RExecContext& c, double& out) {
+    const RValue* v = n.place(n, c);
+    if (!v || !Plain(*v)) return false;
+    out = v->real;
+    return true;
+  }
   template <int32_t Target>
   static bool VariableReal(const RRunNode& n, RExecContext& c, double& out) {
     const RValue* v = VariablePlace<Target>(n, c);
@@ -1382,15 +1415,26 @@ struct RRun {
   // kind Right (0: it does not), which is done here on their numbers when both are plain
   // reals.
   template <int32_t Op, int32_t Right>
-  __attribute__((always_inline)) static int32_t LoopCondition(const RRunNode& n, RExecContext& c, bool& holds) {
+  __attribute__((always_inline)) static int32_t LoopCondition(const RRunNode& n, RExecContext& c) {
+    // Gives 1 when it holds, 0 when not, EXEC_ERROR after an error: the comparison's
+    // result stays out of memory.
     if constexpr (Op != 0) {
       double left = 0.0, right = 0.0;
       if (OperandReal<OPERAND_LOCAL>(*n.a, c, left) && OperandReal<Right>(*n.b, c, right)) {
-        holds = Compare<Op>(left, right);
-        return EXEC_NORMAL;
+        return Compare<Op>(left, right) ? 1 : 0;
       }
+      return GeneralLoopCondition(n, c);
+    } else {
+      bool holds = false;
+      if (Condition(n, c, "Expression expected", holds) != EXEC_NORMAL) return EXEC_ERROR;
+      return holds ? 1 : 0;
     }
-    return Condition(n, c, "Expression expected", holds);
+  }
+  // The condition when its operands are not both plain reals.
+  __attribute__((noinline)) static int32_t GeneralLoopCondition(const RRunNode& n, RExecContext& c) {
+    bool holds = false;
+    if (Condition(n, c, "Expression expected", holds) != EXEC_NORMAL) return EXEC_ERROR;
+    return holds ? 1 : 0;
   }
   // A loop counter's stored value, where its node finds it at once, or null.
   __attribute__((always_inline)) static RValue* CounterAt(const RRunNode& n, RExecContext& c) {
@@ -1419,9 +1463,9 @@ struct RRun {
     if (code != EXEC_NORMAL) return code;
     for (;;) {
       if (ExecutionStopRequested()) return EXEC_EXIT;
-      bool holds = false;
-      if (LoopCondition<Op, Right>(*n.b, c, holds) != EXEC_NORMAL) return EXEC_ERROR;
-      if (!holds) return EXEC_NORMAL;
+      const int32_t holds = LoopCondition<Op, Right>(*n.b, c);
+      if (holds == EXEC_ERROR) return EXEC_ERROR;
+      if (holds == 0) return EXEC_NORMAL;
       code = n.d->statement(*n.d, c, slot);
       if (code == EXEC_BREAK) return EXEC_NORMAL;
       if (code != EXEC_NORMAL && code != EXEC_CONTINUE) return code;
@@ -1736,6 +1780,10 @@ class RRunBuilder {
         n.target = t.extra;
         n.place = VariablePlaceOf(t.extra);
         n.real = VariableRealOf(t.extra);
+        if (t.extra >= 0 || t.extra == TARGET_ALL) {
+          n.place = &RRun::InstanceVariablePlace;
+          n.real = &RRun::PlaceReal;
+        }
         if (t.extra == TARGET_LOCAL) {
           n.leaf = LEAF_LOCAL;
           n.slot = SlotOf(t.id);
@@ -1744,6 +1792,16 @@ class RRunBuilder {
         if (t.extra == TARGET_UNQUALIFIED) n.leaf = LEAF_UNQUALIFIED;
         break;
       case NODE_VARIABLE: {
+        if (t.id >= BUILTIN_VARIABLE_ID_LIMIT && t.ChildCount() == 1) {
+          // A user variable of a computed target.
+          n.id = t.id;
+          n.a = Expression(t.children[0]);
+          if (n.a->real) {
+            n.place = &RRun::ComputedTargetPlace;
+            n.real = &RRun::PlaceReal;
+          }
+          break;
+        }
         int32_t target = 0;
         if (!FixedElementTarget(t, target)) break;
         n.id = t.id;

@@ -164,6 +164,12 @@ CInstance* FindInstanceById(int32_t id, bool forRead) {
 }
 
 bool GetTargetVariable(int32_t target, int32_t id, int32_t index, RValue& value) {
+  CInstance* found = TargetInstanceForRead(target);
+  if (!found) return false;
+  return GetInstanceVariable(found, id, index, value);
+}
+
+CInstance* TargetInstanceForRead(int32_t target) {
   CInstance* found = nullptr;
   if (target == TARGET_ALL) {
     const int32_t count = World ? World->InstanceCount() : 0;
@@ -172,7 +178,7 @@ bool GetTargetVariable(int32_t target, int32_t id, int32_t index, RValue& value)
       if (instance && !instance->deleted) found = instance;
     }
   } else if (target < 0) {
-    return false;
+    return nullptr;
   } else if (target >= INSTANCE_ID_BASE) {
     found = FindInstanceById(target, true);
   } else if (World) {
@@ -182,8 +188,7 @@ bool GetTargetVariable(int32_t target, int32_t id, int32_t index, RValue& value)
       if (instance && !instance->deleted) found = instance;
     }
   }
-  if (!found) return false;
-  return GetInstanceVariable(found, id, index, value);
+  return found;
 }
 
 bool SetTargetVariable(int32_t target, int32_t id, int32_t index, const RValue& value) {

@@ -85,6 +85,9 @@ bool SetInstanceVariable(CInstance* instance, int32_t id, int32_t index, const R
 // object with its descendants. Writes to a target without instances succeed unchanged.
 bool GetTargetVariable(int32_t target, int32_t id, int32_t index, RValue& value);
 bool SetTargetVariable(int32_t target, int32_t id, int32_t index, const RValue& value);
+// The instance such a target reads from (all: the first not marked deleted; an object:
+// its first such instance or a descendant's), or null.
+CInstance* TargetInstanceForRead(int32_t target);
 
 // The instance of the room with that id, through the two remembered positions. When a
 // destroyed instance and a live one share the id (an instance changed into another

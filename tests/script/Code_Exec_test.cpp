@@ -333,6 +333,18 @@ TEST_F(ExecTest, RunFormAgreesWithTheTreeWalk) {
       "var r; switch (zz) { case 1: r = 1 }",
       "switch (1) { case 1: exit; } return 5",
       "var r; r = 1; switch (1.00000000000001) { case 1: r = 2 } return r",
+      "obj_b.w = 3; return obj_b.w * 2 + other.w",
+      "obj_b.w = 'a'; return obj_b.w",
+      "return obj_b.nope", "return obj_child.w", "all.k = 2; return all.k + all.k * 3",
+      "t = other_id(); t.q = 5; r = t.q + t.q * 2; t = 0; return r",
+      "t = other_id(); t.q = 'x'; r = t.q + 'y'; t = 0; return r",
+      "var t; t = other_id(); x = 0; return t.none",
+      "t = -1; x = 4; return t.x", "t = -2; x = 1; other.x = 6; return t.x",
+      "var x; x = 3; t = -7; return t.x", "var x; t = -7; return t.x",
+      "t = -4; return t.x", "t = -5; gw = 1; global.gw = 8; return t.gw", "t = 'a'; return t.x",
+      "t = 999999; return t.x", "t = -1.4; x = 2; return t.x",
+      "t = other_id(); u = 'z'; t.q = u == 'z'; r = t.q; t = 0; return r",
+      "t = other_id(); t.q = 1; s = 0; for (i = 0; i < 3; i += 1) s += t.q * i; t = 0; return s",
   };
   for (const char* text : programs) {
     auto code = CompileText(text);
