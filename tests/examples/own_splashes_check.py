@@ -21,7 +21,6 @@ leave the game running (interrupt off), on a virtual X server:
 
 Skipped (exit code 77) when Xvfb, xwd or xdotool is not installed."""
 import os
-import shutil
 import subprocess
 import sys
 import time
@@ -219,18 +218,7 @@ CASES = [
 def run_case(server, name, act, expected):
     """The case in a fresh folder: the game shows its splash, the check acts on it and
     then lets the game end (stop.txt)."""
-    work = os.path.join(WORK, name)
-    shutil.rmtree(work, ignore_errors=True)
-    os.makedirs(work)
-    with open(os.path.join(work, "case.txt"), "w") as f:
-        f.write(name + "\n")
-    with xserver.Game(GAME, work, server.environment()) as game:
-        act(server, game.env, game, work)
-        open(os.path.join(work, "stop.txt"), "w").close()
-        code = game.wait(TIMEOUT)
-    output = xserver.read_text(os.path.join(work, "output.txt"))
-    if code != 0 or output != expected:
-        raise Failure("exit code %d and output %r, expected 0 and %r" % (code, output, expected))
+    xserver.run_game_case(GAME, WORK, server, name, act, expected, TIMEOUT, stop=True)
 
 
 sys.exit(xserver.run_cases(("xdotool",), SCREEN_W, SCREEN_H, CASES, run_case,

@@ -16,7 +16,6 @@ their own on a virtual X server:
 
 Skipped (exit code 77) when Xvfb, xwd or xdotool is not installed."""
 import os
-import shutil
 import sys
 import time
 
@@ -110,18 +109,7 @@ CASES = [
 
 
 def run_case(server, name, act, expected):
-    work = os.path.join(WORK, name)
-    shutil.rmtree(work, ignore_errors=True)
-    os.makedirs(work)
-    with open(os.path.join(work, "case.txt"), "w") as f:
-        f.write(name + "\n")
-    env = server.environment()
-    with xserver.Game(GAME, work, env) as game:
-        act(server, env, game, work)
-        code = game.wait(TIMEOUT)
-    output = xserver.read_text(os.path.join(work, "output.txt"))
-    if code != 0 or output != expected:
-        raise Failure("exit code %d and output %r, expected 0 and %r" % (code, output, expected))
+    xserver.run_game_case(GAME, WORK, server, name, act, expected, TIMEOUT)
 
 
 sys.exit(xserver.run_cases(("xdotool",), SCREEN_W, SCREEN_H, CASES, run_case,

@@ -194,6 +194,26 @@ class Game:
             time.sleep(0.1)
 
 
+def run_game_case(program, root, server, name, act, expected, seconds, stop=False):
+    """A case of a window check in a fresh folder root/name (case.txt there holds the
+    name): act(server, env, game, work) acts on the running game, which then ends by
+    itself (or, with stop, once stop.txt tells it to); Failure unless it ends within
+    seconds with exit code 0 and output.txt holding expected."""
+    work = os.path.join(root, name)
+    shutil.rmtree(work, ignore_errors=True)
+    os.makedirs(work)
+    with open(os.path.join(work, "case.txt"), "w") as f:
+        f.write(name + "\n")
+    with Game(program, work, server.environment()) as game:
+        act(server, game.env, game, work)
+        if stop:
+            open(os.path.join(work, "stop.txt"), "w").close()
+        code = game.wait(seconds)
+    output = read_text(os.path.join(work, "output.txt"))
+    if code != 0 or output != expected:
+        raise Failure("exit code %d and output %r, expected 0 and %r" % (code, output, expected))
+
+
 def read_text(path):
     """The text of the file, or None when there is none."""
     if not os.path.exists(path):
