@@ -17,13 +17,13 @@ server, and reads the game window back from screenshots:
 
 Skipped (exit code 77) when Xvfb, xwd or xdotool is not installed."""
 import os
-import shutil
 import subprocess
 import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import xserver  # noqa: E402
+from xserver import Failure, wait_for_window, wait_gone  # noqa: E402
 
 GAME, WORK = (os.path.abspath(a) for a in sys.argv[1:3])
 SCREEN_W, SCREEN_H = 640, 480
@@ -36,34 +36,13 @@ GREEN, BLUE, RED, MAGENTA = (0, 255, 0), (0, 0, 255), (255, 0, 0), (255, 0, 255)
 TIMEOUT = 30.0
 
 
-class Failure(Exception):
-    pass
-
-
 def run(env, *args):
     return subprocess.run(["xdotool"] + [str(a) for a in args], env=env, capture_output=True, text=True)
 
 
-def find_window(env, name, seconds=40):
-    """The first visible window of that name; looked for again while it is not there (a
-    search can also fail when another window goes away under it)."""
-    deadline = time.monotonic() + seconds
-    while True:
-        ids = run(env, "search", "--onlyvisible", "--name", name).stdout.split()
-        if ids:
-            return int(ids[0])
-        if time.monotonic() > deadline:
-            raise Failure("no window named %r appeared" % name)
-        time.sleep(0.2)
-
-
-def window_exists(env, name):
-    return bool(run(env, "search", "--onlyvisible", "--name", name).stdout.split())
-
-
 def game_window(env):
     """The game window's id and the place of its client area on the screen."""
-    window = find_window(env, GAME_CAPTION)
+    window = wait_for_window(env, GAME_CAPTION, 40)
     shell = run(env, "getwindowgeometry", "--shell", window).stdout
     values = dict(line.split("=", 1) for line in shell.split() if "=" in line)
     return window, (int(values["X"]), int(values["Y"]))
@@ -121,13 +100,6 @@ def focus(env, window):
     run(env, "windowfocus", "--sync", window)
 
 
-def wait_end(game):
-    try:
-        return game.wait(TIMEOUT)
-    except subprocess.TimeoutExpired:
-        raise Failure("the game did not end")
-
-
 def delay(server, env, game, work):
     _, place = game_window(env)
     wait_for_page(server, place, GREEN, "green")
@@ -147,7 +119,7 @@ def use(server, env, game, work):
     wait_for_page(server, place, RED, "red (typed)")
     run(env, "click", 5)  # the wheel, a notch down
     wait_for_page(server, place, MAGENTA, "magenta (wheel)")
-    if game.poll() is not None or os.path.exists(os.path.join(work, "output.txt")):
+    if not game.running() or os.path.exists(os.path.join(work, "output.txt")):
         raise Failure("the page ended before Escape")
     focus(env, window)
     run(env, "key", "Escape")
@@ -173,7 +145,7 @@ def resize(server, env, game, work):
 def failed(server, env, game, work):
     """The message box, once the page has ended; Return answers it."""
     box_name = os.path.basename(GAME)  # the program's name is the box's caption
-    box = find_window(env, box_name)
+    box = wait_for_window(env, box_name, 40)
     if os.path.exists(os.path.join(work, "output.txt")):
         raise Failure("the game went on before the message box was answered")
     time.sleep(0.3)  # the box draws itself
@@ -182,11 +154,7 @@ def failed(server, env, game, work):
         if run(env, "key", "--window", box, "Return").returncode == 0:
             break
         time.sleep(0.2)
-    deadline = time.monotonic() + 10
-    while window_exists(env, box_name):
-        if time.monotonic() > deadline:
-            raise Failure("the message box is still there")
-        time.sleep(0.1)
+    wait_gone(env, box_name, 10)
 
 
 ENDED = "ended\nkeys held: 0, button: 0\n"
@@ -200,46 +168,12 @@ CASES = [
 
 
 def run_case(server, name, act, expected):
-    work = os.path.join(WORK, name)
-    shutil.rmtree(work, ignore_errors=True)
-    os.makedirs(work)
-    with open(os.path.join(work, "case.txt"), "w") as f:
-        f.write(name + "\n")
-    env = server.environment()
-    game = subprocess.Popen([GAME], cwd=work, env=env, stdout=subprocess.DEVNULL,
-                            stderr=open(os.path.join(work, "stderr.txt"), "wb"))
-    try:
-        act(server, env, game, work)
-        code = wait_end(game)
-        path = os.path.join(work, "output.txt")
-        output = open(path).read() if os.path.exists(path) else None
-        if code != 0 or output != expected:
-            raise Failure("exit code %d and output %r, expected 0 and %r" % (code, output, expected))
-        return None
-    except Failure as failure:
-        return "%s: %s" % (name, failure)
-    finally:
-        if game.poll() is None:
-            game.kill()
-            game.wait()
+    """The case in a fresh folder: the game shows its page, the check acts on it and the
+    game ends by itself."""
+    xserver.run_game_case(GAME, WORK, server, name, act, expected, TIMEOUT)
 
 
-def main():
-    if not xserver.available("xdotool"):
-        print("skipped: Xvfb, xwd or xdotool is not installed")
-        return xserver.SKIPPED
-    try:
-        with xserver.XServer(SCREEN_W, SCREEN_H) as server:
-            problems = [p for p in (run_case(server, *case) for case in CASES) if p]
-    except RuntimeError as error:
-        print(error)
-        return 1
-    for problem in problems:
-        print(problem)
-    if not problems:
-        print("a local page covers the game window for its delay, takes its clicks, keys and wheel until Escape, "
-              "ends by its close button, is laid out again on resize, and a failed one is reported")
-    return 1 if problems else 0
-
-
-sys.exit(main())
+sys.exit(xserver.run_cases(("xdotool",), SCREEN_W, SCREEN_H, CASES, run_case,
+                           "a local page covers the game window for its delay, takes its clicks, keys and wheel "
+                           "until Escape, ends by its close button, is laid out again on resize, and a failed one "
+                           "is reported"))
