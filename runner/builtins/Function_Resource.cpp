@@ -193,10 +193,12 @@ void ForgetDeletedObject(int32_t index) {
 
 void Builtin_object_delete(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
   const int32_t index = IndexArgument(args, 0);
-  if (DeleteObjectResource(index))
-    ForgetDeletedObject(index);
-  else
+  // A refused delete reports and answers the preset 0, as every refusing handler does.
+  if (!DeleteObjectResource(index)) {
     ShowRuntimeError("Trying to delete non-existing object.", false);
+    return;
+  }
+  ForgetDeletedObject(index);
   result.SetReal(1);
 }
 

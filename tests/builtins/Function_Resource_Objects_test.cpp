@@ -179,7 +179,7 @@ TEST_F(ObjectBuiltins, DeleteEmptiesTheSlotAndReportsAMissingObject) {
   EXPECT_FALSE(ObjectExists(2));
   test::CallOutcome again = Call("object_delete", {R(2)});
   EXPECT_EQ(again.error, "Trying to delete non-existing object.");
-  EXPECT_EQ(again.value.real, 1);
+  EXPECT_EQ(again.value.real, 0);  // a refusing handler answers its preset
   EXPECT_EQ(Real("object_add", {}), 3);  // emptied slots are not reused
 }
 
