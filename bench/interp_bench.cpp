@@ -14,31 +14,14 @@
 #include <utility>
 #include <vector>
 
+#include "bench/Script_Section.h"
 #include "runner/builtins/Function_Library.h"
 #include "runner/builtins/Variable_BuiltIn.h"
-#include "runner/core/Support_Stream.h"
 #include "runner/script/Script_Main.h"
 #include "tests/script/Script_Test_Support.h"
 
 namespace qv {
 namespace {
-
-// A scripts section holding the scripts (name, source) in order.
-CStream ScriptSection(const std::vector<std::pair<std::string, std::string>>& scripts) {
-  CStream section;
-  section.WriteInteger(SCRIPT_SECTION_VERSION);
-  section.WriteInteger(static_cast<int32_t>(scripts.size()));
-  for (const auto& [name, source] : scripts) {
-    CStream block;
-    block.WriteBoolean(true);
-    block.WriteString(name);
-    block.WriteInteger(SCRIPT_RECORD_VERSION);
-    block.WriteString(source);
-    section.WriteCompressedStream(block.Bytes());
-  }
-  section.Seek(0);
-  return section;
-}
 
 constexpr int32_t ROOM_INSTANCES = 10000;
 
@@ -46,7 +29,7 @@ struct Programs {
   Programs() : world(), self(world.Add(0)) {
     InitializeVariableBuiltInUnit();
     RegisterAllBuiltinFunctions();
-    CStream section = ScriptSection({
+    CStream section = bench::ScriptSection({
         {"fib", "if (argument0 < 2) return argument0; return fib(argument0 - 1) + fib(argument0 - 2)"},
         {"step_move", "px += sp; if (px > 640) px -= 640; return px * 2"},
     });

@@ -1,6 +1,7 @@
 // Whole steps of the main loop without drawing: instances of one object whose step event
 // moves them and wraps them at the room's right edge (1,000, 10,000 and 100,000 of them,
-// to show how the cost of a step grows with the count), and 2,000 instances with
+// to show how the cost of a step grows with the count), the same counts of instances whose
+// step event calls a small script on their own variables, and 2,000 instances with
 // 16 x 16 boxes whose collision event with their own object counts the hits.
 // The cases whose cost once grew faster than the work run at three sizes a factor of 4
 // apart: one destroy and one create per step, creating many instances at once, the depth
@@ -15,6 +16,7 @@
 #include <string>
 
 #include "bench/Growth_Report.h"
+#include "bench/Script_Section.h"
 #include "runner/builtins/Function_Library.h"
 #include "runner/builtins/Variable_BuiltIn.h"
 #include "runner/core/Event_Class.h"
@@ -80,14 +82,17 @@ void Define(int32_t object, int32_t type, int32_t number, const std::string& cod
 
 // A game of one room holding count instances of one object, spread over the room, and
 // started; with collide, the instances have box sprites and a collision event. step, when
-// given, replaces the moving step event; spawner, when given, is the step event of a
-// second object with one instance, added after the others.
+// given, replaces the moving step event, and create, when given, is its create event;
+// spawner, when given, is the step event of a second object with one instance, added after
+// the others.
 // The instances spread over 640 x 480 times spread in each direction.
-void StartScene(int32_t count, bool collide, const std::string& step = "", const std::string& spawner = "",
-                double spread = 1.0) {
+void StartScene(int32_t count, bool collide, const std::string& step = "", const std::string& create = "",
+                const std::string& spawner = "", double spread = 1.0) {
   static bool once = [] {
     InitializeVariableBuiltInUnit();
     RegisterAllBuiltinFunctions();
+    CStream scripts = bench::ScriptSection({{"step_move", "px += sp; if (px > 640) px -= 640; return px * 2"}});
+    if (!LoadScripts(scripts) || !CompileScripts()) std::fprintf(stderr, "script failed: %s\n", ErrorLast.c_str());
     return true;
   }();
   (void)once;
@@ -103,6 +108,7 @@ void StartScene(int32_t count, bool collide, const std::string& step = "", const
     Define(object, 0, 0, "hits = 0; hspeed = 1 + (id mod 3); vspeed = 1 - (id mod 3)");
     Define(object, 4, object, "hits += 1");
   } else if (!step.empty()) {
+    if (!create.empty()) Define(object, 0, 0, create);
     Define(object, 3, 0, step);
   } else {
     Define(object, 3, 0, "x += 3; if (x >= room_width) x -= room_width");
@@ -133,6 +139,7 @@ struct RLoopCase {
   const char* name;
   std::array<int64_t, 3> sizes;
   const char* step = "";     // replaces the moving step event when not empty
+  const char* create = "";   // the create event of the object of step, when not empty
   const char* spawner = "";  // the second object's step event, when not empty
   bool collide = false;      // box sprites and a collision event with their own object
   bool spread = false;       // the room grows with the count, at the density of 2,000 in 640 x 480
@@ -143,6 +150,12 @@ struct RLoopCase {
 
 const RLoopCase CASES[] = {
     {.name = "PlainSteps", .sizes = {1000, 10000, 100000}, .per_instance = true},
+    // A small script called from each instance's step event, on the instance's variables.
+    {.name = "ScriptSteps",
+     .sizes = {1000, 10000, 100000},
+     .step = "v = step_move(); if (v > 1000) global.hits += 1",
+     .create = "px = 0; sp = 3; v = 0; global.hits = 0",
+     .per_instance = true},
     {.name = "CollisionSteps", .sizes = {500, 2000, 8000}, .collide = true},
     {.name = "CollisionSpreadSteps", .sizes = {2000, 8000, 32000}, .collide = true, .spread = true},
     // The moving instances, and one of them destroyed and one created each step.
@@ -179,12 +192,12 @@ void RunCase(benchmark::State& state, const RLoopCase& c) {
   if (c.one_step) {
     for (auto _ : state) {
       state.PauseTiming();
-      StartScene(0, false, "", spawner);
+      StartScene(0, false, "", "", spawner);
       state.ResumeTiming();
       PerformStep();
     }
   } else {
-    StartScene(static_cast<int32_t>(size), c.collide, c.step, spawner,
+    StartScene(static_cast<int32_t>(size), c.collide, c.step, c.create, spawner,
                c.spread ? std::sqrt(static_cast<double>(size) / 2000.0) : 1.0);
     for (auto _ : state) {
       PerformStep();

@@ -10,11 +10,6 @@ namespace {
 constexpr int64_t MIN_ACTION_BYTES = 4 * 14;
 }  // namespace
 
-CAction* CEvent::GetAction(int32_t position) const {
-  if (position < 0 || position >= ActionCount()) return nullptr;
-  return actions[static_cast<size_t>(position)].get();
-}
-
 void CEvent::AddCodeAction(const std::string& text) { actions.push_back(CAction::CreateCode(text)); }
 
 bool CEvent::LoadFromStream(CStream& stream) {

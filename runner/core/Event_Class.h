@@ -21,7 +21,10 @@ class CEvent {
   int32_t ActionCount() const { return static_cast<int32_t>(actions.size()); }
   void Clear() { actions.clear(); }
   // The action at position, or null.
-  CAction* GetAction(int32_t position) const;
+  CAction* GetAction(int32_t position) const {
+    if (position < 0 || position >= ActionCount()) return nullptr;
+    return actions[static_cast<size_t>(position)].get();
+  }
   void AddCodeAction(const std::string& text);
   // Another version leaves the event empty and succeeds; false for a damaged record.
   bool LoadFromStream(CStream& stream);

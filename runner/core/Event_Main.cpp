@@ -92,6 +92,15 @@ bool RelativeOption(const CAction& action) { return action.may_be_relative && ac
 // Runs a code action for self and other with its arguments as argument0...
 void ExecuteCodeAction(CInstance* self, CInstance* other, const CAction& action, RValue& result) {
   const int32_t count = std::clamp(action.argument_count, 0, ACTION_MAX_ARGUMENTS);
+  if (count == 0) {
+    // Code written in an event (the usual code action) has no arguments to put in place
+    // and take back.
+    const bool savedRelative = ArgumentRelative;
+    ArgumentRelative = RelativeOption(action);
+    if (action.compiled_code) ExecuteCodeReportingError(self, other, *action.compiled_code, result);
+    ArgumentRelative = savedRelative;
+    return;
+  }
   std::array<RValue, ACTION_MAX_ARGUMENTS> saved;
   for (int32_t k = 0; k < count; ++k) saved[static_cast<size_t>(k)] = ArgumentValues[static_cast<size_t>(k)];
   const bool savedRelative = ArgumentRelative;
@@ -102,16 +111,10 @@ void ExecuteCodeAction(CInstance* self, CInstance* other, const CAction& action,
   ArgumentRelative = savedRelative;
 }
 
-// Runs the action for self and other; false when it has nothing to run.
-bool ExecuteAction(CInstance* self, CInstance* other, const CAction& action, RValue& result) {
-  result = RValue();
-  // Code runs for an instance; with none (applies-to other where there is no other)
-  // nothing runs.
-  if (!self) return false;
-  if (action.execution_type == EXECUTE_CODE) {
-    ExecuteCodeAction(self, other, action, result);
-    return true;
-  }
+// Calls the function of a function action for self and other; false when it names none.
+// Kept out of line: its 16 argument slots are not made for the code actions.
+__attribute__((noinline)) bool CallActionFunction(CInstance* self, CInstance* other, const CAction& action,
+                                                  RValue& result) {
   if (action.execution_type != EXECUTE_FUNCTION || action.function_id < 0) return false;
   ArgumentRelative = RelativeOption(action);
   // The handler gets the 16 slots every built-in call gets; those past the count are 0.
@@ -131,6 +134,19 @@ bool ExecuteAction(CInstance* self, CInstance* other, const CAction& action, RVa
       table[static_cast<size_t>(id)].handler(self, other, argc, args.data(), result);
   }
   return true;
+}
+
+// Runs the action for self and other; false when it has nothing to run.
+bool ExecuteAction(CInstance* self, CInstance* other, const CAction& action, RValue& result) {
+  result = RValue();
+  // Code runs for an instance; with none (applies-to other where there is no other)
+  // nothing runs.
+  if (!self) return false;
+  if (action.execution_type == EXECUTE_CODE) {
+    ExecuteCodeAction(self, other, action, result);
+    return true;
+  }
+  return CallActionFunction(self, other, action, result);
 }
 
 bool EvaluateQuestion(CInstance* self, CInstance* other, const CAction& action) {
@@ -171,8 +187,9 @@ bool ForObjectInstances(int32_t object, F&& visit) {
   return true;
 }
 
+// The runners of one action; RunAction has checked that position is within the list and
+// that no room request is pending.
 int32_t RunSimpleAction(CInstance* self, CInstance* other, const CEvent& event, int32_t position) {
-  if (!Within(event, position) || RequestPending()) return ACTION_LIST_END;
   CurrentEventAction = position;
   const CAction& action = ActionAt(event, position);
   if (action.kind == ACTION_EXIT) return ACTION_LIST_END;
@@ -192,7 +209,6 @@ int32_t RunSimpleAction(CInstance* self, CInstance* other, const CEvent& event, 
 }
 
 int32_t RunQuestionAction(CInstance* self, CInstance* other, const CEvent& event, int32_t position) {
-  if (!Within(event, position) || RequestPending()) return ACTION_LIST_END;
   CurrentEventAction = position;
   const CAction& action = ActionAt(event, position);
   bool answer = true;
@@ -216,7 +232,6 @@ int32_t RunQuestionAction(CInstance* self, CInstance* other, const CEvent& event
 }
 
 int32_t RunRepeatAction(CInstance* self, CInstance* other, const CEvent& event, int32_t position) {
-  if (!Within(event, position) || RequestPending()) return ACTION_LIST_END;
   CurrentEventAction = position;
   const CAction& action = ActionAt(event, position);
   const int32_t count = action.argument_count > 0 ? RoundToInt(ArgumentValue(self, other, action, 0).real) : 0;
@@ -226,6 +241,24 @@ int32_t RunRepeatAction(CInstance* self, CInstance* other, const CEvent& event, 
     if (j >= ACTION_LIST_END || RequestPending()) return ACTION_LIST_END;
   }
   return SkipAction(event, position + 1);
+}
+
+// The event (type, number) of object or of its nearest ancestor that has it, and the
+// object that has it in definer. Every performed event looks here first, most of them
+// for an object that has the event itself or none at all.
+__attribute__((always_inline)) inline CEvent* FindOnChain(int32_t object, int32_t type, int32_t number,
+                                                          int32_t& definer) {
+  // A cycle of parents ends after as many steps as there are objects.
+  int32_t steps = GetObjectCount();
+  for (const CObject* resource = GetObjectResource(object); resource; resource = GetObjectResource(object)) {
+    if (CEvent* event = resource->GetEvent(type, number)) {
+      definer = object;
+      return event;
+    }
+    if (steps-- <= 0) break;
+    object = resource->parent_index;
+  }
+  return nullptr;
 }
 
 }  // namespace
@@ -249,36 +282,40 @@ int32_t RunAction(CInstance* self, CInstance* other, const CEvent& event, int32_
   return RequestPending() ? ACTION_LIST_END : next;
 }
 
-CEvent* FindEventForPerform(int32_t object, int32_t type, int32_t number, int32_t& definer) {
-  auto walk = [&](int32_t n) -> CEvent* {
-    int32_t steps = GetObjectCount() + 1;
-    for (int32_t o = object; ObjectExists(o) && steps-- > 0; o = GetObjectResource(o)->parent_index) {
-      if (CEvent* event = GetObjectResource(o)->GetEvent(type, n)) {
-        definer = o;
-        return event;
-      }
-    }
-    return nullptr;
-  };
-  if (CEvent* event = walk(number)) return event;
-  if (type != EVENT_COLLISION || !ObjectExists(number)) return nullptr;
+namespace {
+
+// A collision event of object's chain with an ancestor of the other object, number.
+__attribute__((noinline)) CEvent* FindCollisionWithAncestor(int32_t object, int32_t number, int32_t& definer) {
+  if (!ObjectExists(number)) return nullptr;
   int32_t steps = GetObjectCount();
   for (int32_t a = GetObjectResource(number)->parent_index; ObjectExists(a) && steps-- > 0;
        a = GetObjectResource(a)->parent_index)
-    if (CEvent* event = walk(a)) return event;
+    if (CEvent* event = FindOnChain(object, EVENT_COLLISION, a, definer)) return event;
   return nullptr;
 }
 
-void PerformObjectEvent(CInstance* self, CInstance* other, int32_t object, int32_t type, int32_t number) {
+}  // namespace
+
+CEvent* FindEventForPerform(int32_t object, int32_t type, int32_t number, int32_t& definer) {
+  if (CEvent* event = FindOnChain(object, type, number, definer)) return event;
+  return type == EVENT_COLLISION ? FindCollisionWithAncestor(object, number, definer) : nullptr;
+}
+
+namespace {
+
+// PerformObjectEvent, inlined into PerformEvent too: every phase of a step performs
+// through it, for every instance.
+__attribute__((always_inline)) inline void PerformOf(CInstance* self, CInstance* other, int32_t object,
+                                                     int32_t type, int32_t number) {
   if (RequestPending()) return;
+  int32_t definer = -1;
+  CEvent* event = FindEventForPerform(object, type, number, definer);
+  if (!event) return;
   // A destroy event that destroys its own instance again, or two instances destroying
   // each other from their destroy events, would otherwise perform without end: an
   // instance's destroy event does not start again while it runs.
   const bool destroy = type == EVENT_DESTROY && self;
   if (destroy && self->in_destroy_event) return;
-  int32_t definer = -1;
-  CEvent* event = FindEventForPerform(object, type, number, definer);
-  if (!event) return;
   if (CEventDepth::Refused()) return;
   CEventDepth depth;
   CEventScope scope(definer, type, number);
@@ -287,9 +324,15 @@ void PerformObjectEvent(CInstance* self, CInstance* other, int32_t object, int32
   if (destroy) self->in_destroy_event = false;
 }
 
+}  // namespace
+
+void PerformObjectEvent(CInstance* self, CInstance* other, int32_t object, int32_t type, int32_t number) {
+  PerformOf(self, other, object, type, number);
+}
+
 void PerformEvent(CInstance* self, CInstance* other, int32_t type, int32_t number) {
-  if (RequestPending() || !self) return;
-  PerformObjectEvent(self, other, self->object_index, type, number);
+  if (!self) return;
+  PerformOf(self, other, self->object_index, type, number);
 }
 
 void PerformEventForAll(int32_t type, int32_t number) {

@@ -53,14 +53,6 @@ CEvent* CObject::GetOrCreateEvent(int32_t type, int32_t number) {
   return list[static_cast<size_t>(number)].get();
 }
 
-CEvent* CObject::GetEvent(int32_t type, int32_t number) const {
-  if (type < 0 || type >= EVENT_TYPE_COUNT || number < 0) return nullptr;
-  const auto& list = events[static_cast<size_t>(type)];
-  if (number >= static_cast<int32_t>(list.size())) return nullptr;
-  CEvent* event = list[static_cast<size_t>(number)].get();
-  return event && event->ActionCount() > 0 ? event : nullptr;
-}
-
 int32_t CObject::EventCount(int32_t type) const {
   if (type < 0 || type >= EVENT_TYPE_COUNT) return 0;
   return static_cast<int32_t>(events[static_cast<size_t>(type)].size());

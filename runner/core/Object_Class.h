@@ -52,8 +52,15 @@ class CObject {
   // Null unless 0 <= type <= 11 and number >= 0; grows the type's list with empty
   // events up to number.
   CEvent* GetOrCreateEvent(int32_t type, int32_t number);
-  // The event only when it exists and has at least one action.
-  CEvent* GetEvent(int32_t type, int32_t number) const;
+  // The event only when it exists and has at least one action. Inline: every event
+  // performed asks.
+  CEvent* GetEvent(int32_t type, int32_t number) const {
+    if (type < 0 || type >= EVENT_TYPE_COUNT || number < 0) return nullptr;
+    const auto& list = events[static_cast<size_t>(type)];
+    if (number >= static_cast<int32_t>(list.size())) return nullptr;
+    CEvent* event = list[static_cast<size_t>(number)].get();
+    return event && event->ActionCount() > 0 ? event : nullptr;
+  }
   bool HasEventType(int32_t type) const;
   bool HasEventTypeInherited(int32_t type) const;
   // index is the parent, the parent's parent and so on (not the object itself).

@@ -84,6 +84,15 @@ void PerformForList(int32_t type, int32_t number) {
   PerformForListWhere(type, number, [](const CInstance&) { return true; });
 }
 
+// Whether an object reacts to one of the events (type, first .. last).
+bool AnyObjectListens(int32_t type, int32_t first, int32_t last) {
+  for (int32_t number = first; number <= last; ++number) {
+    const std::vector<int32_t>* list = GetEventObjectList(type, number);
+    if (list && !list->empty()) return true;
+  }
+  return false;
+}
+
 int32_t HighestNumber(int32_t type) {
   switch (type) {
     case EVENT_CREATE:
@@ -130,6 +139,7 @@ void RunTriggers(int32_t moment) {
 
 void RunTimeLine(CInstance& instance) {
   const int32_t index = instance.timeline_index;
+  if (index < 0) return;  // the usual instance follows no time line
   const CTimeLine* line = GetTimeLine(index);
   if (!line || line->Count() < 1 || !instance.timeline_running || instance.timeline_speed == 0.0) return;
   if (instance.timeline_speed > 0) {
@@ -306,9 +316,12 @@ void HandleKeyboardEvents() {
 
 void HandleJoystickEvents() {
   for (int32_t stick = 1; stick <= 2; ++stick) {
+    const int32_t base = stick == 1 ? 16 : 31;  // left; then right, up, down; buttons from base + 5
+    // Asking the device costs more than a step of a small room: only a stick some object
+    // reacts to is read.
+    if (!AnyObjectListens(EVENT_MOUSE, base, base + 12)) continue;
     platform::JoystickState s;
     if (!platform::ReadJoystick(stick, s)) continue;
-    const int32_t base = stick == 1 ? 16 : 31;  // left; then right, up, down; buttons from base + 5
     if (s.x < 20000) PerformJoystickEvent(base);
     if (s.x > 44000) PerformJoystickEvent(base + 1);
     if (s.y < 20000) PerformJoystickEvent(base + 2);

@@ -65,15 +65,6 @@ bool CompileObject(int32_t index) {
   return object->CompileEvents();
 }
 
-int32_t GetObjectCount() { return static_cast<int32_t>(Objects.size()); }
-
-bool ObjectExists(int32_t index) { return GetObjectResource(index) != nullptr; }
-
-CObject* GetObjectResource(int32_t index) {
-  if (index < 0 || index >= GetObjectCount()) return nullptr;
-  return Objects[static_cast<size_t>(index)].get();
-}
-
 std::string GetObjectName(int32_t index) {
   if (!ObjectExists(index)) return "<undefined>";
   return ObjectNames[static_cast<size_t>(index)];

@@ -28,9 +28,14 @@ bool CompileObjectActions();
 // leaves CurrentEventType, CurrentEventNumber and CurrentEventAction at the action.
 bool CompileObject(int32_t index);
 
-int32_t GetObjectCount();
-bool ObjectExists(int32_t index);
-CObject* GetObjectResource(int32_t index);
+// Inline: every event performed walks objects through these.
+inline int32_t GetObjectCount() { return static_cast<int32_t>(Objects.size()); }
+// Null outside the list and for an empty slot.
+inline CObject* GetObjectResource(int32_t index) {
+  if (index < 0 || index >= GetObjectCount()) return nullptr;
+  return Objects[static_cast<size_t>(index)].get();
+}
+inline bool ObjectExists(int32_t index) { return GetObjectResource(index) != nullptr; }
 std::string GetObjectName(int32_t index);
 int32_t FindObjectByName(const std::string& name);
 int32_t AddObjectResource();

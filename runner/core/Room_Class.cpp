@@ -168,10 +168,6 @@ CView* CRoom::GetView(int32_t i) {
 const CBack* CRoom::GetBack(int32_t i) const { return const_cast<CRoom*>(this)->GetBack(i); }
 const CView* CRoom::GetView(int32_t i) const { return const_cast<CRoom*>(this)->GetView(i); }
 
-CInstance* CRoom::GetInstance(int32_t i) const {
-  return i >= 0 && i < GetInstanceCount() ? instances_[static_cast<size_t>(i)].get() : nullptr;
-}
-
 CInstance* CRoom::GetDeactivatedInstance(int32_t i) const {
   return i >= 0 && i < GetDeactivatedCount() ? deactivated_[static_cast<size_t>(i)].get() : nullptr;
 }
@@ -203,10 +199,6 @@ int32_t ListCount(const std::vector<std::vector<CInstance*>>& lists, int32_t obj
 }
 }  // namespace
 
-int32_t CRoom::GetExactObjectInstanceCount(int32_t object) const { return ListCount(exact_lists_, object); }
-CInstance* CRoom::GetExactObjectInstance(int32_t object, int32_t j) const {
-  return ListEntry(exact_lists_, object, j);
-}
 int32_t CRoom::GetObjectInstanceCount(int32_t object) const { return ListCount(object_lists_, object); }
 CInstance* CRoom::GetObjectInstance(int32_t object, int32_t j) const {
   return ListEntry(object_lists_, object, j);

@@ -96,7 +96,11 @@ class CRoom {
 
   int32_t GetInstanceCount() const { return static_cast<int32_t>(instances_.size()); }
   int32_t GetDeactivatedCount() const { return static_cast<int32_t>(deactivated_.size()); }
-  CInstance* GetInstance(int32_t i) const;  // null outside 0 .. count-1
+  // Null outside 0 .. count-1. Inline, as the exact lists below: the phases of a step
+  // walk every instance through them.
+  CInstance* GetInstance(int32_t i) const {
+    return i >= 0 && i < GetInstanceCount() ? instances_[static_cast<size_t>(i)].get() : nullptr;
+  }
   CInstance* GetDeactivatedInstance(int32_t i) const;
   // A new instance of object at (x, y) with the id LastInstanceId + 1, appended to the
   // active list and to the object lists. No event is performed.
@@ -106,8 +110,16 @@ class CRoom {
 
   // Changes each time the object lists are emptied or refilled (not when one is appended to).
   uint64_t GetListsVersion() const { return lists_version_; }
-  int32_t GetExactObjectInstanceCount(int32_t object) const;
-  CInstance* GetExactObjectInstance(int32_t object, int32_t j) const;
+  int32_t GetExactObjectInstanceCount(int32_t object) const {
+    return object >= 0 && object < static_cast<int32_t>(exact_lists_.size())
+               ? static_cast<int32_t>(exact_lists_[static_cast<size_t>(object)].size())
+               : 0;
+  }
+  CInstance* GetExactObjectInstance(int32_t object, int32_t j) const {
+    if (object < 0 || object >= static_cast<int32_t>(exact_lists_.size())) return nullptr;
+    const InstanceList& list = exact_lists_[static_cast<size_t>(object)];
+    return j >= 0 && j < static_cast<int32_t>(list.size()) ? list[static_cast<size_t>(j)] : nullptr;
+  }
   int32_t GetObjectInstanceCount(int32_t object) const;
   CInstance* GetObjectInstance(int32_t object, int32_t j) const;
 
