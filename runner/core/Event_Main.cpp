@@ -89,18 +89,12 @@ void ReportCallError() {
 
 bool RelativeOption(const CAction& action) { return action.may_be_relative && action.relative; }
 
-// Runs a code action for self and other with its arguments as argument0...
-void ExecuteCodeAction(CInstance* self, CInstance* other, const CAction& action, RValue& result) {
-  const int32_t count = std::clamp(action.argument_count, 0, ACTION_MAX_ARGUMENTS);
-  if (count == 0) {
-    // Code written in an event (the usual code action) has no arguments to put in place
-    // and take back.
-    const bool savedRelative = ArgumentRelative;
-    ArgumentRelative = RelativeOption(action);
-    if (action.compiled_code) ExecuteCodeReportingError(self, other, *action.compiled_code, result);
-    ArgumentRelative = savedRelative;
-    return;
-  }
+// A code action with count arguments: they are argument0... while its code runs, and the
+// values they replaced come back afterwards. Out of line: the usual code action (code
+// written in an event) has none.
+__attribute__((noinline)) void ExecuteCodeActionWithArguments(CInstance* self, CInstance* other,
+                                                              const CAction& action, int32_t count,
+                                                              RValue& result) {
   std::array<RValue, ACTION_MAX_ARGUMENTS> saved;
   for (int32_t k = 0; k < count; ++k) saved[static_cast<size_t>(k)] = ArgumentValues[static_cast<size_t>(k)];
   const bool savedRelative = ArgumentRelative;
@@ -108,6 +102,19 @@ void ExecuteCodeAction(CInstance* self, CInstance* other, const CAction& action,
   for (int32_t k = 0; k < count; ++k) ArgumentValues[static_cast<size_t>(k)] = ArgumentValue(self, other, action, k);
   if (action.compiled_code) ExecuteCodeReportingError(self, other, *action.compiled_code, result);
   for (int32_t k = 0; k < count; ++k) ArgumentValues[static_cast<size_t>(k)] = saved[static_cast<size_t>(k)];
+  ArgumentRelative = savedRelative;
+}
+
+// Runs a code action for self and other with its arguments as argument0...
+void ExecuteCodeAction(CInstance* self, CInstance* other, const CAction& action, RValue& result) {
+  const int32_t count = std::clamp(action.argument_count, 0, ACTION_MAX_ARGUMENTS);
+  if (count > 0) {
+    ExecuteCodeActionWithArguments(self, other, action, count, result);
+    return;
+  }
+  const bool savedRelative = ArgumentRelative;
+  ArgumentRelative = RelativeOption(action);
+  if (action.compiled_code) ExecuteCodeReportingError(self, other, *action.compiled_code, result);
   ArgumentRelative = savedRelative;
 }
 
@@ -136,8 +143,10 @@ __attribute__((noinline)) bool CallActionFunction(CInstance* self, CInstance* ot
   return true;
 }
 
-// Runs the action for self and other; false when it has nothing to run.
-bool ExecuteAction(CInstance* self, CInstance* other, const CAction& action, RValue& result) {
+// Runs the action for self and other; false when it has nothing to run. Inlined into
+// the action runners: every action performed comes here.
+__attribute__((always_inline)) inline bool ExecuteAction(CInstance* self, CInstance* other, const CAction& action,
+                                                         RValue& result) {
   result = RValue();
   // Code runs for an instance; with none (applies-to other where there is no other)
   // nothing runs.
@@ -261,6 +270,44 @@ __attribute__((always_inline)) inline CEvent* FindOnChain(int32_t object, int32_
   return nullptr;
 }
 
+// A collision event of object's chain with an ancestor of the other object, number.
+__attribute__((noinline)) CEvent* FindCollisionWithAncestor(int32_t object, int32_t number, int32_t& definer) {
+  if (!ObjectExists(number)) return nullptr;
+  int32_t steps = GetObjectCount();
+  for (int32_t a = GetObjectResource(number)->parent_index; ObjectExists(a) && steps-- > 0;
+       a = GetObjectResource(a)->parent_index)
+    if (CEvent* event = FindOnChain(object, EVENT_COLLISION, a, definer)) return event;
+  return nullptr;
+}
+
+// FindEventForPerform, inlined where events are performed.
+__attribute__((always_inline)) inline CEvent* FindEvent(int32_t object, int32_t type, int32_t number,
+                                                        int32_t& definer) {
+  if (CEvent* event = FindOnChain(object, type, number, definer)) return event;
+  return type == EVENT_COLLISION ? FindCollisionWithAncestor(object, number, definer) : nullptr;
+}
+
+// PerformObjectEvent, inlined into PerformEvent too: every phase of a step performs
+// through it, for every instance.
+__attribute__((always_inline)) inline void PerformOf(CInstance* self, CInstance* other, int32_t object,
+                                                     int32_t type, int32_t number) {
+  if (RequestPending()) return;
+  int32_t definer = -1;
+  CEvent* event = FindEvent(object, type, number, definer);
+  if (!event) return;
+  // A destroy event that destroys its own instance again, or two instances destroying
+  // each other from their destroy events, would otherwise perform without end: an
+  // instance's destroy event does not start again while it runs.
+  const bool destroy = type == EVENT_DESTROY && self;
+  if (destroy && self->in_destroy_event) return;
+  if (CEventDepth::Refused()) return;
+  CEventDepth depth;
+  CEventScope scope(definer, type, number);
+  if (destroy) self->in_destroy_event = true;
+  RunActionList(self, other, *event);
+  if (destroy) self->in_destroy_event = false;
+}
+
 }  // namespace
 
 int32_t SkipAction(const CEvent& event, int32_t position) {
@@ -282,49 +329,9 @@ int32_t RunAction(CInstance* self, CInstance* other, const CEvent& event, int32_
   return RequestPending() ? ACTION_LIST_END : next;
 }
 
-namespace {
-
-// A collision event of object's chain with an ancestor of the other object, number.
-__attribute__((noinline)) CEvent* FindCollisionWithAncestor(int32_t object, int32_t number, int32_t& definer) {
-  if (!ObjectExists(number)) return nullptr;
-  int32_t steps = GetObjectCount();
-  for (int32_t a = GetObjectResource(number)->parent_index; ObjectExists(a) && steps-- > 0;
-       a = GetObjectResource(a)->parent_index)
-    if (CEvent* event = FindOnChain(object, EVENT_COLLISION, a, definer)) return event;
-  return nullptr;
-}
-
-}  // namespace
-
 CEvent* FindEventForPerform(int32_t object, int32_t type, int32_t number, int32_t& definer) {
-  if (CEvent* event = FindOnChain(object, type, number, definer)) return event;
-  return type == EVENT_COLLISION ? FindCollisionWithAncestor(object, number, definer) : nullptr;
+  return FindEvent(object, type, number, definer);
 }
-
-namespace {
-
-// PerformObjectEvent, inlined into PerformEvent too: every phase of a step performs
-// through it, for every instance.
-__attribute__((always_inline)) inline void PerformOf(CInstance* self, CInstance* other, int32_t object,
-                                                     int32_t type, int32_t number) {
-  if (RequestPending()) return;
-  int32_t definer = -1;
-  CEvent* event = FindEventForPerform(object, type, number, definer);
-  if (!event) return;
-  // A destroy event that destroys its own instance again, or two instances destroying
-  // each other from their destroy events, would otherwise perform without end: an
-  // instance's destroy event does not start again while it runs.
-  const bool destroy = type == EVENT_DESTROY && self;
-  if (destroy && self->in_destroy_event) return;
-  if (CEventDepth::Refused()) return;
-  CEventDepth depth;
-  CEventScope scope(definer, type, number);
-  if (destroy) self->in_destroy_event = true;
-  RunActionList(self, other, *event);
-  if (destroy) self->in_destroy_event = false;
-}
-
-}  // namespace
 
 void PerformObjectEvent(CInstance* self, CInstance* other, int32_t object, int32_t type, int32_t number) {
   PerformOf(self, other, object, type, number);
