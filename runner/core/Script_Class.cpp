@@ -4,7 +4,10 @@
 
 namespace qv {
 
+CScript::~CScript() { ++code_generation_; }
+
 void CScript::Clear() {
+  ++code_generation_;
   code_.reset();
   source_.clear();
 }
@@ -17,6 +20,7 @@ bool CScript::LoadFromStream(CStream& stream) {
 }
 
 bool CScript::Compile() {
+  ++code_generation_;
   code_ = CCode::Create(source_, false);
   return code_->Compile();
 }

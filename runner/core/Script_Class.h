@@ -2,6 +2,7 @@
 // preparation has compiled it, its code.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -16,7 +17,7 @@ constexpr int32_t SCRIPT_RECORD_VERSION = 800;
 class CScript {
  public:
   CScript() = default;
-  ~CScript() = default;
+  ~CScript();
   CScript(const CScript&) = delete;
   CScript& operator=(const CScript&) = delete;
 
@@ -33,7 +34,14 @@ class CScript {
   // Null until compiled.
   const CCode* Code() const { return code_.get(); }
 
+  // Changes whenever the code of any script may have changed or gone (a script
+  // compiled, cleared or destroyed), so that a caller that remembers a script's code
+  // knows when to look it up again. Never 0.
+  static uint64_t CodeGeneration() { return code_generation_; }
+
  private:
+  static inline uint64_t code_generation_ = 1;
+
   std::string source_;
   std::unique_ptr<CCode> code_;
 };

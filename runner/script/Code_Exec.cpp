@@ -227,11 +227,13 @@ class RExecContext {
   // writes the same slot simply replaces it. So s += "x" in a loop costs no copy of s.
   // The element is found again by id and index when copied, since the list may have
   // grown meanwhile.
+  // The other fields mean something only while slot is set (and are left unset before,
+  // since every execution makes one of these).
   struct RPendingText {
     RValue* slot = nullptr;  // null when nothing is put off
-    CVariableList* list = nullptr;
-    int32_t id = 0;
-    int32_t index = 0;
+    CVariableList* list;
+    int32_t id;
+    int32_t index;
   };
   // Texts shorter than this are copied at once.
   static constexpr size_t DEFERRED_TEXT_LENGTH = 256;
@@ -920,6 +922,11 @@ struct RRunNode {
   // A for loop whose step is x += k or x -= k on a local x and a plain constant k: x's
   // node, and number holds k (negated for -=, which gives the same sum).
   const RRunNode* counter = nullptr;
+  // A script call: the callee's code (null: the call takes the general path) as found
+  // when the scripts' code was at callee_generation (CScript::CodeGeneration); looked
+  // up again once it changes.
+  mutable const CCode* callee = nullptr;
+  mutable uint64_t callee_generation = 0;
 };
 
 }  // namespace
@@ -927,6 +934,7 @@ struct RRunNode {
 struct RRunForm {
   std::deque<RRunNode> nodes;  // stable addresses: nodes point at each other
   const RRunNode* root = nullptr;
+  bool root_block = false;  // the root is a block, whose statements the run takes itself
   std::vector<int32_t> local_ids;  // the ids of the locals, by slot
 };
 
@@ -1157,7 +1165,7 @@ struct RRun {
   // constant or a local in place, without a test of the leaf's kind or a call, anything
   // else through RealOf. Operators whose operands are such leaves then make no call at
   // all.
-  enum : int32_t { OPERAND_ANY, OPERAND_CONSTANT, OPERAND_LOCAL };
+  enum : int32_t { OPERAND_ANY, OPERAND_CONSTANT, OPERAND_LOCAL, OPERAND_ARGUMENT };
   template <int32_t Kind>
   __attribute__((always_inline)) static bool OperandReal(const RRunNode& n, RExecContext& c, double& out) {
     if constexpr (Kind == OPERAND_CONSTANT) {
@@ -1168,13 +1176,22 @@ struct RRun {
       if (!v || !Plain(v->value)) return false;
       out = v->value.real;
       return true;
+    } else if constexpr (Kind == OPERAND_ARGUMENT) {
+      const RValue& v = *ArgumentPlace(n, c);
+      if (!Plain(v)) return false;
+      out = v.real;
+      return true;
     } else {
       return RealOf(n, c, out);
     }
   }
   static int32_t OperandKind(const RRunNode& n) {
-    if (n.leaf == LEAF_CONSTANT) return OPERAND_CONSTANT;
-    return n.leaf == LEAF_LOCAL ? OPERAND_LOCAL : OPERAND_ANY;
+    switch (n.leaf) {
+      case LEAF_CONSTANT: return OPERAND_CONSTANT;
+      case LEAF_LOCAL: return OPERAND_LOCAL;
+      case LEAF_ARGUMENT: return OPERAND_ARGUMENT;
+      default: return OPERAND_ANY;
+    }
   }
   template <int32_t Op, int32_t Left, int32_t Right>
   static bool BinaryReal(const RRunNode& n, RExecContext& c, double& out) {
@@ -1238,13 +1255,17 @@ struct RRun {
     switch (right) {
       case OPERAND_CONSTANT: return BinaryRealOf<Left, OPERAND_CONSTANT>(op);
       case OPERAND_LOCAL: return BinaryRealOf<Left, OPERAND_LOCAL>(op);
+      case OPERAND_ARGUMENT: return BinaryRealOf<Left, OPERAND_ARGUMENT>(op);
       default: return BinaryRealOf<Left, OPERAND_ANY>(op);
     }
   }
   // A constant on the left is read as any operand (folding leaves few).
   static RunReal BinaryRealOf(int32_t op, const RRunNode& left, const RRunNode& right) {
-    return OperandKind(left) == OPERAND_LOCAL ? BinaryRealOf<OPERAND_LOCAL>(op, OperandKind(right))
-                                              : BinaryRealOf<OPERAND_ANY>(op, OperandKind(right));
+    switch (OperandKind(left)) {
+      case OPERAND_LOCAL: return BinaryRealOf<OPERAND_LOCAL>(op, OperandKind(right));
+      case OPERAND_ARGUMENT: return BinaryRealOf<OPERAND_ARGUMENT>(op, OperandKind(right));
+      default: return BinaryRealOf<OPERAND_ANY>(op, OperandKind(right));
+    }
   }
 
   // ---- expressions in values (the rules of Evaluate)
@@ -1335,6 +1356,26 @@ struct RRun {
     }
     return Value(n, c, out);
   }
+  // HandedValue for a value of a shape known when the run form is built: an argument
+  // (copied from its entry), a pure expression on numbers, an expression evaluated by
+  // its routine (no place, no path on numbers), or any.
+  enum : int32_t { HAND_ANY, HAND_ARGUMENT, HAND_REAL, HAND_VALUE };
+  static int32_t HandKind(const RRunNode& n) {
+    if (n.leaf == LEAF_ARGUMENT) return HAND_ARGUMENT;
+    if (n.place) return HAND_ANY;
+    return n.real ? HAND_REAL : HAND_VALUE;
+  }
+  template <int32_t Kind>
+  __attribute__((always_inline)) static int32_t Hand(const RRunNode& n, RExecContext& c, RValue& out) {
+    if constexpr (Kind == HAND_ARGUMENT) {
+      out = *ArgumentPlace(n, c);
+      return EXEC_NORMAL;
+    } else if constexpr (Kind == HAND_VALUE) {
+      return n.value(n, c, out);
+    } else {
+      return HandedValue(n, c, out);
+    }
+  }
   static int32_t ScriptCallStatement(const RRunNode& n, RExecContext& c, RValue& slot) {
     if (c.pending_.slot) c.SettlePending();
     return ScriptCall(n, c, slot);
@@ -1356,13 +1397,14 @@ struct RRun {
   static int32_t Exit(const RRunNode&, RExecContext&, RValue&) { return EXEC_EXIT; }
   static int32_t Break(const RRunNode&, RExecContext&, RValue&) { return EXEC_BREAK; }
   static int32_t Continue(const RRunNode&, RExecContext&, RValue&) { return EXEC_CONTINUE; }
-  static int32_t Block(const RRunNode& n, RExecContext& c, RValue& slot) {
+  __attribute__((always_inline)) static int32_t Statements(const RRunNode& n, RExecContext& c, RValue& slot) {
     for (const RRunNode* child : n.list) {
       const int32_t code = child->statement(*child, c, slot);
       if (code != EXEC_NORMAL) return code;
     }
     return EXEC_NORMAL;
   }
+  static int32_t Block(const RRunNode& n, RExecContext& c, RValue& slot) { return Statements(n, c, slot); }
   __attribute__((always_inline)) static int32_t Condition(const RRunNode& n, RExecContext& c,
                                                           const char* message, bool& holds) {
     if (n.real) {
@@ -1382,12 +1424,76 @@ struct RRun {
     holds = RealIsTrue(value->real);
     return EXEC_NORMAL;
   }
-  static int32_t If(const RRunNode& n, RExecContext& c, RValue& slot) {
+  // A condition that compares two operands read as Left and Right kinds (OperandReal),
+  // done here on their numbers when both are plain reals: 1 when it holds, 0 when not,
+  // EXEC_ERROR after an error, so that the comparison's result stays out of memory. Op
+  // 0: the condition is no such comparison, and Condition decides.
+  template <int32_t Op, int32_t Left, int32_t Right>
+  __attribute__((always_inline)) static int32_t Holds(const RRunNode& n, RExecContext& c, const char* message) {
+    if constexpr (Op != 0) {
+      double left = 0.0, right = 0.0;
+      if (OperandReal<Left>(*n.a, c, left) && OperandReal<Right>(*n.b, c, right)) [[likely]] {
+        return Compare<Op>(left, right) ? 1 : 0;
+      }
+      return GeneralHolds(n, c, message);
+    } else {
+      bool holds = false;
+      if (Condition(n, c, message, holds) != EXEC_NORMAL) return EXEC_ERROR;
+      return holds ? 1 : 0;
+    }
+  }
+  // The condition when its operands are not both plain reals.
+  __attribute__((noinline)) static int32_t GeneralHolds(const RRunNode& n, RExecContext& c, const char* message) {
     bool holds = false;
-    if (Condition(*n.a, c, "Expression expected", holds) != EXEC_NORMAL) return EXEC_ERROR;
+    if (Condition(n, c, message, holds) != EXEC_NORMAL) return EXEC_ERROR;
+    return holds ? 1 : 0;
+  }
+  template <int32_t Op, int32_t Left, int32_t Right>
+  static int32_t If(const RRunNode& n, RExecContext& c, RValue& slot) {
+    const int32_t holds = Holds<Op, Left, Right>(*n.a, c, "Expression expected");
+    if (holds == EXEC_ERROR) [[unlikely]] return EXEC_ERROR;
     if (holds) return n.b->statement(*n.b, c, slot);
     if (n.c) return n.c->statement(*n.c, c, slot);
     return EXEC_NORMAL;
+  }
+  // The comparison a condition makes of two operands on numbers (= in an expression is
+  // ==), or 0 when it is no comparison with a path on numbers.
+  static int32_t ComparisonOf(const RRunNode& condition) {
+    if (!condition.real || !condition.a || !condition.b || condition.token->kind != NODE_BINARY) return 0;
+    if (condition.op == TOKEN_ASSIGN) return OP_EQUAL;
+    return IsComparison(condition.op) ? condition.op : 0;
+  }
+  template <int32_t Left, int32_t Right>
+  static RunStatement IfOf(int32_t comparison) {
+    switch (comparison) {
+      case OP_LESS: return &If<OP_LESS, Left, Right>;
+      case OP_LESS_EQUAL: return &If<OP_LESS_EQUAL, Left, Right>;
+      case OP_GREATER: return &If<OP_GREATER, Left, Right>;
+      case OP_GREATER_EQUAL: return &If<OP_GREATER_EQUAL, Left, Right>;
+      case OP_EQUAL: return &If<OP_EQUAL, Left, Right>;
+      case OP_NOT_EQUAL: return &If<OP_NOT_EQUAL, Left, Right>;
+      default: return &If<0, OPERAND_ANY, OPERAND_ANY>;
+    }
+  }
+  template <int32_t Left>
+  static RunStatement IfOf(int32_t comparison, int32_t right) {
+    switch (right) {
+      case OPERAND_CONSTANT: return IfOf<Left, OPERAND_CONSTANT>(comparison);
+      case OPERAND_LOCAL: return IfOf<Left, OPERAND_LOCAL>(comparison);
+      case OPERAND_ARGUMENT: return IfOf<Left, OPERAND_ARGUMENT>(comparison);
+      default: return IfOf<Left, OPERAND_ANY>(comparison);
+    }
+  }
+  // The if statement for its condition: a comparison is made in the statement itself.
+  static RunStatement IfOf(const RRunNode& condition) {
+    const int32_t comparison = ComparisonOf(condition);
+    if (comparison == 0) return &If<0, OPERAND_ANY, OPERAND_ANY>;
+    const int32_t right = OperandKind(*condition.b);
+    switch (OperandKind(*condition.a)) {
+      case OPERAND_LOCAL: return IfOf<OPERAND_LOCAL>(comparison, right);
+      case OPERAND_ARGUMENT: return IfOf<OPERAND_ARGUMENT>(comparison, right);
+      default: return IfOf<OPERAND_ANY>(comparison, right);
+    }
   }
   static int32_t While(const RRunNode& n, RExecContext& c, RValue& slot) {
     for (;;) {
@@ -1412,29 +1518,10 @@ struct RRun {
     }
   }
   // The condition of a for loop. Op: the condition compares a local with a leaf of
-  // kind Right (0: it does not), which is done here on their numbers when both are plain
-  // reals.
+  // kind Right (0: it does not).
   template <int32_t Op, int32_t Right>
   __attribute__((always_inline)) static int32_t LoopCondition(const RRunNode& n, RExecContext& c) {
-    // Gives 1 when it holds, 0 when not, EXEC_ERROR after an error: the comparison's
-    // result stays out of memory.
-    if constexpr (Op != 0) {
-      double left = 0.0, right = 0.0;
-      if (OperandReal<OPERAND_LOCAL>(*n.a, c, left) && OperandReal<Right>(*n.b, c, right)) {
-        return Compare<Op>(left, right) ? 1 : 0;
-      }
-      return GeneralLoopCondition(n, c);
-    } else {
-      bool holds = false;
-      if (Condition(n, c, "Expression expected", holds) != EXEC_NORMAL) return EXEC_ERROR;
-      return holds ? 1 : 0;
-    }
-  }
-  // The condition when its operands are not both plain reals.
-  __attribute__((noinline)) static int32_t GeneralLoopCondition(const RRunNode& n, RExecContext& c) {
-    bool holds = false;
-    if (Condition(n, c, "Expression expected", holds) != EXEC_NORMAL) return EXEC_ERROR;
-    return holds ? 1 : 0;
+    return Holds<Op, OPERAND_LOCAL, Right>(n, c, "Expression expected");
   }
   // A loop counter's stored value, where its node finds it at once, or null.
   __attribute__((always_inline)) static RValue* CounterAt(const RRunNode& n, RExecContext& c) {
@@ -1520,9 +1607,17 @@ struct RRun {
     }
     return EXEC_NORMAL;
   }
+  template <int32_t Kind>
   static int32_t Return(const RRunNode& n, RExecContext& c, RValue& slot) {
-    if (c.pending_.slot) c.SettlePending();
-    return HandedValue(*n.a, c, slot) == EXEC_NORMAL ? EXEC_EXIT : EXEC_ERROR;
+    if (c.pending_.slot) [[unlikely]] c.SettlePending();
+    return Hand<Kind>(*n.a, c, slot) == EXEC_NORMAL ? EXEC_EXIT : EXEC_ERROR;
+  }
+  static RunStatement ReturnOf(const RRunNode& value) {
+    switch (HandKind(value)) {
+      case HAND_ARGUMENT: return &Return<HAND_ARGUMENT>;
+      case HAND_VALUE: return &Return<HAND_VALUE>;
+      default: return &Return<HAND_ANY>;
+    }
   }
   template <bool Script>
   static int32_t CallStatement(const RRunNode& n, RExecContext& c, RValue& slot) {
@@ -1686,7 +1781,7 @@ class RRunBuilder {
         n.a = Expression(t.children[0]);
         n.b = Statement(t.children[1]);
         if (t.ChildCount() > 2) n.c = Statement(t.children[2]);
-        n.statement = &RRun::If;
+        n.statement = RRun::IfOf(*n.a);
         break;
       case NODE_WHILE:
         if (t.ChildCount() < 2) break;
@@ -1718,7 +1813,7 @@ class RRunBuilder {
       case NODE_RETURN:
         if (t.ChildCount() < 1) break;
         n.a = Expression(t.children[0]);
-        n.statement = &RRun::Return;
+        n.statement = RRun::ReturnOf(*n.a);
         break;
       case NODE_CALL:
         Call(n, t);
@@ -2008,6 +2103,7 @@ __attribute__((noinline, cold)) void BuildRunForm(const CCode& code) {
   code.run_form.reset(new RRunForm());
   RRunBuilder builder(*code.run_form);
   code.run_form->root = code.mode == CODE_EXPRESSION ? builder.Expression(code.root) : builder.Program(code.root);
+  code.run_form->root_block = code.mode != CODE_EXPRESSION && code.root.kind == NODE_BLOCK;
 }
 
 inline const RRunForm& RunFormOf(const CCode& code) {
@@ -2019,7 +2115,7 @@ inline int32_t RExecContext::Run(const RRunForm& form, RValue& result) {
   const RRunNode& root = *form.root;
   if (!form.local_ids.empty()) ReserveLocals(form.local_ids);
   if (code_.mode == CODE_EXPRESSION) return RRun::Value(root, *this, result);
-  const int32_t code = root.statement(root, *this, result);
+  const int32_t code = form.root_block ? RRun::Statements(root, *this, result) : root.statement(root, *this, result);
   if (pending_.slot) SettlePending();  // before the locals go and the caller reads the result
   return code;
 }
@@ -2057,29 +2153,46 @@ class DepthGuard {
 // other to exist.
 template <bool Nested>
 __attribute__((always_inline)) inline bool RunChecked(CInstance* self, CInstance* other, const CCode& code,
-                                                      RValue& result) {
+                                                      const RRunForm& form, RValue& result) {
   DepthGuard<Nested> depth;
   if (depth.TooDeep()) [[unlikely]] {
     RecordCodeError(code, 0, RECURSION_MESSAGE);
     return false;
   }
   RExecContext context(self, other, code);
-  const int32_t status = context.Run(RunFormOf(code), result);
+  const int32_t status = context.Run(form, result);
   // A call cut short by a stop inside an expression fails that expression without a
   // message: the code ended, it did not go wrong.
   if (status == EXEC_ERROR && !ErrorRecorded && ExecutionStopRequested()) return true;
   return status != EXEC_ERROR;
 }
 
+// The code a script call runs on the fast path, remembered in the call's node with its
+// run form built: null when the script is missing or its code not compiled, a constant
+// or given more arguments than it can take, where the general path gives the outcome.
+__attribute__((noinline)) const CCode* FindCallee(const RRunNode& n) {
+  const CScript* script = GetScript(n.id - SCRIPT_ID_BASE);
+  const CCode* code = script ? script->Code() : nullptr;
+  if (code && (!code->compiled || code->mode == CODE_CONSTANT || n.list.size() > ARGUMENT_COUNT)) code = nullptr;
+  if (code) RunFormOf(*code);
+  n.callee = code;
+  n.callee_generation = CScript::CodeGeneration();
+  return code;
+}
+
+// A call whose script failed: what ExecuteScript does then.
+__attribute__((noinline, cold)) int32_t ScriptFailed(const RRunNode& n, RValue& result) {
+  result.SetString("ERROR");
+  PrefixScriptError(n.id - SCRIPT_ID_BASE);
+  return EXEC_ERROR;
+}
+
 int32_t RRun::ScriptCall(const RRunNode& n, RExecContext& c, RValue& result) {
   if (ExecutionStopRequested()) return EXEC_EXIT;
-  const int32_t index = n.id - SCRIPT_ID_BASE;
-  const CScript* script = GetScript(index);
-  const CCode* code = script ? script->Code() : nullptr;
+  const CCode* code = n.callee;
+  if (n.callee_generation != CScript::CodeGeneration()) [[unlikely]] code = FindCallee(n);
+  if (!code) [[unlikely]] return GeneralCall<true>(n, c, result);
   const size_t count = n.list.size();
-  if (!code || !code->compiled || code->mode == CODE_CONSTANT || count > ARGUMENT_COUNT) [[unlikely]] {
-    return GeneralCall<true>(n, c, result);
-  }
   CArgumentFrame frame(CArgumentFrame::RReserve{}, count);
   for (size_t i = 0; i < count; ++i) {
     if (HandedValue(*n.list[i], c, frame.Entry(i)) != EXEC_NORMAL) return EXEC_ERROR;
@@ -2087,10 +2200,8 @@ int32_t RRun::ScriptCall(const RRunNode& n, RExecContext& c, RValue& result) {
   frame.Install();
   result.SetReal(0.0);
   ErrorRecorded = false;
-  if (RunChecked<true>(c.self_, c.other_, *code, result)) [[likely]] return EXEC_NORMAL;
-  result.SetString("ERROR");
-  PrefixScriptError(index);
-  return EXEC_ERROR;
+  if (RunChecked<true>(c.self_, c.other_, *code, *code->run_form, result)) [[likely]] return EXEC_NORMAL;
+  return ScriptFailed(n, result);
 }
 
 }  // namespace
@@ -2109,7 +2220,7 @@ bool ExecuteCode(CInstance* self, CInstance* other, const CCode& code, RValue& r
     RecordCodeError(code, 0, "Internal Error: Executing code for nil instance.");
     return false;
   }
-  return RunChecked<false>(self, other, code, result);
+  return RunChecked<false>(self, other, code, RunFormOf(code), result);
 }
 
 bool ExecuteCodeByTreeWalk(CInstance* self, CInstance* other, const CCode& code, RValue& result) {

@@ -345,6 +345,25 @@ TEST_F(ExecTest, RunFormAgreesWithTheTreeWalk) {
       "t = 999999; return t.x", "t = -1.4; x = 2; return t.x",
       "t = other_id(); u = 'z'; t.q = u == 'z'; r = t.q; t = 0; return r",
       "t = other_id(); t.q = 1; s = 0; for (i = 0; i < 3; i += 1) s += t.q * i; t = 0; return s",
+      // An if whose condition compares two leaves (locals, arguments, constants, others):
+      // reals within 1e-13 of each other, = as ==, texts, a real carrying a text, a
+      // local not yet set, kinds that cannot be compared.
+      "var a, b; a = 3; b = 3.00000000000001; if (a == b) return 1; return 2",
+      "var a, b; a = 3; b = 3.000000000001; if (a = b) return 1 else return 2",
+      "var a; a = 2; if (a < 2) return 1; if (a <= 2) return 2",
+      "var a; a = 'b'; if (a > 'a') return 1; return 2",
+      "var a; a = 'b'; if (a > 1) return 1",
+      "var a; if (a != 0) return 1",
+      "var a, t; t = 'q'; a = t == 'q'; if (a >= 1) return a; return 0",
+      "x = 3; if (x > 2.5) return x",
+      "var a; a = 1; if (2 > a) y = 1 else y = 2; return y",
+      "argument0 = 5; argument1 = 'x'; r = 0; if (argument0 > 4) r = 1; if (argument1 == 'x') r += 2; return r",
+      "argument0 = 'x'; if (argument0 < 4) r = 1; return r",
+      "argument2 = 1; if (argument2 >= argument3) r = argument2; return r",
+      "var a; a = 2; argument0 = 2; if (a == argument0) return argument0 - a",
+      // A return of an argument hands on its value as it is, text and all.
+      "argument0 = 'p'; return argument0",
+      "t = 'q'; argument0 = t == 'q'; return argument0",
   };
   for (const char* text : programs) {
     auto code = CompileText(text);
@@ -361,6 +380,7 @@ TEST_F(ExecTest, RunFormAgreesWithTheTreeWalk) {
     }
     EXPECT_EQ(outcome[0], outcome[1]) << text;
   }
+  for (auto& v : ArgumentValues) v = RValue::Real(0);
 }
 
 // A real keeps the text it carried (a comparison leaves its left text in place): a

@@ -429,6 +429,31 @@ TEST_F(ScriptListTest, RecursionWorksAndRunawayRecursionStops) {
   for (const auto& a : ArgumentValues) EXPECT_EQ(a.real, 0);
 }
 
+// Code that calls a script keeps running the script list as it is now: after the
+// scripts are loaded again, compiled again or cleared, the same compiled call reaches
+// the new script, or fails as a call of a missing script does.
+TEST_F(ScriptListTest, ACallFollowsTheScriptListAsItChanges) {
+  ASSERT_TRUE(Install({RSlot{"sm_next", "return sm_arg(0) + 1"}}));
+  auto code = CompileText("return sm_next(1)");
+  ASSERT_TRUE(code) << ErrorText;
+  RValue result;
+  const auto run = [&] {
+    const bool ok = ExecuteCode(self_, other_, *code, result);
+    return ok ? std::to_string(static_cast<long long>(result.real)) : std::string("failed");
+  };
+  EXPECT_EQ(run(), "2");
+  ASSERT_TRUE(Install({RSlot{"sm_next", "return sm_arg(0) + 10"}}));
+  EXPECT_EQ(run(), "11");
+  ASSERT_TRUE(CompileScript(0));
+  EXPECT_EQ(run(), "11");
+  ClearScripts();
+  EXPECT_EQ(run(), "failed");
+  ASSERT_TRUE(Install({std::nullopt, RSlot{"other", "return 3"}}));
+  EXPECT_EQ(run(), "failed");
+  ASSERT_TRUE(Install({RSlot{"sm_next", "return sm_arg(0) * 7"}}));
+  EXPECT_EQ(run(), "7");
+}
+
 TEST_F(ScriptListTest, ErrorsInNestedScriptsArePrefixedOutermostFirst) {
   ASSERT_TRUE(Install({
       RSlot{"scr_a", "x = 1;\r\ny = scr_b(2)"},
