@@ -12,6 +12,7 @@
 #include "platform/app/DisplayLoss.h"
 #include "platform/app/Form.h"
 #include "platform/app/Input.h"
+#include "platform/app/Keyboard.h"
 #include "platform/gfx/Display.h"
 #include "platform/clock/Clock.h"
 
@@ -97,6 +98,7 @@ void Application::RemoveEventSink(EventSink* sink) {
 }
 
 void Application::Dispatch(const SDL_Event& event) {
+  NoteKeyEvent(event);
   for (size_t i = 0; i < sinks_.size(); ++i) {
     if (sinks_[i]->TakeEvent(event)) return;
   }

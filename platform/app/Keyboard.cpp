@@ -10,6 +10,20 @@ namespace {
 
 constexpr int VK_NUMLOCK = 144;
 
+// The keys as the program's own events have them: held, and gone down since the last
+// query of the key. SDL's own table follows only the keyboard's events, so the keys
+// the program makes up (and the automation seam's) are kept here, as the system keeps
+// the keys any program sends.
+struct NotedKeys {
+  bool held[SDL_NUM_SCANCODES] = {};
+  bool pressed[SDL_NUM_SCANCODES] = {};
+};
+
+NotedKeys& Noted() {
+  static NotedKeys keys;
+  return keys;
+}
+
 int VirtualKeyOfScancode(int scancode, uint16_t modifiers) {
   const auto sc = static_cast<SDL_Scancode>(scancode);
   return VirtualKeyFromSDL(SDL_GetKeyFromScancode(sc), scancode, modifiers);
@@ -26,15 +40,31 @@ SDL_Scancode ScancodeOfVirtualKey(int virtualKey) {
 
 }  // namespace
 
+void NoteKeyEvent(const SDL_Event& event) {
+  if (event.type != SDL_KEYDOWN && event.type != SDL_KEYUP) return;
+  const int sc = event.key.keysym.scancode;
+  if (sc <= SDL_SCANCODE_UNKNOWN || sc >= SDL_NUM_SCANCODES) return;
+  const bool down = event.type == SDL_KEYDOWN;
+  Noted().held[sc] = down;
+  if (down) Noted().pressed[sc] = true;
+}
+
 bool KeyIsDown(int virtualKey) {
   if (virtualKey <= 0 || virtualKey > 255) return false;
   int count = 0;
   const Uint8* state = SDL_GetKeyboardState(&count);
-  if (!state) return false;
   const auto modifiers = static_cast<uint16_t>(SDL_GetModState());
-  for (int sc = SDL_SCANCODE_A; sc < count && sc < SDL_NUM_SCANCODES; ++sc)
-    if (state[sc] && VirtualKeyOfScancode(sc, modifiers) == virtualKey) return true;
-  return false;
+  NotedKeys& noted = Noted();
+  bool down = false;
+  for (int sc = SDL_SCANCODE_A; sc < SDL_NUM_SCANCODES; ++sc) {
+    const bool physical = state && sc < count && state[sc];
+    if (!physical && !noted.held[sc] && !noted.pressed[sc]) continue;
+    if (VirtualKeyOfScancode(sc, modifiers) != virtualKey) continue;
+    // A press seen by this query is not seen again by the next.
+    noted.pressed[sc] = false;
+    down = true;
+  }
+  return down;
 }
 
 bool NumLockOn() {

@@ -6,11 +6,19 @@
 
 #include <cstdint>
 
+union SDL_Event;
+
 namespace platform {
 
-// True while the key of that virtual-key number is physically down (no key map, no
-// window focus needed); false for numbers no key has.
+// True while the key of that virtual-key number is physically down, or when it went
+// down since the previous query of that key (no key map, no window focus needed); false
+// for numbers no key has. Keys sent by this program (PostKeyEvent, the automation seam)
+// count as the keyboard's own once their events are dispatched.
 bool KeyIsDown(int virtualKey);
+
+// Keeps the state of a key event the program dispatches (any other event is ignored),
+// for KeyIsDown.
+void NoteKeyEvent(const SDL_Event& event);
 
 // True when Num Lock is on and its key is not held at this moment.
 bool NumLockOn();

@@ -72,5 +72,30 @@ TEST_F(Keyboard, NumLockTogglesWithAPressAndARelease) {
   EXPECT_TRUE(NumLockOn());
 }
 
+// Keys the program sends count as pressed once their events are dispatched (the
+// message loop notes each event): held until their release, and a press let go before
+// the query is seen by that one query.
+TEST_F(Keyboard, SentKeysAreDownOnceDispatched) {
+  auto dispatch = [] {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) NoteKeyEvent(e);
+  };
+  EXPECT_FALSE(KeyIsDown(65));
+  ASSERT_TRUE(PostKeyEvent(7, 65, true));
+  EXPECT_FALSE(KeyIsDown(65));  // not dispatched yet
+  dispatch();
+  EXPECT_TRUE(KeyIsDown(65));
+  EXPECT_TRUE(KeyIsDown(65));  // held
+  EXPECT_FALSE(KeyIsDown(66));
+  ASSERT_TRUE(PostKeyEvent(7, 65, false));
+  dispatch();
+  EXPECT_FALSE(KeyIsDown(65));
+  ASSERT_TRUE(PostKeyEvent(7, 66, true));
+  ASSERT_TRUE(PostKeyEvent(7, 66, false));
+  dispatch();
+  EXPECT_TRUE(KeyIsDown(66));   // went down since the last query
+  EXPECT_FALSE(KeyIsDown(66));  // and that query has seen it
+}
+
 }  // namespace
 }  // namespace platform
