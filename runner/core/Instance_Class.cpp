@@ -102,13 +102,6 @@ void CInstance::SetImageAngle(double value) {
   ComputeBoundingBox();
 }
 
-void CInstance::SetPosition(double newX, double newY) {
-  if (newX == x && newY == y) return;
-  x = newX;
-  y = newY;
-  ComputeBoundingBox();
-}
-
 void CInstance::SetDirection(double value) {
   if (value == direction) return;
   direction = WrapDegrees(value);
@@ -334,7 +327,7 @@ void CInstance::AddMotion(double dir, double spd) {
   ComputeDirectionSpeed();
 }
 
-void CInstance::ApplyFrictionGravity() {
+void CInstance::ApplyFrictionGravityToSpeed() {
   if (friction != 0.0) {
     const double n = speed > 0.0 ? speed - friction : speed + friction;
     if ((speed > 0.0 && n < 0.0) || (speed < 0.0 && n > 0.0))
@@ -379,7 +372,7 @@ void CInstance::StartPath(int32_t path, bool relative, double spd, double scale,
   }
 }
 
-bool CInstance::AdvancePath() {
+bool CInstance::AdvanceAlongPath() {
   const CInstancePath* p = FollowedPath();
   if (!p || p->Length() <= 0.0 || path_speed == 0.0 || path_scale <= 0.0) return false;
   const double length = p->Length();

@@ -150,7 +150,14 @@ class CInstance {
   void SetImageXScale(double value);
   void SetImageYScale(double value);
   void SetImageAngle(double value);
-  void SetPosition(double newX, double newY);
+  // Inline: the motion of every instance sets its position each step, most often to
+  // where it already is.
+  void SetPosition(double newX, double newY) {
+    if (newX == x && newY == y) return;
+    x = newX;
+    y = newY;
+    ComputeBoundingBox();
+  }
   void SetDirection(double value);
   void SetSpeed(double value);
   void SetHSpeed(double value);
@@ -178,11 +185,15 @@ class CInstance {
   void ComputeDirectionSpeed();
   void ComputeHVSpeed();
   void AddMotion(double dir, double spd);
-  void ApplyFrictionGravity();
+  // Every instance's motion passes here each step: one with neither friction nor
+  // gravity, or on no path, costs no call.
+  void ApplyFrictionGravity() {
+    if (friction != 0.0 || gravity != 0.0) ApplyFrictionGravityToSpeed();
+  }
   void StartPath(int32_t path, bool relative, double spd, double scale, double orientation,
                  int32_t endaction);
   // One step along the path; true when its end was reached.
-  bool AdvancePath();
+  bool AdvancePath() { return path_index >= 0 && AdvanceAlongPath(); }
 
   bool CollidesWithPoint(bool precise, double px, double py) const;
   bool CollidesWithRectangle(bool precise, double x1, double y1, double x2, double y2) const;
@@ -197,6 +208,8 @@ class CInstance {
  private:
   bool BoxMeetsRectangle(double x1, double y1, double x2, double y2) const;
   const CInstancePath* FollowedPath() const;
+  void ApplyFrictionGravityToSpeed();
+  bool AdvanceAlongPath();
 };
 
 // Whether the integer point lies in the ellipse inscribed in rect.
