@@ -3,11 +3,13 @@
 # that changes can be compared on a shared, noisy machine: each program runs once with
 # two repetitions and once with one, and the difference is one iteration without the
 # set-up. Beside them, the same count for the Lua 5.4 programs of bench/lua/programs.lua.
+# Last, a whole step of the main loop for 10,000 instances whose step event calls a small
+# script (ScriptSteps/10000 of bench/loop_bench.cpp): the events performed around the code.
 #   bench/interp_instructions.sh [build-dir]     (default: build; needs valgrind, lua5.4)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dir=${1:-build}
-cmake --build "$dir" --target interp_bench >/dev/null
+cmake --build "$dir" --target interp_bench loop_bench >/dev/null
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 count() {  # the instructions callgrind collected for a command
@@ -31,3 +33,8 @@ for name in Fib24 ArithmeticLoop StringPieces Array1000x1000 RoomStep10000Instan
     printf '%-26s %14.0f %14s %8s\n' "$name" "$ours" - -
   fi
 done
+one=$(count --toggle-collect='qv::PerformStep*' "$dir/loop_bench" --benchmark_filter='^ScriptSteps/10000$' \
+  --benchmark_min_time=0 --benchmark_repetitions=1)
+two=$(count --toggle-collect='qv::PerformStep*' "$dir/loop_bench" --benchmark_filter='^ScriptSteps/10000$' \
+  --benchmark_min_time=0 --benchmark_repetitions=2)
+printf '%-26s %14.0f %14s %8s\n' RoomEventStep10000 $((two - one)) - -
