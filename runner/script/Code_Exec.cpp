@@ -934,7 +934,9 @@ struct RRunNode {
 struct RRunForm {
   std::deque<RRunNode> nodes;  // stable addresses: nodes point at each other
   const RRunNode* root = nullptr;
-  bool root_block = false;  // the root is a block, whose statements the run takes itself
+  // How the root is run: an expression's value, a block's statements (taken by the run
+  // itself), or any other statement.
+  enum : uint8_t { ROOT_STATEMENT, ROOT_BLOCK, ROOT_EXPRESSION } root_shape = ROOT_STATEMENT;
   std::vector<int32_t> local_ids;  // the ids of the locals, by slot
 };
 
@@ -1309,6 +1311,33 @@ struct RRun {
     RValue right;
     if (n.b->value(*n.b, c, right) != EXEC_NORMAL) return EXEC_ERROR;
     return c.Apply(*n.token, out, right);
+  }
+  // BinaryValue when neither operand is used in place (calls, operators off the path on
+  // numbers): both evaluated by their routines. Op: +, - or *, done here on two reals
+  // as Apply does them (0: Apply decides).
+  template <int32_t Op>
+  static int32_t EvaluatedBinaryValue(const RRunNode& n, RExecContext& c, RValue& out) {
+    if (n.a->value(*n.a, c, out) != EXEC_NORMAL) return EXEC_ERROR;
+    RValue right;
+    if (n.b->value(*n.b, c, right) != EXEC_NORMAL) return EXEC_ERROR;
+    if constexpr (Op != 0) {
+      if (out.kind == VALUE_REAL && right.kind == VALUE_REAL) [[likely]] {
+        if constexpr (Op == OP_PLUS) out.real += right.real;
+        else if constexpr (Op == OP_MINUS) out.real -= right.real;
+        else out.real *= right.real;
+        return EXEC_NORMAL;
+      }
+    }
+    return c.Apply(*n.token, out, right);
+  }
+  static RunValue BinaryValueOf(const RRunNode& n) {
+    if (n.a->place || n.b->place) return &BinaryValue;
+    switch (n.op) {
+      case OP_PLUS: return &EvaluatedBinaryValue<OP_PLUS>;
+      case OP_MINUS: return &EvaluatedBinaryValue<OP_MINUS>;
+      case OP_TIMES: return &EvaluatedBinaryValue<OP_TIMES>;
+      default: return &EvaluatedBinaryValue<0>;
+    }
   }
   // A call: its arguments evaluated in order into the arrays CallFunction uses, then the
   // function: a script through ExecuteScript, anything else as Dispatch calls it.
@@ -1919,7 +1948,7 @@ class RRunBuilder {
         n.op = t.id;
         n.a = Expression(t.children[0]);
         n.b = Expression(t.children[1]);
-        n.value = &RRun::BinaryValue;
+        n.value = RRun::BinaryValueOf(n);
         if (n.a->real && n.b->real) n.real = RRun::BinaryRealOf(t.id, *n.a, *n.b);
         break;
       default:
@@ -2103,7 +2132,11 @@ __attribute__((noinline, cold)) void BuildRunForm(const CCode& code) {
   code.run_form.reset(new RRunForm());
   RRunBuilder builder(*code.run_form);
   code.run_form->root = code.mode == CODE_EXPRESSION ? builder.Expression(code.root) : builder.Program(code.root);
-  code.run_form->root_block = code.mode != CODE_EXPRESSION && code.root.kind == NODE_BLOCK;
+  if (code.mode == CODE_EXPRESSION) {
+    code.run_form->root_shape = RRunForm::ROOT_EXPRESSION;
+  } else if (code.root.kind == NODE_BLOCK) {
+    code.run_form->root_shape = RRunForm::ROOT_BLOCK;
+  }
 }
 
 inline const RRunForm& RunFormOf(const CCode& code) {
@@ -2114,8 +2147,9 @@ inline const RRunForm& RunFormOf(const CCode& code) {
 inline int32_t RExecContext::Run(const RRunForm& form, RValue& result) {
   const RRunNode& root = *form.root;
   if (!form.local_ids.empty()) ReserveLocals(form.local_ids);
-  if (code_.mode == CODE_EXPRESSION) return RRun::Value(root, *this, result);
-  const int32_t code = form.root_block ? RRun::Statements(root, *this, result) : root.statement(root, *this, result);
+  if (form.root_shape == RRunForm::ROOT_EXPRESSION) return RRun::Value(root, *this, result);
+  const int32_t code = form.root_shape == RRunForm::ROOT_BLOCK ? RRun::Statements(root, *this, result)
+                                                                : root.statement(root, *this, result);
   if (pending_.slot) SettlePending();  // before the locals go and the caller reads the result
   return code;
 }

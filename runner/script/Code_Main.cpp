@@ -12,7 +12,11 @@ namespace qv {
 CArgumentValues ArgumentValues;
 RErrorChannel ErrorChannel;
 
-void CArgumentValues::AddSet() { sets_.push_back(std::make_unique<RSet>()); }
+CArgumentValues::RSet* CArgumentValues::AddSet() {
+  taken_->deeper = std::make_unique<RSet>();
+  taken_->deeper->shallower = taken_;
+  return taken_->deeper.get();
+}
 
 namespace {
 

@@ -30,7 +30,7 @@ struct RValue {
   RValue& operator=(const RValue& other) {
     kind = other.kind;
     real = other.real;
-    if (other.str.empty()) str.clear(); else str = other.str;
+    if (other.str.empty()) str.clear(); else CopyText(other.str);
     return *this;
   }
   RValue& operator=(RValue&& other) noexcept = default;
@@ -44,6 +44,10 @@ struct RValue {
   void SetReal(double v) { kind = VALUE_REAL; real = v; }
   // Makes this a string, leaving the number as it was.
   void SetString(std::string s) { kind = VALUE_STRING; str = std::move(s); }
+
+ private:
+  // Out of line, so that the copies of plain reals around the interpreter stay small.
+  __attribute__((noinline)) void CopyText(const std::string& text) { str = text; }
 };
 
 // The game settings the script language reads (UnsetVariablesAsZero, DisplayErrors,
@@ -64,7 +68,7 @@ class CArgumentFrame;
 // with an empty text, which lets a call skip the untouched ones.
 class CArgumentValues {
  public:
-  CArgumentValues() : current_(base_.data()) {}
+  CArgumentValues() : current_(base_.values.data()) {}
   CArgumentValues(const CArgumentValues&) = delete;
   CArgumentValues& operator=(const CArgumentValues&) = delete;
 
@@ -86,20 +90,21 @@ class CArgumentValues {
  private:
   friend class CArgumentFrame;
   // One set of a nesting level, kept for reuse; entries from touched on are real 0
-  // with an empty text.
+  // with an empty text. The sets form a chain from the base set down, one per nesting
+  // level that calls ever reached.
   struct RSet {
     std::array<RValue, ARGUMENT_COUNT> values;
     size_t touched = 0;
+    RSet* shallower = nullptr;
+    std::unique_ptr<RSet> deeper;
   };
 
-  std::array<RValue, ARGUMENT_COUNT> base_;  // the set of code that no call installed
+  RSet base_;  // the set of code that no call installed
   RValue* current_;
   size_t touched_ = 0;
-  // One more nesting level than ever before.
-  void AddSet();
-
-  std::vector<std::unique_ptr<RSet>> sets_;  // one per nesting level of calls
-  size_t depth_ = 0;
+  RSet* taken_ = &base_;  // the deepest set a frame holds (the base set when none)
+  // The set one level below taken_, made the first time calls nest that deep.
+  RSet* AddSet();
 };
 extern CArgumentValues ArgumentValues;
 
@@ -139,8 +144,10 @@ class CArgumentFrame {
 
 inline CArgumentValues::RSet* CArgumentFrame::TakeSet() {
   CArgumentValues& arguments = ArgumentValues;
-  if (arguments.depth_ == arguments.sets_.size()) [[unlikely]] arguments.AddSet();
-  return arguments.sets_[arguments.depth_++].get();
+  CArgumentValues::RSet* set = arguments.taken_->deeper.get();
+  if (!set) [[unlikely]] set = arguments.AddSet();
+  arguments.taken_ = set;
+  return set;
 }
 
 // Inline: every script call installs one.
@@ -191,7 +198,7 @@ inline CArgumentFrame::~CArgumentFrame() {
   } else if (set_->touched < count_) {
     set_->touched = count_;  // the entries the caller may have filled
   }
-  --arguments.depth_;
+  arguments.taken_ = set_->shallower;
 }
 
 // Node kinds of the compiled tree. Where they coincide they are the token kinds of the
