@@ -40,7 +40,9 @@ int32_t ToInteger(const RValue& value) {
 bool ToFlag(const RValue& value) { return RoundToInt64(value.real) >= 1; }
 
 bool Real(RValue& value, double number) {
-  value = RValue::Real(number);
+  // In place: the getters of the fields every step reads make no value to move.
+  value.SetReal(number);
+  value.str.clear();
   return true;
 }
 bool Text(RValue& value, const std::string& text) {

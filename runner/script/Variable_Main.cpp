@@ -12,10 +12,12 @@ CVariableList GlobalVariables;
 
 namespace {
 
-std::vector<RBuiltinVariable>& Table() {
-  static std::vector<RBuiltinVariable> table;
-  return table;
-}
+// Constant-initialized (the empty vector needs no code), so a registration from any
+// unit's start-up finds it ready, and a lookup by id, which every read or write of a
+// built-in variable makes, costs no guard.
+std::vector<RBuiltinVariable> BuiltinTable;
+
+std::vector<RBuiltinVariable>& Table() { return BuiltinTable; }
 
 // TargetCache: two positions of the room's list remembered between lookups by id.
 int32_t CacheA = 0;
