@@ -85,7 +85,11 @@ void Builtin_timeline_add(CInstance*, CInstance*, int32_t, const RValue*, RValue
   result.SetReal(AddTimeLine());
 }
 void Builtin_timeline_delete(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
-  if (!DeleteTimeLine(IndexArgument(args, 0))) ShowRuntimeError("Trying to delete non-existing timeline.", false);
+  // A refused delete reports and answers the preset 0, as every refusing handler does.
+  if (!DeleteTimeLine(IndexArgument(args, 0))) {
+    ShowRuntimeError("Trying to delete non-existing timeline.", false);
+    return;
+  }
   result.SetReal(1);
 }
 void Builtin_timeline_clear(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {

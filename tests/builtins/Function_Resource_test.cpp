@@ -151,7 +151,7 @@ TEST_F(ScriptAndTimeLineBuiltins, TimeLinesMadeAndChangedAtRunTime) {
   EXPECT_EQ(Run("return timeline_delete(1)").real, 1.0);
   EXPECT_EQ(ErrorLast, "");
   EXPECT_FALSE(TimeLineExists(1));
-  EXPECT_EQ(Run("return timeline_delete(1)").real, 1.0);
+  EXPECT_EQ(Run("return timeline_delete(1)").real, 0.0);  // reported: the result stays 0
   EXPECT_NE(ErrorLast.find("\r\n\r\nTrying to delete non-existing timeline."), std::string::npos) << ErrorLast;
   EXPECT_EQ(Run("return timeline_add()").real, 2.0);  // deleted slots are not reused
 }
