@@ -128,11 +128,12 @@ class RExecContext {
   // The variable list a target without an instance walk names, or null (then the target
   // table's general routines apply). Built-in ids never come here.
   __attribute__((always_inline)) CVariableList* DirectList(int32_t target, int32_t id);
-  // The element to be written in list, the list target names; a local's first write
+  // Stores value at an element of list, the list target names; a local's first write
   // takes its reserved record.
-  RValue& ElementForWrite(CVariableList& list, int32_t target, int32_t id, int32_t index, int32_t& hint) {
+  void StoreElement(CVariableList& list, int32_t target, int32_t id, int32_t index, const RValue& value,
+                    int32_t& hint) {
     if (target == TARGET_LOCAL && list.Find(id, hint) < 0) ClaimLocal(id, hint);
-    return list.ElementForWrite(id, index, hint);
+    list.Store(id, index, value, hint);
   }
   // Locals are held in the context's list, made at the start with one reserved record
   // for every name the code reads or writes as a local, at the place (slot) the run form
@@ -303,7 +304,7 @@ void RExecContext::SettlePending() {
   p.slot = nullptr;
   const int32_t position = p.list->Find(p.id);
   if (position < 0) return;  // not reached: nothing that removes variables runs meanwhile
-  if (const RValue* element = p.list->Element(position, p.index)) *slot = *element;
+  p.list->ReadElement(position, p.index, *slot);
 }
 
 bool RExecContext::Pure(const RToken& node) {
@@ -392,12 +393,7 @@ bool RExecContext::Read(int32_t target, int32_t id, int32_t index, RValue& value
   if (id >= BUILTIN_VARIABLE_ID_LIMIT) {
     if (CVariableList* list = DirectList(target, id)) {
       const int32_t position = list->Find(id, node.lookup_hint);
-      if (position >= 0) {
-        if (const RValue* element = list->Element(position, index)) {
-          value = *element;
-          return true;
-        }
-      }
+      if (position >= 0 && list->ReadElement(position, index, value)) return true;
       if (GameSettings.UnsetVariablesAsZero) {
         value.kind = VALUE_REAL;
         value.real = 0.0;
@@ -421,7 +417,7 @@ bool RExecContext::Read(int32_t target, int32_t id, int32_t index, RValue& value
 bool RExecContext::Write(int32_t target, int32_t id, int32_t index, const RValue& value, const RToken& node) {
   if (id >= BUILTIN_VARIABLE_ID_LIMIT) {
     if (CVariableList* list = DirectList(target, id)) {
-      ElementForWrite(*list, target, id, index, node.lookup_hint) = value;
+      StoreElement(*list, target, id, index, value, node.lookup_hint);
       return true;
     }
   }
@@ -620,12 +616,14 @@ int32_t RExecContext::AssignResolved(const RToken& node, RValue& slot, int32_t t
       default: return Error(node.position, "Assignment operator expected.");
     }
     // A stored user variable is changed in place (so s += "x" appends instead of copying
-    // the text twice); the slot then receives the new value.
+    // the text twice); the slot then receives the new value. An element of a row of
+    // numbers is a real with an empty text: a real added or taken away stays one there,
+    // and anything else takes the general form below.
     if (id >= BUILTIN_VARIABLE_ID_LIMIT) {
       if (CVariableList* list = DirectList(target, id)) {
         const int32_t position = list->Find(id, left.lookup_hint);
         if (position >= 0) {
-          if (RValue* element = list->Element(position, index)) {
+          if (RValue* element = list->FullElement(position, index)) {
             if (element->kind == VALUE_REAL && right->kind == VALUE_REAL && (op == OP_PLUS || op == OP_MINUS)) {
               element->real = op == OP_PLUS ? element->real + right->real : element->real - right->real;
               slot.kind = VALUE_REAL;
@@ -648,6 +646,16 @@ int32_t RExecContext::AssignResolved(const RToken& node, RValue& slot, int32_t t
             pending_.id = id;
             pending_.index = index;
             return EXEC_NORMAL;
+          }
+          if (double* number = list->NumberElement(position, index)) {
+            if (right->kind == VALUE_REAL && (op == OP_PLUS || op == OP_MINUS)) {
+              *number = op == OP_PLUS ? *number + right->real : *number - right->real;
+              slot.kind = VALUE_REAL;
+              slot.real = *number;
+              slot.str.clear();
+              SlotWritten(slot);
+              return EXEC_NORMAL;
+            }
           }
         }
       }
@@ -1129,11 +1137,7 @@ struct RRun {
     RElementIndex index;
     if (!ElementIndexReal<Index>(n, c, index)) return false;
     const RVariable* record = RecordOf<Target>(n, c);
-    if (!record) return false;
-    const RValue* v = CVariableList::ElementAt(*record, index.row, index.column);
-    if (!v || !Plain(*v)) return false;
-    out = v->real;
-    return true;
+    return record && CVariableList::RealAt(*record, index.row, index.column, out);
   }
 
   // ---- operators on plain numbers (the rules of Apply and ApplyBinaryOperator)
@@ -1748,15 +1752,34 @@ struct RRun {
       slot.real = right;
       slot.str.clear();
       RVariable& record = RecordForWrite<Target>(left, c);
-      RValue& element = Element ? CVariableList::ElementForWrite(record, index.row, index.column) : record.value;
-      element.kind = VALUE_REAL;
-      element.real = right;
-      element.str.clear();
+      if constexpr (Element) {
+        CVariableList::StoreRealAt(record, index.row, index.column, right);
+      } else {
+        record.value.kind = VALUE_REAL;
+        record.value.real = right;
+        record.value.str.clear();
+      }
       return EXEC_NORMAL;
     } else {
       RVariable* record = RecordOf<Target>(left, c);
       if (!record) return Assign(n, c, slot);
-      RValue* element = Element ? CVariableList::ElementAt(*record, index.row, index.column) : &record->value;
+      if constexpr (Element) {
+        // An element of a row of numbers: a real with an empty text, changed in place.
+        if (double* number = CVariableList::NumberAt(*record, index.row, index.column)) {
+          if constexpr (Op == TOKEN_ADD_ASSIGN) *number += right;
+          else if constexpr (Op == TOKEN_SUB_ASSIGN) *number -= right;
+          else if constexpr (Op == TOKEN_MUL_ASSIGN) *number *= right;
+          else {
+            if (right == 0.0) return Assign(n, c, slot);
+            *number /= right;
+          }
+          slot.kind = VALUE_REAL;
+          slot.real = *number;
+          slot.str.clear();
+          return EXEC_NORMAL;
+        }
+      }
+      RValue* element = Element ? CVariableList::FullAt(*record, index.row, index.column) : &record->value;
       if (!element || element->kind != VALUE_REAL) return Assign(n, c, slot);
       if constexpr (Op == TOKEN_ADD_ASSIGN || Op == TOKEN_SUB_ASSIGN) {
         // Changed in place; the slot takes the element's text as it is.

@@ -28,35 +28,72 @@ RVariable& CVariableList::Append(int32_t id, int32_t& hint) {
   return variables.back();
 }
 
-RValue& CVariableList::ElementForWrite(int32_t id, int32_t index, int32_t& hint) {
-  RVariable& v = VariableForWrite(id, hint);
-  if (index <= 0) return v.value;
-  return ElementForWrite(v, static_cast<size_t>(index / ARRAY_ROW_LENGTH),
-                         static_cast<size_t>(index % ARRAY_ROW_LENGTH));
+bool RArrayRow::FullReal(size_t column, double& out) const {
+  if (column >= values_.size()) return false;
+  const RValue& element = values_[column];
+  if (element.kind != VALUE_REAL || !element.str.empty()) return false;
+  out = element.real;
+  return true;
 }
 
-RValue& CVariableList::Grow(RVariable& v, size_t row, size_t column) {
+std::vector<RValue>& RArrayRow::Expand() {
+  if (Compact()) {
+    values_.reserve(reals_.size());
+    for (double x : reals_) values_.push_back(RValue::Real(x));
+    std::vector<double>().swap(reals_);
+  }
+  return values_;
+}
+
+RArrayRow RArrayRow::Of(std::vector<RValue> values) {
+  RArrayRow row;
+  for (const RValue& v : values) {
+    if (v.kind != VALUE_REAL || !v.str.empty()) {
+      row.values_ = std::move(values);
+      return row;
+    }
+  }
+  row.reals_.reserve(values.size());
+  for (const RValue& v : values) row.reals_.push_back(v.real);
+  return row;
+}
+
+RArrayRow& CVariableList::RowFor(RVariable& v, size_t row, size_t column) {
   if (row >= v.rows.size()) v.rows.resize(row + 1);
-  std::vector<RValue>& r = v.rows[row];
-  if (column == r.size()) return r.emplace_back();  // a row filled in order grows by one
-  if (column > r.size()) r.resize(column + 1);
-  return r[column];
+  RArrayRow& r = v.rows[row];
+  r.Grow(column + 1);
+  return r;
+}
+
+void CVariableList::StoreAt(RVariable& v, size_t row, size_t column, const RValue& value) {
+  if ((row | column) == 0) {
+    v.value = value;
+    return;
+  }
+  RowFor(v, row, column).Store(column, value);
+}
+
+void CVariableList::StoreRealGrowing(RVariable& v, size_t row, size_t column, double value) {
+  if ((row | column) == 0) {
+    v.value.kind = VALUE_REAL;
+    v.value.real = value;
+    v.value.str.clear();
+    return;
+  }
+  RowFor(v, row, column).StoreReal(column, value);
 }
 
 void CVariableList::SetValue(int32_t id, int32_t index, const RValue& value) {
   // A negative index (possible only from the variable built-ins) stores nothing.
   if (index < 0) return;
   int32_t hint = -1;
-  ElementForWrite(id, index, hint) = value;
+  Store(id, index, value, hint);
 }
 
 bool CVariableList::GetValue(int32_t id, int32_t index, RValue& value) const {
   const int32_t position = Find(id);
   if (position >= 0) {
-    if (const RValue* element = Element(position, index)) {
-      value = *element;
-      return true;
-    }
+    if (ReadElement(position, index, value)) return true;
   }
   if (GameSettings.UnsetVariablesAsZero) {
     value.kind = VALUE_REAL;
@@ -113,9 +150,9 @@ void CVariableList::SaveToStream(CStream& stream) const {
     stream.WriteInteger(v.id);
     WriteRValue(stream, v.value);
     stream.WriteInteger(static_cast<int32_t>(v.rows.size()));
-    for (const auto& row : v.rows) {
-      stream.WriteInteger(static_cast<int32_t>(row.size()));
-      for (const RValue& e : row) WriteRValue(stream, e);
+    for (const RArrayRow& row : v.rows) {
+      stream.WriteInteger(static_cast<int32_t>(row.Length()));
+      row.ForEach([&](const RValue& e) { WriteRValue(stream, e); });
     }
   }
 }
@@ -129,9 +166,10 @@ void CVariableList::LoadFromStream(CStream& stream) {
     v.id = stream.ReadInteger();
     v.value = ReadRValue(stream);
     v.rows.resize(static_cast<size_t>(ReadCount(stream, 4)));
-    for (auto& row : v.rows) {
-      row.resize(static_cast<size_t>(ReadCount(stream, VALUE_BYTES)));
-      for (RValue& e : row) e = ReadRValue(stream);
+    for (RArrayRow& row : v.rows) {
+      std::vector<RValue> elements(static_cast<size_t>(ReadCount(stream, VALUE_BYTES)));
+      for (RValue& e : elements) e = ReadRValue(stream);
+      row = RArrayRow::Of(std::move(elements));
     }
   }
 }

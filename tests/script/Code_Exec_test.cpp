@@ -253,7 +253,15 @@ std::string Outcome(bool ok, const RValue& result, CInstance* self, CInstance* o
     shown += " |";
     for (const RVariable& v : instance->variables.variables) {
       shown += " " + std::to_string(v.id) + "=" + std::to_string(v.value.kind) + "/" +
-               std::to_string(v.value.real) + "/" + v.value.str + "[" + std::to_string(v.rows.size()) + "]";
+               std::to_string(v.value.real) + "/" + v.value.str + "[";
+      for (const RArrayRow& row : v.rows) {
+        shown += " (";
+        row.ForEach([&](const RValue& e) {
+          shown += " " + std::to_string(e.kind) + "/" + std::to_string(e.real) + "/" + e.str;
+        });
+        shown += ")";
+      }
+      shown += "]";
     }
   }
   return shown;
@@ -364,6 +372,22 @@ TEST_F(ExecTest, RunFormAgreesWithTheTreeWalk) {
       // A return of an argument hands on its value as it is, text and all.
       "argument0 = 'p'; return argument0",
       "t = 'q'; argument0 = t == 'q'; return argument0",
+      // Rows of numbers that must turn into full values, or read what was never written.
+      "a[1] = 2; a[3] = 4; a[2] = 'x'; return a[3]",
+      "t = 'q'; v = t == 'q'; a[1] = 5; a[2] = v; a[3] = a[2]; return a[2]",
+      "t = 'q'; v = t == 'q'; a[2] = 1; a[2] += v; b[1] = v; b[1] += 1; return a[2] + b[1]",
+      "a[3] = 1; return a[2] + a[1]", "a[3] = 1; return a[4]", "a[2, 3] = 1; return a[1, 0]",
+      "a[2, 3] = 1; a[2, 3] += 1; a[1, 0] += 1", "var a; a[3] = 1; return a[1] + a[4]",
+      "a[2] = 1; a[6] = 2; s = a[4] + a[6]; a[9] += 1", "a[1] = 'x'; a[4] = 2; return a[3]",
+      "a[0, 1] = 1; a[0, 5] = 'x'; a[0, 8] = 3; return a[0, 7] + a[0, 8]",
+      "a[1] = 3; a[1] *= 'ab'; return a[1]", "a[1] = 3; a[1] += 'ab'", "a[1] = 3; a[1] -= 'x'",
+      "a[1] = 2; a[1] |= 5; a[1] ^= 1; a[1] &= 6; return a[1]", "a[1] = 8; a[1] /= 0",
+      "a[1] = 1; a[0] = 'p'; a[0] += 'q'; return a", "a[1] = 'x'; a[1] = 2; a[2] = 3; a[1] += 1; return a[1] * a[2]",
+      "a[1] = ''; for (i = 0; i < 300; i += 1) a[1] += 'x'; a[2] = 1; return a[2]",
+      "a[1] = ''; for (i = 0; i < 300; i += 1) a[1] += 'x'; return a[1]",
+      "a[1, 1] = 1; a[2, 2] = 'y'; a[3, 0] = 4; a[2, 4] = 5; return a[1, 1] + a[3, 0] + a[2, 4]",
+      "for (i = 0; i < 40; i += 1) a[i] = i * 0.5; a[39] = 'e'; s = 0; for (i = 0; i < 39; i += 1) s += a[i]; return s",
+      "var i, a, s; for (i = 0; i < 40; i += 1) a[i] = i; a[20] = 'e'; s = ''; for (i = 0; i < 40; i += 1) s += a[i]",
   };
   for (const char* text : programs) {
     auto code = CompileText(text);

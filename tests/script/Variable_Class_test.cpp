@@ -15,9 +15,9 @@ TEST(VariableList, OneDimensionalWriteMakesOneRow) {
   const RVariable& v = list.variables[0];
   EXPECT_EQ(v.value.real, 0.0);
   ASSERT_EQ(v.rows.size(), 1u);
-  ASSERT_EQ(v.rows[0].size(), 6u);
-  EXPECT_EQ(v.rows[0][5].real, 7.0);
-  EXPECT_EQ(v.rows[0][4].real, 0.0);
+  ASSERT_EQ(v.rows[0].Length(), 6u);
+  EXPECT_EQ(v.rows[0].Value(5).real, 7.0);
+  EXPECT_EQ(v.rows[0].Value(4).real, 0.0);
   RValue out;
   ASSERT_TRUE(list.GetValue(A, 0, out));
   EXPECT_EQ(out.real, 0.0);
@@ -32,9 +32,9 @@ TEST(VariableList, ElementZeroIsThePlainValueAndTwoDimensionsMakeRows) {
   list.SetValue(A, 2 * 32000 + 3, RValue::Real(9));
   const RVariable& v = list.variables[0];
   ASSERT_EQ(v.rows.size(), 3u);
-  EXPECT_TRUE(v.rows[0].empty());
-  EXPECT_TRUE(v.rows[1].empty());
-  EXPECT_EQ(v.rows[2].size(), 4u);
+  EXPECT_TRUE(v.rows[0].Empty());
+  EXPECT_TRUE(v.rows[1].Empty());
+  EXPECT_EQ(v.rows[2].Length(), 4u);
 }
 
 TEST(VariableList, FailedReadLeavesValueAndListAlone) {
@@ -47,7 +47,7 @@ TEST(VariableList, FailedReadLeavesValueAndListAlone) {
   EXPECT_EQ(out.kind, VALUE_STRING);
   EXPECT_EQ(out.str, "keep");
   EXPECT_EQ(list.Count(), 1);
-  EXPECT_EQ(list.variables[0].rows[0].size(), 5u);
+  EXPECT_EQ(list.variables[0].rows[0].Length(), 5u);
   GameSettings.UnsetVariablesAsZero = true;
   EXPECT_TRUE(list.GetValue(A, 7, out));
   GameSettings.UnsetVariablesAsZero = false;
@@ -70,12 +70,90 @@ TEST(VariableList, AssignIsDeepAndAddVariableKeepsValues) {
   copy.Assign(source);
   ASSERT_EQ(copy.Count(), 1);
   copy.SetValue(A, 3, RValue::Real(2));
-  EXPECT_EQ(source.variables[0].rows[0][3].real, 1.0);
+  EXPECT_EQ(source.variables[0].rows[0].Value(3).real, 1.0);
   copy.SetValue(A, 0, RValue::Real(8));
   copy.AddVariable(A);
   copy.AddVariable(A + 1);
   EXPECT_EQ(copy.Count(), 2);
   EXPECT_EQ(copy.variables[0].value.real, 8.0);
+}
+
+// A row of numbers turns into full values where anything but a real with an empty text
+// is stored, and every element reads the same before and after.
+TEST(VariableList, RowOfNumbersTurnsIntoFullValuesWhenItMust) {
+  RValue stale = RValue::String("kept");
+  stale.SetReal(6);  // a real still carrying its text
+  const struct {
+    const char* what;
+    RValue stored;
+    bool compact;
+  } cases[] = {
+      {"a real", RValue::Real(6), true},
+      {"a string", RValue::String("s"), false},
+      {"a real with a text", stale, false},
+      {"an empty string", RValue::String(""), false},
+  };
+  for (const auto& c : cases) {
+    CVariableList list;
+    list.SetValue(A, 1, RValue::Real(1.5));
+    list.SetValue(A, 3, RValue::Real(-2));
+    ASSERT_TRUE(list.variables[0].rows[0].Compact()) << c.what;
+    list.SetValue(A, 5, c.stored);
+    const RArrayRow& row = list.variables[0].rows[0];
+    EXPECT_EQ(row.Compact(), c.compact) << c.what;
+    ASSERT_EQ(row.Length(), 6u) << c.what;
+    RValue out = RValue::String("old");
+    ASSERT_TRUE(list.GetValue(A, 5, out)) << c.what;
+    EXPECT_EQ(out.kind, c.stored.kind) << c.what;
+    EXPECT_EQ(out.real, c.stored.real) << c.what;
+    EXPECT_EQ(out.str, c.stored.str) << c.what;
+    const double numbers[] = {0, 1.5, 0, -2, 0};
+    for (int32_t i = 1; i < 5; ++i) {
+      out = RValue::String("old");
+      ASSERT_TRUE(list.GetValue(A, i, out)) << c.what << " " << i;
+      EXPECT_EQ(out.kind, VALUE_REAL) << c.what << " " << i;
+      EXPECT_EQ(out.real, numbers[i]) << c.what << " " << i;
+      EXPECT_EQ(out.str, "") << c.what << " " << i;  // a copy of the element, text included
+    }
+    // Past the end: no element, and the row is left as it is.
+    out = RValue::String("keep");
+    EXPECT_FALSE(list.GetValue(A, 6, out)) << c.what;
+    EXPECT_EQ(out.str, "keep") << c.what;
+    EXPECT_EQ(row.Length(), 6u) << c.what;
+    // Grown past its end, in either form: the new elements are real 0.
+    list.SetValue(A, 9, RValue::Real(4));
+    ASSERT_EQ(list.variables[0].rows[0].Length(), 10u) << c.what;
+    ASSERT_TRUE(list.GetValue(A, 8, out)) << c.what;
+    EXPECT_EQ(out.kind, VALUE_REAL) << c.what;
+    EXPECT_EQ(out.real, 0) << c.what;
+    EXPECT_EQ(out.str, "") << c.what;
+    ASSERT_TRUE(list.GetValue(A, 9, out)) << c.what;
+    EXPECT_EQ(out.real, 4) << c.what;
+  }
+}
+
+TEST(VariableList, RowsAreKeptApartAndCopiedWhole) {
+  CVariableList list;
+  list.SetValue(A, 1 * 32000 + 2, RValue::Real(3));
+  list.SetValue(A, 2 * 32000 + 1, RValue::String("t"));
+  list.SetValue(A, 2 * 32000 + 2, RValue::Real(5));
+  const RVariable& v = list.variables[0];
+  EXPECT_TRUE(v.rows[0].Compact());
+  EXPECT_TRUE(v.rows[1].Compact());  // a string in another row leaves this one as it is
+  EXPECT_FALSE(v.rows[2].Compact());
+  CVariableList copy;
+  copy.Assign(list);
+  copy.SetValue(A, 1 * 32000 + 2, RValue::String("c"));
+  copy.SetValue(A, 2 * 32000 + 2, RValue::Real(6));
+  RValue out;
+  ASSERT_TRUE(list.GetValue(A, 1 * 32000 + 2, out));
+  EXPECT_EQ(out.kind, VALUE_REAL);
+  EXPECT_EQ(out.real, 3);
+  ASSERT_TRUE(list.GetValue(A, 2 * 32000 + 2, out));
+  EXPECT_EQ(out.real, 5);
+  ASSERT_TRUE(copy.GetValue(A, 2 * 32000 + 1, out));
+  EXPECT_EQ(out.str, "t");
+  EXPECT_TRUE(v.rows[1].Compact());
 }
 
 TEST(VariableList, HintIsCheckedBeforeUse) {
@@ -119,11 +197,56 @@ TEST(VariableListStream, RoundTripKeepsIdsRowsAndStaleTexts) {
   const RVariable& v = loaded.variables[1];
   EXPECT_EQ(v.id, 100003);
   ASSERT_EQ(v.rows.size(), 3u);
-  EXPECT_EQ(v.rows[0].size(), 5u);
-  EXPECT_TRUE(v.rows[1].empty());
-  EXPECT_EQ(v.rows[2].size(), 2u);
-  EXPECT_EQ(v.rows[2][1].str, "x");
+  EXPECT_EQ(v.rows[0].Length(), 5u);
+  EXPECT_TRUE(v.rows[1].Empty());
+  EXPECT_EQ(v.rows[2].Length(), 2u);
+  EXPECT_EQ(v.rows[2].Value(1).str, "x");
   EXPECT_EQ(stream.Remaining(), 0);
+}
+
+// The stream form of a row does not depend on how the row is held: every element is
+// written as kind, real and text, and a row loaded again reads the same.
+TEST(VariableListStream, RowsOfNumbersAndFullRowsWriteTheSameBytes) {
+  RValue stale = RValue::String("st");
+  stale.SetReal(2);
+  CVariableList list;
+  list.SetValue(100001, 2, RValue::Real(7.25));          // row 0: numbers only
+  list.SetValue(100001, 1 * 32000 + 1, RValue::Real(1));  // row 1: turned full
+  list.SetValue(100001, 1 * 32000 + 2, stale);
+  CStream saved;
+  list.SaveToStream(saved);
+
+  CStream expected;  // the same list, written record by record
+  expected.WriteInteger(440);
+  expected.WriteInteger(1);
+  expected.WriteInteger(100001);
+  WriteRValue(expected, RValue());
+  expected.WriteInteger(2);
+  expected.WriteInteger(3);
+  for (double x : {0.0, 0.0, 7.25}) WriteRValue(expected, RValue::Real(x));
+  expected.WriteInteger(3);
+  for (const RValue& e : {RValue::Real(0), RValue::Real(1), stale}) WriteRValue(expected, e);
+  EXPECT_EQ(saved.Bytes(), expected.Bytes());
+
+  saved.Seek(0);
+  CVariableList loaded;
+  loaded.LoadFromStream(saved);
+  ASSERT_EQ(loaded.Count(), 1);
+  const RVariable& v = loaded.variables[0];
+  ASSERT_EQ(v.rows.size(), 2u);
+  EXPECT_TRUE(v.rows[0].Compact());
+  EXPECT_FALSE(v.rows[1].Compact());
+  RValue out;
+  ASSERT_TRUE(loaded.GetValue(100001, 2, out));
+  EXPECT_EQ(out.real, 7.25);
+  ASSERT_TRUE(loaded.GetValue(100001, 1 * 32000 + 2, out));
+  EXPECT_EQ(out.kind, VALUE_REAL);
+  EXPECT_EQ(out.str, "st");
+  // Stored numbers after loading keep the row as it came; the saved form again the same.
+  loaded.SetValue(100001, 1, RValue::Real(0));
+  CStream again;
+  loaded.SaveToStream(again);
+  EXPECT_EQ(again.Bytes(), expected.Bytes());
 }
 
 TEST(VariableListStream, OtherVersionReadsFourBytesAndDamageIsRefused) {
