@@ -98,12 +98,13 @@ class RArrayRow {
   }
   // Stores a real with an empty text at column of a compact row, when column is below
   // Length or at its end with room for one more; false, with nothing changed, otherwise.
+  // (A full row has no room for numbers: Expand releases them.)
   bool StoreRealInPlace(size_t column, double value) {
     if (column < reals_.size()) {
       reals_[column] = value;
       return true;
     }
-    if (column != reals_.size() || reals_.size() == reals_.capacity() || !Compact()) return false;
+    if (column != reals_.size() || reals_.size() == reals_.capacity()) return false;
     reals_.push_back(value);
     return true;
   }
