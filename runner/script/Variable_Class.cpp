@@ -85,7 +85,6 @@ void CVariableList::StoreRealGrowing(RVariable& v, size_t row, size_t column, do
 
 void CVariableList::SetValue(int32_t id, int32_t index, const RValue& value) {
   // A negative index (possible only from the variable built-ins) stores nothing.
-  if (index < 0) return;
   int32_t hint = -1;
   Store(id, index, value, hint);
 }

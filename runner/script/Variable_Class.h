@@ -226,9 +226,10 @@ class CVariableList {
     const int32_t position = Find(id, hint);
     return position >= 0 ? variables[static_cast<size_t>(position)] : Append(id, hint);
   }
-  // Stores value at index (0 or more) of variable id, made (with the rows it needs)
-  // when missing.
+  // Stores value at index of variable id, made (with the rows it needs) when missing;
+  // a negative index stores nothing.
   void Store(int32_t id, int32_t index, const RValue& value, int32_t& hint) {
+    if (index < 0) return;
     StoreAt(VariableForWrite(id, hint), RowOf(index), ColumnOf(index), value);
   }
   // The same for a variable at hand, by row and column.
