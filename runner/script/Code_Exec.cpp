@@ -1320,7 +1320,8 @@ struct RRun {
   // numbers): both evaluated by their routines. Op: +, - or *, done here on two reals
   // as Apply does them (0: Apply decides).
   template <int32_t Op>
-  static int32_t EvaluatedBinaryValue(const RRunNode& n, RExecContext& c, RValue& out) {
+  __attribute__((always_inline)) static int32_t EvaluatedBinaryValue(const RRunNode& n, RExecContext& c,
+                                                                     RValue& out) {
     if (n.a->value(*n.a, c, out) != EXEC_NORMAL) return EXEC_ERROR;
     RValue right;
     if (n.b->value(*n.b, c, right) != EXEC_NORMAL) return EXEC_ERROR;
@@ -1334,8 +1335,12 @@ struct RRun {
     }
     return c.Apply(*n.token, out, right);
   }
+  // An operator whose operands are evaluated by their routines (EvaluatedBinaryValue).
+  static bool Evaluated(const RRunNode& n) {
+    return n.token->kind == NODE_BINARY && n.a && n.b && !n.a->place && !n.b->place;
+  }
   static RunValue BinaryValueOf(const RRunNode& n) {
-    if (n.a->place || n.b->place) return &BinaryValue;
+    if (!Evaluated(n)) return &BinaryValue;
     switch (n.op) {
       case OP_PLUS: return &EvaluatedBinaryValue<OP_PLUS>;
       case OP_MINUS: return &EvaluatedBinaryValue<OP_MINUS>;
@@ -1645,7 +1650,21 @@ struct RRun {
     if (c.pending_.slot) [[unlikely]] c.SettlePending();
     return Hand<Kind>(*n.a, c, slot) == EXEC_NORMAL ? EXEC_EXIT : EXEC_ERROR;
   }
+  // A return of such an operator's value: the operator evaluated here.
+  template <int32_t Op>
+  static int32_t ReturnEvaluated(const RRunNode& n, RExecContext& c, RValue& slot) {
+    if (c.pending_.slot) [[unlikely]] c.SettlePending();
+    return EvaluatedBinaryValue<Op>(*n.a, c, slot) == EXEC_NORMAL ? EXEC_EXIT : EXEC_ERROR;
+  }
   static RunStatement ReturnOf(const RRunNode& value) {
+    if (HandKind(value) == HAND_VALUE && Evaluated(value)) {
+      switch (value.op) {
+        case OP_PLUS: return &ReturnEvaluated<OP_PLUS>;
+        case OP_MINUS: return &ReturnEvaluated<OP_MINUS>;
+        case OP_TIMES: return &ReturnEvaluated<OP_TIMES>;
+        default: return &ReturnEvaluated<0>;
+      }
+    }
     switch (HandKind(value)) {
       case HAND_ARGUMENT: return &Return<HAND_ARGUMENT>;
       case HAND_VALUE: return &Return<HAND_VALUE>;
@@ -2246,13 +2265,15 @@ __attribute__((noinline, cold)) int32_t ScriptFailed(const RRunNode& n, RValue& 
 
 int32_t RRun::ScriptCall(const RRunNode& n, RExecContext& c, RValue& result) {
   if (ExecutionStopRequested()) return EXEC_EXIT;
-  const CCode* code = n.callee;
-  if (n.callee_generation != CScript::CodeGeneration()) [[unlikely]] code = FindCallee(n);
+  if (n.callee_generation != CScript::CodeGeneration()) [[unlikely]] FindCallee(n);
+  const CCode* const code = n.callee;
   if (!code) [[unlikely]] return GeneralCall<true>(n, c, result);
+  const RRunNode* const* argument = n.list.data();
   const size_t count = n.list.size();
   CArgumentFrame frame(CArgumentFrame::RReserve{}, count);
-  for (size_t i = 0; i < count; ++i) {
-    if (HandedValue(*n.list[i], c, frame.Entry(i)) != EXEC_NORMAL) return EXEC_ERROR;
+  RValue* entry = &frame.Entry(0);
+  for (const RRunNode* const* end = argument + count; argument != end; ++argument, ++entry) {
+    if (HandedValue(**argument, c, *entry) != EXEC_NORMAL) return EXEC_ERROR;
   }
   frame.Install();
   result.SetReal(0.0);

@@ -63,45 +63,43 @@ constexpr int32_t ARGUMENT_COUNT = 16;
 class CArgumentFrame;
 
 // The current set of arguments, reached through a pointer, so that a call swaps sets
-// instead of saving and restoring values. It also knows how many leading entries may
-// have been touched since the set was installed: every entry from there on is real 0
-// with an empty text, which lets a call skip the untouched ones.
+// instead of saving and restoring values. Each set also knows how many of its leading
+// entries may have been touched: every entry from there on is real 0 with an empty
+// text, which lets a call skip the untouched ones.
 class CArgumentValues {
  public:
-  CArgumentValues() : current_(base_.values.data()) {}
+  CArgumentValues() = default;
   CArgumentValues(const CArgumentValues&) = delete;
   CArgumentValues& operator=(const CArgumentValues&) = delete;
 
   RValue& operator[](size_t i) {
-    if (i >= touched_) touched_ = i + 1;
-    return current_[i];
+    if (i >= current_->touched) current_->touched = i + 1;
+    return current_->values[i];
   }
-  const RValue& operator[](size_t i) const { return current_[i]; }
+  const RValue& operator[](size_t i) const { return current_->values[i]; }
   // Iterating hands out every entry, so all count as touched.
   RValue* begin() {
-    touched_ = ARGUMENT_COUNT;
-    return current_;
+    current_->touched = ARGUMENT_COUNT;
+    return current_->values.data();
   }
-  RValue* end() { return current_ + ARGUMENT_COUNT; }
-  const RValue* begin() const { return current_; }
-  const RValue* end() const { return current_ + ARGUMENT_COUNT; }
+  RValue* end() { return current_->values.data() + ARGUMENT_COUNT; }
+  const RValue* begin() const { return current_->values.data(); }
+  const RValue* end() const { return current_->values.data() + ARGUMENT_COUNT; }
   static constexpr size_t size() { return ARGUMENT_COUNT; }
 
  private:
   friend class CArgumentFrame;
-  // One set of a nesting level, kept for reuse; entries from touched on are real 0
-  // with an empty text. The sets form a chain from the base set down, one per nesting
-  // level that calls ever reached.
+  // One set of a nesting level, kept for reuse. The sets form a chain from the base set
+  // down, one per nesting level that calls ever reached.
   struct RSet {
     std::array<RValue, ARGUMENT_COUNT> values;
-    size_t touched = 0;
+    size_t touched = 0;  // entries from here on are real 0 with an empty text
     RSet* shallower = nullptr;
     std::unique_ptr<RSet> deeper;
   };
 
   RSet base_;  // the set of code that no call installed
-  RValue* current_;
-  size_t touched_ = 0;
+  RSet* current_ = &base_;
   RSet* taken_ = &base_;  // the deepest set a frame holds (the base set when none)
   // The set one level below taken_, made the first time calls nest that deep.
   RSet* AddSet();
@@ -136,8 +134,7 @@ class CArgumentFrame {
   // The next nesting level's set, made when never reached before.
   static CArgumentValues::RSet* TakeSet();
 
-  RValue* caller_ = nullptr;  // null until installed
-  size_t caller_touched_ = 0;
+  CArgumentValues::RSet* caller_ = nullptr;  // null until installed
   CArgumentValues::RSet* set_;
   size_t count_;
 };
@@ -164,37 +161,36 @@ inline void CArgumentFrame::Install() {
   CArgumentValues& arguments = ArgumentValues;
   // Taken now, not when the set was reserved: computing the values may have written the
   // caller's entries.
-  caller_ = arguments.current_;
-  caller_touched_ = arguments.touched_;
+  CArgumentValues::RSet* const caller = arguments.current_;
+  caller_ = caller;
+  const size_t callerTouched = caller->touched;
   RValue* values = set_->values.data();
   // Past the passed ones: real 0 carrying the caller's text. Only entries that this set
   // or the caller's may have touched can differ from an untouched real 0.
   // The new set counts as touched only up to its last text, so that a caller whose
   // entries were all touched does not make every deeper call clear all 16 again.
-  const size_t end = std::max(set_->touched, caller_touched_);
+  const size_t end = std::max(set_->touched, callerTouched);
   size_t touched = count_;
   for (size_t i = count_; i < end; ++i) {
     RValue& slot = values[i];
     slot.kind = VALUE_REAL;
     slot.real = 0.0;
-    const std::string& text = caller_[i].str;
-    if (i < caller_touched_ && !text.empty()) {
+    const std::string& text = caller->values[i].str;
+    if (i < callerTouched && !text.empty()) {
       slot.str = text;
       touched = i + 1;
     } else if (!slot.str.empty()) {
       slot.str.clear();
     }
   }
-  arguments.current_ = values;
-  arguments.touched_ = touched;
+  set_->touched = touched;
+  arguments.current_ = set_;
 }
 
 inline CArgumentFrame::~CArgumentFrame() {
   CArgumentValues& arguments = ArgumentValues;
   if (caller_) [[likely]] {
-    set_->touched = arguments.touched_;
     arguments.current_ = caller_;
-    arguments.touched_ = caller_touched_;
   } else if (set_->touched < count_) {
     set_->touched = count_;  // the entries the caller may have filled
   }
