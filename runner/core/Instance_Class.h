@@ -84,11 +84,33 @@ class CInstance {
   CInstance(const CInstance&) = delete;
   CInstance& operator=(const CInstance&) = delete;
 
-  // Fields, in the order of the saved form where it has one.
-  int32_t id = 0;
-  int32_t sprite_index = -1;
+  // The fields a step reads or writes for every instance come first and together: the
+  // step walks a large room several times (previous positions, time lines, events,
+  // motion, animation), and each walk then meets few cache lines of each instance.
+  double x = 0.0;
+  double y = 0.0;
+  double xprevious = 0.0;
+  double yprevious = 0.0;
+  double path_position = 0.0;
+  double path_positionprevious = 0.0;
+  int32_t object_index = 0;
+  int32_t timeline_index = -1;
+  bool deleted = false;      // destroyed; freed by the room at the next purge point
+  bool deactivated = false;  // taken out of the room's active list
+  // While its destroy event runs (not saved, not copied): the event does not start again.
+  bool in_destroy_event = false;
+  int32_t path_index = -1;
+  double friction = 0.0;
+  double gravity = 0.0;
+  double hspeed = 0.0;
+  double vspeed = 0.0;
   double image_index = 0.0;
   double image_speed = 1.0;
+  int32_t sprite_index = -1;
+  CVariableList variables;  // its own (user) variables
+
+  // The other fields, in the order of the saved form where it has one.
+  int32_t id = 0;
   double image_xscale = 1.0;
   double image_yscale = 1.0;
   double image_angle = 0.0;
@@ -96,19 +118,11 @@ class CInstance {
   int32_t image_blend = 16777215;
   int32_t mask_index = -1;
   double depth = 0.0;
-  double x = 0.0;
-  double y = 0.0;
   double xstart = 0.0;
   double ystart = 0.0;
-  double xprevious = 0.0;
-  double yprevious = 0.0;
   double direction = 0.0;
   double speed = 0.0;
-  double friction = 0.0;
   double gravity_direction = 270.0;
-  double gravity = 0.0;
-  double hspeed = 0.0;
-  double vspeed = 0.0;
   int32_t bbox_left = 0;
   int32_t bbox_top = 0;
   int32_t bbox_right = 0;
@@ -116,29 +130,19 @@ class CInstance {
   bool visible = true;
   bool solid = false;
   bool persistent = false;
-  int32_t object_index = 0;
   CObject* object = nullptr;  // the object of object_index, or null when it does not exist
   std::array<int32_t, ALARM_COUNT> alarm{};
-  CVariableList variables;   // its own (user) variables
-  bool deleted = false;      // destroyed; freed by the room at the next purge point
-  bool deactivated = false;  // taken out of the room's active list
-  int32_t path_index = -1;
-  double path_position = 0.0;
-  double path_positionprevious = 0.0;
   double path_speed = 0.0;
   double path_scale = 1.0;
   double path_orientation = 0.0;
   int32_t path_endaction = 0;
   double path_xstart = 0.0;  // room position of the path's first point
   double path_ystart = 0.0;
-  int32_t timeline_index = -1;
   double timeline_position = 0.0;
   double timeline_speed = 1.0;
   bool timeline_running = false;
   bool timeline_loop = false;
   std::string creation_code;
-  // While its destroy event runs (not saved, not copied): the event does not start again.
-  bool in_destroy_event = false;
 
   // Live: still taking part (not destroyed, not deactivated).
   bool IsLive() const { return !deleted && !deactivated; }
