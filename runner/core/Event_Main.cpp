@@ -89,32 +89,28 @@ void ReportCallError() {
 
 bool RelativeOption(const CAction& action) { return action.may_be_relative && action.relative; }
 
-// A code action with count arguments: they are argument0... while its code runs, and the
-// values they replaced come back afterwards. Out of line: the usual code action (code
-// written in an event) has none.
-__attribute__((noinline)) void ExecuteCodeActionWithArguments(CInstance* self, CInstance* other,
-                                                              const CAction& action, int32_t count,
-                                                              RValue& result) {
+// The code of a code action with count arguments: they are argument0... while it runs,
+// and the values they replaced come back afterwards. Out of line: the usual code action
+// (code written in an event) has none.
+__attribute__((noinline)) void RunCodeWithArguments(CInstance* self, CInstance* other, const CAction& action,
+                                                    int32_t count, RValue& result) {
   std::array<RValue, ACTION_MAX_ARGUMENTS> saved;
   for (int32_t k = 0; k < count; ++k) saved[static_cast<size_t>(k)] = ArgumentValues[static_cast<size_t>(k)];
-  const bool savedRelative = ArgumentRelative;
-  ArgumentRelative = RelativeOption(action);
   for (int32_t k = 0; k < count; ++k) ArgumentValues[static_cast<size_t>(k)] = ArgumentValue(self, other, action, k);
   if (action.compiled_code) ExecuteCodeReportingError(self, other, *action.compiled_code, result);
   for (int32_t k = 0; k < count; ++k) ArgumentValues[static_cast<size_t>(k)] = saved[static_cast<size_t>(k)];
-  ArgumentRelative = savedRelative;
 }
 
-// Runs a code action for self and other with its arguments as argument0...
+// Runs a code action for self and other with its arguments as argument0... and its
+// relative option, both computed and seen with the option set.
 void ExecuteCodeAction(CInstance* self, CInstance* other, const CAction& action, RValue& result) {
   const int32_t count = std::clamp(action.argument_count, 0, ACTION_MAX_ARGUMENTS);
-  if (count > 0) {
-    ExecuteCodeActionWithArguments(self, other, action, count, result);
-    return;
-  }
   const bool savedRelative = ArgumentRelative;
   ArgumentRelative = RelativeOption(action);
-  if (action.compiled_code) ExecuteCodeReportingError(self, other, *action.compiled_code, result);
+  if (count > 0)
+    RunCodeWithArguments(self, other, action, count, result);
+  else if (action.compiled_code)
+    ExecuteCodeReportingError(self, other, *action.compiled_code, result);
   ArgumentRelative = savedRelative;
 }
 
