@@ -1,0 +1,2 @@
+#define ext_second
+show_message('never');
