@@ -191,8 +191,10 @@ void SetProjectionOrtho3D(double x, double y, double width, double height, doubl
 void SetProjectionPerspective3D(double x, double y, double width, double height, double angle) {
   if (!Direct3DDevice) return;
   LookAtRectangle(x, y, width, height, angle, static_cast<float>(-width));
+  // The height is negative as in the orthographic camera: room y runs down the screen, so
+  // the room at depth 0 looks as in 2D (and as the mouse sees it), only with perspective.
   Matrix projection;
-  D3DX8.D3DXMatrixPerspectiveLH(&projection, 1.0f, static_cast<float>(height / width), 1.0f, 32000.0f);
+  D3DX8.D3DXMatrixPerspectiveLH(&projection, 1.0f, static_cast<float>(-height / width), 1.0f, 32000.0f);
   Direct3DDevice->SetTransform(pg::TS_PROJECTION, projection);
 }
 

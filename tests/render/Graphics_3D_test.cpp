@@ -179,20 +179,19 @@ TEST_F(Mode3DTest, WorldTransformationsComposeInTheirOrder) {
 
 TEST_F(Mode3DTest, PerspectiveCameraSpansTheRectangleAtDepthZero) {
   SetProjectionPerspective3D(0, 0, 640, 480, 0);
-  // At z = 0 the view spans the rectangle; with the up vector +y and no flip in the
-  // projection, room y runs upwards on the screen: room (100..140, 100..140) is seen at
-  // (100..140, 340..380).
+  // At z = 0 the view spans the rectangle the right way up, as the orthographic camera
+  // and 2D drawing show it: room (100..140, 100..140) is seen at (100..140, 100..140).
   Square(100, 100, 140, 140, 0, kRed);
-  EXPECT_EQ(Px(102, 342), kRed);
-  EXPECT_EQ(Px(138, 378), kRed);
-  EXPECT_EQ(Px(97, 360), 0);
-  EXPECT_EQ(Px(120, 120), 0);
+  EXPECT_EQ(Px(102, 102), kRed);
+  EXPECT_EQ(Px(138, 138), kRed);
+  EXPECT_EQ(Px(97, 120), 0);
+  EXPECT_EQ(Px(120, 360), 0);
   // Twice as far away it looks half as large, towards the centre (320, 240): room
-  // (100..140, 300..340) is seen at (210..230, 190..210).
-  Square(100, 300, 140, 340, 640, kBlue);
-  EXPECT_EQ(Px(220, 200), kBlue);
-  EXPECT_EQ(Px(205, 200), 0);
-  EXPECT_EQ(Px(220, 215), 0);
+  // (100..140, 100..140) at depth 640 is seen at (210..230, 170..190).
+  Square(100, 100, 140, 140, 640, kBlue);
+  EXPECT_EQ(Px(220, 180), kBlue);
+  EXPECT_EQ(Px(205, 180), 0);
+  EXPECT_EQ(Px(220, 195), 0);
 }
 
 TEST_F(Mode3DTest, ShapesRestoreTextureRepeat) {
