@@ -95,20 +95,21 @@ std::string C3D_Model::FileText() const {
 }
 
 bool C3D_Model::ReadFileText(const std::string& text) {
+  // Whatever the file holds, what the model held before is gone.
+  commands_.clear();
   RModelReader reader(text);
   int64_t version = 0;
   const bool versionRead = reader.ReadInteger(version);
   reader.SkipLine();
   int64_t count = 0;
-  if (!versionRead || version != MODEL_FILE_VERSION || !reader.ReadInteger(count)) {
-    commands_.clear();
-    return false;
-  }
+  if (!versionRead || version != MODEL_FILE_VERSION || !reader.ReadInteger(count)) return false;
   reader.SkipLine();
-  // Every command takes at least eleven numbers of a character and a separator each: a
-  // count the rest of the file cannot hold is refused before anything is made, and the
-  // model stays as it was.
-  if (count < 0 || count > static_cast<int64_t>(reader.Remaining() / 22)) return false;
+  // The model gets as many commands as the count says, those the file lacks all zero (a
+  // file cut short). Every command takes at least eleven numbers of a character and a
+  // separator each, so a count far beyond what the rest of the file holds can only come
+  // from a damaged file: it is refused before anything is made, the model left empty.
+  constexpr int64_t MISSING_COMMANDS_ALLOWED = 65536;
+  if (count < 0 || count > static_cast<int64_t>(reader.Remaining() / 22) + MISSING_COMMANDS_ALLOWED) return false;
   commands_.assign(static_cast<size_t>(count), RModelCommand{});
   for (RModelCommand& c : commands_) {
     int64_t kind = 0;
@@ -209,7 +210,10 @@ bool LoadModel(int32_t id, const std::string& path) {
     return false;
   }
   const std::streamoff size = in.tellg();
-  if (size < 0 || size > MAX_MODEL_FILE_BYTES) return false;
+  if (size < 0 || size > MAX_MODEL_FILE_BYTES) {
+    m->Clear();
+    return false;
+  }
   std::string text(static_cast<size_t>(size), '\0');
   in.seekg(0);
   if (!in.read(text.data(), size)) {

@@ -57,12 +57,18 @@ TEST_F(ModelTable, ReadingBackKeepsWhatWasReadAndRefusesImpossibleCounts) {
   EXPECT_FALSE(m.ReadFileText("101\r\n0\r\n"));
   EXPECT_EQ(m.GetCount(), 0);
 
-  // A count the file cannot hold, or a negative one: refused, the model as it was.
-  m.Add(MODEL_BLOCK, {1, 2, 3, 4, 5, 6, 7, 8});
+  // A count far beyond what the file holds, or a negative one: refused, the model empty
+  // all the same.
   for (const char* text : {"100\r\n-1\r\n", "100\r\n2147483647\r\n2 1 2 3 0 0 0 0 0 0 0\r\n"}) {
+    m.Add(MODEL_BLOCK, {1, 2, 3, 4, 5, 6, 7, 8});
     EXPECT_FALSE(m.ReadFileText(text)) << text;
-    EXPECT_EQ(m.GetCount(), 1) << text;
+    EXPECT_EQ(m.GetCount(), 0) << text;
   }
+  // A file of short lines cut short: the count is the file's, the commands it lacks zero.
+  EXPECT_FALSE(m.ReadFileText("100\r\n5\r\n2 1 2 3 0 0 0 0 0 0 0\r\n"));
+  ASSERT_EQ(m.GetCount(), 5);
+  EXPECT_EQ(m.Commands()[0].value[1], 2);
+  EXPECT_EQ(m.Commands()[4].kind, 0);
   // A count too large to be a number at all is a read error like any other.
   EXPECT_FALSE(m.ReadFileText("100\r\n99999999999999999999\r\n"));
   EXPECT_EQ(m.GetCount(), 0);
