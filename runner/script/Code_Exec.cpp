@@ -71,7 +71,9 @@ class ArgumentArrays {
   size_t depth_ = 0;
 };
 ArgumentArrays CallArguments;
-uintptr_t StackBase = 0;  // the stack position of the outermost active execution
+// Executions do not start below this stack position (EXECUTION_STACK_BUDGET under the
+// outermost active execution).
+uintptr_t StackLimit = 0;
 
 // A built-in variable's node remembers in its lookup hint whether the variable is one
 // of argument0 .. argument15 (the entry of ArgumentValues, which their getters copy),
@@ -943,8 +945,9 @@ struct RRunForm {
   std::deque<RRunNode> nodes;  // stable addresses: nodes point at each other
   const RRunNode* root = nullptr;
   // How the root is run: an expression's value, a block's statements (taken by the run
-  // itself), or any other statement.
-  enum : uint8_t { ROOT_STATEMENT, ROOT_BLOCK, ROOT_EXPRESSION } root_shape = ROOT_STATEMENT;
+  // itself), or any other statement; a block of code without locals is the run's
+  // shortest path.
+  enum : uint8_t { ROOT_STATEMENT, ROOT_BLOCK, ROOT_EXPRESSION, ROOT_PLAIN_BLOCK } root_shape = ROOT_STATEMENT;
   std::vector<int32_t> local_ids;  // the ids of the locals, by slot
 };
 
@@ -1486,13 +1489,33 @@ struct RRun {
     if (Condition(n, c, message, holds) != EXEC_NORMAL) return EXEC_ERROR;
     return holds ? 1 : 0;
   }
+  // The if statement. A comparison of two plain reals picks its branch here, which is
+  // then run as the statement's last act: the path calls nothing else and keeps nothing
+  // for later. Any other condition takes GeneralIf.
   template <int32_t Op, int32_t Left, int32_t Right>
   static int32_t If(const RRunNode& n, RExecContext& c, RValue& slot) {
-    const int32_t holds = Holds<Op, Left, Right>(*n.a, c, "Expression expected");
-    if (holds == EXEC_ERROR) [[unlikely]] return EXEC_ERROR;
+    if constexpr (Op != 0) {
+      const RRunNode& condition = *n.a;
+      double left = 0.0, right = 0.0;
+      if (OperandReal<Left>(*condition.a, c, left) && OperandReal<Right>(*condition.b, c, right)) [[likely]] {
+        const RRunNode* const branch = Compare<Op>(left, right) ? n.b : n.c;
+        if (!branch) return EXEC_NORMAL;
+        return branch->statement(*branch, c, slot);
+      }
+      return GeneralIf(n, c, slot);
+    } else {
+      return IfOnCondition(n, c, slot);
+    }
+  }
+  __attribute__((always_inline)) static int32_t IfOnCondition(const RRunNode& n, RExecContext& c, RValue& slot) {
+    bool holds = false;
+    if (Condition(*n.a, c, "Expression expected", holds) != EXEC_NORMAL) return EXEC_ERROR;
     if (holds) return n.b->statement(*n.b, c, slot);
     if (n.c) return n.c->statement(*n.c, c, slot);
     return EXEC_NORMAL;
+  }
+  __attribute__((noinline)) static int32_t GeneralIf(const RRunNode& n, RExecContext& c, RValue& slot) {
+    return IfOnCondition(n, c, slot);
   }
   // The comparison a condition makes of two operands on numbers (= in an expression is
   // ==), or 0 when it is no comparison with a path on numbers.
@@ -1647,7 +1670,13 @@ struct RRun {
   }
   template <int32_t Kind>
   static int32_t Return(const RRunNode& n, RExecContext& c, RValue& slot) {
-    if (c.pending_.slot) [[unlikely]] c.SettlePending();
+    if (c.pending_.slot) [[unlikely]] return ReturnSettled<Kind>(n, c, slot);
+    return Hand<Kind>(*n.a, c, slot) == EXEC_NORMAL ? EXEC_EXIT : EXEC_ERROR;
+  }
+  // Return once the copy put off is made: out of the way of the return's own path.
+  template <int32_t Kind>
+  __attribute__((noinline)) static int32_t ReturnSettled(const RRunNode& n, RExecContext& c, RValue& slot) {
+    c.SettlePending();
     return Hand<Kind>(*n.a, c, slot) == EXEC_NORMAL ? EXEC_EXIT : EXEC_ERROR;
   }
   // A return of such an operator's value: the operator evaluated here.
@@ -2177,7 +2206,8 @@ __attribute__((noinline, cold)) void BuildRunForm(const CCode& code) {
   if (code.mode == CODE_EXPRESSION) {
     code.run_form->root_shape = RRunForm::ROOT_EXPRESSION;
   } else if (code.root.kind == NODE_BLOCK) {
-    code.run_form->root_shape = RRunForm::ROOT_BLOCK;
+    code.run_form->root_shape =
+        code.run_form->local_ids.empty() ? RRunForm::ROOT_PLAIN_BLOCK : RRunForm::ROOT_BLOCK;
   }
 }
 
@@ -2188,10 +2218,15 @@ inline const RRunForm& RunFormOf(const CCode& code) {
 
 inline int32_t RExecContext::Run(const RRunForm& form, RValue& result) {
   const RRunNode& root = *form.root;
-  if (!form.local_ids.empty()) ReserveLocals(form.local_ids);
-  if (form.root_shape == RRunForm::ROOT_EXPRESSION) return RRun::Value(root, *this, result);
-  const int32_t code = form.root_shape == RRunForm::ROOT_BLOCK ? RRun::Statements(root, *this, result)
-                                                                : root.statement(root, *this, result);
+  int32_t code;
+  if (form.root_shape == RRunForm::ROOT_PLAIN_BLOCK) [[likely]] {
+    code = RRun::Statements(root, *this, result);
+  } else {
+    if (!form.local_ids.empty()) ReserveLocals(form.local_ids);
+    if (form.root_shape == RRunForm::ROOT_EXPRESSION) return RRun::Value(root, *this, result);
+    code = form.root_shape == RRunForm::ROOT_BLOCK ? RRun::Statements(root, *this, result)
+                                                   : root.statement(root, *this, result);
+  }
   if (pending_.slot) SettlePending();  // before the locals go and the caller reads the result
   return code;
 }
@@ -2206,41 +2241,49 @@ int32_t RExecContext::RunTree(RValue& result) {
   return code;
 }
 
-// Counts one active execution for as long as it lives. Nested: an execution is known
-// to be active already (the stack's base is then set).
+// Counts one active execution for as long as it lives, the execution being known by its
+// context (a local of the running routine, so its address tells how deep the stack is).
+// Nested: an execution is known to be active already (the limit is then set).
 template <bool Nested>
 class DepthGuard {
  public:
-  DepthGuard() {
+  explicit DepthGuard(const RExecContext& context) {
     if constexpr (!Nested) {
-      if (ExecutionDepth == 0) StackBase = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+      if (ExecutionDepth == 0) {
+        const uintptr_t base = reinterpret_cast<uintptr_t>(&context);
+        StackLimit = base > EXECUTION_STACK_BUDGET ? base - EXECUTION_STACK_BUDGET : 0;
+      }
     }
     ++ExecutionDepth;
   }
   ~DepthGuard() { --ExecutionDepth; }
-  bool TooDeep() const {
-    if (ExecutionDepth > MAX_EXECUTION_DEPTH) return true;
-    const uintptr_t here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
-    return StackBase > here && StackBase - here > EXECUTION_STACK_BUDGET;
+  DepthGuard(const DepthGuard&) = delete;
+  DepthGuard& operator=(const DepthGuard&) = delete;
+  static bool TooDeep(const RExecContext& context) {
+    return ExecutionDepth > MAX_EXECUTION_DEPTH || reinterpret_cast<uintptr_t>(&context) < StackLimit;
   }
 };
+
+// What an execution's final code means: false after an error. A call cut short by a stop
+// inside an expression fails that expression without a message: the code ended, it did
+// not go wrong.
+inline bool Succeeded(int32_t status) {
+  if (status != EXEC_ERROR) [[likely]] return true;
+  return !ErrorRecorded && ExecutionStopRequested();
+}
 
 // ExecuteCode once the code is known to be compiled and not a constant, and self and
 // other to exist.
 template <bool Nested>
 __attribute__((always_inline)) inline bool RunChecked(CInstance* self, CInstance* other, const CCode& code,
                                                       const RRunForm& form, RValue& result) {
-  DepthGuard<Nested> depth;
-  if (depth.TooDeep()) [[unlikely]] {
+  RExecContext context(self, other, code);
+  DepthGuard<Nested> depth(context);
+  if (DepthGuard<Nested>::TooDeep(context)) [[unlikely]] {
     RecordCodeError(code, 0, RECURSION_MESSAGE);
     return false;
   }
-  RExecContext context(self, other, code);
-  const int32_t status = context.Run(form, result);
-  // A call cut short by a stop inside an expression fails that expression without a
-  // message: the code ended, it did not go wrong.
-  if (status == EXEC_ERROR && !ErrorRecorded && ExecutionStopRequested()) return true;
-  return status != EXEC_ERROR;
+  return Succeeded(context.Run(form, result));
 }
 
 // The code a script call runs on the fast path, remembered in the call's node with its
@@ -2269,13 +2312,12 @@ int32_t RRun::ScriptCall(const RRunNode& n, RExecContext& c, RValue& result) {
   const CCode* const code = n.callee;
   if (!code) [[unlikely]] return GeneralCall<true>(n, c, result);
   const RRunNode* const* argument = n.list.data();
-  const size_t count = n.list.size();
-  CArgumentFrame frame(CArgumentFrame::RReserve{}, count);
-  RValue* entry = &frame.Entry(0);
-  for (const RRunNode* const* end = argument + count; argument != end; ++argument, ++entry) {
+  const RRunNode* const* const end = argument + n.list.size();
+  const CArgumentFrame frame(CArgumentFrame::RReserve{}, n.list.size());
+  for (RValue* entry = CArgumentFrame::Entries(); argument != end; ++argument, ++entry) {
     if (HandedValue(**argument, c, *entry) != EXEC_NORMAL) return EXEC_ERROR;
   }
-  frame.Install();
+  CArgumentFrame::Install(n.list.size());
   result.SetReal(0.0);
   ErrorRecorded = false;
   if (RunChecked<true>(c.self_, c.other_, *code, *code->run_form, result)) [[likely]] return EXEC_NORMAL;
@@ -2304,15 +2346,13 @@ bool ExecuteCode(CInstance* self, CInstance* other, const CCode& code, RValue& r
 bool ExecuteCodeByTreeWalk(CInstance* self, CInstance* other, const CCode& code, RValue& result) {
   ErrorRecorded = false;
   if (!code.compiled || code.mode == CODE_CONSTANT || !self || !other) return ExecuteCode(self, other, code, result);
-  DepthGuard<false> depth;
-  if (depth.TooDeep()) {
+  RExecContext context(self, other, code);
+  DepthGuard<false> depth(context);
+  if (DepthGuard<false>::TooDeep(context)) {
     RecordCodeError(code, 0, RECURSION_MESSAGE);
     return false;
   }
-  RExecContext context(self, other, code);
-  const int32_t status = context.RunTree(result);
-  if (status == EXEC_ERROR && !ErrorRecorded && ExecutionStopRequested()) return true;
-  return status != EXEC_ERROR;
+  return Succeeded(context.RunTree(result));
 }
 
 bool ExecuteCodeReportingError(CInstance* self, CInstance* other, const CCode& code, RValue& result) {

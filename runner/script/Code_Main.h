@@ -96,6 +96,9 @@ class CArgumentValues {
     size_t touched = 0;  // entries from here on are real 0 with an empty text
     RSet* shallower = nullptr;
     std::unique_ptr<RSet> deeper;
+    // The set that was current when this one was installed: the one given back when
+    // its frame ends (meaningful only while this set is the current one).
+    RSet* caller = nullptr;
   };
 
   RSet base_;  // the set of code that no call installed
@@ -110,33 +113,32 @@ extern CArgumentValues ArgumentValues;
 // the caller's 16 values back afterwards, whatever the call did to them. Entries from
 // count on become real 0 (their text is the caller's, as it was). At most 16 are taken.
 // The caller's values are neither copied nor moved: the call gets a set of its own.
+// Frames end in the reverse order of their start, so a frame finds its set as the
+// deepest one taken and remembers nothing itself: a call keeps no value alive for it.
 class CArgumentFrame {
  public:
   // Installs the first count values of args.
   CArgumentFrame(int32_t count, const RValue* args);
   // Takes the set of the next nesting level without installing it: the caller fills its
-  // first count entries (Entry) and then installs it (Install). Meanwhile the caller's
+  // first count entries (Entries) and then installs it (Install). Meanwhile the caller's
   // set stays the current one, so the values may be computed by code that reads the
-  // caller's arguments, and calls made while computing them take deeper sets. A frame
-  // that is never installed gives its set back untouched by the caller's values.
-  // count is at most 16.
+  // caller's arguments, and calls made while computing them take deeper sets (and have
+  // given them back when they end). A frame that is never installed gives its set back
+  // untouched by the caller's values. count is at most 16.
   struct RReserve {};
   CArgumentFrame(RReserve, size_t count);
   ~CArgumentFrame();
   CArgumentFrame(const CArgumentFrame&) = delete;
   CArgumentFrame& operator=(const CArgumentFrame&) = delete;
 
-  RValue& Entry(size_t i) { return set_->values[i]; }
+  // The reserved set's entries (until it is installed).
+  static RValue* Entries() { return ArgumentValues.taken_->values.data(); }
   // Makes the reserved set current: its first count entries filled, the rest as above.
-  void Install();
+  static void Install(size_t count);
 
  private:
   // The next nesting level's set, made when never reached before.
   static CArgumentValues::RSet* TakeSet();
-
-  CArgumentValues::RSet* caller_ = nullptr;  // null until installed
-  CArgumentValues::RSet* set_;
-  size_t count_;
 };
 
 inline CArgumentValues::RSet* CArgumentFrame::TakeSet() {
@@ -148,30 +150,36 @@ inline CArgumentValues::RSet* CArgumentFrame::TakeSet() {
 }
 
 // Inline: every script call installs one.
-inline CArgumentFrame::CArgumentFrame(int32_t count, const RValue* args)
-    : set_(TakeSet()), count_(static_cast<size_t>(std::clamp(count, 0, ARGUMENT_COUNT))) {
-  RValue* values = set_->values.data();
-  for (size_t i = 0; i < count_; ++i) values[i] = args[i];
-  Install();
+inline CArgumentFrame::CArgumentFrame(int32_t count, const RValue* args) {
+  const auto n = static_cast<size_t>(std::clamp(count, 0, ARGUMENT_COUNT));
+  RValue* values = TakeSet()->values.data();
+  for (size_t i = 0; i < n; ++i) values[i] = args[i];
+  Install(n);
 }
 
-inline CArgumentFrame::CArgumentFrame(RReserve, size_t count) : set_(TakeSet()), count_(count) {}
+inline CArgumentFrame::CArgumentFrame(RReserve, size_t count) {
+  // The entries the caller is about to fill count as touched from now on, so that a
+  // frame given back before its Install leaves the set's count true.
+  CArgumentValues::RSet* const set = TakeSet();
+  if (set->touched < count) set->touched = count;
+}
 
-inline void CArgumentFrame::Install() {
+inline void CArgumentFrame::Install(size_t count) {
   CArgumentValues& arguments = ArgumentValues;
+  CArgumentValues::RSet* const set = arguments.taken_;
   // Taken now, not when the set was reserved: computing the values may have written the
   // caller's entries.
   CArgumentValues::RSet* const caller = arguments.current_;
-  caller_ = caller;
+  set->caller = caller;
   const size_t callerTouched = caller->touched;
-  RValue* values = set_->values.data();
+  RValue* values = set->values.data();
   // Past the passed ones: real 0 carrying the caller's text. Only entries that this set
   // or the caller's may have touched can differ from an untouched real 0.
   // The new set counts as touched only up to its last text, so that a caller whose
   // entries were all touched does not make every deeper call clear all 16 again.
-  const size_t end = std::max(set_->touched, callerTouched);
-  size_t touched = count_;
-  for (size_t i = count_; i < end; ++i) {
+  const size_t end = std::max(set->touched, callerTouched);
+  size_t touched = count;
+  for (size_t i = count; i < end; ++i) {
     RValue& slot = values[i];
     slot.kind = VALUE_REAL;
     slot.real = 0.0;
@@ -183,18 +191,17 @@ inline void CArgumentFrame::Install() {
       slot.str.clear();
     }
   }
-  set_->touched = touched;
-  arguments.current_ = set_;
+  set->touched = touched;
+  arguments.current_ = set;
 }
 
+// The frame's set is the deepest one taken (deeper frames have ended); it is the current
+// one exactly when the frame was installed.
 inline CArgumentFrame::~CArgumentFrame() {
   CArgumentValues& arguments = ArgumentValues;
-  if (caller_) [[likely]] {
-    arguments.current_ = caller_;
-  } else if (set_->touched < count_) {
-    set_->touched = count_;  // the entries the caller may have filled
-  }
-  arguments.taken_ = set_->shallower;
+  CArgumentValues::RSet* const set = arguments.taken_;
+  if (arguments.current_ == set) [[likely]] arguments.current_ = set->caller;
+  arguments.taken_ = set->shallower;
 }
 
 // Node kinds of the compiled tree. Where they coincide they are the token kinds of the
