@@ -40,7 +40,8 @@ class CScript {
   static uint64_t CodeGeneration() { return code_generation_; }
 
  private:
-  static inline uint64_t code_generation_ = 1;
+  // Hidden: read by every script call, and by no other module.
+  __attribute__((visibility("hidden"))) static inline uint64_t code_generation_ = 1;
 
   std::string source_;
   std::unique_ptr<CCode> code_;

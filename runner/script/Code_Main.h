@@ -107,7 +107,9 @@ class CArgumentValues {
   // The set one level below taken_, made the first time calls nest that deep.
   RSet* AddSet();
 };
-extern CArgumentValues ArgumentValues;
+// Hidden: no other module reads it, so code built position-independent reaches it
+// directly rather than through the table of exported symbols (every call uses it).
+extern CArgumentValues ArgumentValues __attribute__((visibility("hidden")));
 
 // Installs the arguments of one call in ArgumentValues for as long as it lives and gives
 // the caller's 16 values back afterwards, whatever the call did to them. Entries from
@@ -325,7 +327,8 @@ struct RErrorChannel {
   bool ErrorOccurred = false;  // error_occurred
   std::string ErrorLast;       // error_last: the last reported message
 };
-extern RErrorChannel ErrorChannel;
+// Hidden as ArgumentValues is: every script call clears ErrorRecorded.
+extern RErrorChannel ErrorChannel __attribute__((visibility("hidden")));
 // The fields by their own names.
 inline std::string& ErrorText = ErrorChannel.ErrorText;
 inline bool& ErrorRecorded = ErrorChannel.ErrorRecorded;
