@@ -13,6 +13,7 @@
 #include <sstream>
 #include <vector>
 
+#include "platform/audio/CueSheet.h"
 #include "platform/audio/Performance.h"
 
 namespace platform::audio {
@@ -24,6 +25,13 @@ constexpr int32_t kSectorsPerSecond = CDIO_CD_FRAMES_PER_SEC;    // 75
 
 void QuietLog(cdio_log_level_t, const char*) {}
 
+bool IsCueSheet(const std::string& name) {
+  if (name.size() < 4) return false;
+  std::string end = name.substr(name.size() - 4);
+  std::transform(end.begin(), end.end(), end.begin(), [](unsigned char c) { return std::tolower(c); });
+  return end == ".cue";
+}
+
 // The open disc: a drive or an image through libcdio. Reads are shared between the
 // command thread and the mixer, so they go through one lock.
 class Disc {
@@ -31,9 +39,16 @@ class Disc {
   ~Disc() { Close(); }
   bool Open() {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (cdio_) return true;
+    if (cdio_ || sheet_) return true;
     cdio_log_set_handler(QuietLog);
     const char* image = std::getenv("QV_CD_IMAGE");
+    if (image && *image && IsCueSheet(image)) {
+      // libcdio takes a sheet's data from the file named as the sheet with ".bin", not
+      // from the files the sheet names: sheets are read here.
+      auto sheet = std::make_unique<CueSheet>();
+      if (sheet->Load(image)) sheet_ = std::move(sheet);
+      return sheet_ != nullptr;
+    }
     cdio_ = image && *image ? cdio_open(image, DRIVER_UNKNOWN) : cdio_open(nullptr, DRIVER_DEVICE);
     return cdio_ != nullptr;
   }
@@ -41,12 +56,12 @@ class Disc {
     std::lock_guard<std::mutex> lock(mutex_);
     if (cdio_) cdio_destroy(cdio_);
     cdio_ = nullptr;
+    sheet_.reset();
   }
-  bool IsOpen() const { return cdio_ != nullptr; }
-  // True when a disc with at least one audio track is in.
+  // True when a disc with at least one track is in.
   bool MediaPresent() {
     std::lock_guard<std::mutex> lock(mutex_);
-    return cdio_ && TracksLocked() > 0;
+    return TracksLocked() > 0;
   }
   int32_t Tracks() {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -57,6 +72,7 @@ class Disc {
     std::lock_guard<std::mutex> lock(mutex_);
     const int32_t n = TracksLocked();
     if (t < 1 || t > n) return false;
+    if (sheet_) return sheet_->Span(t, start, end);
     const track_t first = cdio_get_first_track_num(cdio_);
     const auto track = static_cast<track_t>(first + t - 1);
     start = cdio_get_track_lsn(cdio_, track);
@@ -82,6 +98,7 @@ class Disc {
   }
   bool Read(int32_t sector, int32_t count, int16_t* out) {
     std::lock_guard<std::mutex> lock(mutex_);
+    if (sheet_) return sheet_->Read(sector, count, out);
     return cdio_ && cdio_read_audio_sectors(cdio_, out, sector, static_cast<uint32_t>(count)) == DRIVER_OP_SUCCESS;
   }
   void Eject() {
@@ -91,12 +108,14 @@ class Disc {
 
  private:
   int32_t TracksLocked() {
+    if (sheet_) return sheet_->Tracks();
     if (!cdio_) return 0;
     const track_t n = cdio_get_num_tracks(cdio_);
     return n == CDIO_INVALID_TRACK ? 0 : n;
   }
   std::mutex mutex_;
   CdIo_t* cdio_ = nullptr;
+  std::unique_ptr<CueSheet> sheet_;
 };
 
 // Sectors from..to of the disc, read as they play.
