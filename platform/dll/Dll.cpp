@@ -1,10 +1,14 @@
 #include "platform/dll/Dll.h"
 
 #include <dlfcn.h>
+#include <elf.h>
 #include <ffi.h>
 
 #include <array>
 #include <cctype>
+#include <cstdint>
+#include <cstring>
+#include <fstream>
 
 #include "platform/os/FileSystem.h"
 
@@ -23,6 +27,43 @@ bool EndsWithDll(const std::string& name) {
 std::string Join(const std::string& folder, const std::string& name) {
   if (folder.empty()) return name;
   return folder.back() == '/' ? folder + name : folder + "/" + name;
+}
+
+// Whether every part of an ELF file that the loader maps from it lies inside the file.
+template <typename Header, typename ProgramHeader>
+bool ProgramHeadersWithinFile(std::ifstream& in, uint64_t size) {
+  Header h{};
+  in.seekg(0);
+  if (!in.read(reinterpret_cast<char*>(&h), sizeof h)) return false;
+  if (h.e_phnum == 0) return true;
+  if (h.e_phentsize != sizeof(ProgramHeader) || h.e_phoff > size ||
+      uint64_t{h.e_phnum} * sizeof(ProgramHeader) > size - h.e_phoff)
+    return false;
+  in.seekg(static_cast<std::streamoff>(h.e_phoff));
+  for (unsigned i = 0; i < h.e_phnum; ++i) {
+    ProgramHeader ph{};
+    if (!in.read(reinterpret_cast<char*>(&ph), sizeof ph)) return false;
+    if (ph.p_offset > size || ph.p_filesz > size - ph.p_offset) return false;
+  }
+  return true;
+}
+
+// A library file cut short still has its segments mapped by the loader, and the first
+// touch of a page past the file's end would end the program (SIGBUS): such a file is
+// refused before it is opened. Files that are no ELF of this machine are left to the
+// loader, which refuses them itself.
+bool WholeLibraryFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  if (!in) return false;
+  const std::streamoff end = in.tellg();
+  if (end < 0) return false;
+  const uint64_t size = static_cast<uint64_t>(end);
+  unsigned char ident[EI_NIDENT] = {};
+  in.seekg(0);
+  if (!in.read(reinterpret_cast<char*>(ident), EI_NIDENT) || std::memcmp(ident, ELFMAG, SELFMAG) != 0) return true;
+  if (ident[EI_CLASS] == ELFCLASS64) return ProgramHeadersWithinFile<Elf64_Ehdr, Elf64_Phdr>(in, size);
+  if (ident[EI_CLASS] == ELFCLASS32) return ProgramHeadersWithinFile<Elf32_Ehdr, Elf32_Phdr>(in, size);
+  return true;
 }
 
 }  // namespace
@@ -64,7 +105,7 @@ LibraryHandle OpenLibrary(const std::string& name, const std::vector<std::string
   for (const std::string& path : candidates.paths) {
     // The game's names ignore letter case; the file on disk keeps its own.
     const std::string found = TranslatePath(path);
-    if (!FileExists(found)) continue;
+    if (!FileExists(found) || !WholeLibraryFile(found)) continue;
     if (void* handle = dlopen(found.c_str(), RTLD_NOW | RTLD_LOCAL)) return handle;
   }
   if (candidates.system_search) return dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);

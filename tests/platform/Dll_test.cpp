@@ -2,8 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <link.h>
+
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <vector>
+
+#include "tests/support/TempFolder.h"
 
 namespace platform {
 namespace {
@@ -62,6 +69,45 @@ TEST(ForeignCall, CallsAFunctionOfTheSystemsMathLibrary) {
   EXPECT_FALSE(call.Prepare(nullptr, two, ForeignKind::Real));
   CloseLibrary(libm);
   EXPECT_EQ(OpenLibrary("no_such_library_anywhere.dll", {"/nonexistent"}), nullptr);
+}
+
+// The file of a shared library this process has loaded (the C library, say).
+std::string SomeLoadedLibrary() {
+  std::string found;
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void* data) {
+        const std::string name = info->dlpi_name ? info->dlpi_name : "";
+        if (name.find("libc.so") == std::string::npos) return 0;
+        *static_cast<std::string*>(data) = name;
+        return 1;
+      },
+      &found);
+  return found;
+}
+
+TEST(OpenLibrary, ALibraryFileCutShortIsRefusedBeforeItIsMapped) {
+  const std::string whole = SomeLoadedLibrary();
+  ASSERT_FALSE(whole.empty());
+  qvtest::TempFolder dir("qv_dll");
+  std::ifstream in(whole, std::ios::binary);
+  std::string bytes(4096, '\0');
+  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  // Its headers are there, the segments they describe are not: mapping them would
+  // end the program at their first touch.
+  for (const size_t cut : {size_t{64}, size_t{1000}, size_t{4096}}) {
+    std::ofstream(dir / "cut.dll", std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(cut));
+    EXPECT_EQ(OpenLibrary("cut.dll", {dir.Path()}), nullptr) << cut << " bytes";
+  }
+  // Not a library at all, and empty: the loader refuses them.
+  std::ofstream(dir / "text.dll") << "not a library";
+  EXPECT_EQ(OpenLibrary("text.dll", {dir.Path()}), nullptr);
+  std::ofstream(dir / "empty.dll").flush();
+  EXPECT_EQ(OpenLibrary("empty.dll", {dir.Path()}), nullptr);
+  // The whole file opens.
+  std::filesystem::copy_file(whole, dir / "whole.dll");
+  LibraryHandle handle = OpenLibrary("whole.dll", {dir.Path()});
+  EXPECT_NE(handle, nullptr);
+  CloseLibrary(handle);
 }
 
 }  // namespace
