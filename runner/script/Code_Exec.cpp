@@ -80,6 +80,21 @@ uintptr_t StackLimit = 0;
 // so that reading one costs no getter call; NOT_AN_ARGUMENT for the others.
 constexpr int32_t NOT_AN_ARGUMENT = -2;
 
+// The binary operator that a compound assignment applies (+= gives +), or 0 for any
+// other token.
+constexpr int32_t AssignmentOperator(int32_t token) {
+  switch (token) {
+    case TOKEN_ADD_ASSIGN: return OP_PLUS;
+    case TOKEN_SUB_ASSIGN: return OP_MINUS;
+    case TOKEN_MUL_ASSIGN: return OP_TIMES;
+    case TOKEN_DIV_ASSIGN: return OP_DIVIDE;
+    case TOKEN_OR_ASSIGN: return OP_BIT_OR;
+    case TOKEN_AND_ASSIGN: return OP_BIT_AND;
+    case TOKEN_XOR_ASSIGN: return OP_BIT_XOR;
+    default: return 0;
+  }
+}
+
 int32_t ArgumentEntryOf(const std::string& name) {
   constexpr size_t PREFIX = 8;  // "argument"
   if (name.size() <= PREFIX || name.size() > PREFIX + 2 || name.compare(0, PREFIX, "argument") != 0) {
@@ -606,17 +621,8 @@ int32_t RExecContext::AssignResolved(const RToken& node, RValue& slot, int32_t t
     slot = *right;
     SlotWritten(slot);
   } else {
-    int32_t op = 0;
-    switch (node.id) {
-      case TOKEN_ADD_ASSIGN: op = OP_PLUS; break;
-      case TOKEN_SUB_ASSIGN: op = OP_MINUS; break;
-      case TOKEN_MUL_ASSIGN: op = OP_TIMES; break;
-      case TOKEN_DIV_ASSIGN: op = OP_DIVIDE; break;
-      case TOKEN_OR_ASSIGN: op = OP_BIT_OR; break;
-      case TOKEN_AND_ASSIGN: op = OP_BIT_AND; break;
-      case TOKEN_XOR_ASSIGN: op = OP_BIT_XOR; break;
-      default: return Error(node.position, "Assignment operator expected.");
-    }
+    const int32_t op = AssignmentOperator(node.id);
+    if (op == 0) return Error(node.position, "Assignment operator expected.");
     // A stored user variable is changed in place (so s += "x" appends instead of copying
     // the text twice); the slot then receives the new value. An element of a row of
     // numbers is a real with an empty text: a real added or taken away stays one there,
@@ -929,6 +935,10 @@ struct RRunNode {
   int32_t entry = 0;                  // an argument's entry
   int32_t slot = 0;                   // a local's place in the locals (ReserveLocals)
   mutable int32_t hint = -1;          // the variable's last position in its list
+  // A built-in variable's getter and setter, from its record (the setter null when code
+  // may not assign it).
+  BuiltinGetter getter = nullptr;
+  BuiltinSetter setter = nullptr;
   // A for loop whose step is x += k or x -= k on a local x and a plain constant k: x's
   // node, and number holds k (negated for -=, which gives the same sum).
   const RRunNode* counter = nullptr;
@@ -1556,27 +1566,103 @@ struct RRun {
       default: return IfOf<OPERAND_ANY>(comparison, right);
     }
   }
+  // A comparison whose operands have no path on numbers (a built-in, a call), made on
+  // their values: the rules of Condition with the comparison's value evaluated as
+  // BinaryValue evaluates it, two reals compared here, anything else through Apply.
+  template <int32_t Op>
+  static int32_t ValuesHold(const RRunNode& n, RExecContext& c, const char* message) {
+    if (c.pending_.slot && !RExecContext::Pure(*n.token)) c.SettlePending();
+    RValue left;
+    if (Value(*n.a, c, left) != EXEC_NORMAL) return EXEC_ERROR;
+    RValue scratch;
+    const RValue* right = Operand(*n.b, c, scratch);
+    if (!right) return EXEC_ERROR;
+    if (left.kind == VALUE_REAL && right->kind == VALUE_REAL) return Compare<Op>(left.real, right->real) ? 1 : 0;
+    if (c.Apply(*n.token, left, *right) != EXEC_NORMAL) return EXEC_ERROR;
+    if (left.kind != VALUE_REAL) return c.Error(n.token->position, message);
+    return RealIsTrue(left.real) ? 1 : 0;
+  }
+  // A loop's condition: 1 when it holds, 0 when not, EXEC_ERROR after an error. Op, Left
+  // and Right as for Holds; Left OPERAND_VALUE: a comparison on values (ValuesHold).
+  static constexpr int32_t OPERAND_VALUE = -1;
+  template <int32_t Op, int32_t Left, int32_t Right>
+  __attribute__((always_inline)) static int32_t LoopHolds(const RRunNode& n, RExecContext& c) {
+    if constexpr (Left == OPERAND_VALUE) {
+      return ValuesHold<Op>(n, c, "Boolean expression expected");
+    } else {
+      return Holds<Op, Left, Right>(n, c, "Boolean expression expected");
+    }
+  }
+  template <int32_t Op, int32_t Left, int32_t Right>
   static int32_t While(const RRunNode& n, RExecContext& c, RValue& slot) {
     for (;;) {
       if (ExecutionStopRequested()) return EXEC_EXIT;
-      bool holds = false;
-      if (Condition(*n.a, c, "Boolean expression expected", holds) != EXEC_NORMAL) return EXEC_ERROR;
-      if (!holds) return EXEC_NORMAL;
+      const int32_t holds = LoopHolds<Op, Left, Right>(*n.a, c);
+      if (holds == EXEC_ERROR) [[unlikely]] return EXEC_ERROR;
+      if (holds == 0) return EXEC_NORMAL;
       const int32_t code = n.b->statement(*n.b, c, slot);
       if (code == EXEC_BREAK) return EXEC_NORMAL;
       if (code != EXEC_NORMAL && code != EXEC_CONTINUE) return code;
     }
   }
+  template <int32_t Op, int32_t Left, int32_t Right>
   static int32_t Do(const RRunNode& n, RExecContext& c, RValue& slot) {
     for (;;) {
       if (ExecutionStopRequested()) return EXEC_EXIT;
       const int32_t code = n.a->statement(*n.a, c, slot);
       if (code == EXEC_BREAK) return EXEC_NORMAL;
       if (code != EXEC_NORMAL && code != EXEC_CONTINUE) return code;
-      bool holds = false;
-      if (Condition(*n.b, c, "Boolean expression expected", holds) != EXEC_NORMAL) return EXEC_ERROR;
-      if (holds) return EXEC_NORMAL;
+      const int32_t holds = LoopHolds<Op, Left, Right>(*n.b, c);
+      if (holds == EXEC_ERROR) [[unlikely]] return EXEC_ERROR;
+      if (holds != 0) return EXEC_NORMAL;
     }
+  }
+  // The routine of a while (Do false) or do loop for its condition's comparison and its
+  // operands' kinds.
+  template <bool Do, int32_t Op, int32_t Left, int32_t Right>
+  static RunStatement LoopRoutine() {
+    if constexpr (Do) return &RRun::Do<Op, Left, Right>;
+    else return &RRun::While<Op, Left, Right>;
+  }
+  template <bool Do, int32_t Left, int32_t Right>
+  static RunStatement LoopOf(int32_t comparison) {
+    switch (comparison) {
+      case OP_LESS: return LoopRoutine<Do, OP_LESS, Left, Right>();
+      case OP_LESS_EQUAL: return LoopRoutine<Do, OP_LESS_EQUAL, Left, Right>();
+      case OP_GREATER: return LoopRoutine<Do, OP_GREATER, Left, Right>();
+      case OP_GREATER_EQUAL: return LoopRoutine<Do, OP_GREATER_EQUAL, Left, Right>();
+      case OP_EQUAL: return LoopRoutine<Do, OP_EQUAL, Left, Right>();
+      case OP_NOT_EQUAL: return LoopRoutine<Do, OP_NOT_EQUAL, Left, Right>();
+      default: return LoopRoutine<Do, 0, OPERAND_ANY, OPERAND_ANY>();
+    }
+  }
+  template <bool Do, int32_t Left>
+  static RunStatement LoopOf(int32_t comparison, int32_t right) {
+    switch (right) {
+      case OPERAND_CONSTANT: return LoopOf<Do, Left, OPERAND_CONSTANT>(comparison);
+      case OPERAND_LOCAL: return LoopOf<Do, Left, OPERAND_LOCAL>(comparison);
+      default: return LoopOf<Do, Left, OPERAND_ANY>(comparison);
+    }
+  }
+  // The comparison a condition without a path on numbers makes of two operands
+  // evaluated by their routines, or 0.
+  static int32_t ValueComparisonOf(const RRunNode& condition) {
+    if (condition.real || !condition.a || !condition.b || condition.token->kind != NODE_BINARY) return 0;
+    if (condition.op == TOKEN_ASSIGN) return OP_EQUAL;
+    return IsComparison(condition.op) ? condition.op : 0;
+  }
+  // A while or do loop for its condition: a comparison of two numbers or two values is
+  // made in the loop itself.
+  template <bool Do>
+  static RunStatement LoopOf(const RRunNode& condition) {
+    if (const int32_t compared = ValueComparisonOf(condition)) {
+      return LoopOf<Do, OPERAND_VALUE, OPERAND_ANY>(compared);
+    }
+    const int32_t comparison = ComparisonOf(condition);
+    if (comparison == 0) return LoopRoutine<Do, 0, OPERAND_ANY, OPERAND_ANY>();
+    const int32_t right = OperandKind(*condition.b);
+    return OperandKind(*condition.a) == OPERAND_LOCAL ? LoopOf<Do, OPERAND_LOCAL>(comparison, right)
+                                                      : LoopOf<Do, OPERAND_ANY>(comparison, right);
   }
   // The condition of a for loop. Op: the condition compares a local with a leaf of
   // kind Right (0: it does not).
@@ -1656,10 +1742,11 @@ struct RRun {
   }
   static int32_t Repeat(const RRunNode& n, RExecContext& c, RValue& slot) {
     if (c.pending_.slot) c.SettlePending();
-    RValue count;
-    if (n.a->value(*n.a, c, count) != EXEC_NORMAL) return EXEC_ERROR;
-    if (count.kind != VALUE_REAL) return c.Error(n.a->token->position, "Repeat count must be a number");
-    const int64_t times = RoundToInt64(count.real);
+    RValue scratch;
+    const RValue* count = Operand(*n.a, c, scratch);
+    if (!count) return EXEC_ERROR;
+    if (count->kind != VALUE_REAL) return c.Error(n.a->token->position, "Repeat count must be a number");
+    const int64_t times = RoundToInt64(count->real);
     for (int64_t i = 0; i < times; ++i) {
       if (ExecutionStopRequested()) return EXEC_EXIT;
       const int32_t code = n.b->statement(*n.b, c, slot);
@@ -1742,6 +1829,93 @@ struct RRun {
     }
     return EXEC_NORMAL;
   }
+  // ---- built-in variables of self, of other and written without a target (never
+  // declared global): the rules of Read, Write and AssignResolved for a built-in id,
+  // through the getter and setter of its record. Each is called exactly where the tree
+  // walk calls it and as often, which is why built-in reads have no path on numbers (it
+  // may evaluate its expression twice).
+  template <int32_t Target>
+  __attribute__((always_inline)) static CInstance* InstanceOf(RExecContext& c) {
+    static_assert(Target == TARGET_SELF || Target == TARGET_OTHER || Target == TARGET_UNQUALIFIED);
+    return Target == TARGET_OTHER ? c.other_ : c.self_;
+  }
+  // An index expression's value, checked and rounded as ResolveIndex does.
+  static int32_t IndexValue(const RRunNode& n, RExecContext& c, int64_t& index) {
+    RValue scratch;
+    const RValue* value = Operand(n, c, scratch);
+    if (!value) return EXEC_ERROR;
+    return c.IndexOf(*n.token, *value, index);
+  }
+  // The combined index of a built-in's element (b and c: its index expressions), as
+  // Resolve combines them.
+  static int32_t BuiltinIndex(const RRunNode& n, RExecContext& c, int32_t& index) {
+    int64_t first = 0;
+    if (IndexValue(*n.b, c, first) != EXEC_NORMAL) return EXEC_ERROR;
+    index = static_cast<int32_t>(first);
+    if (n.c) {
+      int64_t second = 0;
+      if (IndexValue(*n.c, c, second) != EXEC_NORMAL) return EXEC_ERROR;
+      index = static_cast<int32_t>(first * ARRAY_ROW_LENGTH + second);
+    }
+    return EXEC_NORMAL;
+  }
+  template <int32_t Target, bool Element>
+  static int32_t BuiltinValue(const RRunNode& n, RExecContext& c, RValue& out) {
+    int32_t index = 0;
+    if constexpr (Element) {
+      if (BuiltinIndex(n, c, index) != EXEC_NORMAL) return EXEC_ERROR;
+    }
+    if (n.getter(InstanceOf<Target>(c), index, out)) return EXEC_NORMAL;
+    return c.NotRead(*n.token, index, out);
+  }
+  // An assignment to a built-in (n.a: the variable, n.b: the value, n.op: the operator of
+  // a compound assignment, 0 for =): the left side's index, the right side, then for a
+  // compound assignment the getter, the operator at the statement's position, and last
+  // the setter.
+  template <int32_t Target, bool Element>
+  static int32_t AssignBuiltin(const RRunNode& n, RExecContext& c, RValue& slot) {
+    if (c.pending_.slot) c.BeforeAssign(*n.token, slot);
+    const RRunNode& left = *n.a;
+    int32_t index = 0;
+    if constexpr (Element) {
+      if (BuiltinIndex(left, c, index) != EXEC_NORMAL) return EXEC_ERROR;
+    }
+    RValue scratch;
+    const RValue* right = Operand(*n.b, c, scratch);
+    if (!right) return EXEC_ERROR;
+    CInstance* const instance = InstanceOf<Target>(c);
+    // Nothing is put off from here on: BeforeAssign made the copy (the left side is no
+    // user variable).
+    if (n.op == 0) {
+      slot = *right;
+    } else {
+      if (!left.getter(instance, index, slot)) {
+        if (!GameSettings.UnsetVariablesAsZero) return c.UnknownVariable(*left.token, index);
+        slot.kind = VALUE_REAL;
+        slot.real = 0.0;
+      }
+      if (!ApplyAssignment(n, c, slot, *right)) return EXEC_ERROR;
+    }
+    if (!left.setter || !left.setter(instance, index, slot)) [[unlikely]] {
+      return c.Error(n.token->position, "Cannot assign to the variable");
+    }
+    return EXEC_NORMAL;
+  }
+  // A compound assignment's operator on the value read and the right side: + - * of two
+  // reals here (as the general routine does them), anything else there.
+  __attribute__((always_inline)) static bool ApplyAssignment(const RRunNode& n, RExecContext& c, RValue& value,
+                                                             const RValue& right) {
+    if (value.kind == VALUE_REAL && right.kind == VALUE_REAL) {
+      switch (n.op) {
+        case OP_PLUS: value.real += right.real; return true;
+        case OP_MINUS: value.real -= right.real; return true;
+        case OP_TIMES: value.real *= right.real; return true;
+        default: break;
+      }
+    }
+    return ApplyBinaryOperator(c.code_, n.token->position, n.op, value, right);
+  }
+
   static int32_t With(const RRunNode& n, RExecContext& c, RValue& slot) {
     if (c.pending_.slot) c.SettlePending();
     return c.With(*n.token, [&] { return n.b->statement(*n.b, c, slot); });
@@ -1887,13 +2061,13 @@ class RRunBuilder {
         if (t.ChildCount() < 2) break;
         n.a = Expression(t.children[0]);
         n.b = Statement(t.children[1]);
-        n.statement = &RRun::While;
+        n.statement = RRun::LoopOf<false>(*n.a);
         break;
       case NODE_DO:
         if (t.ChildCount() < 2) break;
         n.a = Statement(t.children[0]);
         n.b = Expression(t.children[1]);
-        n.statement = &RRun::Do;
+        n.statement = RRun::LoopOf<true>(*n.b);
         break;
       case NODE_FOR:
         if (t.ChildCount() < 4) break;
@@ -1959,16 +2133,19 @@ class RRunBuilder {
         break;
       case NODE_FIXED_VARIABLE:
         if (t.id < BUILTIN_VARIABLE_ID_LIMIT) {
+          const RBuiltinVariable* record = Builtin(t.id, t.extra);
+          if (!record) break;
           // argument0 .. argument15 of self: their entry, as ReadFixedBuiltin reads it.
-          if (t.extra != TARGET_UNQUALIFIED && t.extra != TARGET_SELF) break;
-          const std::vector<RBuiltinVariable>& builtins = BuiltinVariables();
-          if (static_cast<size_t>(t.id) >= builtins.size()) break;
-          const int32_t entry = ArgumentEntryOf(builtins[static_cast<size_t>(t.id)].name);
-          if (entry < 0) break;
-          n.entry = entry;
-          n.place = &RRun::ArgumentPlace;
-          n.real = &RRun::ArgumentReal;
-          n.leaf = LEAF_ARGUMENT;
+          const int32_t entry = ArgumentEntryOf(record->name);
+          if (entry >= 0 && t.extra != TARGET_OTHER) {
+            n.entry = entry;
+            n.place = &RRun::ArgumentPlace;
+            n.real = &RRun::ArgumentReal;
+            n.leaf = LEAF_ARGUMENT;
+            break;
+          }
+          BuiltinNode(n, *record);
+          n.value = BuiltinValueOf<false>(t.extra);
           break;
         }
         n.id = t.id;
@@ -1987,6 +2164,12 @@ class RRunBuilder {
         if (t.extra == TARGET_UNQUALIFIED) n.leaf = LEAF_UNQUALIFIED;
         break;
       case NODE_VARIABLE: {
+        if (const RBuiltinVariable* record = BuiltinElement(t)) {
+          BuiltinNode(n, *record);
+          BuiltinIndexes(n, t);
+          n.value = BuiltinValueOf<true>(RoundToInt(t.children[0].value.real));
+          break;
+        }
         if (t.id >= BUILTIN_VARIABLE_ID_LIMIT && t.ChildCount() == 1) {
           // A user variable of a computed target.
           n.id = t.id;
@@ -2099,8 +2282,71 @@ class RRunBuilder {
     target = RoundToInt(targetNode.value.real);
     return Direct(target);
   }
+  // The record of built-in variable id read or written through target when the run form
+  // calls its getter and setter itself (of self, of other or without a target), or null.
+  static const RBuiltinVariable* Builtin(int32_t id, int32_t target) {
+    if (target != TARGET_SELF && target != TARGET_OTHER && target != TARGET_UNQUALIFIED) return nullptr;
+    const std::vector<RBuiltinVariable>& builtins = BuiltinVariables();
+    if (id < 0 || static_cast<size_t>(id) >= builtins.size()) return nullptr;
+    const RBuiltinVariable& record = builtins[static_cast<size_t>(id)];
+    return record.getter ? &record : nullptr;
+  }
+  // The same for an element of a built-in (one or two indexes) whose target is a
+  // constant, as Resolve reads a constant target.
+  static const RBuiltinVariable* BuiltinElement(const RToken& t) {
+    if (t.id >= BUILTIN_VARIABLE_ID_LIMIT || t.ChildCount() < 2 || t.ChildCount() > 3) return nullptr;
+    const RToken& targetNode = t.children[0];
+    if (targetNode.kind != NODE_CONSTANT || targetNode.value.kind != VALUE_REAL) return nullptr;
+    return Builtin(t.id, RoundToInt(targetNode.value.real));
+  }
+  static void BuiltinNode(RRunNode& n, const RBuiltinVariable& record) {
+    n.id = n.token->id;
+    n.getter = record.getter;
+    n.setter = record.settable ? record.setter : nullptr;
+  }
+  void BuiltinIndexes(RRunNode& n, const RToken& t) {
+    n.b = Expression(t.children[1]);
+    if (t.ChildCount() > 2) n.c = Expression(t.children[2]);
+  }
+  template <bool Element>
+  static RunValue BuiltinValueOf(int32_t target) {
+    switch (target) {
+      case TARGET_SELF: return &RRun::BuiltinValue<TARGET_SELF, Element>;
+      case TARGET_OTHER: return &RRun::BuiltinValue<TARGET_OTHER, Element>;
+      default: return &RRun::BuiltinValue<TARGET_UNQUALIFIED, Element>;
+    }
+  }
+  template <bool Element>
+  static RunStatement AssignBuiltinOf(int32_t target) {
+    switch (target) {
+      case TARGET_SELF: return &RRun::AssignBuiltin<TARGET_SELF, Element>;
+      case TARGET_OTHER: return &RRun::AssignBuiltin<TARGET_OTHER, Element>;
+      default: return &RRun::AssignBuiltin<TARGET_UNQUALIFIED, Element>;
+    }
+  }
+  // An assignment to a built-in variable of self, of other or without a target, by its
+  // getter and setter (RRun::AssignBuiltin); false when the left side is none.
+  bool AssignToBuiltin(RRunNode& n, const RToken& t) {
+    const RToken& left = t.children[0];
+    const bool element = left.kind == NODE_VARIABLE;
+    const RBuiltinVariable* record = element ? BuiltinElement(left)
+                                   : left.kind == NODE_FIXED_VARIABLE ? Builtin(left.id, left.extra) : nullptr;
+    if (!record) return false;
+    const int32_t op = AssignmentOperator(t.id);
+    if (t.id != TOKEN_ASSIGN && op == 0) return false;
+    RRunNode& leftNode = Make(left);
+    BuiltinNode(leftNode, *record);
+    if (element) BuiltinIndexes(leftNode, left);
+    n.a = &leftNode;
+    n.b = Expression(t.children[1]);
+    n.op = op;
+    const int32_t target = element ? RoundToInt(left.children[0].value.real) : left.extra;
+    n.statement = element ? AssignBuiltinOf<true>(target) : AssignBuiltinOf<false>(target);
+    return true;
+  }
   void Assign(RRunNode& n, const RToken& t) {
     if (t.ChildCount() < 2) return;
+    if (AssignToBuiltin(n, t)) return;
     const RToken& left = t.children[0];
     RRunNode* leftNode = nullptr;
     if (left.kind == NODE_FIXED_VARIABLE && left.id >= BUILTIN_VARIABLE_ID_LIMIT) {
@@ -2326,8 +2572,12 @@ int32_t RRun::ScriptCall(const RRunNode& n, RExecContext& c, RValue& result) {
 
 }  // namespace
 
-bool ExecuteCode(CInstance* self, CInstance* other, const CCode& code, RValue& result) {
-  ErrorRecorded = false;
+namespace {
+
+// ExecuteCode with its checks in order, for code without a run form yet (or self or
+// other missing).
+__attribute__((noinline)) bool ExecuteFirst(CInstance* self, CInstance* other, const CCode& code,
+                                            RValue& result) {
   if (!code.compiled) {
     RecordCodeError(code, 0, "Internal Error: Executing non-compiled code.");
     return false;
@@ -2343,6 +2593,23 @@ bool ExecuteCode(CInstance* self, CInstance* other, const CCode& code, RValue& r
   return RunChecked<false>(self, other, code, RunFormOf(code), result);
 }
 
+// ExecuteCode, inlined into the entries that events and actions take. A run form is
+// made only for compiled code that is no constant (and compiled code never changes), so
+// code that has one needs only its instances checked.
+__attribute__((always_inline)) inline bool Execute(CInstance* self, CInstance* other, const CCode& code,
+                                                   RValue& result) {
+  ErrorRecorded = false;
+  const RRunForm* const form = code.run_form.get();
+  if (form && self && other) [[likely]] return RunChecked<false>(self, other, code, *form, result);
+  return ExecuteFirst(self, other, code, result);
+}
+
+}  // namespace
+
+bool ExecuteCode(CInstance* self, CInstance* other, const CCode& code, RValue& result) {
+  return Execute(self, other, code, result);
+}
+
 bool ExecuteCodeByTreeWalk(CInstance* self, CInstance* other, const CCode& code, RValue& result) {
   ErrorRecorded = false;
   if (!code.compiled || code.mode == CODE_CONSTANT || !self || !other) return ExecuteCode(self, other, code, result);
@@ -2355,10 +2622,18 @@ bool ExecuteCodeByTreeWalk(CInstance* self, CInstance* other, const CCode& code,
   return Succeeded(context.RunTree(result));
 }
 
-bool ExecuteCodeReportingError(CInstance* self, CInstance* other, const CCode& code, RValue& result) {
-  if (ExecuteCode(self, other, code, result)) return true;
+namespace {
+
+__attribute__((noinline, cold)) void ReportExecutionError() {
   ShowRuntimeError(ErrorText, false);
   ErrorRecorded = false;
+}
+
+}  // namespace
+
+bool ExecuteCodeReportingError(CInstance* self, CInstance* other, const CCode& code, RValue& result) {
+  if (Execute(self, other, code, result)) [[likely]] return true;
+  ReportExecutionError();
   return false;
 }
 

@@ -11,13 +11,16 @@
 #include "runner/core/Background_Main.h"
 #include "runner/core/IO_Main.h"
 #include "runner/core/Instance_Class.h"
+#include "runner/core/Option_Main.h"
 #include "runner/core/Room_Main.h"
 #include "runner/core/Run_Global.h"
 #include "runner/core/Support_File.h"
+#include "runner/core/Support_Stream.h"
 #include "runner/script/Code_Error.h"
 #include "runner/script/Code_Exec.h"
 #include "runner/script/Code_Function.h"
 #include "runner/script/Code_Main.h"
+#include "tests/script/Script_Test_Support.h"
 #include "tests/support/FakeSprite.h"
 
 namespace qv {
@@ -502,6 +505,93 @@ TEST_F(BuiltinVariableTable, CompiledCodeUsesTheTable) {
     ErrorRecorded = false;
   }
   EXPECT_EQ(self.id, 100001);
+}
+
+// The interpreter's run form against its tree walk on the real variables: each program,
+// run both ways on fresh instances and a fresh room, leaves the same success, error text,
+// result and instances (every field and variable, as a saved game stores them). The
+// programs write and read through self, other, with, all and an object, use each
+// compound operator, index the array variables inside and outside their ranges, write
+// read-only ones, and loop on built-ins.
+TEST_F(BuiltinVariableTable, RunFormAgreesWithTheTreeWalk) {
+  CErrorCapture errors;
+  const char* programs[] = {
+      "x = 5; x += 3; y = x * 2; x -= 1; return x + y + bbox_left + xprevious",
+      "speed = 4; direction = 90; return hspeed * 100 + vspeed",
+      "hspeed = 3; vspeed = -4; return speed * 1000 + direction",
+      "direction = 450; direction -= 540; gravity_direction = 450; return direction * 1000 + gravity_direction",
+      "speed = 2; speed *= 3; direction += 45; speed /= 2; return hspeed + vspeed",
+      "speed = 2; speed /= 0", "direction = 'a'; return direction", "x = 2; x += 'a'",
+      "t = 'q'; x = t == 'q'; x += 1; return x",
+      "alarm[3] = 2.5; alarm[12] = 7; return alarm[3] * 100 + alarm[0]",
+      "alarm[1, 0] = 4; alarm[0, 5] = 6; return alarm[0] * 10 + alarm[5] + alarm[32000]",
+      "alarm[2] += 3; alarm[2] -= 1; alarm[2] *= 5; return alarm[2]", "alarm = 3; return alarm[0]",
+      "alarm[-1] = 1", "alarm['a'] = 1", "return alarm[-0.6]", "alarm[32000] = 1", "return alarm[0, 32000]",
+      "var i; for (i = 0; i < 12; i += 1) alarm[i] = i * 2; return alarm[11] + alarm[i]",
+      "id = 5", "id += 1", "object_index = 2", "image_number = 3", "bbox_left -= 1", "other.id = 1",
+      "return id * 10 - other.id + object_index",
+      "other.x = 3; other.x += 2; other.alarm[4] = 9; return other.x + x + other.alarm[4]",
+      "self.y = 4; self.y *= self.y; return self.y", "with (other) { x = 7; y = other.x + 1 } return other.x + other.y",
+      "with (all) x += 3; return x + other.x", "all.speed = 2; all.direction = 180; return other.hspeed",
+      "obj_one.x = 6; return obj_one.x", "return (noone).x", "noone.x = 1",
+      "visible = 0.5; solid = 0.51; persistent = 2.5; return visible * 100 + solid * 10 + persistent",
+      "image_single = 2; r = image_index * 10 + image_speed; image_single = -1; return r + image_single",
+      "image_blend = -1; image_alpha = 2; return image_blend + image_alpha", "depth = 10.7; depth -= 0.2; return depth",
+      "path_position = 1.5; r = path_position; path_position -= 2; return r * 10 + path_position",
+      "timeline_index = 3; timeline_running = 0.5; timeline_speed += 1; return timeline_index + timeline_speed",
+      "sprite_index = 4.5; mask_index = -2; return sprite_index * 10 + mask_index",
+      "room_caption = 'hi'; room_caption += ' there'; return room_caption", "room_caption -= 1",
+      "room_caption = 5; return room_caption", "return room_width + room_height", "room_width = 1",
+      "room_width += 1", "view_xview[1] = 12.5; view_xview[1] += 1; return view_xview[1]",
+      "view_xview[9] = 3; return view_xview[0] * 10 + view_xview[9]", "view_yview[-1] = 1",
+      "background_x[2] = 3; background_x[2] *= 2; return background_x[2]", "return instance_id[0]",
+      "score = 10; score += 5; score *= 2; score -= 0.5; return score",
+      "argument0 = 3; argument1 = 'b'; argument0 += 2; argument1 += 'c'; return argument1",
+      "argument[2] = 7; argument[17] = 1; return argument2 * 10 + argument0",
+      "argument3 = 'p'; return argument[3]", "other.argument4 = 4; return other.argument4 + argument4",
+      "argument5 = 'x'; argument5 -= 1", "error_last = 'e'; error_occurred = 0.5; return error_last",
+      "x = 3; while (x < 10) x += 2; return x", "x = 0; do x += 4 until (x >= 10); return x",
+      "x = 1; repeat (3) x *= 2; return x", "y = 0; for (x = 0; x < 5; x += 1) y += x; return y * 10 + x",
+      "for (alarm[1] = 0; alarm[1] < 3; alarm[1] += 1) {} return alarm[1]", "repeat (room_caption) x = 1",
+      "room_caption = 'a'; while (room_caption) x = 1", "x = 4; if (x > room_width) return 1; return 2",
+      "x = 700; if (x >= room_width) x -= room_width; return x", "return zz + x", "x = zz",
+  };
+  const int32_t object = 1;
+  AddConstant("obj_one", RValue::Real(object));
+  for (bool zero : {false, true}) {
+    GameSettings.UnsetVariablesAsZero = zero;
+    for (const char* text : programs) {
+      ErrorRecorded = false;
+      std::unique_ptr<CCode> code = CompileText(text);
+      ASSERT_TRUE(code) << text << ": " << ErrorText;
+      std::string outcome[2];
+      for (int way = 0; way < 2; ++way) {
+        CTestWorld world;
+        CInstance* self = world.Add(0);
+        CInstance* other = world.Add(object);
+        CurrentRoom = std::make_unique<CRoom>();
+        Score = 0;
+        InitGlobalVariables();
+        for (RValue& v : ArgumentValues) v = RValue::Real(0);
+        RValue result;
+        const bool ok = way == 0 ? ExecuteCode(self, other, *code, result)
+                                 : ExecuteCodeByTreeWalk(self, other, *code, result);
+        std::string& shown = outcome[way];
+        shown = (ok ? "ok " : "failed " + ErrorText + " ") + std::to_string(result.kind) + "/" +
+                std::to_string(result.real) + "/" + result.str;
+        for (CInstance* instance : {self, other}) {
+          CStream saved;
+          instance->SaveToStream(saved);
+          shown += " |" + std::string(saved.Bytes().begin(), saved.Bytes().end());
+        }
+        ErrorRecorded = false;
+      }
+      EXPECT_EQ(outcome[0], outcome[1]) << text << (zero ? " (unset variables read 0)" : "");
+    }
+  }
+  GameSettings.UnsetVariablesAsZero = false;
+  CurrentRoom.reset();
+  for (RValue& v : ArgumentValues) v = RValue::Real(0);
 }
 
 }  // namespace

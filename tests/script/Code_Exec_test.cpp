@@ -59,6 +59,49 @@ bool SpeedSet(CInstance* instance, int32_t index, const RValue& value) {
   return true;
 }
 
+// Stand-ins for built-in variables with the shapes the interpreter meets: an array of
+// three elements of which two can be written (others fail), setters that change other
+// fields (speed and direction keep hspeed and vspeed in step), a read-only one and a
+// text.
+bool ArrayGet(CInstance* instance, int32_t index, RValue& value) {
+  if (index < 0 || index > 2) return false;
+  value.SetReal(index == 0 ? instance->x : index == 1 ? instance->y : instance->speed);
+  return true;
+}
+bool ArraySet(CInstance* instance, int32_t index, const RValue& value) {
+  if (index < 0 || index > 1) return false;
+  (index == 0 ? instance->x : instance->y) = value.real;
+  return true;
+}
+bool SpeedOfGet(CInstance* instance, int32_t, RValue& value) {
+  value.SetReal(instance->speed);
+  return true;
+}
+bool SpeedOfSet(CInstance* instance, int32_t, const RValue& value) {
+  instance->SetSpeed(value.real);
+  return true;
+}
+bool DirectionGet(CInstance* instance, int32_t, RValue& value) {
+  value.SetReal(instance->direction);
+  return true;
+}
+bool DirectionSet(CInstance* instance, int32_t, const RValue& value) {
+  instance->SetDirection(value.real);
+  return true;
+}
+bool HSpeedGet(CInstance* instance, int32_t, RValue& value) {
+  value.SetReal(instance->hspeed);
+  return true;
+}
+bool TextGet(CInstance* instance, int32_t, RValue& value) {
+  value.SetString(instance->creation_code);
+  return true;
+}
+bool TextSet(CInstance* instance, int32_t, const RValue& value) {
+  instance->creation_code = value.str;
+  return true;
+}
+
 class ExecTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -71,6 +114,11 @@ class ExecTest : public ::testing::Test {
     EnsureBuiltin("other_id", OtherId, 0);
     if (FindBuiltinVariable("tst_speed") < 0) RegisterBuiltinVariable("tst_speed", SpeedGet, SpeedSet, true);
     if (FindBuiltinVariable("tst_ro") < 0) RegisterBuiltinVariable("tst_ro", SpeedGet, nullptr, false);
+    if (FindBuiltinVariable("tst_arr") < 0) RegisterBuiltinVariable("tst_arr", ArrayGet, ArraySet, true);
+    if (FindBuiltinVariable("tst_spd") < 0) RegisterBuiltinVariable("tst_spd", SpeedOfGet, SpeedOfSet, true);
+    if (FindBuiltinVariable("tst_dir") < 0) RegisterBuiltinVariable("tst_dir", DirectionGet, DirectionSet, true);
+    if (FindBuiltinVariable("tst_hsp") < 0) RegisterBuiltinVariable("tst_hsp", HSpeedGet, nullptr, false);
+    if (FindBuiltinVariable("tst_text") < 0) RegisterBuiltinVariable("tst_text", TextGet, TextSet, true);
     AddConstant("obj_a", RValue::Real(0));
     AddConstant("obj_b", RValue::Real(1));
     AddConstant("obj_child", RValue::Real(2));
@@ -245,12 +293,17 @@ TEST_F(ExecTest, NumbersOfLocalsArraysAndLoops) {
 }
 
 // What a run left: its success, result (kind, number and text), error text and the
-// variables of self and other.
+// variables of self and other, with the fields the stand-ins of built-in variables reach.
 std::string Outcome(bool ok, const RValue& result, CInstance* self, CInstance* other) {
   std::string shown = ok ? "ok " : "failed " + ErrorText + " ";
   shown += std::to_string(result.kind) + "/" + std::to_string(result.real) + "/" + result.str;
   for (CInstance* instance : {self, other}) {
     shown += " |";
+    for (double field : {instance->x, instance->y, instance->speed, instance->direction, instance->hspeed,
+                         instance->vspeed}) {
+      shown += " " + std::to_string(field);
+    }
+    shown += " '" + instance->creation_code + "'";
     for (const RVariable& v : instance->variables.variables) {
       shown += " " + std::to_string(v.id) + "=" + std::to_string(v.value.kind) + "/" +
                std::to_string(v.value.real) + "/" + v.value.str + "[";
@@ -388,21 +441,77 @@ TEST_F(ExecTest, RunFormAgreesWithTheTreeWalk) {
       "a[1, 1] = 1; a[2, 2] = 'y'; a[3, 0] = 4; a[2, 4] = 5; return a[1, 1] + a[3, 0] + a[2, 4]",
       "for (i = 0; i < 40; i += 1) a[i] = i * 0.5; a[39] = 'e'; s = 0; for (i = 0; i < 39; i += 1) s += a[i]; return s",
       "var i, a, s; for (i = 0; i < 40; i += 1) a[i] = i; a[20] = 'e'; s = ''; for (i = 0; i < 40; i += 1) s += a[i]",
+      // Built-in variables through their getters and setters: each compound operator,
+      // the operator's errors (the variable then unchanged), read-only ones, indexes out
+      // of a built-in's range, index errors, self, other and with, setters that change
+      // other fields, texts, values kept from a failed read when unset variables read 0.
+      "tst_speed = 3; tst_speed += 2; tst_speed *= 2; tst_speed -= 1; return tst_speed",
+      "tst_speed = 5; tst_speed /= 2; tst_speed |= 8; tst_speed &= 14; tst_speed ^= 3; return tst_speed",
+      "tst_speed = 1; tst_speed /= 0", "tst_speed = 2; tst_speed += 'a'", "tst_speed = 2; tst_speed *= 'ab'",
+      "tst_speed = 'a'; return tst_speed", "t = 'q'; tst_speed = t == 'q'; return tst_speed",
+      "tst_speed = 4; y = tst_speed * 2 + tst_speed; return y - tst_speed",
+      "tst_ro = 1", "tst_speed = 3; tst_ro += 1", "tst_speed = 3; return tst_ro + 1", "other.tst_ro = 2",
+      "x = tst_speed[2]", "tst_speed[1] = 2", "tst_speed[1] += 2", "tst_speed[0, 1] = 2",
+      "tst_arr[1] = 4; tst_arr[0] = 2; tst_arr[0] += tst_arr[1]; return tst_arr[0] * 10 + tst_arr[1]",
+      "return tst_arr[2]", "tst_arr[2] = 1", "tst_arr[2] += 1", "tst_arr[3] += 1", "return tst_arr[3]",
+      "tst_arr[1, 0] = 1", "return tst_arr[0, 1]", "tst_arr['a'] = 1", "return tst_arr['a']",
+      "tst_arr[-1] = 1", "return tst_arr[-0.6]", "tst_arr[32000] = 1", "return tst_arr[0, 32000]",
+      "tst_arr[0.5] = 3; tst_arr[1.5] = 4; return tst_arr[0] * 10 + tst_arr[1]",
+      "var i; i = 1; tst_arr[i] = 3; i = 'k'; tst_arr[i] = 2", "var i; i = 2.5; return tst_arr[i]",
+      "tst_arr[1] = 7; return tst_arr[1] + tst_arr", "tst_arr = 6; tst_arr[0] -= 1; return tst_arr",
+      "a[1] = 1; tst_arr[a[1]] = 5; return tst_arr[a[1]]", "tst_arr[zz] = 1", "return tst_arr[zz]",
+      "tst_arr[tst_speed] = 8; return tst_arr[tst_speed]",
+      "r = 'abc'; tst_arr[3] += 1", "r = 'abc'; tst_arr[3] += 1; return 2", "r = 'abc'; return tst_arr[3]",
+      "other.tst_speed = 6; tst_speed = other.tst_speed + 1; other.tst_speed += tst_speed; return other.tst_speed",
+      "self.tst_speed = 2; self.tst_speed -= 5; return self.tst_speed + tst_speed",
+      "other.tst_arr[1] = 5; other.tst_arr[0] = other.tst_arr[1] * 2; return other.tst_arr[0]",
+      "other.tst_arr[2] = 5", "self.tst_arr[1] = 3; return self.tst_arr[1] - other.tst_arr[1]",
+      "with (other) tst_speed = 9; return other.tst_speed + tst_speed",
+      "with (other) other.tst_speed = 9; with (all) tst_arr[1] += 1; return tst_arr[1]",
+      "obj_b.tst_speed = 3; return obj_b.tst_speed + other.tst_speed",
+      "tst_spd = 2; tst_dir = 90; r = tst_hsp; tst_dir += 90; return tst_hsp * 10 + r",
+      "tst_spd = 3; tst_dir = 450; tst_dir -= 540; tst_spd *= 2; return tst_dir",
+      "tst_hsp = 1", "tst_dir = 30; tst_hsp += 1",
+      "tst_text = 'ab'; tst_text += 'c'; tst_text += tst_text; return tst_text",
+      "tst_text = 'ab'; tst_text -= 1", "tst_text = 2; return tst_text", "tst_text = 'x'; tst_speed = tst_text",
+      "tst_text = 'x'; if (tst_text == 'x') return 1", "tst_text = 'x'; if (tst_text) return 1",
+      "s = 300 * 'a'; s += 'b'; tst_text = s; s += 'c'", "s = 300 * 'a'; s += 'b'; tst_text += 'c'",
+      // Loops: conditions that compare, counts, the codes of their bodies.
+      "s = 0; for (tst_speed = 0; tst_speed < 5; tst_speed += 1) s += tst_speed; return s * 10 + tst_speed",
+      "tst_speed = 0; while (tst_speed < 10) tst_speed += 3; return tst_speed",
+      "tst_speed = 0; do tst_speed += 4 until (tst_speed >= 10); return tst_speed",
+      "tst_speed = 1; repeat (tst_speed + 2) tst_speed *= 2; return tst_speed",
+      "repeat (tst_text) x = 1", "tst_text = 'a'; while (tst_text) x = 1", "tst_text = 'a'; do x = 1 until (tst_text)",
+      "var i; i = 0; while (i < 5) { i += 1; if (i == 2) continue; if (i == 4) break; x = i } return i * 10 + x",
+      "var i; i = 0; while (i != 'a') i += 1", "var i; i = 0; while (i <= 3.00000000000001) i += 1; return i",
+      "var i, n; i = 0; n = 3; while (n > i) { i += 1 } return i", "var i; i = 0; while (i >= 'a') i += 1",
+      "var i; i = 0; do { i += 1; if (i == 2) continue; if (i > 5) break } until (i == 4); return i",
+      "var i; i = 0; do i += 1 until (i >= 'z')", "var i; i = 'a'; do i = 3 until (i > 2); return i",
+      "i = 0; do { i += 1; if (i == 3) exit } until (i > 9); x = 1",
+      "var i; i = 0; while (i < 3) i += 0.5; return i", "var i; while (i < 3) i += 1",
+      "var k; k = 0; repeat (2.5) k += 1; repeat (3.5) k += 10; repeat (-1) k += 100; return k",
+      "var k; k = 0; repeat (4) { k += 1; if (k == 2) continue; if (k == 3) break } return k",
+      "var k; k = 'a'; repeat (2) k += 'b'; return k", "repeat ('a') x = 1", "repeat (zz) x = 1",
+      "k = 0; repeat (3) { k += 1; if (k == 2) return k } return 9",
+      "t = 'q'; n = t == 'q'; k = 0; repeat (n + 1) k += 1; return k",
   };
-  for (const char* text : programs) {
-    auto code = CompileText(text);
-    ASSERT_TRUE(code) << text << ": " << ErrorText;
-    std::string outcome[2];
-    for (int way = 0; way < 2; ++way) {
-      InitGlobalVariables();
-      CInstance* self = world_->Add(0);
-      CInstance* other = world_->Add(1);
-      RValue result;
-      const bool ok = way == 0 ? ExecuteCode(self, other, *code, result)
-                               : ExecuteCodeByTreeWalk(self, other, *code, result);
-      outcome[way] = Outcome(ok, result, self, other);
+  for (bool zero : {false, true}) {
+    GameSettings.UnsetVariablesAsZero = zero;
+    for (const char* text : programs) {
+      auto code = CompileText(text);
+      ASSERT_TRUE(code) << text << ": " << ErrorText;
+      std::string outcome[2];
+      for (int way = 0; way < 2; ++way) {
+        InitGlobalVariables();
+        CInstance* self = world_->Add(0);
+        CInstance* other = world_->Add(1);
+        RValue result;
+        const bool ok = way == 0 ? ExecuteCode(self, other, *code, result)
+                                 : ExecuteCodeByTreeWalk(self, other, *code, result);
+        outcome[way] = Outcome(ok, result, self, other);
+      }
+      EXPECT_EQ(outcome[0], outcome[1]) << text << (zero ? " (unset variables read 0)" : "");
     }
-    EXPECT_EQ(outcome[0], outcome[1]) << text;
   }
   for (auto& v : ArgumentValues) v = RValue::Real(0);
 }
