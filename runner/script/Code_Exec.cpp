@@ -1557,6 +1557,7 @@ struct RRun {
   }
   // The if statement for its condition: a comparison is made in the statement itself.
   static RunStatement IfOf(const RRunNode& condition) {
+    if (const int32_t compared = ValueComparisonOf(condition)) return IfValuesOf(compared);
     const int32_t comparison = ComparisonOf(condition);
     if (comparison == 0) return &If<0, OPERAND_ANY, OPERAND_ANY>;
     const int32_t right = OperandKind(*condition.b);
@@ -1581,6 +1582,25 @@ struct RRun {
     if (c.Apply(*n.token, left, *right) != EXEC_NORMAL) return EXEC_ERROR;
     if (left.kind != VALUE_REAL) return c.Error(n.token->position, message);
     return RealIsTrue(left.real) ? 1 : 0;
+  }
+  // The if statement whose condition compares two values (ValuesHold).
+  template <int32_t Op>
+  static int32_t IfValues(const RRunNode& n, RExecContext& c, RValue& slot) {
+    const int32_t holds = ValuesHold<Op>(*n.a, c, "Expression expected");
+    if (holds == EXEC_ERROR) [[unlikely]] return EXEC_ERROR;
+    const RRunNode* const branch = holds ? n.b : n.c;
+    if (!branch) return EXEC_NORMAL;
+    return branch->statement(*branch, c, slot);
+  }
+  static RunStatement IfValuesOf(int32_t comparison) {
+    switch (comparison) {
+      case OP_LESS: return &IfValues<OP_LESS>;
+      case OP_LESS_EQUAL: return &IfValues<OP_LESS_EQUAL>;
+      case OP_GREATER: return &IfValues<OP_GREATER>;
+      case OP_GREATER_EQUAL: return &IfValues<OP_GREATER_EQUAL>;
+      case OP_EQUAL: return &IfValues<OP_EQUAL>;
+      default: return &IfValues<OP_NOT_EQUAL>;
+    }
   }
   // A loop's condition: 1 when it holds, 0 when not, EXEC_ERROR after an error. Op, Left
   // and Right as for Holds; Left OPERAND_VALUE: a comparison on values (ValuesHold).
@@ -1901,6 +1921,37 @@ struct RRun {
     }
     return EXEC_NORMAL;
   }
+  // A built-in of any other target (an object's instances, an instance by id, all, a
+  // computed target, ...): the target (n.a, or the fixed one) and the index resolved as
+  // Resolve resolves them, the read and the assignment then Read's and AssignResolved's.
+  static int32_t ResolveBuiltin(const RRunNode& n, RExecContext& c, int32_t& target, int32_t& index) {
+    index = 0;
+    if (n.a) {
+      RValue scratch;
+      const RValue* value = Operand(*n.a, c, scratch);
+      if (!value) return EXEC_ERROR;
+      if (value->kind != VALUE_REAL) return c.Error(n.a->token->position, "Wrong type of variable index");
+      target = RoundToInt(value->real);
+    } else {
+      target = n.target;
+    }
+    return n.b ? BuiltinIndex(n, c, index) : EXEC_NORMAL;
+  }
+  static int32_t TargetBuiltinValue(const RRunNode& n, RExecContext& c, RValue& out) {
+    int32_t target = 0, index = 0;
+    if (ResolveBuiltin(n, c, target, index) != EXEC_NORMAL) return EXEC_ERROR;
+    if (c.Read(target, n.id, index, out, *n.token)) return EXEC_NORMAL;
+    return c.NotRead(*n.token, index, out);
+  }
+  static int32_t AssignTargetBuiltin(const RRunNode& n, RExecContext& c, RValue& slot) {
+    if (c.pending_.slot) c.BeforeAssign(*n.token, slot);
+    int32_t target = 0, index = 0;
+    if (ResolveBuiltin(*n.a, c, target, index) != EXEC_NORMAL) return EXEC_ERROR;
+    RValue scratch;
+    const RValue* right = Operand(*n.b, c, scratch);
+    if (!right) return EXEC_ERROR;
+    return c.AssignResolved(*n.token, slot, target, index, *right);
+  }
   // A compound assignment's operator on the value read and the right side: + - * of two
   // reals here (as the general routine does them), anything else there.
   __attribute__((always_inline)) static bool ApplyAssignment(const RRunNode& n, RExecContext& c, RValue& value,
@@ -2134,9 +2185,8 @@ class RRunBuilder {
       case NODE_FIXED_VARIABLE:
         if (t.id < BUILTIN_VARIABLE_ID_LIMIT) {
           const RBuiltinVariable* record = Builtin(t.id, t.extra);
-          if (!record) break;
           // argument0 .. argument15 of self: their entry, as ReadFixedBuiltin reads it.
-          const int32_t entry = ArgumentEntryOf(record->name);
+          const int32_t entry = record ? ArgumentEntryOf(record->name) : NOT_AN_ARGUMENT;
           if (entry >= 0 && t.extra != TARGET_OTHER) {
             n.entry = entry;
             n.place = &RRun::ArgumentPlace;
@@ -2144,8 +2194,13 @@ class RRunBuilder {
             n.leaf = LEAF_ARGUMENT;
             break;
           }
-          BuiltinNode(n, *record);
-          n.value = BuiltinValueOf<false>(t.extra);
+          if (record) {
+            BuiltinNode(n, *record);
+            n.value = BuiltinValueOf<false>(t.extra);
+          } else {
+            TargetBuiltinNode(n, t);
+            n.value = &RRun::TargetBuiltinValue;
+          }
           break;
         }
         n.id = t.id;
@@ -2168,6 +2223,10 @@ class RRunBuilder {
           BuiltinNode(n, *record);
           BuiltinIndexes(n, t);
           n.value = BuiltinValueOf<true>(RoundToInt(t.children[0].value.real));
+          break;
+        }
+        if (TargetBuiltinNode(n, t)) {
+          n.value = &RRun::TargetBuiltinValue;
           break;
         }
         if (t.id >= BUILTIN_VARIABLE_ID_LIMIT && t.ChildCount() == 1) {
@@ -2304,6 +2363,21 @@ class RRunBuilder {
     n.getter = record.getter;
     n.setter = record.settable ? record.setter : nullptr;
   }
+  // A built-in read or written through any other target (RRun::ResolveBuiltin): a
+  // fixed target, or a target expression in a with the indexes in b and c. False when
+  // the node is no built-in variable.
+  bool TargetBuiltinNode(RRunNode& n, const RToken& t) {
+    if (t.id >= BUILTIN_VARIABLE_ID_LIMIT) return false;
+    n.id = t.id;
+    if (t.kind == NODE_FIXED_VARIABLE) {
+      n.target = t.extra;
+      return true;
+    }
+    if (t.kind != NODE_VARIABLE || t.ChildCount() < 1 || t.ChildCount() > 3) return false;
+    n.a = Expression(t.children[0]);
+    if (t.ChildCount() > 1) BuiltinIndexes(n, t);
+    return true;
+  }
   void BuiltinIndexes(RRunNode& n, const RToken& t) {
     n.b = Expression(t.children[1]);
     if (t.ChildCount() > 2) n.c = Expression(t.children[2]);
@@ -2324,14 +2398,23 @@ class RRunBuilder {
       default: return &RRun::AssignBuiltin<TARGET_UNQUALIFIED, Element>;
     }
   }
-  // An assignment to a built-in variable of self, of other or without a target, by its
-  // getter and setter (RRun::AssignBuiltin); false when the left side is none.
+  // An assignment to a built-in variable: of self, of other or without a target by its
+  // getter and setter (RRun::AssignBuiltin), of any other target as AssignResolved makes
+  // it (RRun::AssignTargetBuiltin); false when the left side is no built-in.
   bool AssignToBuiltin(RRunNode& n, const RToken& t) {
     const RToken& left = t.children[0];
+    if (left.id >= BUILTIN_VARIABLE_ID_LIMIT) return false;
     const bool element = left.kind == NODE_VARIABLE;
     const RBuiltinVariable* record = element ? BuiltinElement(left)
                                    : left.kind == NODE_FIXED_VARIABLE ? Builtin(left.id, left.extra) : nullptr;
-    if (!record) return false;
+    if (!record) {
+      RRunNode& leftNode = Make(left);
+      if (!TargetBuiltinNode(leftNode, left)) return false;
+      n.a = &leftNode;
+      n.b = Expression(t.children[1]);
+      n.statement = &RRun::AssignTargetBuiltin;
+      return true;
+    }
     const int32_t op = AssignmentOperator(t.id);
     if (t.id != TOKEN_ASSIGN && op == 0) return false;
     RRunNode& leftNode = Make(left);
