@@ -22,14 +22,40 @@ struct LayoutDeleter {
 };
 using Layout = std::unique_ptr<PangoLayout, LayoutDeleter>;
 
+// Pango breaks a word too wide for its line at characters in a time that grows with
+// the square of the word's length (a page of 160,000 characters without a blank took
+// half a minute). Past this many characters without a blank a word gets a chance to
+// break (a zero-width space), so a line of such a word ends there instead; shorter
+// words are laid out as they stand.
+constexpr int kLongestUnbrokenWord = 256;
+const char kZeroWidthSpace[] = "\xE2\x80\x8B";
+
+// Appends UTF-8 text, counting in unbroken the characters since the last blank.
+void AppendBreakable(std::string& text, const std::string& utf8, int& unbroken) {
+  for (const char c : utf8) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte == ' ' || byte == '\t') {
+      unbroken = 0;
+    } else if ((byte & 0xC0) != 0x80) {  // the first byte of a character
+      if (unbroken == kLongestUnbrokenWord) {
+        text += kZeroWidthSpace;
+        unbroken = 0;
+      }
+      ++unbroken;
+    }
+    text += c;
+  }
+}
+
 // One paragraph as a Pango layout: its text in UTF-8 with an attribute per run.
 Layout MakeLayout(PangoContext* context, const RRichParagraph& p, int width) {
   Layout layout(pango_layout_new(context));
   std::string text;
+  int unbroken = 0;
   PangoAttrList* attrs = pango_attr_list_new();
   for (const RRichRun& run : p.runs) {
     const guint start = static_cast<guint>(text.size());
-    text += EightBitToUtf8(run.text);
+    AppendBreakable(text, EightBitToUtf8(run.text), unbroken);
     const guint end = static_cast<guint>(text.size());
     auto add = [&](PangoAttribute* a) {
       a->start_index = start;
@@ -45,7 +71,7 @@ Layout MakeLayout(PangoContext* context, const RRichParagraph& p, int width) {
                                   static_cast<guint16>(((run.color >> 8) & 0xFF) * 257),
                                   static_cast<guint16>(((run.color >> 16) & 0xFF) * 257)));
   }
-  if (text.empty()) text = " ";  // an empty paragraph still takes a line
+  if (text.empty()) text.push_back(' ');  // an empty paragraph still takes a line
   pango_layout_set_text(layout.get(), text.c_str(), static_cast<int>(text.size()));
   pango_layout_set_attributes(layout.get(), attrs);
   pango_attr_list_unref(attrs);
