@@ -4,10 +4,9 @@
 
 namespace qv {
 
-CScript::~CScript() { ++code_generation_; }
+CScript::~CScript() = default;
 
 void CScript::Clear() {
-  ++code_generation_;
   code_.reset();
   source_.clear();
 }
@@ -20,7 +19,6 @@ bool CScript::LoadFromStream(CStream& stream) {
 }
 
 bool CScript::Compile() {
-  ++code_generation_;
   code_ = CCode::Create(source_, false);
   return code_->Compile();
 }

@@ -34,15 +34,7 @@ class CScript {
   // Null until compiled.
   const CCode* Code() const { return code_.get(); }
 
-  // Changes whenever the code of any script may have changed or gone (a script
-  // compiled, cleared or destroyed), so that a caller that remembers a script's code
-  // knows when to look it up again. Never 0.
-  static uint64_t CodeGeneration() { return code_generation_; }
-
  private:
-  // Hidden: read by every script call, and by no other module.
-  __attribute__((visibility("hidden"))) static inline uint64_t code_generation_ = 1;
-
   std::string source_;
   std::unique_ptr<CCode> code_;
 };

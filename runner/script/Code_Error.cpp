@@ -68,9 +68,14 @@ std::string TakeErrorText() {
 }
 
 bool CompileReportingError(CCode& code, const std::string& prefix, bool fatal, ErrorReport report) {
+  return CompileReportingError([&code] { return code.Compile(); }, prefix, fatal, report);
+}
+
+bool CompileReportingError(const std::function<bool()>& compile, const std::string& prefix, bool fatal,
+                           ErrorReport report) {
   ErrorRecorded = false;
   ErrorText.clear();
-  if (code.Compile()) return true;
+  if (compile()) return true;
   const std::string message = TakeErrorText();
   report(prefix + "\r" + message, fatal);
   return false;

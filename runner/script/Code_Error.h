@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,10 @@ std::string TakeErrorText();
 // front); false then.
 using ErrorReport = void (*)(const std::string& message, bool fatal);
 bool CompileReportingError(CCode& code, const std::string& prefix, bool fatal, ErrorReport report = ReportError);
+// The same for a compile made by compile(), which gives its result and leaves its
+// message in the channel (a script compiling its code).
+bool CompileReportingError(const std::function<bool()>& compile, const std::string& prefix, bool fatal,
+                           ErrorReport report = ReportError);
 
 // Adds the message to the error window and shows it modally; true when the player chose
 // to abort (the Ignore button exists only when allowIgnore).

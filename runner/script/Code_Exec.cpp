@@ -943,7 +943,7 @@ struct RRunNode {
   // node, and number holds k (negated for -=, which gives the same sum).
   const RRunNode* counter = nullptr;
   // A script call: the callee's code (null: the call takes the general path) as found
-  // when the scripts' code was at callee_generation (CScript::CodeGeneration); looked
+  // when the scripts' code was at callee_generation (ScriptCodeGeneration); looked
   // up again once it changes.
   mutable const CCode* callee = nullptr;
   mutable uint64_t callee_generation = 0;
@@ -2624,7 +2624,7 @@ __attribute__((noinline)) const CCode* FindCallee(const RRunNode& n) {
   if (code && (!code->compiled || code->mode == CODE_CONSTANT || n.list.size() > ARGUMENT_COUNT)) code = nullptr;
   if (code) RunFormOf(*code);
   n.callee = code;
-  n.callee_generation = CScript::CodeGeneration();
+  n.callee_generation = ScriptCodeGeneration();
   return code;
 }
 
@@ -2637,7 +2637,7 @@ __attribute__((noinline, cold)) int32_t ScriptFailed(const RRunNode& n, RValue& 
 
 int32_t RRun::ScriptCall(const RRunNode& n, RExecContext& c, RValue& result) {
   if (ExecutionStopRequested()) return EXEC_EXIT;
-  if (n.callee_generation != CScript::CodeGeneration()) [[unlikely]] FindCallee(n);
+  if (n.callee_generation != ScriptCodeGeneration()) [[unlikely]] FindCallee(n);
   const CCode* const code = n.callee;
   if (!code) [[unlikely]] return GeneralCall<true>(n, c, result);
   const RRunNode* const* argument = n.list.data();

@@ -9,7 +9,7 @@
 
 namespace qv {
 
-std::vector<std::unique_ptr<CScript>> Scripts;
+RScriptList Scripts;
 std::vector<std::string> ScriptNames;
 
 namespace {
@@ -19,17 +19,21 @@ bool LoadScriptBody(int32_t index, CStream& block) {
   try {
     auto script = std::make_unique<CScript>();
     if (!script->LoadFromStream(block)) return false;
-    Scripts[static_cast<size_t>(index)] = std::move(script);
+    Scripts.slots[static_cast<size_t>(index)] = std::move(script);
     return true;
   } catch (const EStreamReadError&) {
     return false;
   }
 }
 
+// A change to the code of the listed scripts.
+void CodeChanged() { ++Scripts.code_generation; }
+
 }  // namespace
 
 void ClearScripts() {
-  Scripts.clear();
+  CodeChanged();
+  Scripts.slots.clear();
   ScriptNames.clear();
 }
 
@@ -37,10 +41,10 @@ bool LoadScripts(CStream& stream) {
   ClearScripts();
   RResourceSlots slots;
   const bool ok = ReadResourceSection(stream, SCRIPT_SECTION_VERSION, slots, [&](int32_t index, CStream& block) {
-    if (Scripts.size() < slots.names.size()) Scripts.resize(slots.names.size());
+    if (Scripts.slots.size() < slots.names.size()) Scripts.slots.resize(slots.names.size());
     return LoadScriptBody(index, block);
   });
-  Scripts.resize(slots.names.size());
+  Scripts.slots.resize(slots.names.size());
   ScriptNames = std::move(slots.names);
   if (!ok) ClearScripts();
   return ok;
@@ -53,19 +57,14 @@ bool CompileScripts() {
 }
 
 bool CompileScript(int32_t index) {
-  CScript* script = GetScript(index);
-  if (!script) return true;
-  ErrorRecorded = false;
-  ErrorText.clear();
-  if (script->Compile()) return true;
-  const std::string message = ErrorText;
-  ErrorRecorded = false;
-  ErrorText.clear();
-  ReportError("COMPILATION ERROR in Script: " + GetScriptName(index) + "\r" + message, true);
-  return false;
+  if (!ScriptExists(index)) return true;
+  CScript& script = *Scripts.slots[static_cast<size_t>(index)];
+  CodeChanged();
+  return CompileReportingError([&script] { return script.Compile(); },
+                               "COMPILATION ERROR in Script: " + GetScriptName(index), true);
 }
 
-int32_t GetScriptCount() { return static_cast<int32_t>(Scripts.size()); }
+int32_t GetScriptCount() { return static_cast<int32_t>(Scripts.slots.size()); }
 
 bool ScriptExists(int32_t index) { return GetScript(index) != nullptr; }
 

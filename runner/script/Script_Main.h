@@ -20,8 +20,20 @@ class CStream;
 
 constexpr int32_t SCRIPT_SECTION_VERSION = 800;
 
-extern std::vector<std::unique_ptr<CScript>> Scripts;  // null for an empty slot
-extern std::vector<std::string> ScriptNames;           // empty for an empty slot
+// The script list: a slot per script index (null for an empty slot), owning its scripts.
+// Their code changes only through the list's routines (LoadScripts, ClearScripts,
+// CompileScript), which count every change, so that a caller that remembers a script's
+// code knows when to look it up again.
+struct RScriptList {
+  std::vector<std::unique_ptr<CScript>> slots;
+  // Changes whenever the code of a listed script may have changed or gone. Never 0.
+  // Read by every script call from code.
+  uint64_t code_generation = 1;
+};
+// Hidden: no other module reads it, so code built position-independent reaches it
+// directly.
+extern RScriptList Scripts __attribute__((visibility("hidden")));
+extern std::vector<std::string> ScriptNames;  // empty for an empty slot
 
 void ClearScripts();
 // The game-data section: version 800, the count, then one compressed block per slot
@@ -43,10 +55,13 @@ int32_t FindScriptByName(const std::string& name);
 // Puts "In script " + name + ":" + CR before ErrorText.
 void PrefixScriptError(int32_t index);
 // Null when out of range or empty. Inline: every script call asks.
-inline CScript* GetScript(int32_t index) {
-  if (index < 0 || static_cast<size_t>(index) >= Scripts.size()) return nullptr;
-  return Scripts[static_cast<size_t>(index)].get();
+inline const CScript* GetScript(int32_t index) {
+  if (index < 0 || static_cast<size_t>(index) >= Scripts.slots.size()) return nullptr;
+  return Scripts.slots[static_cast<size_t>(index)].get();
 }
+// What ScriptCodeGeneration gives changes when the code of a listed script may have
+// changed or gone.
+inline uint64_t ScriptCodeGeneration() { return Scripts.code_generation; }
 
 // Calls the script for self and other with argc arguments (at most 16 are passed) in
 // ArgumentValues, whose caller's 16 values are put back afterwards. result is the
