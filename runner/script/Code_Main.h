@@ -151,10 +151,12 @@ inline CArgumentValues::RSet* CArgumentFrame::TakeSet() {
   return set;
 }
 
-// Inline: every script call installs one.
-inline CArgumentFrame::CArgumentFrame(int32_t count, const RValue* args) {
+// Inline: every script call installs one. Delegating, so that the frame ends (and gives
+// its set back) when a copy throws.
+inline CArgumentFrame::CArgumentFrame(int32_t count, const RValue* args)
+    : CArgumentFrame(RReserve{}, static_cast<size_t>(std::clamp(count, 0, ARGUMENT_COUNT))) {
   const auto n = static_cast<size_t>(std::clamp(count, 0, ARGUMENT_COUNT));
-  RValue* values = TakeSet()->values.data();
+  RValue* values = Entries();
   for (size_t i = 0; i < n; ++i) values[i] = args[i];
   Install(n);
 }
@@ -181,16 +183,20 @@ inline void CArgumentFrame::Install(size_t count) {
   // entries were all touched does not make every deeper call clear all 16 again.
   const size_t end = std::max(set->touched, callerTouched);
   size_t touched = count;
-  for (size_t i = count; i < end; ++i) {
-    RValue& slot = values[i];
-    slot.kind = VALUE_REAL;
-    slot.real = 0.0;
-    const std::string& text = caller->values[i].str;
-    if (i < callerTouched && !text.empty()) {
-      slot.str = text;
-      touched = i + 1;
-    } else if (!slot.str.empty()) {
-      slot.str.clear();
+  if (end > count) {
+    // Every entry counts until the texts are in place, should a copy throw.
+    set->touched = end;
+    for (size_t i = count; i < end; ++i) {
+      RValue& slot = values[i];
+      slot.kind = VALUE_REAL;
+      slot.real = 0.0;
+      const std::string& text = caller->values[i].str;
+      if (i < callerTouched && !text.empty()) {
+        slot.str = text;
+        touched = i + 1;
+      } else if (!slot.str.empty()) {
+        slot.str.clear();
+      }
     }
   }
   set->touched = touched;
