@@ -281,8 +281,11 @@ def press(env, name, key, seconds=40):
         window = wait_for_window(env, name, seconds)
         focused = subprocess.run(["xdotool", "windowfocus", "--sync", str(window)], env=env,
                                  stderr=subprocess.DEVNULL).returncode == 0
-        if focused and subprocess.run(["xdotool", "key", "--window", str(window), key], env=env,
+        # Down and up apart: a window that closes on the press is gone before the release
+        # reaches it (BadWindow), though the press landed.
+        if focused and subprocess.run(["xdotool", "keydown", "--window", str(window), key], env=env,
                                       stderr=subprocess.DEVNULL).returncode == 0:
+            subprocess.run(["xdotool", "keyup", "--window", str(window), key], env=env, stderr=subprocess.DEVNULL)
             return
         time.sleep(0.2)
     raise Failure("%s could not be pressed in %r" % (key, name))
