@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <sstream>
+#include <strings.h>
 #include <vector>
 
 #include "platform/audio/CueSheet.h"
@@ -26,10 +27,7 @@ constexpr int32_t kSectorsPerSecond = CDIO_CD_FRAMES_PER_SEC;    // 75
 void QuietLog(cdio_log_level_t, const char*) {}
 
 bool IsCueSheet(const std::string& name) {
-  if (name.size() < 4) return false;
-  std::string end = name.substr(name.size() - 4);
-  std::transform(end.begin(), end.end(), end.begin(), [](unsigned char c) { return std::tolower(c); });
-  return end == ".cue";
+  return name.size() >= 4 && strcasecmp(name.c_str() + name.size() - 4, ".cue") == 0;
 }
 
 // The open disc: a drive or an image through libcdio. Reads are shared between the

@@ -63,6 +63,8 @@ int32_t Sectors(const std::string& text) {
 bool CueSheet::Load(const std::string& path) {
   files_.clear();
   tracks_.clear();
+  in_ = std::ifstream();
+  open_ = nullptr;
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
   std::string text(kMaxSheetBytes + 1, '\0');
@@ -141,21 +143,19 @@ bool CueSheet::Span(int32_t t, int32_t& start, int32_t& end) const {
 
 bool CueSheet::IsAudio(int32_t t) const { return t >= 1 && t <= Tracks() && tracks_[static_cast<size_t>(t - 1)].audio; }
 
-bool CueSheet::Read(int32_t sector, int32_t count, int16_t* out) const {
+bool CueSheet::Read(int32_t sector, int32_t count, int16_t* out) {
   if (sector < 0 || count < 0) return false;
   std::vector<unsigned char> bytes(kSectorBytes);
-  std::ifstream in;
-  const File* open = nullptr;
   for (int32_t s = sector; s < sector + count; ++s) {
     const auto file = std::find_if(files_.begin(), files_.end(),
                                    [&](const File& f) { return s >= f.first && s < f.first + f.sectors; });
     if (file == files_.end()) return false;
-    if (open != &*file) {
-      in = std::ifstream(file->path, std::ios::binary);
-      open = &*file;
+    if (open_ != &*file || !in_) {
+      in_ = std::ifstream(file->path, std::ios::binary);
+      open_ = &*file;
     }
-    in.seekg(static_cast<std::streamoff>(s - file->first) * kSectorBytes);
-    if (!in.read(reinterpret_cast<char*>(bytes.data()), kSectorBytes)) return false;
+    in_.seekg(static_cast<std::streamoff>(s - file->first) * kSectorBytes);
+    if (!in_.read(reinterpret_cast<char*>(bytes.data()), kSectorBytes)) return false;
     // The samples are stored low byte first, whatever this machine's order.
     int16_t* to = out + static_cast<ptrdiff_t>(s - sector) * (kSectorBytes / 2);
     for (int32_t i = 0; i < kSectorBytes / 2; ++i)

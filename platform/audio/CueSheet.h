@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -24,8 +25,9 @@ class CueSheet {
   bool Span(int32_t t, int32_t& start, int32_t& end) const;
   bool IsAudio(int32_t t) const;
   // count sectors from sector on, 1176 samples each, into out; false when any lies
-  // past the disc's end or cannot be read.
-  bool Read(int32_t sector, int32_t count, int16_t* out) const;
+  // past the disc's end or cannot be read. The file read last stays open for the next
+  // read, since a playing disc is read a few sectors at a time.
+  bool Read(int32_t sector, int32_t count, int16_t* out);
 
  private:
   struct File {
@@ -39,6 +41,8 @@ class CueSheet {
   };
   std::vector<File> files_;
   std::vector<Track> tracks_;
+  std::ifstream in_;
+  const File* open_ = nullptr;  // the file in_ holds open
 };
 
 }  // namespace platform::audio
