@@ -132,6 +132,9 @@ struct NetConnection::State {
   ENetHost* listener = nullptr;
   std::chrono::steady_clock::time_point listener_retry;
 
+  // Leaving: set while the connection ends, so that nothing more is taken in.
+  bool closing = false;
+
   std::thread worker;
   std::atomic<bool> stop{false};
 
@@ -381,7 +384,8 @@ struct NetConnection::State {
       const auto it = std::find_if(successors.begin(), successors.end(), [&](const RSuccessor& e) {
         return e.host == failed->address.host && e.port == failed->address.port;
       });
-      enet_peer_reset(failed);
+      // Told, in case it is there but slow: it then does not wait for this runner.
+      enet_peer_disconnect_now(failed, 0);
       server = nullptr;
       if (it != successors.end()) DropSuccessorLocked(it->id);
       else LoseSessionLocked();
@@ -419,7 +423,26 @@ struct NetConnection::State {
     if (awaited.empty()) EndAwaitingLocked();
   }
 
+  // While this runner leaves it takes nothing in and sends no lists: whoever connects
+  // now (taking it for the next host) is told at once that it is gone, and the others
+  // carry on from the last lists they had, which are the same for all of them.
+  void LeavingEventLocked(ENetEvent& event) {
+    switch (event.type) {
+      case ENET_EVENT_TYPE_CONNECT: enet_peer_disconnect(event.peer, 0); break;
+      case ENET_EVENT_TYPE_RECEIVE: enet_packet_destroy(event.packet); break;
+      case ENET_EVENT_TYPE_DISCONNECT:
+        if (event.peer == server) server = nullptr;
+        std::erase_if(peers, [&](const RPeer& r) { return r.peer == event.peer; });
+        break;
+      default: break;
+    }
+  }
+
   void HandleLocked(ENetEvent& event) {
+    if (closing) {
+      LeavingEventLocked(event);
+      return;
+    }
     switch (event.type) {
       case ENET_EVENT_TYPE_CONNECT:
         if (role == Role::Host) {
@@ -656,6 +679,7 @@ struct NetConnection::State {
       serial_joined = false;
     }
     if (enet) {
+      closing = true;
       if (role == Role::Host) {
         // With the host role moving on, the host only leaves: the others carry on.
         RPacket end;
@@ -663,17 +687,26 @@ struct NetConnection::State {
         if (!migrate)
           for (const RPeer& r : peers) SendTo(r.peer, end);
         for (const RPeer& r : peers) enet_peer_disconnect_later(r.peer, 0);
-      } else if (role == Role::Client && server) {
-        enet_peer_disconnect_later(server, 0);
+      } else if (role == Role::Client) {
+        if (server) enet_peer_disconnect_later(server, 0);
+        // Runners that took this one for the next host.
+        for (const RPeer& r : peers) enet_peer_disconnect(r.peer, 0);
+        peers.clear();
       }
-      for (const RPeer& r : peers)
-        if (role == Role::Client) enet_peer_reset(r.peer);
-      if (role == Role::Client) peers.clear();
       const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
-      while (std::chrono::steady_clock::now() < deadline && (role == Role::Host ? !peers.empty() : server != nullptr)) {
+      const auto waiting = [&] {
+        return role == Role::Host ? !peers.empty() : server != nullptr && server->state != ENET_PEER_STATE_DISCONNECTED;
+      };
+      while (std::chrono::steady_clock::now() < deadline && waiting()) {
         ENetEvent event;
         if (enet_host_service(enet, &event, 5) > 0) HandleLocked(event);
       }
+      // Whoever has not answered by now is told once more, without waiting: a runner
+      // left connected to a host that is gone would take it for there until ENet's own
+      // time-out, seconds later, and so part from the others.
+      for (size_t i = 0; i < enet->peerCount; ++i)
+        if (enet->peers[i].state != ENET_PEER_STATE_DISCONNECTED) enet_peer_disconnect_now(&enet->peers[i], 0);
+      closing = false;
     }
     StopListeningLocked();
     if (enet) enet_host_destroy(enet);

@@ -4,6 +4,7 @@
 // packets.
 #include "platform/net/NetSession.h"
 
+#include <enet/enet.h>
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -13,6 +14,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -22,10 +24,10 @@ namespace {
 constexpr Guid kGame = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
 constexpr Guid kOtherGame = {9};
 
-// Waits (bounded) until the condition holds.
+// Waits (bounded, 5 ms a try) until the condition holds.
 template <typename F>
-bool Eventually(F f) {
-  for (int i = 0; i < 400; ++i) {
+bool Eventually(F f, int tries = 400) {
+  for (int i = 0; i < tries; ++i) {
     if (f()) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
@@ -216,10 +218,61 @@ TEST_F(NetSessionTest, TheNextHostGoneTooTheOneAfterTakesOver) {
   host.Close();
   a.Close();
   const std::string bo = "b:" + std::to_string(bid) + ",", co = "c:" + std::to_string(cid) + ",";
-  EXPECT_TRUE(Eventually([&] { return Names(b) == co && Names(c) == bo; })) << Names(b) << " " << Names(c);
+  // Trying a, then b's waiting for the others, take several time-outs on a busy machine.
+  EXPECT_TRUE(Eventually([&] { return Names(b) == co && Names(c) == bo; }, 1200)) << Names(b) << " " << Names(c);
   ASSERT_TRUE(c.Send(cid, 0, true, Bytes("c here")));
   ASSERT_TRUE(Arrives(b, cid, "c here"));
   NetConnection::SetTimeoutMilliseconds(2000);
+}
+
+// A runner that leaves while another connects to it (taking it for the next host) tells
+// that one at once, rather than leaving it connected to a host that is gone: one left so
+// would wait for ENet's own time-out, seconds, and part from the others. A peer that does
+// not answer holds the leaving up (for a second) while the other connects.
+TEST_F(NetSessionTest, ARunnerConnectingToALeavingHostIsToldAtOnce) {
+  NetConnection host;
+  ASSERT_TRUE(host.InitializeTCPIP("127.0.0.1", port_));
+  ASSERT_TRUE(host.CreateSession(kGame, "leaving", 0, true));
+  ENetAddress at{};
+  ASSERT_EQ(enet_address_set_host(&at, "127.0.0.1"), 0);
+  at.port = port_;
+  struct Client {
+    ENetHost* host = enet_host_create(nullptr, 1, 2, 0, 0);
+    ~Client() {
+      if (host) enet_host_destroy(host);
+    }
+    // The next event within the time, or none.
+    ENetEventType Next(int ms) {
+      ENetEvent event;
+      for (int waited = 0; waited < ms; waited += 5) {
+        if (enet_host_service(host, &event, 5) > 0) {
+          if (event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(event.packet);
+          return event.type;
+        }
+      }
+      return ENET_EVENT_TYPE_NONE;
+    }
+  } silent, late;
+  ASSERT_TRUE(silent.host && late.host);
+  ASSERT_TRUE(enet_host_connect(silent.host, &at, 2, 0));
+  ASSERT_EQ(silent.Next(2000), ENET_EVENT_TYPE_CONNECT);
+  enet_host_flush(silent.host);  // the acknowledgement that makes it connected at the host
+  ASSERT_TRUE(Eventually([&] { return host.RemotePlayers().empty(); }));  // the host serviced
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  // From here `silent` is not serviced: it never acknowledges the host's leaving.
+  std::atomic<bool> left{false};
+  std::thread closer([&] {
+    host.Close();
+    left = true;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  ASSERT_TRUE(enet_host_connect(late.host, &at, 2, 0));
+  const ENetEventType first = late.Next(3000), second = late.Next(3000);
+  const bool told_while_leaving = !left;
+  closer.join();
+  EXPECT_EQ(first, ENET_EVENT_TYPE_CONNECT);
+  EXPECT_EQ(second, ENET_EVENT_TYPE_DISCONNECT);
+  EXPECT_TRUE(told_while_leaving);
 }
 
 // Finds the one session at the connection's address, trying for a while: whoever answers
