@@ -53,12 +53,25 @@ bool ReceiveWithin(NetConnection& c, uint32_t& from, std::vector<uint8_t>& paylo
 
 class NetSessionTest : public ::testing::Test {
  protected:
+  // A port nobody holds, as the system hands one out: tests run side by side in other
+  // processes, and a port picked by hand could be another's.
   static uint16_t Port() {
-    // One port per test, away from the default.
-    static uint16_t next = 47800 + static_cast<uint16_t>(::getpid() % 100) * 10;
-    return next++;
+    const int probe = ::socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_addr.s_addr = htonl(INADDR_ANY);
+    socklen_t size = sizeof at;
+    uint16_t port = 0;
+    if (probe >= 0 && ::bind(probe, reinterpret_cast<const sockaddr*>(&at), sizeof at) == 0 &&
+        ::getsockname(probe, reinterpret_cast<sockaddr*>(&at), &size) == 0)
+      port = ntohs(at.sin_port);
+    if (probe >= 0) ::close(probe);
+    return port;
   }
-  void SetUp() override { port_ = Port(); }
+  void SetUp() override {
+    port_ = Port();
+    ASSERT_NE(port_, 0);
+  }
 
   // `host` opens a session and makes its player "host"; each joiner finds it, joins it
   // and makes its player under its name, in turn. The ids in that order, host first
