@@ -122,8 +122,10 @@ void RunTriggers(int32_t moment) {
     for (int32_t object : ListCopy(EVENT_TRIGGER, t)) {
       ForEachInstance(object, [&](CInstance* instance) {
         // The condition's code may delete the trigger's compiled form; look it up anew.
+        // A pending room change or game end does not stop the conditions (only their
+        // events, which PerformEvent refuses); a fatal stop runs no more game code.
         const CTrigger* current = GetTrigger(t);
-        if (!current || !current->compiled || Pending()) return;
+        if (!current || !current->compiled || RoomRequest == ROOM_REQUEST_FATAL || GameAborting) return;
         RValue result;
         if (!ExecuteCode(instance, instance, *current->compiled, result)) {
           ReportError("ERROR in trigger " + current->name + "\r\n" + ErrorText, false);
