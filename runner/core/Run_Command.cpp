@@ -211,7 +211,10 @@ void WriteSavedGame(CStream& stream) {
   stream.WriteBoolean(AutomaticDraw);
   SaveGlobalVariables(stream);
   size_t count = RoomStates.size();
-  if (CurrentRoom && CurrentRoomIndex >= 0 && static_cast<size_t>(CurrentRoomIndex) >= count) {
+  // A room the room order names beyond the room list has no state to keep (and no
+  // place in the file).
+  if (CurrentRoom && CurrentRoomIndex >= 0 && CurrentRoomIndex < GetRoomCount() &&
+      static_cast<size_t>(CurrentRoomIndex) >= count) {
     count = static_cast<size_t>(CurrentRoomIndex) + 1;
   }
   stream.WriteInteger(static_cast<int32_t>(count));

@@ -149,6 +149,10 @@ void AnimateInstances(CRoom& room) {
 
 }  // namespace
 
+bool KeepsRoomState(int32_t index) {
+  return index >= 0 && (index < GetRoomCount() || static_cast<size_t>(index) < RoomStates.size());
+}
+
 std::string RoomCreationCodePlace(int32_t room) { return "creation code of room " + GetRoomName(room); }
 
 std::string InstanceCreationCodePlace(int32_t id, int32_t room) {
@@ -210,14 +214,9 @@ void StartGame() {
   RoomStates.clear();
   RoomStates.resize(static_cast<size_t>(GetRoomCount()));
   CarriedInstances.clear();
-  const int32_t first = GetFirstRoom();
-  if (!RoomExists(first)) {
-    // Nothing to play (a game without rooms has the order 0 and no room 0): the game
-    // ends without entering a room.
-    SetRoomRequest(ROOM_REQUEST_END);
-    return;
-  }
-  StartRoom(first, true);
+  // A first room that does not exist (a game without rooms has the order 0 and no room
+  // 0) is played as a room with the defaults and no instances, until the player ends it.
+  StartRoom(GetFirstRoom(), true);
 }
 
 void FinishGame() {
@@ -250,7 +249,7 @@ void EndRoom(bool gameEnds) {
     CarriedInstances.push_back(std::move(copy));
     instance->deleted = true;
   }
-  if (room.room_persistent && CurrentRoomIndex >= 0) {
+  if (room.room_persistent && KeepsRoomState(CurrentRoomIndex)) {
     if (RoomStates.size() < static_cast<size_t>(CurrentRoomIndex) + 1) {
       RoomStates.resize(static_cast<size_t>(CurrentRoomIndex) + 1);
     }
@@ -260,19 +259,22 @@ void EndRoom(bool gameEnds) {
 }
 
 void StartRoom(int32_t index, bool first) {
-  if (index < 0) return;
   SetRoomRequest(ROOM_REQUEST_NONE);
   ClearInput();
   ClearEffects();
-  if (RoomStates.size() < static_cast<size_t>(index) + 1) RoomStates.resize(static_cast<size_t>(index) + 1);
   CurrentRoomIndex = index;
-  std::unique_ptr<CRoom>& entry = RoomStates[static_cast<size_t>(index)];
-  const bool isNew = !entry;
+  std::unique_ptr<CRoom> kept;
+  if (KeepsRoomState(index)) {
+    if (RoomStates.size() < static_cast<size_t>(index) + 1) RoomStates.resize(static_cast<size_t>(index) + 1);
+    kept = std::move(RoomStates[static_cast<size_t>(index)]);
+  }
+  const bool isNew = !kept;
   if (isNew) {
+    // A room that does not exist gives a room with the defaults and no instances.
     CurrentRoom = std::make_unique<CRoom>();
     CurrentRoom->Assign(GetRoom(index));
   } else {
-    CurrentRoom = std::move(entry);
+    CurrentRoom = std::move(kept);
   }
   CRoom& room = *CurrentRoom;
   FitWindowToRoom();

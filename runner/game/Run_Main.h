@@ -61,6 +61,9 @@ void FinishGame();
 // game start event (first room of the game), the room's creation code, the room start
 // event, and the first frame drawn.
 void StartRoom(int32_t index, bool first);
+// Whether room index has an entry in RoomStates: a slot of the room list (a room or an
+// empty slot); an index a room order names beyond the list is played without one.
+bool KeepsRoomState(int32_t index);
 // Leaves the running room: destroyed instances freed, room end (and game end) events,
 // persistent instances carried, the state kept only for a persistent room. Afterwards
 // no room runs (CurrentRoom is none).
