@@ -219,24 +219,41 @@ TEST_F(RunTest, RestartDropsTravellersAndStartsEveryRoomAnew) {
   EXPECT_TRUE(GameRunning);
 }
 
-TEST_F(RunTest, AGameWithoutItsFirstRoomEndsWithoutTouchingARoom) {
+TEST_F(RunTest, AGameWithoutItsFirstRoomPlaysARoomOfTheDefaults) {
   RoomOrder = {0};  // what a game without rooms carries
   RoomOrderCount = 1;
   StartGame();
-  EXPECT_EQ(CurrentRoom, nullptr);
-  EXPECT_EQ(RoomRequest, ROOM_REQUEST_END);
-  // Restarting and finishing with no room do nothing to rooms.
+  ASSERT_NE(CurrentRoom, nullptr);
+  EXPECT_EQ(RoomRequest, ROOM_REQUEST_NONE);
+  EXPECT_EQ(CurrentRoomIndex, 0);
+  EXPECT_EQ(CurrentRoom->GetInstanceCount(), 0);
+  EXPECT_EQ(CurrentRoom->room_width, 640);
+  EXPECT_EQ(CurrentRoom->room_height, 480);
+  EXPECT_EQ(CurrentRoom->room_speed, 30);
+  // Such a room keeps no state, persistent or not, and a restart plays it anew.
+  CurrentRoom->room_persistent = true;
   RoomRequest = ROOM_REQUEST_RESTART;
   GameRunning = true;
-  ActOnRoomRequest();
-  EXPECT_EQ(RoomRequest, ROOM_REQUEST_END);
+  EXPECT_TRUE(ActOnRoomRequest());
+  EXPECT_TRUE(RoomStates.empty());
+  ASSERT_NE(CurrentRoom, nullptr);
+  EXPECT_FALSE(CurrentRoom->room_persistent);
+  RoomRequest = ROOM_REQUEST_END;
   EXPECT_FALSE(ActOnRoomRequest());
   EXPECT_FALSE(GameRunning);
   FinishGame();
   EXPECT_EQ(CurrentRoom, nullptr);
-  // RunGame as a whole ends by itself.
-  RunGame();
-  EXPECT_FALSE(GameRunning);
+}
+
+TEST_F(RunTest, AFirstRoomFarBeyondTheListTakesNoRoomStates) {
+  RoomOrder = {2000000000};
+  RoomOrderCount = 1;
+  StartGame();
+  ASSERT_NE(CurrentRoom, nullptr);
+  EXPECT_EQ(CurrentRoomIndex, 2000000000);
+  EXPECT_TRUE(RoomStates.empty());
+  FinishGame();
+  EXPECT_EQ(CurrentRoom, nullptr);
 }
 
 TEST_F(RunTest, TheRoomEndLeavesNoRoomBehind) {
