@@ -345,6 +345,15 @@ TEST_F(IncludedFiles, SecureModeRefusesPathsAndChosenFolders) {
   EXPECT_EQ(qv::ErrorLast, "");
 }
 
+// A room whose one instance ends the game at once (a game without rooms plays an empty
+// room until the player ends it).
+void WriteEndingRoom(const std::string& src) {
+  std::ofstream(src + "/end.qvobj") << "[object]\n[event create]\ncode = game_end()\n";
+  std::ofstream(src + "/end.qvroom") << "[room]\n[instance]\nobject = obj_end\n";
+}
+
+constexpr const char* ENDING_ROOM = "[objects]\nobj_end = end.qvobj\n[rooms]\nrm_end = end.qvroom\n";
+
 int RunToEnd(const std::vector<std::string>& argv, const std::string& folder) {
   platform::Process p;
   if (!p.Start(argv, folder)) return -1;
@@ -365,8 +374,9 @@ TEST(IncludedFilesInARun, ExportedAtStartAndRemovedAtTheEnd) {
   const std::string bytes("bytes\0\r\n\xff", 9);
   std::ofstream(root + "/src/data.bin", std::ios::binary) << bytes;
   std::ofstream(root + "/work/player.ini") << "the player's own";
+  WriteEndingRoom(root + "/src");
   std::ofstream(root + "/src/game.qvgame")
-      << "[game]\nid = 3\n"
+      << "[game]\nid = 3\n" << ENDING_ROOM
       << "[included_file]\nname = kept.bin\nfile = data.bin\nremove_at_end = 0\n"
       << "[included_file]\nname = removed.bin\nfile = data.bin\n"
       << "[included_file]\nname = player.ini\nfile = data.bin\n"  // exists, no overwrite
@@ -401,8 +411,9 @@ TEST(IncludedFilesInARun, SecureModeSettingIsReadAtStart) {
   fs::create_directories(root + "/src");
   fs::create_directories(root + "/config");
   std::ofstream(root + "/src/data.bin", std::ios::binary) << "data";
+  WriteEndingRoom(root + "/src");
   std::ofstream(root + "/src/game.qvgame")
-      << "[game]\nid = 4\n"
+      << "[game]\nid = 4\n" << ENDING_ROOM
       << "[included_file]\nname = sub\\in_sub.bin\nfile = data.bin\nremove_at_end = 0\n"
       << "[included_file]\nname = chosen.bin\nfile = data.bin\nmode = 3\nremove_at_end = 0\nfolder = "
       << root << "/chosen\n"
