@@ -14,18 +14,6 @@ namespace qv {
 
 namespace {
 constexpr double DEGREES_TO_RADIANS = std::numbers::pi / 180.0;
-
-// The glyph box of a proportional sprite font's subimage: the pixels with non-zero alpha,
-// right and bottom exclusive, so that its width counts the visible columns; (0, 0, 0, 0)
-// for a subimage without a visible pixel (its advance is then the separation alone).
-TRect VisibleBox(const CSprite& sprite, int32_t n) {
-  const TBitmap32* b = sprite.GetSubimage(n);
-  if (b == nullptr) return {};
-  const TRect r = b->GetAlphaBounds(0);  // inclusive; (w - 1, h - 1, 0, 0) when clear
-  if (r.right < r.left || r.bottom < r.top) return {};
-  if (r.left == r.right && r.top == r.bottom && (b->GetPixel(r.left, r.top) >> 24) == 0) return {};
-  return {r.left, r.top, r.right + 1, r.bottom + 1};
-}
 }  // namespace
 
 void CFont::Reset() {
@@ -57,7 +45,10 @@ void CFont::CreateFromSprite(int32_t sprite, int32_t first, bool proportional, i
       std::min<int64_t>(int64_t{record_.first} + s->GetCount() - 1, FONT_TABLE_SIZE - 1));
   const int32_t width = s->GetWidth(), height = s->GetHeight();
   for (int32_t c = record_.first; c <= record_.last; ++c) {
-    const TRect box = proportional ? VisibleBox(*s, c - record_.first) : TRect{0, 0, width, height};
+    // The inclusive alpha bounds, so a glyph advances by one column less than it shows,
+    // plus the separation; a clear subimage's bounds (width - 1, height - 1, 0, 0) move the
+    // pen back.
+    const TRect box = proportional ? s->GetSubimageBounds(c - record_.first) : TRect{0, 0, width, height};
     const auto i = static_cast<size_t>(c);
     record_.cellHeight[i] = height;
     record_.advance[i] = box.right - box.left + separation;

@@ -126,6 +126,11 @@ void CSprite::ComputeBoundingBox() {
   }
 }
 
+TRect CSprite::GetSubimageBounds(int32_t n) const {
+  const TBitmap32* b = GetSubimage(n);
+  return b ? b->GetAlphaBounds(0) : TRect{};
+}
+
 std::unique_ptr<platform::ImageBitmap> CSprite::MakeSubimageBitmap(int32_t n) const {
   const TBitmap32* b = GetSubimage(n);
   return b ? b->MakeBitmap() : nullptr;

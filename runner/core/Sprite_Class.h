@@ -51,6 +51,8 @@ class CSprite : public CInstanceSprite {
                   int32_t tolerance);
   void FreeMasks() { masks_.clear(); }
   void ComputeBoundingBox();
+  // The alpha bounds (tolerance 0) of subimage n; (0, 0, 0, 0) out of range.
+  TRect GetSubimageBounds(int32_t n) const;
   std::unique_ptr<platform::ImageBitmap> MakeSubimageBitmap(int32_t n) const;
   std::unique_ptr<TBitmap32> CopySubimage(int32_t n) const;
 

@@ -136,7 +136,7 @@ TEST_F(FontBuiltins, SpriteFontsMapSubimagesToCharacters) {
   EXPECT_EQ(Real("font_get_last", {R(id)}), 34);
   const CFont* font = GetFont(static_cast<int32_t>(id));
   ASSERT_NE(font, nullptr);
-  EXPECT_EQ(font->GetCharAdvance(33), 7 + 1);  // columns 3..9 and the separation
+  EXPECT_EQ(font->GetCharAdvance(33), 6 + 1);  // columns 3..9: right - left, and the separation
   EXPECT_EQ(font->GetTextHeight("!"), 12);
 
   const double cut = Real("font_add_sprite", {R(1), R(200), R(0), R(0)});

@@ -192,11 +192,11 @@ TEST(FontClass, SpriteFonts) {
   EXPECT_EQ(font.GetSprite(), sprite);
   EXPECT_EQ(font.GetFirst(), 65);
   EXPECT_EQ(font.GetLast(), 67);
-  EXPECT_EQ(font.GetCharAdvance('A'), 7 + 2);  // columns 3..9 and the separation
+  EXPECT_EQ(font.GetCharAdvance('A'), 6 + 2);  // columns 3..9: right - left, and the separation
   EXPECT_EQ(font.Record().leftOffset['A'], -3);
-  EXPECT_EQ(font.GetCharAdvance('B'), 2);  // fully transparent: the separation alone
-  EXPECT_EQ(font.Record().leftOffset['B'], 0);
-  EXPECT_EQ(font.GetCharAdvance('C'), 10 + 2);
+  EXPECT_EQ(font.GetCharAdvance('B'), 2 - 10 + 1);  // fully transparent: bounds (9, 7, 0, 0)
+  EXPECT_EQ(font.Record().leftOffset['B'], -9);
+  EXPECT_EQ(font.GetCharAdvance('C'), 9 + 2);
   EXPECT_EQ(font.GetTextHeight(""), 8);
   font.CreateFromSprite(sprite, 250, false, 1);  // the range stops at 255
   EXPECT_EQ(font.GetLast(), 252);

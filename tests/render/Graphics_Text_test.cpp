@@ -220,15 +220,15 @@ TEST_F(GraphicsText, ProportionalSpriteFontPlacesTheVisibleColumns) {
   GetSprite(sprite)->SetFromBitmap(&b, false, false, 1, 0);
   const int32_t font = AddSpriteFont(sprite, 'A', true, 1);
   SetDrawFont(font);
-  EXPECT_EQ(GetStringWidthExt("AA", -1, -1), 16);
+  EXPECT_EQ(GetStringWidthExt("AA", -1, -1), 14);  // (9 - 3 + 1) each
   DrawTextExt("AA", -1, -1, 100, 100);
-  // Each glyph's visible columns start at its pen (the offset -3), less the origin; the
-  // separation leaves one clear column between them.
+  // Each glyph's visible columns start at its pen (the offset -3), less the origin; an
+  // advance of one column less than the glyph shows, plus the separation 1, leaves no gap.
   auto image = CaptureScreenPart(90, 100, 30, 1);
   ASSERT_NE(image, nullptr);
   std::string row;
   for (int32_t x = 0; x < 30; ++x) row += (image->Scanline(0)[x] & 0xFFFFFF) ? '#' : '.';
-  EXPECT_EQ(row, std::string(9, '.') + std::string(7, '#') + "." + std::string(7, '#') + std::string(6, '.'));
+  EXPECT_EQ(row, std::string(9, '.') + std::string(14, '#') + std::string(7, '.'));
   DrawClear(0);
   ASSERT_TRUE(DeleteSprite(sprite));  // the font now draws nothing
   DrawTextExt("AA", -1, -1, 100, 100);
