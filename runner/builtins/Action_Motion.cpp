@@ -102,7 +102,7 @@ QV_BUILTIN(action_move_random) {
   CRoom* room = CurrentRoom.get();
   if (!self || !room) return;
   double xmin = 0, xmax = room->room_width, ymin = 0, ymax = room->room_height;
-  if (SpriteExists(self->sprite_index) || SpriteExists(self->mask_index)) {
+  if (self->HasSpriteOrMask()) {
     self->ComputeBoundingBox();
     xmin = RoundToInt(self->x - self->bbox_left);
     xmax = RoundToInt(room->room_width + self->x - self->bbox_right);

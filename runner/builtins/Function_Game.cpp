@@ -113,8 +113,7 @@ void move_random(CInstance* self, CInstance*, int32_t, const RValue* args, RValu
   const int32_t hsnap = ArgInt(args, 0);
   const int32_t vsnap = ArgInt(args, 1);
   int32_t xmin = 0, xmax = room->room_width, ymin = 0, ymax = room->room_height;
-  const CInstanceResources* resources = InstanceResources();
-  if (resources && (resources->GetSprite(self->sprite_index) || resources->GetSprite(self->mask_index))) {
+  if (self->HasSpriteOrMask()) {
     xmin = RoundToInt(self->x - self->bbox_left);
     xmax = RoundToInt(room->room_width + self->x - self->bbox_right);
     ymin = RoundToInt(self->y - self->bbox_top);
@@ -554,9 +553,7 @@ void ForEachListed(CRoom& room, bool deactivatedList, Act act) {
 // Whether the instance lies wholly outside the region: by its box when it has a sprite
 // or a mask, else by its position. Touching the edge counts as inside.
 bool OutsideRegion(const CInstance& instance, double left, double top, double width, double height) {
-  const CInstanceResources* resources = InstanceResources();
-  const bool boxed = resources && (resources->GetSprite(instance.sprite_index) || resources->GetSprite(instance.mask_index));
-  if (boxed) {
+  if (instance.HasSpriteOrMask()) {
     return instance.bbox_right < left || instance.bbox_left > left + width || instance.bbox_bottom < top ||
            instance.bbox_top > top + height;
   }

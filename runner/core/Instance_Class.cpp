@@ -53,6 +53,8 @@ const CInstanceSprite* CInstance::BoxSprite() const {
   return SpriteAt(mask_index >= 0 ? mask_index : sprite_index);
 }
 
+bool CInstance::HasSpriteOrMask() const { return SpriteAt(sprite_index) || SpriteAt(mask_index); }
+
 const CInstancePath* CInstance::FollowedPath() const {
   if (path_index < 0 || !InstalledResources) return nullptr;
   return InstalledResources->GetPath(path_index);

@@ -208,6 +208,10 @@ class CInstance {
   RBox BoundingBox() const { return {bbox_left, bbox_top, bbox_right, bbox_bottom}; }
   // The sprite whose box and mask count: mask_index when 0 or more, else sprite_index.
   const CInstanceSprite* BoxSprite() const;
+  // Whether sprite_index or mask_index names an existing sprite: then the instance is
+  // judged by its bounding box (which is -100000 all round when mask_index names a
+  // missing sprite), else by its position (the outside events, regions, random places).
+  bool HasSpriteOrMask() const;
 
  private:
   bool BoxMeetsRectangle(double x1, double y1, double x2, double y2) const;

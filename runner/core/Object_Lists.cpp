@@ -178,9 +178,9 @@ void KeyPass(Qualifies qualifies, Perform perform) {
   perform(any ? 1 : 0);
 }
 
-// An instance tested against a rectangle: by its box when it has a box sprite, else as
-// the point (x, y).
-bool HasBox(const CInstance& i) { return i.BoxSprite() != nullptr; }
+// An instance tested against a rectangle: by its box when it has a sprite or a mask,
+// else as the point (x, y).
+bool HasBox(const CInstance& i) { return i.HasSpriteOrMask(); }
 
 bool OutsideRect(const CInstance& i, double left, double top, double right, double bottom) {
   if (HasBox(i)) return i.bbox_right < left || i.bbox_left > right || i.bbox_bottom < top || i.bbox_top > bottom;
