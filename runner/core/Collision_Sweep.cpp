@@ -59,15 +59,24 @@ class CSweep {
       }
       CInstance* j = room_.GetExactObjectInstance(object_, p.second);
       if (j) collide(*i, *j);
+      // An instance made by the events joins the inner walks of the later instances:
+      // the plain walk goes on from here, counting the list anew for each of them.
+      if (room_.GetExactObjectInstanceCount(object_) > count_ && room_.GetListsVersion() == lists_version_) {
+        WalkAllPairs(p, skipping, pending, collide);
+        return;
+      }
     }
   }
 
  private:
   // Every pair after last, as the list is now, skipping the rest of skipping's pairs.
+  // The instances of the walk are the count_ the sweep began with; each one's partners
+  // are counted when its turn begins (last's own turn began with count_).
   void WalkAllPairs(const Pair& last, int32_t skipping, bool (*pending)(), void (*collide)(CInstance&, CInstance&)) {
     for (int32_t ia = std::max(last.first, 0); ia < count_; ++ia) {
       if (ia == skipping) continue;
-      for (int32_t jb = ia == last.first ? last.second + 1 : ia; jb < count_; ++jb) {
+      const int32_t partners = ia == last.first ? count_ : room_.GetExactObjectInstanceCount(object_);
+      for (int32_t jb = ia == last.first ? last.second + 1 : ia; jb < partners; ++jb) {
         if (pending()) return;
         CInstance* i = room_.GetExactObjectInstance(object_, ia);
         if (!i || !i->IsLive()) break;

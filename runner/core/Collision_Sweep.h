@@ -22,8 +22,10 @@ class CRoom;
 
 // Meets the pairs of object's exact list as above: for each pair in order, stops when
 // pending() is true, skips the rest of ia's pairs when ia's instance is missing or not
-// live, and calls collide(i, j) when j's instance is there. The count of the list is
-// taken once, before the first pair.
+// live, and calls collide(i, j) when j's instance is there. The instances whose pairs
+// are met are those of the list when the walk begins; each one's partners are counted
+// when its turn begins, so an instance made by an earlier pair's events meets the
+// instances after the one whose events made it.
 void CollideWithinObject(CRoom& room, int32_t object, bool (*pending)(), void (*collide)(CInstance&, CInstance&));
 
 }  // namespace qv

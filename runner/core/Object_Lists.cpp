@@ -401,9 +401,11 @@ void HandleCollisionEvents() {
       if (Pending()) return;
       continue;
     }
+    // b's instances are counted anew for each instance of a: one made by the collision
+    // events of an earlier instance of a meets the later ones in this step.
     const int32_t countA = room->GetExactObjectInstanceCount(p.a);
-    const int32_t countB = room->GetExactObjectInstanceCount(p.b);
     for (int32_t ia = 0; ia < countA; ++ia) {
+      const int32_t countB = room->GetExactObjectInstanceCount(p.b);
       for (int32_t jb = 0; jb < countB; ++jb) {
         if (Pending()) return;
         CInstance* i = room->GetExactObjectInstance(p.a, ia);

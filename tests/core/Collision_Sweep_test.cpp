@@ -59,11 +59,13 @@ void Collide(CInstance& i, CInstance& j) {
   }
 }
 
-// The walk the phase made before the sweep: every pair (ia, jb), jb >= ia, in order.
+// The walk the phase made before the sweep: every pair (ia, jb), jb >= ia, in order,
+// the partners of each ia counted when its turn begins.
 void AllPairs(CRoom& room, int32_t object) {
   const int32_t count = room.GetExactObjectInstanceCount(object);
   for (int32_t ia = 0; ia < count; ++ia) {
-    for (int32_t jb = ia; jb < count; ++jb) {
+    const int32_t partners = room.GetExactObjectInstanceCount(object);
+    for (int32_t jb = ia; jb < partners; ++jb) {
       if (Pending()) return;
       CInstance* i = room.GetExactObjectInstance(object, ia);
       if (!i || !i->IsLive()) break;
