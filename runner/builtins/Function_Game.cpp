@@ -40,14 +40,16 @@ void room_goto_previous(CInstance*, CInstance*, int32_t, const RValue*, RValue&)
 
 void room_goto_next(CInstance*, CInstance*, int32_t, const RValue*, RValue&) { GotoNextRoom(TransitionKind); }
 
+// The first (last) room of the order has no previous (next) room, also where the order
+// names it once more elsewhere.
 void room_previous(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
   const int32_t room = RoundToInt(args[0].real);
-  result.SetReal(RoomExists(room) ? GetPreviousRoom(room) : -1);
+  result.SetReal(RoomExists(room) && room != GetFirstRoom() ? GetPreviousRoom(room) : -1);
 }
 
 void room_next(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
   const int32_t room = RoundToInt(args[0].real);
-  result.SetReal(RoomExists(room) ? GetNextRoom(room) : -1);
+  result.SetReal(RoomExists(room) && room != GetLastRoom() ? GetNextRoom(room) : -1);
 }
 
 void room_restart(CInstance*, CInstance*, int32_t, const RValue*, RValue&) { RestartRoom(TransitionKind); }
