@@ -245,15 +245,21 @@ TEST_F(RunTest, AGameWithoutItsFirstRoomPlaysARoomOfTheDefaults) {
   EXPECT_EQ(CurrentRoom, nullptr);
 }
 
-TEST_F(RunTest, AFirstRoomFarBeyondTheListTakesNoRoomStates) {
-  RoomOrder = {2000000000};
-  RoomOrderCount = 1;
-  StartGame();
-  ASSERT_NE(CurrentRoom, nullptr);
-  EXPECT_EQ(CurrentRoomIndex, 2000000000);
-  EXPECT_TRUE(RoomStates.empty());
-  FinishGame();
-  EXPECT_EQ(CurrentRoom, nullptr);
+TEST_F(RunTest, AFirstRoomFarBeyondTheListOrBelowZeroTakesNoRoomStates) {
+  for (int32_t first : {2000000000, -3}) {
+    RoomOrder = {first};
+    RoomOrderCount = 1;
+    StartGame();
+    ASSERT_NE(CurrentRoom, nullptr);
+    EXPECT_EQ(CurrentRoomIndex, first);
+    EXPECT_TRUE(RoomStates.empty());
+    // Left while persistent, it still keeps no state.
+    CurrentRoom->room_persistent = true;
+    EndRoom(false);
+    EXPECT_EQ(CurrentRoom, nullptr);
+    EXPECT_TRUE(RoomStates.empty());
+    FinishGame();
+  }
 }
 
 TEST_F(RunTest, TheRoomEndLeavesNoRoomBehind) {
