@@ -17,7 +17,7 @@ constexpr int32_t MAX_DIGITS = 18;
 constexpr double TWO_POW_63 = 9223372036854775808.0;
 
 // A finite real as decimal digits: value = 0.d1 d2 d3 ... x 10^exponent, no trailing
-// zeros; zero has no digits (and no sign).
+// zeros; zero has no digits.
 struct DecimalDigits {
   bool negative = false;
   std::string digits;
@@ -82,7 +82,8 @@ DecimalDigits DigitsOf(double x, int32_t precision, int32_t decimals) {
   result = LeadingDigits(std::fabs(x));
   RoundDigitsAt(result, precision);
   RoundDigitsAt(result, static_cast<int64_t>(result.exponent) + decimals);
-  if (result.digits.empty()) return DecimalDigits{};
+  if (result.digits.empty()) result.exponent = 0;
+  // A negative value keeps its sign when all its digits round away: -0.004 is "-0.00".
   result.negative = x < 0;
   return result;
 }
