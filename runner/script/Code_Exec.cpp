@@ -451,8 +451,10 @@ bool RExecContext::Write(int32_t target, int32_t id, int32_t index, const RValue
       SetGlobalVariable(id, index, value);
       return true;
     case TARGET_LOCAL:
-      // Built-in ids are never local (var refuses them), so this is not reached.
-      return false;
+      // Only local.NAME reaches here with a built-in's id (var refuses those names): like
+      // global.NAME it is a variable of that list, apart from the built-in variable.
+      locals_.SetValue(id, index, value);
+      return true;
     default: return SetTargetVariable(target, id, index, value);
   }
 }
