@@ -380,16 +380,21 @@ struct NetConnection::State {
     if (migration == Migration::Awaiting) {
       EndAwaitingLocked();
     } else if (server) {
-      ENetPeer* failed = server;
-      const auto it = std::find_if(successors.begin(), successors.end(), [&](const RSuccessor& e) {
-        return e.host == failed->address.host && e.port == failed->address.port;
-      });
+      const ENetAddress failed = server->address;
       // Told, in case it is there but slow: it then does not wait for this runner.
-      enet_peer_disconnect_now(failed, 0);
-      server = nullptr;
-      if (it != successors.end()) DropSuccessorLocked(it->id);
-      else LoseSessionLocked();
+      enet_peer_disconnect_now(server, 0);
+      NotReachedLocked(failed);
     }
+  }
+
+  // The runner taken for the next host, at the address, was not reached: the next one
+  // in line is tried (the session is lost when the address names no successor).
+  void NotReachedLocked(const ENetAddress& at) {
+    server = nullptr;
+    const auto it = std::find_if(successors.begin(), successors.end(),
+                                 [&](const RSuccessor& e) { return e.host == at.host && e.port == at.port; });
+    if (it != successors.end()) DropSuccessorLocked(it->id);
+    else LoseSessionLocked();
   }
 
   // The new host takes back a player of the session it took over, from the runner the
@@ -478,12 +483,7 @@ struct NetConnection::State {
           PeerGoneLocked(event.peer);
         } else if (event.peer == server) {
           if (migration == Migration::Reconnecting) {
-            const auto it = std::find_if(successors.begin(), successors.end(), [&](const RSuccessor& e) {
-              return e.host == event.peer->address.host && e.port == event.peer->address.port;
-            });
-            server = nullptr;
-            if (it != successors.end()) DropSuccessorLocked(it->id);
-            else LoseSessionLocked();
+            NotReachedLocked(event.peer->address);
           } else if (migrate && !session_lost) {
             MigrateLocked();
           } else {
