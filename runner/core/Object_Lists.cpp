@@ -125,7 +125,7 @@ void RunTriggers(int32_t moment) {
         // A pending room change or game end does not stop the conditions (only their
         // events, which PerformEvent refuses); a fatal stop runs no more game code.
         const CTrigger* current = GetTrigger(t);
-        if (!current || !current->compiled || RoomRequest == ROOM_REQUEST_FATAL || GameAborting) return;
+        if (!current || !current->compiled || FatalStopPending()) return;
         RValue result;
         if (!ExecuteCode(instance, instance, *current->compiled, result)) {
           ReportError("ERROR in trigger " + current->name + "\r\n" + ErrorText, false);

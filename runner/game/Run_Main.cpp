@@ -168,8 +168,6 @@ void SetRoomRequest(int32_t request) {
   RoomRequest = request;
 }
 
-bool FatalStopPending() { return RoomRequest == ROOM_REQUEST_FATAL || GameAborting; }
-
 void RunGame() {
   SetDebuggerCommands({RunGame, PauseGame, StepGame, StopGame, [] { SetRoomRequest(ROOM_REQUEST_RESTART); }});
   if (!GameRunning) {

@@ -75,8 +75,6 @@ void LoadPendingGame();
 
 // Sets a room request unless a fatal stop is already pending, which always wins.
 void SetRoomRequest(int32_t request);
-// A fatal stop is pending (RoomRequest -400, or a fatal error was reported).
-bool FatalStopPending();
 // Acts on RoomRequest (see the table above). False when the game is to stop (-100 and
 // -400 clear GameRunning).
 bool ActOnRoomRequest();

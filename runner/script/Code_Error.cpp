@@ -67,6 +67,8 @@ std::string TakeErrorText() {
   return message;
 }
 
+bool FatalStopPending() { return RoomRequest == ROOM_REQUEST_FATAL || GameAborting; }
+
 bool CompileReportingError(CCode& code, const std::string& prefix, bool fatal, ErrorReport report) {
   return CompileReportingError([&code] { return code.Compile(); }, prefix, fatal, report);
 }

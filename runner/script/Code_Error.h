@@ -43,6 +43,8 @@ bool ShowErrorWindow(const std::string& message, bool allowIgnore);
 
 extern bool ErrorLogFirst;     // the next log write truncates the file
 extern bool GameAborting;      // a fatal report stopped the game; later reports are ignored
+// A fatal stop is pending (RoomRequest -400, or a fatal error was reported).
+bool FatalStopPending();
 
 // Catches the reports made while it lives, for code that runs game code only to see
 // what goes wrong in it: it starts with the error channel clear and the error settings
