@@ -397,7 +397,9 @@ TEST(IncludedFilesInARun, ExportedAtStartAndRemovedAtTheEnd) {
   EXPECT_EQ(ReadAll(root + "/work/player.ini"), "the player's own");
   EXPECT_EQ(ReadAll(root + "/chosen/deep/chosen.bin"), bytes);
   EXPECT_FALSE(fs::exists(root + "/chosen/deep/chosen_removed.bin"));
-  EXPECT_TRUE(fs::is_empty(root + "/temp"));  // the temp folder took its copy with it
+  std::string left;  // the temp folder took its copy with it
+  for (const auto& e : fs::recursive_directory_iterator(root + "/temp")) left += e.path().string() + "\n";
+  EXPECT_EQ(left, "");
   fs::remove_all(root);
 }
 
