@@ -90,9 +90,9 @@ TEST_F(WebSplashInGameWindow, ThePageCoversTheWindowAndTakesItsClicksUntilEscape
 TEST_F(WebSplashInGameWindow, ThePageEndsAfterItsDelay) {
   bool shown = false;
   platform::Timer probe(5, true, [&] { shown = shown || PageShown(); });
-  // Long enough for the browser's first start on a busy machine, which the delay does
-  // not wait for.
-  ASSERT_TRUE(ShowSplashWeb(folder_ / "page.html", 4000));
+  // Long enough for the browser's first start on a machine loaded by other builds (over
+  // 4 seconds seen), which the delay does not wait for.
+  ASSERT_TRUE(ShowSplashWeb(folder_ / "page.html", 10000));
   EXPECT_TRUE(shown);
   EXPECT_FALSE(IsSplashInMainWindow());
 }
