@@ -376,7 +376,10 @@ void CInstance::StartPath(int32_t path, bool relative, double spd, double scale,
 
 bool CInstance::AdvanceAlongPath() {
   const CInstancePath* p = FollowedPath();
-  if (!p || p->Length() <= 0.0 || path_speed == 0.0 || path_scale <= 0.0) return false;
+  // A scale of 0 (only path_scale itself can set one) would divide the speed factor by 0:
+  // the instance then stays where it is. A negative scale set there is followed, the
+  // path mirrored through its start and the fraction running the other way.
+  if (!p || p->Length() <= 0.0 || path_speed == 0.0 || path_scale == 0.0) return false;
   const double length = p->Length();
   const double a = path_orientation * DEGREES;
   const double ca = std::cos(a);
