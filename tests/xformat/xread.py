@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """An independent reader of the game data, the counterpart of xwrite.py.
 
-    python3 xread.py GAME [--dump]
+    python3 xread.py GAME... [--dump]
 
 Finds the game data in a packed runner, undoes the body's scrambling and reads every
 section to its end, strictly: every version is checked, every compressed block must be
@@ -428,23 +428,32 @@ def read_game(f):
     return g
 
 
-def main(argv):
-    if len(argv) < 2:
-        raise SystemExit('usage: xread.py GAME [--dump]')
+def read_one(name, dump):
+    """Reads one game and prints its line; False when it is bad."""
     try:
-        with open(argv[1], 'rb') as f:
+        with open(name, 'rb') as f:
             g = read_game(f)
     except (Bad, zlib.error) as e:
-        print('bad: %s' % e)
-        return 1
-    if '--dump' in argv:
+        print('bad: %s: %s' % (name, e))
+        return False
+    if dump:
         for k, v in g.items():
             print('%s: %r' % (k, v))
     counts = ' '.join('%s %d' % (k, len(g[k])) for k in (
         'triggers', 'constants', 'sounds', 'sprites', 'backgrounds', 'paths', 'scripts',
         'fonts', 'timelines', 'objects', 'rooms', 'files', 'init_code', 'room_order'))
     print('ok: %s' % counts)
-    return 0
+    return True
+
+
+def main(argv):
+    # Several games in one run: starting the interpreter once per game costs more than
+    # reading it.
+    games = [a for a in argv[1:] if a != '--dump']
+    if not games:
+        raise SystemExit('usage: xread.py GAME... [--dump]')
+    bad = [g for g in games if not read_one(g, '--dump' in argv)]
+    return 1 if bad else 0
 
 
 if __name__ == '__main__':
