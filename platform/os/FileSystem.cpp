@@ -184,6 +184,27 @@ bool ReplaceWholeFile(const std::string& path, const void* data, size_t size, un
   return ok;
 }
 
+bool ReadWholeFile(const std::string& path, std::string& out) {
+  out.clear();
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
+  bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  char buffer[65536];
+  while (ok) {
+    const ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ok = n == 0;
+      break;
+    }
+    out.append(buffer, static_cast<size_t>(n));
+  }
+  close(fd);
+  if (!ok) out.clear();
+  return ok;
+}
+
 bool ReadFirstLine(const std::string& path, std::string& line) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;

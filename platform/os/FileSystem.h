@@ -47,6 +47,10 @@ bool ReplaceWholeFile(const std::string& path, const void* data, size_t size, un
 // The first line of a text file (without its CR or LF); false when it cannot be read.
 bool ReadFirstLine(const std::string& path, std::string& line);
 
+// The whole content of a regular file (links followed). False, with out empty, when the
+// name is no regular file (a folder among them) or a read fails.
+bool ReadWholeFile(const std::string& path, std::string& out);
+
 // An absolute form of the path (made from the current folder when it is relative),
 // with "." parts and repeated separators removed. ".." parts are kept.
 std::string AbsolutePath(const std::string& path);

@@ -2,8 +2,6 @@
 
 #include <strings.h>
 
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <vector>
 
@@ -32,9 +30,9 @@ bool SameName(const std::string& a, const std::string& b) {
 // The file as lines without their line ends; a missing file has none.
 std::vector<std::string> ReadLines(const std::string& path) {
   std::vector<std::string> lines;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return lines;
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // A missing file, a folder of that name or one that cannot be read all read as empty.
+  std::string text;
+  if (!ReadWholeFile(path, text)) return lines;
   size_t start = 0;
   while (start < text.size()) {
     size_t end = text.find('\n', start);

@@ -6,7 +6,8 @@
 // it, and one pair of matching quotes (" or ') around the whole value. The first
 // section of a name and the first key of a name in it count. Every change reads the
 // file, changes its lines and writes it back at once (CR LF line ends), keeping every
-// other line as it was; a missing file reads as empty and the first write makes it.
+// other line as it was; a missing file (or a name that is no regular file, such as a
+// folder) reads as empty, and the first write makes a missing file.
 #pragma once
 
 #include <string>
