@@ -639,9 +639,12 @@ void Builtin_sprite_save_strip(CInstance*, CInstance*, int32_t, const RValue* ar
   if (!ExistsOrReport(!name.empty(), "Trying to save sprite bitmap to empty image file name.")) return;
   if (SaveRefused(name)) return;
   const int32_t count = s->GetCount(), w = s->GetWidth(), h = s->GetHeight();
-  if (count < 1 || !platform::ImageSizeAllowed(int64_t{count} * w, h)) return;  // nothing, or too large to make
+  const int64_t strip_width = int64_t{count} * w;
+  // Subimages without pixels give an empty strip, written as a PNG of no pixels as
+  // sprite_save writes such a subimage; a strip too large to make is not written.
+  if (count < 1 || (strip_width >= 1 && h >= 1 && !platform::ImageSizeAllowed(strip_width, h))) return;
   try {
-    std::unique_ptr<TBitmap32> strip = TBitmap32::CreateSize(count * w, h);
+    std::unique_ptr<TBitmap32> strip = TBitmap32::CreateSize(static_cast<int32_t>(strip_width), h);
     for (int32_t i = 0; i < count; ++i) strip->Draw(i * w, 0, s->GetSubimage(i), BM32_COPY);
     strip->SaveToFile(platform::TranslatePath(name));
   } catch (const std::exception&) {
