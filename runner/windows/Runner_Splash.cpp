@@ -13,8 +13,6 @@
 #include "platform/ui/WebWindow.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include "runner/core/Support_Number.h"
 #include "runner/render/Graphics_Window.h"
 #include "runner/script/Code_Error.h"
@@ -83,8 +81,9 @@ bool LoadSplashPicture(const std::string& path, platform::RDialogPicture& out) {
 }
 
 std::string ReadWholeFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string text;
+  platform::ReadWholeFile(path, text);  // empty when it cannot be read
+  return text;
 }
 
 // The rewind rule, checked every 100 ms: a video that has stopped playing starts again
