@@ -67,6 +67,18 @@ TEST_F(Qvpack, PacksWithASummaryAndRefusesAPackedRunner) {
   EXPECT_EQ(r.out.rfind("qvpack: " + (dir_ / "packed").string() + ": 1 object, 1 room; ", 0), 0u) << r.out;
   EXPECT_EQ(r.out.back(), '\n');
   EXPECT_EQ(r.out.substr(r.out.size() - 7), " bytes\n");
+  // The game carries the runner without its debugging sections, unless asked to keep them.
+  const auto runner_size = fs::file_size(QV_BINARY_DIR "/qvrunner");
+  EXPECT_LT(fs::file_size(dir_ / "packed"), runner_size);
+  r = Shell(Qv() + " --keep-debug " + Path("game") + " '" QV_BINARY_DIR "/qvrunner' " + Path("debug"), dir_);
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_GT(fs::file_size(dir_ / "debug"), runner_size);
+  // What is not a runner is refused by name, and nothing is written.
+  Write("not_a_runner", "#!/bin/sh\n");
+  r = Shell(Qv() + " " + Path("game") + " " + Path("not_a_runner") + " " + Path("nothing"), dir_);
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.err, "qvpack: " + (dir_ / "not_a_runner").string() + ": not an executable of this machine\n");
+  EXPECT_FALSE(fs::exists(dir_ / "nothing"));
   // The packed game as the runner: refused, and nothing is written.
   r = Shell(Qv() + " " + Path("game") + " " + Path("packed") + " " + Path("twice"), dir_);
   EXPECT_EQ(r.code, 1);

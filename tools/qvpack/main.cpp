@@ -22,6 +22,7 @@
 #include "tools/qvpack/CodeCheck.h"
 #include "tools/qvpack/GameWriter.h"
 #include "tools/qvpack/ReferenceCheck.h"
+#include "tools/qvpack/RunnerImage.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ int Usage() {
                "       qvpack [OPTION]... --data SOURCE_FOLDER OUTPUT\n"
                "       qvpack [OPTION]... run SOURCE_FOLDER [ARGUMENTS]...\n"
                "       qvpack --version\n"
-               "options: --search FOLDER (repeatable), --unchecked\n");
+               "options: --search FOLDER (repeatable), --unchecked, --keep-debug\n");
   return 2;
 }
 
@@ -61,6 +62,7 @@ std::string DefaultRunner() {
 struct Options {
   std::vector<std::string> search;
   bool checked = true;  // references and code are checked before anything is written
+  bool keep_debug = false;  // the runner's debugging sections go into the game too
 };
 
 bool Pack(const std::string& folder, const std::string& runner_path, const Options& options,
@@ -90,6 +92,14 @@ bool Pack(const std::string& folder, const std::string& runner_path, const Optio
   if (qvpack::CarriesGameData(runner)) {
     std::fprintf(stderr, "qvpack: %s: already carries game data; give the runner itself\n", runner_path.c_str());
     return false;
+  }
+  if (!options.keep_debug) {
+    std::vector<uint8_t> stripped;
+    if (!qvpack::StripDebugSections(runner, stripped, error)) {
+      std::fprintf(stderr, "qvpack: %s: %s\n", runner_path.c_str(), error.c_str());
+      return false;
+    }
+    runner = std::move(stripped);
   }
   output = qvpack::AppendToRunner(runner, data);
   return true;
@@ -150,6 +160,10 @@ int main(int argc, char** argv) {
       argc -= 2;
     } else if (argc >= 2 && std::strcmp(argv[1], "--unchecked") == 0) {
       options.checked = false;
+      ++argv;
+      --argc;
+    } else if (argc >= 2 && std::strcmp(argv[1], "--keep-debug") == 0) {
+      options.keep_debug = true;
       ++argv;
       --argc;
     } else {
