@@ -76,7 +76,7 @@ install(TARGETS Trimwell LIBRARY DESTINATION bin)
 # made of that folder's *_test.cpp files. Game tests have their own CMakeLists.
 if(QV_TESTS)
   enable_testing()
-  include(GoogleTest)
+  include(cmake/QvUnitTests.cmake)
   file(GLOB QV_TEST_DIRS LIST_DIRECTORIES true ${PROJECT_SOURCE_DIR}/tests/*)
   foreach(dir ${QV_TEST_DIRS})
     if(IS_DIRECTORY ${dir})
@@ -90,8 +90,7 @@ if(QV_TESTS)
         endif()
         target_compile_definitions(tests_${name} PRIVATE
           QV_SOURCE_DIR="${PROJECT_SOURCE_DIR}" QV_BINARY_DIR="${PROJECT_BINARY_DIR}")
-        gtest_discover_tests(tests_${name} DISCOVERY_MODE PRE_TEST
-          PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy")
+        qv_add_unit_tests(${name} ${dir} "${sources}")
       endif()
       if(EXISTS ${dir}/CMakeLists.txt)
         add_subdirectory(${dir} ${PROJECT_BINARY_DIR}/tests/${name})

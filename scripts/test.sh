@@ -2,16 +2,26 @@
 # Builds everything and runs the whole test suite.
 #   scripts/test.sh             normal build in build/
 #   scripts/test.sh --sanitize  clang build with ASan + UBSan (and the fuzz targets) in build-san/
+# --build-only builds without testing, --test-only tests what was built (CI times the two).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+sanitize=0 build=1 test=1
+for arg in "$@"; do
+  case $arg in
+    --sanitize) sanitize=1 ;;
+    --build-only) test=0 ;;
+    --test-only) build=0 ;;
+    *) echo "test.sh: unknown option $arg" >&2; exit 2 ;;
+  esac
+done
 # QV_JOBS caps the parallel jobs where several builds share the machine.
 jobs=${QV_JOBS:-$(nproc)}
 # Cache hits across clones and worktrees: paths are taken relative to the checkout.
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=true
-if [ "${1:-}" = "--sanitize" ]; then
+if [ $sanitize = 1 ]; then
   dir=build-san
-  CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-    -DQV_SANITIZE=ON -DQV_FUZZ=ON -DQV_BENCH=OFF >/dev/null
+  configure=(env CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug
+    -DQV_SANITIZE=ON -DQV_FUZZ=ON -DQV_BENCH=OFF)
   export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
   export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan-suppressions.txt:print_suppressions=0"
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
@@ -21,8 +31,13 @@ if [ "${1:-}" = "--sanitize" ]; then
   repeat=(--repeat until-pass:2)
 else
   dir=build
+  configure=(cmake -S . -B "$dir" -G Ninja)
   repeat=()
-  cmake -S . -B "$dir" -G Ninja >/dev/null
 fi
-cmake --build "$dir" -j "$jobs"
-ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 120 "${repeat[@]}"
+if [ $build = 1 ]; then
+  "${configure[@]}" >/dev/null
+  cmake --build "$dir" -j "$jobs"
+fi
+if [ $test = 1 ]; then
+  ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 120 "${repeat[@]}"
+fi

@@ -27,21 +27,24 @@ namespace qv {
 namespace {
 
 // The program registers the built-in variables first of all, so their ids start at 0;
-// other tests of this executable may have registered stand-ins before, which moves them.
+// other tests of this executable may have registered stand-ins before, which moves them,
+// or registered the table itself already: the ids count from where "x" landed.
 class BuiltinVariableTable : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    base_ = static_cast<int32_t>(BuiltinVariables().size());
     InitializeVariableBuiltInUnit();
+    base_ = FindBuiltinVariable("x");
   }
   static int32_t base_;
 };
 int32_t BuiltinVariableTable::base_ = 0;
 
 TEST_F(BuiltinVariableTable, IdsInRegistrationOrder) {
-  ASSERT_EQ(BuiltinVariables().size(), static_cast<size_t>(base_ + BUILTIN_VARIABLE_COUNT));
+  ASSERT_GE(base_, 0);
+  ASSERT_GE(BuiltinVariables().size(), static_cast<size_t>(base_ + BUILTIN_VARIABLE_COUNT));
+  const size_t registered = BuiltinVariables().size();
   InitializeVariableBuiltInUnit();  // a second call does nothing
-  EXPECT_EQ(BuiltinVariables().size(), static_cast<size_t>(base_ + BUILTIN_VARIABLE_COUNT));
+  EXPECT_EQ(BuiltinVariables().size(), registered);
   struct Case {
     const char* name;
     int32_t id;
@@ -78,7 +81,7 @@ TEST_F(BuiltinVariableTable, ReadOnlyAndArrayFlags) {
       "temp_directory", "program_directory", "event_type", "event_number", "event_object",
       "event_action", "secure_mode", "debug_mode", "quorvik_version"};
   int32_t settable = 0;
-  for (size_t i = static_cast<size_t>(base_); i < BuiltinVariables().size(); ++i) {
+  for (size_t i = static_cast<size_t>(base_); i < static_cast<size_t>(base_ + BUILTIN_VARIABLE_COUNT); ++i) {
     const RBuiltinVariable& v = BuiltinVariables()[i];
     EXPECT_NE(v.getter, nullptr) << v.name;
     EXPECT_EQ(v.settable, v.setter != nullptr) << v.name;
@@ -111,7 +114,7 @@ TEST_F(BuiltinVariableTable, ReadOnlyAndArrayFlags) {
 // Every variable is built: none of the table's routines reports that it is not
 // available.
 TEST_F(BuiltinVariableTable, NoVariableIsAPlaceholder) {
-  for (size_t i = static_cast<size_t>(base_); i < BuiltinVariables().size(); ++i) {
+  for (size_t i = static_cast<size_t>(base_); i < static_cast<size_t>(base_ + BUILTIN_VARIABLE_COUNT); ++i) {
     const RBuiltinVariable& each = BuiltinVariables()[i];
     EXPECT_EQ(PlaceholderName(RoutineAddress(each.getter)), nullptr) << each.name;
     if (each.setter) {

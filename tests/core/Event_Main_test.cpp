@@ -6,6 +6,7 @@
 #include "runner/core/Object_Main.h"
 #include "runner/core/Run_Global.h"
 #include "runner/core/Support_Stream.h"
+#include "runner/core/TimeLine_Main.h"
 #include "runner/script/Code_Error.h"
 #include "../script/Script_Test_Support.h"
 
@@ -329,7 +330,7 @@ TEST_F(EventTest, TimeLineMomentsRunWithTheirOwnEventGlobals) {
   RoomRequest = ROOM_REQUEST_RESTART;
   PerformTimeLineMoment(self, self, 3, 1);
   EXPECT_EQ(Log, "<3,100000,40>");
-  SetTimeLineMomentLookup(nullptr);
+  SetTimeLineMomentLookup(GetTimeLineMoment);  // the lookup the time lines install
   TestMoment.reset();
 }
 

@@ -174,15 +174,19 @@ TEST_F(RegistryStore, WritesReplaceTheFileWhole) {
 TEST_F(RegistryStore, ConcurrentWritersLoseNothing) {
   const RegistryRoot cu = RegistryRoot::CurrentUser;
   const int kChildren = 4, kEach = 10;
+  std::vector<pid_t> children;
   for (int c = 0; c < kChildren; ++c) {
-    if (fork() == 0) {
+    const pid_t child = fork();
+    if (child == 0) {
       for (int i = 0; i < kEach; ++i) {
         platform::RegistryWriteInteger(cu, "Race", "c" + std::to_string(c) + "_" + std::to_string(i), i);
       }
       _exit(0);
     }
+    children.push_back(child);
   }
-  for (int c = 0; c < kChildren; ++c) wait(nullptr);
+  // Each writer by its own id: another test's process may end meanwhile.
+  for (pid_t child : children) waitpid(child, nullptr, 0);
   for (int c = 0; c < kChildren; ++c) {
     for (int i = 0; i < kEach; ++i) {
       int32_t n = -1;
