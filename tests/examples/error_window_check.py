@@ -32,7 +32,8 @@ def click_ignore(server, env, window):
     values = dict(line.split("=", 1) for line in geometry.split())
     x = int(values["X"]) + 8 + 78 + 8 + 39
     y = int(values["Y"]) + WINDOW_H - 8 - 10
-    subprocess.run(["xdotool", "mousemove", "--sync", str(x), str(y), "click", "1"], env=env, check=True)
+    xserver.pointer_to(env, x, y)
+    subprocess.run(["xdotool", "click", "1"], env=env, check=True)
 
 
 def key(name):

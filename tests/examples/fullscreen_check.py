@@ -110,7 +110,7 @@ def wait_for(display, env, window, what, expect_geometry, samples_of):
 
 def press_space(env, window):
     # Without a manager the keyboard follows the pointer: put it over the window first.
-    subprocess.run(["xdotool", "mousemove", "--sync", str(SCREEN_W // 2), str(SCREEN_H // 2)], env=env, check=True)
+    xserver.pointer_to(env, SCREEN_W // 2, SCREEN_H // 2)
     subprocess.run(["xdotool", "windowfocus", str(window)], env=env, stderr=subprocess.DEVNULL)
     subprocess.run(["xdotool", "key", "space"], env=env, check=True)
 

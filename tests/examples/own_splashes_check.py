@@ -27,7 +27,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import xserver  # noqa: E402
-from xserver import Failure, click, find_windows, press, wait_for_window, wait_gone  # noqa: E402
+from xserver import Failure, click, find_windows, pointer_to, press, wait_for_window, wait_gone  # noqa: E402
 
 GAME, WORK = (os.path.abspath(a) for a in sys.argv[1:3])
 SCREEN_W, SCREEN_H = 800, 600
@@ -154,10 +154,10 @@ def inside_window(server, env, game, work):
     wait_bar(server.display, bar, y, y + h, True)
     # The thumb held near its top and dragged to the window's last row, past where the
     # thumb can go.
-    xdotool(env, "mousemove", "--sync", str(bar), str(y + 4))
+    pointer_to(env, bar, y + 4)
     xdotool(env, "mousedown", "1")
     for row in list(range(y + 20, y + h - 1, 20)) + [y + h - 1]:
-        xdotool(env, "mousemove", "--sync", str(bar), str(row))
+        pointer_to(env, bar, row)
         time.sleep(0.05)
     xdotool(env, "mouseup", "1")
     wait_bar(server.display, bar, y, y + h, False)

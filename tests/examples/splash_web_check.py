@@ -111,7 +111,7 @@ def use(server, env, game, work):
     window, place = game_window(env)
     wait_for_page(server, place, GREEN, "green")
     centre = (place[0] + WIDTH // 2, place[1] + HEIGHT // 2)
-    run(env, "mousemove", "--sync", *centre)
+    xserver.pointer_to(env, *centre)
     run(env, "click", 1)
     wait_for_page(server, place, BLUE, "blue (clicked)")
     focus(env, window)
@@ -128,7 +128,7 @@ def use(server, env, game, work):
 def close(server, env, game, work):
     _, place = game_window(env)
     wait_for_page(server, place, GREEN, "green")
-    run(env, "mousemove", "--sync", place[0] + WIDTH - CLOSE // 2, place[1] + CLOSE // 2)
+    xserver.pointer_to(env, place[0] + WIDTH - CLOSE // 2, place[1] + CLOSE // 2)
     run(env, "click", 1)
 
 

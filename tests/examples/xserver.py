@@ -88,6 +88,20 @@ def read_xwd(data):
 
     rows = []
     big = byte_order != 0
+    # Channels that fill whole bytes (as every TrueColor screen here has them) are sliced
+    # out of each line at once: decoding pixel by pixel takes seconds a screenshot.
+    offsets = []
+    for mask in (red_mask, green_mask, blue_mask):
+        shift = (mask & -mask).bit_length() - 1
+        if mask >> shift != 0xFF or shift % 8 or shift // 8 >= step:
+            break
+        offsets.append(step - 1 - shift // 8 if big else shift // 8)
+    if len(offsets) == 3:
+        r, g, b = offsets
+        for y in range(height):
+            line = data[start + y * bytes_per_line:start + y * bytes_per_line + width * step]
+            rows.append(list(zip(line[r::step], line[g::step], line[b::step])))
+        return rows
     for y in range(height):
         line = data[start + y * bytes_per_line:start + y * bytes_per_line + width * step]
         row = []
@@ -289,6 +303,16 @@ def press(env, name, key, seconds=40):
             return
         time.sleep(0.2)
     raise Failure("%s could not be pressed in %r" % (key, name))
+
+
+def pointer_to(env, x, y):
+    """The pointer at the screen point once this returns. xdotool's --sync waits for the
+    pointer to move, which it never does when it is there already (xdotool then sits out
+    a time-out of its own of many seconds)."""
+    done = subprocess.run(["xdotool", "getmouselocation", "--shell"], env=env, capture_output=True, text=True)
+    values = dict(line.split("=", 1) for line in done.stdout.split() if "=" in line)
+    if (values.get("X"), values.get("Y")) != (str(x), str(y)):
+        subprocess.run(["xdotool", "mousemove", "--sync", str(x), str(y)], env=env, check=True)
 
 
 def click(env, name, x=20, y=20, button=1, seconds=40):
