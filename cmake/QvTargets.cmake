@@ -1,24 +1,53 @@
 # Targets are made from the folders: a new unit needs no edit here. Every .cpp below a
 # folder belongs to that folder's library.
 
-# The platform layer: knows nothing of the runner.
+# The platform layer: knows nothing of the runner. Its heavy optional backends are
+# modules of their own (below), which it loads when a game first needs them.
 file(GLOB_RECURSE QV_PLATFORM_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/platform/*.cpp)
+list(FILTER QV_PLATFORM_SOURCES EXCLUDE REGEX "/platform/modules/")
 add_library(qvplatform STATIC ${QV_PLATFORM_SOURCES})
 target_include_directories(qvplatform PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(qvplatform PUBLIC
   PkgConfig::SDL2 OpenGL::GL ZLIB::ZLIB JPEG::JPEG PNG::PNG GIF::GIF
-  PkgConfig::FREETYPE PkgConfig::FONTCONFIG PkgConfig::OPENAL PkgConfig::FLUIDSYNTH
-  PkgConfig::MPG123 PkgConfig::SNDFILE PkgConfig::CDIO PkgConfig::FFI PkgConfig::IMGUI PkgConfig::ENET Threads::Threads ${CMAKE_DL_LIBS})
+  PkgConfig::FREETYPE PkgConfig::FONTCONFIG PkgConfig::OPENAL
+  PkgConfig::MPG123 PkgConfig::SNDFILE PkgConfig::FFI PkgConfig::IMGUI PkgConfig::ENET Threads::Threads ${CMAKE_DL_LIBS})
 # Display modes switched through the X server's RandR extension.
 target_link_libraries(qvplatform PUBLIC PkgConfig::XRANDR)
-# The system's file and colour dialogs.
-target_link_libraries(qvplatform PUBLIC PkgConfig::GTK3)
+# Every program with the platform layer shows its functions to the modules it loads.
+target_link_options(qvplatform INTERFACE "LINKER:--dynamic-list=${PROJECT_SOURCE_DIR}/platform/modules/exports.list")
+# Modules are looked for in this build folder too, wherever a game packed from it runs.
+set_property(SOURCE ${PROJECT_SOURCE_DIR}/platform/os/Modules.cpp APPEND PROPERTY
+  COMPILE_DEFINITIONS QV_MODULE_DIR="${PROJECT_BINARY_DIR}")
+
+# The optional backends: platform/modules/NAME/*.cpp make libqv_NAME.so beside the
+# runner, linked against the libraries given. They leave the platform's functions to the
+# program that loads them, and are built with the platform, so every runner finds them.
+function(qv_module name)
+  file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/platform/modules/${name}/*.cpp)
+  add_library(qv_${name} SHARED ${sources})
+  target_include_directories(qv_${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(qv_${name} PRIVATE ${ARGN})
+  # The platform's headers name SDL's and OpenAL's types.
+  target_include_directories(qv_${name} PRIVATE
+    $<TARGET_PROPERTY:PkgConfig::SDL2,INTERFACE_INCLUDE_DIRECTORIES>
+    $<TARGET_PROPERTY:PkgConfig::OPENAL,INTERFACE_INCLUDE_DIRECTORIES>)
+  set_target_properties(qv_${name} PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}
+    INSTALL_RPATH "$ORIGIN")
+  add_dependencies(qvplatform qv_${name})
+  install(TARGETS qv_${name} LIBRARY DESTINATION bin)
+endfunction()
+# MIDI songs.
+qv_module(midi PkgConfig::FLUIDSYNTH)
+# Video splashes.
+qv_module(video PkgConfig::FFMPEG)
+# CD drives and images other than cue sheets.
+qv_module(cd PkgConfig::CDIO)
 # Rich text laid out for the game information and text splashes.
-target_link_libraries(qvplatform PUBLIC PkgConfig::PANGOCAIRO)
-# Video files decoded for splashes.
-target_link_libraries(qvplatform PUBLIC PkgConfig::FFMPEG)
-# Web pages shown in splash windows.
-target_link_libraries(qvplatform PUBLIC PkgConfig::WEBKIT)
+qv_module(text PkgConfig::PANGOCAIRO)
+# The system's file and colour dialogs, message boxes and printing.
+qv_module(gtk PkgConfig::GTK3 PkgConfig::SDL2)
+# Web pages, in windows of their own and drawn for splashes: inside the GTK module's GTK.
+qv_module(web PkgConfig::WEBKIT qv_gtk PkgConfig::SDL2)
 
 # Streams and records: shared by the runner and the packer.
 # The stored font record builds its atlas with the platform's fonts.

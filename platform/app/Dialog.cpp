@@ -68,6 +68,11 @@ void TraceLine(const std::string& text) {
   if (v && *v && std::string(v) != "0") WriteSeamLine(text);
 }
 
+void TracePhase(const std::string& name) {
+  const char* v = std::getenv("QV_TRACE");
+  if (v && std::string(v) == "phases") WriteSeamLine("phase " + name);
+}
+
 void WriteAutomationLine(const std::string& text) { WriteSeamLine(text); }
 
 bool AutomationActive() { return App().Headless() || !App().Initialized() || std::getenv("QV_ANSWERS"); }

@@ -33,6 +33,10 @@ void WriteAutomationLine(const std::string& text);
 // like the seam's lines; tests follow the loading progress with it. Else nothing.
 void TraceLine(const std::string& text);
 
+// With QV_TRACE=phases, writes "phase NAME" on standard error as a step of the start-up
+// is reached (the start-up benchmark times the lines as they come); else nothing.
+void TracePhase(const std::string& name);
+
 // A message box with an OK button and the application title as caption.
 void ShowMessage(const std::string& text);
 

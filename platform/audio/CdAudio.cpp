@@ -1,8 +1,5 @@
 #include "platform/audio/CdAudio.h"
 
-#include <cdio/cdio.h>
-#include <cdio/logging.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cctype>
@@ -16,29 +13,28 @@
 
 #include "platform/audio/CueSheet.h"
 #include "platform/audio/Performance.h"
+#include "platform/modules/cd/CdModule.h"
 
 namespace platform::audio {
 
 namespace {
 
-constexpr int32_t kFramesPerSector = CDIO_CD_FRAMESIZE_RAW / 4;  // 588 stereo 16-bit frames
-constexpr int32_t kSectorsPerSecond = CDIO_CD_FRAMES_PER_SEC;    // 75
-
-void QuietLog(cdio_log_level_t, const char*) {}
+constexpr int32_t kFramesPerSector = 588;  // stereo 16-bit frames of a raw sector
+constexpr int32_t kSectorsPerSecond = 75;
 
 bool IsCueSheet(const std::string& name) {
   return name.size() >= 4 && strcasecmp(name.c_str() + name.size() - 4, ".cue") == 0;
 }
 
-// The open disc: a drive or an image through libcdio. Reads are shared between the
-// command thread and the mixer, so they go through one lock.
+// The open disc: a cue sheet read here, or a drive or another image through the CD
+// module (libcdio), loaded when such a disc is first opened. Reads are shared between
+// the command thread and the mixer, so they go through one lock.
 class Disc {
  public:
   ~Disc() { Close(); }
   bool Open() {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (cdio_ || sheet_) return true;
-    cdio_log_set_handler(QuietLog);
+    if (drive_ || sheet_) return true;
     const char* image = std::getenv("QV_CD_IMAGE");
     if (image && *image && IsCueSheet(image)) {
       // libcdio takes a sheet's data from the file named as the sheet with ".bin", not
@@ -47,13 +43,14 @@ class Disc {
       if (sheet->Load(image)) sheet_ = std::move(sheet);
       return sheet_ != nullptr;
     }
-    cdio_ = image && *image ? cdio_open(image, DRIVER_UNKNOWN) : cdio_open(nullptr, DRIVER_DEVICE);
-    return cdio_ != nullptr;
+    const RCdModule* module = LoadModule<RCdModule>(kCdModuleInfo);
+    if (!module) return false;
+    drive_ = module->open(image && *image ? image : nullptr);
+    return drive_ != nullptr;
   }
   void Close() {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (cdio_) cdio_destroy(cdio_);
-    cdio_ = nullptr;
+    drive_.reset();
     sheet_.reset();
   }
   // True when a disc with at least one track is in.
@@ -71,11 +68,7 @@ class Disc {
     const int32_t n = TracksLocked();
     if (t < 1 || t > n) return false;
     if (sheet_) return sheet_->Span(t, start, end);
-    const track_t first = cdio_get_first_track_num(cdio_);
-    const auto track = static_cast<track_t>(first + t - 1);
-    start = cdio_get_track_lsn(cdio_, track);
-    end = cdio_get_track_last_lsn(cdio_, track) + 1;
-    return start != CDIO_INVALID_LSN && end > start;
+    return drive_->Span(t, start, end);
   }
   int32_t DiscEnd() {
     int32_t s = 0, e = 0;
@@ -97,22 +90,20 @@ class Disc {
   bool Read(int32_t sector, int32_t count, int16_t* out) {
     std::lock_guard<std::mutex> lock(mutex_);
     if (sheet_) return sheet_->Read(sector, count, out);
-    return cdio_ && cdio_read_audio_sectors(cdio_, out, sector, static_cast<uint32_t>(count)) == DRIVER_OP_SUCCESS;
+    return drive_ && drive_->Read(sector, count, out);
   }
   void Eject() {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (cdio_ && !std::getenv("QV_CD_IMAGE")) cdio_eject_media(&cdio_);
+    if (drive_ && !std::getenv("QV_CD_IMAGE") && drive_->Eject()) drive_.reset();
   }
 
  private:
   int32_t TracksLocked() {
     if (sheet_) return sheet_->Tracks();
-    if (!cdio_) return 0;
-    const track_t n = cdio_get_num_tracks(cdio_);
-    return n == CDIO_INVALID_TRACK ? 0 : n;
+    return drive_ ? drive_->Tracks() : 0;
   }
   std::mutex mutex_;
-  CdIo_t* cdio_ = nullptr;
+  std::unique_ptr<CdDrive> drive_;
   std::unique_ptr<CueSheet> sheet_;
 };
 

@@ -1,6 +1,7 @@
-// MIDI songs played by FluidSynth with a General MIDI soundfont: the one QV_SOUNDFONT
-// names, else Debian's TimGM6mb (or the system's default GM soundfont). Each playing
-// song has its own synthesizer, rendered by the mixer at kOutputRate.
+// MIDI songs played by FluidSynth (the MIDI module, loaded with the first song) with a
+// General MIDI soundfont: the one QV_SOUNDFONT names, else Debian's TimGM6mb (or the
+// system's default GM soundfont). Each playing song has its own synthesizer, rendered
+// by the mixer at kOutputRate; the soundfont is read when a song starts.
 #pragma once
 
 #include <cstdint>
@@ -14,20 +15,17 @@ namespace platform::audio {
 
 class MidiVoice : public StreamSource {
  public:
-  // Null when the song cannot be played (no soundfont, or a file the player refuses).
+  // Null when the song cannot be played (no soundfont, no MIDI module, or a file the
+  // player refuses).
   static std::unique_ptr<MidiVoice> Start(const std::vector<uint8_t>& song, bool loop);
-  ~MidiVoice() override;
   MidiVoice(const MidiVoice&) = delete;
   MidiVoice& operator=(const MidiVoice&) = delete;
 
-  // Adds up to frames stereo frames into out; returns the frames the song still had
-  // (fewer once it has ended and its notes have died away).
-  int32_t RenderAdd(float* out, int32_t frames, float tempo) override;
+  // RenderAdd adds up to frames stereo frames into out and returns the frames the song
+  // still had (fewer once it has ended and its notes have died away).
 
- private:
+ protected:
   MidiVoice() = default;
-  struct Impl;
-  std::unique_ptr<Impl> impl_;
 };
 
 // The soundfont file that MIDI songs use; empty when there is none.

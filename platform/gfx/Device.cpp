@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "platform/app/Dialog.h"
 #include "platform/app/Form.h"
 #include "platform/gfx/GLFunctions.h"
 
@@ -213,6 +214,7 @@ std::unique_ptr<Device> Device::Create(SDL_Window* window, const PresentParamete
   d->params_ = params;
   if (!d->MakeBackBuffer()) return fail("the back buffer cannot be made");
   d->SetDefaultStates();
+  TracePhase("OpenGL device");
   return d;
 }
 

@@ -1,4 +1,5 @@
-// Video files decoded frame by frame for splashes (FFmpeg's libraries): each picture
+// Video files decoded frame by frame for splashes (FFmpeg's libraries, in the video
+// module, loaded with the first video opened; without it no video opens): each picture
 // scaled to 32-bit pixels and shown when its time since the start of play has come,
 // the sound resampled to the sound engine's rate and played through its performance
 // as a stream. The caller gives the time (milliseconds of any steady clock), so a
@@ -19,6 +20,8 @@ class Performance;
 }
 
 namespace platform::media {
+
+class VideoStream;  // the module's decoder
 
 // The largest picture side and area a video may have.
 inline constexpr int32_t kMaxVideoSide = 16384;
@@ -62,8 +65,7 @@ class VideoPlayer {
   int64_t FramesDecoded() const;
 
  private:
-  struct State;
-  std::unique_ptr<State> state_;
+  std::unique_ptr<VideoStream> stream_;
 };
 
 }  // namespace platform::media

@@ -1,9 +1,9 @@
 // The system's dialogs: opening and saving a file, choosing a folder, choosing a colour
-// (GTK 3; the file dialogs use the desktop portal where there is one). Each runs
-// modally and returns when the player has answered.
+// (GTK 3, in the GTK module; the file dialogs use the desktop portal where there is
+// one). Each runs modally and returns when the player has answered.
 //
-// Headless, with an answer queue, or when GTK cannot start, they go through the
-// automation seam: one line "Open: NAME", "Save As: NAME", "CAPTION: FOLDER" (the
+// Headless, with an answer queue, or when GTK cannot be loaded or started, they go
+// through the automation seam: one line "Open: NAME", "Save As: NAME", "CAPTION: FOLDER" (the
 // caption "Select Folder" when none is given) or "Color: COLOUR" (decimal) on standard
 // error, and the next answer of the queue: a file or folder name (an empty line or
 // "Cancel" cancels, and so does an empty queue), or a colour in decimal ("Cancel"

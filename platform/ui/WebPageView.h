@@ -1,4 +1,5 @@
-// A web page laid out and drawn off screen by WebKitGTK, for a window that shows the
+// A web page laid out and drawn off screen by WebKitGTK (the web module, loaded with
+// the first page), for a window that shows the
 // page's pictures itself (the game window, while a web splash covers it). A new picture
 // is taken whenever the page draws again; the pointer, its buttons and wheel and the
 // keyboard of one SDL window are handed on to the page (in that window's client
@@ -15,6 +16,8 @@
 
 namespace platform {
 
+class WebPageSurface;  // the module's page
+
 class WebPageView : public EventSink {
  public:
   WebPageView();
@@ -24,8 +27,8 @@ class WebPageView : public EventSink {
 
   // Makes the page, width x height over the colour (0x00BBGGRR) until it draws, takes
   // the input of the SDL window input_window (and the events the automation seam posts,
-  // which name no window) and starts loading the uri (WebPageUri). False when GTK cannot
-  // reach a display: nothing is made. A page open before is closed first.
+  // which name no window) and starts loading the uri (WebPageUri). False when the web module
+  // cannot be loaded or GTK cannot reach a display: nothing is made. A page open before is closed first.
   bool Open(const std::string& uri, int width, int height, uint32_t back_color, uint32_t input_window);
   void Close();
   bool IsOpen() const;
@@ -44,10 +47,8 @@ class WebPageView : public EventSink {
   // event, which goes on to the window's own handlers.
   bool TakeEvent(const SDL_Event& event) override;
 
-  struct Page;  // the window, the view and what they saw, in the .cpp
-
  private:
-  std::unique_ptr<Page> page_;
+  std::unique_ptr<WebPageSurface> page_;
 };
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "platform/app/Dialog.h"
 #include "platform/os/Signals.h"
 
 #include "runner/builtins/Function_Library.h"
@@ -30,7 +31,9 @@ std::unique_ptr<TRunnerForm> RunnerForm;
 
 TRunnerForm::TRunnerForm()
     : platform::Form("RunnerForm", /*opengl=*/true),
-      StartTimer(100, true, [this] { StartTimerTimer(); }),
+      // The game loads at the message loop's first turn: waiting longer before it only
+      // delays every game's start.
+      StartTimer(0, true, [this] { StartTimerTimer(); }),
       EndTimer(100, false, [this] { EndTimerTimer(); }) {
   SetBorderless(true);
   SetColor(0);
@@ -107,6 +110,7 @@ RCoverHooks CoverHooksOfWindows() {
 int RunnerMain(int argc, char** argv) {
   (void)argc;
   (void)argv;
+  platform::TracePhase("main");
   // Before the temp folder (which the handlers remove when a signal ends the program at
   // once) and before the window system (which leaves handled signals alone).
   platform::InstallSignalHandlers();
@@ -118,6 +122,7 @@ int RunnerMain(int argc, char** argv) {
     std::fprintf(stderr, "Cannot start the window system.\n");
     return EXIT_LOAD_FAILED;
   }
+  platform::TracePhase("window system");
   RunnerForm = std::make_unique<TRunnerForm>();
   HelpForm = std::make_unique<THelpForm>();
   DebugForm = std::make_unique<TDebugForm>();

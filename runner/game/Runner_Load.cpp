@@ -209,6 +209,7 @@ bool PrepareGame() {
       {80, "Preparing sounds",
        [] {
          InitSoundSystem(RunnerForm.get());
+         platform::TracePhase("sound system");
          SetSoundGlobalVolume(1.0);
          return PrepareSounds();
        },

@@ -27,6 +27,9 @@ struct SoundEngine {
   std::unique_ptr<pa::Performance> performance;
   std::unique_ptr<pa::MediaPlayer> player;
   std::unique_ptr<platform::Timer> rewind_timer;
+  // The device settles for a while after it opens before the first sound plays; the wait
+  // is taken by the first sound, not by start-up (a game without sounds never waits).
+  int64_t settled_at_us = 0;
 };
 std::unique_ptr<SoundEngine> Engine;
 // Set from start to stop. A plain flag: sounds freed while the program ends (after the
@@ -34,6 +37,16 @@ std::unique_ptr<SoundEngine> Engine;
 bool EngineStarted = false;
 
 const char* const kNoDevice = "No sound device detected. Sounds might not play.";
+constexpr int64_t kSettleMicroseconds = 200000;
+
+// What is left of the device's settling time passes before the first sound (a plain
+// wait of the game's thread), once.
+void LetDeviceSettle() {
+  if (!Engine || Engine->settled_at_us == 0) return;
+  const int64_t left = Engine->settled_at_us - platform::MicroCounter();
+  Engine->settled_at_us = 0;
+  if (left > 0) platform::WaitMicroseconds(std::min(left, kSettleMicroseconds));
+}
 
 void RewindTimerTick() {
   if (!Engine || !Engine->player) return;
@@ -74,7 +87,7 @@ void InitSoundSystem(TRunnerForm*) {
     platform::ShowMessage(kNoDevice);
     return;
   }
-  platform::WaitMicroseconds(200000);  // the device settles before the first sound
+  Engine->settled_at_us = platform::MicroCounter() + kSettleMicroseconds;
 }
 
 void CloseSoundSystem() {
@@ -184,6 +197,7 @@ void SetSoundBackgroundTempo(double factor) {
 void PlaySoundSample(int32_t index, bool loop) {
   RSoundSample* s = Slot(index);
   if (!s) return;
+  LetDeviceSettle();
   if (s->kind != SOUND_KIND_PLAYER) {
     if (PerformanceSlot(index))
       SoundPerformance()->Play(*s->segment, *s->audio_path, s->kind == SOUND_KIND_BACKGROUND, loop);

@@ -20,7 +20,7 @@ TEST(RunnerForm, CreatedInvisibleAtTheOriginWithItsTimers) {
   EXPECT_FALSE(form.Visible());
   EXPECT_TRUE(form.Borderless());
   EXPECT_TRUE(form.KeyPreview);
-  EXPECT_EQ(form.StartTimer.Interval(), 100u);
+  EXPECT_EQ(form.StartTimer.Interval(), 0u);  // the game loads at the loop's first turn
   EXPECT_TRUE(form.StartTimer.Enabled());
   EXPECT_EQ(form.EndTimer.Interval(), 100u);
   EXPECT_FALSE(form.EndTimer.Enabled());

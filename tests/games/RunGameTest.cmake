@@ -11,6 +11,8 @@
 #                        its own in the working folder, empty without this folder
 #   audio.txt            (optional) the QV_AUDIO_DEVICE choice (default loopback)
 #   cd.txt               (optional) the CD image the game's drive holds (QV_CD_IMAGE)
+#   modules.txt          (optional) "none": the game runs without the runner's modules,
+#                        as on a machine without the optional libraries
 #   runs.txt             (optional) how many times the game runs, one run after the
 #                        other in the same working folder (default 1); standard error
 #                        holds every run's in turn
@@ -41,6 +43,13 @@ if(EXISTS ${TEST_DIR}/cd.txt)
   set(ENV{QV_CD_IMAGE} ${TEST_DIR}/${cd})
 else()
   set(ENV{QV_CD_IMAGE} ${WORK_DIR}/no-cd.cue)
+endif()
+# Modules are looked for in an empty folder only, or where the runner finds them.
+if(EXISTS ${TEST_DIR}/modules.txt)
+  file(MAKE_DIRECTORY ${WORK_DIR}/no-modules)
+  set(ENV{QV_MODULE_PATH} ${WORK_DIR}/no-modules)
+else()
+  unset(ENV{QV_MODULE_PATH})
 endif()
 set(ENV{XDG_CONFIG_HOME} ${WORK_DIR}/config)
 if(IS_DIRECTORY ${TEST_DIR}/registry)

@@ -1,4 +1,4 @@
-#include "platform/ui/WebKitSession.h"
+#include "platform/modules/web/WebKitSession.h"
 
 #include <webkit2/webkit2.h>
 

@@ -1,4 +1,4 @@
-#include "platform/ui/GtkMain.h"
+#include "platform/modules/gtk/GtkMain.h"
 
 #include <SDL2/SDL.h>
 #include <gtk/gtk.h>
