@@ -8,6 +8,9 @@ runner/, and only platform/ includes the backends' headers (SDL, GL, OpenAL, ...
   check-layers.py            check the rules, print the knots; exit 1 on a breach
   check-layers.py --graph    also print every unit's dependencies
   check-layers.py --root DIR check the tree at DIR instead of this checkout
+  check-layers.py --max-knot N  allow knots of at most N units (default MAX_KNOT)
+A knot larger than MAX_KNOT is a breach too: the figure is the biggest knot of today's
+tree, and it only goes down (lower it when a knot is untied, never raise it).
 """
 import os
 import re
@@ -17,6 +20,9 @@ from collections import defaultdict
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 if "--root" in sys.argv:  # another tree (the check's own test fixtures)
     ROOT = os.path.abspath(sys.argv[sys.argv.index("--root") + 1])
+MAX_KNOT = 23
+if "--max-knot" in sys.argv:
+    MAX_KNOT = int(sys.argv[sys.argv.index("--max-knot") + 1])
 QUOTED = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.M)
 ANGLED = re.compile(r'^\s*#\s*include\s*<([^>]+)>', re.M)
 
@@ -116,6 +122,9 @@ def main():
     for comp in comps:
         if len(comp) > 1:
             print(f"  knot of {len(comp)}: " + " ".join(sorted(os.path.basename(u) for u in comp)))
+        if len(comp) > MAX_KNOT:
+            problems.append(f"a knot of {len(comp)} units, more than the {MAX_KNOT} allowed: "
+                            + " ".join(sorted(os.path.basename(u) for u in comp)))
     if graph_wanted:
         for unit in nodes:
             print(unit, "->", " ".join(sorted(deps[unit])))

@@ -12,23 +12,23 @@ shopt -s nullglob
 fuzz_one() {
   local bin=$1 name corpus
   name=$(basename "$bin")
-  corpus="build-san/corpus/$name"
+  corpus="build-fuzz/corpus/$name"
   mkdir -p "$corpus"
   local seeds=()
   [ -d "tests/fuzz/seeds/$name" ] && seeds+=("tests/fuzz/seeds/$name")
   if ASAN_OPTIONS=detect_leaks=1 "$bin" -max_total_time="$seconds" -rss_limit_mb=2048 -max_len=65536 \
-    -artifact_prefix="build-san/$name-" "$corpus" "${seeds[@]}" 2>"build-san/$name.log"; then
-    echo "fuzzed $name for ${seconds}s: $(tail -1 "build-san/$name.log")"
+    -artifact_prefix="build-fuzz/$name-" "$corpus" "${seeds[@]}" 2>"build-fuzz/$name.log"; then
+    echo "fuzzed $name for ${seconds}s: $(tail -1 "build-fuzz/$name.log")"
   else
     echo "fuzz target $name failed:"
-    tail -50 "build-san/$name.log"
+    tail -50 "build-fuzz/$name.log"
     return 1
   fi
 }
 # Each target leaves a mark when it fails; the marks are counted once all have ended.
 marks=$(mktemp -d)
 trap 'rm -rf "$marks"' EXIT
-for bin in build-san/*_fuzz; do
+for bin in build-fuzz/*_fuzz; do
   while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n || true; done
   { fuzz_one "$bin" || touch "$marks/$(basename "$bin")"; } &
 done

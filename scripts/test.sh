@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds everything and runs the whole test suite.
 #   scripts/test.sh             normal build in build/
-#   scripts/test.sh --sanitize  clang build with ASan + UBSan (and the fuzz targets) in build-san/
+#   scripts/test.sh --sanitize  clang build with ASan + UBSan in build-san/, and the fuzz
+#                               targets in build-fuzz/ (their coverage instrumentation
+#                               would slow every test of build-san)
 # --build-only builds without testing, --test-only tests what was built (CI times the two).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -21,7 +23,9 @@ export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=true
 if [ $sanitize = 1 ]; then
   dir=build-san
   configure=(env CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug
-    -DQV_SANITIZE=ON -DQV_FUZZ=ON -DQV_BENCH=OFF)
+    -DQV_SANITIZE=ON -DQV_FUZZ=OFF -DQV_BENCH=OFF)
+  fuzz_configure=(env CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug
+    -DQV_SANITIZE=ON -DQV_FUZZ=ON -DQV_TESTS=OFF -DQV_BENCH=OFF)
   export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
   export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan-suppressions.txt:print_suppressions=0"
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
@@ -32,11 +36,16 @@ if [ $sanitize = 1 ]; then
 else
   dir=build
   configure=(cmake -S . -B "$dir" -G Ninja)
+  fuzz_configure=()
   repeat=()
 fi
 if [ $build = 1 ]; then
   "${configure[@]}" >/dev/null
   cmake --build "$dir" -j "$jobs"
+  if [ ${#fuzz_configure[@]} -gt 0 ]; then
+    "${fuzz_configure[@]}" >/dev/null
+    cmake --build build-fuzz -j "$jobs"
+  fi
 fi
 if [ $test = 1 ]; then
   ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 120 "${repeat[@]}"
