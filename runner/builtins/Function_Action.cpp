@@ -1,7 +1,5 @@
 // The action library: the built-ins that the actions of the objects' action lists call.
-// The families' handlers live in the Action_ units (Action_Handlers.h); a built-in whose
-// behaviour is not built yet is registered on the shared placeholder, which reports that
-// the function is not available.
+// The families' handlers live in the Action_ units (Action_Handlers.h).
 #include "runner/builtins/Function_Action.h"
 
 #include <array>

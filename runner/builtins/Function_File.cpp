@@ -1,7 +1,4 @@
 // Files, the file system, programs, the registry and INI files.
-// Every built-in whose behaviour is not built yet is registered on the shared
-// placeholder, which reports that the function is not available; each family replaces
-// its lines' handlers as it is built.
 #include "runner/builtins/Function_File.h"
 
 #include <fcntl.h>

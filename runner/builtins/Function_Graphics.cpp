@@ -1,7 +1,4 @@
 // Display, window and screen, drawing, textures, text, sprites and backgrounds, tiles, surfaces.
-// Every built-in whose behaviour is not built yet is registered on the shared
-// placeholder, which reports that the function is not available; each family replaces
-// its lines' handlers as it is built.
 #include "runner/builtins/Function_Graphics.h"
 
 #include <cstdint>

@@ -1,7 +1,4 @@
 // Splashes and game information, keyboard, mouse and joysticks, high scores, messages and menus.
-// Every built-in whose behaviour is not built yet is registered on the shared
-// placeholder, which reports that the function is not available; each family replaces
-// its lines' handlers as it is built.
 #include "runner/builtins/Function_Interaction.h"
 
 #include <array>

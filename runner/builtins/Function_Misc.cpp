@@ -1,7 +1,4 @@
 // Events, DLL calls, code execution, the program, variables by name, the clipboard, date and time.
-// Every built-in whose behaviour is not built yet is registered on the shared
-// placeholder, which reports that the function is not available; each family replaces
-// its lines' handlers as it is built.
 #include "runner/builtins/Function_Misc.h"
 
 #include <algorithm>

@@ -1,7 +1,4 @@
 // Reading and changing the game's resources while it runs.
-// Every built-in whose behaviour is not built yet is registered on the shared
-// placeholder, which reports that the function is not available; each family replaces
-// its lines' handlers as it is built.
 #include "runner/builtins/Function_Resource.h"
 
 #include <algorithm>

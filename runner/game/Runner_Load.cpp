@@ -45,9 +45,9 @@ namespace {
 
 const char* const ResourceDataError = "Error: Error in resource data.";
 
-// --- Sections whose readers belong to units of later issues -------------------------
-// Each reads the section's version and count so that the sections after it are found;
-// the records are read by the named reader once it exists.
+// --- Sections read by the units that own their records ------------------------------
+// Each reads the section's version and count so that the sections after it are found,
+// and hands the records to the named reader.
 
 // Included files: LoadDataFiles (DataNew_Main) reads each block into a file record.
 bool ReadIncludedFileSection(CStream& stream) { return LoadDataFiles(stream); }
@@ -196,8 +196,7 @@ bool PrepareGame() {
     bool (*run)();
     const char* failure;
   };
-  // Steps whose units arrive with later issues do nothing yet; each names what it will
-  // call.
+  // The preparation steps in order, each with its progress and its failure message.
   static const Step steps[] = {
       {50, "Extracting included files", [] { return ExportDataFiles(); }, "Failed to extract the included files."},
       {55, "Preparing extension pacakges", PrepareExtensionPackages, "Failed to prepare extension packages."},
