@@ -31,7 +31,11 @@ bool WindowHasInputFocus(Form& form);
 // The number that events name the window by; 0 without a window.
 uint32_t WindowId(Form& form);
 
-enum class SystemCursor { Arrow, Crosshair, IBeam, SizeNESW, SizeNS, SizeNWSE, SizeWE, Wait, No, WaitArrow, Hand, SizeAll };
+enum class SystemCursor {
+  Arrow, Crosshair, IBeam, SizeNESW, SizeNS, SizeNWSE, SizeWE, Wait, No, WaitArrow, Hand, SizeAll,
+  // Drawn by the platform layer (CursorPictures.h).
+  UpArrow, Drag, HSplit, VSplit, MultiDrag, SqlWait, Help
+};
 // Shows the mouse cursor in the shape, or hides it. Nothing without the video system.
 void SetMouseCursor(bool visible, SystemCursor shape);
 
