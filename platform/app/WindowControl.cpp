@@ -100,6 +100,10 @@ void SetWindowResizable(Form& form, bool on) {
   if (SDL_Window* w = Handle(form)) SDL_SetWindowResizable(w, on ? SDL_TRUE : SDL_FALSE);
 }
 
+void SetWindowCaptionButtons(Form& form, bool shown, bool sizeable) {
+  if (SDL_Window* w = Handle(form)) SetCaptionButtons(w, shown, sizeable);
+}
+
 void SetWindowMinimumClientSize(Form& form, int width, int height) {
   if (SDL_Window* w = Handle(form)) SDL_SetWindowMinimumSize(w, std::max(1, width), std::max(1, height));
 }

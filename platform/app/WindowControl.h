@@ -26,6 +26,9 @@ void SetWindowMinimumClientSize(Form& form, int width, int height);
 // Client size (at least 1 x 1) and position.
 void PlaceWindow(Form& form, int x, int y, int width, int height);
 void SetWindowAlwaysOnTop(Form& form, bool on);
+// The caption buttons of the bordered window, through the window manager
+// (WindowManager.h, SetCaptionButtons).
+void SetWindowCaptionButtons(Form& form, bool shown, bool sizeable);
 bool WindowShown(Form& form);
 bool WindowHasInputFocus(Form& form);
 // The number that events name the window by; 0 without a window.

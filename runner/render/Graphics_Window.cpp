@@ -116,8 +116,8 @@ void ApplyWindowStyle() {
     } else {
       platform::SetWindowFullscreen(*GameForm, false);
       platform::SetWindowBordered(*GameForm, ShowBorder);
-      // Caption buttons follow the window manager; only whether the frame sizes is ours.
       platform::SetWindowResizable(*GameForm, ShowBorder && Sizeable);
+      platform::SetWindowCaptionButtons(*GameForm, ShowIcons, ShowBorder && Sizeable);
       UpdateMinimumSize();
       platform::PlaceWindow(*GameForm, RememberedX, RememberedY, RememberedWidth, RememberedHeight);
     }
