@@ -2,8 +2,10 @@
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_syswm.h>
+#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/keysym.h>
 
 #include <algorithm>
 
@@ -91,6 +93,17 @@ void SetCaptionButtons(SDL_Window* w, bool shown, bool sizeable) {
   XChangeProperty(d, info.info.x11.window, hints, hints, 32, PropModeReplace,
                   reinterpret_cast<unsigned char*>(values), 5);
   XFlush(d);
+}
+
+void LockServerNumLock(SDL_Window* w, bool on) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!w || !SDL_GetWindowWMInfo(w, &info) || info.subsystem != SDL_SYSWM_X11) return;
+  ::Display* d = info.info.x11.display;
+  const unsigned int mask = XkbKeysymToModifiers(d, XK_Num_Lock);
+  if (mask == 0) return;
+  XkbLockModifiers(d, XkbUseCoreKbd, mask, on ? mask : 0);
+  XSync(d, False);  // done before the answer: a program asking next sees it
 }
 
 }  // namespace platform

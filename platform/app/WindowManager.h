@@ -18,4 +18,9 @@ bool ManagerKeepsFullscreen(SDL_Window* window);
 // hints are SDL's) and other video drivers are left as they are.
 void SetCaptionButtons(SDL_Window* window, bool shown, bool sizeable);
 
+// Locks or lets go the Num Lock of the X server that shows the window (through XKB), so
+// that the lock lamp, other programs and the keypad follow; nothing for other video
+// drivers or a keyboard without a Num Lock modifier.
+void LockServerNumLock(SDL_Window* window, bool on);
+
 }  // namespace platform
