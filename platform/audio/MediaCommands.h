@@ -13,8 +13,8 @@
 //   close NAME, close all (the CD device as well)
 // and every device "sysinfo all|TYPE quantity|name N [open]" and "sysinfo NAME
 // installname". The replies are the usual texts of such devices: a successful open
-// answers the new device's id (the lowest free one from 1); modes are "playing", "paused", "stopped";
-// flags "true" and "false"; numbers decimal. Anything refused or failed (an unknown
+// answers the new device's id (the lowest free one from 1); modes are "playing",
+// "paused", "stopped"; flags "true" and "false"; numbers decimal. Anything refused or failed (an unknown
 // device or command, a file that cannot be read or is not of the type, a position out of
 // range) does nothing and answers nothing. "wait" and "notify" are accepted and ignored:
 // every command answers at once. Without a performance no file device opens. The
