@@ -14,12 +14,12 @@
 // and every device "sysinfo all|TYPE quantity|name N [open]" and "sysinfo NAME
 // installname". The replies are the usual texts of such devices: a successful open
 // answers the new device's id (the lowest free one from 1); modes are "playing",
-// "paused", "stopped"; flags "true" and "false"; numbers decimal. Anything refused or failed (an unknown
-// device or command, a file that cannot be read or is not of the type, a position out of
-// range) does nothing and answers nothing. "wait" and "notify" are accepted and ignored:
-// every command answers at once. Without a performance no file device opens. The
-// sequencer starts songs at their beginning only: it refuses a "from" or a seek inside
-// the song, and "play" after a stop inside the song starts it over.
+// "paused", "stopped"; flags "true" and "false"; numbers decimal. Anything refused or
+// failed (an unknown device or command, a file that cannot be read or is not of the
+// type, a position out of range) does nothing and answers nothing. "wait" and "notify"
+// are accepted and ignored: every command answers at once. Without a performance no file
+// device opens. The sequencer starts songs at their beginning only: it refuses a "from"
+// or a seek inside the song, and "play" after a stop inside the song starts it over.
 //
 // The CD device answers status, info and capability without an open before: it is opened
 // for the one command and closed again.
