@@ -27,6 +27,8 @@ PACKAGES=(
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
   # web-page splashes
   libwebkit2gtk-4.1-dev
+  # the desktop's handler that opens documents and web addresses (xdg-open)
+  xdg-utils
   # headless desktop checks
   xvfb xauth x11-apps xdotool
   # a window manager for the full-screen check under one

@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 
 #include "platform/app/Input.h"
+#include "platform/app/WindowManager.h"
 
 namespace platform {
 
@@ -91,7 +92,9 @@ bool PostKeyEvent(uint32_t window, int virtualKey, bool down) {
 void ToggleNumLock(uint32_t window) {
   PostKeyEvent(window, VK_NUMLOCK, true);
   PostKeyEvent(window, VK_NUMLOCK, false);
-  SDL_SetModState(static_cast<SDL_Keymod>(SDL_GetModState() ^ KMOD_NUM));
+  const auto mods = static_cast<SDL_Keymod>(SDL_GetModState() ^ KMOD_NUM);
+  SDL_SetModState(mods);
+  if (SDL_Window* w = SDL_GetWindowFromID(window)) LockServerNumLock(w, (mods & KMOD_NUM) != 0);
 }
 
 }  // namespace platform

@@ -27,7 +27,8 @@ bool NumLockOn();
 // id). False when no key has that number or the queue refuses the event.
 bool PostKeyEvent(uint32_t window, int virtualKey, bool down);
 
-// Presses and lets go Num Lock (events to the window) and turns the lock state over.
+// Presses and lets go Num Lock (events to the window) and turns the lock state over:
+// the program's, and the X server's when the window is on one.
 void ToggleNumLock(uint32_t window);
 
 }  // namespace platform

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/app/App.h"
+#include "platform/app/CursorPictures.h"
 #include "platform/app/Form.h"
 #include "platform/app/WindowManager.h"
 
@@ -29,6 +30,21 @@ SDL_SystemCursor ShapeOf(SystemCursor shape) {
     case SystemCursor::SizeAll: return SDL_SYSTEM_CURSOR_SIZEALL;
     default: return SDL_SYSTEM_CURSOR_ARROW;
   }
+}
+
+// A monochrome cursor of the picture; null when SDL cannot make one.
+SDL_Cursor* MakeDrawnCursor(const CursorPicture& picture) {
+  constexpr int kSize = 32;
+  uint8_t data[kSize * kSize / 8] = {}, mask[kSize * kSize / 8] = {};
+  for (size_t y = 0; y < picture.rows.size() && y < kSize; ++y)
+    for (size_t x = 0; x < picture.rows[y].size() && x < kSize; ++x) {
+      const char c = picture.rows[y][x];
+      const size_t byte = y * kSize / 8 + x / 8;
+      const auto bit = static_cast<uint8_t>(0x80 >> (x % 8));
+      if (c == '#') data[byte] |= bit;
+      if (c == '#' || c == '.') mask[byte] |= bit;
+    }
+  return SDL_CreateCursor(data, mask, kSize, kSize, picture.hot_x, picture.hot_y);
 }
 
 // The shape last set; SDL keeps using it until it is replaced, so it lives until then.
@@ -84,6 +100,10 @@ void SetWindowResizable(Form& form, bool on) {
   if (SDL_Window* w = Handle(form)) SDL_SetWindowResizable(w, on ? SDL_TRUE : SDL_FALSE);
 }
 
+void SetWindowCaptionButtons(Form& form, bool shown, bool sizeable) {
+  if (SDL_Window* w = Handle(form)) SetCaptionButtons(w, shown, sizeable);
+}
+
 void SetWindowMinimumClientSize(Form& form, int width, int height) {
   if (SDL_Window* w = Handle(form)) SDL_SetWindowMinimumSize(w, std::max(1, width), std::max(1, height));
 }
@@ -121,7 +141,8 @@ void SetMouseCursor(bool visible, SystemCursor shape) {
     return;
   }
   SDL_ShowCursor(SDL_ENABLE);
-  SDL_Cursor* made = SDL_CreateSystemCursor(ShapeOf(shape));
+  const CursorPicture* picture = DrawnCursor(shape);
+  SDL_Cursor* made = picture ? MakeDrawnCursor(*picture) : SDL_CreateSystemCursor(ShapeOf(shape));
   if (!made) return;
   SDL_SetCursor(made);
   if (CurrentShape) SDL_FreeCursor(CurrentShape);

@@ -26,12 +26,19 @@ void SetWindowMinimumClientSize(Form& form, int width, int height);
 // Client size (at least 1 x 1) and position.
 void PlaceWindow(Form& form, int x, int y, int width, int height);
 void SetWindowAlwaysOnTop(Form& form, bool on);
+// The caption buttons of the bordered window, through the window manager
+// (WindowManager.h, SetCaptionButtons).
+void SetWindowCaptionButtons(Form& form, bool shown, bool sizeable);
 bool WindowShown(Form& form);
 bool WindowHasInputFocus(Form& form);
 // The number that events name the window by; 0 without a window.
 uint32_t WindowId(Form& form);
 
-enum class SystemCursor { Arrow, Crosshair, IBeam, SizeNESW, SizeNS, SizeNWSE, SizeWE, Wait, No, WaitArrow, Hand, SizeAll };
+enum class SystemCursor {
+  Arrow, Crosshair, IBeam, SizeNESW, SizeNS, SizeNWSE, SizeWE, Wait, No, WaitArrow, Hand, SizeAll,
+  // Drawn by the platform layer (CursorPictures.h).
+  UpArrow, Drag, HSplit, VSplit, MultiDrag, SqlWait, Help
+};
 // Shows the mouse cursor in the shape, or hides it. Nothing without the video system.
 void SetMouseCursor(bool visible, SystemCursor shape);
 

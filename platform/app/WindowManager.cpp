@@ -2,8 +2,10 @@
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_syswm.h>
+#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/keysym.h>
 
 #include <algorithm>
 
@@ -64,6 +66,44 @@ bool ManagerKeepsFullscreen(SDL_Window* w) {
   XSync(d, False);
   XSetErrorHandler(previous);
   return keeps;
+}
+
+void SetCaptionButtons(SDL_Window* w, bool shown, bool sizeable) {
+  if (!w || (SDL_GetWindowFlags(w) & SDL_WINDOW_BORDERLESS)) return;
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(w, &info) || info.subsystem != SDL_SYSWM_X11) return;
+  ::Display* d = info.info.x11.display;
+  const Atom hints = XInternAtom(d, "_MOTIF_WM_HINTS", False);
+  if (hints == None) return;
+  // flags, functions, decorations, input mode, status
+  constexpr unsigned long kFunctions = 1, kDecorations = 2;
+  constexpr unsigned long kFuncResize = 2, kFuncMove = 4;
+  constexpr unsigned long kDecorAll = 1, kDecorBorder = 2, kDecorResizeHandle = 4, kDecorTitle = 8;
+  long values[5] = {};
+  if (shown) {
+    // What SDL itself sets on a bordered window: everything the manager decorates with.
+    values[0] = kDecorations;
+    values[2] = kDecorAll;
+  } else {
+    values[0] = kFunctions | kDecorations;
+    values[1] = static_cast<long>(kFuncMove | (sizeable ? kFuncResize : 0));
+    values[2] = static_cast<long>(kDecorBorder | kDecorTitle | (sizeable ? kDecorResizeHandle : 0));
+  }
+  XChangeProperty(d, info.info.x11.window, hints, hints, 32, PropModeReplace,
+                  reinterpret_cast<unsigned char*>(values), 5);
+  XFlush(d);
+}
+
+void LockServerNumLock(SDL_Window* w, bool on) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!w || !SDL_GetWindowWMInfo(w, &info) || info.subsystem != SDL_SYSWM_X11) return;
+  ::Display* d = info.info.x11.display;
+  const unsigned int mask = XkbKeysymToModifiers(d, XK_Num_Lock);
+  if (mask == 0) return;
+  XkbLockModifiers(d, XkbUseCoreKbd, mask, on ? mask : 0);
+  XSync(d, False);  // done before the answer: a program asking next sees it
 }
 
 }  // namespace platform

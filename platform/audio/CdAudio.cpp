@@ -179,6 +179,8 @@ class CdDevice {
       return {};
     }
     if (verb == "status") return Status(w);
+    if (verb == "info") return w.size() == 3 && w[2] == "product" ? "CD Audio" : std::string();
+    if (verb == "capability") return Capability(w);
     if (verb == "set") return Set(w);
     if (!disc_.MediaPresent() || door_open_) return {};
     if (verb == "play") return Play(w);
@@ -199,6 +201,8 @@ class CdDevice {
     }
     return {};
   }
+
+  bool IsOpen() const { return open_; }
 
   void SetPerformance(Performance* performance) {
     Halt(Mode::Stopped);
@@ -261,6 +265,17 @@ class CdDevice {
       if (w[4].find_first_not_of("0123456789") != std::string::npos || !disc_.Span(t, s, e)) return {};
       return FormatLength(e - s);
     }
+    return {};
+  }
+
+  static std::string Capability(const std::vector<std::string>& w) {
+    std::string item;
+    for (size_t i = 2; i < w.size(); ++i) item += (i > 2 ? " " : "") + w[i];
+    if (item == "can eject" || item == "can play" || item == "has audio") return "true";
+    if (item == "can record" || item == "can save" || item == "compound device" || item == "has video" ||
+        item == "uses files")
+      return "false";
+    if (item == "device type") return "cdaudio";
     return {};
   }
 
@@ -367,10 +382,8 @@ CdDevice& Device() {
 
 void SetCdPerformance(Performance* performance) { Device().SetPerformance(performance); }
 
-std::string SendMediaCommand(const std::string& command, size_t max_reply) {
-  std::string reply = Device().Command(command);
-  if (reply.size() > max_reply) reply.resize(max_reply);
-  return reply;
-}
+std::string SendCdCommand(const std::string& command) { return Device().Command(command); }
+
+bool CdDeviceOpen() { return Device().IsOpen(); }
 
 }  // namespace platform::audio

@@ -4,8 +4,8 @@
 // milliseconds, door open / closed), play (from, to), stop, pause and seek. The disc is
 // the CD drive's (libcdio), or the CD image (CUE/BIN, TOC, NRG) that QV_CD_IMAGE names.
 // Its audio is read sector by sector and played through the performance given to
-// SetCdPerformance. Any other command (other devices, files, recording) is refused: it
-// does nothing and answers nothing.
+// SetCdPerformance. It also answers info (product) and capability. Commands for other
+// devices are refused here (MediaCommands.h routes them).
 #pragma once
 
 #include <cstddef>
@@ -19,8 +19,10 @@ class Performance;
 // Playing stops when it changes.
 void SetCdPerformance(Performance* performance);
 
-// One command; the reply (empty for commands without one and for refused or failed
-// commands), cut to max_reply characters.
-std::string SendMediaCommand(const std::string& command, size_t max_reply);
+// One command for the device; the reply (empty for commands without one and for refused
+// or failed commands).
+std::string SendCdCommand(const std::string& command);
+// True from a successful "open cdaudio" until "close cdaudio".
+bool CdDeviceOpen();
 
 }  // namespace platform::audio

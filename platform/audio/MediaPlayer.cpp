@@ -31,4 +31,16 @@ bool MediaPlayer::Playing() const { return performance_ && segment_ && performan
 
 int64_t MediaPlayer::LengthMs() const { return segment_ ? segment_->LengthMs() : 0; }
 
+void MediaPlayer::PlayRange(int64_t from_ms, int64_t to_ms, bool repeat) {
+  if (performance_ && segment_ && path_) performance_->PlayRange(*segment_, *path_, from_ms, to_ms, repeat);
+}
+
+void MediaPlayer::SetPaused(bool paused) {
+  if (performance_ && segment_) performance_->SetPaused(*segment_, paused);
+}
+
+int64_t MediaPlayer::PositionMs() const { return performance_ && segment_ ? performance_->PositionMs(*segment_) : -1; }
+
+int64_t MediaPlayer::PlayingLengthMs() const { return segment_ ? segment_->PlayingLengthMs() : 0; }
+
 }  // namespace platform::audio

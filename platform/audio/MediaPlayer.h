@@ -31,6 +31,16 @@ class MediaPlayer {
   // The open file's length in milliseconds; 0 when none is open or it is not known.
   int64_t LengthMs() const;
 
+  // For a command-string media device: from from_ms to to_ms (-1: the end), over again
+  // from from_ms with repeat (Performance::PlayRange tells what a MIDI song does).
+  void PlayRange(int64_t from_ms, int64_t to_ms, bool repeat);
+  void SetPaused(bool paused);
+  // Milliseconds into the file where it plays; -1 when it does not play (any more).
+  int64_t PositionMs() const;
+  bool IsMidi() const { return segment_ && segment_->IsMidi(); }
+  // The length of sampled sound or of a MIDI song; 0 when nothing is open.
+  int64_t PlayingLengthMs() const;
+
  private:
   Performance* performance_;
   std::string file_name_;

@@ -28,6 +28,10 @@ class MidiVoice : public StreamSource {
   MidiVoice() = default;
 };
 
+// How long the song plays, in milliseconds at its own tempo (its tempo changes
+// followed, to the last event of its longest track); 0 for bytes that are no MIDI file.
+int64_t MidiLengthMs(const std::vector<uint8_t>& song);
+
 // The soundfont file that MIDI songs use; empty when there is none.
 std::string SoundfontPath();
 

@@ -49,8 +49,11 @@ struct Voice {
   std::shared_ptr<SegmentData> segment;
   std::shared_ptr<PathState> path;
   std::shared_ptr<StreamSource> stream;  // MIDI songs and other streams
-  double position = 0;  // frames
+  double position = 0;  // frames (for streams: frames rendered)
+  int64_t begin = 0;     // frames: where a loop starts over
+  int64_t end = -1;      // frames: where the voice ends; -1: the segment's (stream's) end
   bool loop = false;
+  bool paused = false;
   bool primary = false;
   bool ended = false;
 };
@@ -74,13 +77,18 @@ double LevelToGain(double level) { return std::pow(10.0, level / 2000.0); }
 
 // Renders one voice's next frames into buf (added); marks it ended when it ran out.
 void RenderVoice(Voice& v, float* buf, int32_t frames, double rate, float tempo) {
+  if (v.paused) return;
   if (v.stream) {
-    if (v.stream->RenderAdd(buf, frames, tempo) < frames) v.ended = true;
+    int32_t want = frames;
+    if (v.end >= 0) want = static_cast<int32_t>(std::clamp<int64_t>(v.end - static_cast<int64_t>(v.position), 0, frames));
+    const int32_t got = want > 0 ? v.stream->RenderAdd(buf, want, tempo) : 0;
+    v.position += got;
+    if (got < frames) v.ended = true;
     return;
   }
   const std::vector<float>& s = v.segment->pcm.samples;
-  const int64_t length = v.segment->pcm.Frames();
-  if (length <= 0) {
+  const int64_t length = v.end >= 0 ? std::min(v.end, v.segment->pcm.Frames()) : v.segment->pcm.Frames();
+  if (length <= v.begin) {
     v.ended = true;
     return;
   }
@@ -90,7 +98,8 @@ void RenderVoice(Voice& v, float* buf, int32_t frames, double rate, float tempo)
         v.ended = true;
         return;
       }
-      v.position = std::fmod(v.position, static_cast<double>(length));
+      const auto span = static_cast<double>(length - v.begin);
+      v.position = static_cast<double>(v.begin) + std::fmod(v.position - static_cast<double>(v.begin), span);
     }
     const auto a = static_cast<int64_t>(v.position);
     if (rate == 1.0) {
@@ -196,6 +205,7 @@ void MixerState::Mix(float* out, int32_t frames) {
 Segment::~Segment() = default;
 bool Segment::IsMidi() const { return data_->is_midi; }
 int64_t Segment::LengthMs() const { return data_->pcm.Frames() * 1000 / kOutputRate; }
+int64_t Segment::PlayingLengthMs() const { return data_->is_midi ? MidiLengthMs(data_->midi) : LengthMs(); }
 
 AudioPath::~AudioPath() {
   std::lock_guard<std::mutex> lock(mixer_->mutex);
@@ -390,6 +400,40 @@ void Performance::Play(const Segment& segment, const AudioPath& path, bool prima
   if (primary)
     voices.erase(std::remove_if(voices.begin(), voices.end(), [](const Voice& x) { return x.primary; }), voices.end());
   voices.push_back(std::move(v));
+}
+
+void Performance::PlayRange(const Segment& segment, const AudioPath& path, int64_t from_ms, int64_t to_ms,
+                            bool loop) {
+  Voice v;
+  v.segment = segment.data_;
+  v.path = path.state_;
+  v.loop = loop;
+  if (v.segment->is_midi) {
+    v.stream = MidiVoice::Start(v.segment->midi, loop);
+    if (!v.stream) return;
+    if (to_ms >= 0 && !loop) v.end = to_ms * kOutputRate / 1000;
+  } else {
+    const int64_t frames = v.segment->pcm.Frames();
+    auto at = [&](int64_t ms) { return std::clamp<int64_t>(ms, 0, frames * 1000 / kOutputRate + 1) * kOutputRate / 1000; };
+    v.begin = std::min(at(from_ms), frames);
+    v.end = to_ms >= 0 ? std::min(at(to_ms), frames) : frames;
+    v.position = static_cast<double>(v.begin);
+  }
+  std::lock_guard<std::mutex> lock(mixer_->mutex);
+  mixer_->voices.push_back(std::move(v));
+}
+
+void Performance::SetPaused(const Segment& segment, bool paused) {
+  std::lock_guard<std::mutex> lock(mixer_->mutex);
+  for (Voice& v : mixer_->voices)
+    if (v.segment == segment.data_) v.paused = paused;
+}
+
+int64_t Performance::PositionMs(const Segment& segment) const {
+  std::lock_guard<std::mutex> lock(mixer_->mutex);
+  for (const Voice& v : mixer_->voices)
+    if (v.segment == segment.data_ && !v.ended) return static_cast<int64_t>(v.position) * 1000 / kOutputRate;
+  return -1;
 }
 
 void Performance::PlayStream(const std::shared_ptr<StreamSource>& stream, const AudioPath& path) {

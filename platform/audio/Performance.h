@@ -34,6 +34,7 @@ class Segment {
   ~Segment();
   bool IsMidi() const;
   int64_t LengthMs() const;  // of the sampled frames; 0 for MIDI
+  int64_t PlayingLengthMs() const;  // of the sampled frames, or how long the MIDI song plays
 
  private:
   friend class Performance;
@@ -116,6 +117,15 @@ class Performance {
   // Starts the segment once more on the path (looping for ever when loop is set). A
   // primary segment first stops the primary segment that plays.
   void Play(const Segment& segment, const AudioPath& path, bool primary, bool loop);
+  // Plays a sampled segment from from_ms up to to_ms (-1: its end), starting over at
+  // from_ms when loop is set; both are cut to the segment's length. A MIDI song starts
+  // at its beginning whatever from_ms says, and stops at to_ms of playing time.
+  void PlayRange(const Segment& segment, const AudioPath& path, int64_t from_ms, int64_t to_ms, bool loop);
+  // Holds every voice of the segment where it is (paused), or lets it go on.
+  void SetPaused(const Segment& segment, bool paused);
+  // Milliseconds into the segment of its first voice (for a MIDI song: of playing time);
+  // -1 when no voice of it is left.
+  int64_t PositionMs(const Segment& segment) const;
   // Plays the stream on the path until it ends or is stopped.
   void PlayStream(const std::shared_ptr<StreamSource>& stream, const AudioPath& path);
   void StopStream(const StreamSource& stream);

@@ -47,6 +47,113 @@ ENetHost* CreateHost(const ENetAddress* at) {
   return host;
 }
 
+// Discovery: a datagram of its own kind, beside ENet's on the session's port, asks every
+// runner that hosts there for its sessions; the answer goes back to the asker's address.
+constexpr uint8_t kDiscoveryAsk[4] = {'Q', 'V', 'D', '?'};
+constexpr uint8_t kDiscoveryAnswer[4] = {'Q', 'V', 'D', '!'};
+// How long answers to a discovery are gathered at most (answers on a local network come
+// within moments).
+constexpr uint32_t kDiscoveryWaitMs = 300;
+
+// Where discoveries go; unset: every interface's broadcast address.
+std::mutex DiscoveryLock;
+std::optional<std::vector<std::string>> DiscoveryTargets;
+
+std::vector<uint8_t> DiscoveryDatagram(const uint8_t (&kind)[4], const RPacket& p) {
+  std::vector<uint8_t> bytes(kind, kind + 4);
+  const std::vector<uint8_t> body = EncodePacket(p);
+  bytes.insert(bytes.end(), body.begin(), body.end());
+  return bytes;
+}
+
+// The packet of a discovery datagram of that kind; nothing for any other datagram.
+std::optional<RPacket> DiscoveryPacket(const uint8_t (&kind)[4], const uint8_t* data, size_t size) {
+  if (size < 4 || !std::equal(kind, kind + 4, data)) return std::nullopt;
+  return DecodePacket(data + 4, size - 4);
+}
+
+// The broadcast addresses of this machine's IPv4 interfaces that have one (loopback has
+// none), from the interfaces themselves.
+std::vector<std::string> BroadcastAddresses() {
+  std::vector<std::string> found;
+  ifaddrs* list = nullptr;
+  if (getifaddrs(&list) != 0) return found;
+  for (ifaddrs* a = list; a; a = a->ifa_next) {
+    if (!a->ifa_addr || a->ifa_addr->sa_family != AF_INET || !(a->ifa_flags & IFF_UP) ||
+        !(a->ifa_flags & IFF_BROADCAST) || (a->ifa_flags & IFF_LOOPBACK) || !a->ifa_broadaddr ||
+        a->ifa_broadaddr->sa_family != AF_INET)
+      continue;
+    char text[INET_ADDRSTRLEN] = {};
+    const auto* in = reinterpret_cast<const sockaddr_in*>(a->ifa_broadaddr);
+    if (inet_ntop(AF_INET, &in->sin_addr, text, sizeof text) &&
+        std::find(found.begin(), found.end(), text) == found.end())
+      found.push_back(text);
+  }
+  freeifaddrs(list);
+  return found;
+}
+
+// One discovery: the request sent to each target at the port, and the answers gathered
+// as they come (each session once, from whichever host answered first).
+class DiscoveryProbe {
+ public:
+  DiscoveryProbe(const Guid& application, const std::vector<std::string>& targets, uint16_t port) : port_(port) {
+    socket_ = enet_socket_create(ENET_SOCKET_TYPE_DATAGRAM);
+    if (socket_ == ENET_SOCKET_NULL) return;
+    ::fcntl(socket_, F_SETFD, FD_CLOEXEC);
+    enet_socket_set_option(socket_, ENET_SOCKOPT_NONBLOCK, 1);
+    enet_socket_set_option(socket_, ENET_SOCKOPT_BROADCAST, 1);
+    ENetAddress any{};
+    any.host = ENET_HOST_ANY;
+    if (enet_socket_bind(socket_, &any) != 0) return;
+    RPacket request;
+    request.kind = PacketKind::EnumRequest;
+    request.application = application;
+    std::vector<uint8_t> bytes = DiscoveryDatagram(kDiscoveryAsk, request);
+    for (const std::string& target : targets) {
+      ENetAddress to{};
+      if (enet_address_set_host_ip(&to, target.c_str()) != 0) continue;
+      to.port = port;
+      ENetBuffer buffer;
+      buffer.data = bytes.data();
+      buffer.dataLength = bytes.size();
+      enet_socket_send(socket_, &to, &buffer, 1);
+    }
+  }
+  ~DiscoveryProbe() {
+    if (socket_ != ENET_SOCKET_NULL) enet_socket_destroy(socket_);
+  }
+  DiscoveryProbe(const DiscoveryProbe&) = delete;
+  DiscoveryProbe& operator=(const DiscoveryProbe&) = delete;
+
+  // Takes the answers that have arrived into sessions (those not there yet).
+  void Gather(std::vector<RSessionEntry>& sessions) {
+    if (socket_ == ENET_SOCKET_NULL) return;
+    uint8_t data[ENET_PROTOCOL_MAXIMUM_MTU];
+    for (;;) {
+      ENetBuffer buffer;
+      buffer.data = data;
+      buffer.dataLength = sizeof data;
+      ENetAddress from{};
+      const int got = enet_socket_receive(socket_, &from, &buffer, 1);
+      if (got <= 0) return;
+      std::optional<RPacket> p = DiscoveryPacket(kDiscoveryAnswer, data, static_cast<size_t>(got));
+      if (!p || p->kind != PacketKind::EnumReply) continue;
+      for (RSessionEntry e : p->sessions) {
+        if (e.host == 0) e.host = from.host;
+        if (e.port == 0) e.port = port_;
+        const bool known = std::any_of(sessions.begin(), sessions.end(),
+                                       [&](const RSessionEntry& x) { return x.instance == e.instance; });
+        if (!known) sessions.push_back(e);
+      }
+    }
+  }
+
+ private:
+  ENetSocket socket_ = ENET_SOCKET_NULL;
+  uint16_t port_;
+};
+
 void SendPacket(ENetPeer* peer, const RPacket& p, bool reliable = true) {
   if (!peer) return;
   const std::vector<uint8_t> bytes = EncodePacket(p);
@@ -195,7 +302,41 @@ struct NetConnection::State {
     }
   }
 
+  // The state whose ENet hosts the calling thread services now: discovery datagrams
+  // reach Intercept inside ENet's servicing, which knows only the ENet host.
+  static thread_local State* servicing;
+  struct Servicing {
+    explicit Servicing(State* s) { servicing = s; }
+    ~Servicing() { servicing = nullptr; }
+  };
+
+  // Answers a discovery datagram that reached the session's host or the listener that
+  // stands in for a host that moved; every other datagram is ENet's.
+  static int ENET_CALLBACK Intercept(ENetHost* host, ENetEvent*) {
+    std::optional<RPacket> asked = DiscoveryPacket(kDiscoveryAsk, host->receivedData, host->receivedDataLength);
+    if (!asked) return 0;
+    State* s = servicing;
+    if (!s || asked->kind != PacketKind::EnumRequest) return 1;
+    RPacket reply;
+    reply.kind = PacketKind::EnumReply;
+    if (host == s->listener) {
+      reply = s->RedirectLocked(asked->application);
+    } else if (host == s->enet && s->role == Role::Host) {
+      if (asked->application == s->application && !s->FullLocked())
+        reply.sessions.push_back({s->instance, s->session_name});
+    } else {
+      return 1;
+    }
+    std::vector<uint8_t> bytes = DiscoveryDatagram(kDiscoveryAnswer, reply);
+    ENetBuffer buffer;
+    buffer.data = bytes.data();
+    buffer.dataLength = bytes.size();
+    enet_socket_send(host->socket, &host->receivedAddress, &buffer, 1);
+    return 1;
+  }
+
   void ServiceLocked(uint32_t wait_ms) {
+    const Servicing answering(this);
     if (serial) {
       ServiceSerialLocked();
       return;
@@ -241,6 +382,7 @@ struct NetConnection::State {
       const ENetAddress at = SessionAddress();
       listener = CreateHost(&at);
       if (!listener) return;
+      listener->intercept = &State::Intercept;
     }
     ENetEvent event;
     while (listener && enet_host_service(listener, &event, 0) > 0) {
@@ -747,10 +889,17 @@ struct NetConnection::State {
   }
 };
 
+thread_local NetConnection::State* NetConnection::State::servicing = nullptr;
+
 NetConnection::NetConnection() : state_(std::make_unique<State>()) {}
 NetConnection::~NetConnection() = default;
 
 void NetConnection::SetTimeoutMilliseconds(uint32_t ms) { TimeoutMs = ms; }
+
+void NetConnection::SetDiscoveryTargets(const std::vector<std::string>& addresses) {
+  std::lock_guard<std::mutex> g(DiscoveryLock);
+  DiscoveryTargets = addresses;
+}
 
 
 bool NetConnection::InitializeTCPIP(const std::string& host, uint16_t port) {
@@ -838,14 +987,28 @@ bool NetConnection::EnumSessions(const Guid& application, std::vector<RSessionEn
   ENetHost* host = nullptr;
   ENetPeer* peer = nullptr;
   if (!state_->ConnectLocked(state_->target, host, peer)) return false;
+  // Named as this machine: its hosts are asked directly, and the local network's by a
+  // discovery sent to its broadcast addresses, whose answers are gathered meanwhile.
+  std::unique_ptr<DiscoveryProbe> probe;
+  std::vector<RSessionEntry> discovered;
+  const auto start = std::chrono::steady_clock::now();
+  if (state_->any_interface) {
+    std::vector<std::string> targets;
+    {
+      std::lock_guard<std::mutex> d(DiscoveryLock);
+      targets = DiscoveryTargets ? *DiscoveryTargets : BroadcastAddresses();
+    }
+    if (!targets.empty()) probe = std::make_unique<DiscoveryProbe>(application, targets, state_->target.port);
+  }
   // The enumeration speaks on a host of its own, serviced here alone.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(TimeoutMs.load());
+  const auto deadline = start + std::chrono::milliseconds(TimeoutMs.load());
   bool connected = false, answered = false;
   while (!answered && std::chrono::steady_clock::now() < deadline) {
     g.unlock();
     ENetEvent event;
     const int got = enet_host_service(host, &event, 5);
     g.lock();
+    if (probe) probe->Gather(discovered);
     if (got <= 0) continue;
     if (event.type == ENET_EVENT_TYPE_CONNECT) {
       connected = true;
@@ -873,6 +1036,18 @@ bool NetConnection::EnumSessions(const Guid& application, std::vector<RSessionEn
     enet_host_flush(host);
   }
   enet_host_destroy(host);
+  if (probe) {
+    const auto gathered = start + std::chrono::milliseconds(std::min(TimeoutMs.load(), kDiscoveryWaitMs));
+    g.unlock();
+    while (std::chrono::steady_clock::now() < gathered) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    g.lock();
+    probe->Gather(discovered);
+    for (const RSessionEntry& e : discovered) {
+      const bool known = std::any_of(sessions.begin(), sessions.end(),
+                                     [&](const RSessionEntry& x) { return x.instance == e.instance; });
+      if (!known) sessions.push_back(e);
+    }
+  }
   return true;  // an enumeration that found nobody found no sessions
 }
 
@@ -885,6 +1060,7 @@ bool NetConnection::CreateSession(const Guid& application, const std::string& na
     const ENetAddress bind = s.SessionAddress();
     s.enet = CreateHost(&bind);
     if (!s.enet) return false;
+    s.enet->intercept = &State::Intercept;
   }
   s.role = State::Role::Host;
   s.application = application;

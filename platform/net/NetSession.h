@@ -10,7 +10,8 @@
 // and in order when guaranteed, unreliable otherwise. Hosts are named by IPv4 address or
 // by a name that has one (ENet knows no IPv6); an empty host is this machine. A background thread keeps the
 // connection serviced between the game's calls, as the system service this stands in
-// for did.
+// for did. Hosts also answer discovery datagrams on their port, so that runners find
+// the sessions of the local network.
 #pragma once
 
 #include <cstdint>
@@ -52,7 +53,9 @@ class NetConnection {
 
   // The sessions of the application that the named host offers and that can be joined
   // (not full), each with the address its host takes joiners at; waits up to the
-  // enumeration time-out.
+  // enumeration time-out. Named as this machine, also those of the runners that host at
+  // the port on the local network, which answer a discovery broadcast there (the
+  // discovery targets) within a moment.
   bool EnumSessions(const Guid& application, std::vector<RSessionEntry>& sessions);
 
   // Opens a session here: listens on the connection's port (at its address, or on every
@@ -84,6 +87,10 @@ class NetConnection {
 
   // How long enumeration, joining and player creation wait for an answer.
   static void SetTimeoutMilliseconds(uint32_t ms);
+  // The addresses discoveries are sent to, in place of the broadcast addresses of this
+  // machine's interfaces (tests keep them on loopback: "127.255.255.255" reaches every
+  // runner hosting on every interface here).
+  static void SetDiscoveryTargets(const std::vector<std::string>& addresses);
 
  private:
   struct State;

@@ -116,8 +116,8 @@ void ApplyWindowStyle() {
     } else {
       platform::SetWindowFullscreen(*GameForm, false);
       platform::SetWindowBordered(*GameForm, ShowBorder);
-      // Caption buttons follow the window manager; only whether the frame sizes is ours.
       platform::SetWindowResizable(*GameForm, ShowBorder && Sizeable);
+      platform::SetWindowCaptionButtons(*GameForm, ShowIcons, ShowBorder && Sizeable);
       UpdateMinimumSize();
       platform::PlaceWindow(*GameForm, RememberedX, RememberedY, RememberedWidth, RememberedHeight);
     }
@@ -164,8 +164,9 @@ void RoomToPort(const RViewMapping& m, double x, double y, double& px, double& p
   py = m.yport + m.hport / 2 - ddx * std::sin(t) + ddy * std::cos(t);
 }
 
-// The system cursor that shows a cursor number.
-platform::SystemCursor SystemCursor(int32_t cursor) {
+}  // namespace
+
+platform::SystemCursor SystemCursorOf(int32_t cursor) {
   using platform::SystemCursor;
   switch (cursor) {
     case -3: return SystemCursor::Crosshair;
@@ -174,17 +175,22 @@ platform::SystemCursor SystemCursor(int32_t cursor) {
     case -7: return SystemCursor::SizeNS;
     case -8: return SystemCursor::SizeNWSE;
     case -9: return SystemCursor::SizeWE;
+    case -10: return SystemCursor::UpArrow;
     case -11: return SystemCursor::Wait;
+    case -12: return SystemCursor::Drag;
     case -13:
     case -18: return SystemCursor::No;
+    case -14: return SystemCursor::HSplit;
+    case -15: return SystemCursor::VSplit;
+    case -16: return SystemCursor::MultiDrag;
+    case -17: return SystemCursor::SqlWait;
     case -19: return SystemCursor::WaitArrow;
+    case -20: return SystemCursor::Help;
     case -21: return SystemCursor::Hand;
     case -22: return SystemCursor::SizeAll;
     default: return SystemCursor::Arrow;
   }
 }
-
-}  // namespace
 
 void InitGameWindow(platform::Form* form) {
   GameForm = form;
@@ -269,7 +275,7 @@ void GetWindowCaption(std::string& caption) { caption = GameForm ? GameForm->Cap
 
 void SetWindowCursor(int32_t cursor) {
   WindowCursor = static_cast<int16_t>(cursor);
-  platform::SetMouseCursor(WindowCursor != -1, SystemCursor(WindowCursor));
+  platform::SetMouseCursor(WindowCursor != -1, SystemCursorOf(WindowCursor));
 }
 
 int32_t GetWindowCursor() { return WindowCursor; }

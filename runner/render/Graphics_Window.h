@@ -14,6 +14,7 @@
 namespace platform {
 class Form;
 struct InputMessage;
+enum class SystemCursor;
 }
 
 namespace qv {
@@ -46,6 +47,9 @@ void GetWindowCaption(std::string& caption);
 // Cursor numbers: 0 default, -1 none, other negative numbers the system cursors.
 void SetWindowCursor(int32_t cursor);
 int32_t GetWindowCursor();
+// The shape that shows a cursor number (the arrow for numbers without a shape of their
+// own).
+platform::SystemCursor SystemCursorOf(int32_t cursor);
 void SetWindowColor(int32_t color);
 int32_t GetWindowColor();
 void SetWindowPosition(int32_t x, int32_t y);

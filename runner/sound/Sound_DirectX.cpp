@@ -5,8 +5,8 @@
 #include "platform/app/App.h"
 #include "platform/app/Dialog.h"
 #include "platform/clock/Clock.h"
-#include "platform/audio/CdAudio.h"
 #include "platform/audio/Decoder.h"
+#include "platform/audio/MediaCommands.h"
 #include "platform/audio/MediaPlayer.h"
 #include "platform/audio/Performance.h"
 #include "platform/os/FileSystem.h"
@@ -82,7 +82,7 @@ void InitSoundSystem(TRunnerForm*) {
   Engine->rewind_timer = std::make_unique<platform::Timer>(1000, false, RewindTimerTick);
   Engine->performance = pa::Performance::OpenFromEnvironment();
   Engine->player = std::make_unique<pa::MediaPlayer>(Engine->performance.get());
-  pa::SetCdPerformance(Engine->performance.get());
+  pa::SetMediaPerformance(Engine->performance.get());
   if (!Engine->performance) {
     platform::ShowMessage(kNoDevice);
     return;
@@ -94,7 +94,7 @@ void CloseSoundSystem() {
   FreeAllSoundSamples();
   EngineStarted = false;
   if (!Engine) return;
-  pa::SetCdPerformance(nullptr);
+  pa::SetMediaPerformance(nullptr);
   if (Engine->player) Engine->player->Close();
   Engine->rewind_timer.reset();
   Engine->player.reset();

@@ -1,6 +1,6 @@
 #include "runner/sound/Support_CD.h"
 
-#include "platform/audio/CdAudio.h"
+#include "platform/audio/MediaCommands.h"
 
 namespace qv {
 

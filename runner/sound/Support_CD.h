@@ -13,9 +13,9 @@ namespace qv {
 
 // Sends one command; the reply up to its first zero character, at most 19 characters.
 std::string SendCDCommand(const std::string& command);
-// The free-form command of the scripts: the same device, a reply of up to 255
-// characters. Only the CD device's commands are known; anything else (another device,
-// a file, recording) answers nothing and does nothing.
+// The free-form command of the scripts, a reply of up to 255 characters: the CD device
+// and the devices that play sound files (platform/audio/MediaCommands.h tells which
+// commands they know); anything else answers nothing and does nothing.
 std::string SendMCICommand(const std::string& command);
 // The decimal digits of the reply in order, read as one number; 0 without a digit.
 int32_t ParseCDNumber(const std::string& reply);

@@ -421,6 +421,22 @@ TEST_F(Programs, FailuresToStart) {
   EXPECT_FALSE(qv::ExecuteShell("", "", ""));
 }
 
+// Without the desktop's handler on the PATH (a system without xdg-utils) documents and
+// addresses fail at once, so the game reports it, and a program file still starts.
+TEST_F(Programs, WithoutTheDesktopHandlerDocumentsAndAddressesFailAtOnce) {
+  fs::remove(dir_ + "/bin/xdg-open");
+  const std::string path = std::getenv("PATH");
+  setenv("PATH", (dir_ + "/bin").c_str(), 1);
+  std::ofstream(dir_ + "/work/doc.txt") << "doc";
+  const bool document = qv::ExecuteShell(dir_ + "/work/doc.txt", "", "");
+  const bool address = qv::ExecuteShell("https://example.com/", "", "");
+  const bool program = qv::ExecuteShell(dir_ + "/bin/qvstub", "x", "");
+  setenv("PATH", path.c_str(), 1);
+  EXPECT_FALSE(document);
+  EXPECT_FALSE(address);
+  EXPECT_TRUE(program);
+}
+
 TEST_F(Programs, ShellStartsAProgramFileWithItsParameters) {
   ASSERT_TRUE(qv::ExecuteShell(dir_ + "\\bin\\qvstub", "\"p q\" r", dir_ + "/work"));
   for (int i = 0; i < 60000 && !fs::exists(record_ + ".cwd"); ++i) usleep(1000);

@@ -6,6 +6,11 @@
 #include <vector>
 
 #include "platform/app/Input.h"
+#include "tests/support/VirtualDisplay.h"
+
+#include <X11/XKBlib.h>
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
 
 namespace platform {
 namespace {
@@ -95,6 +100,40 @@ TEST_F(Keyboard, SentKeysAreDownOnceDispatched) {
   dispatch();
   EXPECT_TRUE(KeyIsDown(66));   // went down since the last query
   EXPECT_FALSE(KeyIsDown(66));  // and that query has seen it
+}
+
+// On an X server the server's own lock follows, as another program reads it.
+TEST(KeyboardOnAnXServer, NumLockLocksAndLetsGoTheServersLock) {
+  if (!qvtest::VirtualDisplay::Get().Ready()) GTEST_SKIP() << "no Xvfb";
+  setenv("SDL_VIDEODRIVER", "x11", 1);
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  SDL_Window* window = SDL_CreateWindow("numlock", 0, 0, 32, 32, SDL_WINDOW_HIDDEN);
+  ASSERT_NE(window, nullptr) << SDL_GetError();
+  ::Display* other = XOpenDisplay(nullptr);
+  ASSERT_NE(other, nullptr);
+  const unsigned int mask = XkbKeysymToModifiers(other, XK_Num_Lock);
+  ASSERT_NE(mask, 0u);
+  auto locked = [&] {
+    XkbStateRec state{};
+    XkbGetState(other, XkbUseCoreKbd, &state);
+    return (state.locked_mods & mask) != 0;
+  };
+  SDL_SetModState(KMOD_NONE);
+  EXPECT_FALSE(locked());
+  const uint32_t id = SDL_GetWindowID(window);
+  ToggleNumLock(id);
+  EXPECT_TRUE(NumLockOn());
+  EXPECT_TRUE(locked());
+  ToggleNumLock(id);
+  EXPECT_FALSE(NumLockOn());
+  EXPECT_FALSE(locked());
+  // A window that is not there (or not on the server) leaves the server alone.
+  ToggleNumLock(id + 100);
+  EXPECT_TRUE(NumLockOn());
+  EXPECT_FALSE(locked());
+  XCloseDisplay(other);
+  SDL_DestroyWindow(window);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 }  // namespace

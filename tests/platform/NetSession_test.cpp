@@ -71,6 +71,8 @@ class NetSessionTest : public ::testing::Test {
   void SetUp() override {
     port_ = Port();
     ASSERT_NE(port_, 0);
+    // Discoveries stay on this machine.
+    NetConnection::SetDiscoveryTargets({"127.255.255.255"});
   }
 
   // `host` opens a session and makes its player "host"; each joiner finds it, joins it
@@ -402,6 +404,70 @@ TEST_F(NetSessionTest, HostsAreNamedByAddressOrName) {
   ASSERT_TRUE(a.EnumSessions(kGame, found));
   ASSERT_EQ(found.size(), 1u);
   EXPECT_EQ(found[0].name, "by name");
+}
+
+// A datagram straight to the address and port, as another program would send it.
+void SendDatagram(const char* address, uint16_t port, const std::vector<uint8_t>& bytes) {
+  const int s = ::socket(AF_INET, SOCK_DGRAM, 0);
+  ASSERT_GE(s, 0);
+  sockaddr_in to{};
+  to.sin_family = AF_INET;
+  to.sin_port = htons(port);
+  ::inet_pton(AF_INET, address, &to.sin_addr);
+  ::sendto(s, bytes.data(), bytes.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
+  ::close(s);
+}
+
+// Named as this machine, a runner also finds the sessions that hosts at other addresses
+// give in answer to its discovery (here a host at 127.0.0.2, which the direct question
+// to this machine's 127.0.0.1 does not reach), with the address they answered from, and
+// joins there; other games' and full sessions are not offered; damaged discovery
+// datagrams leave the host as it was.
+TEST_F(NetSessionTest, DiscoveryFindsSessionsAtTheAddressesThatAnswer) {
+  NetConnection::SetTimeoutMilliseconds(500);
+  NetConnection::SetDiscoveryTargets({"127.255.255.255", "127.0.0.2"});
+  NetConnection host, seeker, late;
+  ASSERT_TRUE(host.InitializeTCPIP("127.0.0.2", port_));
+  ASSERT_TRUE(host.CreateSession(kGame, "far", 2, false));
+  uint32_t hid = 0, sid = 0;
+  ASSERT_TRUE(host.CreatePlayer("host", hid));
+  SendDatagram("127.0.0.2", port_, Bytes("QVD?"));
+  SendDatagram("127.0.0.2", port_, Bytes("QVD?\x01\x02 not a packet"));
+  SendDatagram("127.0.0.2", port_, Bytes("QVD!"));
+
+  ASSERT_TRUE(seeker.InitializeTCPIP("", port_));
+  std::vector<RSessionEntry> found;
+  ASSERT_TRUE(seeker.EnumSessions(kOtherGame, found));
+  EXPECT_TRUE(found.empty());
+  ASSERT_TRUE(seeker.EnumSessions(kGame, found));
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].name, "far");
+  EXPECT_EQ(found[0].host, htonl(0x7F000002));
+  EXPECT_EQ(found[0].port, port_);
+  ASSERT_TRUE(seeker.JoinSession(kGame, found[0]));
+  ASSERT_TRUE(seeker.CreatePlayer("seeker", sid));
+  ASSERT_TRUE(Eventually([&] { return host.RemotePlayers().size() == 1; }));
+
+  ASSERT_TRUE(late.InitializeTCPIP("", port_));
+  ASSERT_TRUE(late.EnumSessions(kGame, found));
+  EXPECT_TRUE(found.empty());  // two of two: full
+  NetConnection::SetTimeoutMilliseconds(2000);
+}
+
+// A host on every interface of this machine hears the discovery broadcast and the direct
+// question both: its session is offered once.
+TEST_F(NetSessionTest, ASessionFoundTwoWaysIsOfferedOnce) {
+  NetConnection host, seeker;
+  ASSERT_TRUE(host.InitializeTCPIP("", port_));
+  ASSERT_TRUE(host.CreateSession(kGame, "near", 0, false));
+  uint32_t hid = 0;
+  ASSERT_TRUE(host.CreatePlayer("host", hid));
+  ASSERT_TRUE(seeker.InitializeTCPIP("", port_));
+  std::vector<RSessionEntry> found;
+  ASSERT_TRUE(seeker.EnumSessions(kGame, found));
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].name, "near");
+  ASSERT_TRUE(seeker.JoinSession(kGame, found[0]));
 }
 
 TEST_F(NetSessionTest, NothingToJoinWithoutAHostOrAnAddress) {

@@ -154,6 +154,71 @@ TEST_F(PerformanceTest, ALoopingSoundRestarts) {
   EXPECT_TRUE(perf_->IsPlaying(*seg));
 }
 
+// A range of a sound: 100 ms at level 0.2, then 100 ms at 0.6.
+TEST_F(PerformanceTest, ARangePlaysFromItsStartToItsEndAndARepeatedRangeStartsOverAtItsStart) {
+  std::vector<float> samples(4410, 0.2f);
+  samples.resize(8820, 0.6f);
+  auto seg = Load(qvtest::MakeWav(samples));
+  auto path = perf_->CreatePath(false);
+  perf_->PlayRange(*seg, *path, 150, 200, false);
+  EXPECT_EQ(perf_->PositionMs(*seg), 150);
+  auto out = Render(4410);
+  EXPECT_NEAR(Measure(out, 0, 2205).left, 0.6, 0.001);
+  EXPECT_EQ(Measure(out, 2205).left, 0.0);  // 50 ms played: the range is over
+  EXPECT_EQ(perf_->PositionMs(*seg), -1);
+  EXPECT_FALSE(perf_->IsPlaying(*seg));
+
+  perf_->PlayRange(*seg, *path, 50, 150, true);
+  out = Render(4410 * 3 + 441);
+  EXPECT_NEAR(Measure(out, 0, 2205).left, 0.2, 0.001);
+  EXPECT_NEAR(Measure(out, 2205, 2205).left, 0.6, 0.001);
+  EXPECT_NEAR(Measure(out, 4410, 2205).left, 0.2, 0.001);  // over again from 50 ms
+  EXPECT_EQ(perf_->PositionMs(*seg), 60);
+  perf_->Stop(*seg);
+
+  perf_->PlayRange(*seg, *path, 0, 5000, false);  // past the end: to the end
+  Render(4410 * 2 + 1);
+  EXPECT_FALSE(perf_->IsPlaying(*seg));
+}
+
+TEST_F(PerformanceTest, APausedSoundHoldsItsPlaceAndGoesOnFromThere) {
+  std::vector<float> samples(4410, 0.2f);
+  samples.resize(8820, 0.6f);
+  auto seg = Load(qvtest::MakeWav(samples));
+  auto path = perf_->CreatePath(false);
+  perf_->PlayRange(*seg, *path, 0, -1, false);
+  Render(2205);
+  perf_->SetPaused(*seg, true);
+  EXPECT_EQ(Measure(Render(44100)).left, 0.0);
+  EXPECT_EQ(perf_->PositionMs(*seg), 50);
+  EXPECT_TRUE(perf_->IsPlaying(*seg));
+  perf_->SetPaused(*seg, false);
+  const auto out = Render(6615 + 1);
+  EXPECT_NEAR(Measure(out, 0, 2205).left, 0.2, 0.001);
+  EXPECT_NEAR(Measure(out, 2205, 4410).left, 0.6, 0.001);
+  EXPECT_FALSE(perf_->IsPlaying(*seg));
+}
+
+TEST(MidiLength, TempoChangesAndFramesASecondAreFollowedAndBrokenFilesGiveNoLength) {
+  std::vector<uint8_t> song = qvtest::MakeMidi();  // 480 ticks of 960 a quarter note
+  EXPECT_EQ(pa::MidiLengthMs(song), 250);
+  // Twice the tempo from tick 0 (250000 microseconds a quarter note): half the time.
+  std::vector<uint8_t> fast = song;
+  const uint8_t tempo[] = {0x00, 0xFF, 0x51, 0x03, 0x03, 0xD0, 0x90};
+  fast.insert(fast.begin() + 22, tempo, tempo + sizeof tempo);
+  fast[21] = static_cast<uint8_t>(fast[21] + sizeof tempo);
+  EXPECT_EQ(pa::MidiLengthMs(fast), 125);
+  // 25 frames a second of 40 ticks: 480 ticks are 480 ms.
+  std::vector<uint8_t> smpte = song;
+  smpte[12] = 0xE7;
+  smpte[13] = 40;
+  EXPECT_EQ(pa::MidiLengthMs(smpte), 480);
+  EXPECT_EQ(pa::MidiLengthMs({}), 0);
+  EXPECT_EQ(pa::MidiLengthMs({'R', 'I', 'F', 'F'}), 0);
+  for (size_t cut = 14; cut < song.size(); ++cut)  // cut anywhere: no more than the whole
+    EXPECT_LE(pa::MidiLengthMs(std::vector<uint8_t>(song.begin(), song.begin() + static_cast<long>(cut))), 250);
+}
+
 TEST_F(PerformanceTest, AnEffectChangesTheOutputAndTheChainIsRefusedWhilePlaying) {
   auto seg = Load(qvtest::MakeSineWav(0.5f, 1000, 44100));
   auto plain = perf_->CreatePath(false);

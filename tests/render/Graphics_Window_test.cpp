@@ -7,6 +7,7 @@
 
 #include "platform/app/App.h"
 #include "platform/app/Form.h"
+#include "platform/app/WindowControl.h"
 
 using namespace qv;
 
@@ -165,6 +166,27 @@ TEST_F(GraphicsWindow, FullScreenTwiceChangesNothingAndComesBack) {
   SetWindowCursor(-1);
   EXPECT_EQ(GetWindowCursor(), -1);
   SetWindowCursor(0);
+}
+
+}  // namespace
+
+namespace {
+
+// Every cursor number of the scripts and the shape it shows.
+TEST(GraphicsWindowCursor, EachCursorNumberHasItsShape) {
+  using platform::SystemCursor;
+  const std::pair<int32_t, SystemCursor> table[] = {
+      {0, SystemCursor::Arrow},        {-2, SystemCursor::Arrow},      {-3, SystemCursor::Crosshair},
+      {-4, SystemCursor::IBeam},       {-5, SystemCursor::Arrow},      {-6, SystemCursor::SizeNESW},
+      {-7, SystemCursor::SizeNS},      {-8, SystemCursor::SizeNWSE},   {-9, SystemCursor::SizeWE},
+      {-10, SystemCursor::UpArrow},    {-11, SystemCursor::Wait},      {-12, SystemCursor::Drag},
+      {-13, SystemCursor::No},         {-14, SystemCursor::HSplit},    {-15, SystemCursor::VSplit},
+      {-16, SystemCursor::MultiDrag},  {-17, SystemCursor::SqlWait},   {-18, SystemCursor::No},
+      {-19, SystemCursor::WaitArrow},  {-20, SystemCursor::Help},      {-21, SystemCursor::Hand},
+      {-22, SystemCursor::SizeAll},    {-23, SystemCursor::Arrow},     {5, SystemCursor::Arrow},
+  };
+  for (const auto& [number, shape] : table)
+    EXPECT_EQ(static_cast<int>(qv::SystemCursorOf(number)), static_cast<int>(shape)) << number;
 }
 
 }  // namespace
