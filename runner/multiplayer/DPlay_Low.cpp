@@ -91,8 +91,12 @@ TMess DecodeMessage(const uint8_t* data, size_t size) {
 
 void CompactMessageQueue() {
   size_t to = 0;
-  for (size_t i = FirstUnread; i < Queue.size(); ++i)
-    if (!Queue[i].read) Queue[to++] = std::move(Queue[i]);
+  for (size_t i = FirstUnread; i < Queue.size(); ++i) {
+    if (Queue[i].read) continue;
+    // An entry already in its place stays: moving it onto itself would empty its text.
+    if (to != i) Queue[to] = std::move(Queue[i]);
+    ++to;
+  }
   Queue.resize(to);
   FirstUnread = 0;
 }

@@ -1,5 +1,6 @@
 #include "runner/script/Support_DLL.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "platform/os/Environment.h"
@@ -22,6 +23,10 @@ bool SameName(const std::string& a, const std::string& b) {
 // folder (extension packages write theirs there).
 std::vector<std::string> LibraryFolders() { return {platform::ExecutableDirectory(), GetTempDirectory()}; }
 
+bool HoldsLibrary(platform::LibraryHandle module) {
+  return std::any_of(Functions.begin(), Functions.end(), [&](const RFunction& f) { return f.module == module; });
+}
+
 }  // namespace
 
 const std::vector<RFunction>& DllFunctions() { return Functions; }
@@ -41,7 +46,11 @@ int32_t DefineDllFunction(const std::string& dll_name, const std::string& functi
   if (!module) {
     module = platform::OpenLibrary(dll_name, LibraryFolders());
     if (!module) return -1;
-    loaded_here = true;
+    // The same file named another way (another path, other separators) is the library
+    // already loaded: the table keeps one reference to it, so that freeing it by any of
+    // its names frees it for every function defined from it.
+    if (HoldsLibrary(module)) platform::CloseLibrary(module);
+    else loaded_here = true;
   }
   RFunction f;
   f.dll_name = dll_name;
@@ -91,13 +100,14 @@ void CallDllFunction(int32_t id, int32_t n, const RValue* args, RValue& result) 
 }
 
 void FreeDllLibrary(const std::string& dll_name) {
-  bool released = false;
-  for (RFunction& f : Functions) {
-    if (!f.module || !SameName(f.dll_name, dll_name)) continue;
-    if (!released) platform::CloseLibrary(f.module);
-    released = true;
-    f.module = nullptr;
-  }
+  const auto named = std::find_if(Functions.begin(), Functions.end(),
+                                  [&](const RFunction& f) { return f.module && SameName(f.dll_name, dll_name); });
+  if (named == Functions.end()) return;
+  const platform::LibraryHandle module = named->module;
+  platform::CloseLibrary(module);
+  // Every function from that library goes with it, under whatever name it was defined.
+  for (RFunction& f : Functions)
+    if (f.module == module) f.module = nullptr;
 }
 
 void FreeAllDllLibraries() {

@@ -38,8 +38,8 @@ const std::vector<RFunction>& DllFunctions();
 // Defines a function; the new id, or -1 when the shape is refused (more than 16
 // arguments, a string argument beyond 4 arguments), the library cannot be loaded or the
 // function is not exported. A library already loaded under that name (letter case
-// ignored) is shared. The library is looked for in the game's folder and the temp
-// folder by the platform's name rule.
+// ignored), or under another name of the same file, is shared. The library is looked
+// for in the game's folder and the temp folder by the platform's name rule.
 int32_t DefineDllFunction(const std::string& dll_name, const std::string& function_name, int32_t call_type,
                           bool result_is_string, const std::array<int32_t, 17>& argument_types,
                           int32_t argument_count);
@@ -52,7 +52,8 @@ int32_t DefineDllFunction(const std::string& dll_name, const std::string& functi
 void CallDllFunction(int32_t id, int32_t n, const RValue* args, RValue& result);
 
 // Frees the library of that name once and makes every function defined from it
-// unusable (their ids stay taken). Nothing for a name that matches no entry.
+// unusable, also those defined under another name of the same file (their ids stay
+// taken). Nothing for a name that matches no entry.
 void FreeDllLibrary(const std::string& dll_name);
 void FreeAllDllLibraries();
 // At program exit: frees every library still loaded and empties the table.

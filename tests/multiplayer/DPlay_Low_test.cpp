@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 #include <fcntl.h>
 #include <stdlib.h>
@@ -94,6 +95,44 @@ TEST_F(Multiplayer, QueueTakesTheOldestMatchAndDropsPastFourThousand) {
   for (int32_t i = 1; i < MESSAGE_QUEUE_SIZE; ++i) ASSERT_TRUE(TakeMessage(0, m));
   ASSERT_TRUE(TakeMessage(0, m));
   EXPECT_EQ(m.id, 9999);
+}
+
+// A full queue compacted when one more arrives: the unread entries keep their texts and
+// order whether nothing was read (nothing moves), only a middle one was (the later ones
+// move forward) or the first was; only the arriving message may be dropped.
+TEST_F(Multiplayer, CompactionKeepsTheTextsOfUnreadMessages) {
+  const auto text = [](int32_t i) { return "message number " + std::to_string(i) + std::string(i % 7 * 5, '.'); };
+  struct RCase {
+    const char* what;
+    uint32_t taken_from;  // the sender of the one message read first (0: none read)
+  };
+  for (const RCase& c : {RCase{"none read", 0}, RCase{"a middle one read", 2}, RCase{"the first read", 3}}) {
+    SCOPED_TRACE(c.what);
+    ResetMessageQueue();
+    for (int32_t i = 0; i < MESSAGE_QUEUE_SIZE; ++i) {
+      // One message from sender 2 in the middle, one from sender 3 first.
+      const uint32_t sender = i == 0 ? 3 : i == 1234 ? 2 : 1;
+      AddMessage(Message(sender, i, RValue::String(text(i))));
+    }
+    TMess m;
+    if (c.taken_from != 0) ASSERT_TRUE(TakeMessage(static_cast<int32_t>(c.taken_from), m));
+    const int32_t skipped = c.taken_from == 2 ? 1234 : c.taken_from == 3 ? 0 : -1;
+    AddMessage(Message(1, 9999, RValue::String("the arriving one")));
+    EXPECT_EQ(CountQueuedMessages(0), MESSAGE_QUEUE_SIZE);
+    for (int32_t i = 0; i < MESSAGE_QUEUE_SIZE; ++i) {
+      if (i == skipped) continue;
+      ASSERT_TRUE(TakeMessage(0, m));
+      ASSERT_EQ(m.id, i);
+      ASSERT_TRUE(m.value.IsString());
+      ASSERT_EQ(m.value.str, text(i));
+    }
+    if (skipped >= 0) {
+      ASSERT_TRUE(TakeMessage(0, m));
+      EXPECT_EQ(m.id, 9999);
+      EXPECT_EQ(m.value.str, "the arriving one");
+    }
+    EXPECT_FALSE(TakeMessage(0, m));
+  }
 }
 
 TEST_F(Multiplayer, SharedValuesKeepTheirIndexRangeAndNeedAConnectionToWrite) {
