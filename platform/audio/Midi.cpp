@@ -1,5 +1,6 @@
 #include "platform/audio/Midi.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/audio/Decoder.h"
