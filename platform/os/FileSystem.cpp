@@ -217,11 +217,22 @@ void RemoveStaleReplacements(const std::string& path) {
 }
 
 ReplacementFile::ReplacementFile(const std::string& path, unsigned mode) : path_(path) {
-  RemoveStaleReplacements(path);
+  // A link is followed, so that the file it names is the one replaced, as a write in
+  // place would change it.
+  struct stat link{};
+  if (lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+    if (char* target = realpath(path.c_str(), nullptr)) {
+      path_ = target;
+      std::free(target);
+    }
+  }
+  // A file that may not be written is not replaced either.
+  if (access(path_.c_str(), F_OK) == 0 && access(path_.c_str(), W_OK) != 0) return;
+  RemoveStaleReplacements(path_);
   mode_t wanted = static_cast<mode_t>(mode);
   if (wanted == 0) {
     struct stat old{};
-    if (stat(path.c_str(), &old) == 0) {
+    if (stat(path_.c_str(), &old) == 0) {
       wanted = old.st_mode & 07777;
     } else {
       const mode_t mask = umask(0);
@@ -232,7 +243,7 @@ ReplacementFile::ReplacementFile(const std::string& path, unsigned mode) : path_
   // A sweeper may take a file between mkstemp and the lock; it is then gone by the
   // time the lock is held, and another one is made.
   for (int attempt = 0; attempt < 8 && fd_ < 0; ++attempt) {
-    std::string temp = path + ".XXXXXX";
+    std::string temp = path_ + ".XXXXXX";
     const int fd = mkstemp(temp.data());
     if (fd < 0) return;
     struct stat opened{};

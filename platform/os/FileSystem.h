@@ -45,7 +45,9 @@ class ReplacementFile {
  public:
   // Removes what dead writers left beside the file (RemoveStaleReplacements), then
   // makes the new file. It gets mode (the umask applies), or the old file's permissions
-  // when that exists and mode is 0. IsOpen tells whether that succeeded.
+  // when that exists and mode is 0. A symbolic link is followed: the file it names is
+  // replaced. An existing file that may not be written is not replaced. IsOpen tells
+  // whether the new file was made.
   explicit ReplacementFile(const std::string& path, unsigned mode = 0);
   ~ReplacementFile();  // removes the new file unless it was committed
   ReplacementFile(const ReplacementFile&) = delete;
