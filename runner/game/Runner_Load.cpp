@@ -6,6 +6,7 @@
 
 #include "platform/app/App.h"
 #include "platform/app/Dialog.h"
+#include "platform/os/Signals.h"
 #include "runner/core/Background_Main.h"
 #include "runner/core/Constant_Main.h"
 #include "runner/core/DataNew_Main.h"
@@ -171,6 +172,7 @@ bool ReadGameBodySections(CStream& s) {
       {49, "Loading room order", LoadRoomOrder},
   };
   for (const Section& section : sections) {
+    if (platform::StopRequested()) return false;  // ends in order, nothing to report
     SetLoadProgress(section.percent, section.text);
     if (!section.read(s)) {
       platform::ShowMessage(ResourceDataError);
@@ -215,17 +217,20 @@ bool PrepareGame() {
        "Failed to prepare the sounds."},
   };
   for (const Step& step : steps) {
+    if (platform::StopRequested()) return false;
     SetLoadProgress(step.percent, step.text);
     if (!step.run()) {
       platform::ShowMessage(step.failure);
       return false;
     }
   }
+  if (platform::StopRequested()) return false;
   SetLoadProgress(90, "Preparing graphics");
   if (!PrepareGraphics()) {
     CloseSoundSystem();
     return false;
   }
+  if (platform::StopRequested()) return false;
   // InstallInputHandlers(RunnerForm) (keyboard and mouse issue).
   SetLoadProgress(100, "Ready");
   CloseLoadForm();
