@@ -6,6 +6,7 @@
 
 #include "platform/app/App.h"
 #include "platform/app/Dialog.h"
+#include "platform/os/ExecutableImage.h"
 #include "platform/os/Signals.h"
 #include "runner/core/Background_Main.h"
 #include "runner/core/Constant_Main.h"
@@ -79,7 +80,12 @@ bool LoadGameDataFromFile(const std::string& path) {
 }
 
 bool LocateGameData(CStream& file) {
+  // The data is appended past the runner's own image, at the first multiple of the step
+  // at or after its end; the image itself (its debugging sections hold the magic number
+  // as a constant's value) is not searched.
+  const int64_t image_end = static_cast<int64_t>(platform::ExecutableImageEnd(file.Bytes().data(), file.Bytes().size()));
   int64_t position = GameDataStartOffset;
+  if (image_end > position) position += (image_end - position + GameDataStep - 1) / GameDataStep * GameDataStep;
   for (;;) {
     // A position with no whole int32 left counts as past the end: there is no data.
     if (position + 4 > file.Size()) {
