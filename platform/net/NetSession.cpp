@@ -25,6 +25,9 @@ namespace {
 constexpr size_t CHANNELS = 2;  // 0 guaranteed, 1 plain
 constexpr size_t MAX_PEERS = 64;
 std::atomic<uint32_t> TimeoutMs{2000};
+// A connection to a host that has not joined by then is dropped, so that connections
+// that never join cannot hold every slot.
+std::atomic<uint32_t> JoinDeadlineMs{5000};
 
 bool StartENet() {
   static const bool started = enet_initialize() == 0;
@@ -59,6 +62,7 @@ struct RPeer {
   ENetPeer* peer = nullptr;
   bool joined = false;
   uint32_t player = 0;
+  std::chrono::steady_clock::time_point connected = std::chrono::steady_clock::now();
 };
 
 struct RIncoming {
@@ -175,7 +179,7 @@ struct NetConnection::State {
       std::optional<RPacket> p = DecodePacket(bytes.data(), bytes.size());
       if (!p) continue;
       if (role == Role::Host) {
-        if (peers.empty()) peers.push_back({nullptr, false, 0});  // the other end spoke first
+        if (peers.empty()) peers.push_back({nullptr, false, 0, std::chrono::steady_clock::now()});  // the other end spoke first
         if (p->kind == PacketKind::Leave) PeerGoneLocked(nullptr);
         else HostPacketLocked(nullptr, *p);
       } else if (role == Role::Client) {
@@ -209,7 +213,21 @@ struct NetConnection::State {
       got = enet_host_service(enet, &event, 0);
     }
     MigrationTimeLocked();
+    DropUnjoinedLocked();
     ListenLocked();
+  }
+
+  // A host drops the connections that have not joined within the deadline (those that
+  // only ask for the sessions leave by themselves long before). While it waits for the
+  // players of a moved session it keeps them: they come back through their rejoins.
+  void DropUnjoinedLocked() {
+    if (role != Role::Host || migration != Migration::None || peers.empty()) return;
+    const auto oldest = std::chrono::steady_clock::now() - std::chrono::milliseconds(JoinDeadlineMs.load());
+    std::erase_if(peers, [&](const RPeer& r) {
+      if (r.peer == nullptr || r.joined || r.connected > oldest) return false;
+      enet_peer_disconnect_now(r.peer, 0);
+      return true;
+    });
   }
 
   // ---- Answering for a session whose host moved, where it was found
@@ -451,7 +469,7 @@ struct NetConnection::State {
     switch (event.type) {
       case ENET_EVENT_TYPE_CONNECT:
         if (role == Role::Host) {
-          peers.push_back({event.peer, false, 0});
+          peers.push_back({event.peer, false, 0, std::chrono::steady_clock::now()});
         } else if (event.peer == server) {
           connected_to_server = true;
           if (migration == Migration::Reconnecting) {
@@ -463,7 +481,7 @@ struct NetConnection::State {
             SendTo(server, rejoin);
           }
         } else if (migrate) {
-          peers.push_back({event.peer, false, 0});  // someone who takes us for the next host
+          peers.push_back({event.peer, false, 0, std::chrono::steady_clock::now()});  // someone who takes us for the next host
         } else {
           enet_peer_reset(event.peer);  // a joiner takes no connections
         }
@@ -751,6 +769,7 @@ NetConnection::NetConnection() : state_(std::make_unique<State>()) {}
 NetConnection::~NetConnection() = default;
 
 void NetConnection::SetTimeoutMilliseconds(uint32_t ms) { TimeoutMs = ms; }
+void NetConnection::SetJoinDeadlineMilliseconds(uint32_t ms) { JoinDeadlineMs = ms; }
 
 
 bool NetConnection::InitializeTCPIP(const std::string& host, uint16_t port) {

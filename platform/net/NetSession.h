@@ -84,6 +84,9 @@ class NetConnection {
 
   // How long enumeration, joining and player creation wait for an answer.
   static void SetTimeoutMilliseconds(uint32_t ms);
+  // How long a host keeps a connection that has not joined (default 5 s); then it is
+  // dropped, so that connections that never join cannot fill the host's slots.
+  static void SetJoinDeadlineMilliseconds(uint32_t ms);
 
  private:
   struct State;

@@ -16,7 +16,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <thread>
+#include <vector>
 
 namespace platform::net {
 namespace {
@@ -286,6 +288,63 @@ TEST_F(NetSessionTest, ARunnerConnectingToALeavingHostIsToldAtOnce) {
   EXPECT_EQ(first, ENET_EVENT_TYPE_CONNECT);
   EXPECT_EQ(second, ENET_EVENT_TYPE_DISCONNECT);
   EXPECT_TRUE(told_while_leaving);
+}
+
+// Connections that never ask to join are dropped once the join deadline has passed, so
+// that 64 of them, every slot the host has, do not keep a real joiner out; a joined
+// runner stays however long it is there.
+TEST_F(NetSessionTest, ConnectionsThatNeverJoinAreDroppedAndJoinersGetIn) {
+  NetConnection::SetJoinDeadlineMilliseconds(300);
+  NetConnection host, joiner;
+  ASSERT_TRUE(host.InitializeTCPIP("127.0.0.1", port_));
+  ASSERT_TRUE(host.CreateSession(kGame, "crowded", 0, false));
+  uint32_t hid = 0, jid = 0;
+  ASSERT_TRUE(host.CreatePlayer("host", hid));
+  ENetAddress at{};
+  ASSERT_EQ(enet_address_set_host(&at, "127.0.0.1"), 0);
+  at.port = port_;
+  struct Idle {
+    ENetHost* host = enet_host_create(nullptr, 1, 2, 0, 0);
+    bool connected = false, dropped = false;
+    ~Idle() {
+      if (host) enet_host_destroy(host);
+    }
+    void Service() {
+      ENetEvent event;
+      while (enet_host_service(host, &event, 0) > 0) {
+        if (event.type == ENET_EVENT_TYPE_CONNECT) connected = true;
+        if (event.type == ENET_EVENT_TYPE_DISCONNECT) dropped = true;
+        if (event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(event.packet);
+      }
+    }
+  };
+  std::vector<std::unique_ptr<Idle>> idle;
+  for (int i = 0; i < 64; ++i) {
+    idle.push_back(std::make_unique<Idle>());
+    ASSERT_TRUE(idle.back()->host);
+    ASSERT_TRUE(enet_host_connect(idle.back()->host, &at, 2, 0));
+  }
+  const auto all = [&](bool Idle::*flag) {
+    for (auto& i : idle) {
+      i->Service();
+      if (!(i.get()->*flag)) return false;
+    }
+    return true;
+  };
+  ASSERT_TRUE(Eventually([&] { return all(&Idle::connected); }, 1000));
+  // They send nothing more; the host lets every one of them go.
+  EXPECT_TRUE(Eventually([&] { return all(&Idle::dropped); }, 1000));
+  ASSERT_TRUE(joiner.InitializeTCPIP("127.0.0.1", port_));
+  std::vector<RSessionEntry> found;
+  ASSERT_TRUE(Eventually([&] { return joiner.EnumSessions(kGame, found) && found.size() == 1; }, 100));
+  ASSERT_TRUE(joiner.JoinSession(kGame, found[0]));
+  ASSERT_TRUE(joiner.CreatePlayer("late", jid));
+  std::this_thread::sleep_for(std::chrono::milliseconds(600));  // well past the deadline
+  ASSERT_TRUE(joiner.Send(jid, hid, true, Bytes("still here")));
+  EXPECT_TRUE(Arrives(host, jid, "still here"));
+  ASSERT_EQ(host.RemotePlayers().size(), 1u);
+  EXPECT_EQ(host.RemotePlayers()[0].name, "late");
+  NetConnection::SetJoinDeadlineMilliseconds(5000);
 }
 
 // Finds the one session at the connection's address, trying for a while: whoever answers
