@@ -25,8 +25,10 @@
 namespace platform::net {
 
 constexpr uint16_t DEFAULT_PORT = 47624;
-// Payloads that arrived and were not taken yet, beyond which new ones are dropped.
+// Payloads that arrived and were not taken yet, beyond which new ones are dropped; and
+// the bytes they may hold together (a flood of large payloads stops there first).
 constexpr size_t MAX_INCOMING = 65536;
+constexpr size_t MAX_INCOMING_BYTES = 64u << 20;
 
 class NetConnection {
  public:

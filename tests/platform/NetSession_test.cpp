@@ -14,9 +14,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -345,6 +347,85 @@ TEST_F(NetSessionTest, ConnectionsThatNeverJoinAreDroppedAndJoinersGetIn) {
   ASSERT_EQ(host.RemotePlayers().size(), 1u);
   EXPECT_EQ(host.RemotePlayers()[0].name, "late");
   NetConnection::SetJoinDeadlineMilliseconds(5000);
+}
+
+// Three joined runners flood the host with guaranteed payloads of 16 KB to everyone as
+// fast as they can, briefly; meanwhile the host keeps taking payloads in, a quiet
+// runner's few messages all reach it in their order, and afterwards a newcomer joins.
+// The longest wait of the host's Receive is recorded (not asserted).
+TEST_F(NetSessionTest, AFloodOfPayloadsLeavesTheHostServing) {
+  NetConnection::SetTimeoutMilliseconds(500);  // the flooders' leaving is not waited for long
+  NetConnection host, quiet, newcomer;
+  NetConnection flooders[3];
+  ASSERT_TRUE(host.InitializeTCPIP("127.0.0.1", port_));
+  ASSERT_TRUE(host.CreateSession(kGame, "flooded", 0, false));
+  uint32_t hid = 0, qid = 0, nid = 0;
+  uint32_t fid[3] = {};
+  ASSERT_TRUE(host.CreatePlayer("host", hid));
+  std::vector<RSessionEntry> found;
+  const auto join = [&](NetConnection& c, const std::string& name, uint32_t& id) {
+    return c.InitializeTCPIP("127.0.0.1", port_) && c.EnumSessions(kGame, found) && found.size() == 1 &&
+           c.JoinSession(kGame, found[0]) && c.CreatePlayer(name, id);
+  };
+  ASSERT_TRUE(join(quiet, "quiet", qid));
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(join(flooders[i], "flood" + std::to_string(i), fid[i]));
+  std::atomic<bool> flooding{true};
+  std::vector<std::thread> threads;
+  for (int i = 0; i < 3; ++i) {
+    threads.emplace_back([&, i] {
+      const std::vector<uint8_t> big(16 << 10, static_cast<uint8_t>('a' + i));
+      uint32_t from = 0;
+      std::vector<uint8_t> payload;
+      while (flooding) {
+        flooders[i].Send(fid[i], 0, true, big);
+        while (flooders[i].Receive(from, payload)) {
+        }
+      }
+    });
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  for (int i = 0; i < 10; ++i) ASSERT_TRUE(quiet.Send(qid, hid, true, Bytes("q" + std::to_string(i))));
+  std::vector<std::string> from_quiet;
+  size_t taken = 0;
+  double longest_ms = 0;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1000);
+  while (std::chrono::steady_clock::now() < until) {
+    uint32_t from = 0;
+    std::vector<uint8_t> payload;
+    const auto before = std::chrono::steady_clock::now();
+    const bool got = host.Receive(from, payload);
+    longest_ms = std::max(longest_ms, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - before).count());
+    if (!got) continue;
+    ++taken;
+    if (from == qid) from_quiet.emplace_back(payload.begin(), payload.end());
+  }
+  flooding = false;
+  for (std::thread& t : threads) t.join();
+  RecordProperty("longest_receive_ms", std::to_string(longest_ms));
+  RecordProperty("payloads_taken", std::to_string(taken));
+  EXPECT_GT(taken, 10u);
+  // The quiet runner's messages: all of them, in order (any still on the way are taken
+  // now that the flood is over).
+  EXPECT_TRUE(Eventually([&] {
+    uint32_t from = 0;
+    std::vector<uint8_t> payload;
+    while (host.Receive(from, payload))
+      if (from == qid) from_quiet.emplace_back(payload.begin(), payload.end());
+    return from_quiet.size() >= 10;
+  }, 1000));
+  std::vector<std::string> expected;
+  for (int i = 0; i < 10; ++i) expected.push_back("q" + std::to_string(i));
+  EXPECT_EQ(from_quiet, expected);
+  ASSERT_TRUE(Eventually([&] { return join(newcomer, "newcomer", nid); }, 100));
+  ASSERT_TRUE(newcomer.Send(nid, hid, true, Bytes("hello")));
+  EXPECT_TRUE(Eventually([&] {
+    uint32_t from = 0;
+    std::vector<uint8_t> payload;
+    while (host.Receive(from, payload))
+      if (from == nid) return payload == Bytes("hello");
+    return false;
+  }, 1000));
+  NetConnection::SetTimeoutMilliseconds(2000);
 }
 
 // Finds the one session at the connection's address, trying for a while: whoever answers
