@@ -10,6 +10,7 @@
 #include <netinet/in.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -25,6 +26,9 @@ namespace {
 constexpr size_t CHANNELS = 2;  // 0 guaranteed, 1 plain
 constexpr size_t MAX_PEERS = 64;
 std::atomic<uint32_t> TimeoutMs{2000};
+// A connection to a host that has not joined by then is dropped, so that connections
+// that never join cannot hold every slot.
+std::atomic<uint32_t> JoinDeadlineMs{5000};
 
 bool StartENet() {
   static const bool started = enet_initialize() == 0;
@@ -41,9 +45,19 @@ Guid RandomGuid() {
 // An ENet host whose socket programs that the game runs do not inherit: a copy kept
 // open in a child would hold the port after this runner let it go, swallowing what is
 // sent there.
+// What ENet keeps for one peer is bounded well below its defaults (32 MB each): a packet
+// as large as the largest of the protocol (a full player list), and the fragments of
+// packets not yet whole.
+constexpr size_t MAX_PACKET_BYTES = 2u << 20;
+constexpr size_t MAX_WAITING_BYTES = 4u << 20;
+
 ENetHost* CreateHost(const ENetAddress* at) {
   ENetHost* host = enet_host_create(at, MAX_PEERS, CHANNELS, 0, 0);
-  if (host) ::fcntl(host->socket, F_SETFD, FD_CLOEXEC);
+  if (host) {
+    ::fcntl(host->socket, F_SETFD, FD_CLOEXEC);
+    host->maximumPacketSize = MAX_PACKET_BYTES;
+    host->maximumWaitingData = MAX_WAITING_BYTES;
+  }
   return host;
 }
 
@@ -154,11 +168,39 @@ class DiscoveryProbe {
   uint16_t port_;
 };
 
+// One servicing handles at most this many events, or events carrying this many bytes,
+// and leaves the rest for the next: a flood of packets cannot hold the lock (and the
+// game waiting on it) for longer than that much work.
+constexpr int MAX_EVENTS_PER_SERVICE = 256;
+constexpr size_t MAX_BYTES_PER_SERVICE = 1u << 20;
+constexpr int GAME_CALL_EVENTS = 16;
+
+// A peer whose data points at a byte count (set by the host when it connects) counts
+// what is queued for it until ENet lets each packet go.
+void ReleaseQueued(ENetPacket* packet) {
+  if (auto* queued = static_cast<size_t*>(packet->userData)) *queued -= packet->dataLength;
+}
+
 void SendPacket(ENetPeer* peer, const RPacket& p, bool reliable = true) {
   if (!peer) return;
   const std::vector<uint8_t> bytes = EncodePacket(p);
   ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
-  if (packet && enet_peer_send(peer, reliable ? 0 : 1, packet) != 0) enet_packet_destroy(packet);
+  if (!packet) return;
+  if (auto* queued = static_cast<size_t*>(peer->data)) {
+    packet->userData = queued;
+    packet->freeCallback = ReleaseQueued;
+    *queued += packet->dataLength;
+  }
+  if (enet_peer_send(peer, reliable ? 0 : 1, packet) != 0) enet_packet_destroy(packet);
+}
+
+// Beyond this much queued for one peer, what the host relays to it is dropped: a peer
+// that cannot keep up with the others' data does not make the host's memory grow.
+constexpr size_t MAX_QUEUED_BYTES = 8u << 20;
+
+bool Backlogged(const ENetPeer* peer) {
+  const auto* queued = peer ? static_cast<const size_t*>(peer->data) : nullptr;
+  return queued && *queued > MAX_QUEUED_BYTES;
 }
 
 // A peer of the host: joined or not, and its player once made.
@@ -166,6 +208,7 @@ struct RPeer {
   ENetPeer* peer = nullptr;
   bool joined = false;
   uint32_t player = 0;
+  std::chrono::steady_clock::time_point connected = std::chrono::steady_clock::now();
 };
 
 struct RIncoming {
@@ -213,7 +256,9 @@ struct NetConnection::State {
   std::optional<RPacket> join_reply;
   std::optional<RPacket> created;
 
+  std::array<size_t, MAX_PEERS> queued{};  // host: bytes queued for each ENet peer slot
   std::deque<RIncoming> incoming;
+  size_t incoming_bytes = 0;  // of the payloads in incoming
 
   // Moving the host role. `migrate` is the session's setting (a joiner learns it from
   // the host's successor lists); `successors` the runners that could host next, as the
@@ -282,7 +327,7 @@ struct NetConnection::State {
       std::optional<RPacket> p = DecodePacket(bytes.data(), bytes.size());
       if (!p) continue;
       if (role == Role::Host) {
-        if (peers.empty()) peers.push_back({nullptr, false, 0});  // the other end spoke first
+        if (peers.empty()) peers.push_back({nullptr, false, 0, std::chrono::steady_clock::now()});  // the other end spoke first
         if (p->kind == PacketKind::Leave) PeerGoneLocked(nullptr);
         else HostPacketLocked(nullptr, *p);
       } else if (role == Role::Client) {
@@ -335,7 +380,9 @@ struct NetConnection::State {
     return 1;
   }
 
-  void ServiceLocked(uint32_t wait_ms) {
+  // max_events: the worker takes a whole servicing's worth; the game's own calls take a
+  // few events only, so that a flood does not make them wait for the work of many.
+  void ServiceLocked(uint32_t wait_ms, int max_events = MAX_EVENTS_PER_SERVICE) {
     const Servicing answering(this);
     if (serial) {
       ServiceSerialLocked();
@@ -344,13 +391,34 @@ struct NetConnection::State {
     if (!enet) return;
     ENetEvent event;
     int got = enet_host_service(enet, &event, wait_ms);
+    int events = 0;
+    size_t bytes = 0;
     while (got > 0) {
+      if (event.type == ENET_EVENT_TYPE_RECEIVE) bytes += event.packet->dataLength;
       HandleLocked(event);
       if (!enet) return;
+      if (++events >= max_events || bytes >= MAX_BYTES_PER_SERVICE) {
+        enet_host_flush(enet);  // what was sent in answer goes out now
+        break;
+      }
       got = enet_host_service(enet, &event, 0);
     }
     MigrationTimeLocked();
+    DropUnjoinedLocked();
     ListenLocked();
+  }
+
+  // A host drops the connections that have not joined within the deadline (those that
+  // only ask for the sessions leave by themselves long before). While it waits for the
+  // players of a moved session it keeps them: they come back through their rejoins.
+  void DropUnjoinedLocked() {
+    if (role != Role::Host || migration != Migration::None || peers.empty()) return;
+    const auto oldest = std::chrono::steady_clock::now() - std::chrono::milliseconds(JoinDeadlineMs.load());
+    std::erase_if(peers, [&](const RPeer& r) {
+      if (r.peer == nullptr || r.joined || r.connected > oldest) return false;
+      enet_peer_disconnect_now(r.peer, 0);
+      return true;
+    });
   }
 
   // ---- Answering for a session whose host moved, where it was found
@@ -593,7 +661,8 @@ struct NetConnection::State {
     switch (event.type) {
       case ENET_EVENT_TYPE_CONNECT:
         if (role == Role::Host) {
-          peers.push_back({event.peer, false, 0});
+          CountQueuedLocked(event.peer);
+          peers.push_back({event.peer, false, 0, std::chrono::steady_clock::now()});
         } else if (event.peer == server) {
           connected_to_server = true;
           if (migration == Migration::Reconnecting) {
@@ -605,7 +674,8 @@ struct NetConnection::State {
             SendTo(server, rejoin);
           }
         } else if (migrate) {
-          peers.push_back({event.peer, false, 0});  // someone who takes us for the next host
+          CountQueuedLocked(event.peer);
+          peers.push_back({event.peer, false, 0, std::chrono::steady_clock::now()});  // someone who takes us for the next host
         } else {
           enet_peer_reset(event.peer);  // a joiner takes no connections
         }
@@ -638,6 +708,12 @@ struct NetConnection::State {
         break;
       default: break;
     }
+  }
+
+  void CountQueuedLocked(ENetPeer* peer) {
+    const ptrdiff_t slot = peer - enet->peers;
+    if (slot >= 0 && static_cast<size_t>(slot) < queued.size() && static_cast<size_t>(slot) < enet->peerCount)
+      peer->data = &queued[static_cast<size_t>(slot)];
   }
 
   RPeer* PeerOf(ENetPeer* peer) {
@@ -740,8 +816,9 @@ struct NetConnection::State {
   }
 
   void QueueLocked(uint32_t from, const std::vector<uint8_t>& payload) {
-    if (incoming.size() >= MAX_INCOMING) return;
+    if (incoming.size() >= MAX_INCOMING || incoming_bytes + payload.size() > MAX_INCOMING_BYTES) return;
     incoming.push_back({from, payload});
+    incoming_bytes += payload.size();
   }
 
   bool IsLocal(uint32_t id) const {
@@ -759,7 +836,7 @@ struct NetConnection::State {
     if (to == 0) {
       if (!IsLocal(from)) QueueLocked(from, payload);
       for (const RPeer& r : peers)
-        if (r.player != 0 && r.player != from) SendTo(r.peer, data, reliable);
+        if (r.player != 0 && r.player != from && !Backlogged(r.peer)) SendTo(r.peer, data, reliable);
       for (uint32_t id : awaited)
         if (id != from) HoldLocked(id, data, reliable);
       return;
@@ -769,7 +846,7 @@ struct NetConnection::State {
       return;
     }
     for (const RPeer& r : peers)
-      if (r.player == to) SendTo(r.peer, data, reliable);
+      if (r.player == to && !Backlogged(r.peer)) SendTo(r.peer, data, reliable);
     if (std::find(awaited.begin(), awaited.end(), to) != awaited.end()) HoldLocked(to, data, reliable);
   }
 
@@ -895,6 +972,7 @@ NetConnection::NetConnection() : state_(std::make_unique<State>()) {}
 NetConnection::~NetConnection() = default;
 
 void NetConnection::SetTimeoutMilliseconds(uint32_t ms) { TimeoutMs = ms; }
+void NetConnection::SetJoinDeadlineMilliseconds(uint32_t ms) { JoinDeadlineMs = ms; }
 
 void NetConnection::SetDiscoveryTargets(const std::vector<std::string>& addresses) {
   std::lock_guard<std::mutex> g(DiscoveryLock);
@@ -1150,7 +1228,7 @@ bool NetConnection::CreatePlayer(const std::string& name, uint32_t& id) {
 std::vector<RPlayerEntry> NetConnection::RemotePlayers() {
   std::lock_guard<std::mutex> g(state_->lock);
   State& s = *state_;
-  s.ServiceLocked(0);
+  s.ServiceLocked(0, GAME_CALL_EVENTS);
   std::vector<RPlayerEntry> remote;
   for (const RPlayerEntry& e : s.all_players)
     if (!s.IsLocal(e.id)) remote.push_back(e);
@@ -1187,11 +1265,12 @@ bool NetConnection::Send(uint32_t from, uint32_t to, bool guaranteed, const std:
 bool NetConnection::Receive(uint32_t& from, std::vector<uint8_t>& payload) {
   std::lock_guard<std::mutex> g(state_->lock);
   State& s = *state_;
-  s.ServiceLocked(0);
+  if (s.incoming.empty()) s.ServiceLocked(0, GAME_CALL_EVENTS);
   if (s.incoming.empty()) return false;
   from = s.incoming.front().from;
   payload = std::move(s.incoming.front().payload);
   s.incoming.pop_front();
+  s.incoming_bytes -= payload.size();
   return true;
 }
 
@@ -1203,6 +1282,7 @@ void NetConnection::Close() {
   std::lock_guard<std::mutex> g(s.lock);
   s.CloseLocked();
   s.incoming.clear();
+  s.incoming_bytes = 0;
 }
 
 std::vector<std::string> LocalIPv4Addresses() {

@@ -26,8 +26,10 @@
 namespace platform::net {
 
 constexpr uint16_t DEFAULT_PORT = 47624;
-// Payloads that arrived and were not taken yet, beyond which new ones are dropped.
+// Payloads that arrived and were not taken yet, beyond which new ones are dropped; and
+// the bytes they may hold together (a flood of large payloads stops there first).
 constexpr size_t MAX_INCOMING = 65536;
+constexpr size_t MAX_INCOMING_BYTES = 64u << 20;
 
 class NetConnection {
  public:
@@ -91,6 +93,9 @@ class NetConnection {
   // machine's interfaces (tests keep them on loopback: "127.255.255.255" reaches every
   // runner hosting on every interface here).
   static void SetDiscoveryTargets(const std::vector<std::string>& addresses);
+  // How long a host keeps a connection that has not joined (default 5 s); then it is
+  // dropped, so that connections that never join cannot fill the host's slots.
+  static void SetJoinDeadlineMilliseconds(uint32_t ms);
 
  private:
   struct State;

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -161,14 +162,77 @@ bool WriteWholeFile(const std::string& path, const void* data, size_t size, bool
   return ok;
 }
 
-bool ReplaceWholeFile(const std::string& path, const void* data, size_t size, unsigned mode) {
-  std::string temp = path + ".XXXXXX";
-  const int fd = mkstemp(temp.data());
-  if (fd < 0) return false;
-  struct stat old{};
+namespace {
+
+bool IsTemporaryLetter(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+}
+
+// The name is base + "." + six letters or digits, as mkstemp makes them.
+bool IsReplacementName(const std::string& name, const std::string& base) {
+  constexpr size_t kLetters = 6;
+  if (name.size() != base.size() + 1 + kLetters || name.compare(0, base.size(), base) != 0 ||
+      name[base.size()] != '.') {
+    return false;
+  }
+  for (size_t i = base.size() + 1; i < name.size(); ++i) {
+    if (!IsTemporaryLetter(name[i])) return false;
+  }
+  return true;
+}
+
+bool SameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Removes the file when nobody holds it locked; its writer is then dead (or done, and
+// the name is gone). The lock is held while checking that the name still is that file.
+void RemoveIfUnlocked(const std::string& file) {
+  const int fd = open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return;
+  struct stat opened{};
+  struct stat named{};
+  if (fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+      lstat(file.c_str(), &named) == 0 && SameFile(opened, named)) {
+    unlink(file.c_str());
+  }
+  close(fd);
+}
+
+}  // namespace
+
+void RemoveStaleReplacements(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+  const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+  if (base.empty()) return;
+  DIR* dir = opendir(folder.c_str());
+  if (dir == nullptr) return;
+  std::vector<std::string> candidates;
+  while (dirent* e = readdir(dir)) {
+    if (IsReplacementName(e->d_name, base)) candidates.emplace_back(e->d_name);
+  }
+  closedir(dir);
+  for (const std::string& name : candidates) RemoveIfUnlocked(folder + "/" + name);
+}
+
+ReplacementFile::ReplacementFile(const std::string& path, unsigned mode) : path_(path) {
+  // A link is followed, so that the file it names is the one replaced, as a write in
+  // place would change it.
+  struct stat link{};
+  if (lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+    if (char* target = realpath(path.c_str(), nullptr)) {
+      path_ = target;
+      std::free(target);
+    }
+  }
+  // A file that may not be written is not replaced either.
+  if (access(path_.c_str(), F_OK) == 0 && access(path_.c_str(), W_OK) != 0) return;
+  RemoveStaleReplacements(path_);
   mode_t wanted = static_cast<mode_t>(mode);
   if (wanted == 0) {
-    if (stat(path.c_str(), &old) == 0) {
+    struct stat old{};
+    if (stat(path_.c_str(), &old) == 0) {
       wanted = old.st_mode & 07777;
     } else {
       const mode_t mask = umask(0);
@@ -176,12 +240,55 @@ bool ReplaceWholeFile(const std::string& path, const void* data, size_t size, un
       wanted = 0666 & ~mask;
     }
   }
-  bool ok = fchmod(fd, wanted) == 0 && WriteAll(fd, data, size);
-  if (ok) ok = fsync(fd) == 0;
-  if (close(fd) != 0) ok = false;
-  if (ok) ok = rename(temp.c_str(), path.c_str()) == 0;
-  if (!ok) unlink(temp.c_str());
+  // A sweeper may take a file between mkstemp and the lock; it is then gone by the
+  // time the lock is held, and another one is made.
+  for (int attempt = 0; attempt < 8 && fd_ < 0; ++attempt) {
+    std::string temp = path_ + ".XXXXXX";
+    const int fd = mkstemp(temp.data());
+    if (fd < 0) return;
+    struct stat opened{};
+    struct stat named{};
+    while (flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+    }
+    if (fstat(fd, &opened) == 0 && lstat(temp.c_str(), &named) == 0 && SameFile(opened, named)) {
+      fd_ = fd;
+      temp_ = std::move(temp);
+    } else {
+      close(fd);
+    }
+  }
+  if (fd_ >= 0 && fchmod(fd_, wanted) != 0) failed_ = true;
+}
+
+ReplacementFile::~ReplacementFile() { Abandon(); }
+
+bool ReplacementFile::Write(const void* data, size_t size) {
+  if (fd_ < 0 || failed_) return false;
+  if (!WriteAll(fd_, data, size)) failed_ = true;
+  return !failed_;
+}
+
+bool ReplacementFile::Commit() {
+  if (fd_ < 0) return false;
+  bool ok = !failed_ && fsync(fd_) == 0;
+  // The lock stays held through the rename, so no sweeper takes the file before it.
+  if (ok) ok = rename(temp_.c_str(), path_.c_str()) == 0;
+  if (!ok) unlink(temp_.c_str());
+  close(fd_);  // after the rename the file is the new one whatever close says
+  fd_ = -1;
   return ok;
+}
+
+void ReplacementFile::Abandon() {
+  if (fd_ < 0) return;
+  unlink(temp_.c_str());
+  close(fd_);
+  fd_ = -1;
+}
+
+bool ReplaceWholeFile(const std::string& path, const void* data, size_t size, unsigned mode) {
+  ReplacementFile file(path, mode);
+  return file.Write(data, size) && file.Commit();
 }
 
 bool ReadWholeFile(const std::string& path, std::string& out) {

@@ -36,13 +36,49 @@ bool RemoveFile(const std::string& path);
 // byte was written and the file closed without error.
 bool WriteWholeFile(const std::string& path, const void* data, size_t size, bool exclusive);
 
-// Writes the bytes to a new file in the same folder (its name the file's own + "." + six
-// characters), flushes it to the disk and renames it over the file, so that a kill at
-// any moment leaves either the old file or the new one whole. The new file gets mode
-// (the umask applies), or the old file's permissions when it existed and mode is 0.
-// True when all of it succeeded; otherwise the new file is removed and the old one is
-// as it was.
+// A new file that replaces the file of its name when committed, so that a kill at any
+// moment leaves either the old file or the new one whole. It is made in the same folder
+// under the file's own name + "." + six letters or digits, and the writer holds a lock
+// on it (flock) from making it until it is renamed or removed: a file of such a name
+// that nobody holds locked belongs to a writer that died before its rename.
+class ReplacementFile {
+ public:
+  // Removes what dead writers left beside the file (RemoveStaleReplacements), then
+  // makes the new file. It gets mode (the umask applies), or the old file's permissions
+  // when that exists and mode is 0. A symbolic link is followed: the file it names is
+  // replaced. An existing file that may not be written is not replaced. IsOpen tells
+  // whether the new file was made.
+  explicit ReplacementFile(const std::string& path, unsigned mode = 0);
+  ~ReplacementFile();  // removes the new file unless it was committed
+  ReplacementFile(const ReplacementFile&) = delete;
+  ReplacementFile& operator=(const ReplacementFile&) = delete;
+
+  bool IsOpen() const { return fd_ >= 0; }
+  const std::string& Path() const { return path_; }
+  // Appends the bytes; false (and every later Commit fails) when a write fails.
+  bool Write(const void* data, size_t size);
+  // Flushes the new file to the disk and renames it over the file. False when any of
+  // it (or an earlier write) failed: the new file is then removed and the old one is
+  // as it was. Either way the replacement is finished.
+  bool Commit();
+  // Removes the new file; the old one stays.
+  void Abandon();
+
+ private:
+  std::string path_;
+  std::string temp_;
+  int fd_ = -1;
+  bool failed_ = false;
+};
+
+// Writes the bytes to a ReplacementFile and commits it. True when all of it succeeded;
+// otherwise the old file is as it was.
 bool ReplaceWholeFile(const std::string& path, const void* data, size_t size, unsigned mode);
+
+// Removes the files that writers of a ReplacementFile for path left when they died
+// before their rename: regular files of the name path + "." + six letters or digits
+// that no living process holds locked. A living writer's file is never touched.
+void RemoveStaleReplacements(const std::string& path);
 
 // The first line of a text file (without its CR or LF); false when it cannot be read.
 bool ReadFirstLine(const std::string& path, std::string& line);

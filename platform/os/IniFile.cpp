@@ -48,7 +48,7 @@ std::vector<std::string> ReadLines(const std::string& path) {
 bool WriteLines(const std::string& path, const std::vector<std::string>& lines) {
   std::string text;
   for (const std::string& line : lines) text += line + kLineEnd;
-  return WriteWholeFile(path, text.data(), text.size(), false);
+  return ReplaceWholeFile(path, text.data(), text.size(), 0);
 }
 
 // The section's name when the line is a section line.

@@ -7,7 +7,9 @@
 // section of a name and the first key of a name in it count. Every change reads the
 // file, changes its lines and writes it back at once (CR LF line ends), keeping every
 // other line as it was; a missing file (or a name that is no regular file, such as a
-// folder) reads as empty, and the first write makes a missing file.
+// folder) reads as empty, and the first write makes a missing file. A change replaces
+// the whole file by rename (ReplacementFile): a write that fails, or a kill amid it,
+// leaves the file as it was.
 #pragma once
 
 #include <string>

@@ -1,6 +1,5 @@
 #include "platform/os/Registry.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -251,27 +250,6 @@ bool MakeFolders(const std::string& folder) {
   return stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// Removes what writers killed before their rename left beside the store: files named as
-// the store + "." + six characters. Only while the change lock is held, so that no
-// writer is still at work on one.
-void RemoveStaleTemporaries(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  const std::string folder = path.substr(0, slash);
-  const std::string prefix = path.substr(slash + 1) + ".";
-  DIR* dir = opendir(folder.c_str());
-  if (dir == nullptr) return;
-  std::vector<std::string> stale;
-  while (dirent* e = readdir(dir)) {
-    const std::string name = e->d_name;
-    if (name.size() == prefix.size() + 6 && name.compare(0, prefix.size(), prefix) == 0 &&
-        name.compare(prefix.size(), std::string::npos, "lock") != 0) {
-      stale.push_back(name);
-    }
-  }
-  closedir(dir);
-  for (const std::string& name : stale) unlink((folder + "/" + name).c_str());
-}
-
 // Writes the store to a new file beside the old one and renames it over the old one.
 bool Save(RegistryRoot root, const Store& store) {
   const std::string path = RegistryStorePath(root);
@@ -292,7 +270,7 @@ class ChangeLock {
     if (fd_ >= 0) {
       while (flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
       }
-      RemoveStaleTemporaries(path);
+      RemoveStaleReplacements(path);
     }
   }
   ~ChangeLock() {

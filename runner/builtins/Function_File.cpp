@@ -66,10 +66,15 @@ struct RBinaryFileSlot {
 };
 
 // A text file with its buffer. Reading looks ahead (a carriage return counts as a line
-// end only when a line feed follows it), so the unread bytes wait in the buffer.
+// end only when a line feed follows it), so the unread bytes wait in the buffer. A file
+// opened for writing is written as a replacement that takes the file's place when it is
+// closed, so that a failed write or a kill leaves the old file whole; appending writes
+// to the file itself.
 struct RTextFileSlot {
   int32_t mode = 0;  // 0 closed, 1 reading, 2 writing
-  FileHandle file;
+  FileHandle file;   // reading and appending
+  std::unique_ptr<platform::ReplacementFile> replacement;  // writing
+  bool written = false;  // anything was written since the open
   std::string buffer;
   size_t pos = 0;
   bool failed = false;  // a read of the file failed
@@ -100,12 +105,32 @@ struct RTextFileSlot {
   }
   void Skip() { ++pos; }
 
-  void Clear() {
-    CloseFile(file);
+  // Closes the file (a replacement takes the file's place); false when what was
+  // written did not all reach it.
+  bool Close() {
+    bool ok = CloseFile(file);
+    if (replacement) {
+      ok = replacement->Commit() && ok;
+      replacement.reset();
+    }
     mode = 0;
     buffer.clear();
     pos = 0;
     failed = false;
+    written = false;
+    return ok;
+  }
+  void Clear() { Close(); }
+
+  RTextFileSlot() = default;
+  RTextFileSlot(const RTextFileSlot&) = delete;
+  RTextFileSlot& operator=(const RTextFileSlot&) = delete;
+  // A file still open when the program ends keeps what was written to it. One that
+  // nothing was written to stays as it is: a game may open a file twice and write
+  // through only one of its handles, as a write in place allows.
+  ~RTextFileSlot() {
+    if (replacement && !written) replacement->Abandon();
+    Close();
   }
 };
 
@@ -272,6 +297,7 @@ bool OpenTextSlot(RTextFileSlot& slot, const std::string& name, TextOpen how) {
   if (how == TextOpen::Append && SecureModeRefuses(SecureRefusal::AppendFile, name)) return false;
   const std::string path = platform::TranslatePath(name);
   FileHandle file;
+  std::unique_ptr<platform::ReplacementFile> replacement;
   switch (how) {
     case TextOpen::Read:
       if (!platform::FileExists(path)) return false;
@@ -279,17 +305,25 @@ bool OpenTextSlot(RTextFileSlot& slot, const std::string& name, TextOpen how) {
       if (!file) ShowRuntimeError("Error opening file for reading.", false);
       break;
     case TextOpen::Write:
-      file.reset(std::fopen(path.c_str(), "wbe"));
-      if (!file) ShowRuntimeError("Error opening file for writing.", false);
+      if (!platform::DirectoryExists(path)) replacement = std::make_unique<platform::ReplacementFile>(path);
+      if (!replacement || !replacement->IsOpen()) {
+        replacement.reset();
+        ShowRuntimeError("Error opening file for writing.", false);
+        return false;
+      }
+      // The file is there from the open on, as when it is written in place; what it
+      // held stays until the close.
+      if (!platform::PathExists(path)) platform::WriteWholeFile(path, nullptr, 0, true);
       break;
     case TextOpen::Append:
       file.reset(std::fopen(path.c_str(), "abe"));
       if (!file) ShowRuntimeError("Error opening file for appending.", false);
       break;
   }
-  if (!file) return false;
+  if (!file && !replacement) return false;
   slot.Clear();
   slot.file = std::move(file);
+  slot.replacement = std::move(replacement);
   slot.mode = how == TextOpen::Read ? 1 : 2;
   return true;
 }
@@ -334,10 +368,9 @@ RTextFileSlot* WritingSlot(const RValue* args) {
 RTextFileSlot* LegacyReading() { return TextSlot(0, 1, kLegacyNotReading); }
 RTextFileSlot* LegacyWriting() { return TextSlot(0, 2, kNotWriting); }
 
+// A write that failed (a full disk) shows here: the replaced file stays as it was.
 void CloseTextSlot(RTextFileSlot& slot) {
-  const bool ok = CloseFile(slot.file);
-  slot.Clear();
-  if (!ok) ShowRuntimeError("Error closing file.", false);
+  if (!slot.Close()) ShowRuntimeError("Error closing file.", false);
 }
 
 // The rest of the line without its line end; a carriage return that no line feed
@@ -395,9 +428,14 @@ void ReadLine(RTextFileSlot& slot) {
   if (slot.failed) ShowRuntimeError("Error reading line.", false);
 }
 
-// The writing built-ins report no failure of the write itself (a full disk): the text
-// of one call is written and flushed as one piece.
+// The writing built-ins report no failure of the write itself (a full disk); closing
+// the file reports it. The text of one call is written and flushed as one piece.
 void WriteText(RTextFileSlot& slot, const std::string& text) {
+  if (slot.replacement) {
+    slot.written = true;
+    slot.replacement->Write(text.data(), text.size());
+    return;
+  }
   if (!text.empty()) std::fwrite(text.data(), 1, text.size(), slot.file.get());
   std::fflush(slot.file.get());
 }

@@ -49,7 +49,7 @@ bool CPath::LoadFromStream(CStream& stream) {
   closed_ = closed;
   precision_ = precision;
   points_ = std::move(points);
-  Compute();
+  Changed();
   return true;
 }
 
@@ -60,17 +60,17 @@ RPathPoint CPath::GetPoint(int32_t index) const {
 
 void CPath::SetKind(int32_t kind) {
   kind_ = kind == PATH_SMOOTH ? PATH_SMOOTH : PATH_STRAIGHT;
-  Compute();
+  Changed();
 }
 
 void CPath::SetClosed(bool closed) {
   closed_ = closed;
-  Compute();
+  Changed();
 }
 
 void CPath::SetPrecision(int32_t precision) {
   precision_ = std::clamp(precision, 0, PATH_MAX_PRECISION);
-  Compute();
+  Changed();
 }
 
 int32_t CPath::AddPoint(double x, double y, double speed) {
@@ -82,32 +82,33 @@ int32_t CPath::AddPoint(double x, double y, double speed) {
 void CPath::InsertPoint(int32_t index, double x, double y, double speed) {
   if (index < 0 || index > GetPointCount()) return;
   points_.insert(points_.begin() + index, RPathPoint{x, y, speed});
-  Compute();
+  Changed();
 }
 
 void CPath::ChangePoint(int32_t index, double x, double y, double speed) {
   if (index < 0 || index >= GetPointCount()) return;
   points_[static_cast<size_t>(index)] = {x, y, speed};
-  Compute();
+  Changed();
 }
 
 void CPath::DeletePoint(int32_t index) {
   if (index < 0 || index >= GetPointCount()) return;
   points_.erase(points_.begin() + index);
-  Compute();
+  Changed();
 }
 
 void CPath::ClearPoints() {
   points_.clear();
   computed_.clear();
   length_ = 0.0;
+  stale_ = false;
 }
 
 void CPath::SetStraightOpen(std::vector<RPathPoint> points) {
   kind_ = PATH_STRAIGHT;
   closed_ = false;
   points_ = std::move(points);
-  Compute();
+  Changed();
 }
 
 void CPath::Assign(const CPath& other) {
@@ -116,20 +117,20 @@ void CPath::Assign(const CPath& other) {
   closed_ = other.closed_;
   precision_ = other.precision_;
   points_ = other.points_;
-  Compute();
+  Changed();
 }
 
 void CPath::Append(const CPath& other) {
   if (other.points_.empty()) return;
   const std::vector<RPathPoint> added = other.points_;  // a copy: other may be this path
   points_.insert(points_.end(), added.begin(), added.end());
-  Compute();
+  Changed();
 }
 
 void CPath::Reverse() {
   if (points_.size() < 2) return;
   std::reverse(points_.begin(), points_.end());
-  Compute();
+  Changed();
 }
 
 void CPath::Shift(double dx, double dy) {
@@ -137,7 +138,7 @@ void CPath::Shift(double dx, double dy) {
     p.x += dx;
     p.y += dy;
   }
-  Compute();
+  Changed();
 }
 
 void CPath::GetCenter(double& cx, double& cy) const {
@@ -166,7 +167,7 @@ void CPath::TransformAboutCenter(Change change) {
     p.x = x + cx;
     p.y = y + cy;
   }
-  Compute();
+  Changed();
 }
 
 void CPath::Mirror() {
@@ -197,6 +198,7 @@ void CPath::Scale(double xscale, double yscale) {
 }
 
 RPathPoint CPath::GetPosition(double pos) const {
+  Refresh();
   if (computed_.empty()) return {0.0, 0.0, 100.0};
   const RPathCurvePoint& first = computed_.front();
   if (computed_.size() == 1 || length_ == 0.0) return {first.x, first.y, first.speed};
@@ -238,7 +240,7 @@ void CPath::Draw(bool absolute, double x, double y, CPathPen& pen) const {
   const RPathPoint start = GetPosition(0.0);
   const double ox = absolute ? x : x - start.x;
   const double oy = absolute ? y : y - start.y;
-  const int32_t n = RoundToInt(length_ / 4.0);
+  const int32_t n = RoundToInt(GetLength() / 4.0);
   if (n <= 0) return;
   pen.BeginStrip();
   for (int32_t i = 0; i <= n; ++i) {
@@ -253,24 +255,26 @@ void CPath::Draw(bool absolute, double x, double y, CPathPen& pen) const {
   pen.EndStrip();
 }
 
-void CPath::Compute() {
+void CPath::Refresh() const {
+  if (!stale_) return;
+  stale_ = false;
   computed_.clear();
   if (kind_ == PATH_SMOOTH) ComputeSmooth();
   else ComputeStraight();
   ComputeLength();
 }
 
-void CPath::AddComputedPoint(const RPathPoint& point) {
+void CPath::AddComputedPoint(const RPathPoint& point) const {
   computed_.push_back({point.x, point.y, point.speed, 0.0});
 }
 
-void CPath::ComputeStraight() {
+void CPath::ComputeStraight() const {
   if (points_.empty()) return;
   for (const RPathPoint& p : points_) AddComputedPoint(p);
   if (closed_) AddComputedPoint(points_.front());
 }
 
-void CPath::ComputeSmooth() {
+void CPath::ComputeSmooth() const {
   const size_t n = points_.size();
   if (n == 0) return;
   // A precision read from a file is kept as stored; the smoothing never goes deeper
@@ -292,7 +296,7 @@ void CPath::ComputeSmooth() {
   }
 }
 
-void CPath::SubdivideCorner(int32_t depth, const RPathPoint& p1, const RPathPoint& p2, const RPathPoint& p3) {
+void CPath::SubdivideCorner(int32_t depth, const RPathPoint& p1, const RPathPoint& p2, const RPathPoint& p3) const {
   if (depth <= 0) return;
   const RPathPoint m{(p1.x + 2.0 * p2.x + p3.x) / 4.0, (p1.y + 2.0 * p2.y + p3.y) / 4.0,
                      (p1.speed + 2.0 * p2.speed + p3.speed) / 4.0};
@@ -301,7 +305,7 @@ void CPath::SubdivideCorner(int32_t depth, const RPathPoint& p1, const RPathPoin
   if (SquaredDistance(p2, p3) > SHORT_LEG) SubdivideCorner(depth - 1, m, Middle(p2, p3), p3);
 }
 
-void CPath::ComputeLength() {
+void CPath::ComputeLength() const {
   length_ = 0.0;
   if (computed_.empty()) return;
   computed_[0].length = 0.0;

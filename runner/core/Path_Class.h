@@ -60,8 +60,16 @@ class CPath : public CInstancePath {
   int32_t GetPointCount() const { return static_cast<int32_t>(points_.size()); }
   // (0, 0, 1) for an index out of range.
   RPathPoint GetPoint(int32_t index) const;
-  const std::vector<RPathCurvePoint>& ComputedPoints() const { return computed_; }
-  double GetLength() const { return length_; }
+  // The curve through the points and its length, computed when first asked for after a
+  // change, so that building a path point by point stays linear.
+  const std::vector<RPathCurvePoint>& ComputedPoints() const {
+    Refresh();
+    return computed_;
+  }
+  double GetLength() const {
+    Refresh();
+    return length_;
+  }
 
   // 0 and 1 are stored, anything else stores 0.
   void SetKind(int32_t kind);
@@ -115,16 +123,19 @@ class CPath : public CInstancePath {
   void Draw(bool absolute, double x, double y, CPathPen& pen) const;
 
   // What an instance on the path reads.
-  double Length() const override { return length_; }
+  double Length() const override { return GetLength(); }
   void GetPosition(double fraction, double& x, double& y, double& speed) const override;
 
  private:
-  void Compute();
-  void ComputeStraight();
-  void ComputeSmooth();
-  void SubdivideCorner(int32_t depth, const RPathPoint& p1, const RPathPoint& p2, const RPathPoint& p3);
-  void AddComputedPoint(const RPathPoint& point);
-  void ComputeLength();
+  // The points, kind, closed flag or precision changed: the curve is made anew when it
+  // is next needed.
+  void Changed() { stale_ = true; }
+  void Refresh() const;
+  void ComputeStraight() const;
+  void ComputeSmooth() const;
+  void SubdivideCorner(int32_t depth, const RPathPoint& p1, const RPathPoint& p2, const RPathPoint& p3) const;
+  void AddComputedPoint(const RPathPoint& point) const;
+  void ComputeLength() const;
   // Moves every point by minus the centre, applies change, and moves it back.
   template <typename Change>
   void TransformAboutCenter(Change change);
@@ -133,8 +144,9 @@ class CPath : public CInstancePath {
   int32_t kind_ = PATH_STRAIGHT;
   bool closed_ = true;
   int32_t precision_ = 4;
-  std::vector<RPathCurvePoint> computed_;
-  double length_ = 0.0;
+  mutable std::vector<RPathCurvePoint> computed_;
+  mutable double length_ = 0.0;
+  mutable bool stale_ = false;
 };
 
 }  // namespace qv

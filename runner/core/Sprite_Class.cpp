@@ -52,6 +52,7 @@ void CSprite::Clear() {
   box_ = TRect{};
   xorig_ = yorig_ = 0;
   separate_ = false;
+  default_masks_ = false;
 }
 
 void CSprite::Assign(const CSprite& other) {
@@ -65,6 +66,7 @@ void CSprite::Assign(const CSprite& other) {
   xorig_ = other.xorig_;
   yorig_ = other.yorig_;
   separate_ = other.separate_;
+  default_masks_ = other.default_masks_;
   for (const auto& b : other.bitmaps_) bitmaps_.push_back(TBitmap32::CreateCopy(b.get()));
   for (const auto& m : other.masks_) masks_.push_back(TMask::CreateCopy(*m));
   MakeTextures();
@@ -104,6 +106,7 @@ void CSprite::BuildMasks(bool separate, int32_t box_kind, const TRect& manual, i
     for (size_t i = 1; i < bitmaps_.size(); ++i)
       masks_[0]->AddBitmap(bitmaps_[i].get(), box_kind, manual, shape, tolerance);
   }
+  default_masks_ = box_kind == MASK_BOX_AUTOMATIC && shape == MASK_PRECISE && tolerance == 0;
   ComputeBoundingBox();
 }
 
@@ -295,8 +298,23 @@ void CSprite::AddFromBitmap(const platform::ImageBitmap* bitmap, bool remove_bac
   ApplyLoadEffects(image.get(), remove_background, smooth);
   bitmaps_.push_back(std::move(image));
   bitmaps_.back()->Resample(GetWidth(), GetHeight(), 1);
-  MakeTextures();
-  DefaultMasks(separate_);
+  // Only the new subimage gets its texture and joins the masks, as rebuilding them all
+  // would make them: adding subimages one by one stays linear.
+  const TBitmap32* added = bitmaps_.back().get();
+  if (textures_.size() + 1 == bitmaps_.size()) {
+    textures_.push_back(CreateTextureFromBitmap32(added));
+    PreloadTexture(textures_.back());
+  } else {
+    MakeTextures();
+  }
+  const bool extendable = default_masks_ && (separate_ ? masks_.size() + 1 == bitmaps_.size() : masks_.size() == 1);
+  if (!extendable) {
+    DefaultMasks(separate_);
+    return;
+  }
+  if (separate_) masks_.push_back(TMask::CreateFromBitmap(added, MASK_BOX_AUTOMATIC, TRect{}, MASK_PRECISE, 0));
+  else masks_[0]->AddBitmap(added, MASK_BOX_AUTOMATIC, TRect{}, MASK_PRECISE, 0);
+  ComputeBoundingBox();
 }
 
 void CSprite::Merge(const CSprite& other) {
@@ -318,6 +336,7 @@ void CSprite::SetAlphaFromSprite(const CSprite& other) {
   const int32_t oc = other.GetCount();
   for (size_t i = 0; i < bitmaps_.size(); ++i)
     SetAlphaFromIntensity(bitmaps_[i].get(), other.bitmaps_[i % static_cast<size_t>(oc)].get());
+  default_masks_ = false;  // the masks keep the old alphas
   MakeTextures();
 }
 

@@ -49,7 +49,10 @@ class CSprite : public CInstanceSprite {
   // Rebuilds the masks (the engine of sprite_collision_mask and the default masks).
   void BuildMasks(bool separate, int32_t box_kind, const TRect& manual, int32_t shape,
                   int32_t tolerance);
-  void FreeMasks() { masks_.clear(); }
+  void FreeMasks() {
+    masks_.clear();
+    default_masks_ = false;
+  }
   void ComputeBoundingBox();
   // The alpha bounds (tolerance 0) of subimage n; (0, 0, 0, 0) out of range.
   TRect GetSubimageBounds(int32_t n) const;
@@ -129,6 +132,9 @@ class CSprite : public CInstanceSprite {
   TRect box_{};
   std::vector<std::unique_ptr<TMask>> masks_;
   bool separate_ = false;
+  // The masks are what BuildMasks makes of the subimages as they are with the default
+  // settings (separate or shared), so that an added subimage only needs its own part.
+  bool default_masks_ = false;
   std::vector<int32_t> textures_;
 };
 

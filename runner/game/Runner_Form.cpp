@@ -47,7 +47,9 @@ void TRunnerForm::StartTimerTimer() {
   Hide();
   platform::App().ProcessMessages();
   if (!LoadAndRunGame()) {
-    LoadFailed = true;
+    // A stop signal during the load ends the program in order, as it ends a game.
+    if (StopAsked()) CleanUpRunner();
+    else LoadFailed = true;
     platform::App().Terminate();
     return;
   }

@@ -6,6 +6,8 @@
 
 #include "platform/app/App.h"
 #include "platform/app/Dialog.h"
+#include "platform/os/ExecutableImage.h"
+#include "platform/os/Signals.h"
 #include "runner/core/Background_Main.h"
 #include "runner/core/Constant_Main.h"
 #include "runner/core/DataNew_Main.h"
@@ -78,7 +80,12 @@ bool LoadGameDataFromFile(const std::string& path) {
 }
 
 bool LocateGameData(CStream& file) {
+  // The data is appended past the runner's own image, at the first multiple of the step
+  // at or after its end; the image itself (its debugging sections hold the magic number
+  // as a constant's value) is not searched.
+  const int64_t image_end = static_cast<int64_t>(platform::ExecutableImageEnd(file.Bytes().data(), file.Bytes().size()));
   int64_t position = GameDataStartOffset;
+  if (image_end > position) position += (image_end - position + GameDataStep - 1) / GameDataStep * GameDataStep;
   for (;;) {
     // A position with no whole int32 left counts as past the end: there is no data.
     if (position + 4 > file.Size()) {
@@ -171,6 +178,7 @@ bool ReadGameBodySections(CStream& s) {
       {49, "Loading room order", LoadRoomOrder},
   };
   for (const Section& section : sections) {
+    if (platform::StopRequested()) return false;  // ends in order, nothing to report
     SetLoadProgress(section.percent, section.text);
     if (!section.read(s)) {
       platform::ShowMessage(ResourceDataError);
@@ -215,17 +223,20 @@ bool PrepareGame() {
        "Failed to prepare the sounds."},
   };
   for (const Step& step : steps) {
+    if (platform::StopRequested()) return false;
     SetLoadProgress(step.percent, step.text);
     if (!step.run()) {
       platform::ShowMessage(step.failure);
       return false;
     }
   }
+  if (platform::StopRequested()) return false;
   SetLoadProgress(90, "Preparing graphics");
   if (!PrepareGraphics()) {
     CloseSoundSystem();
     return false;
   }
+  if (platform::StopRequested()) return false;
   // InstallInputHandlers(RunnerForm) (keyboard and mouse issue).
   SetLoadProgress(100, "Ready");
   CloseLoadForm();

@@ -21,7 +21,10 @@ std::string GameFilePath();
 
 // LoadGameData, PrepareGame, the debugger window kept or freed, RunGame. An exception
 // while loading shows "Failed to load the game data. File seems corrupted.", one after
-// it "Unexpected error occured when running the game."; both give false.
+// it "Unexpected error occured when running the game."; both give false. A stop signal
+// (platform::StopRequested) is looked at before each section of the data and each step
+// of the preparation: the load then ends there, silently, with false and the request
+// still standing, so that the caller ends the program in order.
 bool LoadAndRunGame();
 
 // Locates and reads the game data of the runner's own file.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <string>
+#include <unordered_map>
 
 #include "platform/os/Environment.h"
 #include "runner/core/Support_File.h"
@@ -11,6 +13,15 @@ namespace qv {
 namespace {
 
 std::vector<RFunction> Functions;
+// An index of Functions: for each library name (in lower case), the module of its last
+// definition, null once freed; so that defining stays linear in the table's size.
+std::unordered_map<std::string, platform::LibraryHandle> LastModules;
+
+std::string NameKey(const std::string& name) {
+  std::string key = name;
+  for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return key;
+}
 
 bool SameName(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return false;
@@ -39,9 +50,9 @@ int32_t DefineDllFunction(const std::string& dll_name, const std::string& functi
     for (int32_t i = 0; i < argument_count; ++i)
       if (argument_types[static_cast<size_t>(i)] != DLL_ARG_REAL) return -1;
   // The last definition from a library of that name decides (a freed one gives none).
-  platform::LibraryHandle module = nullptr;
-  for (const RFunction& f : Functions)
-    if (SameName(f.dll_name, dll_name)) module = f.module;
+  const std::string key = NameKey(dll_name);
+  const auto last = LastModules.find(key);
+  platform::LibraryHandle module = last == LastModules.end() ? nullptr : last->second;
   bool loaded_here = false;
   if (!module) {
     module = platform::OpenLibrary(dll_name, LibraryFolders());
@@ -74,8 +85,8 @@ int32_t DefineDllFunction(const std::string& dll_name, const std::string& functi
     if (loaded_here) platform::CloseLibrary(module);
     return -1;
   }
-  if (Functions.size() == Functions.capacity()) Functions.reserve(Functions.size() + 5);
   Functions.push_back(std::move(f));
+  LastModules[key] = module;
   return static_cast<int32_t>(Functions.size() - 1);
 }
 
@@ -108,6 +119,8 @@ void FreeDllLibrary(const std::string& dll_name) {
   // Every function from that library goes with it, under whatever name it was defined.
   for (RFunction& f : Functions)
     if (f.module == module) f.module = nullptr;
+  for (auto& [name, last] : LastModules)
+    if (last == module) last = nullptr;
 }
 
 void FreeAllDllLibraries() {
@@ -118,6 +131,7 @@ void FreeAllDllLibraries() {
 void ShutdownDllFunctions() {
   FreeAllDllLibraries();
   Functions.clear();
+  LastModules.clear();
 }
 
 }  // namespace qv

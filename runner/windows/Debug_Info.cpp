@@ -3,8 +3,8 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 
+#include "platform/os/FileSystem.h"
 #include "platform/os/LocalTime.h"
 #include "platform/ui/PrintDocument.h"
 #include "runner/core/Instance_Class.h"
@@ -176,12 +176,8 @@ std::string TDebugInfoForm::Text() const {
 }
 
 bool TDebugInfoForm::SaveToFile(const std::string& path) const {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) return false;
   const std::string text = Text();
-  out.write(text.data(), static_cast<std::streamsize>(text.size()));
-  out.close();
-  return !out.fail();
+  return platform::ReplaceWholeFile(path, text.data(), text.size(), 0);
 }
 
 void TDebugInfoForm::SaveBtnClick() const {

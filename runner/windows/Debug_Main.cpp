@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "platform/app/Dialog.h"
+#include "platform/os/FileSystem.h"
 #include "platform/ui/InputQuery.h"
 #include "platform/ui/SystemDialogs.h"
 #include "runner/core/Instance_Class.h"
@@ -229,11 +230,9 @@ bool TDebugForm::LoadWatches(const std::string& path) {
 }
 
 bool TDebugForm::SaveWatches(const std::string& path) const {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) return false;
-  for (int32_t row = 1; row < RowCount() - 1; ++row) out << Grid[static_cast<size_t>(row)][0] << "\r\n";
-  out.close();
-  return !out.fail();
+  std::string text;
+  for (int32_t row = 1; row < RowCount() - 1; ++row) text += Grid[static_cast<size_t>(row)][0] + "\r\n";
+  return platform::ReplaceWholeFile(path, text.data(), text.size(), 0);
 }
 
 void TDebugForm::Action_Watch_LoadExecute() {

@@ -1,6 +1,9 @@
 #include "runner/builtins/Function_File.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -283,8 +286,10 @@ TEST_F(FileBuiltins, WrittenTextAndNumbersReadBack) {
   Real("file_text_write_real", {R(h), R(2.5)});
   Real("file_text_writeln", {R(h)});
   Real("file_text_write_real", {R(h), R(-0.25)});
-  EXPECT_EQ(Get("w.txt"), "head\r\n 2.500000\r\n -0.250000");  // flushed at each call
+  // The file is made at the open; what is written takes its place at the close.
+  EXPECT_EQ(Get("w.txt"), "");
   Real("file_text_close", {R(h)});
+  EXPECT_EQ(Get("w.txt"), "head\r\n 2.500000\r\n -0.250000");
 
   const double r = Real("file_text_open_read", {S("w.txt")});
   EXPECT_EQ(Text("file_text_read_string", {R(r)}), "head");
@@ -613,6 +618,69 @@ TEST_F(FileBuiltins, SecureModeRefusesWritingThroughAPath) {
   // Reading text through a path is never refused.
   const double t = Real("file_text_open_read", {S("data\\keep.bin")});
   EXPECT_EQ(Text("file_text_read_string", {R(t)}), "kept");
+}
+
+// On a full disk a text file written anew and an INI file keep what they held, the
+// text file's close reports the failure, and no new file is left beside them. The disk
+// is a small file system of the test's own (a mount namespace of a child process);
+// the test is skipped where mounting is not allowed.
+TEST_F(FileBuiltins, AFullDiskLeavesWholeFilesAndTheCloseReportsIt) {
+  fs::create_directory("disk");
+  int out[2];
+  ASSERT_EQ(pipe(out), 0);
+  const pid_t child = fork();
+  if (child == 0) {
+    close(out[0]);
+    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        mount("qv_full", "disk", "tmpfs", 0, "size=256k") != 0 || chdir("disk") != 0) {
+      _exit(77);
+    }
+    std::string log;
+    Real("ini_open", {S("a.ini")});
+    Real("ini_write_string", {S("a"), S("k"), S("1")});
+    Real("ini_write_string", {S("b"), S("k"), S("2")});
+    double h = Real("file_text_open_write", {S("t.txt")});
+    Real("file_text_write_string", {R(h), S("old text")});
+    log += "fits: [" + Call("file_text_close", {R(h)}).error + "]\n";
+    {
+      std::ofstream filler("filler", std::ios::binary);
+      const std::string block(4096, 'f');
+      while (filler.write(block.data(), block.size()) && filler.flush()) {
+      }
+    }
+    const std::string big(64 << 10, 'n');
+    h = Real("file_text_open_write", {S("t.txt")});
+    Real("file_text_write_string", {R(h), S(big)});
+    log += "text close: [" + Call("file_text_close", {R(h)}).error + "]\n";
+    Real("file_open_write", {S("t.txt")});
+    Real("file_write_string", {S(big)});
+    log += "legacy close: [" + Call("file_close", {}).error + "]\n";
+    log += "ini write: [" + Call("ini_write_string", {S("c"), S("k"), S(big)}).error + "]\n";
+    log += "t.txt: " + Get("t.txt") + "\n";
+    log += "a.ini: " + Get("a.ini");
+    for (const auto& e : fs::directory_iterator(".")) {
+      if (e.path().filename() != "filler" && e.path().filename() != "a.ini" && e.path().filename() != "t.txt")
+        log += "left: " + e.path().filename().string() + "\n";
+    }
+    (void)!write(out[1], log.data(), log.size());
+    _exit(0);
+  }
+  close(out[1]);
+  std::string log;
+  char chunk[4096];
+  for (ssize_t n; (n = read(out[0], chunk, sizeof chunk)) > 0;) log.append(chunk, static_cast<size_t>(n));
+  close(out[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 77) GTEST_SKIP() << "no small file system can be mounted here";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(log,
+            "fits: []\n"
+            "text close: [Error closing file.]\n"
+            "legacy close: [Error closing file.]\n"
+            "ini write: []\n"
+            "t.txt: old text\n"
+            "a.ini: [a]\r\nk=1\r\n[b]\r\nk=2\r\n");
 }
 
 }  // namespace

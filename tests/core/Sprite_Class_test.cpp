@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <map>
 
+#include "platform/image/ImageBitmap.h"
 #include "runner/core/Object_Main.h"
 #include "runner/core/Support_Stream.h"
 
@@ -296,6 +297,54 @@ TEST(Sprite, MergeUsesTheSizeBeforeAppending) {
   a.Merge(a);
   EXPECT_EQ(a.GetCount(), 4);
   EXPECT_EQ(a.GetSubimage(3)->GetWidth(), 4);
+}
+
+// Subimages added one by one give the masks and the box that building them from all the
+// subimages gives, shared or separate; after masks of other settings an add makes the
+// default ones, as it always did.
+TEST(Sprite, AddedSubimagesExtendTheMasksAsARebuildMakesThem) {
+  const auto frame = [](int32_t i) {
+    platform::ImageBitmap b;
+    b.SetSize(8, 6);
+    for (int32_t y = i % 3; y < i % 3 + 3; ++y)
+      for (int32_t x = i; x < i + 2; ++x) b.Scanline(y)[x] = 0xFF00FF00u;
+    return b;
+  };
+  const auto same_masks = [](const CSprite& a, const CSprite& b) {
+    if (a.GetMaskCount() != b.GetMaskCount() || !(a.GetBox() == b.GetBox())) return false;
+    for (int32_t m = 0; m < a.GetMaskCount(); ++m) {
+      const TMask* x = a.GetMask(m);
+      const TMask* y = b.GetMask(m);
+      if (!(x->GetBox() == y->GetBox())) return false;
+      for (int32_t py = 0; py < x->GetHeight(); ++py)
+        for (int32_t px = 0; px < x->GetWidth(); ++px)
+          if (x->Cell(px, py) != y->Cell(px, py)) return false;
+    }
+    return true;
+  };
+  struct Case {
+    bool separate;
+    int32_t shape;  // of the masks set before the adds
+  };
+  for (const Case c : {Case{false, MASK_PRECISE}, Case{true, MASK_PRECISE}, Case{true, MASK_ELLIPSE}}) {
+    CSprite added;
+    const platform::ImageBitmap first = frame(0);
+    added.SetFromBitmap(&first, false, false, 0, 0);
+    added.BuildMasks(c.separate, MASK_BOX_AUTOMATIC, TRect{}, c.shape, 0);
+    for (int32_t i = 1; i < 6; ++i) {
+      const platform::ImageBitmap next = frame(i);
+      added.AddFromBitmap(&next, false, false);
+    }
+    CSprite rebuilt;
+    rebuilt.Assign(added);
+    rebuilt.BuildMasks(c.separate, MASK_BOX_AUTOMATIC, TRect{}, MASK_PRECISE, 0);
+    EXPECT_EQ(added.GetCount(), 6);
+    EXPECT_EQ(added.GetMaskCount(), c.separate ? 6 : 1);
+    EXPECT_TRUE(same_masks(added, rebuilt)) << c.separate << " " << c.shape;
+    CSprite alone;
+    alone.SetFromBitmap(&first, false, false, 0, 0);
+    EXPECT_NE(added.GetBox(), alone.GetBox()) << "the box grew with the added subimages";
+  }
 }
 
 // Instances reach a real sprite's mask through the resources seam.

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <fstream>
 
+#include "platform/os/Signals.h"
 #include "runner/core/Constant_Main.h"
 #include "runner/core/Event_Main.h"
 #include "runner/core/Room_Main.h"
@@ -133,6 +134,26 @@ TEST(GameData, EmptyGameLoadsEverySection) {
   EXPECT_EQ(LibraryInitCode[0], "init();");
   EXPECT_EQ(RoomOrderCount, 1);
   EXPECT_EQ(SpriteCount(), 0);
+}
+
+// A stop signal ends the load before the next section and the preparation before its
+// next step, silently, with the request left for the caller that ends the program.
+TEST(GameData, AStopRequestEndsTheLoadSilently) {
+  CStream body = BodyPrefix();
+  WriteEmptySections(body, 5);
+  platform::detail::StopRequestRaised.store(true);
+  bool ok = true;
+  const std::string err = LoadAndCapture(Build(body), ok);
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(err, "");
+  EXPECT_NE(UserConstantCount, 5);  // no section was read
+  EXPECT_FALSE(PrepareGame());
+  EXPECT_TRUE(platform::StopRequested());
+  platform::AcknowledgeStopRequest();
+  // Without the request the same game loads.
+  const std::string again = LoadAndCapture(Build(body), ok);
+  EXPECT_TRUE(ok) << again;
+  EXPECT_EQ(UserConstantCount, 5);
 }
 
 TEST(GameData, DataAtAnyMultipleOfTheStepIsFound) {

@@ -22,6 +22,11 @@
 #                        has written ready.txt, then the files that must be gone after
 #                        the run: signal_game.py runs it and checks that it ended soon
 #                        after, as that signal ends it, and left no temp folder
+#   kill.txt             (optional) a number of kills, then the files the game replaces
+#                        by rename: kill_game.py kills the game (SIGKILL) that many
+#                        times once it has written ready.txt, then runs it to its end
+#                        with final.txt in its working folder and checks that no new
+#                        file of a dead writer is left beside those files
 # At least one expected file must exist. The game must end by itself within 30 s.
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR})
@@ -81,7 +86,12 @@ if(EXISTS ${TEST_DIR}/exit_code.txt)
 endif()
 set(all_err "")
 foreach(run RANGE 1 ${runs})
-  if(EXISTS ${TEST_DIR}/signal.txt)
+  if(EXISTS ${TEST_DIR}/kill.txt)
+    execute_process(COMMAND ${PYTHON} ${CMAKE_CURRENT_LIST_DIR}/kill_game.py ${GAME} ${WORK_DIR}
+      ${TEST_DIR}/kill.txt RESULT_VARIABLE rc OUTPUT_QUIET ERROR_VARIABLE problem TIMEOUT 50)
+    file(READ ${WORK_DIR}/stderr.txt err)
+    string(APPEND err "${problem}")
+  elseif(EXISTS ${TEST_DIR}/signal.txt)
     execute_process(COMMAND ${PYTHON} ${CMAKE_CURRENT_LIST_DIR}/signal_game.py ${GAME} ${WORK_DIR}
       ${TEST_DIR}/signal.txt RESULT_VARIABLE rc ERROR_VARIABLE problem TIMEOUT 30)
     file(READ ${WORK_DIR}/stderr.txt err)

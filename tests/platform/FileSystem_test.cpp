@@ -5,8 +5,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "platform/os/Environment.h"
 #include "tests/support/TempFolder.h"
@@ -111,6 +114,79 @@ TEST_F(GameNames, ReplacingAFileNeverLeavesItHalfWritten) {
   EXPECT_TRUE(size == old_text.size() || size == new_text.size()) << size;
   // A file that cannot be replaced (its folder is gone) is reported.
   EXPECT_FALSE(platform::ReplaceWholeFile(dir_ + "/missing/x", old_text.data(), old_text.size(), 0));
+}
+
+// What a writer killed before its rename leaves is removed by the next writer of the
+// same file (and by RemoveStaleReplacements); a living writer's file and files of other
+// names stay.
+TEST_F(GameNames, StaleReplacementsOfDeadWritersAreRemoved) {
+  const std::string path = dir_ + "/s.sav";
+  const auto names = [&] {
+    std::vector<std::string> found;
+    for (const auto& e : fs::directory_iterator(dir_)) found.push_back(e.path().filename());
+    std::sort(found.begin(), found.end());
+    return found;
+  };
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  const pid_t writer = fork();
+  if (writer == 0) {
+    platform::ReplacementFile file(path, 0);
+    file.Write("partial", 7);
+    const char c = file.IsOpen() ? 'y' : 'n';
+    (void)!write(ready[1], &c, 1);
+    for (;;) pause();
+  }
+  close(ready[1]);
+  char c = 0;
+  ASSERT_EQ(read(ready[0], &c, 1), 1);
+  close(ready[0]);
+  ASSERT_EQ(c, 'y');
+  const std::vector<std::string> live = names();  // the living writer's new file
+  ASSERT_EQ(live.size(), 1u);
+  // Left by earlier writers that died (nobody holds them), and names that are not ours.
+  for (const char* name : {"s.sav.AbC123", "s.sav.zzzzzz"}) std::ofstream(dir_ + "/" + name) << "dead";
+  for (const char* name : {"s.sav.ab", "s.sav.abcdefg", "s.sav.ab-cde", "t.sav.abcdef", "s.savXabcdef"})
+    std::ofstream(dir_ + "/" + name) << "not ours";
+  fs::create_directory(dir_ + "/s.sav.folder");
+  fs::create_symlink(dir_ + "/t.sav.abcdef", dir_ + "/s.sav.linkit");
+  const std::string text = "whole";
+  ASSERT_TRUE(platform::ReplaceWholeFile(path, text.data(), text.size(), 0));
+  std::vector<std::string> kept = {"s.sav",        "s.sav.ab",     "s.sav.ab-cde", "s.sav.abcdefg",
+                                    "s.sav.folder", "s.sav.linkit", "s.savXabcdef", "t.sav.abcdef"};
+  std::vector<std::string> with_live = kept;
+  with_live.push_back(live[0]);
+  std::sort(with_live.begin(), with_live.end());
+  EXPECT_EQ(names(), with_live);
+  // Once the writer is dead its file goes too.
+  kill(writer, SIGKILL);
+  waitpid(writer, nullptr, 0);
+  platform::RemoveStaleReplacements(path);
+  EXPECT_EQ(names(), kept);
+  std::string content;
+  ASSERT_TRUE(platform::ReadWholeFile(path, content));
+  EXPECT_EQ(content, text);
+}
+
+// A replacement that is abandoned, or whose write failed, leaves the old file whole.
+TEST_F(GameNames, AnAbandonedReplacementLeavesTheOldFile) {
+  const std::string path = dir_ + "/a.ini";
+  ASSERT_TRUE(platform::ReplaceWholeFile(path, "old", 3, 0));
+  {
+    platform::ReplacementFile file(path);
+    ASSERT_TRUE(file.IsOpen());
+    EXPECT_TRUE(file.Write("new", 3));
+  }  // never committed
+  {
+    platform::ReplacementFile file(path);
+    file.Write("ne", 2);
+    file.Abandon();
+    EXPECT_FALSE(file.Commit());
+  }
+  std::string content;
+  ASSERT_TRUE(platform::ReadWholeFile(path, content));
+  EXPECT_EQ(content, "old");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
 }
 
 }  // namespace

@@ -14,9 +14,13 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <memory>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace platform::net {
 namespace {
@@ -288,6 +292,142 @@ TEST_F(NetSessionTest, ARunnerConnectingToALeavingHostIsToldAtOnce) {
   EXPECT_EQ(first, ENET_EVENT_TYPE_CONNECT);
   EXPECT_EQ(second, ENET_EVENT_TYPE_DISCONNECT);
   EXPECT_TRUE(told_while_leaving);
+}
+
+// Connections that never ask to join are dropped once the join deadline has passed, so
+// that 64 of them, every slot the host has, do not keep a real joiner out; a joined
+// runner stays however long it is there.
+TEST_F(NetSessionTest, ConnectionsThatNeverJoinAreDroppedAndJoinersGetIn) {
+  NetConnection::SetJoinDeadlineMilliseconds(300);
+  NetConnection host, joiner;
+  ASSERT_TRUE(host.InitializeTCPIP("127.0.0.1", port_));
+  ASSERT_TRUE(host.CreateSession(kGame, "crowded", 0, false));
+  uint32_t hid = 0, jid = 0;
+  ASSERT_TRUE(host.CreatePlayer("host", hid));
+  ENetAddress at{};
+  ASSERT_EQ(enet_address_set_host(&at, "127.0.0.1"), 0);
+  at.port = port_;
+  struct Idle {
+    ENetHost* host = enet_host_create(nullptr, 1, 2, 0, 0);
+    bool connected = false, dropped = false;
+    ~Idle() {
+      if (host) enet_host_destroy(host);
+    }
+    void Service() {
+      ENetEvent event;
+      while (enet_host_service(host, &event, 0) > 0) {
+        if (event.type == ENET_EVENT_TYPE_CONNECT) connected = true;
+        if (event.type == ENET_EVENT_TYPE_DISCONNECT) dropped = true;
+        if (event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(event.packet);
+      }
+    }
+  };
+  std::vector<std::unique_ptr<Idle>> idle;
+  for (int i = 0; i < 64; ++i) {
+    idle.push_back(std::make_unique<Idle>());
+    ASSERT_TRUE(idle.back()->host);
+    ASSERT_TRUE(enet_host_connect(idle.back()->host, &at, 2, 0));
+  }
+  const auto all = [&](bool Idle::*flag) {
+    for (auto& i : idle) {
+      i->Service();
+      if (!(i.get()->*flag)) return false;
+    }
+    return true;
+  };
+  ASSERT_TRUE(Eventually([&] { return all(&Idle::connected); }, 1000));
+  // They send nothing more; the host lets every one of them go.
+  EXPECT_TRUE(Eventually([&] { return all(&Idle::dropped); }, 1000));
+  ASSERT_TRUE(joiner.InitializeTCPIP("127.0.0.1", port_));
+  std::vector<RSessionEntry> found;
+  ASSERT_TRUE(Eventually([&] { return joiner.EnumSessions(kGame, found) && found.size() == 1; }, 100));
+  ASSERT_TRUE(joiner.JoinSession(kGame, found[0]));
+  ASSERT_TRUE(joiner.CreatePlayer("late", jid));
+  std::this_thread::sleep_for(std::chrono::milliseconds(600));  // well past the deadline
+  ASSERT_TRUE(joiner.Send(jid, hid, true, Bytes("still here")));
+  EXPECT_TRUE(Arrives(host, jid, "still here"));
+  ASSERT_EQ(host.RemotePlayers().size(), 1u);
+  EXPECT_EQ(host.RemotePlayers()[0].name, "late");
+  NetConnection::SetJoinDeadlineMilliseconds(5000);
+}
+
+// Three joined runners flood the host with guaranteed payloads of 16 KB to everyone as
+// fast as they can, briefly; meanwhile the host keeps taking payloads in, a quiet
+// runner's few messages all reach it in their order, and afterwards a newcomer joins.
+// The longest wait of the host's Receive is recorded (not asserted).
+TEST_F(NetSessionTest, AFloodOfPayloadsLeavesTheHostServing) {
+  NetConnection::SetTimeoutMilliseconds(500);  // the flooders' leaving is not waited for long
+  NetConnection host, quiet, newcomer;
+  NetConnection flooders[3];
+  ASSERT_TRUE(host.InitializeTCPIP("127.0.0.1", port_));
+  ASSERT_TRUE(host.CreateSession(kGame, "flooded", 0, false));
+  uint32_t hid = 0, qid = 0, nid = 0;
+  uint32_t fid[3] = {};
+  ASSERT_TRUE(host.CreatePlayer("host", hid));
+  std::vector<RSessionEntry> found;
+  const auto join = [&](NetConnection& c, const std::string& name, uint32_t& id) {
+    return c.InitializeTCPIP("127.0.0.1", port_) && c.EnumSessions(kGame, found) && found.size() == 1 &&
+           c.JoinSession(kGame, found[0]) && c.CreatePlayer(name, id);
+  };
+  ASSERT_TRUE(join(quiet, "quiet", qid));
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(join(flooders[i], "flood" + std::to_string(i), fid[i]));
+  std::atomic<bool> flooding{true};
+  std::vector<std::thread> threads;
+  for (int i = 0; i < 3; ++i) {
+    threads.emplace_back([&, i] {
+      const std::vector<uint8_t> big(16 << 10, static_cast<uint8_t>('a' + i));
+      uint32_t from = 0;
+      std::vector<uint8_t> payload;
+      while (flooding) {
+        flooders[i].Send(fid[i], 0, true, big);
+        while (flooders[i].Receive(from, payload)) {
+        }
+      }
+    });
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  for (int i = 0; i < 10; ++i) ASSERT_TRUE(quiet.Send(qid, hid, true, Bytes("q" + std::to_string(i))));
+  std::vector<std::string> from_quiet;
+  size_t taken = 0;
+  double longest_ms = 0;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1000);
+  while (std::chrono::steady_clock::now() < until) {
+    uint32_t from = 0;
+    std::vector<uint8_t> payload;
+    const auto before = std::chrono::steady_clock::now();
+    const bool got = host.Receive(from, payload);
+    longest_ms = std::max(longest_ms, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - before).count());
+    if (!got) continue;
+    ++taken;
+    if (from == qid) from_quiet.emplace_back(payload.begin(), payload.end());
+  }
+  flooding = false;
+  for (std::thread& t : threads) t.join();
+  RecordProperty("longest_receive_ms", std::to_string(longest_ms));
+  RecordProperty("payloads_taken", std::to_string(taken));
+  EXPECT_GT(taken, 10u);
+  // The quiet runner's messages: all of them, in order (any still on the way are taken
+  // now that the flood is over).
+  EXPECT_TRUE(Eventually([&] {
+    uint32_t from = 0;
+    std::vector<uint8_t> payload;
+    while (host.Receive(from, payload))
+      if (from == qid) from_quiet.emplace_back(payload.begin(), payload.end());
+    return from_quiet.size() >= 10;
+  }, 1000));
+  std::vector<std::string> expected;
+  for (int i = 0; i < 10; ++i) expected.push_back("q" + std::to_string(i));
+  EXPECT_EQ(from_quiet, expected);
+  ASSERT_TRUE(Eventually([&] { return join(newcomer, "newcomer", nid); }, 100));
+  ASSERT_TRUE(newcomer.Send(nid, hid, true, Bytes("hello")));
+  EXPECT_TRUE(Eventually([&] {
+    uint32_t from = 0;
+    std::vector<uint8_t> payload;
+    while (host.Receive(from, payload))
+      if (from == nid) return payload == Bytes("hello");
+    return false;
+  }, 1000));
+  NetConnection::SetTimeoutMilliseconds(2000);
 }
 
 // Finds the one session at the connection's address, trying for a while: whoever answers

@@ -721,9 +721,14 @@ std::vector<uint8_t> WriteGameData(const GameSource& g) {
 
 bool CarriesGameData(const std::vector<uint8_t>& file) {
   constexpr uint32_t magic = 1234321;
-  for (size_t at = 0; at + 4 <= file.size(); at += 10000) {
-    const uint32_t word = file[at] | (file[at + 1] << 8) | (file[at + 2] << 16) | (static_cast<uint32_t>(file[at + 3]) << 24);
-    if (word == magic) return true;
+  constexpr uint32_t version = 800;
+  const auto word_at = [&](size_t at) {
+    return file[at] | (file[at + 1] << 8) | (file[at + 2] << 16) | (static_cast<uint32_t>(file[at + 3]) << 24);
+  };
+  // The version after the magic too: the runner's debugging sections hold the magic as
+  // a constant's value, which may fall at such a place.
+  for (size_t at = 0; at + 8 <= file.size(); at += 10000) {
+    if (word_at(at) == magic && word_at(at + 4) == version) return true;
   }
   return false;
 }

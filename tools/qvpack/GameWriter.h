@@ -112,8 +112,9 @@ std::vector<uint8_t> WriteGameBody(const GameSource& source);
 
 // Copies the runner, pads it with zeros to the first multiple of 10000 at or past its
 // end, and appends the data.
-// True when the file already carries game data: the int32 1234321 that starts it stands
-// at a multiple of 10000 bytes, where the runner's search finds it.
+// True when the file already carries game data: the int32 1234321 that starts it, with
+// the version 800 after it, stands at a multiple of 10000 bytes, where the runner's
+// search finds it.
 bool CarriesGameData(const std::vector<uint8_t>& file);
 
 // One line saying what the source holds ("3 sprites, 1 background, 2 objects"; kinds
