@@ -181,6 +181,24 @@ TEST_F(ExecTest, PrecedenceAndOperators) {
   for (const Case& c : cases) {
     EXPECT_EQ(Real(std::string("x = ") + c.expression), c.value) << c.expression;
   }
+  // div and mod truncate the quotient toward zero and clamp it to 32 bits, on locals
+  // (the path on numbers) as in constants: on both sides of the range's ends, NaN as 0.
+  const struct {
+    const char* program;
+    double value;
+  } quotients[] = {
+      {"var a, b; a = -7; b = 2; return a div b", -3},
+      {"var a, b; a = -7; b = 2; return a mod b", -1},
+      {"var a, b; a = 7; b = -3; return a mod b", 1},
+      {"var a, b; a = 7.5; b = 2; return a mod b", 1.5},
+      {"var a, b; a = 2147483647.5; b = 1; return a div b", 2147483647},
+      {"var a, b; a = 2147483648; b = 1; return a div b", 2147483647},
+      {"var a, b; a = -2147483648.5; b = 1; return a div b", -2147483648.0},
+      {"var a, b; a = -2147483649; b = 1; return a div b", -2147483648.0},
+      {"var a, b; a = 5000000000; b = 1; return a mod b", 5000000000.0 - 2147483647.0},
+      {"var a, b; a = 0.5; b = -1; return a div b", 0},
+  };
+  for (const auto& q : quotients) EXPECT_EQ(Real(q.program), q.value) << q.program;
   // = inside an expression compares: a = b = c assigns the comparison.
   EXPECT_EQ(Real("b = 2; c = 2; a = b = c; return a"), 1);
   EXPECT_EQ(Real("b = 2; c = 3; a = b == c; return a"), 0);
