@@ -1415,6 +1415,27 @@ struct RRun {
     }
     return Value(n, c, out);
   }
+  // HandedValue with a constant, a local or an argument copied inline, as their places
+  // give them, without the call of the place: for the arguments of a script call.
+  __attribute__((always_inline)) static int32_t ArgumentValue(const RRunNode& n, RExecContext& c, RValue& out) {
+    switch (n.leaf) {
+      case LEAF_CONSTANT:
+        out = n.token->value;
+        return EXEC_NORMAL;
+      case LEAF_LOCAL:
+        if (const RVariable* v = LocalAt(n, c)) {
+          out = v->value;
+          return EXEC_NORMAL;
+        }
+        break;
+      case LEAF_ARGUMENT:
+        out = *ArgumentPlace(n, c);
+        return EXEC_NORMAL;
+      default:
+        break;
+    }
+    return HandedValue(n, c, out);
+  }
   // HandedValue for a value of a shape known when the run form is built: an argument
   // (copied from its entry), a pure expression on numbers, an expression evaluated by
   // its routine (no place, no path on numbers), or any.
@@ -2732,7 +2753,7 @@ int32_t RRun::ScriptCall(const RRunNode& n, RExecContext& c, RValue& result) {
   const RRunNode* const* const end = argument + n.list.size();
   const CArgumentFrame frame(CArgumentFrame::RReserve{}, n.list.size());
   for (RValue* entry = CArgumentFrame::Entries(); argument != end; ++argument, ++entry) {
-    if (HandedValue(**argument, c, *entry) != EXEC_NORMAL) return EXEC_ERROR;
+    if (ArgumentValue(**argument, c, *entry) != EXEC_NORMAL) return EXEC_ERROR;
   }
   CArgumentFrame::Install(n.list.size());
   result.SetReal(0.0);
