@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <new>
 #include <stdexcept>
 #include <utility>
@@ -79,7 +80,10 @@ DsReadResult ReadRecord(T& target, const std::string& text, Body body) {
 
 void SetComparePrecision(double precision) { ComparePrecision = std::fabs(precision); }
 
-int32_t CompareValues(const RValue& a, const RValue& b) {
+namespace {
+
+// CompareValues, inlined into the map's searches.
+__attribute__((always_inline)) inline int32_t Compare(const RValue& a, const RValue& b) {
   if (!a.IsString() && !b.IsString()) {
     double tolerance = ComparePrecision;
     if (tolerance == 0) tolerance = std::max(std::min(std::fabs(a.real), std::fabs(b.real)) * 1e-12, 1e-12);
@@ -93,6 +97,10 @@ int32_t CompareValues(const RValue& a, const RValue& b) {
   }
   return a.IsString() ? 1 : -1;
 }
+
+}  // namespace
+
+int32_t CompareValues(const RValue& a, const RValue& b) { return Compare(a, b); }
 
 // ---- String form
 
@@ -324,7 +332,8 @@ void CDS_Map::Assign(const CDS_Map* source) {
   if (source == nullptr) {
     Clear();
   } else if (source != this) {
-    entries = source->entries;
+    entries_ = source->entries_;
+    KeysChanged();
   }
 }
 
@@ -332,8 +341,8 @@ std::string CDS_Map::WriteToString() const {
   CStream stream;
   stream.WriteInteger(Magic);
   stream.WriteInteger(Count());
-  entries.ForEach([&stream](const RMapEntry& e) { WriteValue(stream, e.key); });
-  entries.ForEach([&stream](const RMapEntry& e) { WriteValue(stream, e.value); });
+  entries_.ForEach([&stream](const RMapEntry& e) { WriteValue(stream, e.key); });
+  entries_.ForEach([&stream](const RMapEntry& e) { WriteValue(stream, e.value); });
   return stream.ToHexString();
 }
 
@@ -346,94 +355,120 @@ DsReadResult CDS_Map::ReadFromString(const std::string& text) {
       RMapEntry e;
       e.key = std::move(keys[static_cast<size_t>(i)]);
       e.value = ReadValue(stream);
-      m.entries.PushBack(std::move(e));
+      m.entries_.PushBack(std::move(e));
     }
   });
 }
 
-void CDS_Map::Clear() { entries.Clear(); }
+void CDS_Map::Clear() {
+  entries_.Clear();
+  KeysChanged();
+}
 
 // Both searches halve the range until fewer than 8 entries are left and then walk it,
 // probing the same positions whatever the keys, so that their answers over entries that
 // are not in order stay the same.
-int32_t CDS_Map::FindFirstNotBelow(Reader& at, const RValue& key) const {
-  int32_t low = 0, high = Count() - 1;
+
+namespace {
+
+int32_t SearchFirstNotBelow(CSequenceReader<RMapEntry>& at, const RValue& key, int32_t count) {
+  int32_t low = 0, high = count - 1;
   while (high - low >= 8) {
     const int32_t mid = low + (high - low) / 2;
-    if (CompareValues(at[static_cast<size_t>(mid)].key, key) >= 0) high = mid; else low = mid + 1;
+    if (Compare(at[static_cast<size_t>(mid)].key, key) >= 0) high = mid; else low = mid + 1;
   }
   for (int32_t i = low; i <= high; ++i) {
-    if (CompareValues(at[static_cast<size_t>(i)].key, key) >= 0) return i;
+    if (Compare(at[static_cast<size_t>(i)].key, key) >= 0) return i;
   }
   return -1;
+}
+
+// The same in kind, number (to the bit) and text.
+bool SameValue(const RValue& a, const RValue& b) {
+  return a.kind == b.kind && std::memcmp(&a.real, &b.real, sizeof a.real) == 0 && a.str == b.str;
+}
+
+}  // namespace
+
+int32_t CDS_Map::FindFirstNotBelow(Reader& at, const RValue& key) const {
+  if (last_.valid && last_.precision == ComparePrecision && SameValue(last_.key, key)) return last_.found;
+  const int32_t found = SearchFirstNotBelow(at, key, Count());
+  last_.valid = true;
+  last_.key = key;
+  last_.precision = ComparePrecision;
+  last_.found = found;
+  return found;
 }
 
 int32_t CDS_Map::FindLastNotAbove(Reader& at, const RValue& key) const {
   int32_t low = 0, high = Count() - 1;
   while (high - low >= 8) {
     const int32_t mid = low + (high - low) / 2;
-    if (CompareValues(at[static_cast<size_t>(mid)].key, key) <= 0) low = mid; else high = mid - 1;
+    if (Compare(at[static_cast<size_t>(mid)].key, key) <= 0) low = mid; else high = mid - 1;
   }
   for (int32_t i = high; i >= low; --i) {
-    if (CompareValues(at[static_cast<size_t>(i)].key, key) <= 0) return i;
+    if (Compare(at[static_cast<size_t>(i)].key, key) <= 0) return i;
   }
   return -1;
 }
 
 int32_t CDS_Map::FindEqual(Reader& at, const RValue& key) const {
   const int32_t p = FindFirstNotBelow(at, key);
-  if (p >= 0 && CompareValues(at[static_cast<size_t>(p)].key, key) == 0) return p;
+  if (p >= 0 && Compare(at[static_cast<size_t>(p)].key, key) == 0) return p;
   return -1;
 }
 
 void CDS_Map::Add(const RValue& key, const RValue& value) {
-  Reader at(entries);
+  Reader at(entries_);
   const int32_t p = FindLastNotAbove(at, key) + 1;
   RMapEntry e;
   e.key = key;
   e.value = value;
-  entries.Insert(static_cast<size_t>(p), std::move(e));
+  entries_.Insert(static_cast<size_t>(p), std::move(e));
+  KeysChanged();
 }
 
 void CDS_Map::Replace(const RValue& key, const RValue& value) {
-  Reader at(entries);
+  Reader at(entries_);
   const int32_t p = FindEqual(at, key);
-  if (p >= 0) entries.At(static_cast<size_t>(p)).value = value;
+  if (p >= 0) entries_.At(static_cast<size_t>(p)).value = value;
 }
 
 void CDS_Map::Delete(const RValue& key) {
-  Reader at(entries);
+  Reader at(entries_);
   const int32_t p = FindEqual(at, key);
-  if (p >= 0) entries.Erase(static_cast<size_t>(p));
+  if (p < 0) return;
+  entries_.Erase(static_cast<size_t>(p));
+  KeysChanged();
 }
 
 bool CDS_Map::Exists(const RValue& key) const {
-  Reader at(entries);
+  Reader at(entries_);
   return FindEqual(at, key) >= 0;
 }
 
 RValue CDS_Map::FindValue(const RValue& key) const {
-  Reader at(entries);
+  Reader at(entries_);
   const int32_t p = FindEqual(at, key);
   return p >= 0 ? at[static_cast<size_t>(p)].value : RValue{};
 }
 
 RValue CDS_Map::FindPrevious(const RValue& key) const {
-  Reader at(entries);
+  Reader at(entries_);
   const int32_t found = FindFirstNotBelow(at, key);
   const int32_t p = found < 0 ? Count() - 1 : found - 1;
   return p >= 0 ? at[static_cast<size_t>(p)].key : RValue{};
 }
 
 RValue CDS_Map::FindNext(const RValue& key) const {
-  Reader at(entries);
+  Reader at(entries_);
   const int32_t p = FindLastNotAbove(at, key) + 1;
   return p < Count() ? at[static_cast<size_t>(p)].key : RValue{};
 }
 
-RValue CDS_Map::FindFirst() const { return IsEmpty() ? RValue{} : entries.At(0).key; }
+RValue CDS_Map::FindFirst() const { return IsEmpty() ? RValue{} : entries_.At(0).key; }
 
-RValue CDS_Map::FindLast() const { return IsEmpty() ? RValue{} : entries.At(entries.Size() - 1).key; }
+RValue CDS_Map::FindLast() const { return IsEmpty() ? RValue{} : entries_.At(entries_.Size() - 1).key; }
 
 // ---- Priority queue
 

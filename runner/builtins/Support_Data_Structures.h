@@ -130,9 +130,8 @@ class CDS_Map {
   // order it holds, and the searches below probe positions exactly as a halving search
   // over an array would, so that entries out of order (from a text, or after the
   // precision changed) are found as they always were.
-  CIndexedSequence<RMapEntry> entries;
-
-  int32_t Count() const { return static_cast<int32_t>(entries.Size()); }
+  const CIndexedSequence<RMapEntry>& Entries() const { return entries_; }
+  int32_t Count() const { return static_cast<int32_t>(entries_.Size()); }
   void Assign(const CDS_Map* source);
   std::string WriteToString() const;
   DsReadResult ReadFromString(const std::string& text);  // keys taken as stored
@@ -141,7 +140,7 @@ class CDS_Map {
   // Replace, Delete, Exists and FindValue act on the first entry whose key equals key.
   void Replace(const RValue& key, const RValue& value);
   void Delete(const RValue& key);
-  bool IsEmpty() const { return entries.Empty(); }
+  bool IsEmpty() const { return entries_.Empty(); }
   bool Exists(const RValue& key) const;
   RValue FindValue(const RValue& key) const;     // real 0 when absent
   RValue FindPrevious(const RValue& key) const;  // the largest key below key, or real 0
@@ -155,6 +154,20 @@ class CDS_Map {
   int32_t FindFirstNotBelow(Reader& at, const RValue& key) const;
   int32_t FindLastNotAbove(Reader& at, const RValue& key) const;
   int32_t FindEqual(Reader& at, const RValue& key) const;  // the first equal entry, or -1
+  // After any change to the keys (an entry added or removed, all replaced).
+  void KeysChanged() { last_.valid = false; }
+
+  CIndexedSequence<RMapEntry> entries_;
+  // The answer of the last FindFirstNotBelow, for a key the same in all three fields and
+  // the same precision, until the keys change: the search probes the same positions for
+  // it, so finding a key and then reading and replacing its value costs one search.
+  struct RLastSearch {
+    bool valid = false;
+    RValue key;
+    double precision = 0;
+    int32_t found = -1;
+  };
+  mutable RLastSearch last_;
 };
 
 class CDS_Priority {

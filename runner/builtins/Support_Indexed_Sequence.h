@@ -250,19 +250,21 @@ class CSequenceReader {
  public:
   explicit CSequenceReader(const CIndexedSequence<T>& sequence) : sequence_(sequence) {}
 
-  const T& operator[](size_t i) {
+  __attribute__((always_inline)) const T& operator[](size_t i) {
     // One unsigned comparison tells a position inside the leaf read last.
-    if (i - start_ >= length_) {
-      size_t offset = i;
-      const auto* leaf = sequence_.Locate(offset);
-      start_ = i - offset;
-      length_ = leaf->items.size();
-      items_ = leaf->items.data();
-    }
+    if (i - start_ >= length_) Move(i);
     return items_[i - start_];
   }
 
  private:
+  __attribute__((noinline)) void Move(size_t i) {
+    size_t offset = i;
+    const auto* leaf = sequence_.Locate(offset);
+    start_ = i - offset;
+    length_ = leaf->items.size();
+    items_ = leaf->items.data();
+  }
+
   const CIndexedSequence<T>& sequence_;
   const T* items_ = nullptr;
   size_t start_ = 0;

@@ -46,9 +46,9 @@ bool ListSound(const qv::CDS_List& l) { return l.count >= 0 && static_cast<size_
 bool MapSound(const qv::CDS_Map& m) {
   // Every entry answers.
   size_t n = 0;
-  m.entries.ForEach([&n](const qv::RMapEntry&) { ++n; });
-  if (n != m.entries.Size() || m.Count() < 0) return false;
-  for (size_t i = 0; i < n; ++i) (void)m.entries.At(i);
+  m.Entries().ForEach([&n](const qv::RMapEntry&) { ++n; });
+  if (n != m.Entries().Size() || m.Count() < 0) return false;
+  for (size_t i = 0; i < n; ++i) (void)m.Entries().At(i);
   return true;
 }
 bool PrioritySound(const qv::CDS_Priority& q) {
