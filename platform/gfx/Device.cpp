@@ -497,7 +497,6 @@ void Device::SetMaterial(const Material& material) {
 void Device::SetTexture(uint32_t stage, Texture* texture) {
   if (stage >= kTextureStages || textures_[stage] == texture) return;
   if (texture && texture->device_ != this) texture = nullptr;
-  if (stage == 0) Flush();
   textures_[stage] = texture;
   if (stage == 0) dirty_ |= DIRTY_TEXTURE;
 }
@@ -884,12 +883,13 @@ bool Device::DrawPrimitiveUP(uint32_t type, uint32_t count, const void* vertices
   uint64_t indexCount = n;
   if (type == PT_LINESTRIP) indexCount = 2ull * count;
   if (type == PT_TRIANGLESTRIP || type == PT_TRIANGLEFAN) indexCount = 3ull * count;
-  if (!batchOpen_ || batchMode_ != mode || batchFvf_ != fvf || batchVertexCount_ + n > batchVertexRoom_ ||
-      batchIndexCount_ + indexCount > batchIndexRoom_) {
+  if (!batchOpen_ || batchMode_ != mode || batchFvf_ != fvf || batchTexture_ != textures_[0] ||
+      batchVertexCount_ + n > batchVertexRoom_ || batchIndexCount_ + indexCount > batchIndexRoom_) {
     Flush();
     OpenBatch(n, indexCount);
     batchMode_ = mode;
     batchFvf_ = fvf;
+    batchTexture_ = textures_[0];
   }
   const uint8_t* src = static_cast<const uint8_t*>(vertices);
   const uint32_t base = static_cast<uint32_t>(batchVertexCount_);
@@ -1036,7 +1036,17 @@ void Device::Flush() {
   }
   // Whether the vertex colours feed the lighting depends on the batch's format.
   dirty_ |= DIRTY_LIGHTS;
-  ApplyGLState();
+  if (batchTexture_ == textures_[0]) {
+    ApplyGLState();
+  } else {
+    // Drawn with its own texture; the one set since is bound for what follows.
+    Texture* const current = textures_[0];
+    textures_[0] = batchTexture_;
+    dirty_ |= DIRTY_TEXTURE;
+    ApplyGLState();
+    textures_[0] = current;
+    dirty_ |= DIRTY_TEXTURE;
+  }
   // Attribute and index places: offsets into the buffer objects, or addresses.
   uintptr_t vertices = reinterpret_cast<uintptr_t>(batchVertexData_);
   const GLvoid* indices = batchIndexData_;
@@ -1283,6 +1293,8 @@ std::unique_ptr<Surface> Device::CreateImageSurface(uint32_t width, uint32_t hei
 }
 
 void Device::Forget(Texture* t) {
+  if (batchOpen_ && batchTexture_ == t) Flush();
+  if (batchTexture_ == t) batchTexture_ = nullptr;
   for (Texture*& s : textures_)
     if (s == t) {
       if (&s == &textures_[0]) Flush();
