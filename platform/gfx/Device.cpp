@@ -975,7 +975,11 @@ void Device::OpenBatch(size_t vertices, size_t indices) {
     }
     gl_->BindBuffer(GL_ARRAY_BUFFER, ring->vertexBuffer);
     gl_->BindBuffer(GL_ELEMENT_ARRAY_BUFFER, ring->indexBuffer);
-    const GLbitfield access = GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT | GL_MAP_UNSYNCHRONIZED_BIT;
+    // The rest of the ring is mapped, since how much the batch takes is not known yet;
+    // the part written is told when it is drawn (Flush), so that a driver that copies
+    // what was mapped copies only that.
+    GLbitfield access = GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT | GL_MAP_UNSYNCHRONIZED_BIT;
+    if (gl_->FlushMappedBufferRange) access |= GL_MAP_FLUSH_EXPLICIT_BIT;
     void* v = gl_->MapBufferRange(GL_ARRAY_BUFFER, static_cast<GLintptr>(ring->vertexFill),
                                   static_cast<GLsizeiptr>(vertexBytes - ring->vertexFill), access);
     void* i = gl_->MapBufferRange(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLintptr>(ring->indexFill),
@@ -1018,6 +1022,12 @@ void Device::Flush() {
   if (batchMapped_) {
     gl_->BindBuffer(GL_ARRAY_BUFFER, ring.vertexBuffer);
     gl_->BindBuffer(GL_ELEMENT_ARRAY_BUFFER, ring.indexBuffer);
+    if (gl_->FlushMappedBufferRange) {
+      gl_->FlushMappedBufferRange(GL_ARRAY_BUFFER, 0,
+                                  static_cast<GLsizeiptr>(batchVertexCount_ * sizeof(BatchVertex)));
+      gl_->FlushMappedBufferRange(GL_ELEMENT_ARRAY_BUFFER, 0,
+                                  static_cast<GLsizeiptr>(batchIndexCount_ * sizeof(uint32_t)));
+    }
     const bool kept = gl_->UnmapBuffer(GL_ARRAY_BUFFER) == GL_TRUE;
     const bool keptIndices = gl_->UnmapBuffer(GL_ELEMENT_ARRAY_BUFFER) == GL_TRUE;
     if (!kept || !keptIndices) {
