@@ -421,7 +421,6 @@ uint32_t Device::GetRenderState(uint32_t state) const {
 
 void Device::SetTextureStageState(uint32_t stage, uint32_t type, uint32_t value) {
   if (stage >= kTextureStages || type >= TSS_COUNT || stageStates_[stage][type] == value) return;
-  if (stage == 0) Flush();
   stageStates_[stage][type] = value;
   if (stage == 0) dirty_ |= DIRTY_STAGE | DIRTY_TEXTURE;
 }
@@ -883,13 +882,14 @@ bool Device::DrawPrimitiveUP(uint32_t type, uint32_t count, const void* vertices
   uint64_t indexCount = n;
   if (type == PT_LINESTRIP) indexCount = 2ull * count;
   if (type == PT_TRIANGLESTRIP || type == PT_TRIANGLEFAN) indexCount = 3ull * count;
-  if (!batchOpen_ || batchMode_ != mode || batchFvf_ != fvf || batchTexture_ != textures_[0] ||
+  if (!batchOpen_ || batchMode_ != mode || batchFvf_ != fvf || BatchStageDiffers() ||
       batchVertexCount_ + n > batchVertexRoom_ || batchIndexCount_ + indexCount > batchIndexRoom_) {
     Flush();
     OpenBatch(n, indexCount);
     batchMode_ = mode;
     batchFvf_ = fvf;
     batchTexture_ = textures_[0];
+    std::memcpy(batchStageStates_, stageStates_[0], sizeof batchStageStates_);
   }
   const uint8_t* src = static_cast<const uint8_t*>(vertices);
   const uint32_t base = static_cast<uint32_t>(batchVertexCount_);
@@ -1014,6 +1014,11 @@ void Device::OpenBatch(size_t vertices, size_t indices) {
   batchIndexRoom_ = 3 * kBatchVertexLimit;
 }
 
+bool Device::BatchStageDiffers() const {
+  return batchTexture_ != textures_[0] ||
+         std::memcmp(batchStageStates_, stageStates_[0], sizeof batchStageStates_) != 0;
+}
+
 void Device::Flush() {
   if (!batchOpen_) return;
   batchOpen_ = false;
@@ -1046,16 +1051,21 @@ void Device::Flush() {
   }
   // Whether the vertex colours feed the lighting depends on the batch's format.
   dirty_ |= DIRTY_LIGHTS;
-  if (batchTexture_ == textures_[0]) {
+  if (!BatchStageDiffers()) {
     ApplyGLState();
   } else {
-    // Drawn with its own texture; the one set since is bound for what follows.
-    Texture* const current = textures_[0];
+    // Drawn with its own texture and stage states; those set since are applied for what
+    // follows.
+    Texture* const texture = textures_[0];
+    uint32_t states[TSS_COUNT];
+    std::memcpy(states, stageStates_[0], sizeof states);
     textures_[0] = batchTexture_;
-    dirty_ |= DIRTY_TEXTURE;
+    std::memcpy(stageStates_[0], batchStageStates_, sizeof states);
+    dirty_ |= DIRTY_TEXTURE | DIRTY_STAGE;
     ApplyGLState();
-    textures_[0] = current;
-    dirty_ |= DIRTY_TEXTURE;
+    textures_[0] = texture;
+    std::memcpy(stageStates_[0], states, sizeof states);
+    dirty_ |= DIRTY_TEXTURE | DIRTY_STAGE;
   }
   // Attribute and index places: offsets into the buffer objects, or addresses.
   uintptr_t vertices = reinterpret_cast<uintptr_t>(batchVertexData_);

@@ -276,6 +276,47 @@ TEST_F(GfxDevice, ATextureSetAndSetBackKeepsTheBatchAndItsPixels) {
   EXPECT_EQ(Pixel(p, 4, 12), 0u);
 }
 
+// The same for the states of stage 0: a texture wrapped while quads are drawn and
+// clamped again between them keeps the batch, which is drawn wrapped; a quad drawn
+// clamped after it is another batch.
+TEST_F(GfxDevice, AStageStateSetAndSetBackKeepsTheBatchAndItsPixels) {
+  MakeDevice();
+  auto tex = CreateTexture(device_.get(), 4, 4, 1, 0, FMT_A8R8G8B8, POOL_MANAGED);
+  ASSERT_NE(tex, nullptr);
+  uint32_t texels[16];
+  for (int i = 0; i < 16; ++i) texels[i] = i % 4 < 2 ? 0xFFFF0000u : 0xFF00FF00u;
+  Rect all{0, 0, 4, 4};
+  ASSERT_TRUE(LoadSurfaceFromMemory(tex->GetSurfaceLevel(0), &all, texels, FMT_A8R8G8B8, 16, &all));
+  device_->SetTextureStageState(0, TSS_MAGFILTER, TEXF_POINT);
+  device_->SetTextureStageState(0, TSS_MINFILTER, TEXF_POINT);
+  device_->SetTexture(0, tex.get());
+  device_->SetVertexShader(kFvfTex);
+  // 16 pixels wide, u from 0 to 2: pixel 9 is u 1.06, red wrapped and green clamped.
+  const auto quad = [&](float x) {
+    TexVertex v[4] = {{x, 0, 0, 0xFFFFFFFF, 0, 0}, {x + 16, 0, 0, 0xFFFFFFFF, 2, 0},
+                      {x + 16, 8, 0, 0xFFFFFFFF, 2, 1}, {x, 8, 0, 0xFFFFFFFF, 0, 1}};
+    ASSERT_TRUE(device_->DrawPrimitiveUP(PT_TRIANGLEFAN, 2, v, sizeof(TexVertex)));
+  };
+  device_->Clear(0, nullptr, CLEAR_TARGET, 0xFF000000, 1, 0);
+  device_->Flush();
+  const uint64_t before = device_->DrawCallCount();
+  for (float x : {0.0f, 16.0f}) {
+    device_->SetTextureStageState(0, TSS_ADDRESSU, TADDRESS_WRAP);
+    quad(x);
+    device_->SetTextureStageState(0, TSS_ADDRESSU, TADDRESS_CLAMP);
+  }
+  quad(32);
+  device_->Flush();
+  EXPECT_EQ(device_->DrawCallCount() - before, 2u);
+  auto p = ReadBack();
+  EXPECT_EQ(Pixel(p, 1, 4), 0xFF0000u);
+  EXPECT_EQ(Pixel(p, 5, 4), 0x00FF00u);
+  EXPECT_EQ(Pixel(p, 9, 4), 0xFF0000u);
+  EXPECT_EQ(Pixel(p, 25, 4), 0xFF0000u);
+  EXPECT_EQ(Pixel(p, 41, 4), 0x00FF00u);
+  EXPECT_EQ(Pixel(p, 45, 4), 0x00FF00u);
+}
+
 TEST_F(GfxDevice, DrawingOrderIsKeptAcrossBatches) {
   MakeDevice();
   device_->Clear(0, nullptr, CLEAR_TARGET, 0xFF000000, 1, 0);
