@@ -5,7 +5,8 @@
 //
 // Stored values keep all three fields of the caller's value. Storage grows 16 slots at a
 // time and slots beyond the items keep what they last held: copies and the queue's
-// string carry them, so they are part of what a game can observe.
+// string carry them, so they are part of what a game can observe. (Maps keep no slots
+// beyond their entries: nothing a game does shows them.)
 #pragma once
 
 #include <cstdint>

@@ -42,8 +42,9 @@ class CIndexedSequence {
     return leaf->items[i];
   }
   T& At(size_t i) {
-    const Node* leaf = Locate(i);
-    return const_cast<Node*>(leaf)->items[i];
+    // A leaf of this sequence, which is not const here.
+    Node* leaf = const_cast<Node*>(Locate(i));
+    return leaf->items[i];
   }
 
   // Position i may be Size() (the end); the items from i on move up by one.
@@ -87,7 +88,7 @@ class CIndexedSequence {
  private:
   friend class CSequenceReader<T>;
 
-  static constexpr size_t kLeafMax = 256;   // items in a leaf
+  static constexpr size_t kLeafMax = 256;  // items in a leaf
   static constexpr size_t kInnerMax = 32;  // children of an inner node
   // A node with fewer than this many entries is merged with a neighbour that has room.
   static constexpr size_t kLeafLow = kLeafMax / 4;
@@ -171,7 +172,8 @@ class CIndexedSequence {
     if (!split) return nullptr;
     const size_t moved = CountOf(*split);
     n.children.insert(n.children.begin() + static_cast<std::ptrdiff_t>(c + 1), std::move(split));
-    n.ends.insert(n.ends.begin() + static_cast<std::ptrdiff_t>(c + 1), n.ends[c]);
+    const size_t end = n.ends[c];
+    n.ends.insert(n.ends.begin() + static_cast<std::ptrdiff_t>(c + 1), end);
     n.ends[c] -= moved;
     if (n.children.size() <= kInnerMax) return nullptr;
     std::unique_ptr<Node> right = NewNode(false);

@@ -1743,10 +1743,10 @@ struct RRun {
   // A counting loop once its first statement ran, while its counter, bound and step are
   // plain reals: nothing but its own step changes any of them (the body assigns none,
   // and a local's record stays at its slot), so the bound and the step are read once and
-  // the counter's record is stepped and compared without looking anything up again. The counter's value
-  // is kept in its record after every step, as the body and the code after the loop
-  // read it. Anything else (a counter or bound not yet set or not a plain real) is the
-  // general loop's, from its first condition.
+  // the counter's record is stepped and compared without looking anything up again. The
+  // counter's value is kept in its record after every step, as the body and the code
+  // after the loop read it. Anything else (a counter, bound or step not yet set or not a
+  // plain real) is the general loop's, from its first condition.
   template <int32_t Op, int32_t Right>
   __attribute__((always_inline)) static int32_t Counting(const RRunNode& n, RExecContext& c, RValue& slot,
                                                          RValue& temporary, bool& taken) {

@@ -22,7 +22,9 @@ uint64_t ShiftRight(uint64_t v, int64_t n) { return (n < 0 || n >= 64) ? 0 : v >
 }  // namespace
 
 // Truncation toward zero into the signed 32-bit range (clamped there).
-double TruncatedQuotientSlow(double q) { return static_cast<double>(TruncToInt(q > 0 ? std::floor(q) : std::ceil(q))); }
+double TruncatedQuotientSlow(double q) {
+  return static_cast<double>(TruncToInt(q > 0 ? std::floor(q) : std::ceil(q)));
+}
 double RealShiftLeft(double left, double right) {
   return static_cast<double>(
       static_cast<int64_t>(ShiftLeft(static_cast<uint64_t>(RoundToInt64(left)), RoundToInt64(right))));
