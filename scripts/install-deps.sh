@@ -8,7 +8,7 @@ PACKAGES=(
   # toolchain
   build-essential cmake ninja-build ccache mold pkg-config clang libclang-rt-14-dev
   # tests and benchmarks
-  libgtest-dev libgmock-dev libbenchmark-dev lua5.4 python3 python3-pil
+  libgtest-dev libgmock-dev libbenchmark-dev lua5.4 luajit python3 python3-pil
   # instruction counts of the interpreter benchmarks (valgrind --tool=callgrind)
   valgrind
   # platform layer

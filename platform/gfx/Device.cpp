@@ -423,7 +423,6 @@ uint32_t Device::GetRenderState(uint32_t state) const {
 
 void Device::SetTextureStageState(uint32_t stage, uint32_t type, uint32_t value) {
   if (stage >= kTextureStages || type >= TSS_COUNT || stageStates_[stage][type] == value) return;
-  if (stage == 0) Flush();
   stageStates_[stage][type] = value;
   if (stage == 0) dirty_ |= DIRTY_STAGE | DIRTY_TEXTURE;
 }
@@ -499,7 +498,6 @@ void Device::SetMaterial(const Material& material) {
 void Device::SetTexture(uint32_t stage, Texture* texture) {
   if (stage >= kTextureStages || textures_[stage] == texture) return;
   if (texture && texture->device_ != this) texture = nullptr;
-  if (stage == 0) Flush();
   textures_[stage] = texture;
   if (stage == 0) dirty_ |= DIRTY_TEXTURE;
 }
@@ -886,12 +884,14 @@ bool Device::DrawPrimitiveUP(uint32_t type, uint32_t count, const void* vertices
   uint64_t indexCount = n;
   if (type == PT_LINESTRIP) indexCount = 2ull * count;
   if (type == PT_TRIANGLESTRIP || type == PT_TRIANGLEFAN) indexCount = 3ull * count;
-  if (!batchOpen_ || batchMode_ != mode || batchFvf_ != fvf || batchVertexCount_ + n > batchVertexRoom_ ||
-      batchIndexCount_ + indexCount > batchIndexRoom_) {
+  if (!batchOpen_ || batchMode_ != mode || batchFvf_ != fvf || BatchStageDiffers() ||
+      batchVertexCount_ + n > batchVertexRoom_ || batchIndexCount_ + indexCount > batchIndexRoom_) {
     Flush();
     OpenBatch(n, indexCount);
     batchMode_ = mode;
     batchFvf_ = fvf;
+    batchTexture_ = textures_[0];
+    std::memcpy(batchStageStates_, stageStates_[0], sizeof batchStageStates_);
   }
   const uint8_t* src = static_cast<const uint8_t*>(vertices);
   const uint32_t base = static_cast<uint32_t>(batchVertexCount_);
@@ -977,7 +977,11 @@ void Device::OpenBatch(size_t vertices, size_t indices) {
     }
     gl_->BindBuffer(GL_ARRAY_BUFFER, ring->vertexBuffer);
     gl_->BindBuffer(GL_ELEMENT_ARRAY_BUFFER, ring->indexBuffer);
-    const GLbitfield access = GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT | GL_MAP_UNSYNCHRONIZED_BIT;
+    // The rest of the ring is mapped, since how much the batch takes is not known yet;
+    // the part written is told when it is drawn (Flush), so that a driver that copies
+    // what was mapped copies only that.
+    GLbitfield access = GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT | GL_MAP_UNSYNCHRONIZED_BIT;
+    if (gl_->FlushMappedBufferRange) access |= GL_MAP_FLUSH_EXPLICIT_BIT;
     void* v = gl_->MapBufferRange(GL_ARRAY_BUFFER, static_cast<GLintptr>(ring->vertexFill),
                                   static_cast<GLsizeiptr>(vertexBytes - ring->vertexFill), access);
     void* i = gl_->MapBufferRange(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLintptr>(ring->indexFill),
@@ -1012,6 +1016,11 @@ void Device::OpenBatch(size_t vertices, size_t indices) {
   batchIndexRoom_ = 3 * kBatchVertexLimit;
 }
 
+bool Device::BatchStageDiffers() const {
+  return batchTexture_ != textures_[0] ||
+         std::memcmp(batchStageStates_, stageStates_[0], sizeof batchStageStates_) != 0;
+}
+
 void Device::Flush() {
   if (!batchOpen_) return;
   batchOpen_ = false;
@@ -1020,6 +1029,12 @@ void Device::Flush() {
   if (batchMapped_) {
     gl_->BindBuffer(GL_ARRAY_BUFFER, ring.vertexBuffer);
     gl_->BindBuffer(GL_ELEMENT_ARRAY_BUFFER, ring.indexBuffer);
+    if (gl_->FlushMappedBufferRange) {
+      gl_->FlushMappedBufferRange(GL_ARRAY_BUFFER, 0,
+                                  static_cast<GLsizeiptr>(batchVertexCount_ * sizeof(BatchVertex)));
+      gl_->FlushMappedBufferRange(GL_ELEMENT_ARRAY_BUFFER, 0,
+                                  static_cast<GLsizeiptr>(batchIndexCount_ * sizeof(uint32_t)));
+    }
     const bool kept = gl_->UnmapBuffer(GL_ARRAY_BUFFER) == GL_TRUE;
     const bool keptIndices = gl_->UnmapBuffer(GL_ELEMENT_ARRAY_BUFFER) == GL_TRUE;
     if (!kept || !keptIndices) {
@@ -1038,7 +1053,22 @@ void Device::Flush() {
   }
   // Whether the vertex colours feed the lighting depends on the batch's format.
   dirty_ |= DIRTY_LIGHTS;
-  ApplyGLState();
+  if (!BatchStageDiffers()) {
+    ApplyGLState();
+  } else {
+    // Drawn with its own texture and stage states; those set since are applied for what
+    // follows.
+    Texture* const texture = textures_[0];
+    uint32_t states[TSS_COUNT];
+    std::memcpy(states, stageStates_[0], sizeof states);
+    textures_[0] = batchTexture_;
+    std::memcpy(stageStates_[0], batchStageStates_, sizeof states);
+    dirty_ |= DIRTY_TEXTURE | DIRTY_STAGE;
+    ApplyGLState();
+    textures_[0] = texture;
+    std::memcpy(stageStates_[0], states, sizeof states);
+    dirty_ |= DIRTY_TEXTURE | DIRTY_STAGE;
+  }
   // Attribute and index places: offsets into the buffer objects, or addresses.
   uintptr_t vertices = reinterpret_cast<uintptr_t>(batchVertexData_);
   const GLvoid* indices = batchIndexData_;
@@ -1285,6 +1315,8 @@ std::unique_ptr<Surface> Device::CreateImageSurface(uint32_t width, uint32_t hei
 }
 
 void Device::Forget(Texture* t) {
+  if (batchOpen_ && batchTexture_ == t) Flush();
+  if (batchTexture_ == t) batchTexture_ = nullptr;
   for (Texture*& s : textures_)
     if (s == t) {
       if (&s == &textures_[0]) Flush();

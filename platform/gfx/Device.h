@@ -286,6 +286,13 @@ class Device {
   bool batchOpen_ = false;
   unsigned batchMode_ = 0;  // GL_POINTS, GL_LINES or GL_TRIANGLES
   uint32_t batchFvf_ = 0;
+  // The texture and the states of stage 0 the batch is drawn with. Setting others does
+  // not end the batch: the next draw does if they still differ, so a texture or a state
+  // set and set back between draws (as a primitive that unbinds its texture at its end,
+  // or a shape that wraps its texture while it is drawn) costs nothing.
+  Texture* batchTexture_ = nullptr;
+  uint32_t batchStageStates_[TSS_COUNT] = {};
+  bool BatchStageDiffers() const;
   BatchVertex* batchVertexData_ = nullptr;
   uint32_t* batchIndexData_ = nullptr;
   size_t batchVertexCount_ = 0, batchIndexCount_ = 0;

@@ -36,6 +36,7 @@ bool GLFunctions::Load() {
   Find(BindBuffer, "glBindBuffer", "glBindBufferARB");
   Find(BufferData, "glBufferData", "glBufferDataARB");
   Find(MapBufferRange, "glMapBufferRange", nullptr);
+  Find(FlushMappedBufferRange, "glFlushMappedBufferRange", nullptr);
   Find(UnmapBuffer, "glUnmapBuffer", "glUnmapBufferARB");
   Find(DrawRangeElements, "glDrawRangeElements", "glDrawRangeElementsEXT");
   Find(FenceSync, "glFenceSync", nullptr);

@@ -31,6 +31,8 @@ struct GLFunctions {
   PFNGLBINDBUFFERPROC BindBuffer = nullptr;
   PFNGLBUFFERDATAPROC BufferData = nullptr;
   PFNGLMAPBUFFERRANGEPROC MapBufferRange = nullptr;
+  // Tells which part of a mapped range was written; may stay null.
+  PFNGLFLUSHMAPPEDBUFFERRANGEPROC FlushMappedBufferRange = nullptr;
   PFNGLUNMAPBUFFERPROC UnmapBuffer = nullptr;
   PFNGLDRAWRANGEELEMENTSPROC DrawRangeElements = nullptr;  // may stay null
   // Fences, to take a ring of buffers up again without new storage; may stay null.

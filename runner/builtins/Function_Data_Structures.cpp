@@ -40,7 +40,7 @@ CDsTable<CDS_Grid>& TableOf() { return DsGrids; }
 int32_t ItemCount(const CDS_Stack& s) { return s.count; }
 int32_t ItemCount(const CDS_Queue& q) { return q.Size(); }
 int32_t ItemCount(const CDS_List& l) { return l.count; }
-int32_t ItemCount(const CDS_Map& m) { return m.count; }
+int32_t ItemCount(const CDS_Map& m) { return m.Count(); }
 int32_t ItemCount(const CDS_Priority& q) { return q.count; }
 
 // The structure that an id argument names, or null after reporting that it does not

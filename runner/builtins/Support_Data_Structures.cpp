@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <new>
 #include <stdexcept>
 #include <utility>
@@ -79,7 +80,10 @@ DsReadResult ReadRecord(T& target, const std::string& text, Body body) {
 
 void SetComparePrecision(double precision) { ComparePrecision = std::fabs(precision); }
 
-int32_t CompareValues(const RValue& a, const RValue& b) {
+namespace {
+
+// CompareValues, inlined into the map's searches.
+__attribute__((always_inline)) inline int32_t Compare(const RValue& a, const RValue& b) {
   if (!a.IsString() && !b.IsString()) {
     double tolerance = ComparePrecision;
     if (tolerance == 0) tolerance = std::max(std::min(std::fabs(a.real), std::fabs(b.real)) * 1e-12, 1e-12);
@@ -93,6 +97,10 @@ int32_t CompareValues(const RValue& a, const RValue& b) {
   }
   return a.IsString() ? 1 : -1;
 }
+
+}  // namespace
+
+int32_t CompareValues(const RValue& a, const RValue& b) { return Compare(a, b); }
 
 // ---- String form
 
@@ -268,8 +276,9 @@ void CDS_List::Add(const RValue& value) {
 void CDS_List::Insert(int32_t position, const RValue& value) {
   if (position < 0 || position > count) return;
   GrowFor(values, count);
-  for (int32_t i = count - 1; i >= position; --i) values[static_cast<size_t>(i + 1)] = values[static_cast<size_t>(i)];
-  values[static_cast<size_t>(position)] = value;
+  const auto at = values.begin() + position;
+  std::move_backward(at, values.begin() + count, values.begin() + count + 1);
+  *at = value;
   ++count;
 }
 
@@ -280,7 +289,7 @@ void CDS_List::Replace(int32_t position, const RValue& value) {
 
 void CDS_List::Delete(int32_t position) {
   if (position < 0 || position >= count) return;
-  for (int32_t i = position; i < count - 1; ++i) values[static_cast<size_t>(i)] = values[static_cast<size_t>(i + 1)];
+  std::move(values.begin() + position + 1, values.begin() + count, values.begin() + position);
   --count;
 }
 
@@ -323,114 +332,143 @@ void CDS_Map::Assign(const CDS_Map* source) {
   if (source == nullptr) {
     Clear();
   } else if (source != this) {
-    count = source->count;
-    keys = source->keys;
-    values = source->values;
+    entries_ = source->entries_;
+    KeysChanged();
   }
 }
 
 std::string CDS_Map::WriteToString() const {
   CStream stream;
   stream.WriteInteger(Magic);
-  stream.WriteInteger(count);
-  WriteValues(stream, keys, count);
-  WriteValues(stream, values, count);
+  stream.WriteInteger(Count());
+  entries_.ForEach([&stream](const RMapEntry& e) { WriteValue(stream, e.key); });
+  entries_.ForEach([&stream](const RMapEntry& e) { WriteValue(stream, e.value); });
   return stream.ToHexString();
 }
 
 DsReadResult CDS_Map::ReadFromString(const std::string& text) {
   return ReadRecord(*this, text, [](CStream& stream, CDS_Map& m) {
-    m.count = ReadCount(stream, 2);
-    ReadValues(stream, m.keys, m.count);
-    ReadValues(stream, m.values, m.count);
+    const int32_t n = ReadCount(stream, 2);
+    std::vector<RValue> keys;
+    ReadValues(stream, keys, n);
+    for (int32_t i = 0; i < n; ++i) {
+      RMapEntry e;
+      e.key = std::move(keys[static_cast<size_t>(i)]);
+      e.value = ReadValue(stream);
+      m.entries_.PushBack(std::move(e));
+    }
   });
 }
 
 void CDS_Map::Clear() {
-  count = 0;
-  Release(keys);
-  Release(values);
+  entries_.Clear();
+  KeysChanged();
 }
 
-int32_t CDS_Map::FindFirstNotBelow(const RValue& key, int32_t low, int32_t high) const {
+// Both searches halve the range until fewer than 8 entries are left and then walk it,
+// probing the same positions whatever the keys, so that their answers over entries that
+// are not in order stay the same.
+
+namespace {
+
+int32_t SearchFirstNotBelow(CSequenceReader<RMapEntry>& at, const RValue& key, int32_t count) {
+  int32_t low = 0, high = count - 1;
   while (high - low >= 8) {
     const int32_t mid = low + (high - low) / 2;
-    if (CompareValues(keys[static_cast<size_t>(mid)], key) >= 0) high = mid; else low = mid + 1;
+    if (Compare(at[static_cast<size_t>(mid)].key, key) >= 0) high = mid; else low = mid + 1;
   }
   for (int32_t i = low; i <= high; ++i) {
-    if (CompareValues(keys[static_cast<size_t>(i)], key) >= 0) return i;
+    if (Compare(at[static_cast<size_t>(i)].key, key) >= 0) return i;
   }
   return -1;
 }
 
-int32_t CDS_Map::FindLastNotAbove(const RValue& key, int32_t low, int32_t high) const {
+// The same in kind, number (to the bit) and text.
+bool SameValue(const RValue& a, const RValue& b) {
+  return a.kind == b.kind && std::memcmp(&a.real, &b.real, sizeof a.real) == 0 && a.str == b.str;
+}
+
+}  // namespace
+
+int32_t CDS_Map::FindFirstNotBelow(Reader& at, const RValue& key) const {
+  if (last_.valid && last_.precision == ComparePrecision && SameValue(last_.key, key)) return last_.found;
+  const int32_t found = SearchFirstNotBelow(at, key, Count());
+  last_.valid = true;
+  last_.key = key;
+  last_.precision = ComparePrecision;
+  last_.found = found;
+  return found;
+}
+
+int32_t CDS_Map::FindLastNotAbove(Reader& at, const RValue& key) const {
+  int32_t low = 0, high = Count() - 1;
   while (high - low >= 8) {
     const int32_t mid = low + (high - low) / 2;
-    if (CompareValues(keys[static_cast<size_t>(mid)], key) <= 0) low = mid; else high = mid - 1;
+    if (Compare(at[static_cast<size_t>(mid)].key, key) <= 0) low = mid; else high = mid - 1;
   }
   for (int32_t i = high; i >= low; --i) {
-    if (CompareValues(keys[static_cast<size_t>(i)], key) <= 0) return i;
+    if (Compare(at[static_cast<size_t>(i)].key, key) <= 0) return i;
   }
   return -1;
 }
 
-int32_t CDS_Map::FindEqual(const RValue& key) const {
-  const int32_t p = FindFirstNotBelow(key, 0, count - 1);
-  if (p >= 0 && CompareValues(keys[static_cast<size_t>(p)], key) == 0) return p;
+int32_t CDS_Map::FindEqual(Reader& at, const RValue& key) const {
+  const int32_t p = FindFirstNotBelow(at, key);
+  if (p >= 0 && Compare(at[static_cast<size_t>(p)].key, key) == 0) return p;
   return -1;
 }
 
 void CDS_Map::Add(const RValue& key, const RValue& value) {
-  if (values.size() <= static_cast<size_t>(count)) {
-    keys.resize(static_cast<size_t>(count) + kGrowth);
-    values.resize(static_cast<size_t>(count) + kGrowth);
-  }
-  const int32_t p = FindLastNotAbove(key, 0, count - 1) + 1;
-  for (int32_t i = count - 1; i >= p; --i) {
-    keys[static_cast<size_t>(i + 1)] = keys[static_cast<size_t>(i)];
-    values[static_cast<size_t>(i + 1)] = values[static_cast<size_t>(i)];
-  }
-  keys[static_cast<size_t>(p)] = key;
-  values[static_cast<size_t>(p)] = value;
-  ++count;
+  Reader at(entries_);
+  const int32_t p = FindLastNotAbove(at, key) + 1;
+  RMapEntry e;
+  e.key = key;
+  e.value = value;
+  entries_.Insert(static_cast<size_t>(p), std::move(e));
+  KeysChanged();
 }
 
 void CDS_Map::Replace(const RValue& key, const RValue& value) {
-  const int32_t p = FindEqual(key);
-  if (p >= 0) values[static_cast<size_t>(p)] = value;
+  Reader at(entries_);
+  const int32_t p = FindEqual(at, key);
+  if (p >= 0) entries_.At(static_cast<size_t>(p)).value = value;
 }
 
 void CDS_Map::Delete(const RValue& key) {
-  const int32_t p = FindEqual(key);
+  Reader at(entries_);
+  const int32_t p = FindEqual(at, key);
   if (p < 0) return;
-  for (int32_t i = p; i < count - 1; ++i) {
-    keys[static_cast<size_t>(i)] = keys[static_cast<size_t>(i + 1)];
-    values[static_cast<size_t>(i)] = values[static_cast<size_t>(i + 1)];
-  }
-  --count;
+  entries_.Erase(static_cast<size_t>(p));
+  KeysChanged();
 }
 
-bool CDS_Map::Exists(const RValue& key) const { return FindEqual(key) >= 0; }
+bool CDS_Map::Exists(const RValue& key) const {
+  Reader at(entries_);
+  return FindEqual(at, key) >= 0;
+}
 
 RValue CDS_Map::FindValue(const RValue& key) const {
-  const int32_t p = FindEqual(key);
-  return p >= 0 ? values[static_cast<size_t>(p)] : RValue{};
+  Reader at(entries_);
+  const int32_t p = FindEqual(at, key);
+  return p >= 0 ? at[static_cast<size_t>(p)].value : RValue{};
 }
 
 RValue CDS_Map::FindPrevious(const RValue& key) const {
-  const int32_t found = FindFirstNotBelow(key, 0, count - 1);
-  const int32_t p = found < 0 ? count - 1 : found - 1;
-  return p >= 0 ? keys[static_cast<size_t>(p)] : RValue{};
+  Reader at(entries_);
+  const int32_t found = FindFirstNotBelow(at, key);
+  const int32_t p = found < 0 ? Count() - 1 : found - 1;
+  return p >= 0 ? at[static_cast<size_t>(p)].key : RValue{};
 }
 
 RValue CDS_Map::FindNext(const RValue& key) const {
-  const int32_t p = FindLastNotAbove(key, 0, count - 1) + 1;
-  return p < count ? keys[static_cast<size_t>(p)] : RValue{};
+  Reader at(entries_);
+  const int32_t p = FindLastNotAbove(at, key) + 1;
+  return p < Count() ? at[static_cast<size_t>(p)].key : RValue{};
 }
 
-RValue CDS_Map::FindFirst() const { return count > 0 ? keys[0] : RValue{}; }
+RValue CDS_Map::FindFirst() const { return IsEmpty() ? RValue{} : entries_.At(0).key; }
 
-RValue CDS_Map::FindLast() const { return count > 0 ? keys[static_cast<size_t>(count - 1)] : RValue{}; }
+RValue CDS_Map::FindLast() const { return IsEmpty() ? RValue{} : entries_.At(entries_.Size() - 1).key; }
 
 // ---- Priority queue
 
@@ -498,8 +536,8 @@ int32_t CDS_Priority::Extreme(int32_t sign) const {
 void CDS_Priority::RemoveEntry(int32_t entry) {
   const size_t last = static_cast<size_t>(count - 1);
   if (static_cast<size_t>(entry) != last) {
-    values[static_cast<size_t>(entry)] = values[last];
-    priorities[static_cast<size_t>(entry)] = priorities[last];
+    values[static_cast<size_t>(entry)] = std::move(values[last]);
+    priorities[static_cast<size_t>(entry)] = std::move(priorities[last]);
   }
   --count;
 }

@@ -5,7 +5,8 @@
 //
 // Stored values keep all three fields of the caller's value. Storage grows 16 slots at a
 // time and slots beyond the items keep what they last held: copies and the queue's
-// string carry them, so they are part of what a game can observe.
+// string carry them, so they are part of what a game can observe. (Maps keep no slots
+// beyond their entries: nothing a game does shows them.)
 #pragma once
 
 #include <cstdint>
@@ -15,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "runner/builtins/Support_Indexed_Sequence.h"
 #include "runner/core/Support_Stream.h"
 #include "runner/script/Code_Main.h"
 
@@ -117,13 +119,20 @@ class CDS_List {
   void Shuffle();
 };
 
+struct RMapEntry {
+  RValue key;
+  RValue value;
+};
+
 class CDS_Map {
  public:
   static constexpr int32_t Magic = 401;
-  int32_t count = 0;
-  std::vector<RValue> keys;    // ascending; equal keys in the order they were added
-  std::vector<RValue> values;  // parallel to keys
-
+  // Ascending; equal keys in the order they were added. A text read back keeps the
+  // order it holds, and the searches below probe positions exactly as a halving search
+  // over an array would, so that entries out of order (from a text, or after the
+  // precision changed) are found as they always were.
+  const CIndexedSequence<RMapEntry>& Entries() const { return entries_; }
+  int32_t Count() const { return static_cast<int32_t>(entries_.Size()); }
   void Assign(const CDS_Map* source);
   std::string WriteToString() const;
   DsReadResult ReadFromString(const std::string& text);  // keys taken as stored
@@ -132,19 +141,34 @@ class CDS_Map {
   // Replace, Delete, Exists and FindValue act on the first entry whose key equals key.
   void Replace(const RValue& key, const RValue& value);
   void Delete(const RValue& key);
-  bool IsEmpty() const { return count == 0; }
+  bool IsEmpty() const { return entries_.Empty(); }
   bool Exists(const RValue& key) const;
   RValue FindValue(const RValue& key) const;     // real 0 when absent
   RValue FindPrevious(const RValue& key) const;  // the largest key below key, or real 0
   RValue FindNext(const RValue& key) const;      // the smallest key above key, or real 0
   RValue FindFirst() const;
   RValue FindLast() const;
-  // Binary searches over entries low..high; -1 when no entry qualifies.
-  int32_t FindFirstNotBelow(const RValue& key, int32_t low, int32_t high) const;
-  int32_t FindLastNotAbove(const RValue& key, int32_t low, int32_t high) const;
 
  private:
-  int32_t FindEqual(const RValue& key) const;  // the first equal entry, or -1
+  using Reader = CSequenceReader<RMapEntry>;
+  // Halving searches over all entries; -1 when no entry qualifies.
+  int32_t FindFirstNotBelow(Reader& at, const RValue& key) const;
+  int32_t FindLastNotAbove(Reader& at, const RValue& key) const;
+  int32_t FindEqual(Reader& at, const RValue& key) const;  // the first equal entry, or -1
+  // After any change to the keys (an entry added or removed, all replaced).
+  void KeysChanged() { last_.valid = false; }
+
+  CIndexedSequence<RMapEntry> entries_;
+  // The answer of the last FindFirstNotBelow, for a key the same in all three fields and
+  // the same precision, until the keys change: the search probes the same positions for
+  // it, so finding a key and then reading and replacing its value costs one search.
+  struct RLastSearch {
+    bool valid = false;
+    RValue key;
+    double precision = 0;
+    int32_t found = -1;
+  };
+  mutable RLastSearch last_;
 };
 
 class CDS_Priority {

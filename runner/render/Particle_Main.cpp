@@ -86,20 +86,16 @@ int64_t EmissionCount(int32_t number) {
   return RandomInteger(n) == 0 ? 1 : 0;
 }
 
-// Room for count + extra particles: exactly that for a burst, else at least 100 entries
-// more and half as many again as there are, so that step and death particles made one
-// at a time by a large system cost linear time. False (with a message) when the memory
-// cannot be had.
-bool ReserveParticles(RParticleSystem& system, size_t extra, bool exact) {
+// Room for count + extra particles: at least 100 entries more and half as many again as
+// there are, so that bursts, streams and step and death particles, made a few at a time
+// by a large system, cost linear time. False (with a message) when the memory cannot be
+// had.
+bool ReserveParticles(RParticleSystem& system, size_t extra) {
   std::vector<RParticle>& p = system.particles;
   const size_t needed = p.size() + extra;
   if (needed <= p.capacity()) return true;
   try {
-    if (exact) {
-      p.reserve(needed);
-    } else {
-      p.reserve(std::max(needed, p.capacity() + std::max(PARTICLE_GROWTH, p.capacity() / 2)));
-    }
+    p.reserve(std::max(needed, p.capacity() + std::max(PARTICLE_GROWTH, p.capacity() / 2)));
   } catch (const std::exception&) {  // bad_alloc, or length_error past the vector's limit
     ShowRuntimeError("Not enough memory for " + std::to_string(needed) + " particles.", false);
     return false;
@@ -133,7 +129,7 @@ void Compact(std::vector<RParticle>& particles) {
 void AppendParticles(RParticleSystem& system, int32_t type, int64_t number, double x, double y, bool coloured,
                      int32_t colour) {
   if (number <= 0 || !TypeOf(type)) return;
-  if (!ReserveParticles(system, static_cast<size_t>(number), false)) return;
+  if (!ReserveParticles(system, static_cast<size_t>(number))) return;
   for (int64_t i = 0; i < number; ++i) {
     RParticle p = MakeParticle(type, x, y);
     if (coloured) p.color = colour;
@@ -748,7 +744,7 @@ void BurstParticleEmitter(int32_t id, int32_t emitter, int32_t type, int32_t num
   RParticleSystem& s = ParticleSystems[static_cast<size_t>(id)];
   const int64_t count = EmissionCount(number);
   if (count <= 0) return;
-  if (!ReserveParticles(s, static_cast<size_t>(count), true)) return;
+  if (!ReserveParticles(s, static_cast<size_t>(count))) return;
   for (int64_t i = 0; i < count; ++i) {
     double xr = 0, yr = 0;
     for (;;) {

@@ -944,6 +944,12 @@ struct RRunNode {
   // A for loop whose step is x += k or x -= k on a local x and a plain constant k: x's
   // node, and number holds k (negated for -=, which gives the same sum).
   const RRunNode* counter = nullptr;
+  // A for loop that counts (RRun::Counting): its counter is a local stepped by x += k or
+  // x -= k, its condition compares the counter with a constant or another local, k is a
+  // constant or a local, and its body assigns none of them. count_step is k's node, and
+  // count_down tells -=.
+  const RRunNode* count_step = nullptr;
+  bool count_down = false;
   // A script call: the callee's code (null: the call takes the general path) as found
   // when the scripts' code was at callee_generation (ScriptCodeGeneration); looked
   // up again once it changes.
@@ -1409,6 +1415,27 @@ struct RRun {
     }
     return Value(n, c, out);
   }
+  // HandedValue with a constant, a local or an argument copied inline, as their places
+  // give them, without the call of the place: for the arguments of a script call.
+  __attribute__((always_inline)) static int32_t ArgumentValue(const RRunNode& n, RExecContext& c, RValue& out) {
+    switch (n.leaf) {
+      case LEAF_CONSTANT:
+        out = n.token->value;
+        return EXEC_NORMAL;
+      case LEAF_LOCAL:
+        if (const RVariable* v = LocalAt(n, c)) {
+          out = v->value;
+          return EXEC_NORMAL;
+        }
+        break;
+      case LEAF_ARGUMENT:
+        out = *ArgumentPlace(n, c);
+        return EXEC_NORMAL;
+      default:
+        break;
+    }
+    return HandedValue(n, c, out);
+  }
   // HandedValue for a value of a shape known when the run form is built: an argument
   // (copied from its entry), a pure expression on numbers, an expression evaluated by
   // its routine (no place, no path on numbers), or any.
@@ -1713,10 +1740,54 @@ struct RRun {
     }
     return n.c->statement(*n.c, c, temporary);
   }
+  // A counting loop once its first statement ran, while its counter, bound and step are
+  // plain reals: nothing but its own step changes any of them (the body assigns none,
+  // and a local's record stays at its slot), so the bound and the step are read once and
+  // the counter's record is stepped and compared without looking anything up again. The
+  // counter's value is kept in its record after every step, as the body and the code
+  // after the loop read it. Anything else (a counter, bound or step not yet set or not a
+  // plain real) is the general loop's, from its first condition.
+  template <int32_t Op, int32_t Right>
+  __attribute__((always_inline)) static int32_t Counting(const RRunNode& n, RExecContext& c, RValue& slot,
+                                                         RValue& temporary, bool& taken) {
+    const RRunNode& condition = *n.b;
+    RVariable* counter = LocalAt(*condition.a, c);
+    double bound = 0.0, step = 0.0;
+    if (!counter || !Plain(counter->value) || !OperandReal<Right>(*condition.b, c, bound) ||
+        !LeafReal(*n.count_step, c, step)) {
+      return EXEC_NORMAL;
+    }
+    // x -= k is x += -k exactly.
+    if (n.count_down) step = -step;
+    taken = true;
+    double& x = counter->value.real;
+    for (;;) {
+      if (ExecutionStopRequested()) return EXEC_EXIT;
+      if (!Compare<Op>(x, bound)) return EXEC_NORMAL;
+      int32_t code = n.d->statement(*n.d, c, slot);
+      if (code == EXEC_BREAK) return EXEC_NORMAL;
+      if (code != EXEC_NORMAL && code != EXEC_CONTINUE) return code;
+      if (c.pending_.slot) [[unlikely]] {
+        // The step as a statement settles what was put off; it leaves the counter a
+        // plain real.
+        code = n.c->statement(*n.c, c, temporary);
+        if (code != EXEC_NORMAL) return code;
+      } else {
+        x += step;
+      }
+    }
+  }
   template <int32_t Op, int32_t Right>
   static int32_t ForLoop(const RRunNode& n, RExecContext& c, RValue& slot, RValue& temporary) {
     int32_t code = n.a->statement(*n.a, c, temporary);
     if (code != EXEC_NORMAL) return code;
+    if constexpr (Op != 0) {
+      if (n.count_step) {
+        bool taken = false;
+        code = Counting<Op, Right>(n, c, slot, temporary, taken);
+        if (taken) return code;
+      }
+    }
     for (;;) {
       if (ExecutionStopRequested()) return EXEC_EXIT;
       const int32_t holds = LoopCondition<Op, Right>(*n.b, c);
@@ -2130,6 +2201,7 @@ class RRunBuilder {
         n.d = Statement(t.children[3]);
         n.statement = RRun::ForOf(*n.b);
         Counter(n, t.children[2]);
+        CountingStep(n, t.children[2], t.children[3]);
         break;
       case NODE_REPEAT:
         if (t.ChildCount() < 2) break;
@@ -2320,6 +2392,41 @@ class RRunBuilder {
     if (!s.a || !s.b || s.a->leaf == LEAF_NONE || s.a->b || s.b->leaf != LEAF_CONSTANT) return;
     loop.counter = s.a;
     loop.number = step.id == TOKEN_ADD_ASSIGN ? s.b->number : -s.b->number;
+  }
+  // Makes a for loop count (RRunNode::count_step) when its step x += k or x -= k steps
+  // a local x that the condition compares, as a local, with a constant or another local,
+  // k is a constant or a local other than x, and no assignment in the body names x, the
+  // bound or k, and the body declares no variable.
+  static void CountingStep(RRunNode& loop, const RToken& step, const RToken& body) {
+    if (step.kind != NODE_ASSIGN || (step.id != TOKEN_ADD_ASSIGN && step.id != TOKEN_SUB_ASSIGN)) return;
+    const RRunNode& s = *loop.c;
+    const RRunNode& condition = *loop.b;
+    if (!s.a || !s.b || s.a->leaf != LEAF_LOCAL || s.a->b) return;
+    const int32_t x = s.a->id;
+    if (!condition.real || !condition.a || !condition.b || condition.token->kind != NODE_BINARY ||
+        !RRun::IsComparison(condition.op) || condition.a->leaf != LEAF_LOCAL || condition.a->id != x) {
+      return;
+    }
+    const RRunNode& bound = *condition.b;
+    const RRunNode& k = *s.b;
+    if (bound.leaf != LEAF_CONSTANT && bound.leaf != LEAF_LOCAL) return;
+    if (k.leaf != LEAF_CONSTANT && k.leaf != LEAF_LOCAL) return;
+    if ((bound.leaf == LEAF_LOCAL && bound.id == x) || (k.leaf == LEAF_LOCAL && k.id == x)) return;
+    if (Touches(body, x) || (bound.leaf == LEAF_LOCAL && Touches(body, bound.id)) ||
+        (k.leaf == LEAF_LOCAL && Touches(body, k.id))) {
+      return;
+    }
+    loop.count_step = &k;
+    loop.count_down = step.id == TOKEN_SUB_ASSIGN;
+  }
+  // An assignment to a variable of that id anywhere in t, or any declaration.
+  static bool Touches(const RToken& t, int32_t id) {
+    if (t.kind == NODE_VAR || t.kind == NODE_GLOBALVAR) return true;
+    if (t.kind == NODE_ASSIGN && !t.children.empty() && t.children[0].id == id) return true;
+    for (const RToken& child : t.children) {
+      if (Touches(child, id)) return true;
+    }
+    return false;
   }
   static int32_t CounterLeaf(int32_t target) {
     switch (target) {
@@ -2646,7 +2753,7 @@ int32_t RRun::ScriptCall(const RRunNode& n, RExecContext& c, RValue& result) {
   const RRunNode* const* const end = argument + n.list.size();
   const CArgumentFrame frame(CArgumentFrame::RReserve{}, n.list.size());
   for (RValue* entry = CArgumentFrame::Entries(); argument != end; ++argument, ++entry) {
-    if (HandedValue(**argument, c, *entry) != EXEC_NORMAL) return EXEC_ERROR;
+    if (ArgumentValue(**argument, c, *entry) != EXEC_NORMAL) return EXEC_ERROR;
   }
   CArgumentFrame::Install(n.list.size());
   result.SetReal(0.0);

@@ -19,16 +19,12 @@ bool Fail(const CCode& code, int32_t position, const char* message) {
 uint64_t ShiftLeft(uint64_t v, int64_t n) { return (n < 0 || n >= 64) ? 0 : v << n; }
 uint64_t ShiftRight(uint64_t v, int64_t n) { return (n < 0 || n >= 64) ? 0 : v >> n; }
 
-// Truncation toward zero into the signed 32-bit range (clamped there).
-double TruncatedQuotient(double left, double right) {
-  const double q = left / right;
-  return static_cast<double>(TruncToInt(q > 0 ? std::floor(q) : std::ceil(q)));
-}
-
 }  // namespace
 
-double RealDiv(double left, double right) { return TruncatedQuotient(left, right); }
-double RealMod(double left, double right) { return left - TruncatedQuotient(left, right) * right; }
+// Truncation toward zero into the signed 32-bit range (clamped there).
+double TruncatedQuotientSlow(double q) {
+  return static_cast<double>(TruncToInt(q > 0 ? std::floor(q) : std::ceil(q)));
+}
 double RealShiftLeft(double left, double right) {
   return static_cast<double>(
       static_cast<int64_t>(ShiftLeft(static_cast<uint64_t>(RoundToInt64(left)), RoundToInt64(right))));

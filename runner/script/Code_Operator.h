@@ -18,8 +18,16 @@ constexpr const char* STRING_TOO_LONG = "String too long.";
 // path on plain numbers uses them as they are): div and mod truncate the quotient
 // toward zero into the signed 32-bit range, and shifts by a count outside 0 .. 63 give 0.
 // div and mod by 0 are errors that only ApplyBinaryOperator reports.
-double RealDiv(double left, double right);
-double RealMod(double left, double right);
+// Inline for a quotient inside the 32-bit range, where converting truncates toward zero
+// as the general rule does; out of line for the rest (clamped, NaN).
+double TruncatedQuotientSlow(double quotient);
+inline double TruncatedQuotient(double left, double right) {
+  const double q = left / right;
+  if (q > -2147483648.0 && q < 2147483648.0) return static_cast<double>(static_cast<int32_t>(q));
+  return TruncatedQuotientSlow(q);
+}
+inline double RealDiv(double left, double right) { return TruncatedQuotient(left, right); }
+inline double RealMod(double left, double right) { return left - TruncatedQuotient(left, right) * right; }
 double RealShiftLeft(double left, double right);
 double RealShiftRight(double left, double right);
 

@@ -404,6 +404,31 @@ TEST_F(DsTest, MapDuplicateKeysActOnTheFirstAdded) {
   EXPECT_EQ(Real("ds_map_find_last", {R(0)}), 0);
 }
 
+// A key searched again after the keys changed by a copy, a read, a clear, an add or a
+// delete is found (or not) in the keys as they are then.
+TEST_F(DsTest, MapSearchesSeeEveryChangeOfTheKeys) {
+  Call("ds_map_create", {});
+  Call("ds_map_create", {});
+  Call("ds_map_add", {R(1), R(5), S("five")});
+  EXPECT_EQ(Real("ds_map_exists", {R(0), R(5)}), 0);
+  Call("ds_map_copy", {R(0), R(1)});
+  EXPECT_EQ(Text("ds_map_find_value", {R(0), R(5)}), "five");
+  Call("ds_map_clear", {R(0)});
+  EXPECT_EQ(Real("ds_map_exists", {R(0), R(5)}), 0);
+  Call("ds_map_read", {R(0), S(Text("ds_map_write", {R(1)}))});
+  EXPECT_EQ(Real("ds_map_exists", {R(0), R(5)}), 1);
+  EXPECT_EQ(Real("ds_map_exists", {R(0), R(4)}), 0);
+  Call("ds_map_add", {R(0), R(4), S("four")});
+  EXPECT_EQ(Text("ds_map_find_value", {R(0), R(4)}), "four");
+  EXPECT_EQ(Real("ds_map_find_next", {R(0), R(4)}), 5);
+  Call("ds_map_delete", {R(0), R(5)});
+  EXPECT_EQ(Real("ds_map_find_next", {R(0), R(4)}), 0);
+  // A real key carrying a text is another search than the same real without it.
+  RValue tagged = S("tag");
+  tagged.SetReal(4);
+  EXPECT_EQ(Text("ds_map_find_value", {R(0), tagged}), "four");
+}
+
 TEST_F(DsTest, MapKeysFollowThePrecision) {
   Call("ds_map_create", {});
   Call("ds_map_add", {R(0), R(0.1 + 0.2), S("p")});

@@ -44,7 +44,12 @@ bool QueueSound(const qv::CDS_Queue& q) {
 }
 bool ListSound(const qv::CDS_List& l) { return l.count >= 0 && static_cast<size_t>(l.count) <= l.values.size(); }
 bool MapSound(const qv::CDS_Map& m) {
-  return m.count >= 0 && static_cast<size_t>(m.count) <= m.keys.size() && m.keys.size() == m.values.size();
+  // Every entry answers.
+  size_t n = 0;
+  m.Entries().ForEach([&n](const qv::RMapEntry&) { ++n; });
+  if (n != m.Entries().Size() || m.Count() < 0) return false;
+  for (size_t i = 0; i < n; ++i) (void)m.Entries().At(i);
+  return true;
 }
 bool PrioritySound(const qv::CDS_Priority& q) {
   return q.count >= 0 && static_cast<size_t>(q.count) <= q.values.size() && q.values.size() == q.priorities.size();

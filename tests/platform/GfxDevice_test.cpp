@@ -221,6 +221,102 @@ TEST_F(GfxDevice, ConsecutiveQuadsWithOneStateAreOneDrawCall) {
   EXPECT_EQ(device_->DrawCallCount() - before, 10u);
 }
 
+// A texture changed between draws and set back before the next (as a primitive that
+// unbinds its texture at its end) keeps the batch; a batch ended by a draw with another
+// texture, or by the texture's end, is drawn with the texture it was made with.
+TEST_F(GfxDevice, ATextureSetAndSetBackKeepsTheBatchAndItsPixels) {
+  MakeDevice();
+  std::unique_ptr<Texture> textures[2];
+  const uint32_t colours[2] = {0xFFFF0000u, 0xFF00FF00u};
+  for (int k = 0; k < 2; ++k) {
+    textures[k] = CreateTexture(device_.get(), 4, 4, 1, 0, FMT_A8R8G8B8, POOL_MANAGED);
+    ASSERT_NE(textures[k], nullptr);
+    uint32_t texels[16];
+    for (uint32_t& t : texels) t = colours[k];
+    Rect all{0, 0, 4, 4};
+    ASSERT_TRUE(LoadSurfaceFromMemory(textures[k]->GetSurfaceLevel(0), &all, texels, FMT_A8R8G8B8, 16, &all));
+  }
+  const auto quad = [&](float x) {
+    TexVertex v[4] = {{x, 0, 0, 0xFFFFFFFF, 0, 0}, {x + 8, 0, 0, 0xFFFFFFFF, 1, 0},
+                      {x + 8, 8, 0, 0xFFFFFFFF, 1, 1}, {x, 8, 0, 0xFFFFFFFF, 0, 1}};
+    device_->SetVertexShader(kFvfTex);
+    ASSERT_TRUE(device_->DrawPrimitiveUP(PT_TRIANGLEFAN, 2, v, sizeof(TexVertex)));
+  };
+  device_->Clear(0, nullptr, CLEAR_TARGET, 0xFF000000, 1, 0);
+  device_->Flush();
+  uint64_t before = device_->DrawCallCount();
+  for (int i = 0; i < 6; ++i) {
+    device_->SetTexture(0, textures[0].get());
+    quad(8.0f * i);
+    device_->SetTexture(0, nullptr);
+  }
+  device_->Flush();
+  EXPECT_EQ(device_->DrawCallCount() - before, 1u);
+  EXPECT_EQ(device_->GetTexture(0), nullptr);
+  // Red, then green: the red batch is drawn with red although green was set before it ended.
+  before = device_->DrawCallCount();
+  device_->SetTexture(0, textures[0].get());
+  quad(0);
+  device_->SetTexture(0, textures[1].get());
+  quad(8);
+  FillRect(16, 0, 24, 8, 0xFF0000FF);  // no texture
+  device_->Flush();
+  EXPECT_EQ(device_->DrawCallCount() - before, 3u);
+  // A batch whose texture goes away is drawn before it goes.
+  device_->SetTexture(0, textures[1].get());
+  quad(24);
+  device_->SetTexture(0, nullptr);
+  textures[1].reset();
+  auto p = ReadBack();
+  EXPECT_EQ(Pixel(p, 4, 4), 0xFF0000u);
+  EXPECT_EQ(Pixel(p, 12, 4), 0x00FF00u);
+  EXPECT_EQ(Pixel(p, 20, 4), 0x0000FFu);
+  EXPECT_EQ(Pixel(p, 28, 4), 0x00FF00u);
+  EXPECT_EQ(Pixel(p, 44, 4), 0xFF0000u);
+  EXPECT_EQ(Pixel(p, 4, 12), 0u);
+}
+
+// The same for the states of stage 0: a texture wrapped while quads are drawn and
+// clamped again between them keeps the batch, which is drawn wrapped; a quad drawn
+// clamped after it is another batch.
+TEST_F(GfxDevice, AStageStateSetAndSetBackKeepsTheBatchAndItsPixels) {
+  MakeDevice();
+  auto tex = CreateTexture(device_.get(), 4, 4, 1, 0, FMT_A8R8G8B8, POOL_MANAGED);
+  ASSERT_NE(tex, nullptr);
+  uint32_t texels[16];
+  for (int i = 0; i < 16; ++i) texels[i] = i % 4 < 2 ? 0xFFFF0000u : 0xFF00FF00u;
+  Rect all{0, 0, 4, 4};
+  ASSERT_TRUE(LoadSurfaceFromMemory(tex->GetSurfaceLevel(0), &all, texels, FMT_A8R8G8B8, 16, &all));
+  device_->SetTextureStageState(0, TSS_MAGFILTER, TEXF_POINT);
+  device_->SetTextureStageState(0, TSS_MINFILTER, TEXF_POINT);
+  device_->SetTexture(0, tex.get());
+  device_->SetVertexShader(kFvfTex);
+  // 16 pixels wide, u from 0 to 2: pixel 9 is u 1.06, red wrapped and green clamped.
+  const auto quad = [&](float x) {
+    TexVertex v[4] = {{x, 0, 0, 0xFFFFFFFF, 0, 0}, {x + 16, 0, 0, 0xFFFFFFFF, 2, 0},
+                      {x + 16, 8, 0, 0xFFFFFFFF, 2, 1}, {x, 8, 0, 0xFFFFFFFF, 0, 1}};
+    ASSERT_TRUE(device_->DrawPrimitiveUP(PT_TRIANGLEFAN, 2, v, sizeof(TexVertex)));
+  };
+  device_->Clear(0, nullptr, CLEAR_TARGET, 0xFF000000, 1, 0);
+  device_->Flush();
+  const uint64_t before = device_->DrawCallCount();
+  for (float x : {0.0f, 16.0f}) {
+    device_->SetTextureStageState(0, TSS_ADDRESSU, TADDRESS_WRAP);
+    quad(x);
+    device_->SetTextureStageState(0, TSS_ADDRESSU, TADDRESS_CLAMP);
+  }
+  quad(32);
+  device_->Flush();
+  EXPECT_EQ(device_->DrawCallCount() - before, 2u);
+  auto p = ReadBack();
+  EXPECT_EQ(Pixel(p, 1, 4), 0xFF0000u);
+  EXPECT_EQ(Pixel(p, 5, 4), 0x00FF00u);
+  EXPECT_EQ(Pixel(p, 9, 4), 0xFF0000u);
+  EXPECT_EQ(Pixel(p, 25, 4), 0xFF0000u);
+  EXPECT_EQ(Pixel(p, 41, 4), 0x00FF00u);
+  EXPECT_EQ(Pixel(p, 45, 4), 0x00FF00u);
+}
+
 TEST_F(GfxDevice, DrawingOrderIsKeptAcrossBatches) {
   MakeDevice();
   device_->Clear(0, nullptr, CLEAR_TARGET, 0xFF000000, 1, 0);

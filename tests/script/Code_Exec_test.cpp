@@ -181,6 +181,24 @@ TEST_F(ExecTest, PrecedenceAndOperators) {
   for (const Case& c : cases) {
     EXPECT_EQ(Real(std::string("x = ") + c.expression), c.value) << c.expression;
   }
+  // div and mod truncate the quotient toward zero and clamp it to 32 bits, on locals
+  // (the path on numbers) as in constants: on both sides of the range's ends, NaN as 0.
+  const struct {
+    const char* program;
+    double value;
+  } quotients[] = {
+      {"var a, b; a = -7; b = 2; return a div b", -3},
+      {"var a, b; a = -7; b = 2; return a mod b", -1},
+      {"var a, b; a = 7; b = -3; return a mod b", 1},
+      {"var a, b; a = 7.5; b = 2; return a mod b", 1.5},
+      {"var a, b; a = 2147483647.5; b = 1; return a div b", 2147483647},
+      {"var a, b; a = 2147483648; b = 1; return a div b", 2147483647},
+      {"var a, b; a = -2147483648.5; b = 1; return a div b", -2147483648.0},
+      {"var a, b; a = -2147483649; b = 1; return a div b", -2147483648.0},
+      {"var a, b; a = 5000000000; b = 1; return a mod b", 5000000000.0 - 2147483647.0},
+      {"var a, b; a = 0.5; b = -1; return a div b", 0},
+  };
+  for (const auto& q : quotients) EXPECT_EQ(Real(q.program), q.value) << q.program;
   // = inside an expression compares: a = b = c assigns the comparison.
   EXPECT_EQ(Real("b = 2; c = 2; a = b = c; return a"), 1);
   EXPECT_EQ(Real("b = 2; c = 3; a = b == c; return a"), 0);
@@ -328,6 +346,29 @@ std::string Outcome(bool ok, const RValue& result, CInstance* self, CInstance* o
 TEST_F(ExecTest, RunFormAgreesWithTheTreeWalk) {
   const char* programs[] = {
       "var i, s; s = 0; for (i = 0; i < 10; i += 1) s += i * 2; return s",
+      // Counting loops (a local counter and bound the body does not assign): the bound
+      // read once, the counter after the loop, break and continue, exit, steps of a
+      // fraction compared within the tolerance, a text put off in the body, a bound or
+      // counter that is no plain real, bodies that assign either (inside with too).
+      "var i, n, s; n = 5; s = 0; for (i = 0; i < n; i += 1) s += i; return s * 100 + i",
+      "var i, n, s; n = 1; s = 0; for (i = 0; i <= n; i += 0.1) s += 1; return s * 100 + i",
+      "var i, n, s; n = 0; s = 0; for (i = 3; i >= n; i -= 1) { if (i == 2) continue; s += i } return s * 10 + i",
+      "var i, s; s = 0; for (i = 0; i < 100; i += 7) { if (i > 40) break; s += i } return s * 1000 + i",
+      "var i, n, s; n = 6; for (i = 0; i != n; i += 2) { if (i == 4) exit; s = i } return s",
+      "var i, n, t, r; n = 3; t = 'ab'; r = ''; for (i = 0; i < n; i += 1) r = t; return r",
+      "var i, n, t, r; n = 3; t = 'ab'; for (i = 0; i < n; i += 1) { r = t; t = 'c' } return r + t",
+      "var i, n; n = 'x'; for (i = 0; i < n; i += 1) {} return i",
+      "var i, n; n = 3; i = 'a'; for (i = i; i < n; i += 1) {} return i",
+      "var i, n, s; n = 5; s = 0; for (i = 0; i < n; i += 1) { s += i; n -= 1 } return s * 10 + n",
+      "var i, n, s; n = 5; s = 0; for (i = 0; i < n; i += 1) { s += i; with (other) i += 1 } return s * 10 + i",
+      "var i, s; s = 0; for (i = 0; i < 4; i += 1) { var k; k = i; s += k } return s",
+      "var i, j, s; s = 0; for (i = 0; i < 3; i += 1) for (j = 0; j < i; j += 1) s += j; return s * 100 + i * 10 + j",
+      // Steps by a local: read once, as -= too, no plain real, assigned by the body.
+      "var i, k, n, a, c; n = 30; c = 0; for (i = 2; i < n; i += 1) { a[i] = 1 }"
+      " for (k = 2; k < n; k += 1) if (a[k]) { c += 1; for (i = k * 2; i < n; i += k) a[i] = 0 } return c * 100 + i",
+      "var i, k, s; k = 3; s = 0; for (i = 20; i > 0; i -= k) s += i; return s * 100 + i",
+      "var i, k, s; k = '3'; s = 0; for (i = 0; i < 9; i += k) s += i; return s",
+      "var i, k, s; k = 1; s = 0; for (i = 0; i < 20; i += k) { s += i; k += 1 } return s * 100 + k",
       "var i, s; s = 0; for (i = 10; i > 0; i -= 3) s += i; return s * 100 + i",
       "var i, s; s = 0; for (i = 0; i <= 2; i += 0.5) s += i; return s",
       "var i, n, s; n = 4; s = ''; for (i = 0; i != n; i += 1) s += 'a'; return s",

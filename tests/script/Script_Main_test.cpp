@@ -226,6 +226,9 @@ TEST_F(ScriptListTest, CallsPassArgumentsAndReturnValues) {
       {"return sm_empty(1, 2, 3)", RValue::Real(0)},
       {"return sm_kinds(0, 'x', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 'y')", RValue::String("xy")},
       {"return sm_exit()", RValue::Real(5)},
+      // Locals, constants and the caller's own arguments handed on as they are.
+      {"var a, b; a = 2; b = 'q'; return sm_kinds(a, b, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, b)", RValue::String("qq")},
+      {"var a; a = 2; argument3 = 5; return sm_add(a, argument3) + sm_add(1.5, a)", RValue::Real(10.5)},
       {"return sm_self()", RValue::Real(100001)},
   };
   for (const Case& c : cases) {
