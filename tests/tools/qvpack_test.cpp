@@ -54,6 +54,112 @@ TEST_F(Qvpack, VersionAndUsage) {
   r = Shell(Qv(), dir_);
   EXPECT_EQ(r.code, 2);
   EXPECT_NE(r.err.find("usage: qvpack"), std::string::npos) << r.err;
+  // Help is asked for: standard output, success.
+  r = Shell(Qv() + " --help", dir_);
+  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(r.out.rfind("usage: qvpack", 0), 0u) << r.out;
+  EXPECT_NE(r.out.find("--keep-debug"), std::string::npos) << r.out;
+  EXPECT_EQ(r.err, "");
+  // An option it does not know is refused by name, not taken for a folder.
+  r = Shell(Qv() + " --frobnicate " + Path("game") + " " + Path("out"), dir_);
+  EXPECT_EQ(r.code, 2);
+  EXPECT_EQ(r.err.rfind("qvpack: unknown option --frobnicate\nusage: qvpack", 0), 0u) << r.err;
+  r = Shell(Qv() + " --unchecked -x --data " + Path("game") + " " + Path("out"), dir_);
+  EXPECT_EQ(r.code, 2);
+  EXPECT_EQ(r.err.rfind("qvpack: unknown option -x\n", 0), 0u) << r.err;
+  r = Shell(Qv() + " --search", dir_);
+  EXPECT_EQ(r.code, 2);
+  EXPECT_EQ(r.err.rfind("qvpack: --search needs a FOLDER\n", 0), 0u) << r.err;
+  EXPECT_FALSE(fs::exists(dir_ / "out"));
+}
+
+// Every message of a broken game names the file (relative to the game's folder) and the
+// line of the entry at fault; what packs but is doubtful warns the same way.
+TEST_F(Qvpack, BrokenGamesAreReportedAtTheirFileAndLine) {
+  // The manifest with the sprite's and the sound's entries after their names (lines 5
+  // and 8 when each is one line) and more sections after the sound.
+  auto game = [](const std::string& sprite, const std::string& sound, const std::string& more) {
+    return "[game]\nid = 1007\n[sprite]\nname = spr_a\n" + sprite + "[sound]\nname = snd_a\n" + sound + more +
+           "[objects]\nobj_a = objects/a.qvobj\nobj_b = objects/b.qvobj\n[rooms]\nrm_a = rooms/a.qvroom\n";
+  };
+  const std::string strip = "file = images/a.png\n", wav = "file = sounds/a.wav\n";
+  struct Case {
+    std::string file;  // written with `text` over the working game below
+    std::string text;
+    int code;          // 1: refused, 0: packs
+    std::string err;   // all of standard error
+  };
+  const Case cases[] = {
+      // Objects that name no object: in a collision event, an applies_to, a parent.
+      {"game/objects/a.qvobj", "[event collision obj_gone]\ncode = x = 1\n", 1,
+       "qvpack: objects/a.qvobj:1: no object named obj_gone\n"},
+      {"game/objects/a.qvobj", "[event create]\ncode = x = 1\n\napplies_to = obj_gone\n", 1,
+       "qvpack: objects/a.qvobj:4: no object named obj_gone\n"},
+      {"game/objects/b.qvobj", "[object]\nsprite = spr_a\nparent = obj_gone\n", 1,
+       "qvpack: objects/b.qvobj:3: no object named obj_gone\n"},
+      {"game/rooms/a.qvroom", "[room]\n[instance]\nobject = obj_gone\n", 1,
+       "qvpack: rooms/a.qvroom:3: no object named obj_gone\n"},
+      // Keys by their constants; anything else is no key.
+      {"game/objects/a.qvobj", "[event keyboard vk_left]\ncode = x = 1\n[event keyrelease vk_f1]\ncode = x = 2\n", 0, ""},
+      {"game/objects/a.qvobj", "[event create]\n[event keypress left]\ncode = x = 1\n", 1,
+       "qvpack: objects/a.qvobj:2: a key code is expected, a number or a key constant such as vk_left: "
+       "[event keypress left]\n"},
+      {"game/objects/a.qvobj", "[event keyboard c_red]\n", 1,
+       "qvpack: objects/a.qvobj:1: a key code is expected, a number or a key constant such as vk_left: "
+       "[event keyboard c_red]\n"},
+      // Pictures that are missing, unreadable or folders, and frames that do not divide
+      // the strip: at the entry that names them, relative to the game's folder.
+      {"game/game.qvgame", game("file = images/gone.png\n", wav, ""), 1,
+       "qvpack: game.qvgame:5: images/gone.png: does not exist\n"},
+      {"game/game.qvgame", game("file = sounds/a.wav\n", wav, ""), 1,
+       "qvpack: game.qvgame:5: sounds/a.wav: not an image that can be read\n"},
+      {"game/game.qvgame", game("file = images\n", wav, ""), 1, "qvpack: game.qvgame:5: images: is a folder, not a file\n"},
+      {"game/game.qvgame", game("image = images/a.png\nimage = images/gone.png\n", wav, ""), 1,
+       "qvpack: game.qvgame:6: images/gone.png: does not exist\n"},
+      {"game/game.qvgame", game(strip + "frames = 2\n", wav, ""), 1,
+       "qvpack: game.qvgame:6: images/a.png is 3 wide, not a multiple of 2 frames\n"},
+      {"game/game.qvgame", game(strip + "frames = none\n", wav, ""), 1,
+       "qvpack: game.qvgame:6: cannot use \"frames = none\"\n"},
+      {"game/game.qvgame", game(strip, "file = sounds/gone.wav\n", ""), 1,
+       "qvpack: game.qvgame:8: sounds/gone.wav: does not exist\n"},
+      {"game/game.qvgame", game(strip, wav + "volume = loud\n", ""), 1,
+       "qvpack: game.qvgame:9: cannot use \"volume = loud\"\n"},
+      {"game/game.qvgame", game(strip, wav, "[background]\nname = bg_a\nfile = images/gone.png\n"), 1,
+       "qvpack: game.qvgame:11: images/gone.png: does not exist\n"},
+      {"game/game.qvgame", game(strip, wav, "[font]\nname = fnt_a\natlas = images/gone.png\ncell_width = 1\n"), 1,
+       "qvpack: game.qvgame:11: images/gone.png: does not exist\n"},
+      {"game/game.qvgame", game(strip, wav, "[extensions]\npackage = ext/gone\n"), 1,
+       "qvpack: game.qvgame:10: ext/gone/package.qvext: does not exist\n"},
+      // A key given again warns where it is given again, and packs with the last value;
+      // keys that a section repeats, and the actions of an event, do not.
+      {"game/game.qvgame", game(strip + strip, wav, ""), 0,
+       "qvpack: game.qvgame:6: warning: \"file\" is given again in [sprite] (first at line 5); the last one counts\n"},
+      {"game/game.qvgame", game("image = images/a.png\nimage = images/a.png\n", wav, "[path]\nname = pth_a\npoint = 0 0\npoint = 1 1\n"), 0, ""},
+      {"game/objects/a.qvobj", "[object]\nsolid = true\nsolid = false\n[event step]\ncode = x = 1\ncode = x = 2\n", 0,
+       "qvpack: objects/a.qvobj:3: warning: \"solid\" is given again in [object] (first at line 2); the last one counts\n"},
+      {"game/rooms/a.qvroom", "[room]\nspeed = 30\n[instance]\nobject = obj_a\nx = 1\nx = 2\n", 0,
+       "qvpack: rooms/a.qvroom:6: warning: \"x\" is given again in [instance] (first at line 5); the last one counts\n"},
+  };
+  fs::create_directories(dir_ / "game" / "images");
+  fs::create_directories(dir_ / "game" / "sounds");
+  fs::copy_file(fs::path(QV_SOURCE_DIR) / "tests" / "fixtures" / "images" / "rgba_3x2.png", dir_ / "game" / "images" / "a.png");
+  for (const Case& c : cases) {
+    Write("game/game.qvgame", game(strip, wav, ""));
+    Write("game/sounds/a.wav", "RIFF");
+    Write("game/objects/a.qvobj", "[event create]\ncode = x = 1\n");
+    Write("game/objects/b.qvobj", "[object]\nsprite = spr_a\n");
+    Write("game/rooms/a.qvroom", "[room]\n[instance]\nobject = obj_a\n");
+    fs::remove(dir_ / "data");
+    Outcome r = Shell(Qv() + " --data " + Path("game") + " " + Path("data"), dir_);
+    ASSERT_EQ(r.code, 0) << "the working game: " << r.err;
+    EXPECT_EQ(r.err, "");
+    fs::remove(dir_ / "data");
+    Write(c.file, c.text);
+    r = Shell(Qv() + " --data " + Path("game") + " " + Path("data"), dir_);
+    EXPECT_EQ(r.code, c.code) << c.text;
+    EXPECT_EQ(r.err, c.err) << c.text;
+    EXPECT_EQ(fs::exists(dir_ / "data"), c.code == 0) << c.text;
+  }
 }
 
 TEST_F(Qvpack, PacksWithASummaryAndRefusesAPackedRunner) {
