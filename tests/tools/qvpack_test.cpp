@@ -185,6 +185,13 @@ TEST_F(Qvpack, PacksWithASummaryAndRefusesAPackedRunner) {
   EXPECT_EQ(r.code, 1);
   EXPECT_EQ(r.err, "qvpack: " + (dir_ / "not_a_runner").string() + ": not an executable of this machine\n");
   EXPECT_FALSE(fs::exists(dir_ / "nothing"));
+  // Nor is an executable that is not the runner: it would start in place of the game.
+  for (const char* options : {" ", " --keep-debug "}) {
+    r = Shell(Qv() + options + Path("game") + " " + Qv() + " " + Path("nothing"), dir_);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, "qvpack: " QV_BINARY_DIR "/qvpack: not a runner; games are packed onto qvrunner\n");
+    EXPECT_FALSE(fs::exists(dir_ / "nothing"));
+  }
   // The packed game as the runner: refused, and nothing is written.
   r = Shell(Qv() + " " + Path("game") + " " + Path("packed") + " " + Path("twice"), dir_);
   EXPECT_EQ(r.code, 1);

@@ -124,6 +124,10 @@ bool Pack(const std::string& folder, const std::string& runner_path, const Optio
     }
     runner = std::move(stripped);
   }
+  if (!qvpack::HasRunnerMark(runner)) {
+    std::fprintf(stderr, "qvpack: %s: not a runner; games are packed onto qvrunner\n", runner_path.c_str());
+    return false;
+  }
   output = qvpack::AppendToRunner(runner, data);
   return true;
 }
