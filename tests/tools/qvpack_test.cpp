@@ -509,6 +509,20 @@ TEST_F(Qvpack, ExtensionPackagesAndComputedConstantsAreCheckedInTheRunnersOrder)
   }
 }
 
+// The sound libraries' own messages stay off the player's terminal: a game opening the
+// system's playback device writes nothing on standard error but the runner's own notice
+// when there is no device.
+TEST_F(Qvpack, AGameOpeningTheSystemsSoundWritesOnlyTheRunnersNotice) {
+  Write("game/game.qvgame", "[game]\nid = 1008\n[objects]\nobj_a = objects/a.qvobj\n[rooms]\nrm_a = rooms/a.qvroom\n");
+  Write("game/objects/a.qvobj", "[event step]\ncode = game_end()\n");
+  Write("game/rooms/a.qvroom", "[room]\n[instance]\nobject = obj_a\n");
+  const std::string env = "cd '" + dir_.string() + "' && env -u QV_AUDIO_DEVICE -u SDL_AUDIODRIVER -u ALSOFT_LOGLEVEL "
+                          "SDL_VIDEODRIVER=offscreen QV_NO_FRAME_WAIT=1 TMPDIR='" + dir_.string() + "' ";
+  Outcome r = Shell(env + Qv() + " run game", dir_);
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_TRUE(r.err.empty() || r.err == "No sound device detected. Sounds might not play.\n") << r.err;
+}
+
 // The input seam of a game run under tests says what it could not use, with the line.
 TEST_F(Qvpack, TheInputSeamReportsAMissingFileAndBadLines) {
   Write("game/game.qvgame",
