@@ -404,35 +404,35 @@ TEST_F(Qvpack, ExtensionPackagesAndComputedConstantsAreCheckedInTheRunnersOrder)
     bool read = true;   // packs unchecked (the check refuses it, not the reading)
   };
   const std::string body_error =
-      "qvpack: ext/tools/tools.gml:7: COMPILATION ERROR in extension package Tools\nError in code at line 2:\n"
+      "qvpack: ext/tools/tools.qvs:7: COMPILATION ERROR in extension package Tools\nError in code at line 2:\n"
       "   return (argument0 / ;\n" + std::string(23, ' ') + "^\nat position 22: Unexpected symbol in expression.\n";
   const Case cases[] = {
       // A function body that does not compile, at its line of the script file (LF line
       // ends are the runner's CR LF; the empty line under the "#define" is left out).
-      {"game/ext/tools/tools.gml",
+      {"game/ext/tools/tools.qvs",
        "// the package's functions\n#define tools_twice\nreturn argument0 * 2;\n#define tools_half\n\nvar a;\n"
        "return (argument0 / ;\n",
        body_error},
       {"game/ext/tools/package.qvext",
-       "[package]\nname = Tools\n[file]\nname = tools.gml\nkind = script\nsource = tools.gml\n[constant]\n"
+       "[package]\nname = Tools\n[file]\nname = tools.qvs\nkind = script\nsource = tools.qvs\n[constant]\n"
        "name = TOOLS_NAME\nvalue = string_upper(\"a\"\n",
        "qvpack: ext/tools/package.qvext:9: Value for constant TOOLS_NAME  is not valid.\n"
        "Error in expression:string_upper(\"a\"\n position 16: Symbol , or ) expected.\n"},
       {"game/ext/tools/package.qvext",
-       "[package]\nname = Tools\n[file]\nname = tools.gml\nkind = script\nsource = tools.gml\n[constant]\n"
+       "[package]\nname = Tools\n[file]\nname = tools.qvs\nkind = script\nsource = tools.qvs\n[constant]\n"
        "name = 2bad\nvalue = 1\n",
        "qvpack: ext/tools/package.qvext:8: Constant name 2bad  is not valid.\n"},
       // The package's manifest says where it goes wrong too.
       {"game/ext/tools/package.qvext",
-       "[package]\nname = Tools\n[file]\nname = tools.gml\nkind = script\nsource = tools.gml\n[function]\n"
+       "[package]\nname = Tools\n[file]\nname = tools.qvs\nkind = script\nsource = tools.qvs\n[function]\n"
        "name = tools_twice\nid = x\n",
        "qvpack: ext/tools/package.qvext:9: cannot use \"id = x\"\n", false},
-      {"game/ext/tools/package.qvext", "[package]\nname = Tools\n[file]\nname = gone.gml\nsource = gone.gml\n",
-       "qvpack: ext/tools/package.qvext:5: ext/tools/gone.gml: cannot be read\n", false},
+      {"game/ext/tools/package.qvext", "[package]\nname = Tools\n[file]\nname = gone.qvs\nsource = gone.qvs\n",
+       "qvpack: ext/tools/package.qvext:5: ext/tools/gone.qvs: cannot be read\n", false},
       // A file's initialization and finalization functions are its own; an action may
       // call a package function by its trimmed name.
       {"game/ext/tools/package.qvext",
-       "[package]\nname = Tools\n[file]\nname = tools.gml\nkind = script\nsource = tools.gml\ninit = tools_twice\n"
+       "[package]\nname = Tools\n[file]\nname = tools.qvs\nkind = script\nsource = tools.qvs\ninit = tools_twice\n"
        "final = tools_gone\n[function]\nname = tools_twice\nid = 1\narguments = 1\n[constant]\nname = TOOLS_NAME\n"
        "value = \"\"\n",
        "qvpack: ext/tools/package.qvext:8: Could not locate finalization function tools_gone\n"},
@@ -466,7 +466,7 @@ TEST_F(Qvpack, ExtensionPackagesAndComputedConstantsAreCheckedInTheRunnersOrder)
        "[objects]\nobj_a = objects/a.qvobj\n[rooms]\nrm_a = rooms/a.qvroom\n",
        ""},
       // The packages come first: their code does not know the game's constants yet.
-      {"game/ext/tools/tools.gml", "#define tools_twice\nreturn HALF + \"a\";\n#define tools_half\nreturn 1;\n", ""},
+      {"game/ext/tools/tools.qvs", "#define tools_twice\nreturn HALF + \"a\";\n#define tools_half\nreturn 1;\n", ""},
   };
   for (const Case& c : cases) {
     fs::create_directories(dir_ / "game" / "ext" / "tools");
@@ -477,12 +477,12 @@ TEST_F(Qvpack, ExtensionPackagesAndComputedConstantsAreCheckedInTheRunnersOrder)
           "HALF = string_length(TOOLS_NAME) / 2 - 0.5\n"
           "[objects]\nobj_a = objects/a.qvobj\n[rooms]\nrm_a = rooms/a.qvroom\n");
     Write("game/ext/tools/package.qvext",
-          "[package]\nname = Tools\n[file]\nname = tools.gml\nkind = script\nsource = tools.gml\n"
+          "[package]\nname = Tools\n[file]\nname = tools.qvs\nkind = script\nsource = tools.qvs\n"
           "[function]\nname = tools_twice\nid = 1\narguments = 1\n"
           "[function]\nname = tools_half\nid = 2\narguments = 1\n"
           "[function]\nname = \"  tools_spaced \"\nexternal = tools_half\nid = 3\narguments = 1\n"
           "[constant]\nname = TOOLS_NAME\nvalue = string_upper(\"tools\")\n");
-    Write("game/ext/tools/tools.gml",
+    Write("game/ext/tools/tools.qvs",
           "// the package's functions\n#define tools_twice\nreturn argument0 * 2;\n#define tools_half\n\n"
           "return argument0 / 2;\n");
     Write("game/objects/a.qvobj", "[event create]\ncode = x = tools_half(HALF) + string_length(TOOLS_NAME)\n");
