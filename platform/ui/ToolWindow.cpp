@@ -27,7 +27,7 @@ ToolWindowSession::ToolWindowSession(const RToolWindowPlace& place)
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, 0);
-  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN;
+  Uint32 flags = SDL_WINDOW_OPENGL | (place.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
   if (place.borderless) flags |= SDL_WINDOW_BORDERLESS;
   if (place.on_top) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
   const int x = place.left >= 0 ? place.left : static_cast<int>(SDL_WINDOWPOS_CENTERED);
@@ -78,6 +78,15 @@ void ToolWindowSession::Feed(const SDL_Event& event) { ImGui_ImplSDL2_ProcessEve
 void ToolWindowSession::BeginFrame() {
   ImGui_ImplOpenGL2_NewFrame();
   ImGui_ImplSDL2_NewFrame();
+  // Over the window the pointer is where the window's own mouse events put it: SDL's
+  // global pointer position, which the backend prefers, can lag behind on X11 (it is
+  // refreshed from raw input the server need not send), and then nothing under the
+  // pointer would ever show as hovered.
+  if (window_ && SDL_GetMouseFocus() == window_) {
+    int x = 0, y = 0;
+    SDL_GetMouseState(&x, &y);
+    ImGui::GetIO().MousePos = ImVec2(static_cast<float>(x), static_cast<float>(y));
+  }
   ImGui::NewFrame();
 }
 

@@ -25,6 +25,9 @@ struct RToolWindowPlace {
   int min_width = 0;
   int min_height = 0;
   int alpha = 255;  // 0..255; below 255 the window is translucent where the system can
+  // Made hidden: the caller shows it (SDL_ShowWindow) once it has its size, so that no
+  // frame of another size is ever seen.
+  bool hidden = false;
 };
 
 class ToolWindowSession {
