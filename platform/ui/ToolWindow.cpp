@@ -6,6 +6,7 @@
 #include "backends/imgui_impl_opengl2.h"
 #include "backends/imgui_impl_sdl.h"
 #include "imgui.h"
+#include <cfloat>
 #include <vector>
 
 #include "platform/os/Signals.h"
@@ -78,15 +79,7 @@ void ToolWindowSession::Feed(const SDL_Event& event) { ImGui_ImplSDL2_ProcessEve
 void ToolWindowSession::BeginFrame() {
   ImGui_ImplOpenGL2_NewFrame();
   ImGui_ImplSDL2_NewFrame();
-  // Over the window the pointer is where the window's own mouse events put it: SDL's
-  // global pointer position, which the backend prefers, can lag behind on X11 (it is
-  // refreshed from raw input the server need not send), and then nothing under the
-  // pointer would ever show as hovered.
-  if (window_ && SDL_GetMouseFocus() == window_) {
-    int x = 0, y = 0;
-    SDL_GetMouseState(&x, &y);
-    ImGui::GetIO().MousePos = ImVec2(static_cast<float>(x), static_cast<float>(y));
-  }
+  UseWindowPointer(window_);
   ImGui::NewFrame();
 }
 
@@ -99,6 +92,15 @@ void ToolWindowSession::EndFrame(uint32_t clear_rgb) {
   glClear(GL_COLOR_BUFFER_BIT);
   ImGui_ImplOpenGL2_RenderDrawData(ImGui::GetDrawData());
   SDL_GL_SwapWindow(window_);
+}
+
+void UseWindowPointer(SDL_Window* window) {
+  if (!window) return;
+  ImGuiIO& io = ImGui::GetIO();
+  int x = 0, y = 0;
+  const Uint32 buttons = SDL_GetMouseState(&x, &y);
+  if (SDL_GetMouseFocus() == window) io.MousePos = ImVec2(static_cast<float>(x), static_cast<float>(y));
+  else if (buttons == 0) io.MousePos = ImVec2(-FLT_MAX, -FLT_MAX);
 }
 
 void BeginWholeWindow(const char* name, int flags) {
