@@ -51,14 +51,27 @@ void Timer::SetInterval(uint32_t interval_ms) {
 bool Application::Initialize() {
   if (initialized_) return true;
   const char* driver = std::getenv("SDL_VIDEODRIVER");
-  const bool no_display = !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY");
-  if (!driver && no_display) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+  const char* x11 = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  const bool no_display = (!x11 || !*x11) && (!wayland || !*wayland);
+  // Only the displays named are tried: SDL would otherwise fall back on a driver that
+  // shows nothing, and the libraries of one not named complain on standard error.
+  const bool has_x11 = x11 && *x11, has_wayland = wayland && *wayland;
+  if (!driver || !*driver)
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, no_display                ? "offscreen"
+                                      : has_x11 && has_wayland ? "x11,wayland"
+                                      : has_x11                ? "x11"
+                                                               : "wayland");
   // Closing a window is the runner's decision (its close handler), never SDL's quit.
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) {
-    // A display that cannot be opened: carry on headless.
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) return false;
+    // A display that is named but cannot be opened is no reason to run unseen: the
+    // program says so and stops. Headless is asked for, or there is no display at all.
+    problem_ = std::string("cannot open the display");
+    if (has_x11) problem_ += std::string(" ") + x11;
+    else if (has_wayland) problem_ += std::string(" ") + wayland;
+    problem_ += std::string(" (") + SDL_GetError() + ")";
+    return false;
   }
   const char* current = SDL_GetCurrentVideoDriver();
   headless_ = !current || std::strcmp(current, "offscreen") == 0 || std::strcmp(current, "dummy") == 0;

@@ -64,7 +64,10 @@ class Application {
   // SDL's video and events. Without a display (or with SDL_VIDEODRIVER=offscreen) the
   // program runs headless: windows exist but show nothing, modal boxes go through the
   // automation seam (Dialog.h).
+  // A display that is named (DISPLAY, WAYLAND_DISPLAY) but cannot be opened fails the
+  // start: false, and InitializeProblem says why.
   bool Initialize();
+  const std::string& InitializeProblem() const { return problem_; }
   void Shutdown();
   bool Initialized() const { return initialized_; }
   bool Headless() const { return headless_; }
@@ -113,6 +116,7 @@ class Application {
   bool headless_ = true;
   bool terminated_ = false;
   std::string title_;
+  std::string problem_;  // why Initialize failed
   std::vector<Timer*> timers_;
   std::vector<Form*> forms_;
   std::vector<EventSink*> sinks_;

@@ -5,8 +5,11 @@
 #include <AL/alc.h>
 #include <AL/alext.h>
 
+#include <dlfcn.h>
+
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 #include <vector>
 
@@ -18,6 +21,27 @@ namespace {
 
 constexpr int32_t kBlockFrames = 1024;
 constexpr int kBufferCount = 4;
+
+// ALSA's library writes its own complaints (no card, no PCM "default", the lines of its
+// configuration that name them) on standard error when OpenAL Soft tries it on a
+// machine without sound, and OpenAL Soft adds its own error line: a player's terminal
+// fills with them before the runner's own one-line notice. OpenAL Soft loads ALSA's
+// library at run time; loaded here first under the same name it is the same library,
+// and its error handler drops them. OpenAL Soft reads its log level when it first
+// initializes, which the playback device's opening does: none unless one is set.
+void DropAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
+
+void QuietSystemAudioMessages() {
+  static const bool quieted = [] {
+    setenv("ALSOFT_LOGLEVEL", "0", 0);
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);  // kept loaded: the handler lives in it
+    if (!alsa) return false;
+    auto set = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler"));
+    return set && set(&DropAlsaMessage) == 0;
+  }();
+  (void)quieted;
+}
 
 // One context with one streaming source that plays the mixed blocks unchanged: stereo
 // floats straight to the two output channels.
@@ -93,6 +117,7 @@ class PlaybackOutput : public Output {
     stream_.Close();
   }
   bool Open() {
+    QuietSystemAudioMessages();
     if (!stream_.Open(alcOpenDevice(nullptr), nullptr)) return false;
     alcSetThreadContext(nullptr);
     running_ = true;

@@ -117,6 +117,16 @@ int ShowMessageDialogModal(const RMessageDialog& dialog, std::string& input_text
   const uint32_t id = session.Id();
   int result = -1;
   int frames = 0;
+  // The button that Tab and Shift+Tab moved to (1..3; 0 none): Enter and Space press it.
+  // Until Tab is used the keys answer as the caller's handler says.
+  int focused = 0;
+  auto next_button = [&](int from, int step) {
+    for (int tried = 0; tried < 3; ++tried) {
+      from = ((from - 1 + step) % 3 + 3) % 3 + 1;
+      if (dialog.buttons[static_cast<size_t>(from - 1)].visible) return from;
+    }
+    return 0;
+  };
   SDL_StartTextInput();
   while (result < 0) {
     if (!WaitForModalEvent(50)) {
@@ -134,6 +144,17 @@ int ShowMessageDialogModal(const RMessageDialog& dialog, std::string& input_text
         result = 0;
         break;
       }
+      if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_TAB && !(e.key.keysym.mod & (KMOD_CTRL | KMOD_ALT))) {
+        const bool back = (e.key.keysym.mod & KMOD_SHIFT) != 0;
+        focused = next_button(focused > 0 ? focused : back ? 1 : 3, back ? -1 : 1);
+        continue;
+      }
+      if (e.type == SDL_KEYDOWN && focused > 0 &&
+          (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER || e.key.keysym.sym == SDLK_SPACE)) {
+        result = focused;
+        break;
+      }
+      if (e.type == SDL_TEXTINPUT && focused > 0 && e.text.text[0] == ' ' && e.text.text[1] == '\0') continue;
       if (e.type == SDL_KEYDOWN) {
         RDialogKey key;
         const SDL_Keycode sym = e.key.keysym.sym;
@@ -181,7 +202,7 @@ int ShowMessageDialogModal(const RMessageDialog& dialog, std::string& input_text
       ImGui::PushID(static_cast<int>(i));
       const bool clicked = ImGui::InvisibleButton("##button", ImVec2(static_cast<float>(box.width > 0 ? box.width : 1),
                                                                      static_cast<float>(box.height > 0 ? box.height : 1)));
-      const bool hovered = ImGui::IsItemHovered();
+      const bool hovered = ImGui::IsItemHovered() || focused == static_cast<int>(i) + 1;
       const bool pressed = ImGui::IsItemActive();
       ImGui::PopID();
       const size_t picture = pressed && hovered ? 2 : hovered ? 1 : 0;
@@ -190,6 +211,10 @@ int ShowMessageDialogModal(const RMessageDialog& dialog, std::string& input_text
       if (button_pictures[picture]->Valid()) draw->AddImage(button_pictures[picture]->Id(), top_left, bottom_right);
       DrawCentred(draw, button_font, box, CaptionText(dialog.button_texts[i]),
                   ColorOf(hovered ? dialog.hover_color : dialog.button_font.color));
+      // The button Tab moved to: a frame inside its edge, in its caption's colour.
+      if (focused == static_cast<int>(i) + 1)
+        draw->AddRect(ImVec2(top_left.x + 3, top_left.y + 3), ImVec2(bottom_right.x - 3, bottom_right.y - 3),
+                      ColorOf(dialog.hover_color));
       if (clicked) result = static_cast<int>(i) + 1;
     }
     if (dialog.input_box.visible) {

@@ -67,6 +67,8 @@ using DialogKeyHandler = std::function<int(const RDialogKey&)>;
 
 constexpr int DIALOG_UNAVAILABLE = -2;
 
+// Tab and Shift+Tab move a focus frame round the shown buttons; once they have, Enter and
+// Space press the button with the frame instead of going to the key handler.
 // Shows the dialog until a button is clicked or the key handler answers; input_text is
 // the edit box's text (all of it selected at the start) and holds what was typed
 // afterwards. Closing the window by the system answers 0. DIALOG_UNAVAILABLE when no

@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_opengl.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "imgui.h"
@@ -43,10 +44,13 @@ void DrawFrame(ToolWindowSession& session, const RPictureWindow& w, const RDialo
   const ImGuiIO& io = ImGui::GetIO();
   // The picture reaches the window's edges.
   ImGui::PushStyleVar(ImGuiStyleVar_ScrollbarSize, static_cast<float>(kPictureScrollBar));
-  BeginWholeWindow("##picture", w.scroll ? ImGuiWindowFlags_AlwaysVerticalScrollbar : ImGuiWindowFlags_NoScrollbar);
+  BeginWholeWindow("##picture", w.scroll ? ImGuiWindowFlags_None : ImGuiWindowFlags_NoScrollbar);
   if (texture) {
     if (w.scroll) {
+      const float margin = static_cast<float>(std::max(w.margin, 0));
+      ImGui::SetCursorPos(ImVec2(margin, margin));
       ImGui::Image(image, ImVec2(static_cast<float>(picture.width), static_cast<float>(picture.height)));
+      ImGui::Dummy(ImVec2(0, std::max(margin - ImGui::GetStyle().ItemSpacing.y, 0.0f)));
     } else {
       ImGui::GetWindowDrawList()->AddImage(
           image, ImVec2(static_cast<float>(w.left), static_cast<float>(w.top)),

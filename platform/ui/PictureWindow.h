@@ -23,7 +23,9 @@ struct RPictureWindow {
   uint32_t back_color = 0;  // 0x00BBGGRR
   RDialogPicture picture;
   int left = 0, top = 0, width = 0, height = 0;  // where the picture is drawn
-  bool scroll = false;       // drawn at its size in a scrolled area instead
+  bool scroll = false;       // drawn at its size in a scrolled area instead, with a
+                             // scroll bar only while it is taller than the window
+  int margin = 0;            // scrolled: the space around it, in the back colour
   bool stop_on_key = true;   // Escape ends it
   bool stop_on_mouse = false;
   bool close_button = false;  // a close button in the top right corner

@@ -1,6 +1,8 @@
 // A pop-up menu: a small borderless window at a screen position listing items, drawn
-// with Dear ImGui. A click on an item chooses it; Escape, a click elsewhere or the
-// window losing the focus dismiss the menu.
+// with Dear ImGui, shown at the size of its items. A click on an item chooses it, and so
+// does Enter on the item that Up and Down (round the ends) or the pointer last moved
+// to, which is drawn selected; Escape, a click elsewhere or the window losing the focus
+// dismiss the menu.
 #pragma once
 
 #include <string>

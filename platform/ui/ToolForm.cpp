@@ -109,6 +109,15 @@ class ToolForm::Window : public EventSink {
       if (handlers_.close) handlers_.close();
       return true;
     }
+    if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE &&
+        !(event.key.keysym.mod & (KMOD_CTRL | KMOD_ALT | KMOD_SHIFT))) {
+      // Closes the open menu, else (where the caller says so) the window: the next
+      // frame decides, as only it knows whether a menu is open.
+      escape_ = true;
+      Redraw();
+      Redraw();  // a menu closed in a frame is still drawn in it
+      return true;
+    }
     if (event.type == SDL_KEYDOWN) {
       const Uint16 mod = event.key.keysym.mod;
       const RToolFace face = face_();
@@ -132,19 +141,32 @@ class ToolForm::Window : public EventSink {
   void Redraw() {
     if (!window_ || !visible_) return;
     int clicked = -1, selected = -1, opened = -1;
+    bool closing = false;
     {
       Current current(*this);
       ImGui_ImplOpenGL2_NewFrame();
       ImGui_ImplSDL2_NewFrame();
+      UseWindowPointer(window_);
       ImGui::NewFrame();
       Draw(face_(), clicked, selected, opened);
-      ImGui::Render();
-      const ImGuiIO& io = ImGui::GetIO();
-      glViewport(0, 0, static_cast<int>(io.DisplaySize.x), static_cast<int>(io.DisplaySize.y));
-      glClearColor(0.94f, 0.94f, 0.94f, 1.0f);
-      glClear(GL_COLOR_BUFFER_BIT);
-      ImGui_ImplOpenGL2_RenderDrawData(ImGui::GetDrawData());
-      SDL_GL_SwapWindow(window_);
+      // Escape that no open menu took closes the window, where its caller says so.
+      closing = escape_ && handlers_.close_on_escape && handlers_.close;
+      escape_ = false;
+      if (closing) {
+        ImGui::EndFrame();
+      } else {
+        ImGui::Render();
+        const ImGuiIO& io = ImGui::GetIO();
+        glViewport(0, 0, static_cast<int>(io.DisplaySize.x), static_cast<int>(io.DisplaySize.y));
+        glClearColor(0.94f, 0.94f, 0.94f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        ImGui_ImplOpenGL2_RenderDrawData(ImGui::GetDrawData());
+        SDL_GL_SwapWindow(window_);
+      }
+    }
+    if (closing) {
+      handlers_.close();
+      return;
     }
     // The handlers run with the game's context current again: they may run steps.
     if (selected >= 0 && handlers_.select_row) handlers_.select_row(selected);
@@ -196,6 +218,10 @@ class ToolForm::Window : public EventSink {
       for (const RToolMenu& menu : face.menus) {
         const std::string title = DisplayText(CaptionText(menu.caption));
         if (!ImGui::BeginMenu(title.c_str())) continue;
+        if (escape_) {
+          ImGui::CloseCurrentPopup();
+          escape_ = false;
+        }
         for (int item : menu.items) {
           if (item < 0 || item >= static_cast<int>(face.commands.size())) {
             ImGui::Separator();
@@ -210,18 +236,43 @@ class ToolForm::Window : public EventSink {
       }
       ImGui::EndMenuBar();
     }
+    // The toolbar's buttons in rows as wide as the window: one that would not fit
+    // beside the one before starts the next row.
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const float right_edge = ImGui::GetWindowContentRegionMax().x;
+    auto is_separator = [&](int item) { return item < 0 || item >= static_cast<int>(face.commands.size()); };
+    auto shown_caption = [&](int item) {
+      if (is_separator(item)) return std::string("|");
+      std::string shown = DisplayText(CaptionText(face.commands[static_cast<size_t>(item)].caption));
+      if (shown.size() > 3 && shown.compare(shown.size() - 4, 4, " ...") == 0) shown.resize(shown.size() - 4);
+      return shown;
+    };
+    auto width_of = [&](int item) {
+      return ImGui::CalcTextSize(shown_caption(item).c_str()).x + (is_separator(item) ? 0 : 2 * style.FramePadding.x);
+    };
     bool first = true;
-    for (int item : face.toolbar) {
-      if (!first) ImGui::SameLine();
+    for (size_t k = 0; k < face.toolbar.size(); ++k) {
+      const int item = face.toolbar[k];
+      const bool separator = is_separator(item);
+      // A separator goes with the button after it: where that starts a row, the row
+      // break stands in for the separator.
+      float width = width_of(item);
+      if (separator && k + 1 < face.toolbar.size()) width += style.ItemSpacing.x + width_of(face.toolbar[k + 1]);
+      if (!first) {
+        const float after = ImGui::GetItemRectMax().x - ImGui::GetWindowPos().x + style.ItemSpacing.x;
+        if (after + width <= right_edge) ImGui::SameLine();
+        else if (separator) continue;
+      } else if (separator) {
+        continue;
+      }
       first = false;
-      if (item < 0 || item >= static_cast<int>(face.commands.size())) {
+      if (separator) {
         ImGui::TextUnformatted("|");
         continue;
       }
+      const std::string shown = shown_caption(item);
       const RToolCommand& c = face.commands[static_cast<size_t>(item)];
-      std::string label = DisplayText(CaptionText(c.caption));
-      if (label.size() > 3 && label.compare(label.size() - 4, 4, " ...") == 0) label.resize(label.size() - 4);
-      label += "##tb" + std::to_string(item);
+      const std::string label = shown + "##tb" + std::to_string(item);
       if (!c.enabled) ImGui::BeginDisabled();
       if (ImGui::SmallButton(label.c_str())) clicked = item;
       if (!c.enabled) ImGui::EndDisabled();
@@ -279,6 +330,7 @@ class ToolForm::Window : public EventSink {
   ImGuiContext* imgui_ = nullptr;
   uint32_t id_ = 0;
   bool visible_ = false;
+  bool escape_ = false;  // Escape pressed, not yet taken by a menu
 };
 
 ToolForm::ToolForm(RToolWindowPlace place, std::function<RToolFace()> face, RToolHandlers handlers)

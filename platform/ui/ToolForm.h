@@ -45,6 +45,7 @@ struct RToolHandlers {
   std::function<void(int)> select_row;    // a grid row clicked
   std::function<void(int)> open_row;      // a grid row double-clicked
   std::function<void()> close;            // the window's close box
+  bool close_on_escape = false;           // and Escape, when no menu is open
 };
 
 // A shortcut text against a key (SDL key code) and the modifiers held.

@@ -6,6 +6,7 @@
 #include "backends/imgui_impl_opengl2.h"
 #include "backends/imgui_impl_sdl.h"
 #include "imgui.h"
+#include <cfloat>
 #include <vector>
 
 #include "platform/os/Signals.h"
@@ -27,7 +28,7 @@ ToolWindowSession::ToolWindowSession(const RToolWindowPlace& place)
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, 0);
-  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN;
+  Uint32 flags = SDL_WINDOW_OPENGL | (place.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
   if (place.borderless) flags |= SDL_WINDOW_BORDERLESS;
   if (place.on_top) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
   const int x = place.left >= 0 ? place.left : static_cast<int>(SDL_WINDOWPOS_CENTERED);
@@ -78,6 +79,7 @@ void ToolWindowSession::Feed(const SDL_Event& event) { ImGui_ImplSDL2_ProcessEve
 void ToolWindowSession::BeginFrame() {
   ImGui_ImplOpenGL2_NewFrame();
   ImGui_ImplSDL2_NewFrame();
+  UseWindowPointer(window_);
   ImGui::NewFrame();
 }
 
@@ -90,6 +92,15 @@ void ToolWindowSession::EndFrame(uint32_t clear_rgb) {
   glClear(GL_COLOR_BUFFER_BIT);
   ImGui_ImplOpenGL2_RenderDrawData(ImGui::GetDrawData());
   SDL_GL_SwapWindow(window_);
+}
+
+void UseWindowPointer(SDL_Window* window) {
+  if (!window) return;
+  ImGuiIO& io = ImGui::GetIO();
+  int x = 0, y = 0;
+  const Uint32 buttons = SDL_GetMouseState(&x, &y);
+  if (SDL_GetMouseFocus() == window) io.MousePos = ImVec2(static_cast<float>(x), static_cast<float>(y));
+  else if (buttons == 0) io.MousePos = ImVec2(-FLT_MAX, -FLT_MAX);
 }
 
 void BeginWholeWindow(const char* name, int flags) {

@@ -25,6 +25,9 @@ struct RToolWindowPlace {
   int min_width = 0;
   int min_height = 0;
   int alpha = 255;  // 0..255; below 255 the window is translucent where the system can
+  // Made hidden: the caller shows it (SDL_ShowWindow) once it has its size, so that no
+  // frame of another size is ever seen.
+  bool hidden = false;
 };
 
 class ToolWindowSession {
@@ -60,6 +63,13 @@ class ToolWindowSession {
   bool sdl_backend_ = false;
   bool ready_ = false;
 };
+
+// After the backend's new frame, before ImGui's: the pointer where the window's own
+// mouse events put it while it is over the window, and nowhere while it is elsewhere
+// with no button held. SDL's global pointer position, which the backend prefers, can
+// lag behind on X11 (it is refreshed from raw input the server need not send): nothing
+// under the pointer would show as hovered, and a tooltip would stay after it left.
+void UseWindowPointer(SDL_Window* window);
 
 // The wait of a modal window's loop: up to timeout_ms for an event of the window system.
 // False when the program has been asked to stop (a stop signal): the window then closes

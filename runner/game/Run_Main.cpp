@@ -276,7 +276,12 @@ void StartRoom(int32_t index, bool first) {
   }
   CRoom& room = *CurrentRoom;
   FitWindowToRoom();
-  if (first) SetWindowVisible(true);
+  // The window is seen from here on: it carries the room's caption already (the drawing
+  // keeps it up to date), whatever the room's first events show over it.
+  if (first) {
+    SetWindowCaption(RoomCaption(room));
+    SetWindowVisible(true);
+  }
   const int32_t carried = static_cast<int32_t>(CarriedInstances.size());
   AddArrivingInstances(room);
   if (isNew) RunDefinitionInstances(room, index, room.GetInstanceCount() - carried);

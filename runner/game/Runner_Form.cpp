@@ -121,7 +121,8 @@ int RunnerMain(int argc, char** argv) {
   InitTempDirectory();
   BindLanguageToEngine();
   if (!platform::App().Initialize()) {
-    std::fprintf(stderr, "Cannot start the window system.\n");
+    const std::string& problem = platform::App().InitializeProblem();
+    std::fprintf(stderr, "Cannot start the window system%s%s.\n", problem.empty() ? "" : ": ", problem.c_str());
     return EXIT_LOAD_FAILED;
   }
   platform::TracePhase("window system");

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <exception>
 
 #include "platform/app/App.h"
@@ -90,6 +91,8 @@ bool LocateGameData(CStream& file) {
     // A position with no whole int32 left counts as past the end: there is no data.
     if (position + 4 > file.Size()) {
       platform::ShowMessage("Error: Not a valid game file.");
+      // Most often the runner itself, started without a game: say how one is made.
+      std::fprintf(stderr, "%s\n", NO_GAME_HINT);
       return false;
     }
     file.Seek(position);

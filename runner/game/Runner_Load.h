@@ -32,8 +32,13 @@ bool LoadGameData();
 // The same for a given file (tests and tools). Exceptions pass through.
 bool LoadGameDataFromFile(const std::string& path);
 // The walk over a file already in memory, from the start offset in steps. The body is
-// unscrambled in the file's own buffer, which it takes over: the file is left empty.
+// unscrambled in the file's own buffer, which it takes over: the file is left empty. A
+// file without game data shows "Error: Not a valid game file." and then writes
+// NO_GAME_HINT on standard error.
 bool LocateGameData(CStream& file);
+constexpr const char* NO_GAME_HINT =
+    "A game is a copy of this runner with the game's data appended: qvpack packs one from a game's "
+    "source folder (qvpack SOURCE_FOLDER RUNNER GAME; qvpack --help).";
 bool ReadGameDataHeader(CStream& stream);
 bool ReadGameDataBody(CStream& stream);
 // The unscrambled body, from its fillers on: the game's id and every resource section

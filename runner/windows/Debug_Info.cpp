@@ -130,7 +130,7 @@ void TDebugInfoForm::Show() {
                                   if (index == 0) SaveBtnClick();
                                   else PrintBtnClick();
                                 },
-                                nullptr, nullptr, [this] { CloseBtnClick(); }});
+                                nullptr, nullptr, [this] { CloseBtnClick(); }, true});
   }
   View->SetCaption(Caption);
   View->Show();

@@ -20,6 +20,9 @@ std::unique_ptr<THelpForm> HelpForm;
 
 namespace {
 
+// The space between the edges of the game information's own window and its text.
+constexpr int kGameInfoMargin = 8;
+
 bool ShownInMainWindow = false;
 RCoverPage Page;  // the page over the game window
 
@@ -94,7 +97,11 @@ void ShowGameInfo() {
     window.place.on_top = f.StayOnTop;
     window.back_color = static_cast<uint32_t>(f.TextColor);
     const std::string bytes(f.RichText.begin(), f.RichText.end());
-    window.picture = platform::RenderRichText(platform::ReadRichText(bytes), window.place.width - platform::kPictureScrollBar,
+    // Laid out inside a margin, leaving room for the scroll bar that a page taller than
+    // the window shows.
+    window.margin = kGameInfoMargin;
+    window.picture = platform::RenderRichText(platform::ReadRichText(bytes),
+                                              window.place.width - platform::kPictureScrollBar - 2 * kGameInfoMargin,
                                               window.back_color);
     window.scroll = true;
     f.Window.reset();  // one page at a time

@@ -29,6 +29,7 @@ CAPTION = "Web Splash"
 INFO_CAPTION = "About the game"
 LEFT, TOP, WIDTH, HEIGHT = 40, 30, 300, 200  # the splash's and the game information's place
 SCROLL_BAR = 20  # at most, along the game information's right edge
+MARGIN = 8  # between the game information's edges and its text
 CLOSE = 24  # the close button's side
 GREEN = (0, 255, 0)
 TIMEOUT = 30.0
@@ -37,9 +38,10 @@ FIND_TIMEOUT = 40  # a page's window on a busy machine
 
 def wait_for_page(display, top_right):
     """Screenshots until the page is drawn: green over the window's area (but for the top
-    right corner, which holds the close button or the scroll bar: not green), and the
-    screen around the window not green."""
-    close_w, close_h = top_right
+    right corner, which holds the close button: not green; with no corner, a page that
+    fits, the window is green up to its right edge, without a scroll bar, and its text
+    keeps a margin of MARGIN), and the screen around the window not green."""
+    close_w, close_h = top_right or (0, 0)
     deadline = time.monotonic() + TIMEOUT
     problem = "no screenshot could be taken"
     while time.monotonic() < deadline:
@@ -51,6 +53,14 @@ def wait_for_page(display, top_right):
             corner = rows[TOP + close_h // 2][LEFT + WIDTH - close_w // 2]
             outside = [rows[TOP - 4][LEFT + 10], rows[TOP + 10][LEFT - 4], rows[TOP + HEIGHT + 4][LEFT + 10],
                        rows[TOP + 10][LEFT + WIDTH + 4]]
+            if top_right is None:
+                # No scroll bar along the right edge, nothing but the page's colour in the
+                # margin along the top and the left.
+                edges = [rows[y][x] for y in range(TOP + 2, TOP + HEIGHT - 2, 4)
+                         for x in range(LEFT + WIDTH - SCROLL_BAR, LEFT + WIDTH - 1, 2)]
+                edges += [rows[y][x] for y in range(TOP + 1, TOP + HEIGHT - 1, 2) for x in range(LEFT + 1, LEFT + MARGIN)]
+                edges += [rows[y][x] for y in range(TOP + 1, TOP + MARGIN) for x in range(LEFT + 1, LEFT + WIDTH - 1, 2)]
+                corner = None if all(p == GREEN for p in edges) else GREEN
             if green >= len(inside) * 0.9 and corner != GREEN and GREEN not in outside:
                 return
             problem = "%d of %d points in the window green, top right corner %r, around it %r" % (
@@ -91,7 +101,7 @@ def failed(server, env, game, work):
 
 def info(server, env, game, work):
     xserver.wait_for_window(env, INFO_CAPTION, FIND_TIMEOUT)
-    wait_for_page(server.display, (SCROLL_BAR // 2, HEIGHT // 2))
+    wait_for_page(server.display, None)  # one line: no scroll bar
     game.wait_file(os.path.join(work, "stepped.txt"), TIMEOUT)  # forty steps with the page open
     if not xserver.find_windows(env, INFO_CAPTION):
         raise Failure("the game information closed by itself")

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Runs the packed example game in a real window on a virtual X server and checks
-screenshots taken from the X server: the banner drawn exactly, the floor tiled under it,
-balls and stars on it, and the scene moving between two screenshots.
+screenshots taken from the X server: the banner drawn exactly with the title beside it,
+the floor tiled under it, balls and stars on it, the line of help at its foot, and the
+scene moving between two screenshots.
 
     screen_check.py GAME IMAGES_FOLDER WORK_FOLDER
 
@@ -68,6 +69,11 @@ def problems(rows):
             if y >= 64 and y % 6 == 0 and x % 6 == 0:
                 samples += 1
                 matches += make_images.floor(x % 64, y % 64)[:3] == (r, g, b)
+    # The title beside the banner and the line of help at the foot of the room, in white.
+    for name, top, right, least in (("title", 32, 160, 40), ("line of help", 456, 600, 200)):
+        white = sum(room(x, y) == (255, 255, 255) for y in range(top, top + 16) for x in range(16, right))
+        if white < least:
+            found.append("the %s is not drawn (%d white pixels)" % (name, white))
     if matches < samples * 0.8:
         found.append("only %d of %d floor samples show the tiled floor" % (matches, samples))
     for name, count, least in (("red ball", red, 40), ("blue ball", blue, 20), ("star", yellow, 20)):

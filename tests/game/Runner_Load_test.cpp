@@ -214,9 +214,9 @@ TEST(GameData, DamagedFilesShowTheirMessages) {
   std::vector<uint8_t> bad_zlib = valid;
   bad_zlib[12 + 4 + 4] ^= 0xFF;  // the settings block's zlib header
 
-  struct Case { const char* what; std::vector<uint8_t> data; const char* message; };
+  struct Case { const char* what; std::vector<uint8_t> data; std::string message; };
   const Case cases[] = {
-      {"no data", {1, 2, 3, 4, 5, 6, 7, 8}, "Error: Not a valid game file.\n"},
+      {"no data", {1, 2, 3, 4, 5, 6, 7, 8}, std::string("Error: Not a valid game file.\n") + NO_GAME_HINT + "\n"},
       {"wrong version", Build(good, 810), "Error: Wrong version number.\n"},
       {"wrong settings version", Build(good, 800, 700), "Error: Error in resource data.\n"},
       {"empty room order", Build(bad_section), "Error: Error in resource data.\n"},

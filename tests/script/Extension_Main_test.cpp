@@ -176,7 +176,7 @@ TEST_F(Extensions, DamagedPackagesAreRefusedAndWriteNothingOutside) {
   cases.push_back({"absolute file name", with_file("ok", File("/tmp/escape.txt", 4, "x"))});
   cases.push_back({"file kind 0", with_file("ok", File("x.txt", 0, "x"))});
   cases.push_back({"file kind 5", with_file("ok", File("x.txt", 5, "x"))});
-  qvpack::ExtensionSource big_id = with_file("ok", File("x.gml", 2, "#define f\rreturn 1\r"));
+  qvpack::ExtensionSource big_id = with_file("ok", File("x.qvs", 2, "#define f\rreturn 1\r"));
   big_id.files.back().functions.push_back(Function("f", 2000000000, 0));
   cases.push_back({"function id beyond the tables", big_id});
   qvpack::ExtensionSource bad_seed = with_file("ok", File("x.txt", 4, "x"));
@@ -231,7 +231,7 @@ TEST_F(Extensions, DamagedSectionsFailWithoutACrash) {
 
 TEST_F(Extensions, ScriptFunctionsRunWithTheirOwnArguments) {
   qvpack::ExtensionSource p = Package("scripts");
-  p.files.push_back(File("s.gml", 2, "#define f\rreturn string(argument0) + string(argument1) + string(argument2) + string(argument15);\r#define g\rreturn undefined_here\r"));
+  p.files.push_back(File("s.qvs", 2, "#define f\rreturn string(argument0) + string(argument1) + string(argument2) + string(argument15);\r#define g\rreturn undefined_here\r"));
   p.files.back().functions.push_back(Function("f", 3, -1));
   p.files.back().functions.push_back(Function("g", 4, 0));
   p.files.back().functions.push_back(Function("nobody", -5, 0));
@@ -283,7 +283,7 @@ TEST_F(Extensions, ADllFunctionWhoseLibraryIsMissingGivesRealZero) {
 
 TEST_F(Extensions, ScriptsThatDoNotCompileStopThePreparation) {
   qvpack::ExtensionSource p = Package("bad");
-  p.files.push_back(File("bad.gml", 2, "#define f\rx = = 1\r"));
+  p.files.push_back(File("bad.qvs", 2, "#define f\rx = = 1\r"));
   p.files.back().functions.push_back(Function("f", 0, 0));
   ASSERT_TRUE(Load({p}));
   EXPECT_FALSE(PrepareExtensionPackages());
@@ -293,11 +293,11 @@ TEST_F(Extensions, ScriptsThatDoNotCompileStopThePreparation) {
 
 TEST_F(Extensions, InitAndFinalFunctionsRunInOrderOrReportWhatIsMissing) {
   qvpack::ExtensionSource p = Package("hooks");
-  p.files.push_back(File("a.gml", 2, "#define ia\rglobal.hook_log += 'a'\r#define fa\rglobal.hook_log += 'A'\r"));
+  p.files.push_back(File("a.qvs", 2, "#define ia\rglobal.hook_log += 'a'\r#define fa\rglobal.hook_log += 'A'\r"));
   p.files.back().init_function = "ia";
   p.files.back().final_function = "fa";
   p.files.back().functions = {Function("ia", 0, 0), Function("fa", 1, 0)};
-  p.files.push_back(File("b.gml", 2, "#define ib\rglobal.hook_log += 'b'\r"));
+  p.files.push_back(File("b.qvs", 2, "#define ib\rglobal.hook_log += 'b'\r"));
   p.files.back().init_function = "ib";
   p.files.back().functions = {Function("ib", 2, 0)};
   ASSERT_TRUE(Load({p}));

@@ -103,7 +103,7 @@ TEST(ObjectSource, BadSourcesAreRefusedWithTheirPlace) {
   ASSERT_TRUE(ParseObject("a", "[object]\nparent = missing\n", o, error, "objects/a.qvobj"));
   std::vector<uint8_t> bytes;
   EXPECT_FALSE(WriteObjects({o}, bytes, error));
-  EXPECT_EQ(error, "objects/a.qvobj: no object named missing");
+  EXPECT_EQ(error, "objects/a.qvobj:2: no object named missing");
   // Every message names the file and the line of the entry, and says what is wrong.
   EXPECT_FALSE(ParseObject("a", "[object]\n\nsolid = maybe\n", o, error, "objects/a.qvobj"));
   EXPECT_EQ(error, "objects/a.qvobj:3: bad value \"maybe\" for solid: expected true or false");
@@ -117,9 +117,22 @@ TEST(ObjectSource, BadSourcesAreRefusedWithTheirPlace) {
     EXPECT_EQ(error, std::string("objects/a.qvobj:2: the event [event ") + header + "] can never happen");
   }
   EXPECT_FALSE(ParseObject("a", "[event keyboard obj_b]\n", o, error, "objects/a.qvobj"));
-  EXPECT_EQ(error, "objects/a.qvobj:1: only a collision event names an object: [event keyboard obj_b]");
+  EXPECT_EQ(error, "objects/a.qvobj:1: a key code is expected, a number or a key constant such as vk_left: "
+                   "[event keyboard obj_b]");
+  EXPECT_FALSE(ParseObject("a", "[event draw obj_b]\n", o, error, "objects/a.qvobj"));
+  EXPECT_EQ(error, "objects/a.qvobj:1: only a collision event names an object: [event draw obj_b]");
   for (const char* header : {"alarm 11", "step 2", "keypress 255", "mouse 43", "mouse 61", "other 57", "collision obj_b", "trigger 3"})
     EXPECT_TRUE(ParseObject("a", std::string("[event ") + header + "]\n", o, error)) << header << ": " << error;
+  // The key events take the key constants of the game's code, as their codes.
+  const std::pair<const char*, int32_t> keys[] = {
+      {"keyboard vk_left", 37}, {"keypress vk_f1", 112}, {"keyrelease vk_numpad9", 105}, {"keyboard vk_anykey", 1},
+      {"keyboard vk_ralt", 165}, {"keypress 65", 65}};
+  for (const auto& [header, code] : keys) {
+    ASSERT_TRUE(ParseObject("a", std::string("[event ") + header + "]\n", o, error)) << header << ": " << error;
+    ASSERT_EQ(o.events.size(), 1u);
+    EXPECT_EQ(o.events[0].number, code) << header;
+    EXPECT_TRUE(o.names.empty()) << header;
+  }
 }
 
 }  // namespace

@@ -203,16 +203,16 @@ TEST_F(PackedImages, BadSourcesAreRefusedWithTheirPlace) {
     const char* manifest;
     const char* message;
   } cases[] = {
-      {"[sprite]\nname = s\nfile = strip.png\nframes = 4\n", "18 wide, not a multiple of 4 frames"},
+      {"[sprite]\nname = s\nfile = strip.png\nframes = 4\n", "game.qvgame:4: strip.png is 18 wide, not a multiple of 4 frames"},
       {"[sprite]\nname = s\nfile = strip.png\nframes = 0\n", "cannot use \"frames = 0\""},
-      {"[sprite]\nname = s\nimage = strip.png\nimage = small.png\n", "small.png differs in size"},
+      {"[sprite]\nname = s\nimage = strip.png\nimage = small.png\n", "game.qvgame:4: small.png differs in size"},
       {"[sprite]\nname = s\n", "either file"},
       {"[sprite]\nfile = strip.png\n", "needs a name"},
-      {"[sprite]\nname = s\nfile = missing.png\n", "missing.png: does not exist"},
-      {"[sprite]\nname = s\nfile = strip.png\nshape = round\n", "[sprite] line 1: cannot use \"shape = round\""},
+      {"[sprite]\nname = s\nfile = missing.png\n", "game.qvgame:3: missing.png: does not exist"},
+      {"[sprite]\nname = s\nfile = strip.png\nshape = round\n", "game.qvgame:4: cannot use \"shape = round\""},
       {"[sprite]\nname = s\nfile = strip.png\ntolerance = 256\n", "cannot use"},
-      {"\n[background]\nname = b\n", "[background] line 2: a background needs"},
-      {"[background]\nname = b\nfile = game.qvgame\n", "not an image"},
+      {"\n[background]\nname = b\n", "game.qvgame:2: a background needs"},
+      {"[background]\nname = b\nfile = game.qvgame\n", "game.qvgame:3: game.qvgame: not an image"},
       {"[background]\nname = b\nfile = small.png\nsmooth = 1\n", "cannot use \"smooth = 1\""},
   };
   for (const Case& c : cases) {

@@ -54,6 +54,112 @@ TEST_F(Qvpack, VersionAndUsage) {
   r = Shell(Qv(), dir_);
   EXPECT_EQ(r.code, 2);
   EXPECT_NE(r.err.find("usage: qvpack"), std::string::npos) << r.err;
+  // Help is asked for: standard output, success.
+  r = Shell(Qv() + " --help", dir_);
+  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(r.out.rfind("usage: qvpack", 0), 0u) << r.out;
+  EXPECT_NE(r.out.find("--keep-debug"), std::string::npos) << r.out;
+  EXPECT_EQ(r.err, "");
+  // An option it does not know is refused by name, not taken for a folder.
+  r = Shell(Qv() + " --frobnicate " + Path("game") + " " + Path("out"), dir_);
+  EXPECT_EQ(r.code, 2);
+  EXPECT_EQ(r.err.rfind("qvpack: unknown option --frobnicate\nusage: qvpack", 0), 0u) << r.err;
+  r = Shell(Qv() + " --unchecked -x --data " + Path("game") + " " + Path("out"), dir_);
+  EXPECT_EQ(r.code, 2);
+  EXPECT_EQ(r.err.rfind("qvpack: unknown option -x\n", 0), 0u) << r.err;
+  r = Shell(Qv() + " --search", dir_);
+  EXPECT_EQ(r.code, 2);
+  EXPECT_EQ(r.err.rfind("qvpack: --search needs a FOLDER\n", 0), 0u) << r.err;
+  EXPECT_FALSE(fs::exists(dir_ / "out"));
+}
+
+// Every message of a broken game names the file (relative to the game's folder) and the
+// line of the entry at fault; what packs but is doubtful warns the same way.
+TEST_F(Qvpack, BrokenGamesAreReportedAtTheirFileAndLine) {
+  // The manifest with the sprite's and the sound's entries after their names (lines 5
+  // and 8 when each is one line) and more sections after the sound.
+  auto game = [](const std::string& sprite, const std::string& sound, const std::string& more) {
+    return "[game]\nid = 1007\n[sprite]\nname = spr_a\n" + sprite + "[sound]\nname = snd_a\n" + sound + more +
+           "[objects]\nobj_a = objects/a.qvobj\nobj_b = objects/b.qvobj\n[rooms]\nrm_a = rooms/a.qvroom\n";
+  };
+  const std::string strip = "file = images/a.png\n", wav = "file = sounds/a.wav\n";
+  struct Case {
+    std::string file;  // written with `text` over the working game below
+    std::string text;
+    int code;          // 1: refused, 0: packs
+    std::string err;   // all of standard error
+  };
+  const Case cases[] = {
+      // Objects that name no object: in a collision event, an applies_to, a parent.
+      {"game/objects/a.qvobj", "[event collision obj_gone]\ncode = x = 1\n", 1,
+       "qvpack: objects/a.qvobj:1: no object named obj_gone\n"},
+      {"game/objects/a.qvobj", "[event create]\ncode = x = 1\n\napplies_to = obj_gone\n", 1,
+       "qvpack: objects/a.qvobj:4: no object named obj_gone\n"},
+      {"game/objects/b.qvobj", "[object]\nsprite = spr_a\nparent = obj_gone\n", 1,
+       "qvpack: objects/b.qvobj:3: no object named obj_gone\n"},
+      {"game/rooms/a.qvroom", "[room]\n[instance]\nobject = obj_gone\n", 1,
+       "qvpack: rooms/a.qvroom:3: no object named obj_gone\n"},
+      // Keys by their constants; anything else is no key.
+      {"game/objects/a.qvobj", "[event keyboard vk_left]\ncode = x = 1\n[event keyrelease vk_f1]\ncode = x = 2\n", 0, ""},
+      {"game/objects/a.qvobj", "[event create]\n[event keypress left]\ncode = x = 1\n", 1,
+       "qvpack: objects/a.qvobj:2: a key code is expected, a number or a key constant such as vk_left: "
+       "[event keypress left]\n"},
+      {"game/objects/a.qvobj", "[event keyboard c_red]\n", 1,
+       "qvpack: objects/a.qvobj:1: a key code is expected, a number or a key constant such as vk_left: "
+       "[event keyboard c_red]\n"},
+      // Pictures that are missing, unreadable or folders, and frames that do not divide
+      // the strip: at the entry that names them, relative to the game's folder.
+      {"game/game.qvgame", game("file = images/gone.png\n", wav, ""), 1,
+       "qvpack: game.qvgame:5: images/gone.png: does not exist\n"},
+      {"game/game.qvgame", game("file = sounds/a.wav\n", wav, ""), 1,
+       "qvpack: game.qvgame:5: sounds/a.wav: not an image that can be read\n"},
+      {"game/game.qvgame", game("file = images\n", wav, ""), 1, "qvpack: game.qvgame:5: images: is a folder, not a file\n"},
+      {"game/game.qvgame", game("image = images/a.png\nimage = images/gone.png\n", wav, ""), 1,
+       "qvpack: game.qvgame:6: images/gone.png: does not exist\n"},
+      {"game/game.qvgame", game(strip + "frames = 2\n", wav, ""), 1,
+       "qvpack: game.qvgame:6: images/a.png is 3 wide, not a multiple of 2 frames\n"},
+      {"game/game.qvgame", game(strip + "frames = none\n", wav, ""), 1,
+       "qvpack: game.qvgame:6: cannot use \"frames = none\"\n"},
+      {"game/game.qvgame", game(strip, "file = sounds/gone.wav\n", ""), 1,
+       "qvpack: game.qvgame:8: sounds/gone.wav: does not exist\n"},
+      {"game/game.qvgame", game(strip, wav + "volume = loud\n", ""), 1,
+       "qvpack: game.qvgame:9: cannot use \"volume = loud\"\n"},
+      {"game/game.qvgame", game(strip, wav, "[background]\nname = bg_a\nfile = images/gone.png\n"), 1,
+       "qvpack: game.qvgame:11: images/gone.png: does not exist\n"},
+      {"game/game.qvgame", game(strip, wav, "[font]\nname = fnt_a\natlas = images/gone.png\ncell_width = 1\n"), 1,
+       "qvpack: game.qvgame:11: images/gone.png: does not exist\n"},
+      {"game/game.qvgame", game(strip, wav, "[extensions]\npackage = ext/gone\n"), 1,
+       "qvpack: game.qvgame:10: ext/gone/package.qvext: does not exist\n"},
+      // A key given again warns where it is given again, and packs with the last value;
+      // keys that a section repeats, and the actions of an event, do not.
+      {"game/game.qvgame", game(strip + strip, wav, ""), 0,
+       "qvpack: game.qvgame:6: warning: \"file\" is given again in [sprite] (first at line 5); the last one counts\n"},
+      {"game/game.qvgame", game("image = images/a.png\nimage = images/a.png\n", wav, "[path]\nname = pth_a\npoint = 0 0\npoint = 1 1\n"), 0, ""},
+      {"game/objects/a.qvobj", "[object]\nsolid = true\nsolid = false\n[event step]\ncode = x = 1\ncode = x = 2\n", 0,
+       "qvpack: objects/a.qvobj:3: warning: \"solid\" is given again in [object] (first at line 2); the last one counts\n"},
+      {"game/rooms/a.qvroom", "[room]\nspeed = 30\n[instance]\nobject = obj_a\nx = 1\nx = 2\n", 0,
+       "qvpack: rooms/a.qvroom:6: warning: \"x\" is given again in [instance] (first at line 5); the last one counts\n"},
+  };
+  fs::create_directories(dir_ / "game" / "images");
+  fs::create_directories(dir_ / "game" / "sounds");
+  fs::copy_file(fs::path(QV_SOURCE_DIR) / "tests" / "fixtures" / "images" / "rgba_3x2.png", dir_ / "game" / "images" / "a.png");
+  for (const Case& c : cases) {
+    Write("game/game.qvgame", game(strip, wav, ""));
+    Write("game/sounds/a.wav", "RIFF");
+    Write("game/objects/a.qvobj", "[event create]\ncode = x = 1\n");
+    Write("game/objects/b.qvobj", "[object]\nsprite = spr_a\n");
+    Write("game/rooms/a.qvroom", "[room]\n[instance]\nobject = obj_a\n");
+    fs::remove(dir_ / "data");
+    Outcome r = Shell(Qv() + " --data " + Path("game") + " " + Path("data"), dir_);
+    ASSERT_EQ(r.code, 0) << "the working game: " << r.err;
+    EXPECT_EQ(r.err, "");
+    fs::remove(dir_ / "data");
+    Write(c.file, c.text);
+    r = Shell(Qv() + " --data " + Path("game") + " " + Path("data"), dir_);
+    EXPECT_EQ(r.code, c.code) << c.text;
+    EXPECT_EQ(r.err, c.err) << c.text;
+    EXPECT_EQ(fs::exists(dir_ / "data"), c.code == 0) << c.text;
+  }
 }
 
 TEST_F(Qvpack, PacksWithASummaryAndRefusesAPackedRunner) {
@@ -79,6 +185,13 @@ TEST_F(Qvpack, PacksWithASummaryAndRefusesAPackedRunner) {
   EXPECT_EQ(r.code, 1);
   EXPECT_EQ(r.err, "qvpack: " + (dir_ / "not_a_runner").string() + ": not an executable of this machine\n");
   EXPECT_FALSE(fs::exists(dir_ / "nothing"));
+  // Nor is an executable that is not the runner: it would start in place of the game.
+  for (const char* options : {" ", " --keep-debug "}) {
+    r = Shell(Qv() + options + Path("game") + " " + Qv() + " " + Path("nothing"), dir_);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, "qvpack: " QV_BINARY_DIR "/qvpack: not a runner; games are packed onto qvrunner\n");
+    EXPECT_FALSE(fs::exists(dir_ / "nothing"));
+  }
   // The packed game as the runner: refused, and nothing is written.
   r = Shell(Qv() + " " + Path("game") + " " + Path("packed") + " " + Path("twice"), dir_);
   EXPECT_EQ(r.code, 1);
@@ -291,35 +404,35 @@ TEST_F(Qvpack, ExtensionPackagesAndComputedConstantsAreCheckedInTheRunnersOrder)
     bool read = true;   // packs unchecked (the check refuses it, not the reading)
   };
   const std::string body_error =
-      "qvpack: ext/tools/tools.gml:7: COMPILATION ERROR in extension package Tools\nError in code at line 2:\n"
+      "qvpack: ext/tools/tools.qvs:7: COMPILATION ERROR in extension package Tools\nError in code at line 2:\n"
       "   return (argument0 / ;\n" + std::string(23, ' ') + "^\nat position 22: Unexpected symbol in expression.\n";
   const Case cases[] = {
       // A function body that does not compile, at its line of the script file (LF line
       // ends are the runner's CR LF; the empty line under the "#define" is left out).
-      {"game/ext/tools/tools.gml",
+      {"game/ext/tools/tools.qvs",
        "// the package's functions\n#define tools_twice\nreturn argument0 * 2;\n#define tools_half\n\nvar a;\n"
        "return (argument0 / ;\n",
        body_error},
       {"game/ext/tools/package.qvext",
-       "[package]\nname = Tools\n[file]\nname = tools.gml\nkind = script\nsource = tools.gml\n[constant]\n"
+       "[package]\nname = Tools\n[file]\nname = tools.qvs\nkind = script\nsource = tools.qvs\n[constant]\n"
        "name = TOOLS_NAME\nvalue = string_upper(\"a\"\n",
        "qvpack: ext/tools/package.qvext:9: Value for constant TOOLS_NAME  is not valid.\n"
        "Error in expression:string_upper(\"a\"\n position 16: Symbol , or ) expected.\n"},
       {"game/ext/tools/package.qvext",
-       "[package]\nname = Tools\n[file]\nname = tools.gml\nkind = script\nsource = tools.gml\n[constant]\n"
+       "[package]\nname = Tools\n[file]\nname = tools.qvs\nkind = script\nsource = tools.qvs\n[constant]\n"
        "name = 2bad\nvalue = 1\n",
        "qvpack: ext/tools/package.qvext:8: Constant name 2bad  is not valid.\n"},
       // The package's manifest says where it goes wrong too.
       {"game/ext/tools/package.qvext",
-       "[package]\nname = Tools\n[file]\nname = tools.gml\nkind = script\nsource = tools.gml\n[function]\n"
+       "[package]\nname = Tools\n[file]\nname = tools.qvs\nkind = script\nsource = tools.qvs\n[function]\n"
        "name = tools_twice\nid = x\n",
        "qvpack: ext/tools/package.qvext:9: cannot use \"id = x\"\n", false},
-      {"game/ext/tools/package.qvext", "[package]\nname = Tools\n[file]\nname = gone.gml\nsource = gone.gml\n",
-       "qvpack: ext/tools/package.qvext:5: ext/tools/gone.gml: cannot be read\n", false},
+      {"game/ext/tools/package.qvext", "[package]\nname = Tools\n[file]\nname = gone.qvs\nsource = gone.qvs\n",
+       "qvpack: ext/tools/package.qvext:5: ext/tools/gone.qvs: cannot be read\n", false},
       // A file's initialization and finalization functions are its own; an action may
       // call a package function by its trimmed name.
       {"game/ext/tools/package.qvext",
-       "[package]\nname = Tools\n[file]\nname = tools.gml\nkind = script\nsource = tools.gml\ninit = tools_twice\n"
+       "[package]\nname = Tools\n[file]\nname = tools.qvs\nkind = script\nsource = tools.qvs\ninit = tools_twice\n"
        "final = tools_gone\n[function]\nname = tools_twice\nid = 1\narguments = 1\n[constant]\nname = TOOLS_NAME\n"
        "value = \"\"\n",
        "qvpack: ext/tools/package.qvext:8: Could not locate finalization function tools_gone\n"},
@@ -353,7 +466,7 @@ TEST_F(Qvpack, ExtensionPackagesAndComputedConstantsAreCheckedInTheRunnersOrder)
        "[objects]\nobj_a = objects/a.qvobj\n[rooms]\nrm_a = rooms/a.qvroom\n",
        ""},
       // The packages come first: their code does not know the game's constants yet.
-      {"game/ext/tools/tools.gml", "#define tools_twice\nreturn HALF + \"a\";\n#define tools_half\nreturn 1;\n", ""},
+      {"game/ext/tools/tools.qvs", "#define tools_twice\nreturn HALF + \"a\";\n#define tools_half\nreturn 1;\n", ""},
   };
   for (const Case& c : cases) {
     fs::create_directories(dir_ / "game" / "ext" / "tools");
@@ -364,12 +477,12 @@ TEST_F(Qvpack, ExtensionPackagesAndComputedConstantsAreCheckedInTheRunnersOrder)
           "HALF = string_length(TOOLS_NAME) / 2 - 0.5\n"
           "[objects]\nobj_a = objects/a.qvobj\n[rooms]\nrm_a = rooms/a.qvroom\n");
     Write("game/ext/tools/package.qvext",
-          "[package]\nname = Tools\n[file]\nname = tools.gml\nkind = script\nsource = tools.gml\n"
+          "[package]\nname = Tools\n[file]\nname = tools.qvs\nkind = script\nsource = tools.qvs\n"
           "[function]\nname = tools_twice\nid = 1\narguments = 1\n"
           "[function]\nname = tools_half\nid = 2\narguments = 1\n"
           "[function]\nname = \"  tools_spaced \"\nexternal = tools_half\nid = 3\narguments = 1\n"
           "[constant]\nname = TOOLS_NAME\nvalue = string_upper(\"tools\")\n");
-    Write("game/ext/tools/tools.gml",
+    Write("game/ext/tools/tools.qvs",
           "// the package's functions\n#define tools_twice\nreturn argument0 * 2;\n#define tools_half\n\n"
           "return argument0 / 2;\n");
     Write("game/objects/a.qvobj", "[event create]\ncode = x = tools_half(HALF) + string_length(TOOLS_NAME)\n");
@@ -394,6 +507,20 @@ TEST_F(Qvpack, ExtensionPackagesAndComputedConstantsAreCheckedInTheRunnersOrder)
     EXPECT_EQ(r.err, c.error) << c.text;
     EXPECT_FALSE(fs::exists(dir_ / "data")) << c.text;
   }
+}
+
+// The sound libraries' own messages stay off the player's terminal: a game opening the
+// system's playback device writes nothing on standard error but the runner's own notice
+// when there is no device.
+TEST_F(Qvpack, AGameOpeningTheSystemsSoundWritesOnlyTheRunnersNotice) {
+  Write("game/game.qvgame", "[game]\nid = 1008\n[objects]\nobj_a = objects/a.qvobj\n[rooms]\nrm_a = rooms/a.qvroom\n");
+  Write("game/objects/a.qvobj", "[event step]\ncode = game_end()\n");
+  Write("game/rooms/a.qvroom", "[room]\n[instance]\nobject = obj_a\n");
+  const std::string env = "cd '" + dir_.string() + "' && env -u QV_AUDIO_DEVICE -u SDL_AUDIODRIVER -u ALSOFT_LOGLEVEL "
+                          "SDL_VIDEODRIVER=offscreen QV_NO_FRAME_WAIT=1 TMPDIR='" + dir_.string() + "' ";
+  Outcome r = Shell(env + Qv() + " run game", dir_);
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_TRUE(r.err.empty() || r.err == "No sound device detected. Sounds might not play.\n") << r.err;
 }
 
 // The input seam of a game run under tests says what it could not use, with the line.

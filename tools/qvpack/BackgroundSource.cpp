@@ -7,14 +7,15 @@ namespace qvpack {
 
 bool ReadBackgroundSection(const std::string& folder, const ManifestSection& section,
                            BackgroundSource& background, std::string& error) {
-  const std::string where = "game.qvgame [background] line " + std::to_string(section.line) + ": ";
-  std::string file;
+  const std::string where = section.Place();
+  std::string file, file_place;
   int32_t transparent = 0;
-  for (const auto& [key, value] : section.entries) {
+  for (const auto& entry : section.entries) {
+    const auto& [key, value] = entry;
     if (key == "name") background.name = value;
-    else if (key == "file") file = value;
+    else if (key == "file") file = value, file_place = section.Place(&entry);
     else if (!(key == "transparent" && Number(value, transparent))) {
-      error = where + "cannot use \"" + key + " = " + value + "\"";
+      error = section.Place(&entry) + "cannot use \"" + key + " = " + value + "\"";
       return false;
     }
   }
@@ -22,7 +23,9 @@ bool ReadBackgroundSection(const std::string& folder, const ManifestSection& sec
     error = where + "a background needs a name and a file";
     return false;
   }
-  return LoadImageSource(folder + "/" + file, transparent != 0, background.image, error);
+  if (LoadImageSource(folder, file, transparent != 0, background.image, error)) return true;
+  error = file_place + error;
+  return false;
 }
 
 void WriteBackgrounds(qv::CStream& stream, const std::vector<BackgroundSource>& backgrounds) {

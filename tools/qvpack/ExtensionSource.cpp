@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "tools/qvpack/Manifest.h"
+#include "tools/qvpack/SourceFile.h"
 #include "tools/qvpack/SourceText.h"
 
 namespace qvpack {
@@ -64,12 +65,12 @@ int32_t DerivedSeed(const std::string& name) {
 
 bool ReadExtensionPackage(const std::string& game_folder, const std::string& relative,
                           const std::vector<std::string>& search_folders, ExtensionSource& package,
-                          std::string& error) {
+                          std::string& error, const std::string& named_at) {
   const std::string folder = game_folder + "/" + relative;
   const std::string manifest_name = relative + "/package.qvext";
   std::vector<uint8_t> bytes;
   if (!ReadBytes(folder + "/package.qvext", bytes)) {
-    error = manifest_name + ": cannot be read";
+    error = named_at + manifest_name + ": " + MissingOrUnreadable(folder + "/package.qvext");
     return false;
   }
   std::string text;
@@ -88,6 +89,7 @@ bool ReadExtensionPackage(const std::string& game_folder, const std::string& rel
     return false;
   };
   for (const ManifestSection& section : manifest.sections) {
+    WarnRepeatedKeys(section, "", package.warnings);
     if (section.name == "file") package.files.emplace_back();
     if ((section.name == "function" || section.name == "constant") && package.files.empty()) {
       error = section.Place() + "[" + section.name + "] comes before any [file]";

@@ -40,15 +40,17 @@ struct ExtensionSource {
   std::string name, folder;
   int32_t seed = 0;  // the scrambling seed; 0: one derived from the name
   std::vector<ExtensionFileSource> files;
+  std::vector<std::string> warnings;  // "FILE:LINE: warning: ..." of its manifest
 };
 
 // Reads the manifest of the package folder `relative` (to the game's folder) and the
 // files it names (looked for in the package folder, then in the search folders). The
 // content of a script file is code: UTF-8 in the runner's code page, with CR LF line
-// ends. False with "FILE:LINE: message".
+// ends. False with "FILE:LINE: message"; a manifest that cannot be read is placed at
+// `named_at`, the "FILE:LINE: " of the entry that names the package.
 bool ReadExtensionPackage(const std::string& game_folder, const std::string& relative,
                           const std::vector<std::string>& search_folders, ExtensionSource& package,
-                          std::string& error);
+                          std::string& error, const std::string& named_at = std::string());
 
 // The package section of the game data: version 700, the count, each package record
 // with its scrambled content block.

@@ -47,15 +47,16 @@ std::vector<uint8_t> AtlasAlpha(const ImageSource& image) {
 
 bool ReadFontSection(const std::string& folder, const ManifestSection& section, FontSource& font,
                      std::string& error) {
-  const std::string where = "game.qvgame [font] line " + std::to_string(section.line) + ": ";
+  const std::string where = section.Place();
   qv::RFontRecord& r = font.record;
   r = qv::RFontRecord{};
   r.name = "Arial";
   r.last = 127;
-  std::string atlas;
+  std::string atlas, atlas_place;
   int32_t cell_width = 0, cell_height = 0, columns = 0, advance = -1, left_offset = 0;
   std::vector<CellSource> cells;
-  for (const auto& [key, value] : section.entries) {
+  for (const auto& entry : section.entries) {
+    const auto& [key, value] = entry;
     bool ok = true;
     if (key == "name") font.name = value;
     else if (key == "font") r.name = value;
@@ -64,7 +65,7 @@ bool ReadFontSection(const std::string& folder, const ManifestSection& section, 
     else if (key == "italic") { int32_t n = 0; ok = Number(value, n); r.italic = n != 0; }
     else if (key == "first") ok = Number(value, r.first) && r.first >= 0 && r.first <= 255;
     else if (key == "last") ok = Number(value, r.last) && r.last >= 0 && r.last <= 255;
-    else if (key == "atlas") atlas = value;
+    else if (key == "atlas") atlas = value, atlas_place = section.Place(&entry);
     else if (key == "cell_width") ok = Number(value, cell_width) && cell_width >= 0;
     else if (key == "cell_height") ok = Number(value, cell_height) && cell_height >= 0;
     else if (key == "columns") ok = Number(value, columns) && columns >= 1;
@@ -73,7 +74,7 @@ bool ReadFontSection(const std::string& folder, const ManifestSection& section, 
     else if (key == "char") { cells.emplace_back(); ok = ParseCell(value, cells.back()); }
     else ok = false;
     if (!ok) {
-      error = where + "cannot use \"" + key + " = " + value + "\"";
+      error = section.Place(&entry) + "cannot use \"" + key + " = " + value + "\"";
       return false;
     }
   }
@@ -102,8 +103,8 @@ bool ReadFontSection(const std::string& folder, const ManifestSection& section, 
     return true;
   }
   ImageSource image;
-  if (!LoadImageSource(folder + "/" + atlas, false, image, error)) {
-    error = where + error;
+  if (!LoadImageSource(folder, atlas, false, image, error)) {
+    error = atlas_place + error;
     return false;
   }
   r.atlasWidth = image.width;

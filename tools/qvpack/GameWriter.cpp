@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "runner/core/Support_Stream.h"
+#include "tools/qvpack/SourceFile.h"
 #include "tools/qvpack/SourceText.h"
 
 namespace qvpack {
@@ -71,14 +72,6 @@ std::vector<std::string> ObjectNames(const GameSource& g) {
   std::vector<std::string> names;
   for (const ObjectSource& o : g.objects) names.push_back(o.name);
   return names;
-}
-
-// Why a file named by the source cannot be used.
-std::string MissingOrUnreadable(const std::string& path) {
-  std::error_code code;
-  if (!std::filesystem::exists(path, code)) return "does not exist";
-  if (std::filesystem::is_directory(path, code)) return "is a folder, not a file";
-  return "cannot be read";
 }
 
 // What is wrong with an entry that no rule of its section took: an unknown key, or a
@@ -219,6 +212,10 @@ struct SourceReader {
       return true;
     };
   }
+  void Warn(std::vector<std::string>& warnings) {
+    for (std::string& w : warnings) source.warnings.push_back(std::move(w));
+    warnings.clear();
+  }
   // Resource names are one name space in the game (each becomes a constant): a name
   // given twice is refused where it is given the second time.
   bool Claim(const std::string& name, const std::string& at) {
@@ -279,8 +276,11 @@ EntryRead SettingsEntry(SourceReader& r, const ManifestSection&, const Entry& en
 // package = FOLDER: a package source folder with its package.qvext.
 EntryRead ExtensionsEntry(SourceReader& r, const ManifestSection&, const Entry& entry) {
   if (entry.first != "package") return EntryRead::Unusable;
-  return Taken(ReadExtensionPackage(r.folder, entry.second, r.search_folders, r.source.extensions.emplace_back(),
-                                    r.error));
+  ExtensionSource& package = r.source.extensions.emplace_back();
+  if (!ReadExtensionPackage(r.folder, entry.second, r.search_folders, package, r.error, r.place))
+    return EntryRead::Failed;
+  r.Warn(package.warnings);
+  return EntryRead::Taken;
 }
 
 EntryRead ConstantsEntry(SourceReader& r, const ManifestSection& section, const Entry& entry) {
@@ -352,14 +352,19 @@ EntryRead LibraryInitEntry(SourceReader& r, const ManifestSection&, const Entry&
 EntryRead ObjectsEntry(SourceReader& r, const ManifestSection&, const Entry& entry) {
   std::string body;
   if (!r.Text(entry.second, body)) return EntryRead::Failed;
-  return Taken(ParseObject(entry.first, body, r.source.objects.emplace_back(), r.error, entry.second, false,
-                           r.CodeReader()));
+  ObjectSource& object = r.source.objects.emplace_back();
+  if (!ParseObject(entry.first, body, object, r.error, entry.second, false, r.CodeReader())) return EntryRead::Failed;
+  r.Warn(object.warnings);
+  return EntryRead::Taken;
 }
 
 EntryRead RoomsEntry(SourceReader& r, const ManifestSection&, const Entry& entry) {
   std::string body;
   if (!r.Text(entry.second, body)) return EntryRead::Failed;
-  return Taken(ParseRoom(entry.first, body, r.source.rooms.emplace_back(), r.error, entry.second, r.CodeReader()));
+  RoomSource& room = r.source.rooms.emplace_back();
+  if (!ParseRoom(entry.first, body, room, r.error, entry.second, r.CodeReader())) return EntryRead::Failed;
+  r.Warn(room.warnings);
+  return EntryRead::Taken;
 }
 
 // One section per file: name, file (its bytes, from the source folder), mode, folder,
@@ -418,34 +423,38 @@ bool ReadPath(const std::string&, const ManifestSection& section, PathSource& pa
 
 // The sections of game.qvgame. A section that describes one resource is read whole by
 // its resource's reader; any other is read entry by entry, after its start (if any).
-// In the sections whose keys are resource names, each key is claimed as a name.
+// In the sections whose keys are resource names, each key is claimed as a name (a name
+// given twice is refused); in the others a key given twice warns, except the keys a
+// section takes again and again.
 struct SectionKind {
   const char* name;
   bool (*whole)(SourceReader& r, const ManifestSection& section);
   void (*start)(SourceReader& r);
   EntryRead (*entry)(SourceReader& r, const ManifestSection& section, const Entry& entry);
   bool keys_are_names;
+  const char* repeatable;  // names separated by blanks
 };
 
 const SectionKind kSectionKinds[] = {
-    {"sprite", ReadResource<SpriteSource, &GameSource::sprites, ReadSpriteSection>, nullptr, nullptr, false},
-    {"sound", ReadResource<SoundSource, &GameSource::sounds, ReadSoundSection>, nullptr, nullptr, false},
-    {"font", ReadResource<FontSource, &GameSource::fonts, ReadFontSection>, nullptr, nullptr, false},
-    {"path", ReadResource<PathSource, &GameSource::paths, ReadPath>, nullptr, nullptr, false},
+    {"sprite", ReadResource<SpriteSource, &GameSource::sprites, ReadSpriteSection>, nullptr, nullptr, false, "image"},
+    {"sound", ReadResource<SoundSource, &GameSource::sounds, ReadSoundSection>, nullptr, nullptr, false, ""},
+    {"font", ReadResource<FontSource, &GameSource::fonts, ReadFontSection>, nullptr, nullptr, false, "char"},
+    {"path", ReadResource<PathSource, &GameSource::paths, ReadPath>, nullptr, nullptr, false, "point"},
     {"background", ReadResource<BackgroundSource, &GameSource::backgrounds, ReadBackgroundSection>, nullptr, nullptr,
-     false},
-    {"game", nullptr, nullptr, GameEntry, false},
-    {"settings", nullptr, nullptr, SettingsEntry, false},
-    {"extensions", nullptr, nullptr, ExtensionsEntry, false},
-    {"constants", nullptr, nullptr, ConstantsEntry, false},
-    {"triggers", nullptr, nullptr, TriggersEntry, false},
-    {"time_lines", nullptr, nullptr, TimeLinesEntry, true},
-    {"scripts", nullptr, nullptr, ScriptsEntry, true},
-    {"library_init", nullptr, nullptr, LibraryInitEntry, false},
-    {"objects", nullptr, nullptr, ObjectsEntry, true},
-    {"rooms", nullptr, nullptr, RoomsEntry, true},
-    {"included_file", nullptr, [](SourceReader& r) { r.source.included_files.emplace_back(); }, IncludedFileEntry, false},
-    {"info", nullptr, nullptr, InfoEntry, false},
+     false, ""},
+    {"game", nullptr, nullptr, GameEntry, false, ""},
+    {"settings", nullptr, nullptr, SettingsEntry, false, ""},
+    {"extensions", nullptr, nullptr, ExtensionsEntry, false, "package"},
+    {"constants", nullptr, nullptr, ConstantsEntry, false, ""},
+    {"triggers", nullptr, nullptr, TriggersEntry, false, ""},
+    {"time_lines", nullptr, nullptr, TimeLinesEntry, true, ""},
+    {"scripts", nullptr, nullptr, ScriptsEntry, true, ""},
+    {"library_init", nullptr, nullptr, LibraryInitEntry, false, "file"},
+    {"objects", nullptr, nullptr, ObjectsEntry, true, ""},
+    {"rooms", nullptr, nullptr, RoomsEntry, true, ""},
+    {"included_file", nullptr, [](SourceReader& r) { r.source.included_files.emplace_back(); }, IncludedFileEntry, false,
+     ""},
+    {"info", nullptr, nullptr, InfoEntry, false, ""},
 };
 
 const SectionKind* FindSectionKind(const std::string& name) {
@@ -482,6 +491,7 @@ bool ReadSourceFolder(const std::string& folder, GameSource& source, std::string
       error = section.Place() + "unknown section [" + section.name + "]";
       return false;
     }
+    if (!kind->keys_are_names) WarnRepeatedKeys(section, kind->repeatable, source.warnings);
     if (kind->whole) {
       if (!kind->whole(reader, section)) return false;
       continue;

@@ -94,6 +94,8 @@ struct GameSource {
   // Body scrambling: filler counts and the substitution table (a permutation).
   int32_t fillers_before = 3, fillers_after = 5, body_fillers = 2;
   std::array<uint8_t, 256> table{};
+  // What the reading found doubtful but packs ("FILE:LINE: warning: ..."), in file order.
+  std::vector<std::string> warnings;
 };
 
 // Defaults for everything, the table and fillers derived from the game id.

@@ -1,9 +1,8 @@
 #include "tools/qvpack/ImageSource.h"
 
-#include <filesystem>
-
 #include "platform/image/Picture.h"
 #include "runner/core/Support_Stream.h"
+#include "tools/qvpack/SourceFile.h"
 
 namespace qvpack {
 
@@ -17,17 +16,19 @@ ImageSource ImageSource::Part(int32_t x, int32_t y, int32_t w, int32_t h) const 
   return part;
 }
 
-bool LoadImageSource(const std::string& path, bool transparent, ImageSource& image, std::string& error) {
+bool LoadImageSource(const std::string& folder, const std::string& name, bool transparent, ImageSource& image,
+                     std::string& error) {
+  const std::string path = folder + "/" + name;
   platform::Picture picture;
   if (!platform::LoadPictureFile(path, picture) || picture.frames.empty()) {
-    std::error_code code;
-    error = path + (std::filesystem::exists(path, code) ? ": not an image that can be read" : ": does not exist");
+    const std::string why = MissingOrUnreadable(path);
+    error = name + ": " + (why == "cannot be read" ? "not an image that can be read" : why);
     return false;
   }
   const platform::PictureFrame& frame = picture.frames.front();
   const platform::ImageBitmap& bitmap = frame.image;
   if (bitmap.Empty()) {
-    error = path + ": the image is empty";
+    error = name + ": the image is empty";
     return false;
   }
   image.width = bitmap.Width();

@@ -25,10 +25,12 @@ struct ImageSource {
   ImageSource Part(int32_t x, int32_t y, int32_t w, int32_t h) const;
 };
 
-// Reads the first frame of an image file. An image without any alpha becomes opaque;
-// with transparent set every pixel of the bottom-left pixel's colour gets alpha 0.
-// False with a message.
-bool LoadImageSource(const std::string& path, bool transparent, ImageSource& image, std::string& error);
+// Reads the first frame of the image file `name` of the source folder. An image without
+// any alpha becomes opaque; with transparent set every pixel of the bottom-left pixel's
+// colour gets alpha 0. False with "NAME: what is wrong" (the name as the source gives
+// it, relative to the folder).
+bool LoadImageSource(const std::string& folder, const std::string& name, bool transparent, ImageSource& image,
+                     std::string& error);
 
 // The bitmap record: version 800, width, height, and when the image has pixels the words
 // as a raw block.

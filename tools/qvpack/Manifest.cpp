@@ -1,5 +1,7 @@
 #include "tools/qvpack/Manifest.h"
 
+#include <map>
+
 namespace qvpack {
 
 namespace {
@@ -35,6 +37,19 @@ SourcePlace ManifestSection::At(const std::pair<std::string, std::string>* entry
 std::string ManifestSection::Place(const std::pair<std::string, std::string>* entry) const {
   const SourcePlace place = At(entry);
   return place.file + ":" + std::to_string(place.line) + ": ";
+}
+
+void WarnRepeatedKeys(const ManifestSection& section, const std::string& repeatable,
+                      std::vector<std::string>& warnings) {
+  const std::string words = " " + repeatable + " ";
+  std::map<std::string, int> first;  // key -> the line that gives it first
+  for (const auto& entry : section.entries) {
+    const SourcePlace place = section.At(&entry);
+    const auto [it, fresh] = first.emplace(entry.first, place.line);
+    if (fresh || words.find(" " + entry.first + " ") != std::string::npos) continue;
+    warnings.push_back(section.Place(&entry) + "warning: \"" + entry.first + "\" is given again in [" + section.name +
+                       "] (first at line " + std::to_string(it->second) + "); the last one counts");
+  }
 }
 
 const ManifestSection* Manifest::Find(const std::string& name) const {

@@ -38,6 +38,13 @@ struct Manifest {
   const ManifestSection* Find(const std::string& name) const;
 };
 
+// A key given a second time in one section replaces what the first gave, which is
+// seldom what its author meant: one warning "FILE:LINE: warning: ..." per repetition,
+// except for the keys the section takes again and again (`repeatable`, names separated
+// by blanks: "image" in a [sprite]).
+void WarnRepeatedKeys(const ManifestSection& section, const std::string& repeatable,
+                      std::vector<std::string>& warnings);
+
 // Parses manifest text read from `file` (named in messages, relative to the source
 // folder). Lines: "[section]", "key = value" (blanks around both trimmed), empty lines
 // and lines starting with '#' or ';'. A '#' after a blank and outside double quotes

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "runner/core/Support_Stream.h"
+#include "runner/script/Code_Constant.h"
 
 namespace qvpack {
 
@@ -51,13 +52,28 @@ const std::map<std::string, int32_t>& EventTypes() {
   return types;
 }
 
-// Collision partners named in event headers, resolved when all objects are known.
-
 }  // namespace
 
 namespace {
 
 constexpr int32_t EVENT_COLLISION = 4;
+
+bool IsKeyEvent(int32_t type) { return type == 5 || type == 9 || type == 10; }  // keyboard, press, release
+
+// The code of a key constant of the game's code ("vk_left" is 37): the built-in
+// constants come first in the runner's table.
+bool KeyConstant(const std::string& name, int32_t& code) {
+  if (name.rfind("vk_", 0) != 0) return false;
+  const std::vector<std::string>& names = qv::ConstantNames();
+  const std::vector<qv::RValue>& values = qv::ConstantValues();
+  const size_t builtins = std::min({names.size(), values.size(), static_cast<size_t>(qv::BUILTIN_CONSTANT_COUNT)});
+  for (size_t i = 0; i < builtins; ++i) {
+    if (names[i] != name || !values[i].IsReal()) continue;
+    code = static_cast<int32_t>(values[i].real);
+    return true;
+  }
+  return false;
+}
 
 // Whether the runner ever performs the event of this type and number.
 bool EventCanHappen(int32_t type, int32_t number) {
@@ -89,6 +105,8 @@ bool ParseObject(const std::string& name, const std::string& text, ObjectSource&
   for (const ManifestSection& section : file.sections) {
     std::string where = section.Place();
     EventSource* event = nullptr;
+    // An event's keys repeat with each action.
+    if (section.name == "object") WarnRepeatedKeys(section, "", object.warnings);
     if (section.name != "object") {
       std::istringstream header(section.name);
       std::string word, type, number;
@@ -101,9 +119,15 @@ bool ParseObject(const std::string& name, const std::string& text, ObjectSource&
       if (it != EventTypes().end()) event->type = it->second;
       else if (!Number(type, event->type)) { error = where + "unknown event type " + type; return false; }
       if (number.empty()) number = "0";
-      if (!Number(number, event->number)) {
+      if (!time_line && IsKeyEvent(event->type) && !Number(number, event->number) &&
+          !KeyConstant(number, event->number)) {
+        error = where + "a key code is expected, a number or a key constant such as vk_left: [" + section.name + "]";
+        return false;
+      }
+      if (!Number(number, event->number) && !(IsKeyEvent(event->type) && KeyConstant(number, event->number))) {
         // A collision partner by name.
         partners.push_back(number);
+        object.name_places.push_back(event->place);
         event->number = NAMED_PARTNER - static_cast<int32_t>(partners.size() - 1);
         if (event->type != EVENT_COLLISION) {
           error = where + "only a collision event names an object: [" + section.name + "]";
@@ -210,6 +234,7 @@ bool ParseObject(const std::string& name, const std::string& text, ObjectSource&
           else if (isNumber) a.applies_to = n;
           else {
             partners.push_back(value);
+            object.name_places.push_back(a.applies_to_place);
             a.applies_to = NAMED_PARTNER - static_cast<int32_t>(partners.size() - 1);
           }
           continue;
@@ -271,11 +296,12 @@ bool WriteEventRecord(CStream& b, const EventSource& e, const std::function<bool
 
 bool WriteObjects(const std::vector<ObjectSource>& objects, std::vector<uint8_t>& section, std::string& error) {
   const ObjectSource* current = nullptr;
-  auto find = [&](const std::string& name, int32_t& index) {
+  auto find = [&](const std::string& name, const SourcePlace& place, int32_t& index) {
     if (Number(name, index)) return true;
     for (size_t i = 0; i < objects.size(); ++i)
       if (objects[i].name == name) { index = static_cast<int32_t>(i); return true; }
-    error = (current && !current->file.empty() ? current->file + ": " : std::string()) + "no object named " + name;
+    const std::string file = !place.file.empty() ? place.file : current ? current->file : std::string();
+    error = (file.empty() ? std::string() : file + ":" + std::to_string(place.line) + ": ") + "no object named " + name;
     return false;
   };
   CStream s;
@@ -286,10 +312,11 @@ bool WriteObjects(const std::vector<ObjectSource>& objects, std::vector<uint8_t>
     const std::vector<std::string>& partners = o.names;
     auto resolve = [&](int32_t value, int32_t& out) {
       if (value > NAMED_PARTNER) { out = value; return true; }
-      return find(partners[static_cast<size_t>(NAMED_PARTNER - value)], out);
+      const size_t i = static_cast<size_t>(NAMED_PARTNER - value);
+      return find(partners[i], i < o.name_places.size() ? o.name_places[i] : SourcePlace{}, out);
     };
     int32_t parent = -1;
-    if (!o.parent.empty() && !find(o.parent, parent)) return false;
+    if (!o.parent.empty() && !find(o.parent, o.parent_at, parent)) return false;
     CStream b;
     b.WriteBoolean(true);
     b.WriteString(o.name);

@@ -79,8 +79,11 @@ struct ObjectSource {
   SourcePlace sprite_at, mask_at, parent_at;  // the entries, for messages
   std::vector<EventSource> events;
   // Objects named in event headers and applies-to entries, resolved against the list
-  // when it is written; an event number or target of -1000 - i stands for names[i].
+  // when it is written; an event number or target of -1000 - i stands for names[i],
+  // named at name_places[i].
   std::vector<std::string> names;
+  std::vector<SourcePlace> name_places;
+  std::vector<std::string> warnings;  // "FILE:LINE: warning: ..." of its file
 };
 
 // A source number: decimal, 0x hex or 0 octal, or true (1) / false (0). False for
@@ -91,7 +94,8 @@ bool Number(const std::string& text, int32_t& value);
 // `file` (relative to the source folder) is named in messages as "FILE:LINE: ". An event
 // that can never happen (an alarm 12, a step 3, a key beyond 255, an object named by an
 // event that is no collision...) is refused; a time line's moments (time_line) are events
-// of type 0 numbered by their step and are not checked so.
+// of type 0 numbered by their step and are not checked so. The key events take a key
+// code or the name of a key constant ([event keyboard vk_left]).
 //
 // A code action may come from a file (`code_file = NAME`): read_code gives its text (false
 // with a message in error); without it such an entry is refused.
@@ -102,7 +106,7 @@ bool ParseObject(const std::string& name, const std::string& text, ObjectSource&
 
 // The objects section of the game data (version 800, one compressed block per object);
 // parents and collision partners given by name are resolved against the list. False
-// with a message for a name that names no object.
+// with "FILE:LINE: no object named NAME" for a name that names no object.
 bool WriteObjects(const std::vector<ObjectSource>& objects, std::vector<uint8_t>& section, std::string& error);
 
 // One event record: version 400 and the actions. resolve turns an applies-to target as

@@ -31,8 +31,9 @@ bool ParsePoint(const std::string& text, PathPointSource& point) {
 }  // namespace
 
 bool ReadPathSection(const ManifestSection& section, PathSource& path, std::string& error) {
-  const std::string where = "game.qvgame [path] line " + std::to_string(section.line) + ": ";
-  for (const auto& [key, value] : section.entries) {
+  const std::string where = section.Place();
+  for (const auto& entry : section.entries) {
+    const auto& [key, value] = entry;
     int32_t number = 0;
     PathPointSource point;
     if (key == "name") {
@@ -48,7 +49,7 @@ bool ReadPathSection(const ManifestSection& section, PathSource& path, std::stri
     } else if (key == "point" && ParsePoint(value, point)) {
       path.points.push_back(point);
     } else {
-      error = where + "cannot use \"" + key + " = " + value + "\"";
+      error = section.Place(&entry) + "cannot use \"" + key + " = " + value + "\"";
       return false;
     }
   }

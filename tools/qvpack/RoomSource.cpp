@@ -61,6 +61,7 @@ bool ParseRoom(const std::string& name, const std::string& text, RoomSource& roo
   room.name = name;
   for (const ManifestSection& section : file.sections) {
     const std::string where = section.Place();
+    WarnRepeatedKeys(section, "", room.warnings);
     std::istringstream header(section.name);
     std::string word, number;
     header >> word >> number;

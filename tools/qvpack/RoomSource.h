@@ -63,6 +63,7 @@ struct RoomSource {
   std::array<RoomViewSource, 8> views{};
   std::vector<RoomInstanceSource> instances;
   std::vector<RoomTileSource> tiles;
+  std::vector<std::string> warnings;  // "FILE:LINE: warning: ..." of its file
 };
 
 // Reads a room file's text (the manifest's syntax). False with a message.

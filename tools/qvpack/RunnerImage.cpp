@@ -36,6 +36,27 @@ uint64_t AlignUp(uint64_t value, uint64_t alignment) {
 
 }  // namespace
 
+bool HasRunnerMark(const std::vector<uint8_t>& image) {
+  Elf64_Ehdr header;
+  if (!ReadAt(image, 0, header) || std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0 ||
+      header.e_ident[EI_CLASS] != ELFCLASS64 || header.e_shentsize != sizeof(Elf64_Shdr) || header.e_shnum == 0 ||
+      header.e_shstrndx >= header.e_shnum ||
+      !FitsIn(image, header.e_shoff, uint64_t{header.e_shnum} * sizeof(Elf64_Shdr)))
+    return false;
+  Elf64_Shdr names;
+  ReadAt(image, header.e_shoff + uint64_t{header.e_shstrndx} * sizeof(Elf64_Shdr), names);
+  if (names.sh_type == SHT_NOBITS || !FitsIn(image, names.sh_offset, names.sh_size)) return false;
+  static const char kMark[] = ".qvrunner";
+  for (uint16_t i = 1; i < header.e_shnum; ++i) {
+    Elf64_Shdr section;
+    ReadAt(image, header.e_shoff + uint64_t{i} * sizeof(Elf64_Shdr), section);
+    if (section.sh_name < names.sh_size && names.sh_size - section.sh_name >= sizeof kMark &&
+        std::memcmp(image.data() + names.sh_offset + section.sh_name, kMark, sizeof kMark) == 0)
+      return true;
+  }
+  return false;
+}
+
 bool StripDebugSections(const std::vector<uint8_t>& image, std::vector<uint8_t>& stripped, std::string& error) {
   Elf64_Ehdr header;
   if (!ReadAt(image, 0, header) || std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0 ||

@@ -21,4 +21,9 @@ namespace qvpack {
 // in a way that the debugging sections cannot be cut from, comes back unchanged.
 bool StripDebugSections(const std::vector<uint8_t>& image, std::vector<uint8_t>& stripped, std::string& error);
 
+// Whether the image carries the section ".qvrunner" that the runner's program marks
+// itself with (any other executable, qvpack among them, would start in place of the
+// game). False for anything that is not a readable ELF image with section headers.
+bool HasRunnerMark(const std::vector<uint8_t>& image);
+
 }  // namespace qvpack

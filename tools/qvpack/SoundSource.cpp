@@ -1,11 +1,13 @@
 #include "tools/qvpack/SoundSource.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
 #include "runner/core/Support_Stream.h"
 #include "tools/qvpack/ObjectSource.h"
+#include "tools/qvpack/SourceFile.h"
 
 namespace qvpack {
 
@@ -29,14 +31,15 @@ bool Flag(const std::string& text, bool& value) {
 
 bool ReadSoundSection(const std::string& folder, const ManifestSection& section, SoundSource& sound,
                       std::string& error) {
-  const std::string where = "game.qvgame [sound] line " + std::to_string(section.line) + ": ";
+  const std::string where = section.Place();
   sound = SoundSource{};
-  std::string file;
+  std::string file, file_place;
   bool file_type_given = false, file_name_given = false;
-  for (const auto& [key, value] : section.entries) {
+  for (const auto& entry : section.entries) {
+    const auto& [key, value] = entry;
     bool ok = true;
     if (key == "name") sound.name = value;
-    else if (key == "file") file = value;
+    else if (key == "file") file = value, file_place = section.Place(&entry);
     else if (key == "empty") { bool empty = false; ok = Flag(value, empty); sound.exists = !empty; }
     else if (key == "kind") ok = Number(value, sound.kind);
     else if (key == "file_type") { sound.file_type = value; file_type_given = true; }
@@ -47,7 +50,7 @@ bool ReadSoundSection(const std::string& folder, const ManifestSection& section,
     else if (key == "preload") ok = Flag(value, sound.preload);
     else ok = false;
     if (!ok) {
-      error = where + "cannot use \"" + key + " = " + value + "\"";
+      error = section.Place(&entry) + "cannot use \"" + key + " = " + value + "\"";
       return false;
     }
   }
@@ -57,9 +60,11 @@ bool ReadSoundSection(const std::string& folder, const ManifestSection& section,
     return false;
   }
   if (!file.empty()) {
-    std::ifstream in(folder + "/" + file, std::ios::binary);
-    if (!in) {
-      error = where + file + ": cannot be read";
+    const std::string path = folder + "/" + file;
+    std::error_code code;
+    std::ifstream in(path, std::ios::binary);
+    if (!std::filesystem::is_regular_file(path, code) || !in) {  // a folder opens but cannot be read
+      error = file_place + file + ": " + MissingOrUnreadable(path);
       return false;
     }
     sound.data.emplace((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -122,17 +122,18 @@ void AddToMask(MaskSource& mask, const ImageSource& image, const MaskSettings& s
 
 bool ReadSpriteSection(const std::string& folder, const ManifestSection& section, SpriteSource& sprite,
                        std::string& error) {
-  const std::string where = "game.qvgame [sprite] line " + std::to_string(section.line) + ": ";
-  std::string strip;
-  std::vector<std::string> images;
+  const std::string where = section.Place();
+  std::string strip, strip_place, frames_place;
+  std::vector<std::string> images, image_places;
   int32_t frames = 1;
   bool transparent = false;
-  for (const auto& [key, value] : section.entries) {
+  for (const auto& entry : section.entries) {
+    const auto& [key, value] = entry;
     bool ok = true;
     if (key == "name") sprite.name = value;
-    else if (key == "file") strip = value;
-    else if (key == "image") images.push_back(value);
-    else if (key == "frames") ok = Number(value, frames) && frames >= 1;
+    else if (key == "file") strip = value, strip_place = section.Place(&entry);
+    else if (key == "image") images.push_back(value), image_places.push_back(section.Place(&entry));
+    else if (key == "frames") ok = Number(value, frames) && frames >= 1, frames_place = section.Place(&entry);
     else if (key == "transparent") ok = Flag(value, transparent);
     else if (key == "xorigin") ok = Number(value, sprite.xorigin);
     else if (key == "yorigin") ok = Number(value, sprite.yorigin);
@@ -147,7 +148,7 @@ bool ReadSpriteSection(const std::string& folder, const ManifestSection& section
                                       sprite.mask.tolerance <= 255;
     else ok = false;
     if (!ok) {
-      error = where + "cannot use \"" + key + " = " + value + "\"";
+      error = section.Place(&entry) + "cannot use \"" + key + " = " + value + "\"";
       return false;
     }
   }
@@ -162,21 +163,28 @@ bool ReadSpriteSection(const std::string& folder, const ManifestSection& section
   sprite.frames.clear();
   if (!strip.empty()) {
     ImageSource image;
-    if (!LoadImageSource(folder + "/" + strip, transparent, image, error)) return false;
+    if (!LoadImageSource(folder, strip, transparent, image, error)) {
+      error = strip_place + error;
+      return false;
+    }
     if (image.width % frames != 0) {
-      error = where + strip + " is " + std::to_string(image.width) + " wide, not a multiple of " +
+      error = (frames_place.empty() ? strip_place : frames_place) + strip + " is " + std::to_string(image.width) + " wide, not a multiple of " +
               std::to_string(frames) + " frames";
       return false;
     }
     const int32_t width = image.width / frames;
     for (int32_t i = 0; i < frames; ++i) sprite.frames.push_back(image.Part(i * width, 0, width, image.height));
   }
-  for (const std::string& file : images) {
+  for (size_t i = 0; i < images.size(); ++i) {
+    const std::string& file = images[i];
     ImageSource image;
-    if (!LoadImageSource(folder + "/" + file, transparent, image, error)) return false;
+    if (!LoadImageSource(folder, file, transparent, image, error)) {
+      error = image_places[i] + error;
+      return false;
+    }
     if (!sprite.frames.empty() &&
         (image.width != sprite.frames[0].width || image.height != sprite.frames[0].height)) {
-      error = where + file + " differs in size from the first frame";
+      error = image_places[i] + file + " differs in size from the first frame";
       return false;
     }
     sprite.frames.push_back(std::move(image));

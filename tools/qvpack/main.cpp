@@ -2,7 +2,7 @@
 //   qvpack SOURCE_FOLDER [RUNNER] OUTPUT   the runner with the game appended
 //   qvpack --data SOURCE_FOLDER OUTPUT     the game data alone
 //   qvpack run SOURCE_FOLDER [ARGS...]     packs into a temporary file and runs it
-//   qvpack --version
+//   qvpack --version, qvpack --help
 // Before the folder, --search FOLDER (repeatable) names folders where files the
 // manifest names are looked for when the source folder lacks them, and --unchecked
 // packs code that does not compile and indexes of resources that do not exist as they
@@ -37,14 +37,35 @@ bool Save(const std::string& path, const std::vector<uint8_t>& bytes, bool execu
   return !executable || chmod(path.c_str(), 0755) == 0;
 }
 
+constexpr const char* USAGE =
+    "usage: qvpack [OPTION]... SOURCE_FOLDER [RUNNER] OUTPUT\n"
+    "       qvpack [OPTION]... --data SOURCE_FOLDER OUTPUT\n"
+    "       qvpack [OPTION]... run SOURCE_FOLDER [ARGUMENTS]...\n"
+    "       qvpack --version | --help\n"
+    "options: --search FOLDER (repeatable), --unchecked, --keep-debug\n";
+
+// Wrong arguments: the usage on standard error, exit code 2.
 int Usage() {
-  std::fprintf(stderr,
-               "usage: qvpack [OPTION]... SOURCE_FOLDER [RUNNER] OUTPUT\n"
-               "       qvpack [OPTION]... --data SOURCE_FOLDER OUTPUT\n"
-               "       qvpack [OPTION]... run SOURCE_FOLDER [ARGUMENTS]...\n"
-               "       qvpack --version\n"
-               "options: --search FOLDER (repeatable), --unchecked, --keep-debug\n");
+  std::fputs(USAGE, stderr);
   return 2;
+}
+
+// --help: what each form does, on standard output.
+int Help() {
+  std::fputs(USAGE, stdout);
+  std::fputs("\n"
+             "Packs the game source in SOURCE_FOLDER (its game.qvgame and the files it names) and\n"
+             "writes OUTPUT: the runner (RUNNER, or the qvrunner beside qvpack) with the game\n"
+             "appended, a program that starts the game.\n"
+             "  --data             writes the game data alone\n"
+             "  run                packs into a temporary file and runs it with the ARGUMENTS\n"
+             "  --search FOLDER    looks for files the source folder lacks in FOLDER too\n"
+             "  --unchecked        packs code and resource indexes without checking them\n"
+             "  --keep-debug       keeps the runner's debugging sections in the game\n"
+             "  --version          prints the version of qvpack and of the game data\n"
+             "Messages name the file of the source folder and its line: FILE:LINE: what is wrong.\n",
+             stdout);
+  return 0;
 }
 
 // The runner games are packed onto by default: "qvrunner" in qvpack's own folder (the
@@ -69,7 +90,9 @@ bool Pack(const std::string& folder, const std::string& runner_path, const Optio
           std::vector<uint8_t>& output, std::string& summary) {
   qvpack::GameSource source;
   std::string error;
-  if (!qvpack::ReadSourceFolder(folder, source, error, options.search) ||
+  const bool read = qvpack::ReadSourceFolder(folder, source, error, options.search);
+  for (const std::string& warning : source.warnings) std::fprintf(stderr, "qvpack: %s\n", warning.c_str());
+  if (!read ||
       (options.checked && (!qvpack::CheckReferences(source, error) || !qvpack::CheckGameCode(source, error)))) {
     std::fprintf(stderr, "qvpack: %s\n", error.c_str());
     return false;
@@ -100,6 +123,10 @@ bool Pack(const std::string& folder, const std::string& runner_path, const Optio
       return false;
     }
     runner = std::move(stripped);
+  }
+  if (!qvpack::HasRunnerMark(runner)) {
+    std::fprintf(stderr, "qvpack: %s: not a runner; games are packed onto qvrunner\n", runner_path.c_str());
+    return false;
   }
   output = qvpack::AppendToRunner(runner, data);
   return true;
@@ -152,6 +179,7 @@ int main(int argc, char** argv) {
     std::printf("qvpack %s (game data version %d)\n", VERSION, GAME_DATA_VERSION);
     return 0;
   }
+  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) return Help();
   Options options;
   for (;;) {
     if (argc >= 3 && std::strcmp(argv[1], "--search") == 0) {
@@ -166,6 +194,13 @@ int main(int argc, char** argv) {
       options.keep_debug = true;
       ++argv;
       --argc;
+    } else if (argc == 2 && std::strcmp(argv[1], "--search") == 0) {
+      std::fprintf(stderr, "qvpack: --search needs a FOLDER\n");
+      return Usage();
+    } else if (argc >= 2 && argv[1][0] == '-' && argv[1][1] != '\0' && std::strcmp(argv[1], "--data") != 0) {
+      // Not a folder: a source folder whose name starts with '-' is given as ./-NAME.
+      std::fprintf(stderr, "qvpack: unknown option %s\n", argv[1]);
+      return Usage();
     } else {
       break;
     }

@@ -21,7 +21,7 @@ GAME = {
     'settings': {'DisplayErrors': False},
     'extensions': [
         {'name': 'Numbers', 'folder': 'x_numbers', 'seed': 987654, 'files': [
-            {'name': 'numbers.gml', 'kind': 2, 'init': 'x_init', 'final': 'x_final', 'content': SCRIPT,
+            {'name': 'numbers.qvs', 'kind': 2, 'init': 'x_init', 'final': 'x_final', 'content': SCRIPT,
              'functions': [
                  {'name': 'x_init', 'id': 0},
                  {'name': ' multiply ', 'external': 'x_mul', 'id': 1, 'arguments': 2},
