@@ -27,7 +27,8 @@
 #                        times once it has written ready.txt, then runs it to its end
 #                        with final.txt in its working folder and checks that no new
 #                        file of a dead writer is left beside those files
-# At least one expected file must exist. The game must end by itself within 30 s.
+#   time_limit.txt       (optional) seconds each run may take (default 30)
+# At least one expected file must exist. The game must end by itself within its limit.
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR})
 set(ENV{SDL_VIDEODRIVER} offscreen)
@@ -84,6 +85,12 @@ set(exit_code 0)
 if(EXISTS ${TEST_DIR}/exit_code.txt)
   file(STRINGS ${TEST_DIR}/exit_code.txt exit_code LIMIT_COUNT 1)
 endif()
+# time_limit.txt: seconds a run may take (default 30), for a game that does much work,
+# which the sanitizer build runs several times slower.
+set(time_limit 30)
+if(EXISTS ${TEST_DIR}/time_limit.txt)
+  file(STRINGS ${TEST_DIR}/time_limit.txt time_limit LIMIT_COUNT 1)
+endif()
 set(all_err "")
 foreach(run RANGE 1 ${runs})
   if(EXISTS ${TEST_DIR}/kill.txt)
@@ -93,12 +100,12 @@ foreach(run RANGE 1 ${runs})
     string(APPEND err "${problem}")
   elseif(EXISTS ${TEST_DIR}/signal.txt)
     execute_process(COMMAND ${PYTHON} ${CMAKE_CURRENT_LIST_DIR}/signal_game.py ${GAME} ${WORK_DIR}
-      ${TEST_DIR}/signal.txt RESULT_VARIABLE rc ERROR_VARIABLE problem TIMEOUT 30)
+      ${TEST_DIR}/signal.txt RESULT_VARIABLE rc ERROR_VARIABLE problem TIMEOUT ${time_limit})
     file(READ ${WORK_DIR}/stderr.txt err)
     string(APPEND err "${problem}")
   else()
     execute_process(COMMAND ${GAME} WORKING_DIRECTORY ${WORK_DIR}
-      RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 30)
+      RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT ${time_limit})
   endif()
   string(APPEND all_err "${err}")
   file(WRITE ${WORK_DIR}/stderr.txt "${all_err}")
