@@ -24,6 +24,9 @@ std::string TranslateSeparators(const std::string& game_name);
 bool PathExists(const std::string& path);
 bool FileExists(const std::string& path);       // a regular file (links followed)
 bool DirectoryExists(const std::string& path);  // a folder (links followed)
+// Something that is no regular file is there (a folder, a fifo, a device; links
+// followed): opening it as a file may wait for ever or read without end.
+bool OtherThanFileExists(const std::string& path);
 
 // Makes the folder and every missing parent; true when it exists afterwards.
 bool CreateDirectories(const std::string& path);
