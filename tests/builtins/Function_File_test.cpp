@@ -18,6 +18,7 @@
 
 #include "platform/os/Registry.h"
 #include "tests/builtins/BuiltinCall.h"
+#include "tests/support/OwnMounts.h"
 #include "runner/script/Code_Error.h"
 #include "runner/script/Code_Main.h"
 
@@ -622,36 +623,6 @@ TEST_F(FileBuiltins, SecureModeRefusesWritingThroughAPath) {
   EXPECT_EQ(Text("file_text_read_string", {R(t)}), "kept");
 }
 
-// Runs body in a child process with a mount namespace of its own, after mount (run in
-// the child) has made the file system the case needs; returns what body logged, or
-// nothing when this machine does not allow the mounts.
-std::optional<std::string> InOwnMounts(const std::function<bool()>& mount_disk,
-                                       const std::function<std::string()>& body) {
-  int out[2];
-  if (pipe(out) != 0) return std::string("no pipe");
-  const pid_t child = fork();
-  if (child == 0) {
-    close(out[0]);
-    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-        !mount_disk()) {
-      _exit(77);
-    }
-    const std::string log = body();
-    (void)!write(out[1], log.data(), log.size());
-    _exit(0);
-  }
-  close(out[1]);
-  std::string log;
-  char chunk[4096];
-  for (ssize_t n; (n = read(out[0], chunk, sizeof chunk)) > 0;) log.append(chunk, static_cast<size_t>(n));
-  close(out[0]);
-  int status = 0;
-  waitpid(child, &status, 0);
-  if (WIFEXITED(status) && WEXITSTATUS(status) == 77) return std::nullopt;
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) log += "\nthe child did not end well";
-  return log;
-}
-
 // The names in the current folder but those given, one a line.
 std::string OtherNames(const std::vector<std::string>& known) {
   std::string names;
@@ -668,7 +639,7 @@ std::string OtherNames(const std::vector<std::string>& known) {
 // the test is skipped where mounting is not allowed.
 TEST_F(FileBuiltins, AFullDiskLeavesWholeFilesAndTheCloseReportsIt) {
   fs::create_directory("disk");
-  const std::optional<std::string> log = InOwnMounts(
+  const std::optional<std::string> log = qv::test::InOwnMounts(
       [] { return mount("qv_full", "disk", "tmpfs", 0, "size=256k") == 0 && chdir("disk") == 0; },
       [this] {
         std::string log;
@@ -715,7 +686,7 @@ TEST_F(FileBuiltins, AReadOnlyFolderRefusesEveryWriteAndKeepsItsFiles) {
   Put("ro/keep.txt", "kept");
   Put("ro/keep.bin", "kept");
   Put("ro/keep.ini", "[a]\r\nk=1\r\n");
-  const std::optional<std::string> log = InOwnMounts(
+  const std::optional<std::string> log = qv::test::InOwnMounts(
       [] {
         return mount("ro", "ro", nullptr, MS_BIND, nullptr) == 0 &&
                mount(nullptr, "ro", nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) == 0 && chdir("ro") == 0;
