@@ -164,6 +164,8 @@ bool WriteWholeFile(const std::string& path, const void* data, size_t size, bool
   if (fd < 0) return false;
   bool ok = WriteAll(fd, data, size);
   if (close(fd) != 0) ok = false;
+  // A file this call made and could not fill is no file of anyone's: no part of it stays.
+  if (!ok && exclusive) unlink(path.c_str());
   return ok;
 }
 

@@ -35,8 +35,9 @@ bool CreateDirectories(const std::string& path);
 bool RemoveFile(const std::string& path);
 
 // Writes the bytes to the file, replacing its content. With exclusive set the file
-// must not exist yet (and a symbolic link there is never followed). True when every
-// byte was written and the file closed without error.
+// must not exist yet (and a symbolic link there is never followed), and when a write
+// fails the part written is removed. True when every byte was written and the file
+// closed without error.
 bool WriteWholeFile(const std::string& path, const void* data, size_t size, bool exclusive);
 
 // A new file that replaces the file of its name when committed, so that a kill at any
