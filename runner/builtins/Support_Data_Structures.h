@@ -218,9 +218,9 @@ class CDS_Grid {
  public:
   static constexpr int32_t Magic = 601;
   // The most cells a grid may have: 2^26, 64 Mi cells, already gigabytes of values and
-  // more than the original 32-bit runner could hold. A larger request is refused at
-  // once instead of filling the machine's memory (the system would grant it lazily and
-  // kill the runner while the cells are made).
+  // far beyond what a game can use. A larger request is refused at once instead of
+  // filling the machine's memory (the system would grant it lazily and kill the runner
+  // while the cells are made).
   static constexpr int64_t kMaxCells = int64_t{1} << 26;
   // Refuses a negative size, one of more than kMaxCells cells, or one that cannot be
   // held (false; the grid is unchanged).

@@ -26,9 +26,9 @@ constexpr double DEG = PI / 180.0;
 // Two systems whose depths differ by less than this are drawn together.
 constexpr double DEPTH_TOLERANCE = 0.01;
 constexpr size_t PARTICLE_GROWTH = 100;
-// The most particles one system holds: 2^24, gigabytes already and more than the
-// original 32-bit runner could hold. A larger request is refused at once; otherwise a
-// machine with memory enough to grant it would be filled while the particles are made.
+// The most particles one system holds: 2^24, gigabytes already and far more than a
+// game can draw. A larger request is refused at once; otherwise a machine with memory
+// enough to grant it would be filled while the particles are made.
 constexpr size_t MAX_SYSTEM_PARTICLES = size_t{1} << 24;
 
 std::vector<RParticleType> ParticleTypes;
