@@ -124,6 +124,11 @@ bool FileExists(const std::string& path) {
   return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+bool OtherThanFileExists(const std::string& path) {
+  struct stat st{};
+  return stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
+}
+
 bool DirectoryExists(const std::string& path) {
   struct stat st{};
   return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
@@ -159,6 +164,8 @@ bool WriteWholeFile(const std::string& path, const void* data, size_t size, bool
   if (fd < 0) return false;
   bool ok = WriteAll(fd, data, size);
   if (close(fd) != 0) ok = false;
+  // A file this call made and could not fill is no file of anyone's: no part of it stays.
+  if (!ok && exclusive) unlink(path.c_str());
   return ok;
 }
 
@@ -293,7 +300,9 @@ bool ReplaceWholeFile(const std::string& path, const void* data, size_t size, un
 
 bool ReadWholeFile(const std::string& path, std::string& out) {
   out.clear();
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Without O_NONBLOCK the open of a fifo waits for a writer that may never come; the
+  // type check below then turns it away.
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat st {};
   bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);

@@ -24,6 +24,9 @@ std::string TranslateSeparators(const std::string& game_name);
 bool PathExists(const std::string& path);
 bool FileExists(const std::string& path);       // a regular file (links followed)
 bool DirectoryExists(const std::string& path);  // a folder (links followed)
+// Something that is no regular file is there (a folder, a fifo, a device; links
+// followed): opening it as a file may wait for ever or read without end.
+bool OtherThanFileExists(const std::string& path);
 
 // Makes the folder and every missing parent; true when it exists afterwards.
 bool CreateDirectories(const std::string& path);
@@ -32,8 +35,9 @@ bool CreateDirectories(const std::string& path);
 bool RemoveFile(const std::string& path);
 
 // Writes the bytes to the file, replacing its content. With exclusive set the file
-// must not exist yet (and a symbolic link there is never followed). True when every
-// byte was written and the file closed without error.
+// must not exist yet (and a symbolic link there is never followed), and when a write
+// fails the part written is removed. True when every byte was written and the file
+// closed without error.
 bool WriteWholeFile(const std::string& path, const void* data, size_t size, bool exclusive);
 
 // A new file that replaces the file of its name when committed, so that a kill at any

@@ -182,6 +182,11 @@ void file_bin_open(CInstance*, CInstance*, int32_t, const RValue* args, RValue& 
   if (mode != 0 && SecureModeRefuses(SecureRefusal::WriteFile, name)) return;
   const std::string path = platform::TranslatePath(name);
   FileHandle file;
+  if (platform::OtherThanFileExists(path)) {
+    // A fifo or a device: reading it could wait for ever or never end.
+    ShowRuntimeError("Error opening binary file.", false);
+    return;
+  }
   if (platform::FileExists(path)) {
     if (mode == 0) file = OpenDescriptor(path, O_RDONLY, "rb");
     else if (mode == 1) file = OpenDescriptor(path, O_WRONLY, "wb");
@@ -316,7 +321,8 @@ bool OpenTextSlot(RTextFileSlot& slot, const std::string& name, TextOpen how) {
       if (!platform::PathExists(path)) platform::WriteWholeFile(path, nullptr, 0, true);
       break;
     case TextOpen::Append:
-      file.reset(std::fopen(path.c_str(), "abe"));
+      // The open of a fifo without a reader would wait for ever.
+      if (!platform::OtherThanFileExists(path)) file.reset(std::fopen(path.c_str(), "abe"));
       if (!file) ShowRuntimeError("Error opening file for appending.", false);
       break;
   }

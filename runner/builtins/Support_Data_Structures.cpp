@@ -605,7 +605,7 @@ void ApplyValueOperation(ValueOperation operation, RValue& cell, const RValue& v
 }
 
 bool CDS_Grid::SetSize(int32_t width, int32_t height) {
-  if (width < 0 || height < 0) return false;
+  if (width < 0 || height < 0 || int64_t{width} * height > kMaxCells) return false;
   try {
     std::vector<RValue> cells(static_cast<size_t>(width) * static_cast<size_t>(height));
     cells_ = std::move(cells);
@@ -645,6 +645,7 @@ DsReadResult CDS_Grid::ReadFromString(const std::string& text) {
     if (width < 0 || height < 0) throw EDsStringError("negative grid size");
     const int64_t n = static_cast<int64_t>(width) * height;
     if (n > stream.Remaining() / kMinValueRecord) throw EDsStringError("more cells than the text holds");
+    if (n > kMaxCells) throw EDsStringError("more cells than a grid may have");
     g.width_ = width;
     g.height_ = height;
     g.cells_.resize(static_cast<size_t>(n));

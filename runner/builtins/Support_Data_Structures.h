@@ -217,7 +217,13 @@ struct RGridArea {
 class CDS_Grid {
  public:
   static constexpr int32_t Magic = 601;
-  // Refuses a negative size, or one that cannot be held (false; the grid is unchanged).
+  // The most cells a grid may have: 2^26, 64 Mi cells, already gigabytes of values and
+  // far beyond what a game can use. A larger request is refused at once instead of
+  // filling the machine's memory (the system would grant it lazily and kill the runner
+  // while the cells are made).
+  static constexpr int64_t kMaxCells = int64_t{1} << 26;
+  // Refuses a negative size, one of more than kMaxCells cells, or one that cannot be
+  // held (false; the grid is unchanged).
   bool SetSize(int32_t width, int32_t height);
   int32_t Width() const { return width_; }
   int32_t Height() const { return height_; }

@@ -92,8 +92,11 @@ bool CDataFile::ExportToFile(const std::string& path) {
   if (!Available || path.empty()) return false;
   const std::string target = SystemName(path);
   // Without Overwrite the file is made only when nothing is there, in one step, so a
-  // file (or link) that exists is never replaced or followed.
-  const bool written = platform::WriteWholeFile(target, Data->Memory(), Data->Bytes().size(), !Overwrite);
+  // file (or link) that exists is never replaced or followed. With it the copy replaces
+  // the file by rename, so that a failed write (a full disk) leaves the old file whole.
+  const size_t size = Data->Bytes().size();
+  const bool written = Overwrite ? platform::ReplaceWholeFile(target, Data->Memory(), size, 0)
+                                 : platform::WriteWholeFile(target, Data->Memory(), size, true);
   if (written && std::find(WrittenPaths.begin(), WrittenPaths.end(), target) == WrittenPaths.end()) {
     WrittenPaths.push_back(target);
   }

@@ -9,6 +9,7 @@
 #include "runner/core/Support_Number.h"
 #include "runner/core/Support_Number_Text.h"
 #include "runner/render/Graphics_3D.h"
+#include "platform/os/FileSystem.h"
 
 namespace qv {
 
@@ -204,7 +205,9 @@ void ClearModel(int32_t id) {
 bool LoadModel(int32_t id, const std::string& path) {
   C3D_Model* m = GetModel(id);
   if (!m) return false;
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  // Only a regular file: a fifo would hold the open, a device the read, for ever.
+  std::ifstream in;
+  if (platform::FileExists(path)) in.open(path, std::ios::binary | std::ios::ate);
   if (!in) {
     m->Clear();
     return false;

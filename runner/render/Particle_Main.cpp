@@ -26,6 +26,10 @@ constexpr double DEG = PI / 180.0;
 // Two systems whose depths differ by less than this are drawn together.
 constexpr double DEPTH_TOLERANCE = 0.01;
 constexpr size_t PARTICLE_GROWTH = 100;
+// The most particles one system holds: 2^24, gigabytes already and far more than a
+// game can draw. A larger request is refused at once; otherwise a machine with memory
+// enough to grant it would be filled while the particles are made.
+constexpr size_t MAX_SYSTEM_PARTICLES = size_t{1} << 24;
 
 std::vector<RParticleType> ParticleTypes;
 std::vector<RParticleSystem> ParticleSystems;
@@ -89,11 +93,15 @@ int64_t EmissionCount(int32_t number) {
 // Room for count + extra particles: at least 100 entries more and half as many again as
 // there are, so that bursts, streams and step and death particles, made a few at a time
 // by a large system, cost linear time. False (with a message) when the memory cannot be
-// had.
+// had or the system would hold more than MAX_SYSTEM_PARTICLES.
 bool ReserveParticles(RParticleSystem& system, size_t extra) {
   std::vector<RParticle>& p = system.particles;
   const size_t needed = p.size() + extra;
   if (needed <= p.capacity()) return true;
+  if (needed > MAX_SYSTEM_PARTICLES) {
+    ShowRuntimeError("Not enough memory for " + std::to_string(needed) + " particles.", false);
+    return false;
+  }
   try {
     p.reserve(std::max(needed, p.capacity() + std::max(PARTICLE_GROWTH, p.capacity() / 2)));
   } catch (const std::exception&) {  // bad_alloc, or length_error past the vector's limit

@@ -6,9 +6,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -16,6 +18,7 @@
 
 #include "platform/os/Registry.h"
 #include "tests/builtins/BuiltinCall.h"
+#include "tests/support/OwnMounts.h"
 #include "runner/script/Code_Error.h"
 #include "runner/script/Code_Main.h"
 
@@ -620,67 +623,132 @@ TEST_F(FileBuiltins, SecureModeRefusesWritingThroughAPath) {
   EXPECT_EQ(Text("file_text_read_string", {R(t)}), "kept");
 }
 
+// The names in the current folder but those given, one a line.
+std::string OtherNames(const std::vector<std::string>& known) {
+  std::string names;
+  for (const auto& e : fs::directory_iterator(".")) {
+    const std::string name = e.path().filename().string();
+    if (std::find(known.begin(), known.end(), name) == known.end()) names += "left: " + name + "\n";
+  }
+  return names;
+}
+
 // On a full disk a text file written anew and an INI file keep what they held, the
 // text file's close reports the failure, and no new file is left beside them. The disk
 // is a small file system of the test's own (a mount namespace of a child process);
 // the test is skipped where mounting is not allowed.
 TEST_F(FileBuiltins, AFullDiskLeavesWholeFilesAndTheCloseReportsIt) {
   fs::create_directory("disk");
-  int out[2];
-  ASSERT_EQ(pipe(out), 0);
-  const pid_t child = fork();
-  if (child == 0) {
-    close(out[0]);
-    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-        mount("qv_full", "disk", "tmpfs", 0, "size=256k") != 0 || chdir("disk") != 0) {
-      _exit(77);
-    }
-    std::string log;
-    Real("ini_open", {S("a.ini")});
-    Real("ini_write_string", {S("a"), S("k"), S("1")});
-    Real("ini_write_string", {S("b"), S("k"), S("2")});
-    double h = Real("file_text_open_write", {S("t.txt")});
-    Real("file_text_write_string", {R(h), S("old text")});
-    log += "fits: [" + Call("file_text_close", {R(h)}).error + "]\n";
-    {
-      std::ofstream filler("filler", std::ios::binary);
-      const std::string block(4096, 'f');
-      while (filler.write(block.data(), block.size()) && filler.flush()) {
-      }
-    }
-    const std::string big(64 << 10, 'n');
-    h = Real("file_text_open_write", {S("t.txt")});
-    Real("file_text_write_string", {R(h), S(big)});
-    log += "text close: [" + Call("file_text_close", {R(h)}).error + "]\n";
-    Real("file_open_write", {S("t.txt")});
-    Real("file_write_string", {S(big)});
-    log += "legacy close: [" + Call("file_close", {}).error + "]\n";
-    log += "ini write: [" + Call("ini_write_string", {S("c"), S("k"), S(big)}).error + "]\n";
-    log += "t.txt: " + Get("t.txt") + "\n";
-    log += "a.ini: " + Get("a.ini");
-    for (const auto& e : fs::directory_iterator(".")) {
-      if (e.path().filename() != "filler" && e.path().filename() != "a.ini" && e.path().filename() != "t.txt")
-        log += "left: " + e.path().filename().string() + "\n";
-    }
-    (void)!write(out[1], log.data(), log.size());
-    _exit(0);
-  }
-  close(out[1]);
-  std::string log;
-  char chunk[4096];
-  for (ssize_t n; (n = read(out[0], chunk, sizeof chunk)) > 0;) log.append(chunk, static_cast<size_t>(n));
-  close(out[0]);
-  int status = 0;
-  waitpid(child, &status, 0);
-  if (WIFEXITED(status) && WEXITSTATUS(status) == 77) GTEST_SKIP() << "no small file system can be mounted here";
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  EXPECT_EQ(log,
+  const std::optional<std::string> log = qv::test::InOwnMounts(
+      [] { return mount("qv_full", "disk", "tmpfs", 0, "size=256k") == 0 && chdir("disk") == 0; },
+      [this] {
+        std::string log;
+        Real("ini_open", {S("a.ini")});
+        Real("ini_write_string", {S("a"), S("k"), S("1")});
+        Real("ini_write_string", {S("b"), S("k"), S("2")});
+        double h = Real("file_text_open_write", {S("t.txt")});
+        Real("file_text_write_string", {R(h), S("old text")});
+        log += "fits: [" + Call("file_text_close", {R(h)}).error + "]\n";
+        {
+          std::ofstream filler("filler", std::ios::binary);
+          const std::string block(4096, 'f');
+          while (filler.write(block.data(), block.size()) && filler.flush()) {
+          }
+        }
+        const std::string big(64 << 10, 'n');
+        h = Real("file_text_open_write", {S("t.txt")});
+        Real("file_text_write_string", {R(h), S(big)});
+        log += "text close: [" + Call("file_text_close", {R(h)}).error + "]\n";
+        Real("file_open_write", {S("t.txt")});
+        Real("file_write_string", {S(big)});
+        log += "legacy close: [" + Call("file_close", {}).error + "]\n";
+        log += "ini write: [" + Call("ini_write_string", {S("c"), S("k"), S(big)}).error + "]\n";
+        log += "t.txt: " + Get("t.txt") + "\n";
+        log += "a.ini: " + Get("a.ini");
+        return log + OtherNames({"filler", "a.ini", "t.txt"});
+      });
+  if (!log) GTEST_SKIP() << "no small file system can be mounted here";
+  EXPECT_EQ(*log,
             "fits: []\n"
             "text close: [Error closing file.]\n"
             "legacy close: [Error closing file.]\n"
             "ini write: []\n"
             "t.txt: old text\n"
             "a.ini: [a]\r\nk=1\r\n[b]\r\nk=2\r\n");
+}
+
+// In a read-only working folder (a read-only bind mount, which holds for root too)
+// every open for writing fails with its message and a handle left free, reading still
+// works, the file changes fail silently, and every file is as it was, with nothing new
+// beside it.
+TEST_F(FileBuiltins, AReadOnlyFolderRefusesEveryWriteAndKeepsItsFiles) {
+  fs::create_directory("ro");
+  Put("ro/keep.txt", "kept");
+  Put("ro/keep.bin", "kept");
+  Put("ro/keep.ini", "[a]\r\nk=1\r\n");
+  const std::optional<std::string> log = qv::test::InOwnMounts(
+      [] {
+        return mount("ro", "ro", nullptr, MS_BIND, nullptr) == 0 &&
+               mount(nullptr, "ro", nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) == 0 && chdir("ro") == 0;
+      },
+      [this] {
+        std::string log;
+        const auto line = [&log](const std::string& what, const qv::test::CallOutcome& o) {
+          log += what + " " + std::to_string(static_cast<long long>(o.value.real)) + " [" + o.error + "]\n";
+        };
+        line("text write keep.txt", Call("file_text_open_write", {S("keep.txt")}));
+        line("text write new.txt", Call("file_text_open_write", {S("new.txt")}));
+        line("text append keep.txt", Call("file_text_open_append", {S("keep.txt")}));
+        line("text append new.txt", Call("file_text_open_append", {S("new.txt")}));
+        line("legacy write new.txt", Call("file_open_write", {S("new.txt")}));
+        line("binary keep.bin mode 1", Call("file_bin_open", {S("keep.bin"), R(1)}));
+        line("binary keep.bin mode 2", Call("file_bin_open", {S("keep.bin"), R(2)}));
+        line("binary new.bin mode 0", Call("file_bin_open", {S("new.bin"), R(0)}));
+        const qv::test::CallOutcome read = Call("file_bin_open", {S("keep.bin"), R(0)});
+        line("binary keep.bin mode 0", read);
+        line("  read byte", Call("file_bin_read_byte", {R(read.value.real)}));
+        line("  write byte", Call("file_bin_write_byte", {R(read.value.real), R(65)}));
+        line("  rewrite", Call("file_bin_rewrite", {R(read.value.real)}));
+        Real("file_bin_close", {R(read.value.real)});
+        const double t = Real("file_text_open_read", {S("keep.txt")});
+        log += "text read " + Text("file_text_read_string", {R(t)}) + "\n";
+        Real("file_text_close", {R(t)});
+        Real("ini_open", {S("keep.ini")});
+        line("ini write", Call("ini_write_string", {S("a"), S("k"), S("2")}));
+        line("ini delete", Call("ini_key_delete", {S("a"), S("k")}));
+        log += "ini read " + Text("ini_read_string", {S("a"), S("k"), S("none")}) + "\n";
+        Real("ini_close", {});
+        line("delete", Call("file_delete", {S("keep.txt")}));
+        line("rename", Call("file_rename", {S("keep.txt"), S("moved.txt")}));
+        line("copy", Call("file_copy", {S("keep.txt"), S("copy.txt")}));
+        line("folder", Call("directory_create", {S("sub")}));
+        log += "keep.txt " + Get("keep.txt") + ", keep.bin " + Get("keep.bin") + ", keep.ini " + Get("keep.ini") + "\n";
+        return log + OtherNames({"keep.txt", "keep.bin", "keep.ini"});
+      });
+  if (!log) GTEST_SKIP() << "no read-only folder can be mounted here";
+  EXPECT_EQ(*log,
+            "text write keep.txt -1 [Error opening file for writing.]\n"
+            "text write new.txt -1 [Error opening file for writing.]\n"
+            "text append keep.txt -1 [Error opening file for appending.]\n"
+            "text append new.txt -1 [Error opening file for appending.]\n"
+            "legacy write new.txt 0 [Error opening file for writing.]\n"
+            "binary keep.bin mode 1 -1 [Error opening binary file.]\n"
+            "binary keep.bin mode 2 -1 [Error opening binary file.]\n"
+            "binary new.bin mode 0 -1 [Error opening binary file.]\n"
+            "binary keep.bin mode 0 1 []\n"
+            "  read byte 107 []\n"
+            "  write byte 0 [Error writing byte.]\n"
+            "  rewrite 0 [Error rewriting file.]\n"
+            "text read kept\n"
+            // A failed INI write is not reported (as on a full disk); the file keeps its value.
+            "ini write 0 []\n"
+            "ini delete 0 []\n"
+            "ini read 1\n"
+            "delete 0 []\n"
+            "rename 0 []\n"
+            "copy 0 []\n"
+            "folder 0 []\n"
+            "keep.txt kept, keep.bin kept, keep.ini [a]\r\nk=1\r\n\n");
 }
 
 }  // namespace

@@ -5,12 +5,16 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <set>
 
 #include "runner/builtins/Function_File.h"
 #include "runner/core/Room_Main.h"
 #include "runner/render/Graphics_Transition.h"
 #include "tests/builtins/BuiltinCall.h"
+#include "tests/support/OwnMounts.h"
 
 namespace qv::test {
 namespace {
@@ -177,6 +181,69 @@ TEST_F(GameStateTest, GameSaveRefusalsAndFailures) {
   EXPECT_EQ(Real("game_save", {S(folder + "/b.sav")}), 0);
   EXPECT_TRUE(std::filesystem::file_size(folder + "/b.sav") > 40u);
   std::filesystem::remove_all(folder);
+}
+
+// A save that cannot be written, on a full disk or in a read-only folder, reports its
+// failure, and the previous save stays whole with no new file beside it.
+TEST_F(GameStateTest, AFullDiskOrAReadOnlyFolderKeepsThePreviousSave) {
+  namespace fs = std::filesystem;
+  const std::string folder = (fs::temp_directory_path() / ("qv_game_save_disk_" + std::to_string(getpid()))).string();
+  fs::remove_all(folder);
+  fs::create_directories(folder + "/disk");
+  const auto bytes = [](const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  const auto names = [] {
+    std::set<std::string> sorted;
+    for (const auto& e : fs::directory_iterator(".")) sorted.insert(e.path().filename().string());
+    std::string all;
+    for (const std::string& name : sorted) all += name + " ";
+    return all;
+  };
+  const std::string disk = folder + "/disk";
+  const std::optional<std::string> full = InOwnMounts(
+      [&disk] { return mount("qv_full", disk.c_str(), "tmpfs", 0, "size=64k") == 0 && chdir(disk.c_str()) == 0; },
+      [&] {
+        std::string log = "first: [" + Call("game_save", {S("a.sav")}).error + "]\n";
+        const std::string before = bytes("a.sav");
+        {
+          std::ofstream filler("filler", std::ios::binary);
+          const std::string block(1024, 'f');
+          while (filler.write(block.data(), block.size()) && filler.flush()) {
+          }
+        }
+        log += "full: [" + Call("game_save", {S("a.sav")}).error + "]\n";
+        log += std::string("whole: ") + (before.size() > 40 && bytes("a.sav") == before ? "yes" : "no") + "\n";
+        return log + "names: " + names();
+      });
+  if (!full) {
+    fs::remove_all(folder);
+    GTEST_SKIP() << "no small file system can be mounted here";
+  }
+  EXPECT_EQ(*full, "first: []\nfull: [Failed to save game to file a.sav]\nwhole: yes\nnames: a.sav filler ");
+
+  const std::string ro = folder + "/ro";
+  fs::create_directories(ro);
+  ASSERT_EQ(Call("game_save", {S(ro + "/a.sav")}).error, "");
+  const std::string before = bytes(ro + "/a.sav");
+  const std::optional<std::string> read_only = InOwnMounts(
+      [&ro] {
+        return mount(ro.c_str(), ro.c_str(), nullptr, MS_BIND, nullptr) == 0 &&
+               mount(nullptr, ro.c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) == 0 &&
+               chdir(ro.c_str()) == 0;
+      },
+      [&] {
+        std::string log = "over: [" + Call("game_save", {S("a.sav")}).error + "]\n";
+        log += "new: [" + Call("game_save", {S("b.sav")}).error + "]\n";
+        log += std::string("whole: ") + (bytes("a.sav") == before ? "yes" : "no") + "\n";
+        return log + "names: " + names();
+      });
+  fs::remove_all(folder);
+  ASSERT_TRUE(read_only.has_value());
+  EXPECT_EQ(*read_only,
+            "over: [Failed to save game to file a.sav]\nnew: [Failed to save game to file b.sav]\nwhole: yes\n"
+            "names: a.sav ");
 }
 
 TEST_F(GameStateTest, SleepOfNothingReturnsAtOnce) {

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "platform/os/Process.h"
@@ -14,6 +15,7 @@
 #include "runner/core/Support_Stream.h"
 #include "runner/script/Code_Error.h"
 #include "runner/script/Code_Main.h"
+#include "tests/support/OwnMounts.h"
 
 namespace fs = std::filesystem;
 
@@ -269,6 +271,43 @@ TEST_F(IncludedFiles, ExportToFileKeepsTheDataAndDiscardDropsIt) {
   EXPECT_FALSE(f->ExportToFile("copy2.bin"));
   EXPECT_FALSE(f->Export());
   EXPECT_FALSE(fs::exists(root_ + "/work/copy2.bin"));
+}
+
+// On a full disk an export that overwrites keeps the old copy whole, and an export to a
+// new name leaves no part of a file; the game's data stays. The disk is a small file
+// system in a mount namespace of a child process; skipped where mounting is refused.
+TEST_F(IncludedFiles, AFullDiskKeepsTheOldCopyAndLeavesNoPart) {
+  Body b;
+  b.free_after = false;
+  b.bytes = std::string(64 << 10, 'd');
+  qv::CStream s = Section({b});
+  ASSERT_TRUE(qv::LoadDataFiles(s));
+  qv::CDataFile* f = qv::GetDataFile(0);
+  fs::create_directory("disk");
+  const std::optional<std::string> log = qv::test::InOwnMounts(
+      [] { return mount("qv_full", "disk", "tmpfs", 0, "size=256k") == 0 && chdir("disk") == 0; },
+      [f] {
+        std::string log;
+        { std::ofstream("copy.bin", std::ios::binary) << "old copy"; }
+        {
+          std::ofstream filler("filler", std::ios::binary);
+          const std::string block(1024, 'f');
+          while (filler.write(block.data(), block.size()) && filler.flush()) {
+          }
+        }
+        f->Overwrite = true;
+        log += std::string("overwrite: ") + (f->ExportToFile("copy.bin") ? "written" : "failed") + "\n";
+        f->Overwrite = false;
+        log += std::string("new: ") + (f->ExportToFile("new.bin") ? "written" : "failed") + "\n";
+        log += "copy.bin: " + ReadAll("copy.bin") + "\n";
+        log += std::string("data kept: ") + (f->Available ? "yes" : "no") + "\n";
+        std::set<std::string> names;
+        for (const auto& e : fs::directory_iterator(".")) names.insert(e.path().filename().string());
+        for (const std::string& name : names) log += name + " ";
+        return log;
+      });
+  if (!log) GTEST_SKIP() << "no small file system can be mounted here";
+  EXPECT_EQ(*log, "overwrite: failed\nnew: failed\ncopy.bin: old copy\ndata kept: yes\ncopy.bin filler ");
 }
 
 TEST_F(IncludedFiles, NamesThatLeaveTheirFolderAreRefused) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -187,6 +188,24 @@ TEST_F(GameNames, AnAbandonedReplacementLeavesTheOldFile) {
   ASSERT_TRUE(platform::ReadWholeFile(path, content));
   EXPECT_EQ(content, "old");
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+}
+
+// What is no regular file is refused at once: a fifo that nobody writes (whose open
+// would otherwise wait for a writer), a device that reads without end, a folder.
+TEST_F(GameNames, OnlyRegularFilesAreReadWhole) {
+  const std::string fifo = dir_ + "/f.ini";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::string content = "left";
+  EXPECT_FALSE(platform::ReadWholeFile(fifo, content));
+  EXPECT_EQ(content, "");
+  EXPECT_FALSE(platform::ReadWholeFile("/dev/zero", content));
+  EXPECT_FALSE(platform::ReadWholeFile(dir_, content));
+  EXPECT_TRUE(platform::OtherThanFileExists(fifo));
+  EXPECT_TRUE(platform::OtherThanFileExists("/dev/zero"));
+  EXPECT_TRUE(platform::OtherThanFileExists(dir_));
+  EXPECT_FALSE(platform::OtherThanFileExists(dir_ + "/missing"));
+  ASSERT_TRUE(platform::ReplaceWholeFile(dir_ + "/a.ini", "x", 1, 0));
+  EXPECT_FALSE(platform::OtherThanFileExists(dir_ + "/a.ini"));
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 #include <sstream>
 #include <vector>
 
+#include "tests/support/OwnMounts.h"
+
 namespace fs = std::filesystem;
 using platform::RegistryRoot;
 
@@ -74,6 +76,39 @@ TEST_F(RegistryStore, AChangeRemovesStaleTemporaryFiles) {
   int32_t n = 0;
   EXPECT_TRUE(platform::RegistryReadInteger(RegistryRoot::CurrentUser, "\\Software\\T", "n", n));
   EXPECT_EQ(n, 5);
+}
+
+// On a full disk a change fails, reported as false, and the store keeps what it held,
+// with no new file beside it. The disk is a small file system in a mount namespace of a
+// child process; skipped where mounting is refused.
+TEST_F(RegistryStore, AFullDiskKeepsTheStoreWhole) {
+  const std::string disk = folder_;
+  const std::optional<std::string> log = qv::test::InOwnMounts(
+      [&disk] { return mount("qv_full", disk.c_str(), "tmpfs", 0, "size=64k") == 0; },
+      [&disk] {
+        const RegistryRoot cu = RegistryRoot::CurrentUser;
+        std::string log = std::string("fits: ") +
+                          (platform::RegistryWriteString(cu, "\\Software\\T", "s", "old") ? "yes" : "no") + "\n";
+        {
+          std::ofstream filler(disk + "/filler", std::ios::binary);
+          const std::string block(1024, 'f');
+          while (filler.write(block.data(), block.size()) && filler.flush()) {
+          }
+        }
+        const std::string big(32 << 10, 'n');
+        log += std::string("full: ") + (platform::RegistryWriteString(cu, "\\Software\\T", "s", big) ? "yes" : "no") + "\n";
+        std::string s;
+        platform::RegistryReadString(cu, "\\Software\\T", "s", s);
+        log += "read: " + s + "\n";
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(fs::path(platform::RegistryStorePath(cu)).parent_path()))
+          names.push_back(e.path().filename());
+        std::sort(names.begin(), names.end());
+        for (const std::string& name : names) log += name + " ";
+        return log;
+      });
+  if (!log) GTEST_SKIP() << "no small file system can be mounted here";
+  EXPECT_EQ(*log, "fits: yes\nfull: no\nread: old\ncurrent_user.reg current_user.reg.lock ");
 }
 
 TEST_F(RegistryStore, KeysAndValuesIgnoreLetterCaseAndParentsAreMade) {
