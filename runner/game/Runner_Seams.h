@@ -3,15 +3,15 @@
 // installs every one of them, in this order:
 //   1. the language's questions to the engine: the registry of built-in functions
 //      (filled by the function library) and the resource-name resolver;
-//   2. the model's answers to the language: the instances' resources (the sprite and
-//      path lists), the names of an error's place (events, objects, time lines), the
-//      time-line moments the event unit performs, the trigger names of trigger events,
-//      the input the error reporter forgets;
+//   2. the model's answers to the language (and to the event unit): the instances'
+//      resources (the sprite and path lists), the names of an error's place (events,
+//      objects, time lines), the time-line moments the event unit performs, the trigger
+//      names of trigger events, the input the error reporter forgets;
 //   3. the instance world of the interpreter (the running room's instances);
 //   4. the engine's and windows' answers: the debugger's commands (the main loop), the
 //      windows that can cover the game window (game information, splash).
-// Nothing depends on this order yet but the language coming first: each seam is
-// installed by the unit that answers it and none reads another while installing.
+// The order is for the reader (lowest question first): no installer reads another
+// seam, so none depends on it.
 //
 // The built-in variables are not a seam: they change the language itself (x, speed and
 // the rest are no longer user variables), so BindLanguageToEngine adds them where game
