@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/Bench_Main.h"
 #include "platform/app/App.h"
 #include "platform/app/Form.h"
 #include "runner/render/Graphics_3D.h"
@@ -75,4 +76,4 @@ void TexturedBlocks(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(TexturedBlocks)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
-BENCHMARK_MAIN();
+QV_BENCHMARK_MAIN();

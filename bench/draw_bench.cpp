@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "runner/game/Runner_Seams.h"
 #include "bench/Growth_Report.h"
 #include "platform/app/App.h"
 #include "platform/app/Form.h"
@@ -162,6 +163,7 @@ void TinySprites(benchmark::State& state) {
 // QV_DRAW_FRAMES=N draws exactly N frames (for measuring the processor time a frame
 // takes, which on a busy machine says more than the wall clock); else at least 3 s.
 int main(int argc, char** argv) {
+  qv::InstallSeams();
   auto* tiny = benchmark::RegisterBenchmark("TinySprites", TinySprites)->Arg(25000)->Arg(100000)->Arg(400000);
   for (auto* b : {benchmark::RegisterBenchmark("TexturedQuads", TexturedQuads),
                   benchmark::RegisterBenchmark("SurfaceFrame", SurfaceFrame), tiny}) {

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <string>
 
+#include "runner/game/Runner_Seams.h"
 #include "bench/Growth_Report.h"
 #include "platform/image/ImageBitmap.h"
 #include "runner/core/Path_Class.h"
@@ -90,4 +91,7 @@ BENCHMARK(SpriteAddSeparate)->Arg(100)->Arg(200)->Arg(400)->Arg(800)->Unit(bench
 BENCHMARK(PathAddPointStraight)->Arg(2000)->Arg(4000)->Arg(8000)->Arg(16000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 BENCHMARK(PathAddPointSmooth)->Arg(2000)->Arg(4000)->Arg(8000)->Arg(16000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
-int main(int argc, char** argv) { return bench::RunWithGrowthReport(argc, argv, true); }
+int main(int argc, char** argv) {
+  qv::InstallSeams();
+  return bench::RunWithGrowthReport(argc, argv, true);
+}

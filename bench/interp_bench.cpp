@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench/Bench_Main.h"
 #include "bench/Script_Section.h"
 #include "runner/builtins/Function_Library.h"
 #include "runner/builtins/Variable_BuiltIn.h"
@@ -127,4 +128,4 @@ BENCHMARK(BM_RoomStep10000Instances)->Unit(benchmark::kMillisecond);
 }  // namespace
 }  // namespace qv
 
-BENCHMARK_MAIN();
+QV_BENCHMARK_MAIN();

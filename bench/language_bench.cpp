@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/Bench_Main.h"
 #include "bench/Script_Section.h"
 #include "runner/builtins/Function_Library.h"
 #include "runner/builtins/Variable_BuiltIn.h"
@@ -101,4 +102,4 @@ BENCHMARK(BM_Calls4Args5M)->Unit(benchmark::kMillisecond);
 }  // namespace
 }  // namespace qv
 
-BENCHMARK_MAIN();
+QV_BENCHMARK_MAIN();

@@ -30,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include "runner/game/Runner_Seams.h"
 #include "bench/Growth_Report.h"
 #include "runner/core/Support_Stream.h"
 #include "runner/core/DataNew_Main.h"
@@ -282,4 +283,7 @@ BENCHMARK(BM_WholeLoadLargeSounds)->Arg(4)->Arg(16)->Arg(64)->Unit(benchmark::kM
 
 }  // namespace
 
-int main(int argc, char** argv) { return bench::RunWithGrowthReport(argc, argv, true); }
+int main(int argc, char** argv) {
+  qv::InstallSeams();
+  return bench::RunWithGrowthReport(argc, argv, true);
+}

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <string>
 
+#include "runner/game/Runner_Seams.h"
 #include "bench/Growth_Report.h"
 #include "bench/Script_Section.h"
 #include "runner/builtins/Function_Library.h"
@@ -28,6 +29,7 @@
 #include "runner/core/Run_Global.h"
 #include "runner/game/Run_Main.h"
 #include "runner/script/Code_Error.h"
+#include "runner/core/Sprite_Main.h"
 
 namespace qv {
 namespace {
@@ -210,13 +212,14 @@ void RunCase(benchmark::State& state, const RLoopCase& c) {
           steps * static_cast<double>(size), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   }
   FinishGame();
-  SetInstanceResources(nullptr);
+  InstallSpriteResources();
 }
 
 }  // namespace
 }  // namespace qv
 
 int main(int argc, char** argv) {
+  qv::InstallSeams();
   for (const qv::RLoopCase& c : qv::CASES) {
     auto* b = benchmark::RegisterBenchmark(c.name, [&c](benchmark::State& state) { qv::RunCase(state, c); });
     for (int64_t size : c.sizes) b->Arg(size);

@@ -11,6 +11,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/Bench_Main.h"
 #include "runner/core/Instance_Class.h"
 #include "runner/core/Motion_Grid.h"
 #include "runner/core/Path_Class.h"
@@ -86,4 +87,4 @@ BENCHMARK(InstancesOnSmoothPaths)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+QV_BENCHMARK_MAIN();

@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/Bench_Main.h"
 #include "platform/net/NetSession.h"
 
 namespace {
@@ -83,4 +84,4 @@ void RoundTrip(benchmark::State& state) {
 
 BENCHMARK(GuaranteedMessages)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(RoundTrip)->Unit(benchmark::kMicrosecond)->UseRealTime()->Iterations(500);
-BENCHMARK_MAIN();
+QV_BENCHMARK_MAIN();

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "runner/game/Runner_Seams.h"
 #include "platform/app/App.h"
 #include "platform/app/Form.h"
 #include "runner/render/Graphics_D3D.h"
@@ -116,6 +117,7 @@ void DrawOnly(benchmark::State& state) {
 // QV_PARTICLE_FRAMES=N runs exactly N frames of each (for the processor time a frame
 // takes); else at least 3 s each.
 int main(int argc, char** argv) {
+  qv::InstallSeams();
   const char* frames = std::getenv("QV_PARTICLE_FRAMES");
   for (auto* b : {benchmark::RegisterBenchmark("ParticleFrame", Frame),
                   benchmark::RegisterBenchmark("ParticleUpdate", UpdateOnly),

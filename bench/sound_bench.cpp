@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/Bench_Main.h"
 #include "platform/audio/Decoder.h"
 #include "platform/audio/Midi.h"
 #include "platform/audio/Performance.h"
@@ -110,4 +111,4 @@ BENCHMARK(MidiOutputShare);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+QV_BENCHMARK_MAIN();

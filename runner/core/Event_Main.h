@@ -33,9 +33,9 @@ int32_t RunAction(CInstance* self, CInstance* other, const CEvent& event, int32_
 int32_t SkipAction(const CEvent& event, int32_t position);
 
 // What moments need of the time-line list: the event of the moment at position of time
-// line timeLine and its step, or null. The time-line list installs its lookup here. The
-// performer holds its share of the event while the actions run, so a moment's code may
-// clear its own moment or delete its time line.
+// line timeLine and its step, or null. The time-line list installs its lookup here at
+// program start (InstallSeams). The performer holds its share of the event while the
+// actions run, so a moment's code may clear its own moment or delete its time line.
 using TimeLineMomentLookup = std::shared_ptr<CEvent> (*)(int32_t timeLine, int32_t position, int32_t& step);
 void SetTimeLineMomentLookup(TimeLineMomentLookup lookup);
 

@@ -14,8 +14,8 @@ std::string GetKeyName(int32_t key);
 std::string GetMouseEventName(int32_t number);
 std::string GetOtherEventName(int32_t number);
 
-// Trigger names come from the trigger list, which installs its GetTriggerName here when
-// it starts; until then every trigger reads as missing ("<Deleted>").
+// Trigger names come from the trigger list, which installs its GetTriggerName here at
+// program start (InstallSeams); until then every trigger reads as missing ("<Deleted>").
 void SetTriggerNameSource(std::string (*source)(int32_t index));
 
 }  // namespace qv

@@ -41,18 +41,14 @@ std::unique_ptr<TCallback> Callback;
 
 bool IsKey(int32_t k) { return k >= 0 && k < KEY_COUNT; }
 
-// The error reporter forgets the input after every report through this.
-const bool ErrorInputClearInstalled = [] {
-  ErrorClearsInput() = ClearInput;
-  return true;
-}();
-
 bool IsButton(int32_t b) { return b >= 1 && b <= MOUSE_BUTTON_COUNT; }
 size_t At(int32_t i) { return static_cast<size_t>(i); }
 
 RCoverHooks CoverHooks;
 
 }  // namespace
+
+void InstallErrorInputClear() { ErrorClearsInput() = ClearInput; }
 
 void InstallCoverHooks(const RCoverHooks& hooks) { CoverHooks = hooks; }
 

@@ -76,6 +76,9 @@ struct RCoverHooks {
   void (*repaint)() = nullptr;
 };
 void InstallCoverHooks(const RCoverHooks& hooks);
+// The error reporter forgets the input after every report: makes ClearInput its input
+// clear. Done once at program start (InstallSeams).
+void InstallErrorInputClear();
 // True while a window covers the game window.
 bool GameWindowCovered();
 

@@ -13,13 +13,6 @@ std::vector<std::string> ObjectNames;
 
 namespace {
 
-// The error reporter names the event and object of an error through these.
-const bool PlaceNamesInstalled = [] {
-  ErrorPlaceNames().event_name = GetEventName;
-  ErrorPlaceNames().object_name = GetObjectName;
-  return true;
-}();
-
 // Reads one existing slot's object body; false for a damaged record.
 bool LoadObjectBody(int32_t index, CStream& block) {
   try {
@@ -37,6 +30,11 @@ bool LoadObjectBody(int32_t index, CStream& block) {
 void ClearObjects() {
   Objects.clear();
   ObjectNames.clear();
+}
+
+void InstallObjectPlaceNames() {
+  ErrorPlaceNames().event_name = GetEventName;
+  ErrorPlaceNames().object_name = GetObjectName;
 }
 
 bool LoadObjects(CStream& stream) {

@@ -19,6 +19,9 @@ extern std::vector<std::unique_ptr<CObject>> Objects;  // null for an empty slot
 extern std::vector<std::string> ObjectNames;
 
 void ClearObjects();
+// The error reporter names the event and object of an error through GetEventName and
+// GetObjectName. Done once at program start (InstallSeams).
+void InstallObjectPlaceNames();
 // The game-data section: version 800, the count, then one compressed block per slot
 // (exists, name, body). False for another version or a damaged object record.
 bool LoadObjects(CStream& stream);

@@ -46,7 +46,8 @@ bool AssignRoom(int32_t dest, int32_t src);
 extern std::unique_ptr<CRoom> CurrentRoom;
 extern std::vector<std::unique_ptr<CRoom>> RoomStates;
 // Installs the interpreter's view of CurrentRoom: its active list and its object lists
-// (no instance while there is no room). The game start calls it.
+// (no instance while there is no room). Program start (InstallSeams) and the game start
+// call it; tests that install a world of their own call it to give the room's back.
 void InstallCurrentRoomWorld();
 
 // Version 700 and a count of at least 1, then that many room indexes.

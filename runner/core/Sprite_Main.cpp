@@ -17,11 +17,6 @@ class CSpriteListResources : public CInstanceResources {
 };
 
 CSpriteListResources SpriteListResources;
-
-const bool ResourcesInstalled = [] {
-  InstallSpriteResources();
-  return true;
-}();
 }  // namespace
 
 void InstallSpriteResources() { SetInstanceResources(&SpriteListResources); }

@@ -28,7 +28,8 @@ int32_t FindSpriteByName(const std::string& name);
 
 // Makes the sprite list what instances take their sprites from (boxes, origins, masks),
 // and the path list what they take their paths from.
-// Done once at program start; tests that install resources of their own call it again.
+// Done once at program start (InstallSeams); tests that install resources of their own
+// call it again to give them back.
 void InstallSpriteResources();
 
 // Run-time additions give the new id (named "__newsprite" + id) or -1; replacements,

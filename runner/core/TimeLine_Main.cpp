@@ -14,13 +14,6 @@ int32_t TimeLineCount = 0;
 
 namespace {
 
-// Moments are performed, and errors in them named, through the list.
-const bool SeamsInstalled = [] {
-  SetTimeLineMomentLookup(GetTimeLineMoment);
-  ErrorPlaceNames().time_line_name = GetTimeLineName;
-  return true;
-}();
-
 bool LoadTimeLineBody(int32_t index, CStream& block) {
   try {
     auto timeLine = std::make_unique<CTimeLine>();
@@ -38,6 +31,11 @@ void ClearTimeLines() {
   TimeLines.clear();
   TimeLineNames.clear();
   TimeLineCount = 0;
+}
+
+void InstallTimeLineSeams() {
+  SetTimeLineMomentLookup(GetTimeLineMoment);
+  ErrorPlaceNames().time_line_name = GetTimeLineName;
 }
 
 bool LoadTimeLines(CStream& stream) {

@@ -20,6 +20,9 @@ extern std::vector<std::string> TimeLineNames;
 extern int32_t TimeLineCount;
 
 void ClearTimeLines();
+// Makes the list what the event unit performs time-line moments from and what the error
+// reporter names time lines by. Done once at program start (InstallSeams).
+void InstallTimeLineSeams();
 // The game-data section: version 800, the count, one compressed block per slot with
 // "exists" and, when set, the name and the time-line body. False for another version
 // or a damaged body; the list is then left empty.

@@ -11,12 +11,6 @@ int32_t TriggerCount = 0;
 
 namespace {
 
-// Trigger events are named after their triggers.
-const bool NameSourceInstalled = [] {
-  SetTriggerNameSource(GetTriggerName);
-  return true;
-}();
-
 bool LoadTriggerRecord(int32_t index, CStream& block) {
   try {
     auto trigger = std::make_unique<CTrigger>();
@@ -34,6 +28,8 @@ void ClearTriggers() {
   Triggers.clear();
   TriggerCount = 0;
 }
+
+void InstallTriggerNameSource() { SetTriggerNameSource(GetTriggerName); }
 
 bool LoadTriggers(CStream& stream) {
   ClearTriggers();

@@ -19,6 +19,9 @@ extern std::vector<std::unique_ptr<CTrigger>> Triggers;  // null = empty slot
 extern int32_t TriggerCount;
 
 void ClearTriggers();
+// Trigger events are named after their triggers: makes GetTriggerName the event names'
+// source. Done once at program start (InstallSeams).
+void InstallTriggerNameSource();
 // Version 800, the count, one compressed block per slot with "exists" and, when set,
 // the trigger record. False for another version or a damaged record; the list is then
 // left empty.

@@ -168,8 +168,11 @@ void SetRoomRequest(int32_t request) {
   RoomRequest = request;
 }
 
-void RunGame() {
+void InstallDebuggerCommands() {
   SetDebuggerCommands({RunGame, PauseGame, StepGame, StopGame, [] { SetRoomRequest(ROOM_REQUEST_RESTART); }});
+}
+
+void RunGame() {
   if (!GameRunning) {
     GameRunning = true;
     StartGame();

@@ -73,6 +73,10 @@ void SwitchRoom(int32_t index);
 // Request -300: loads PendingLoadFile.
 void LoadPendingGame();
 
+// Gives the debugger the main loop's run, pause, step, stop and restart. Done once at
+// program start (InstallSeams); the debugger offers each only while a game runs.
+void InstallDebuggerCommands();
+
 // Sets a room request unless a fatal stop is already pending, which always wins.
 void SetRoomRequest(int32_t request);
 // Acts on RoomRequest (see the table above). False when the game is to stop (-100 and

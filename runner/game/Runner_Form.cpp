@@ -16,6 +16,7 @@
 #include "runner/game/Run_Main.h"
 #include "runner/game/Runner_Load.h"
 #include "runner/game/Runner_LoadForm.h"
+#include "runner/game/Runner_Seams.h"
 #include "runner/script/Code_Error.h"
 #include "runner/script/Code_Function.h"
 #include "runner/windows/Debug_Info.h"
@@ -116,9 +117,10 @@ int RunnerMain(int argc, char** argv) {
   // Before the temp folder (which the handlers remove when a signal ends the program at
   // once) and before the window system (which leaves handled signals alone).
   platform::InstallSignalHandlers();
-  // Module initialisations come first: the temp folder, then the language's built-in
-  // functions, resource names and built-in variables.
+  // Module initialisations come first: the temp folder, every seam, then the language's
+  // built-in variables.
   InitTempDirectory();
+  InstallSeams();
   BindLanguageToEngine();
   if (!platform::App().Initialize()) {
     const std::string& problem = platform::App().InitializeProblem();
@@ -137,7 +139,6 @@ int RunnerMain(int argc, char** argv) {
   DestroyAllParticleSystems();
   ParticleForm = std::make_unique<TParticleForm>();
   ErrorForm();
-  InstallCoverHooks(CoverHooksOfWindows());
   platform::App().Run();
   // The display unit's finalisation: a mode changed by the settings or the game is undone
   // however the game ended.

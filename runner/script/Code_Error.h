@@ -75,8 +75,8 @@ constexpr const char* ERROR_LOG_FULL_LINE =
     "The error log is full (10 MB): later errors of this run are not written to it.\r\n";
 
 // The names of the place of an error come from the event-name, object and time-line
-// units; each installs its routine when it starts. Until then the texts those units give
-// for a missing entry are used.
+// units; each installs its routine at program start (InstallSeams). Until then the texts
+// those units give for a missing entry are used.
 struct RErrorPlaceNames {
   std::string (*event_name)(int32_t type, int32_t number) = nullptr;
   std::string (*object_name)(int32_t index) = nullptr;
@@ -86,7 +86,7 @@ RErrorPlaceNames& ErrorPlaceNames();
 
 // Every report forgets the keys and buttons held while the error window was up, shown
 // or not. The input tables live above the language: the input unit installs its
-// ClearInput here when it starts.
+// ClearInput here at program start (InstallSeams).
 using ErrorInputClear = void (*)();
 ErrorInputClear& ErrorClearsInput();
 

@@ -15,8 +15,9 @@
 
 namespace qv {
 
-// What the debugger asks of the main loop, which installs it when a game runs; until
-// then every command does nothing.
+// What the debugger asks of the main loop, which installs it at program start
+// (InstallSeams); until then every command does nothing, and the debugger offers each
+// only while a game runs.
 struct RDebuggerCommands {
   void (*run)() = nullptr;      // run, or resume a paused game
   void (*pause)() = nullptr;    // the loop returns after its current pass

@@ -14,6 +14,7 @@
 #include "runner/core/Room_Main.h"
 #include "runner/core/Run_Command.h"
 #include "runner/script/Code_Variable.h"
+#include "runner/core/Sprite_Main.h"
 #include "tests/builtins/BuiltinCall.h"
 #include "tests/script/Script_Test_Support.h"
 #include "tests/support/FakeSprite.h"
@@ -70,7 +71,7 @@ class InstanceBuiltinTest : public BuiltinTest {
   void TearDown() override {
     CurrentRoom.reset();
     InstallCurrentRoomWorld();
-    SetInstanceResources(nullptr);
+    InstallSpriteResources();
     ClearObjects();
     BuiltinTest::TearDown();
   }

@@ -12,6 +12,7 @@
 #include "runner/core/Object_Main.h"
 #include "runner/core/Room_Class.h"
 #include "runner/core/Run_Global.h"
+#include "runner/core/Sprite_Main.h"
 #include "tests/support/FakeSprite.h"
 
 namespace qv {
@@ -90,7 +91,7 @@ class CollisionSweepTest : public ::testing::Test {
     AddObjectResource();
   }
   void TearDown() override {
-    SetInstanceResources(nullptr);
+    InstallSpriteResources();
     ClearObjects();
   }
 

@@ -330,7 +330,7 @@ TEST_F(EventTest, TimeLineMomentsRunWithTheirOwnEventGlobals) {
   RoomRequest = ROOM_REQUEST_RESTART;
   PerformTimeLineMoment(self, self, 3, 1);
   EXPECT_EQ(Log, "<3,100000,40>");
-  SetTimeLineMomentLookup(GetTimeLineMoment);  // the lookup the time lines install
+  InstallTimeLineSeams();  // the lookup the time lines install
   TestMoment.reset();
 }
 

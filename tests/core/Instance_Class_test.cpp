@@ -7,6 +7,7 @@
 
 #include "runner/core/Object_Main.h"
 #include "runner/core/Support_Stream.h"
+#include "runner/core/Sprite_Main.h"
 
 namespace qv {
 namespace {
@@ -96,7 +97,7 @@ class InstanceTest : public ::testing::Test {
     SetInstanceResources(&resources);
   }
   void TearDown() override {
-    SetInstanceResources(nullptr);
+    InstallSpriteResources();
     ClearObjects();
   }
   FakeResources resources;

@@ -18,6 +18,7 @@
 #include "runner/core/Trigger_Main.h"
 #include "runner/render/Graphics_Window.h"
 #include "runner/script/Code_Error.h"
+#include "runner/core/Sprite_Main.h"
 #include "../script/Script_Test_Support.h"
 #include "tests/support/FakeSprite.h"
 
@@ -59,7 +60,7 @@ class ObjectListsTest : public ::testing::Test {
   }
   void TearDown() override {
     CurrentRoom.reset();
-    SetInstanceResources(nullptr);
+    InstallSpriteResources();
     ClearObjects();
     ClearTimeLines();
     ClearTriggers();

@@ -167,7 +167,6 @@ TEST(CurrentRoomWorld, TheInterpreterSeesTheRunningRoom) {
   EXPECT_EQ(world->ObjectInstance(1, 0), child);
   EXPECT_EQ(world->ObjectInstanceCount(5), 0);
   CurrentRoom.reset();
-  SetInstanceWorld(nullptr);
   ClearObjects();
 }
 

@@ -10,6 +10,7 @@
 #include "platform/image/ImageBitmap.h"
 #include "runner/core/Object_Main.h"
 #include "runner/core/Support_Stream.h"
+#include "runner/core/Sprite_Main.h"
 
 namespace qv {
 namespace {
@@ -384,7 +385,7 @@ TEST(Sprite, InstancesCollideThroughTheMask) {
   b.x = 48;
   b.ComputeBoundingBox();
   EXPECT_TRUE(a.CollidesWithInstance(b, true));
-  SetInstanceResources(nullptr);
+  InstallSpriteResources();
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "tests/fuzz/Fuzz_Seams.h"
 #include "runner/core/Option_Main.h"
 #include "tests/script/Script_Test_Support.h"
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "tests/fuzz/Fuzz_Seams.h"
 #include "runner/builtins/Support_Data_Structures.h"
 
 namespace {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/fuzz/Fuzz_Seams.h"
 #include "runner/core/Font_Class.h"
 #include "runner/core/Font_Main.h"
 #include "runner/core/Support_Stream.h"

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "tests/fuzz/Fuzz_Seams.h"
 #include "platform/image/Picture.h"
 #include "runner/core/BM32_Bitmap.h"
 #include "runner/core/Support_Stream.h"

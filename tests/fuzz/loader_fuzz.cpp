@@ -5,6 +5,7 @@
 #include <exception>
 #include <vector>
 
+#include "tests/fuzz/Fuzz_Seams.h"
 #include "runner/core/Object_Class.h"
 #include "runner/core/Support_Stream.h"
 #include "runner/game/Runner_Load.h"

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "tests/fuzz/Fuzz_Seams.h"
 #include "runner/builtins/Function_Library.h"
 #include "runner/core/Support_Number_Text.h"
 #include "runner/core/Option_Main.h"

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "tests/fuzz/Fuzz_Seams.h"
 #include "runner/render/Graphics_3D_Model.h"
 
 namespace {

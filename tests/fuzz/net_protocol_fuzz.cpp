@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "tests/fuzz/Fuzz_Seams.h"
 #include "platform/net/NetProtocol.h"
 #include "runner/multiplayer/DPlay_Low.h"
 

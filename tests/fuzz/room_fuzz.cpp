@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "tests/fuzz/Fuzz_Seams.h"
 #include "runner/core/Instance_Class.h"
 #include "runner/core/Object_Main.h"
 #include "runner/core/Room_Class.h"

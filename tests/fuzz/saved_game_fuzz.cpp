@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "tests/fuzz/Fuzz_Seams.h"
 #include "runner/core/Instance_Class.h"
 #include "runner/core/Option_Main.h"
 #include "runner/core/Room_Main.h"

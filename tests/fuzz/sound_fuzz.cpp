@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "tests/fuzz/Fuzz_Seams.h"
 #include "platform/audio/Decoder.h"
 #include "platform/audio/Performance.h"
 #include "runner/core/Support_Stream.h"

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "tests/fuzz/Fuzz_Seams.h"
 #include "runner/core/Background_Class.h"
 #include "runner/core/Sprite_Class.h"
 #include "runner/core/Sprite_Main.h"

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "tests/fuzz/Fuzz_Seams.h"
 #include "runner/core/Support_Stream.h"
 #include "runner/core/TimeLine_Class.h"
 #include "runner/core/Trigger_Class.h"

@@ -81,7 +81,7 @@ class RunTest : public ::testing::Test {
     RoomOrder.clear();
     RoomOrderCount = 0;
     GameState.Reset();
-    SetInstanceWorld(nullptr);
+    InstallCurrentRoomWorld();
     unsetenv("QV_NO_FRAME_WAIT");
   }
   int32_t Object() { return AddObjectResource(); }

@@ -14,6 +14,7 @@
 #include "runner/script/Code_Constant.h"
 #include "runner/script/Code_World.h"
 #include "runner/script/Variable_Main.h"
+#include "runner/core/Room_Main.h"
 
 namespace qv {
 
@@ -31,7 +32,7 @@ inline int32_t EnsureBuiltin(const std::string& name, BuiltinHandler handler, in
 class CTestWorld : public CInstanceWorld {
  public:
   CTestWorld() { SetInstanceWorld(this); }
-  ~CTestWorld() override { SetInstanceWorld(nullptr); }
+  ~CTestWorld() override { InstallCurrentRoomWorld(); }
 
   CInstance* Add(int32_t object) {
     owned_.push_back(std::make_unique<CInstance>(next_id_++, 0, 0, object));

@@ -100,7 +100,7 @@ class DebugTest : public ::testing::Test {
     RoomRequest = ROOM_REQUEST_NONE;
     GameAborting = false;
     AutomaticDraw = true;
-    SetInstanceWorld(nullptr);
+    InstallCurrentRoomWorld();
     unsetenv("QV_NO_FRAME_WAIT");
   }
 

@@ -15,6 +15,7 @@
 #include "runner/core/Trigger_Main.h"
 #include "runner/game/Run_Main.h"
 #include "runner/game/Runner_Load.h"
+#include "runner/game/Runner_Seams.h"
 #include "runner/script/Code_Constant.h"
 #include "runner/script/Code_Error.h"
 #include "runner/script/Code_Function.h"
@@ -297,6 +298,7 @@ std::string PlacedReport(const SourcePlace& place, const std::string& report) {
 }
 
 bool CheckGameCode(const GameSource& source, std::string& error) {
+  qv::InstallSeams();
   qv::BindLanguageToEngine();
   if (!CheckActionFunctions(source, source.time_lines, error) || !CheckActionFunctions(source, source.objects, error) ||
       !ReadIntoRunner(source, error))
