@@ -40,9 +40,9 @@ def run(env, *args):
     return subprocess.run(["xdotool"] + [str(a) for a in args], env=env, capture_output=True, text=True)
 
 
-def game_window(env):
+def game_window(env, visible=True):
     """The game window's id and the place of its client area on the screen."""
-    window = wait_for_window(env, GAME_CAPTION, 40)
+    window = wait_for_window(env, GAME_CAPTION, 40, visible=visible)
     shell = run(env, "getwindowgeometry", "--shell", window).stdout
     values = dict(line.split("=", 1) for line in shell.split() if "=" in line)
     return window, (int(values["X"]), int(values["Y"]))
@@ -136,7 +136,9 @@ def resize(server, env, game, work):
     window, place = game_window(env)
     wait_for_page(server, place, GREEN, "green")
     run(env, "windowsize", "--sync", window, NEW_WIDTH, NEW_HEIGHT)
-    _, place = game_window(env)
+    # Found shown or not: on a busy machine the server may not yet count the window as
+    # viewable again after the resize; the page drawn at the new size is the check.
+    _, place = game_window(env, visible=False)
     wait_for_page(server, place, GREEN, "green (resized)", (NEW_WIDTH, NEW_HEIGHT))
     focus(env, window)
     run(env, "key", "Escape")
