@@ -15,6 +15,10 @@
 //                  allocator kept from the last one does not hide this one's peak.
 //   BM_WholeLoadSounds       the same with every block a sound's record in the sound list
 //   BM_WholeLoadLargeSounds  the same with sounds of a quarter of the size each
+//   BM_WholeLoadSprites      a game whose only data is 4 sprites of 2048 x 2048 pixels
+//                            (one subimage and its mask each); time per load and the
+//                            counters peak_MB and kept_MB (resident memory above what
+//                            was resident before the load)
 // The unscramble must stay well ahead of inflating (five times or more).
 #include <benchmark/benchmark.h>
 #include <zlib.h>
@@ -22,6 +26,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
@@ -34,6 +39,7 @@
 #include "bench/Growth_Report.h"
 #include "runner/core/Support_Stream.h"
 #include "runner/core/DataNew_Main.h"
+#include "runner/core/Sprite_Main.h"
 #include "runner/game/Runner_Load.h"
 #include "runner/sound/Sound_Main.h"
 
@@ -78,12 +84,38 @@ void WriteEmptyList(CStream& s, int32_t version) {
 
 // What the generated blocks are: included files or sounds of 1 MB of data each, or
 // sounds of a quarter of the game's size each.
-enum class Blocks { Files, Sounds, LargeSounds };
+enum class Blocks { Files, Sounds, LargeSounds, Sprites };
 
 // The record of one block holding the data: an included file's, or a sound slot's
 // (exists, name, then the sound's record).
 CStream BlockRecord(Blocks kind, size_t index, const std::vector<uint8_t>& data) {
   CStream record;
+  if (kind == Blocks::Sprites) {
+    // data holds the side's pixels as words, a square picture.
+    const int32_t side = static_cast<int32_t>(std::lround(std::sqrt(static_cast<double>(data.size() / 4))));
+    record.WriteBoolean(true);  // exists
+    record.WriteString("spr" + std::to_string(index));
+    record.WriteInteger(800);
+    record.WriteInteger(0);  // origin
+    record.WriteInteger(0);
+    record.WriteInteger(1);  // one subimage
+    record.WriteInteger(800);
+    record.WriteInteger(side);
+    record.WriteInteger(side);
+    record.WriteStream(data);
+    record.WriteBoolean(false);  // one shared mask
+    record.WriteInteger(800);
+    record.WriteInteger(side);
+    record.WriteInteger(side);
+    record.WriteInteger(0);
+    record.WriteInteger(side - 1);
+    record.WriteInteger(side - 1);
+    record.WriteInteger(0);
+    std::vector<uint8_t> cells(static_cast<size_t>(side) * static_cast<size_t>(side) * 4, 0);
+    for (size_t i = 0; i < cells.size(); i += 4) cells[i] = data[i + 3] > 0 ? 1 : 0;
+    record.WriteBytes(cells.data(), static_cast<int64_t>(cells.size()));
+    return record;
+  }
   if (kind != Blocks::Files) {
     record.WriteBoolean(true);  // exists
     record.WriteString("snd" + std::to_string(index));
@@ -128,11 +160,27 @@ const Generated& Game(int mb = 64, Blocks kind = Blocks::Files) {
     // Text-like data that deflates about 2:1, made by a small generator.
     uint32_t state = 12345;
     g.raw_block = kind == Blocks::LargeSounds ? (static_cast<size_t>(mb) << 20) / 4 : size_t{1} << 20;
+    if (kind == Blocks::Sprites) g.raw_block = size_t{2048} * 2048 * 4;
     std::vector<uint8_t> raw(g.raw_block);
-    while (g.compressed_bytes < (static_cast<size_t>(mb) << 20) + (1u << 20)) {
-      for (auto& b : raw) {
-        state = state * 1103515245u + 12345u;
-        b = static_cast<uint8_t>("etaoin shrdlucmfwypvbgkqjxz\r\n"[(state >> 16) % 29]);
+    while (kind == Blocks::Sprites ? g.blocks.size() < 4
+                                   : g.compressed_bytes < (static_cast<size_t>(mb) << 20) + (1u << 20)) {
+      if (kind == Blocks::Sprites) {
+        // A picture: smooth colour ramps with a little noise, opaque inside a circle.
+        for (size_t i = 0; i < raw.size(); i += 4) {
+          const size_t p = i / 4, x = p % 2048, y = p / 2048;
+          state = state * 1103515245u + 12345u;
+          const uint32_t noise = (state >> 16) & 7u;
+          const int64_t dx = static_cast<int64_t>(x) - 1024, dy = static_cast<int64_t>(y) - 1024;
+          raw[i] = static_cast<uint8_t>(x / 8 + noise);
+          raw[i + 1] = static_cast<uint8_t>(y / 8 + noise);
+          raw[i + 2] = static_cast<uint8_t>((x + y) / 16 + g.blocks.size() * 40);
+          raw[i + 3] = dx * dx + dy * dy < 1000 * 1000 ? 255 : 0;
+        }
+      } else {
+        for (auto& b : raw) {
+          state = state * 1103515245u + 12345u;
+          b = static_cast<uint8_t>("etaoin shrdlucmfwypvbgkqjxz\r\n"[(state >> 16) % 29]);
+        }
       }
       const CStream record = BlockRecord(kind, g.blocks.size(), raw);
       g.inflated_block = static_cast<size_t>(record.Size());
@@ -153,8 +201,9 @@ const Generated& Game(int mb = 64, Blocks kind = Blocks::Files) {
     WriteEmptyList(body, 700);  // extension packages
     WriteEmptyList(body, 800);  // triggers
     WriteEmptyList(body, 800);  // constants
-    WriteBlockList(body, 800, kind != Blocks::Files ? g.blocks : none);
-    for (int i = 0; i < 7; ++i) WriteEmptyList(body, 800);  // sprites .. objects
+    WriteBlockList(body, 800, kind == Blocks::Sounds || kind == Blocks::LargeSounds ? g.blocks : none);
+    WriteBlockList(body, 800, kind == Blocks::Sprites ? g.blocks : none);  // sprites
+    for (int i = 0; i < 6; ++i) WriteEmptyList(body, 800);  // backgrounds .. objects
     WriteEmptyList(body, 800);                             // rooms
     body.WriteInteger(100000);
     body.WriteInteger(10000000);
@@ -259,6 +308,7 @@ void WholeLoad(benchmark::State& state, Blocks kind) {
     state.PauseTiming();
     qv::ClearDataFiles();
     qv::ClearSounds();
+    qv::ClearSprites();
     malloc_trim(0);
     state.ResumeTiming();
   }
@@ -272,6 +322,11 @@ void WholeLoad(benchmark::State& state, Blocks kind) {
 }
 
 void BM_WholeLoad(benchmark::State& state) { WholeLoad(state, Blocks::Files); }
+void BM_WholeLoadSprites(benchmark::State& state) {
+  WholeLoad(state, Blocks::Sprites);
+  state.counters["peak_MB"] = state.counters["peak_per_file"] * state.counters["file_MB"];
+  state.counters["kept_MB"] = state.counters["kept_per_file"] * state.counters["file_MB"];
+}
 void BM_WholeLoadSounds(benchmark::State& state) { WholeLoad(state, Blocks::Sounds); }
 void BM_WholeLoadLargeSounds(benchmark::State& state) { WholeLoad(state, Blocks::LargeSounds); }
 
@@ -280,6 +335,7 @@ BENCHMARK(BM_Inflate)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WholeLoad)->Arg(4)->Arg(16)->Arg(64)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WholeLoadSounds)->Arg(4)->Arg(16)->Arg(64)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WholeLoadLargeSounds)->Arg(4)->Arg(16)->Arg(64)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholeLoadSprites)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

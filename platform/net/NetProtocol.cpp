@@ -9,17 +9,31 @@ namespace {
 
 constexpr uint8_t MAGIC[3] = {'Q', 'V', 'N'};
 
+// Writes the fields at a pointer into a buffer already sized for them; with a null
+// buffer it only counts the bytes (the size pass before the buffer is made).
 class Writer {
  public:
-  void Byte(uint8_t b) { out_.push_back(b); }
+  explicit Writer(uint8_t* out) : out_(out) {}
+  void Byte(uint8_t b) {
+    if (out_) out_[n_] = b;
+    ++n_;
+  }
   void U32(uint32_t v) {
-    for (int i = 0; i < 4; ++i) out_.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    if (out_)
+      for (size_t i = 0; i < 4; ++i) out_[n_ + i] = static_cast<uint8_t>(v >> (8 * i));
+    n_ += 4;
   }
   void U16(uint16_t v) {
-    out_.push_back(static_cast<uint8_t>(v));
-    out_.push_back(static_cast<uint8_t>(v >> 8));
+    if (out_) {
+      out_[n_] = static_cast<uint8_t>(v);
+      out_[n_ + 1] = static_cast<uint8_t>(v >> 8);
+    }
+    n_ += 2;
   }
-  void Bytes(const uint8_t* p, size_t n) { out_.insert(out_.end(), p, p + n); }
+  void Bytes(const uint8_t* p, size_t n) {
+    if (out_ && n > 0) std::memcpy(out_ + n_, p, n);
+    n_ += n;
+  }
   void Id(const Guid& g) { Bytes(g.data(), g.size()); }
   void Text(const std::string& s) {
     const size_t n = std::min(s.size(), MAX_NAME);
@@ -38,10 +52,11 @@ class Writer {
     U32(static_cast<uint32_t>(n));
     for (size_t i = 0; i < n; ++i) each(items[i]);
   }
-  std::vector<uint8_t> Take() { return std::move(out_); }
+  size_t Written() const { return n_; }
 
  private:
-  std::vector<uint8_t> out_;
+  uint8_t* out_;
+  size_t n_ = 0;
 };
 
 class Reader {
@@ -106,10 +121,24 @@ class Reader {
   size_t pos_ = 0;
 };
 
-}  // namespace
+// Every field as a new packet has it, the lists and buffers keeping their capacity.
+void ResetPacket(RPacket& p) {
+  p.kind = PacketKind::EnumRequest;
+  p.application = Guid{};
+  p.instance = Guid{};
+  p.sessions.clear();
+  p.accepted = false;
+  p.refusal = JoinRefusal::None;
+  p.request = p.player = p.max_players = p.next_player = 0;
+  p.successors.clear();
+  p.name.clear();
+  p.players.clear();
+  p.from = p.to = 0;
+  p.payload.clear();
+}
 
-std::vector<uint8_t> EncodePacket(const RPacket& p) {
-  Writer w;
+// The packet through a writer: the size pass and the writing pass are the same code.
+void WritePacket(Writer& w, const RPacket& p) {
   w.Bytes(MAGIC, sizeof MAGIC);
   w.Byte(PROTOCOL_VERSION);
   w.Byte(static_cast<uint8_t>(p.kind));
@@ -168,17 +197,40 @@ std::vector<uint8_t> EncodePacket(const RPacket& p) {
       w.U32(p.player);
       break;
   }
-  return w.Take();
 }
 
-std::optional<RPacket> DecodePacket(const uint8_t* data, size_t size) {
+}  // namespace
+
+size_t EncodedSize(const RPacket& packet) {
+  Writer w(nullptr);
+  WritePacket(w, packet);
+  return w.Written();
+}
+
+void EncodePacketTo(const RPacket& packet, uint8_t* out) {
+  Writer w(out);
+  WritePacket(w, packet);
+}
+
+void EncodePacketInto(const RPacket& packet, std::vector<uint8_t>& out) {
+  out.resize(EncodedSize(packet));
+  EncodePacketTo(packet, out.data());
+}
+
+std::vector<uint8_t> EncodePacket(const RPacket& packet) {
+  std::vector<uint8_t> out;
+  EncodePacketInto(packet, out);
+  return out;
+}
+
+bool DecodePacketInto(const uint8_t* data, size_t size, RPacket& p) {
   if (!data || size < 5 || std::memcmp(data, MAGIC, sizeof MAGIC) != 0 || data[3] != PROTOCOL_VERSION)
-    return std::nullopt;
+    return false;
   Reader r(data + 5, size - 5);
-  RPacket p;
   const uint8_t kind = data[4];
   if (kind < static_cast<uint8_t>(PacketKind::EnumRequest) || kind > static_cast<uint8_t>(PacketKind::Rejoin))
-    return std::nullopt;
+    return false;
+  ResetPacket(p);
   p.kind = static_cast<PacketKind>(kind);
   bool ok = true;
   switch (p.kind) {
@@ -215,7 +267,12 @@ std::optional<RPacket> DecodePacket(const uint8_t* data, size_t size) {
       break;
     case PacketKind::Rejoin: ok = r.Id(p.application) && r.Id(p.instance) && r.U32(p.player); break;
   }
-  if (!ok || r.Left() != 0) return std::nullopt;
+  return ok && r.Left() == 0;
+}
+
+std::optional<RPacket> DecodePacket(const uint8_t* data, size_t size) {
+  RPacket p;
+  if (!DecodePacketInto(data, size, p)) return std::nullopt;
   return p;
 }
 

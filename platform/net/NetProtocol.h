@@ -101,7 +101,18 @@ struct RPacket {
 };
 
 std::vector<uint8_t> EncodePacket(const RPacket& packet);
+// The same into a buffer kept by the caller: out is resized to the packet (its capacity
+// kept, so a buffer used again allocates only to grow).
+void EncodePacketInto(const RPacket& packet, std::vector<uint8_t>& out);
+// The byte count of the encoded packet, and the encoding into out, which must have room
+// for that many bytes (a buffer made elsewhere, such as a transport's own packet).
+size_t EncodedSize(const RPacket& packet);
+void EncodePacketTo(const RPacket& packet, uint8_t* out);
 // Nothing for bytes that are not one whole packet of this protocol and version.
 std::optional<RPacket> DecodePacket(const uint8_t* data, size_t size);
+// The same into a packet kept by the caller, whose lists and buffers keep their capacity
+// (the fields of other kinds are reset). False for bytes that are not one whole packet;
+// out is then unspecified.
+bool DecodePacketInto(const uint8_t* data, size_t size, RPacket& out);
 
 }  // namespace platform::net

@@ -183,9 +183,11 @@ void ReleaseQueued(ENetPacket* packet) {
 
 void SendPacket(ENetPeer* peer, const RPacket& p, bool reliable = true) {
   if (!peer) return;
-  const std::vector<uint8_t> bytes = EncodePacket(p);
-  ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
+  // Encoded straight into the packet's own buffer: no buffer of its own beside it.
+  const size_t size = EncodedSize(p);
+  ENetPacket* packet = enet_packet_create(nullptr, size, reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
   if (!packet) return;
+  EncodePacketTo(p, packet->data);
   if (auto* queued = static_cast<size_t*>(peer->data)) {
     packet->userData = queued;
     packet->freeCallback = ReleaseQueued;
@@ -729,7 +731,8 @@ struct NetConnection::State {
 
   bool FullLocked() const { return max_players > 0 && JoinedCount() >= max_players; }
 
-  void HostPacketLocked(ENetPeer* from_peer, const RPacket& p) {
+  // The packet's payload may be moved out of it.
+  void HostPacketLocked(ENetPeer* from_peer, RPacket& p) {
     RPeer* peer = PeerOf(from_peer);
     if (!peer) return;
     switch (p.kind) {
@@ -773,13 +776,14 @@ struct NetConnection::State {
       case PacketKind::Data:
         // A payload names its sender: only the player of the peer that sent it counts.
         if (peer->player == 0 || p.from != peer->player) break;
-        RouteLocked(p.from, p.to, p.payload, true);
+        RouteLocked(p.from, p.to, std::move(p.payload), true);
         break;
       default: break;  // kinds a host does not take from its peers
     }
   }
 
-  void ClientPacketLocked(const RPacket& p) {
+  // The packet's payload may be moved out of it.
+  void ClientPacketLocked(RPacket& p) {
     switch (p.kind) {
       case PacketKind::JoinReply:
         if (migration == Migration::Reconnecting) {
@@ -802,7 +806,7 @@ struct NetConnection::State {
         max_players = p.max_players;
         next_player = p.next_player;
         break;
-      case PacketKind::Data: QueueLocked(p.from, p.payload); break;
+      case PacketKind::Data: QueueLocked(p.from, std::move(p.payload)); break;
       case PacketKind::SessionEnd:
         session_lost = true;
         serial_joined = false;
@@ -815,10 +819,10 @@ struct NetConnection::State {
     }
   }
 
-  void QueueLocked(uint32_t from, const std::vector<uint8_t>& payload) {
+  void QueueLocked(uint32_t from, std::vector<uint8_t> payload) {
     if (incoming.size() >= MAX_INCOMING || incoming_bytes + payload.size() > MAX_INCOMING_BYTES) return;
-    incoming.push_back({from, payload});
     incoming_bytes += payload.size();
+    incoming.push_back({from, std::move(payload)});
   }
 
   bool IsLocal(uint32_t id) const {
@@ -827,22 +831,22 @@ struct NetConnection::State {
 
   // The host delivers a payload to its own players and relays it to the peers of the
   // others; `reliable` as the sender asked.
-  void RouteLocked(uint32_t from, uint32_t to, const std::vector<uint8_t>& payload, bool reliable) {
+  void RouteLocked(uint32_t from, uint32_t to, std::vector<uint8_t> payload, bool reliable) {
+    if (to != 0 && IsLocal(to)) {
+      QueueLocked(from, std::move(payload));
+      return;
+    }
     RPacket data;
     data.kind = PacketKind::Data;
     data.from = from;
     data.to = to;
-    data.payload = payload;
+    data.payload = std::move(payload);
     if (to == 0) {
-      if (!IsLocal(from)) QueueLocked(from, payload);
+      if (!IsLocal(from)) QueueLocked(from, data.payload);
       for (const RPeer& r : peers)
         if (r.player != 0 && r.player != from && !Backlogged(r.peer)) SendTo(r.peer, data, reliable);
       for (uint32_t id : awaited)
         if (id != from) HoldLocked(id, data, reliable);
-      return;
-    }
-    if (IsLocal(to)) {
-      QueueLocked(from, payload);
       return;
     }
     for (const RPeer& r : peers)

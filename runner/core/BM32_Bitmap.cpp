@@ -322,10 +322,42 @@ bool TBitmap32::LoadFromStream(CStream& stream) {
     if (w < 1 || h < 1 || !platform::ImageSizeAllowed(w, h)) return false;
     const int64_t need = count * 4;
     if (stream.Remaining() < 4 + need) return false;
-    std::unique_ptr<CStream> block = stream.ReadStream();
-    if (block->Size() < need) return false;
+    // The raw block (int32 length, then its bytes) is read in place: its first need
+    // bytes go straight into the pixels, with no copy of the block beside them.
+    const int32_t length = stream.ReadInteger();
+    if (length < need) {
+      if (length > 0) stream.Skip(length);
+      return false;
+    }
+    if (stream.Remaining() < length) throw EStreamReadError("Stream read error");
     SetSize(w, h);
-    std::memcpy(pixels.data(), block->Memory(), static_cast<size_t>(need));
+    stream.ReadBytes(pixels.data(), need);
+    stream.Skip(length - need);
+    return true;
+  } catch (const EStreamReadError&) {
+    FreePixels();
+    return false;
+  }
+}
+
+bool TBitmap32::LoadFromStream(CCompressedReader& stream) {
+  try {
+    if (stream.ReadInteger() != 800) return false;
+    FreePixels();
+    const int32_t w = stream.ReadInteger();
+    const int32_t h = stream.ReadInteger();
+    const int64_t count = static_cast<int64_t>(w) * h;
+    if (count < 1) return true;
+    if (w < 1 || h < 1 || !platform::ImageSizeAllowed(w, h)) return false;
+    const int32_t length = stream.ReadInteger();
+    if (length < count * 4) {
+      if (length > 0) stream.Skip(length);
+      return false;
+    }
+    pixels = stream.ReadWords(count);
+    width = w;
+    height = h;
+    stream.Skip(length - count * 4);
     return true;
   } catch (const EStreamReadError&) {
     FreePixels();

@@ -25,6 +25,7 @@ struct PictureFrame;
 namespace qv {
 
 class CStream;
+class CCompressedReader;
 
 // The platform's rectangle record; where it describes pixels, right and bottom are
 // inclusive.
@@ -140,6 +141,9 @@ class TBitmap32 {
   // false after reading only the version, the bitmap unchanged. A record cut short, a
   // block shorter than the pixels or a size that cannot be: false (the bitmap empty).
   bool LoadFromStream(CStream& stream);
+  // The same from a compressed block read as it inflates: the words inflate straight
+  // into the pixels. A record cut short: false (the bitmap empty).
+  bool LoadFromStream(CCompressedReader& stream);
   // Decodes an image file (BMP, PNG, JPEG, GIF: the first frame) through the platform
   // layer and AssignFromGraphic; false when the file is missing or cannot be decoded.
   bool LoadFromFile(const std::string& file_name);

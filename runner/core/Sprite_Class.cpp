@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <numbers>
+#include <type_traits>
 
 #include "platform/image/ImageBitmap.h"
 #include "platform/image/Picture.h"
@@ -166,13 +167,20 @@ int32_t CSprite::GetTexture(int32_t n) const {
   return i < textures_.size() ? textures_[i] : -1;
 }
 
-bool CSprite::LoadFromStream(CStream& stream) {
+bool CSprite::LoadFromStream(CStream& stream) { return LoadRecord(stream); }
+bool CSprite::LoadFromStream(CCompressedReader& stream) { return LoadRecord(stream); }
+
+template <typename Reader>
+bool CSprite::LoadRecord(Reader& stream) {
   Clear();
   if (stream.ReadInteger() != SPRITE_VERSION) return false;
   xorig_ = stream.ReadInteger();
   yorig_ = stream.ReadInteger();
   const int32_t count = stream.ReadInteger();
-  CheckStoredCount(stream, count, 4);  // every bitmap record has at least its version
+  // Every bitmap record has at least its version. A block read as it inflates cannot
+  // tell what remains: a count beyond its data ends at the first record cut short.
+  if constexpr (std::is_same_v<Reader, CStream>) CheckStoredCount(stream, count, 4);
+  else if (count < 0) throw EStreamReadError("Stream read error");
   for (int32_t i = 0; i < count; ++i) {
     auto b = TBitmap32::Create();
     b->LoadFromStream(stream);  // another version leaves this subimage empty

@@ -19,6 +19,7 @@ class ImageBitmap;
 namespace qv {
 
 class CStream;
+class CCompressedReader;
 
 class CSprite : public CInstanceSprite {
  public:
@@ -67,6 +68,9 @@ class CSprite : public CInstanceSprite {
   // The game-data form (version 800). A bitmap or mask record of another version stays
   // empty and reading goes on; a damaged count throws EStreamReadError.
   bool LoadFromStream(CStream& stream);
+  // The same from a compressed block read as it inflates: the subimages' words inflate
+  // straight into their bitmaps, with no inflated copy of the whole record beside them.
+  bool LoadFromStream(CCompressedReader& stream);
   // sprite_add / sprite_replace: a GIF animation by the ".gif" extension, else an image
   // strip of count frames; the origin, textures and default masks follow.
   bool LoadFromFile(const std::string& file_name, int32_t count, bool remove_background, bool smooth,
@@ -118,6 +122,8 @@ class CSprite : public CInstanceSprite {
                     double angle2) const override;
 
  private:
+  template <typename Reader>
+  bool LoadRecord(Reader& stream);
   int32_t Wrap(int32_t n) const;
   // The mask for subimage n (wrapped when separate, else the shared one); null when none.
   const TMask* MaskFor(int32_t n) const;

@@ -24,8 +24,11 @@ void InstallSpriteResources() { SetInstanceResources(&SpriteListResources); }
 void ClearSprites() { Sprites.Clear(); }
 
 bool LoadSprites(CStream& stream) {
-  return Sprites.LoadSection(stream, SECTION_VERSION,
-                             [](CSprite& sprite, CStream& block) { return sprite.LoadFromStream(block); });
+  // Read as each block inflates, so that a large subimage's words inflate straight into
+  // its bitmap.
+  return Sprites.LoadStreamedSection(stream, SECTION_VERSION, [](CSprite& sprite, CCompressedReader& block) {
+    return sprite.LoadFromStream(block);
+  });
 }
 
 void MakeSpriteTextures() {

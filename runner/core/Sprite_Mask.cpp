@@ -185,8 +185,49 @@ bool TMask::LoadFromStream(CStream& stream) {
     throw EStreamReadError("mask size larger than its record");
   Allocate(w, h);
   box_ = box;
+  // Row by row from the stream's own bytes (the size check above put them all there):
+  // one int32 a cell, set when above 0.
+  const size_t row_bytes = static_cast<size_t>(w) * 4;
+  for (int32_t y = 0; y < h; ++y) {
+    const uint8_t* row = stream.Memory() + stream.Position();
+    stream.Skip(static_cast<int64_t>(row_bytes));
+    for (int32_t x = 0; x < w; ++x) {
+      const uint8_t* c = row + static_cast<size_t>(x) * 4;
+      const uint32_t word = c[0] | (uint32_t{c[1]} << 8) | (uint32_t{c[2]} << 16) | (uint32_t{c[3]} << 24);
+      Set(x, y, static_cast<int32_t>(word) > 0);
+    }
+  }
+  return true;
+}
+
+bool TMask::LoadFromStream(CCompressedReader& stream) {
+  if (stream.ReadInteger() != STORED_VERSION) return false;
+  const int32_t w = stream.ReadInteger();
+  const int32_t h = stream.ReadInteger();
+  TRect box;
+  box.left = stream.ReadInteger();
+  box.right = stream.ReadInteger();
+  box.bottom = stream.ReadInteger();
+  box.top = stream.ReadInteger();
+  if (w < 0 || h < 0 || w > platform::kMaxImageSide || h > platform::kMaxImageSide)
+    throw EStreamReadError("mask size larger than its record");
+  // The rows come first into a row-major buffer that grows row by row with the data;
+  // the column-major cells follow once every row is there.
+  const size_t row_bytes = static_cast<size_t>(w) * 4;
+  std::vector<uint8_t> raw(row_bytes);
+  std::vector<uint8_t> rows;
+  for (int32_t y = 0; y < h; ++y) {
+    stream.ReadBytes(raw.data(), static_cast<int64_t>(row_bytes));
+    for (int32_t x = 0; x < w; ++x) {
+      const uint8_t* c = raw.data() + static_cast<size_t>(x) * 4;
+      const uint32_t word = c[0] | (uint32_t{c[1]} << 8) | (uint32_t{c[2]} << 16) | (uint32_t{c[3]} << 24);
+      rows.push_back(static_cast<int32_t>(word) > 0 ? 1 : 0);
+    }
+  }
+  Allocate(w, h);
+  box_ = box;
   for (int32_t y = 0; y < h; ++y)
-    for (int32_t x = 0; x < w; ++x) Set(x, y, stream.ReadInteger() > 0);
+    for (int32_t x = 0; x < w; ++x) Set(x, y, rows[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)] != 0);
   return true;
 }
 

@@ -13,6 +13,7 @@
 namespace qv {
 
 class CStream;
+class CCompressedReader;
 
 // Box kinds and shapes of mask creation.
 enum : int32_t { MASK_BOX_AUTOMATIC = 0, MASK_BOX_FULL = 1, MASK_BOX_MANUAL = 2 };
@@ -48,6 +49,10 @@ class TMask {
   // leaves the mask unchanged (false). A size that is negative or larger than the rest
   // of the stream throws EStreamReadError before anything is allocated.
   bool LoadFromStream(CStream& stream);
+  // The same from a compressed block read as it inflates; the cells are allocated only
+  // once they have all inflated, so a size the data cannot hold throws EStreamReadError
+  // having allocated no more than the data.
+  bool LoadFromStream(CCompressedReader& stream);
 
   int32_t GetWidth() const { return width_; }
   int32_t GetHeight() const { return height_; }

@@ -325,24 +325,46 @@ std::string CCompressedReader::ReadString() {
 
 bool CCompressedReader::ReadBoolean() { return ReadInteger() > 0; }
 
-std::unique_ptr<CStream> CCompressedReader::ReadStream() {
-  const int32_t n = ReadInteger();
-  auto block = std::make_unique<CStream>();
-  if (n <= 0) return block;
+template <typename Word>
+void CCompressedReader::ReadGrowing(std::vector<Word>& out, int64_t n) {
   // Sized from the length when the compressed bytes left can plausibly hold it (four
   // times their size, which real data rarely passes); beyond that the buffer grows
   // with what inflates, so a damaged length costs no more memory than the data.
-  std::vector<uint8_t>& out = block->data_;
+  constexpr int64_t kWord = sizeof(Word);
   const int64_t likely = static_cast<int64_t>(z_->z.avail_in) * 4 + 4096;
   int64_t have = 0;
   for (int64_t size = std::min<int64_t>(n, likely);; size = std::min<int64_t>(n, size * 2)) {
-    out.reserve(static_cast<size_t>(size));  // exactly: the last size is n
-    out.resize(static_cast<size_t>(size));
-    have += Inflate(out.data() + have, size - have);
+    const int64_t words = (size + kWord - 1) / kWord;
+    out.reserve(static_cast<size_t>(words));  // exactly: the last size is n
+    out.resize(static_cast<size_t>(words));
+    have += Inflate(reinterpret_cast<uint8_t*>(out.data()) + have, size - have);
     if (have == n) break;
     if (have < size) throw EStreamReadError("Stream read error");
   }
+}
+
+std::unique_ptr<CStream> CCompressedReader::ReadStream() {
+  const int32_t n = ReadInteger();
+  auto block = std::make_unique<CStream>();
+  if (n > 0) ReadGrowing(block->data_, n);
   return block;
+}
+
+std::vector<uint32_t> CCompressedReader::ReadWords(int64_t count) {
+  std::vector<uint32_t> out;
+  if (count < 0 || count > CStream::MaxInflatedSize / 4) throw EStreamReadError("Stream read error");
+  if (count > 0) ReadGrowing(out, count * 4);
+  return out;
+}
+
+void CCompressedReader::Skip(int64_t n) {
+  if (n < 0) throw EStreamReadError("Stream read error");
+  uint8_t scratch[4096];
+  while (n > 0) {
+    const int64_t part = std::min<int64_t>(n, sizeof scratch);
+    ReadBytes(scratch, part);
+    n -= part;
+  }
 }
 
 std::vector<uint8_t> CCompressedReader::ReadToEnd() {

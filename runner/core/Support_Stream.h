@@ -178,6 +178,12 @@ class CCompressedReader {
   // position 0 (n of 0 or less: empty). The buffer grows with what actually inflates,
   // never past n, so a length the data cannot hold allocates no more than the data.
   std::unique_ptr<CStream> ReadStream();
+  // count words of 4 bytes each (in memory order), inflated straight into the buffer
+  // returned; it grows with what actually inflates as ReadStream's does. Throws
+  // EStreamReadError when fewer bytes remain.
+  std::vector<uint32_t> ReadWords(int64_t count);
+  // Inflates and drops n bytes; EStreamReadError when fewer remain.
+  void Skip(int64_t n);
   // All the bytes that remain, in a buffer of their size.
   std::vector<uint8_t> ReadToEnd();
   // Inflates and drops what remains; throws EDecompressionError unless the zlib data
@@ -187,6 +193,10 @@ class CCompressedReader {
  private:
   // Inflates up to n bytes into destination; the count inflated (less only at the end).
   int64_t Inflate(uint8_t* destination, int64_t n);
+  // Fills out with n bytes, sized from n when the compressed bytes left can plausibly
+  // hold it, else grown with what inflates; EStreamReadError when fewer remain.
+  template <typename Word>
+  void ReadGrowing(std::vector<Word>& out, int64_t n);
   struct Zlib;
   std::unique_ptr<Zlib> z_;
   int64_t produced_ = 0;

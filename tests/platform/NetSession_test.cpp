@@ -837,5 +837,47 @@ TEST(NetProtocol, RoundTripsAndRefusesDamagedPackets) {
   EXPECT_FALSE(DecodePacket(bytes.data(), bytes.size() - 1));
 }
 
+TEST(NetProtocol, KeptBuffersAndPacketsGiveWhatNewOnesGive) {
+  std::vector<RPacket> packets(6);
+  packets[0].kind = PacketKind::PlayerList;
+  packets[0].players = {{7, "seven"}, {9, std::string(300, 'n')}};  // the name is cut at 256
+  packets[1].kind = PacketKind::Data;
+  packets[1].from = 7;
+  packets[1].to = 0;
+  packets[1].payload.assign(4096, 0xA5);
+  packets[2].kind = PacketKind::Successors;
+  packets[2].max_players = 4;
+  packets[2].successors = {{3, 0x0100007F, 50001}};
+  packets[3].kind = PacketKind::Data;
+  packets[3].from = 9;
+  packets[3].payload = {1, 2, 3};
+  packets[4].kind = PacketKind::EnumReply;
+  packets[4].sessions = {{kOtherGame, "moved", 0x0100007F, 50002}};
+  packets[5].kind = PacketKind::CreatePlayer;
+  packets[5].request = 5;
+  packets[5].name = "p";
+  std::vector<uint8_t> kept(9000, 0xEE);  // longer than any packet, stale bytes inside
+  RPacket into;
+  for (size_t i = 0; i < packets.size(); ++i) {
+    const std::vector<uint8_t> fresh = EncodePacket(packets[i]);
+    EXPECT_EQ(EncodedSize(packets[i]), fresh.size()) << i;
+    EncodePacketInto(packets[i], kept);
+    EXPECT_EQ(kept, fresh) << i;
+    ASSERT_TRUE(DecodePacketInto(kept.data(), kept.size(), into)) << i;
+    std::optional<RPacket> back = DecodePacket(fresh.data(), fresh.size());
+    ASSERT_TRUE(back) << i;
+    // Nothing of the packet decoded before stays behind.
+    EXPECT_EQ(EncodePacket(into), fresh) << i;
+    EXPECT_EQ(into.players.size(), back->players.size()) << i;
+    EXPECT_EQ(into.payload, back->payload) << i;
+    EXPECT_EQ(into.successors, back->successors) << i;
+    EXPECT_EQ(into.sessions.size(), back->sessions.size()) << i;
+    EXPECT_EQ(into.name, back->name) << i;
+    EXPECT_EQ(into.max_players, back->max_players) << i;
+    EXPECT_EQ(into.request, back->request) << i;
+  }
+  EXPECT_FALSE(DecodePacketInto(kept.data(), kept.size() - 1, into));
+}
+
 }  // namespace
 }  // namespace platform::net
