@@ -64,7 +64,14 @@ bool Application::Initialize() {
                                                                : "wayland");
   // Closing a window is the runner's decision (its close handler), never SDL's quit.
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) {
+  // A busy X server now and then refuses a connection for a moment: a named display is
+  // tried a few times over a second before the program gives up on it.
+  bool started = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) == 0;
+  for (int attempt = 0; !started && !no_display && attempt < 5; ++attempt) {
+    SDL_Delay(200);
+    started = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) == 0;
+  }
+  if (!started) {
     // A display that is named but cannot be opened is no reason to run unseen: the
     // program says so and stops. Headless is asked for, or there is no display at all.
     problem_ = std::string("cannot open the display");
