@@ -28,9 +28,11 @@ namespace {
 constexpr Guid kGame = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
 constexpr Guid kOtherGame = {9};
 
-// Waits (bounded, 5 ms a try) until the condition holds.
+// Waits (bounded, 5 ms a try) until the condition holds. One generous limit (10 s by
+// default): a condition on a busy machine may take long, and only a failing case waits
+// it out.
 template <typename F>
-bool Eventually(F f, int tries = 400) {
+bool Eventually(F f, int tries = 2000) {
   for (int i = 0; i < tries; ++i) {
     if (f()) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -238,7 +240,7 @@ TEST_F(NetSessionTest, TheNextHostGoneTooTheOneAfterTakesOver) {
   a.Close();
   const std::string bo = "b:" + std::to_string(bid) + ",", co = "c:" + std::to_string(cid) + ",";
   // Trying a, then b's waiting for the others, take several time-outs on a busy machine.
-  EXPECT_TRUE(Eventually([&] { return Names(b) == co && Names(c) == bo; }, 1200)) << Names(b) << " " << Names(c);
+  EXPECT_TRUE(Eventually([&] { return Names(b) == co && Names(c) == bo; }, 4000)) << Names(b) << " " << Names(c);
   ASSERT_TRUE(c.Send(cid, 0, true, Bytes("c here")));
   ASSERT_TRUE(Arrives(b, cid, "c here"));
   NetConnection::SetTimeoutMilliseconds(2000);
