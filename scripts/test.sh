@@ -30,9 +30,10 @@ if [ $sanitize = 1 ]; then
   export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan-suppressions.txt:print_suppressions=0"
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
   # This toolchain's LeakSanitizer now and then crashes in its own thread tracer while a
-  # process with many threads ends ("Tracer caught signal 11"), about one test in a
-  # thousand: a test that fails runs once more, and one that fails again fails the run.
-  repeat=(--repeat until-pass:2)
+  # process with many threads ends ("Tracer caught signal 11"), and on a busy machine
+  # it can do so for the same test twice in a row: a test that fails runs up to twice
+  # more, and one that fails every time fails the run.
+  repeat=(--repeat until-pass:3)
 else
   dir=build
   configure=(cmake -S . -B "$dir" -G Ninja)
