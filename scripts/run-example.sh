@@ -6,7 +6,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 game=${1:-hello}
 cmake -S . -B build -G Ninja >/dev/null
-cmake --build build -j "$(nproc)" --target qvrunner qvpack
+# Trimwell too, so that `cmake --install build` finds everything it installs.
+cmake --build build -j "$(nproc)" --target qvrunner qvpack Trimwell
 mkdir -p build/examples
 build/qvpack "examples/$game" build/qvrunner "build/examples/$game"
 if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
