@@ -168,15 +168,34 @@ void TMask::AddBitmap(const TBitmap32* bitmap, int32_t box_kind, const TRect& ma
   }
 }
 
-bool TMask::LoadFromStream(CStream& stream) {
+namespace {
+
+// A stored mask's header, read alike from a whole record and from a compressed block:
+// the version (false when it is another), the size and the box.
+template <class Stream>
+bool ReadStoredHeader(Stream& stream, int32_t& w, int32_t& h, TRect& box) {
   if (stream.ReadInteger() != STORED_VERSION) return false;
-  const int32_t w = stream.ReadInteger();
-  const int32_t h = stream.ReadInteger();
-  TRect box;
+  w = stream.ReadInteger();
+  h = stream.ReadInteger();
   box.left = stream.ReadInteger();
   box.right = stream.ReadInteger();
   box.bottom = stream.ReadInteger();
   box.top = stream.ReadInteger();
+  return true;
+}
+
+// A stored cell: one little-endian int32, set when above 0.
+bool StoredCellSet(const uint8_t* c) {
+  const uint32_t word = c[0] | (uint32_t{c[1]} << 8) | (uint32_t{c[2]} << 16) | (uint32_t{c[3]} << 24);
+  return static_cast<int32_t>(word) > 0;
+}
+
+}  // namespace
+
+bool TMask::LoadFromStream(CStream& stream) {
+  int32_t w = 0, h = 0;
+  TRect box;
+  if (!ReadStoredHeader(stream, w, h, box)) return false;
   // Each side is checked on its own: 0 x 2^31-1 holds no cell, yet would be walked row
   // by row.
   const int64_t count = static_cast<int64_t>(w) * h;
@@ -192,23 +211,16 @@ bool TMask::LoadFromStream(CStream& stream) {
     const uint8_t* row = stream.Memory() + stream.Position();
     stream.Skip(static_cast<int64_t>(row_bytes));
     for (int32_t x = 0; x < w; ++x) {
-      const uint8_t* c = row + static_cast<size_t>(x) * 4;
-      const uint32_t word = c[0] | (uint32_t{c[1]} << 8) | (uint32_t{c[2]} << 16) | (uint32_t{c[3]} << 24);
-      Set(x, y, static_cast<int32_t>(word) > 0);
+      Set(x, y, StoredCellSet(row + static_cast<size_t>(x) * 4));
     }
   }
   return true;
 }
 
 bool TMask::LoadFromStream(CCompressedReader& stream) {
-  if (stream.ReadInteger() != STORED_VERSION) return false;
-  const int32_t w = stream.ReadInteger();
-  const int32_t h = stream.ReadInteger();
+  int32_t w = 0, h = 0;
   TRect box;
-  box.left = stream.ReadInteger();
-  box.right = stream.ReadInteger();
-  box.bottom = stream.ReadInteger();
-  box.top = stream.ReadInteger();
+  if (!ReadStoredHeader(stream, w, h, box)) return false;
   if (w < 0 || h < 0 || w > platform::kMaxImageSide || h > platform::kMaxImageSide)
     throw EStreamReadError("mask size larger than its record");
   // The rows come first into a row-major buffer that grows row by row with the data;
@@ -219,9 +231,7 @@ bool TMask::LoadFromStream(CCompressedReader& stream) {
   for (int32_t y = 0; y < h; ++y) {
     stream.ReadBytes(raw.data(), static_cast<int64_t>(row_bytes));
     for (int32_t x = 0; x < w; ++x) {
-      const uint8_t* c = raw.data() + static_cast<size_t>(x) * 4;
-      const uint32_t word = c[0] | (uint32_t{c[1]} << 8) | (uint32_t{c[2]} << 16) | (uint32_t{c[3]} << 24);
-      rows.push_back(static_cast<int32_t>(word) > 0 ? 1 : 0);
+      rows.push_back(StoredCellSet(raw.data() + static_cast<size_t>(x) * 4) ? 1 : 0);
     }
   }
   Allocate(w, h);

@@ -20,6 +20,8 @@ import subprocess
 import sys
 import time
 
+from game_process import game_environment, wait_ready
+
 READY_BOUND = 20  # seconds for the game to load and begin writing
 RUN_BOUND = 30    # seconds for the last run
 
@@ -35,9 +37,7 @@ def main():
         lines = [line.strip() for line in f if line.strip()]
     kills = int(lines[0])
     names = lines[1:]
-    temp = os.path.join(work, "tmp")
-    os.makedirs(temp, exist_ok=True)
-    env = dict(os.environ, TEMP=temp)
+    env = game_environment(work)
     ready = os.path.join(work, "ready.txt")
     final = os.path.join(work, "final.txt")
     for path in (ready, final):
@@ -47,15 +47,7 @@ def main():
     for _ in range(kills):
         game_process = subprocess.Popen([game], cwd=work, env=env, stdout=subprocess.DEVNULL,
                                         stderr=subprocess.DEVNULL)
-        deadline = time.monotonic() + READY_BOUND
-        while not os.path.exists(ready):
-            if game_process.poll() is not None:
-                sys.exit(f"the game ended with {game_process.returncode} before it was ready")
-            if time.monotonic() > deadline:
-                game_process.kill()
-                game_process.wait()
-                sys.exit("the game did not get ready")
-            time.sleep(0.02)
+        wait_ready(game_process, ready, READY_BOUND, 0.02)
         time.sleep(random.uniform(0.05, 0.4))
         game_process.kill()
         game_process.wait()

@@ -16,6 +16,8 @@ import subprocess
 import sys
 import time
 
+from game_process import game_environment, wait_ready
+
 READY_BOUND = 20  # seconds for the game to load and reach its loop
 END_BOUND = 5     # seconds from the signal to the end; the runner takes well under one
 
@@ -26,23 +28,15 @@ def main():
         lines = [line.strip() for line in f if line.strip()]
     signal_number = getattr(signal, "SIG" + lines[0])
     gone = lines[1:]
-    temp = os.path.join(work, "tmp")
-    os.makedirs(temp, exist_ok=True)
-    env = dict(os.environ, TEMP=temp)
+    env = game_environment(work)
+    temp = env["TEMP"]
     ready = os.path.join(work, "ready.txt")
     with open(os.path.join(work, "stderr.txt"), "w") as err:
         # No core file from a signal such as SIGQUIT.
         no_core = lambda: resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
         game_process = subprocess.Popen([game], cwd=work, env=env, stdout=subprocess.DEVNULL, stderr=err,
                                         preexec_fn=no_core)
-        deadline = time.monotonic() + READY_BOUND
-        while not os.path.exists(ready):
-            if game_process.poll() is not None:
-                sys.exit(f"the game ended with {game_process.returncode} before it was ready")
-            if time.monotonic() > deadline:
-                game_process.kill()
-                sys.exit("the game did not get ready")
-            time.sleep(0.05)
+        wait_ready(game_process, ready, READY_BOUND, 0.05)
         time.sleep(0.2)  # well inside the loop
         game_process.send_signal(signal_number)
         try:
