@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -428,8 +429,17 @@ TEST(IncludedFilesInARun, ExportedAtStartAndRemovedAtTheEnd) {
   ASSERT_EQ(RunToEnd({bin + "/qvpack", root + "/src", bin + "/qvrunner", root + "/game"}, root), 0);
   setenv("TEMP", (root + "/temp").c_str(), 1);
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  // Without a runtime folder the sound server's client library keeps its own files in
+  // TEMP too: give it one of its own, so that only the runner's use of TEMP is checked.
+  fs::create_directories(root + "/runtime");
+  fs::permissions(root + "/runtime", fs::perms::owner_all);
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  const std::string runtime_before = runtime ? runtime : "";
+  setenv("XDG_RUNTIME_DIR", (root + "/runtime").c_str(), 1);
   const int code = RunToEnd({root + "/game"}, root + "/work");
   unsetenv("TEMP");
+  if (runtime) setenv("XDG_RUNTIME_DIR", runtime_before.c_str(), 1);
+  else unsetenv("XDG_RUNTIME_DIR");
   ASSERT_EQ(code, 0);
   EXPECT_EQ(ReadAll(root + "/work/kept.bin"), bytes);
   EXPECT_FALSE(fs::exists(root + "/work/removed.bin"));
