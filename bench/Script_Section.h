@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "runner/core/Support_Stream.h"
+#include "runner/support/Support_Stream.h"
 #include "runner/script/Script_Main.h"
 
 namespace bench {

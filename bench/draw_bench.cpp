@@ -22,12 +22,12 @@
 #include "bench/Growth_Report.h"
 #include "platform/app/App.h"
 #include "platform/app/Form.h"
-#include "runner/render/Graphics_D3D.h"
-#include "runner/render/Graphics_D3DX8.h"
-#include "runner/render/Graphics_Draw.h"
-#include "runner/render/Graphics_Surface.h"
-#include "runner/render/Graphics_Texture.h"
-#include "runner/render/Graphics_Window.h"
+#include "runner/device/Graphics_D3D.h"
+#include "runner/device/Graphics_D3DX8.h"
+#include "runner/device/Graphics_Draw.h"
+#include "runner/device/Graphics_Surface.h"
+#include "runner/device/Graphics_Texture.h"
+#include "runner/device/Graphics_Window.h"
 
 namespace {
 

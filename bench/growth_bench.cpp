@@ -16,9 +16,9 @@
 #include "runner/game/Runner_Seams.h"
 #include "bench/Growth_Report.h"
 #include "platform/image/ImageBitmap.h"
-#include "runner/core/Path_Class.h"
-#include "runner/core/Sprite_Class.h"
-#include "runner/core/Sprite_Mask.h"
+#include "runner/model/Path_Class.h"
+#include "runner/model/Sprite_Class.h"
+#include "runner/model/Sprite_Mask.h"
 #include "runner/script/Support_DLL.h"
 
 namespace {

@@ -37,9 +37,9 @@
 
 #include "runner/game/Runner_Seams.h"
 #include "bench/Growth_Report.h"
-#include "runner/core/Support_Stream.h"
-#include "runner/core/DataNew_Main.h"
-#include "runner/core/Sprite_Main.h"
+#include "runner/support/Support_Stream.h"
+#include "runner/model/DataNew_Main.h"
+#include "runner/model/Sprite_Main.h"
 #include "runner/game/Runner_Load.h"
 #include "runner/sound/Sound_Main.h"
 

@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "bench/Bench_Main.h"
-#include "runner/core/Instance_Class.h"
-#include "runner/core/Motion_Grid.h"
-#include "runner/core/Path_Class.h"
-#include "runner/core/Path_Main.h"
-#include "runner/core/Sprite_Main.h"
+#include "runner/model/Instance_Class.h"
+#include "runner/model/Motion_Grid.h"
+#include "runner/model/Path_Class.h"
+#include "runner/model/Path_Main.h"
+#include "runner/model/Sprite_Main.h"
 
 namespace {
 

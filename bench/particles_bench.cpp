@@ -14,10 +14,10 @@
 #include "runner/game/Runner_Seams.h"
 #include "platform/app/App.h"
 #include "platform/app/Form.h"
-#include "runner/render/Graphics_D3D.h"
-#include "runner/render/Graphics_D3DX8.h"
-#include "runner/render/Graphics_Draw.h"
-#include "runner/render/Graphics_Window.h"
+#include "runner/device/Graphics_D3D.h"
+#include "runner/device/Graphics_D3DX8.h"
+#include "runner/device/Graphics_Draw.h"
+#include "runner/device/Graphics_Window.h"
 #include "runner/render/Particle_Main.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include "platform/audio/Decoder.h"
 #include "platform/audio/Midi.h"
 #include "platform/audio/Performance.h"
-#include "runner/core/Support_Stream.h"
+#include "runner/support/Support_Stream.h"
 #include "runner/sound/Sound_DirectX.h"
 
 namespace {

@@ -51,8 +51,8 @@ qv_module(web PkgConfig::WEBKIT qv_gtk PkgConfig::SDL2)
 
 # Streams and records: shared by the runner and the packer.
 # The stored font record builds its atlas with the platform's fonts.
-set(QV_STREAM_SOURCES ${PROJECT_SOURCE_DIR}/runner/core/Support_Stream.cpp
-  ${PROJECT_SOURCE_DIR}/runner/core/Font_Atlas.cpp)
+set(QV_STREAM_SOURCES ${PROJECT_SOURCE_DIR}/runner/support/Support_Stream.cpp
+  ${PROJECT_SOURCE_DIR}/runner/support/Font_Atlas.cpp)
 add_library(qvstream STATIC ${QV_STREAM_SOURCES})
 target_include_directories(qvstream PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(qvstream PUBLIC ZLIB::ZLIB qvplatform)
@@ -101,13 +101,13 @@ if(TARGET qvpack)
 endif()
 install(TARGETS Trimwell LIBRARY DESTINATION bin)
 
-# Unit tests: one executable per folder under tests/ (tests/core, tests/script, ...),
+# Unit tests: one executable per folder under tests/ (tests/model, tests/script, ...),
 # made of that folder's *_test.cpp files. Game tests have their own CMakeLists.
 if(QV_TESTS)
   enable_testing()
   include(cmake/QvUnitTests.cmake)
   # One main for them all: it installs the seams as the runner does, then runs gtest.
-  add_library(qvtestmain STATIC ${PROJECT_SOURCE_DIR}/tests/support/TestMain.cpp)
+  add_library(qvtestmain STATIC ${PROJECT_SOURCE_DIR}/tests/common/TestMain.cpp)
   target_link_libraries(qvtestmain PUBLIC qvengine GTest::gtest)
   file(GLOB QV_TEST_DIRS LIST_DIRECTORIES true ${PROJECT_SOURCE_DIR}/tests/*)
   foreach(dir ${QV_TEST_DIRS})

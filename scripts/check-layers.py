@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Reads the includes of runner/ and platform/ and checks the layer order.
 
-A unit is a .cpp with its .h (runner/core/Room_Main.cpp and .h are one node). Every
+A unit is a .cpp with its .h (runner/model/Room_Main.cpp and .h are one node). Every
 runner unit has a layer (LAYERS below, docs/ARCHITECTURE.md); a unit may include units
 of its own layer and of the layers below it, never above. platform/ includes nothing of
 runner/, and only platform/ includes the backends' headers (SDL, GL, OpenAL, ...).
@@ -37,30 +37,28 @@ LAYERS = [
     ("platform", [r"platform/"]),
     # Streams, numbers, files, the temp folder, secure mode, bitmaps, the game's settings
     # and its shared globals: what everything above reads and the language needs.
-    ("support", [r"runner/core/(Support_[A-Za-z]+|BM32_[A-Za-z]+|Font_Atlas|Resource_Section|"
-                 r"Option_Main|Run_Global)$"]),
+    ("support", [r"runner/support/"]),
     # The game language, with the core of the model that its code runs on (instances,
     # objects, their events and actions, scripts): these still depend on each other.
     ("language", [r"runner/script/",
-                  r"runner/core/(Instance_Class|Object_Class|Object_Main|Event_Class|Event_Name|"
+                  r"runner/model/(Instance_Class|Object_Class|Object_Main|Event_Class|Event_Name|"
                   r"Action_Class|Script_Class)$"]),
     # The drawing device, its textures and the game window, which sprites, backgrounds
     # and fonts own.
-    ("device", [r"runner/render/(Graphics_D3D|Graphics_D3DX8|Graphics_Display|Graphics_Sync|"
-                r"Graphics_3D|Graphics_Texture|Graphics_Surface|Graphics_Draw|Graphics_Window)$"]),
+    ("device", [r"runner/device/"]),
     # Resources, rooms, events, input.
-    ("model", [r"runner/core/"]),
-    # Drawing rooms and text, sound, the runner's windows, multiplayer, and the engine's
-    # commands that the built-ins bind (rooms, instances, saved games).
+    ("model", [r"runner/model/"]),
+    # Drawing rooms and text, sound, the runner's windows, multiplayer, and the world's
+    # commands that the built-ins bind (rooms, instances, saved games, motion planning).
     ("engine", [r"runner/render/", r"runner/sound/", r"runner/windows/", r"runner/multiplayer/",
-                r"runner/core/(Run_Command|Motion_Potential)$"]),
+                r"runner/world/"]),
     ("builtins", [r"runner/builtins/"]),
     ("game", [r"runner/game/", r"runner/main$"]),
 ]
 
 def layer_of(unit):
-    """The index of the unit's layer: the most particular pattern wins (engine's
-    runner/core/Run_Command over model's runner/core/)."""
+    """The index of the unit's layer: the most particular pattern wins (the language's
+    runner/model/Instance_Class over model's runner/model/)."""
     best, best_len = None, -1
     for index, (_, patterns) in enumerate(LAYERS):
         for pattern in patterns:

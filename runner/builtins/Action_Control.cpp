@@ -7,14 +7,14 @@
 #include <cstring>
 
 #include "runner/builtins/Action_Handlers.h"
-#include "runner/core/Event_Main.h"
-#include "runner/core/IO_Main.h"
-#include "runner/core/Instance_Class.h"
-#include "runner/core/Object_Class.h"
-#include "runner/core/Object_Main.h"
-#include "runner/core/Run_Command.h"
-#include "runner/core/Run_Global.h"
-#include "runner/core/Support_Random.h"
+#include "runner/model/Event_Main.h"
+#include "runner/model/IO_Main.h"
+#include "runner/model/Instance_Class.h"
+#include "runner/model/Object_Class.h"
+#include "runner/model/Object_Main.h"
+#include "runner/world/Run_Command.h"
+#include "runner/support/Run_Global.h"
+#include "runner/support/Support_Random.h"
 #include "runner/script/Code_Error.h"
 #include "runner/script/Script_Main.h"
 

@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "runner/builtins/Action_Handlers.h"
-#include "runner/core/IO_Main.h"
-#include "runner/core/Run_Global.h"
-#include "runner/core/Support_File.h"
-#include "runner/core/Support_Secure.h"
-#include "runner/core/Support_Various.h"
+#include "runner/model/IO_Main.h"
+#include "runner/support/Run_Global.h"
+#include "runner/support/Support_File.h"
+#include "runner/support/Support_Secure.h"
+#include "runner/support/Support_Various.h"
 #include "runner/script/Code_Error.h"
 #include "runner/windows/Help_Main.h"
 #include "runner/windows/Run_Score.h"

@@ -4,15 +4,15 @@
 #include <string>
 
 #include "runner/builtins/Action_Handlers.h"
-#include "runner/core/Event_Main.h"
-#include "runner/core/Instance_Class.h"
-#include "runner/core/Object_Class.h"
-#include "runner/core/Object_Main.h"
-#include "runner/core/Room_Class.h"
-#include "runner/core/Room_Main.h"
-#include "runner/core/Run_Global.h"
-#include "runner/core/Run_Command.h"
-#include "runner/core/Support_Random.h"
+#include "runner/model/Event_Main.h"
+#include "runner/model/Instance_Class.h"
+#include "runner/model/Object_Class.h"
+#include "runner/model/Object_Main.h"
+#include "runner/model/Room_Class.h"
+#include "runner/model/Room_Main.h"
+#include "runner/support/Run_Global.h"
+#include "runner/world/Run_Command.h"
+#include "runner/support/Support_Random.h"
 #include "runner/script/Code_Error.h"
 
 namespace qv::actions {

@@ -5,14 +5,14 @@
 #include <string>
 
 #include "runner/builtins/Action_Handlers.h"
-#include "runner/core/Instance_Class.h"
-#include "runner/core/Motion_Potential.h"
-#include "runner/core/Room_Class.h"
-#include "runner/core/Room_Main.h"
-#include "runner/core/Run_Command.h"
-#include "runner/core/Run_Global.h"
-#include "runner/core/Sprite_Main.h"
-#include "runner/core/Support_Random.h"
+#include "runner/model/Instance_Class.h"
+#include "runner/world/Motion_Potential.h"
+#include "runner/model/Room_Class.h"
+#include "runner/model/Room_Main.h"
+#include "runner/world/Run_Command.h"
+#include "runner/support/Run_Global.h"
+#include "runner/model/Sprite_Main.h"
+#include "runner/support/Support_Random.h"
 #include "runner/script/Code_Error.h"
 
 namespace qv::actions {

@@ -2,12 +2,12 @@
 #include <string>
 
 #include "runner/builtins/Action_Handlers.h"
-#include "runner/core/Option_Main.h"
-#include "runner/core/Run_Command.h"
-#include "runner/core/Run_Global.h"
-#include "runner/core/Support_File.h"
-#include "runner/core/Support_Secure.h"
-#include "runner/render/Graphics_Window.h"
+#include "runner/support/Option_Main.h"
+#include "runner/world/Run_Command.h"
+#include "runner/support/Run_Global.h"
+#include "runner/support/Support_File.h"
+#include "runner/support/Support_Secure.h"
+#include "runner/device/Graphics_Window.h"
 #include "runner/script/Code_Error.h"
 #include "runner/sound/Support_CD.h"
 

@@ -1,6 +1,6 @@
 #include "runner/builtins/Action_Handlers.h"
-#include "runner/core/Instance_Class.h"
-#include "runner/core/Run_Global.h"
+#include "runner/model/Instance_Class.h"
+#include "runner/support/Run_Global.h"
 
 namespace qv::actions {
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "runner/core/Support_Number.h"
+#include "runner/support/Support_Number.h"
 #include "runner/script/Code_Main.h"
 
 namespace qv {

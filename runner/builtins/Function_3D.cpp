@@ -9,8 +9,8 @@
 #include "platform/os/FileSystem.h"
 #include "runner/builtins/Builtin_Handler.h"
 #include "runner/builtins/Function_File.h"
-#include "runner/core/Support_Number.h"
-#include "runner/render/Graphics_3D.h"
+#include "runner/support/Support_Number.h"
+#include "runner/device/Graphics_3D.h"
 #include "runner/render/Graphics_3D_Model.h"
 #include "runner/script/Code_Function.h"
 

@@ -8,9 +8,9 @@
 
 #include "platform/os/FileSystem.h"
 #include "runner/builtins/Action_Handlers.h"
-#include "runner/core/Instance_Class.h"
-#include "runner/core/Run_Global.h"
-#include "runner/core/Support_Number.h"
+#include "runner/model/Instance_Class.h"
+#include "runner/support/Run_Global.h"
+#include "runner/support/Support_Number.h"
 #include "runner/render/Particle_Effect.h"
 #include "runner/render/Particle_Main.h"
 #include "runner/script/Code_Error.h"

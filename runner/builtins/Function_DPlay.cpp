@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "runner/builtins/Builtin_Handler.h"
-#include "runner/core/Support_Number.h"
+#include "runner/support/Support_Number.h"
 #include "runner/multiplayer/DPlay_Main.h"
 #include "runner/script/Code_Function.h"
 

@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "runner/builtins/Support_Data_Structures.h"
-#include "runner/core/Support_Number.h"
+#include "runner/support/Support_Number.h"
 #include "runner/script/Code_Error.h"
 #include "runner/script/Code_Function.h"
 

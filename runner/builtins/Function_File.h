@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/os/Registry.h"
-#include "runner/core/Support_Secure.h"
+#include "runner/support/Support_Secure.h"
 
 namespace qv {
 

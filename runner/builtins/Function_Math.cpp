@@ -10,9 +10,9 @@
 #include <string>
 #include <utility>
 
-#include "runner/core/Support_Number_Text.h"
-#include "runner/core/Support_Number.h"
-#include "runner/core/Support_Random.h"
+#include "runner/support/Support_Number_Text.h"
+#include "runner/support/Support_Number.h"
+#include "runner/support/Support_Random.h"
 #include "runner/script/Code_Error.h"
 #include "runner/script/Code_Function.h"
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "runner/core/Support_Number.h"
+#include "runner/support/Support_Number.h"
 #include "runner/script/Code_Error.h"
 #include "runner/script/Code_Function.h"
 #include "runner/sound/Sound_DirectX.h"

@@ -7,8 +7,8 @@
 #include <stdexcept>
 #include <utility>
 
-#include "runner/core/Support_Number.h"
-#include "runner/core/Support_Random.h"
+#include "runner/support/Support_Number.h"
+#include "runner/support/Support_Random.h"
 
 namespace qv {
 

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "runner/builtins/Support_Indexed_Sequence.h"
-#include "runner/core/Support_Stream.h"
+#include "runner/support/Support_Stream.h"
 #include "runner/script/Code_Main.h"
 
 namespace qv {

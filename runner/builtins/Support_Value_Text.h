@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "runner/core/Support_Number_Text.h"
+#include "runner/support/Support_Number_Text.h"
 #include "runner/script/Code_Main.h"
 
 namespace qv {

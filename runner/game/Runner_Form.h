@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "runner/core/IO_Main.h"
+#include "runner/model/IO_Main.h"
 
 #include "platform/app/App.h"
 #include "platform/app/Form.h"

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "runner/core/Support_Stream.h"
+#include "runner/support/Support_Stream.h"
 
 namespace qv {
 

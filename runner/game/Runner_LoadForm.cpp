@@ -2,8 +2,8 @@
 
 #include "platform/app/App.h"
 #include "platform/app/Dialog.h"
-#include "runner/core/Option_Main.h"
-#include "runner/core/Support_Number.h"
+#include "runner/support/Option_Main.h"
+#include "runner/support/Support_Number.h"
 
 namespace qv {
 

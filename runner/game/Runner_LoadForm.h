@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/app/Form.h"
-#include "runner/core/BM32_Bitmap.h"
+#include "runner/support/BM32_Bitmap.h"
 
 namespace qv {
 

@@ -2,12 +2,12 @@
 
 #include "runner/builtins/Constant_Resource.h"
 #include "runner/builtins/Function_Library.h"
-#include "runner/core/IO_Main.h"
-#include "runner/core/Object_Main.h"
-#include "runner/core/Room_Main.h"
-#include "runner/core/Sprite_Main.h"
-#include "runner/core/TimeLine_Main.h"
-#include "runner/core/Trigger_Main.h"
+#include "runner/model/IO_Main.h"
+#include "runner/model/Object_Main.h"
+#include "runner/model/Room_Main.h"
+#include "runner/model/Sprite_Main.h"
+#include "runner/model/TimeLine_Main.h"
+#include "runner/model/Trigger_Main.h"
 #include "runner/game/Run_Main.h"
 #include "runner/game/Runner_Form.h"
 

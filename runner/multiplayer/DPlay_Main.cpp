@@ -1,6 +1,6 @@
 #include "runner/multiplayer/DPlay_Main.h"
 
-#include "runner/core/Run_Global.h"
+#include "runner/support/Run_Global.h"
 #include "runner/multiplayer/DPlay_Connect.h"
 #include "runner/multiplayer/DPlay_Shared.h"
 

@@ -6,9 +6,9 @@
 #include <iterator>
 #include <limits>
 
-#include "runner/core/Support_Number.h"
-#include "runner/core/Support_Number_Text.h"
-#include "runner/render/Graphics_3D.h"
+#include "runner/support/Support_Number.h"
+#include "runner/support/Support_Number_Text.h"
+#include "runner/device/Graphics_3D.h"
 #include "platform/os/FileSystem.h"
 
 namespace qv {

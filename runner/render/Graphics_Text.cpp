@@ -4,10 +4,10 @@
 #include <cmath>
 #include <numbers>
 
-#include "runner/core/Font_Main.h"
-#include "runner/core/Support_Number.h"
-#include "runner/core/Support_Various.h"
-#include "runner/render/Graphics_Draw.h"
+#include "runner/model/Font_Main.h"
+#include "runner/support/Support_Number.h"
+#include "runner/support/Support_Various.h"
+#include "runner/device/Graphics_Draw.h"
 
 namespace qv {
 

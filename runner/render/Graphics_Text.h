@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "runner/core/Font_Class.h"
+#include "runner/model/Font_Class.h"
 
 namespace qv {
 

@@ -3,13 +3,13 @@
 #include <cmath>
 #include <numbers>
 
-#include "runner/core/Instance_Class.h"
-#include "runner/core/Run_Global.h"
-#include "runner/core/Support_Number.h"
-#include "runner/render/Graphics_D3D.h"
-#include "runner/render/Graphics_Draw.h"
-#include "runner/render/Graphics_Surface.h"
-#include "runner/render/Graphics_Sync.h"
+#include "runner/model/Instance_Class.h"
+#include "runner/support/Run_Global.h"
+#include "runner/support/Support_Number.h"
+#include "runner/device/Graphics_D3D.h"
+#include "runner/device/Graphics_Draw.h"
+#include "runner/device/Graphics_Surface.h"
+#include "runner/device/Graphics_Sync.h"
 #include "runner/render/Room_Draw.h"
 #include "runner/script/Code_Error.h"
 #include "runner/script/Code_Exec.h"

@@ -2,11 +2,11 @@
 
 #include <array>
 
-#include "runner/core/Room_Class.h"
-#include "runner/core/Room_Main.h"
-#include "runner/core/Run_Global.h"
-#include "runner/core/Support_Number.h"
-#include "runner/core/Support_Random.h"
+#include "runner/model/Room_Class.h"
+#include "runner/model/Room_Main.h"
+#include "runner/support/Run_Global.h"
+#include "runner/support/Support_Number.h"
+#include "runner/support/Support_Random.h"
 #include "runner/render/Particle_Main.h"
 
 namespace qv {

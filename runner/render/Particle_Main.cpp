@@ -8,12 +8,12 @@
 #include <string>
 
 #include "platform/image/ImageBitmap.h"
-#include "runner/core/BM32_Color.h"
-#include "runner/core/Sprite_Class.h"
-#include "runner/core/Sprite_Main.h"
-#include "runner/core/Support_Number.h"
-#include "runner/core/Support_Random.h"
-#include "runner/render/Graphics_D3D.h"
+#include "runner/support/BM32_Color.h"
+#include "runner/model/Sprite_Class.h"
+#include "runner/model/Sprite_Main.h"
+#include "runner/support/Support_Number.h"
+#include "runner/support/Support_Random.h"
+#include "runner/device/Graphics_D3D.h"
 #include "runner/render/Particle_Form.h"
 #include "runner/script/Code_Error.h"
 

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "platform/app/Dialog.h"
-#include "runner/core/Instance_Class.h"
+#include "runner/model/Instance_Class.h"
 #include "runner/script/Code_Exec.h"
 #include "runner/script/Script_Main.h"
 

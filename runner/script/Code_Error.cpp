@@ -1,4 +1,4 @@
-#include "runner/core/Option_Main.h"
+#include "runner/support/Option_Main.h"
 #include "runner/script/Code_Error.h"
 
 #include <cstdio>
@@ -7,7 +7,7 @@
 #include "platform/app/Dialog.h"
 #include "platform/os/Clipboard.h"
 #include "platform/os/Signals.h"
-#include "runner/core/Run_Global.h"
+#include "runner/support/Run_Global.h"
 #include "runner/script/Code_Main.h"
 
 namespace qv {

@@ -1,4 +1,4 @@
-#include "runner/core/Option_Main.h"
+#include "runner/support/Option_Main.h"
 #include "runner/script/Code_Exec.h"
 
 #include "runner/script/Extension_Main.h"
@@ -9,8 +9,8 @@
 #include <memory>
 #include <vector>
 
-#include "runner/core/Instance_Class.h"
-#include "runner/core/Support_Number.h"
+#include "runner/model/Instance_Class.h"
+#include "runner/support/Support_Number.h"
 #include "runner/script/Code_Error.h"
 #include "runner/script/Code_Function.h"
 #include "runner/script/Code_Operator.h"

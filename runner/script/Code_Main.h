@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "runner/core/Option_Main.h"
+#include "runner/support/Option_Main.h"
 
 namespace qv {
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "runner/core/Support_Number.h"
+#include "runner/support/Support_Number.h"
 #include "runner/script/Code_Phase1.h"
 
 namespace qv {

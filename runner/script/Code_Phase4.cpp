@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "runner/core/Support_Number.h"
+#include "runner/support/Support_Number.h"
 #include "runner/script/Code_Operator.h"
 
 namespace qv {

@@ -3,10 +3,10 @@
 #include <string>
 
 #include "platform/os/FileSystem.h"
-#include "runner/core/Resource_Section.h"
-#include "runner/core/Support_File.h"
-#include "runner/core/Support_Random.h"
-#include "runner/core/Support_Stream.h"
+#include "runner/support/Resource_Section.h"
+#include "runner/support/Support_File.h"
+#include "runner/support/Support_Random.h"
+#include "runner/support/Support_Stream.h"
 
 namespace qv {
 

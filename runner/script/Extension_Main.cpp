@@ -5,11 +5,11 @@
 #include <exception>
 
 #include "platform/app/Dialog.h"
-#include "runner/core/Support_Secure.h"
-#include "runner/core/Instance_Class.h"
-#include "runner/core/Resource_Section.h"
-#include "runner/core/Support_File.h"
-#include "runner/core/Support_Stream.h"
+#include "runner/support/Support_Secure.h"
+#include "runner/model/Instance_Class.h"
+#include "runner/support/Resource_Section.h"
+#include "runner/support/Support_File.h"
+#include "runner/support/Support_Stream.h"
 #include "runner/script/Code_Constant.h"
 #include "runner/script/Code_Error.h"
 #include "runner/script/Code_Exec.h"

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "runner/core/Resource_Section.h"
-#include "runner/core/Support_Stream.h"
+#include "runner/support/Resource_Section.h"
+#include "runner/support/Support_Stream.h"
 #include "runner/script/Code_Error.h"
 #include "runner/script/Code_Exec.h"
 

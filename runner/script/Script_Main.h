@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "runner/core/Script_Class.h"
+#include "runner/model/Script_Class.h"
 #include "runner/script/Code_Exec.h"
 #include "runner/script/Code_Main.h"
 

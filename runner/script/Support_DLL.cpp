@@ -6,7 +6,7 @@
 #include <unordered_map>
 
 #include "platform/os/Environment.h"
-#include "runner/core/Support_File.h"
+#include "runner/support/Support_File.h"
 
 namespace qv {
 

@@ -1,4 +1,4 @@
-#include "runner/core/Option_Main.h"
+#include "runner/support/Option_Main.h"
 #include "runner/script/Variable_Class.h"
 
 namespace qv {
@@ -113,7 +113,7 @@ void CVariableList::AddVariable(int32_t id) {
 // The stream form of a list (saved games): version 440, the count, then per variable
 // its id, plain value and rows. Counts are checked against what the stream still holds
 // before anything is sized from them.
-#include "runner/core/Support_Stream.h"
+#include "runner/support/Support_Stream.h"
 
 namespace qv {
 

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "runner/core/Instance_Class.h"
-#include "runner/core/Support_Stream.h"
+#include "runner/model/Instance_Class.h"
+#include "runner/support/Support_Stream.h"
 #include "runner/script/Code_World.h"
 
 namespace qv {

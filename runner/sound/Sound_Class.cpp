@@ -1,8 +1,8 @@
 #include "runner/sound/Sound_Class.h"
 
 #include "platform/os/FileSystem.h"
-#include "runner/core/Support_File.h"
-#include "runner/core/Support_Stream.h"
+#include "runner/support/Support_File.h"
+#include "runner/support/Support_Stream.h"
 #include "runner/sound/Sound_DirectX.h"
 
 namespace qv {

@@ -10,8 +10,8 @@
 #include "platform/audio/MediaPlayer.h"
 #include "platform/audio/Performance.h"
 #include "platform/os/FileSystem.h"
-#include "runner/core/Support_Number.h"
-#include "runner/core/Support_Stream.h"
+#include "runner/support/Support_Number.h"
+#include "runner/support/Support_Stream.h"
 
 namespace qv {
 

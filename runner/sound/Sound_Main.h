@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "runner/core/Resource_Section.h"
+#include "runner/support/Resource_Section.h"
 #include "runner/sound/Sound_Class.h"
 
 namespace qv {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/app/Dialog.h"
-#include "runner/core/Run_Global.h"
+#include "runner/support/Run_Global.h"
 #include "runner/windows/Debug_Info.h"
 #include "runner/windows/Debug_Main.h"
 

@@ -10,8 +10,8 @@
 #include "platform/os/Signals.h"
 #include "platform/ui/PictureWindow.h"
 #include "platform/ui/RichTextLayout.h"
-#include "runner/render/Graphics_D3D.h"
-#include "runner/render/Graphics_Window.h"
+#include "runner/device/Graphics_D3D.h"
+#include "runner/device/Graphics_Window.h"
 #include "runner/windows/Support_Cover.h"
 
 namespace qv {

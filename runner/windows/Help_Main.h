@@ -8,7 +8,7 @@
 
 #include "platform/app/Form.h"
 #include "platform/ui/PictureWindow.h"
-#include "runner/core/Support_Stream.h"
+#include "runner/support/Support_Stream.h"
 
 namespace qv {
 

@@ -5,8 +5,8 @@
 #include "platform/app/Dialog.h"
 #include "platform/os/Registry.h"
 #include "platform/ui/ScoreWindow.h"
-#include "runner/core/Background_Main.h"
-#include "runner/core/Run_Global.h"
+#include "runner/model/Background_Main.h"
+#include "runner/support/Run_Global.h"
 
 namespace qv {
 

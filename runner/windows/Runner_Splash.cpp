@@ -13,8 +13,8 @@
 #include "platform/ui/WebWindow.h"
 
 #include <algorithm>
-#include "runner/core/Support_Number.h"
-#include "runner/render/Graphics_Window.h"
+#include "runner/support/Support_Number.h"
+#include "runner/device/Graphics_Window.h"
 #include "runner/script/Code_Error.h"
 #include "runner/sound/Sound_DirectX.h"
 #include "runner/windows/Support_Cover.h"

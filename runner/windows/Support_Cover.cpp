@@ -7,8 +7,8 @@
 #include "platform/gfx/Device.h"
 #include "platform/ui/RichText.h"
 #include "platform/ui/RichTextLayout.h"
-#include "runner/render/Graphics_D3D.h"
-#include "runner/render/Graphics_Window.h"
+#include "runner/device/Graphics_D3D.h"
+#include "runner/device/Graphics_Window.h"
 
 namespace qv {
 

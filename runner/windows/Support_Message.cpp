@@ -9,7 +9,7 @@
 #include "platform/app/Dialog.h"
 #include "platform/image/Font.h"
 #include "platform/ui/ListWindow.h"
-#include "runner/core/Support_Number.h"
+#include "runner/support/Support_Number.h"
 
 namespace qv {
 

@@ -14,7 +14,7 @@
 
 #include "platform/app/Form.h"
 #include "platform/ui/MessageDialog.h"
-#include "runner/core/BM32_Bitmap.h"
+#include "runner/support/BM32_Bitmap.h"
 
 namespace qv {
 

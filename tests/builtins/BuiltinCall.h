@@ -10,7 +10,7 @@
 #include <string>
 
 #include "runner/builtins/Function_Library.h"
-#include "runner/core/Run_Global.h"
+#include "runner/support/Run_Global.h"
 #include "runner/script/Code_Error.h"
 #include "runner/script/Code_Function.h"
 #include "runner/script/Code_Main.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "runner/builtins/Support_Data_Structures.h"
-#include "runner/core/Support_Random.h"
+#include "runner/support/Support_Random.h"
 #include "tests/builtins/BuiltinCall.h"
 
 namespace qv::test {

@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "runner/builtins/Function_File.h"
-#include "runner/core/DataNew_Class.h"
-#include "runner/core/DataNew_Main.h"
-#include "runner/core/Support_Stream.h"
+#include "runner/model/DataNew_Class.h"
+#include "runner/model/DataNew_Main.h"
+#include "runner/support/Support_Stream.h"
 #include "tests/builtins/BuiltinCall.h"
-#include "tests/support/TempFolder.h"
+#include "tests/common/TempFolder.h"
 
 namespace fs = std::filesystem;
 

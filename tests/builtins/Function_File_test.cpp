@@ -18,7 +18,7 @@
 
 #include "platform/os/Registry.h"
 #include "tests/builtins/BuiltinCall.h"
-#include "tests/support/OwnMounts.h"
+#include "tests/common/OwnMounts.h"
 #include "runner/script/Code_Error.h"
 #include "runner/script/Code_Main.h"
 

@@ -6,18 +6,18 @@
 #include <string>
 #include <vector>
 
-#include "runner/core/Action_Class.h"
-#include "runner/core/Event_Class.h"
-#include "runner/core/Instance_Class.h"
-#include "runner/core/Object_Main.h"
-#include "runner/core/Room_Class.h"
-#include "runner/core/Room_Main.h"
-#include "runner/core/Run_Command.h"
+#include "runner/model/Action_Class.h"
+#include "runner/model/Event_Class.h"
+#include "runner/model/Instance_Class.h"
+#include "runner/model/Object_Main.h"
+#include "runner/model/Room_Class.h"
+#include "runner/model/Room_Main.h"
+#include "runner/world/Run_Command.h"
 #include "runner/script/Code_Variable.h"
-#include "runner/core/Sprite_Main.h"
+#include "runner/model/Sprite_Main.h"
 #include "tests/builtins/BuiltinCall.h"
 #include "tests/script/Script_Test_Support.h"
-#include "tests/support/FakeSprite.h"
+#include "tests/common/FakeSprite.h"
 
 namespace qv::test {
 namespace {

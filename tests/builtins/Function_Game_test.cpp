@@ -11,10 +11,10 @@
 #include <set>
 
 #include "runner/builtins/Function_File.h"
-#include "runner/core/Room_Main.h"
+#include "runner/model/Room_Main.h"
 #include "runner/render/Graphics_Transition.h"
 #include "tests/builtins/BuiltinCall.h"
-#include "tests/support/OwnMounts.h"
+#include "tests/common/OwnMounts.h"
 
 namespace qv::test {
 namespace {

@@ -2,11 +2,11 @@
 // carried as font 0: the drawn pixels show how many glyphs a number's text has.
 #include <gtest/gtest.h>
 
-#include "../render/BlockFont.h"
-#include "../render/RenderFixture.h"
+#include "tests/common/BlockFont.h"
+#include "tests/common/RenderFixture.h"
 #include "BuiltinCall.h"
 #include "runner/builtins/Function_Library.h"
-#include "runner/core/Font_Main.h"
+#include "runner/model/Font_Main.h"
 #include "runner/render/Graphics_Text.h"
 #include "runner/script/Code_Error.h"
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "runner/core/Background_Main.h"
-#include "runner/core/Room_Main.h"
-#include "runner/core/Run_Global.h"
+#include "runner/model/Background_Main.h"
+#include "runner/model/Room_Main.h"
+#include "runner/support/Run_Global.h"
 #include "tests/builtins/BuiltinCall.h"
 
 namespace qv {

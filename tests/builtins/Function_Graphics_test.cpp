@@ -9,14 +9,14 @@
 #include <vector>
 
 #include "platform/image/ImageBitmap.h"
-#include "runner/core/Background_Main.h"
-#include "runner/core/Instance_Class.h"
-#include "runner/core/Room_Class.h"
-#include "runner/core/Room_Main.h"
-#include "runner/core/Run_Global.h"
-#include "runner/core/Sprite_Main.h"
+#include "runner/model/Background_Main.h"
+#include "runner/model/Instance_Class.h"
+#include "runner/model/Room_Class.h"
+#include "runner/model/Room_Main.h"
+#include "runner/support/Run_Global.h"
+#include "runner/model/Sprite_Main.h"
 #include "tests/builtins/BuiltinCall.h"
-#include "tests/render/RenderFixture.h"
+#include "tests/common/RenderFixture.h"
 
 namespace qv {
 namespace {

@@ -5,14 +5,14 @@
 
 #include <vector>
 
-#include "../render/BlockFont.h"
-#include "../render/RenderFixture.h"
+#include "tests/common/BlockFont.h"
+#include "tests/common/RenderFixture.h"
 #include "platform/app/Input.h"
-#include "runner/core/IO_Main.h"
-#include "runner/core/Run_Global.h"
+#include "runner/model/IO_Main.h"
+#include "runner/support/Run_Global.h"
 #include "runner/windows/Run_Score.h"
 #include "tests/builtins/BuiltinCall.h"
-#include "tests/support/TempFolder.h"
+#include "tests/common/TempFolder.h"
 
 namespace qv::test {
 namespace {

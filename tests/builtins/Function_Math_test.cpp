@@ -8,7 +8,7 @@
 #include <limits>
 #include <vector>
 
-#include "runner/core/Support_Random.h"
+#include "runner/support/Support_Random.h"
 #include "runner/script/Code_Operator.h"
 #include "tests/builtins/BuiltinCall.h"
 

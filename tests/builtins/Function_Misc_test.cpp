@@ -12,11 +12,11 @@
 #include "runner/windows/Debug_Info.h"
 #include "runner/windows/Debug_Main.h"
 #include "runner/builtins/Variable_BuiltIn.h"
-#include "runner/core/Instance_Class.h"
+#include "runner/model/Instance_Class.h"
 #include "runner/script/Code_Variable.h"
 #include "runner/script/Variable_Main.h"
 #include "tests/builtins/BuiltinCall.h"
-#include "tests/support/TempFolder.h"
+#include "tests/common/TempFolder.h"
 
 namespace qv::test {
 namespace {

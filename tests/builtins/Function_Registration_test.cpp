@@ -7,7 +7,7 @@
 #include <string>
 
 #include "runner/builtins/Function_Library.h"
-#include "runner/core/Instance_Class.h"
+#include "runner/model/Instance_Class.h"
 #include "runner/script/Code_Error.h"
 #include "runner/script/Code_Exec.h"
 #include "runner/script/Code_Function.h"

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "runner/core/BM32_Bitmap.h"
-#include "runner/core/Font_Main.h"
-#include "runner/core/Sprite_Main.h"
+#include "runner/support/BM32_Bitmap.h"
+#include "runner/model/Font_Main.h"
+#include "runner/model/Sprite_Main.h"
 #include "tests/builtins/BuiltinCall.h"
-#include "tests/render/BlockFont.h"
-#include "tests/render/RenderFixture.h"
+#include "tests/common/BlockFont.h"
+#include "tests/common/RenderFixture.h"
 
 namespace qv {
 namespace {

@@ -5,16 +5,16 @@
 
 #include <string>
 
-#include "runner/core/Background_Main.h"
-#include "runner/core/Event_Class.h"
-#include "runner/core/Instance_Class.h"
-#include "runner/core/Object_Class.h"
-#include "runner/core/Object_Lists.h"
-#include "runner/core/Object_Main.h"
-#include "runner/core/Room_Class.h"
-#include "runner/core/Room_Main.h"
-#include "runner/core/Room_Tile.h"
-#include "runner/core/Run_Global.h"
+#include "runner/model/Background_Main.h"
+#include "runner/model/Event_Class.h"
+#include "runner/model/Instance_Class.h"
+#include "runner/model/Object_Class.h"
+#include "runner/model/Object_Lists.h"
+#include "runner/model/Object_Main.h"
+#include "runner/model/Room_Class.h"
+#include "runner/model/Room_Main.h"
+#include "runner/model/Room_Tile.h"
+#include "runner/support/Run_Global.h"
 #include "tests/builtins/BuiltinCall.h"
 
 namespace qv {

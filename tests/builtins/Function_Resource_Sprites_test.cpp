@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "runner/builtins/Function_File.h"
-#include "runner/core/BM32_Bitmap.h"
-#include "runner/core/Background_Main.h"
-#include "runner/core/Sprite_Main.h"
-#include "runner/core/Support_Number.h"
+#include "runner/support/BM32_Bitmap.h"
+#include "runner/model/Background_Main.h"
+#include "runner/model/Sprite_Main.h"
+#include "runner/support/Support_Number.h"
 #include "tests/builtins/BuiltinCall.h"
-#include "tests/render/RenderFixture.h"
+#include "tests/common/RenderFixture.h"
 
 namespace qv {
 namespace {

@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "runner/builtins/Variable_BuiltIn.h"
-#include "runner/core/Event_Main.h"
-#include "runner/core/Object_Class.h"
-#include "runner/core/Run_Global.h"
-#include "runner/core/Support_Stream.h"
-#include "runner/core/TimeLine_Main.h"
+#include "runner/model/Event_Main.h"
+#include "runner/model/Object_Class.h"
+#include "runner/support/Run_Global.h"
+#include "runner/support/Support_Stream.h"
+#include "runner/model/TimeLine_Main.h"
 #include "runner/script/Code_Error.h"
 #include "runner/script/Script_Main.h"
 #include "tests/builtins/BuiltinCall.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "tests/fuzz/Fuzz_Seams.h"
-#include "runner/core/Option_Main.h"
+#include "runner/support/Option_Main.h"
 #include "tests/script/Script_Test_Support.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "tests/fuzz/Fuzz_Seams.h"
-#include "runner/core/Font_Class.h"
-#include "runner/core/Font_Main.h"
-#include "runner/core/Support_Stream.h"
+#include "runner/model/Font_Class.h"
+#include "runner/model/Font_Main.h"
+#include "runner/support/Support_Stream.h"
 
 namespace {
 

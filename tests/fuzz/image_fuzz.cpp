@@ -5,8 +5,8 @@
 
 #include "tests/fuzz/Fuzz_Seams.h"
 #include "platform/image/Picture.h"
-#include "runner/core/BM32_Bitmap.h"
-#include "runner/core/Support_Stream.h"
+#include "runner/support/BM32_Bitmap.h"
+#include "runner/support/Support_Stream.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   platform::Picture picture;

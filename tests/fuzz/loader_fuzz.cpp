@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "tests/fuzz/Fuzz_Seams.h"
-#include "runner/core/Object_Class.h"
-#include "runner/core/Support_Stream.h"
+#include "runner/model/Object_Class.h"
+#include "runner/support/Support_Stream.h"
 #include "runner/game/Runner_Load.h"
 #include "runner/script/Extension_Main.h"
 

@@ -8,8 +8,8 @@
 
 #include "tests/fuzz/Fuzz_Seams.h"
 #include "runner/builtins/Function_Library.h"
-#include "runner/core/Support_Number_Text.h"
-#include "runner/core/Option_Main.h"
+#include "runner/support/Support_Number_Text.h"
+#include "runner/support/Option_Main.h"
 #include "runner/script/Code_Function.h"
 #include "runner/script/Code_Main.h"
 

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "tests/fuzz/Fuzz_Seams.h"
-#include "runner/core/Instance_Class.h"
-#include "runner/core/Object_Main.h"
-#include "runner/core/Room_Class.h"
-#include "runner/core/Support_Stream.h"
+#include "runner/model/Instance_Class.h"
+#include "runner/model/Object_Main.h"
+#include "runner/model/Room_Class.h"
+#include "runner/support/Support_Stream.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace qv;

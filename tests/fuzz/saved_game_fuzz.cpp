@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "tests/fuzz/Fuzz_Seams.h"
-#include "runner/core/Instance_Class.h"
-#include "runner/core/Option_Main.h"
-#include "runner/core/Room_Main.h"
-#include "runner/core/Run_Command.h"
-#include "runner/core/Run_Global.h"
-#include "runner/core/Support_Stream.h"
+#include "runner/model/Instance_Class.h"
+#include "runner/support/Option_Main.h"
+#include "runner/model/Room_Main.h"
+#include "runner/world/Run_Command.h"
+#include "runner/support/Run_Global.h"
+#include "runner/support/Support_Stream.h"
 #include "runner/script/Code_Error.h"
 #include "runner/script/Variable_Main.h"
 

@@ -10,7 +10,7 @@
 #include "tests/fuzz/Fuzz_Seams.h"
 #include "platform/audio/Decoder.h"
 #include "platform/audio/Performance.h"
-#include "runner/core/Support_Stream.h"
+#include "runner/support/Support_Stream.h"
 #include "runner/sound/Sound_Class.h"
 
 namespace pa = platform::audio;

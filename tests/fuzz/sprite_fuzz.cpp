@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "tests/fuzz/Fuzz_Seams.h"
-#include "runner/core/Background_Class.h"
-#include "runner/core/Sprite_Class.h"
-#include "runner/core/Sprite_Main.h"
-#include "runner/core/Support_Stream.h"
+#include "runner/model/Background_Class.h"
+#include "runner/model/Sprite_Class.h"
+#include "runner/model/Sprite_Main.h"
+#include "runner/support/Support_Stream.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::vector<uint8_t> bytes(data, data + size);

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "tests/fuzz/Fuzz_Seams.h"
-#include "runner/core/Support_Stream.h"
-#include "runner/core/TimeLine_Class.h"
-#include "runner/core/Trigger_Class.h"
+#include "runner/support/Support_Stream.h"
+#include "runner/model/TimeLine_Class.h"
+#include "runner/model/Trigger_Class.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;

@@ -7,16 +7,16 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "../script/Script_Test_Support.h"
-#include "runner/core/Event_Class.h"
-#include "runner/core/Event_Main.h"
-#include "runner/core/Instance_Class.h"
-#include "runner/core/Object_Class.h"
-#include "runner/core/Object_Main.h"
-#include "runner/core/Option_Main.h"
-#include "runner/core/Room_Class.h"
-#include "runner/core/Room_Main.h"
-#include "runner/core/Run_Global.h"
+#include "tests/script/Script_Test_Support.h"
+#include "runner/model/Event_Class.h"
+#include "runner/model/Event_Main.h"
+#include "runner/model/Instance_Class.h"
+#include "runner/model/Object_Class.h"
+#include "runner/model/Object_Main.h"
+#include "runner/support/Option_Main.h"
+#include "runner/model/Room_Class.h"
+#include "runner/model/Room_Main.h"
+#include "runner/support/Run_Global.h"
 #include "runner/script/Code_Error.h"
 #include "runner/windows/Debug_Main.h"
 

@@ -5,7 +5,7 @@
 
 #include <cerrno>
 
-#include "runner/core/Option_Main.h"
+#include "runner/support/Option_Main.h"
 #include "runner/game/Runner_Load.h"
 
 namespace qv {

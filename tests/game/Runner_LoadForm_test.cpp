@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "runner/core/Option_Main.h"
+#include "runner/support/Option_Main.h"
 
 namespace qv {
 namespace {

@@ -9,12 +9,12 @@
 #include <fstream>
 
 #include "platform/os/Signals.h"
-#include "runner/core/Constant_Main.h"
-#include "runner/core/Event_Main.h"
-#include "runner/core/Room_Main.h"
-#include "runner/core/Run_Global.h"
-#include "runner/core/Sprite_Main.h"
-#include "runner/core/Trigger_Main.h"
+#include "runner/model/Constant_Main.h"
+#include "runner/model/Event_Main.h"
+#include "runner/model/Room_Main.h"
+#include "runner/support/Run_Global.h"
+#include "runner/model/Sprite_Main.h"
+#include "runner/model/Trigger_Main.h"
 #include "runner/script/Script_Main.h"
 
 namespace qv {

@@ -15,7 +15,7 @@
 #include "runner/multiplayer/DPlay_Connect.h"
 #include "runner/multiplayer/DPlay_Main.h"
 #include "runner/multiplayer/DPlay_Shared.h"
-#include "tests/support/FakeModem.h"
+#include "tests/common/FakeModem.h"
 
 namespace qv {
 namespace {

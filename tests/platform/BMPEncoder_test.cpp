@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/image/Picture.h"
-#include "tests/support/TempFolder.h"
+#include "tests/common/TempFolder.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/TempFolder.h"
+#include "tests/common/TempFolder.h"
 
 namespace {
 

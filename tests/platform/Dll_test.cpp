@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/TempFolder.h"
+#include "tests/common/TempFolder.h"
 
 namespace platform {
 namespace {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/os/Environment.h"
-#include "tests/support/TempFolder.h"
+#include "tests/common/TempFolder.h"
 
 namespace fs = std::filesystem;
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/app/Input.h"
-#include "tests/support/VirtualDisplay.h"
+#include "tests/common/VirtualDisplay.h"
 
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>

@@ -11,7 +11,7 @@
 #include <chrono>
 #include <thread>
 
-#include "tests/support/FakeModem.h"
+#include "tests/common/FakeModem.h"
 
 namespace platform::net {
 namespace {

@@ -18,8 +18,8 @@
 #include "platform/ui/RichTextLayout.h"
 #include "platform/ui/WebPageView.h"
 #include "tests/fixtures/SoundFiles.h"
-#include "tests/support/TempFolder.h"
-#include "tests/support/VideoMaker.h"
+#include "tests/common/TempFolder.h"
+#include "tests/common/VideoMaker.h"
 
 namespace {
 

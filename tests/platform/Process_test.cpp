@@ -1,5 +1,5 @@
 #include "platform/os/Process.h"
-#include "tests/support/StubProgram.h"
+#include "tests/common/StubProgram.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -11,7 +11,7 @@
 #include <sstream>
 #include <vector>
 
-#include "tests/support/OwnMounts.h"
+#include "tests/common/OwnMounts.h"
 
 namespace fs = std::filesystem;
 using platform::RegistryRoot;

@@ -8,8 +8,8 @@
 #include <iterator>
 
 #include "platform/audio/Performance.h"
-#include "tests/support/TempFolder.h"
-#include "tests/support/VideoMaker.h"
+#include "tests/common/TempFolder.h"
+#include "tests/common/VideoMaker.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 
 #include "platform/clock/Clock.h"
 #include "platform/ui/WebWindow.h"
-#include "tests/support/TempFolder.h"
-#include "tests/support/VirtualDisplay.h"
+#include "tests/common/TempFolder.h"
+#include "tests/common/VirtualDisplay.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <fstream>
 
-#include "tests/support/TempFolder.h"
+#include "tests/common/TempFolder.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 
 #include <unistd.h>
 
-#include "RenderFixture.h"
-#include "runner/render/Graphics_3D.h"
+#include "tests/common/RenderFixture.h"
+#include "runner/device/Graphics_3D.h"
 
 namespace qv {
 namespace {

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "BlockFont.h"
-#include "RenderFixture.h"
-#include "runner/core/Font_Main.h"
-#include "runner/core/Sprite_Main.h"
+#include "tests/common/BlockFont.h"
+#include "tests/common/RenderFixture.h"
+#include "runner/model/Font_Main.h"
+#include "runner/model/Sprite_Main.h"
 
 namespace qv {
 namespace {

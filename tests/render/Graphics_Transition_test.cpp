@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "runner/core/Run_Global.h"
-#include "runner/render/Graphics_Surface.h"
-#include "tests/render/RenderFixture.h"
+#include "runner/support/Run_Global.h"
+#include "runner/device/Graphics_Surface.h"
+#include "tests/common/RenderFixture.h"
 
 using namespace qv;
 

@@ -4,9 +4,9 @@
 
 #include <memory>
 
-#include "runner/core/Room_Class.h"
-#include "runner/core/Room_Main.h"
-#include "runner/core/Run_Global.h"
+#include "runner/model/Room_Class.h"
+#include "runner/model/Room_Main.h"
+#include "runner/support/Run_Global.h"
 #include "runner/render/Particle_Main.h"
 
 using namespace qv;

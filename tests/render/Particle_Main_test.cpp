@@ -5,10 +5,10 @@
 #include <cmath>
 
 #include "platform/image/ImageBitmap.h"
-#include "runner/core/Sprite_Class.h"
-#include "runner/core/Sprite_Main.h"
-#include "runner/core/Support_Random.h"
-#include "tests/render/RenderFixture.h"
+#include "runner/model/Sprite_Class.h"
+#include "runner/model/Sprite_Main.h"
+#include "runner/support/Support_Random.h"
+#include "tests/common/RenderFixture.h"
 
 using namespace qv;
 

@@ -1,4 +1,4 @@
-#include "runner/core/Option_Main.h"
+#include "runner/support/Option_Main.h"
 #include "runner/script/Code_Error.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "runner/core/Run_Global.h"
+#include "runner/support/Run_Global.h"
 #include "runner/script/Code_Main.h"
 #include "platform/os/Clipboard.h"
 

@@ -1,6 +1,6 @@
 // The interpreter: statements, expressions, variables of every target and the run-time
 // messages.
-#include "runner/core/Option_Main.h"
+#include "runner/support/Option_Main.h"
 #include "runner/script/Code_Exec.h"
 
 #include <gtest/gtest.h>

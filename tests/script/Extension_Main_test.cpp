@@ -9,10 +9,10 @@
 #include <string>
 
 #include "runner/builtins/Function_Library.h"
-#include "runner/core/Support_Secure.h"
-#include "runner/core/Instance_Class.h"
-#include "runner/core/Support_File.h"
-#include "runner/core/Support_Stream.h"
+#include "runner/support/Support_Secure.h"
+#include "runner/model/Instance_Class.h"
+#include "runner/support/Support_File.h"
+#include "runner/support/Support_Stream.h"
 #include "runner/script/Code_Error.h"
 #include "runner/script/Code_Exec.h"
 #include "runner/script/Code_Function.h"

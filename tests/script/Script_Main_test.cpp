@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "runner/core/Action_Class.h"
-#include "runner/core/Event_Class.h"
-#include "runner/core/Event_Main.h"
-#include "runner/core/Option_Main.h"
-#include "runner/core/Run_Global.h"
-#include "runner/core/Support_Stream.h"
+#include "runner/model/Action_Class.h"
+#include "runner/model/Event_Class.h"
+#include "runner/model/Event_Main.h"
+#include "runner/support/Option_Main.h"
+#include "runner/support/Run_Global.h"
+#include "runner/support/Support_Stream.h"
 #include "runner/script/Code_Error.h"
 #include "tests/script/Script_Test_Support.h"
 

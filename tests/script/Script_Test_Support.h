@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "runner/core/Instance_Class.h"
+#include "runner/model/Instance_Class.h"
 #include "runner/script/Code_Exec.h"
 #include "runner/script/Code_Function.h"
 #include "runner/script/Code_Main.h"
 #include "runner/script/Code_Constant.h"
 #include "runner/script/Code_World.h"
 #include "runner/script/Variable_Main.h"
-#include "runner/core/Room_Main.h"
+#include "runner/model/Room_Main.h"
 
 namespace qv {
 

@@ -1,4 +1,4 @@
-#include "runner/core/Option_Main.h"
+#include "runner/support/Option_Main.h"
 #include "runner/script/Variable_Class.h"
 
 #include <gtest/gtest.h>
@@ -172,7 +172,7 @@ TEST(VariableList, HintIsCheckedBeforeUse) {
 }  // namespace
 }  // namespace qv
 
-#include "runner/core/Support_Stream.h"
+#include "runner/support/Support_Stream.h"
 #include "runner/script/Variable_Main.h"
 
 namespace qv {

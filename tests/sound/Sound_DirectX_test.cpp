@@ -9,7 +9,7 @@
 #include "platform/app/App.h"
 #include "platform/audio/Performance.h"
 #include "platform/clock/Clock.h"
-#include "runner/core/Support_Stream.h"
+#include "runner/support/Support_Stream.h"
 #include "tests/fixtures/SoundFiles.h"
 
 namespace qv {

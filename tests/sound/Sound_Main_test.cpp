@@ -8,8 +8,8 @@
 
 #include "platform/audio/Performance.h"
 #include "platform/os/FileSystem.h"
-#include "runner/core/Support_File.h"
-#include "runner/core/Support_Stream.h"
+#include "runner/support/Support_File.h"
+#include "runner/support/Support_Stream.h"
 #include "runner/sound/Sound_DirectX.h"
 #include "tests/fixtures/SoundFiles.h"
 #include "tools/qvpack/SoundSource.h"

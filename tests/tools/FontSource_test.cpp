@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "runner/core/BM32_Bitmap.h"
-#include "runner/core/Font_Main.h"
-#include "runner/core/Support_Stream.h"
+#include "runner/support/BM32_Bitmap.h"
+#include "runner/model/Font_Main.h"
+#include "runner/support/Support_Stream.h"
 #include "tools/qvpack/GameWriter.h"
 
 namespace qvpack {

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "runner/core/Object_Main.h"
-#include "runner/core/Support_Stream.h"
+#include "runner/model/Object_Main.h"
+#include "runner/support/Support_Stream.h"
 
 namespace qvpack {
 namespace {

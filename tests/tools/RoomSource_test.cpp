@@ -7,10 +7,10 @@
 
 #include "tools/qvpack/GameWriter.h"
 
-#include "runner/core/Instance_Class.h"
-#include "runner/core/Room_Main.h"
-#include "runner/core/Run_Global.h"
-#include "runner/core/Support_Stream.h"
+#include "runner/model/Instance_Class.h"
+#include "runner/model/Room_Main.h"
+#include "runner/support/Run_Global.h"
+#include "runner/support/Support_Stream.h"
 
 namespace qvpack {
 namespace {

@@ -6,12 +6,12 @@
 #include <filesystem>
 #include <fstream>
 
-#include "runner/core/BM32_Bitmap.h"
-#include "runner/core/Background_Class.h"
-#include "runner/core/Background_Main.h"
-#include "runner/core/Sprite_Class.h"
-#include "runner/core/Sprite_Main.h"
-#include "runner/core/Support_Stream.h"
+#include "runner/support/BM32_Bitmap.h"
+#include "runner/model/Background_Class.h"
+#include "runner/model/Background_Main.h"
+#include "runner/model/Sprite_Class.h"
+#include "runner/model/Sprite_Main.h"
+#include "runner/support/Support_Stream.h"
 #include "tools/qvpack/BackgroundSource.h"
 #include "tools/qvpack/GameWriter.h"
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "platform/app/App.h"
-#include "tests/render/RenderFixture.h"
+#include "tests/common/RenderFixture.h"
 
 class CoverFixture : public ::testing::Test {
  public:

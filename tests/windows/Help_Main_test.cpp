@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "runner/render/Graphics_Draw.h"
+#include "runner/device/Graphics_Draw.h"
 #include "tests/windows/Cover_Fixture.h"
 
 namespace qv {

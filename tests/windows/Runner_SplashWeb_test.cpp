@@ -5,10 +5,10 @@
 #include <fstream>
 
 #include "platform/clock/Clock.h"
-#include "runner/render/Graphics_Window.h"
+#include "runner/device/Graphics_Window.h"
 #include "runner/windows/Runner_Splash.h"
-#include "tests/support/TempFolder.h"
-#include "tests/support/VirtualDisplay.h"
+#include "tests/common/TempFolder.h"
+#include "tests/common/VirtualDisplay.h"
 #include "tests/windows/Cover_Fixture.h"
 
 namespace qv {

@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "platform/image/BMPEncoder.h"
-#include "runner/render/Graphics_Window.h"
+#include "runner/device/Graphics_Window.h"
 #include "runner/script/Code_Error.h"
 #include "runner/script/Code_Main.h"
 #include "runner/windows/Support_Cover.h"
-#include "tests/support/TempFolder.h"
-#include "tests/support/VideoMaker.h"
+#include "tests/common/TempFolder.h"
+#include "tests/common/VideoMaker.h"
 #include "tests/windows/Cover_Fixture.h"
 
 namespace qv {

@@ -1,6 +1,6 @@
 #include "tools/qvpack/BackgroundSource.h"
 
-#include "runner/core/Support_Stream.h"
+#include "runner/support/Support_Stream.h"
 #include "tools/qvpack/ObjectSource.h"
 
 namespace qvpack {

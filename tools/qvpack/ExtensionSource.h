@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "runner/core/Support_Stream.h"
+#include "runner/support/Support_Stream.h"
 #include "tools/qvpack/Manifest.h"
 
 namespace qvpack {

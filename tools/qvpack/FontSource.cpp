@@ -4,7 +4,7 @@
 #include <sstream>
 
 #include "platform/image/Font.h"
-#include "runner/core/Support_Stream.h"
+#include "runner/support/Support_Stream.h"
 #include "tools/qvpack/ImageSource.h"
 #include "tools/qvpack/ObjectSource.h"
 

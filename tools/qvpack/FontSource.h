@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "runner/core/Font_Atlas.h"
+#include "runner/support/Font_Atlas.h"
 #include "tools/qvpack/Manifest.h"
 
 namespace qv {

@@ -8,7 +8,7 @@
 #include <map>
 #include <sstream>
 
-#include "runner/core/Support_Stream.h"
+#include "runner/support/Support_Stream.h"
 #include "tools/qvpack/SourceFile.h"
 #include "tools/qvpack/SourceText.h"
 

@@ -1,7 +1,7 @@
 #include "tools/qvpack/ImageSource.h"
 
 #include "platform/image/Picture.h"
-#include "runner/core/Support_Stream.h"
+#include "runner/support/Support_Stream.h"
 #include "tools/qvpack/SourceFile.h"
 
 namespace qvpack {

@@ -5,7 +5,7 @@
 #include <map>
 #include <sstream>
 
-#include "runner/core/Support_Stream.h"
+#include "runner/support/Support_Stream.h"
 #include "runner/script/Code_Constant.h"
 
 namespace qvpack {

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "runner/core/Support_Stream.h"
+#include "runner/support/Support_Stream.h"
 #include "tools/qvpack/Manifest.h"
 #include "tools/qvpack/ObjectSource.h"
 

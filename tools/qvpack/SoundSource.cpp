@@ -5,7 +5,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "runner/core/Support_Stream.h"
+#include "runner/support/Support_Stream.h"
 #include "tools/qvpack/ObjectSource.h"
 #include "tools/qvpack/SourceFile.h"
 

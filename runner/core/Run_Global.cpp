@@ -1,7 +1,0 @@
-#include "runner/core/Run_Global.h"
-
-namespace qv {
-
-RGameState GameState;
-
-}  // namespace qv

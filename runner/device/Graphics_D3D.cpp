@@ -1,0 +1,445 @@
+#include "runner/device/Graphics_D3D.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/app/Dialog.h"
+#include "platform/app/Form.h"
+#include "platform/gfx/Display.h"
+#include "runner/device/Graphics_D3DX8.h"
+#include "runner/device/Graphics_Display.h"
+#include "runner/device/Graphics_Draw.h"
+#include "runner/device/Graphics_Surface.h"
+#include "runner/device/Graphics_Sync.h"
+#include "runner/device/Graphics_Texture.h"
+#include "runner/device/Graphics_Window.h"
+
+namespace qv {
+
+namespace pg = platform::gfx;
+
+namespace {
+
+std::unique_ptr<pg::Device> Direct3DDevice;
+pg::Caps DeviceCaps{};
+int32_t DrawingAreaWidth = 640;
+int32_t DrawingAreaHeight = 480;
+
+bool Synchronization = false;
+bool Perspective3D = true;
+bool Hidden3D = true;
+bool Lighting3D = false;
+bool Shading3D = true;
+bool Fog3D = false;
+int32_t FogColor = 0;
+float FogStart = 0.0f;
+float FogEnd = 1.0f;
+int32_t BlendSource = 5;
+int32_t BlendDestination = 6;
+bool Culling3D = false;
+bool TextureInterpolation = true;
+bool TextureBlending = true;
+bool TextureRepeat = false;
+
+uint32_t FloatBits(float f) {
+  uint32_t u;
+  std::memcpy(&u, &f, 4);
+  return u;
+}
+
+void ShowDeviceMessage(const char* text) { platform::ShowMessage(text); }
+
+bool FillPresentParameters(pg::PresentParameters& params) {
+  int32_t w = GetDisplayWidth(), h = GetDisplayHeight(), depth = GetDisplayColorDepth();
+  if (w < 1 || h < 1 || (depth != 16 && depth != 32)) return false;
+  params.backBufferWidth = static_cast<uint32_t>(w);
+  params.backBufferHeight = static_cast<uint32_t>(h);
+  params.backBufferFormat = depth == 16 ? pg::FMT_R5G6B5 : pg::FMT_X8R8G8B8;
+  params.enableAutoDepthStencil = Get3DMode();
+  params.autoDepthStencilFormat = params.enableAutoDepthStencil ? pg::FMT_D16 : pg::FMT_UNKNOWN;
+  return true;
+}
+
+void ClearToBlack() {
+  Direct3DDevice->Clear(0, nullptr, pg::CLEAR_TARGET, 0, 1.0f, 0);
+}
+
+bool Present(bool resetOnFailure) {
+  int32_t x, y, w, h;
+  GetWindowRegionRect(x, y, w, h);
+  pg::Rect src{0, 0, DrawingAreaWidth, DrawingAreaHeight};
+  pg::Rect dst{x, y, x + w, y + h};
+  if (Synchronization) WaitScreenVsync();
+  int32_t c = GetWindowColor();
+  uint32_t border = static_cast<uint32_t>(((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF));
+  if (!Direct3DDevice->Present(&src, &dst, border) && resetOnFailure) ResetDevice();
+  return true;
+}
+
+}  // namespace
+
+pg::Device* GetDirect3DDevice() { return Direct3DDevice.get(); }
+
+bool InitDirect3D(platform::Form* form, int32_t width, int32_t height, bool synchronise) {
+  Synchronization = synchronise;
+  DrawingAreaWidth = std::min(GetDisplayWidth(), width);
+  DrawingAreaHeight = std::min(GetDisplayHeight(), height);
+  int32_t depth = GetDisplayColorDepth();
+  if (depth != 16 && depth != 32) {
+    ShowDeviceMessage(
+        "This program requires 16-bit (High Color) or 32-bit (Full Color) mode. Please change this in "
+        "your display properties and run again.");
+    return false;
+  }
+  if (!platform::gfx::VideoReady() || !form || !form->Window()) {
+    ShowDeviceMessage(
+        "Failed to initialize Direct3D. Old graphics cards do not support this. Also make sure version "
+        "8.0 or later of DirectX is installed on your machine.");
+    return false;
+  }
+  pg::PresentParameters params{};
+  if (!FillPresentParameters(params)) {
+    ShowDeviceMessage("Failed to retrieve display mode.");
+    return false;
+  }
+  // The second attempt of the original (another swap effect) has no counterpart here:
+  // the back buffer always keeps its contents.
+  Direct3DDevice = pg::Device::Create(*form, params);
+  if (!Direct3DDevice) {
+    ShowDeviceMessage(
+        "Failed to initialize drawing surfaces. Please check that your graphics card meets the minimum "
+        "requirements and that your drivers are up-to-date. If your graphics card has little memory, try "
+        "switching your computer to a lower resolution.");
+    return false;
+  }
+  DeviceCaps = Direct3DDevice->GetCaps();
+  ClearToBlack();
+  SetDrawingViewport(0, 0, DrawingAreaWidth, DrawingAreaHeight);
+  SetProjection2D(0, 0, DrawingAreaWidth, DrawingAreaHeight, 0);
+  ClearTextures();
+  ApplyRenderStates();
+  return true;
+}
+
+bool ResetDevice() {
+  if (!Direct3DDevice) return false;
+  pg::PresentParameters params{};
+  if (!FillPresentParameters(params)) return false;
+  // Render-target textures do not survive a reset.
+  FreeAllSurfaces();
+  if (!Direct3DDevice->Reset(params)) return false;
+  DeviceCaps = Direct3DDevice->GetCaps();
+  ClearToBlack();
+  ApplyRenderStates();
+  return true;
+}
+
+void FreeDirect3D() {
+  FreeAllSurfaces();
+  ClearTextures();
+  Direct3DDevice.reset();
+}
+
+void ResizeDrawingArea(int32_t width, int32_t height) {
+  width = std::min(width, GetDisplayWidth());
+  height = std::min(height, GetDisplayHeight());
+  if (width == DrawingAreaWidth && height == DrawingAreaHeight) return;
+  DrawingAreaWidth = width;
+  DrawingAreaHeight = height;
+  SetDrawingViewport(0, 0, width, height);
+  SetProjection2D(0, 0, width, height, 0);
+}
+
+void GetDrawingAreaSize(int32_t& width, int32_t& height) {
+  width = DrawingAreaWidth;
+  height = DrawingAreaHeight;
+}
+
+void SetDrawingViewport(int32_t x, int32_t y, int32_t width, int32_t height) {
+  if (!Direct3DDevice || x < 0 || y < 0 || width < 1 || height < 1) return;
+  Direct3DDevice->SetViewport({static_cast<uint32_t>(x), static_cast<uint32_t>(y),
+                               static_cast<uint32_t>(width), static_cast<uint32_t>(height), 0.0f, 1.0f});
+}
+
+namespace {
+
+// A left-handed look-at camera over the centre of the room rectangle, the up vector
+// turned by angle, with the eye at depth eye_z.
+void LookAtRectangle(double x, double y, double width, double height, double angle, float eye_z) {
+  double theta = -angle * M_PI / 180.0;
+  Vector3 up, at, eye;
+  MakeVector(up, static_cast<float>(std::sin(theta)), static_cast<float>(std::cos(theta)), 0.0f);
+  float cx = static_cast<float>(x + width / 2.0), cy = static_cast<float>(y + height / 2.0);
+  MakeVector(at, cx, cy, 0.0f);
+  MakeVector(eye, cx, cy, eye_z);
+  Matrix view;
+  D3DX8.D3DXMatrixLookAtLH(&view, &eye, &at, &up);
+  Direct3DDevice->SetTransform(pg::TS_VIEW, view);
+}
+
+}  // namespace
+
+void SetProjectionOrtho3D(double x, double y, double width, double height, double angle) {
+  if (!Direct3DDevice) return;
+  LookAtRectangle(x, y, width, height, angle, -16000.0f);
+  Matrix projection;
+  D3DX8.D3DXMatrixOrthoLH(&projection, static_cast<float>(width), static_cast<float>(-height), 1.0f, 32000.0f);
+  Direct3DDevice->SetTransform(pg::TS_PROJECTION, projection);
+}
+
+void SetProjectionPerspective3D(double x, double y, double width, double height, double angle) {
+  if (!Direct3DDevice) return;
+  LookAtRectangle(x, y, width, height, angle, static_cast<float>(-width));
+  // The height is negative as in the orthographic camera: room y runs down the screen, so
+  // the room at depth 0 looks as in 2D (and as the mouse sees it), only with perspective.
+  Matrix projection;
+  D3DX8.D3DXMatrixPerspectiveLH(&projection, 1.0f, static_cast<float>(-height / width), 1.0f, 32000.0f);
+  Direct3DDevice->SetTransform(pg::TS_PROJECTION, projection);
+}
+
+void SetProjection2D(double x, double y, double width, double height, double angle) {
+  if (Get3DMode() && Perspective3D)
+    SetProjectionPerspective3D(x, y, width, height, angle);
+  else
+    SetProjectionOrtho3D(x, y, width, height, angle);
+}
+
+bool Mode3D = false;
+double DrawDepth = 0.0;
+
+void SetDrawDepth(double depth) {
+  DrawDepth = Mode3D ? std::clamp(depth, -16000.0, 16000.0) : 0.0;
+}
+
+void ClearDepthBuffer() {
+  if (!Mode3D || !Direct3DDevice) return;
+  Direct3DDevice->Clear(0, nullptr, pg::CLEAR_ZBUFFER, 0, 1.0f, 0);
+}
+
+bool BeginFrame() {
+  if (!Direct3DDevice) return false;
+  Direct3DDevice->BeginScene();
+  return true;
+}
+
+bool EndFrame() {
+  if (!Direct3DDevice) return false;
+  Direct3DDevice->EndScene();
+  return Present(true);
+}
+
+bool PresentFrame() {
+  if (!Direct3DDevice) return false;
+  return Present(false);
+}
+
+std::unique_ptr<platform::ImageBitmap> CaptureScreenPart(int32_t x, int32_t y, int32_t width, int32_t height) {
+  if (!Direct3DDevice) return nullptr;
+  if (x < 0) x = 0;
+  if (y < 0) y = 0;
+  if (static_cast<int64_t>(x) + width > DrawingAreaWidth) width = DrawingAreaWidth - x;
+  if (static_cast<int64_t>(y) + height > DrawingAreaHeight) height = DrawingAreaHeight - y;
+  if (width < 1 || height < 1) return nullptr;
+  pg::Surface* back = Direct3DDevice->GetBackBuffer();
+  pg::Format format = back->GetFormat();
+  int bits;
+  switch (format) {
+    case pg::FMT_X8R8G8B8:
+    case pg::FMT_A8R8G8B8: bits = 32; break;
+    case pg::FMT_R5G6B5:
+    case pg::FMT_X1R5G5B5: bits = 16; break;
+    default: return nullptr;
+  }
+  auto image = Direct3DDevice->CreateImageSurface(static_cast<uint32_t>(width), static_cast<uint32_t>(height), format);
+  if (!image) return nullptr;
+  pg::Rect r{x, y, x + width, y + height};
+  pg::Point origin{0, 0};
+  if (!Direct3DDevice->CopyRects(back, &r, image.get(), &origin)) return nullptr;
+  auto bitmap = std::make_unique<platform::ImageBitmap>();
+  if (!bitmap->SetSize(width, height)) return nullptr;
+  bitmap->SetBitsPerPixel(bits);
+  const uint8_t* src = image->Lock();
+  for (int32_t row = 0; row < height; ++row) {
+    const uint8_t* line = src + static_cast<size_t>(row) * image->Pitch();
+    uint32_t* out = bitmap->Scanline(row);
+    for (int32_t col = 0; col < width; ++col) {
+      if (bits == 32) {
+        uint32_t p;
+        std::memcpy(&p, line + static_cast<size_t>(col) * 4, 4);
+        out[col] = p & 0xFFFFFFu;  // no alpha in the display's pixels
+        continue;
+      }
+      uint16_t p;
+      std::memcpy(&p, line + static_cast<size_t>(col) * 2, 2);
+      uint32_t red, green, blue;
+      if (format == pg::FMT_R5G6B5) {
+        red = (p >> 11) << 3;
+        green = ((p >> 5) & 0x3F) << 2;
+        blue = (p & 0x1F) << 3;
+      } else {
+        red = ((p >> 10) & 0x1F) << 3;
+        green = ((p >> 5) & 0x1F) << 3;
+        blue = (p & 0x1F) << 3;
+      }
+      out[col] = (red << 16) | (green << 8) | blue;
+    }
+  }
+  return bitmap;
+}
+
+std::unique_ptr<platform::ImageBitmap> CaptureScreen() {
+  return CaptureScreenPart(0, 0, DrawingAreaWidth, DrawingAreaHeight);
+}
+
+int32_t GetScreenPixel(int32_t x, int32_t y) {
+  auto image = CaptureScreenPart(x, y, 1, 1);
+  if (!image) return 0;
+  uint32_t p = image->Scanline(0)[0];
+  return static_cast<int32_t>(((p & 0xFF) << 16) | (p & 0xFF00) | ((p >> 16) & 0xFF));
+}
+
+// ---- Render states ---------------------------------------------------------------------
+
+void SetSynchronization(bool on) { Synchronization = on; }
+bool GetSynchronization() { return Synchronization; }
+void SetPerspective3D(bool on) { Perspective3D = on; }
+bool GetPerspective3D() { return Perspective3D; }
+
+void SetHidden3D(bool on) {
+  if (!Direct3DDevice) return;
+  Hidden3D = on;
+  if (Get3DMode() && on) {
+    Direct3DDevice->SetRenderState(pg::RS_ZENABLE, 1);
+    Direct3DDevice->SetRenderState(pg::RS_ALPHATESTENABLE, 1);
+    Direct3DDevice->SetRenderState(pg::RS_ALPHAREF, 0);
+    Direct3DDevice->SetRenderState(pg::RS_ALPHAFUNC, pg::CMP_GREATER);
+  } else {
+    Direct3DDevice->SetRenderState(pg::RS_ZENABLE, 0);
+    Direct3DDevice->SetRenderState(pg::RS_ALPHATESTENABLE, 0);
+  }
+}
+
+void SetLighting3D(bool on) {
+  if (!Direct3DDevice) return;
+  Lighting3D = on;
+  Direct3DDevice->SetRenderState(pg::RS_LIGHTING, on ? 1 : 0);
+}
+
+void SetShading3D(bool on) {
+  if (!Direct3DDevice) return;
+  Shading3D = on;
+  Direct3DDevice->SetRenderState(pg::RS_SHADEMODE, on ? pg::SHADE_GOURAUD : pg::SHADE_FLAT);
+}
+
+int32_t GetFogCapability() {
+  if (DeviceCaps.rasterCaps & pg::RASTERCAPS_FOGTABLE) return 1;
+  if (DeviceCaps.rasterCaps & pg::RASTERCAPS_FOGVERTEX) return 2;
+  return 0;
+}
+
+void SetFog3D(bool enable, int32_t color, float start, float end) {
+  if (!Direct3DDevice) return;
+  Fog3D = enable;
+  FogColor = color;
+  FogStart = start;
+  FogEnd = end;
+  if (!enable) {
+    Direct3DDevice->SetRenderState(pg::RS_FOGENABLE, 0);
+    return;
+  }
+  Direct3DDevice->SetRenderState(pg::RS_FOGENABLE, 1);
+  switch (GetFogCapability()) {
+    case 1:
+      Direct3DDevice->SetRenderState(pg::RS_FOGTABLEMODE, pg::FOG_LINEAR);
+      break;
+    case 2:
+      Direct3DDevice->SetRenderState(pg::RS_FOGVERTEXMODE, pg::FOG_LINEAR);
+      if (DeviceCaps.rasterCaps & pg::RASTERCAPS_FOGRANGE) Direct3DDevice->SetRenderState(pg::RS_RANGEFOGENABLE, 1);
+      break;
+    default:
+      SetFog3D(false, color, start, end);
+      return;
+  }
+  Direct3DDevice->SetRenderState(pg::RS_FOGCOLOR, ColorToARGB(color, 1.0));
+  Direct3DDevice->SetRenderState(pg::RS_FOGSTART, FloatBits(start));
+  Direct3DDevice->SetRenderState(pg::RS_FOGEND, FloatBits(end));
+}
+
+bool GetFog3D() { return Fog3D; }
+
+void SetDrawBlendModeExt(int32_t source, int32_t destination) {
+  if (!Direct3DDevice) return;
+  BlendSource = source;
+  BlendDestination = destination;
+  Direct3DDevice->SetRenderState(pg::RS_SRCBLEND, static_cast<uint32_t>(source));
+  Direct3DDevice->SetRenderState(pg::RS_DESTBLEND, static_cast<uint32_t>(destination));
+}
+
+void SetDrawBlendMode(int32_t mode) {
+  switch (mode) {
+    case 1: SetDrawBlendModeExt(5, 2); break;
+    case 2: SetDrawBlendModeExt(5, 4); break;
+    case 3: SetDrawBlendModeExt(1, 4); break;
+    default: SetDrawBlendModeExt(5, 6); break;
+  }
+}
+
+void SetCulling3D(bool on) {
+  if (!Direct3DDevice) return;
+  Culling3D = on;
+  Direct3DDevice->SetRenderState(pg::RS_CULLMODE, on ? pg::CULL_CCW : pg::CULL_NONE);
+}
+
+void SetTextureInterpolation(bool on) {
+  if (!Direct3DDevice) return;
+  TextureInterpolation = on;
+  uint32_t f = on ? pg::TEXF_LINEAR : pg::TEXF_POINT;
+  Direct3DDevice->SetTextureStageState(0, pg::TSS_MAGFILTER, f);
+  Direct3DDevice->SetTextureStageState(0, pg::TSS_MINFILTER, f);
+}
+
+bool GetTextureInterpolation() { return TextureInterpolation; }
+
+void SetTextureBlending(bool on) {
+  if (!Direct3DDevice) return;
+  TextureBlending = on;
+  pg::Device& d = *Direct3DDevice;
+  if (on) {
+    d.SetTextureStageState(0, pg::TSS_COLOROP, pg::TOP_MODULATE);
+    d.SetTextureStageState(0, pg::TSS_COLORARG1, pg::TA_TEXTURE);
+    d.SetTextureStageState(0, pg::TSS_COLORARG2, pg::TA_DIFFUSE);
+    d.SetTextureStageState(0, pg::TSS_ALPHAOP, pg::TOP_MODULATE);
+    d.SetTextureStageState(0, pg::TSS_ALPHAARG1, pg::TA_TEXTURE);
+    d.SetTextureStageState(0, pg::TSS_ALPHAARG2, pg::TA_DIFFUSE);
+  } else {
+    d.SetTextureStageState(0, pg::TSS_COLOROP, pg::TOP_SELECTARG1);
+    d.SetTextureStageState(0, pg::TSS_ALPHAOP, pg::TOP_SELECTARG1);
+  }
+}
+
+void SetTextureRepeat(bool on) {
+  if (!Direct3DDevice) return;
+  TextureRepeat = on;
+  uint32_t a = on ? pg::TADDRESS_WRAP : pg::TADDRESS_CLAMP;
+  Direct3DDevice->SetTextureStageState(0, pg::TSS_ADDRESSU, a);
+  Direct3DDevice->SetTextureStageState(0, pg::TSS_ADDRESSV, a);
+}
+
+bool GetTextureRepeat() { return TextureRepeat; }
+
+void ApplyRenderStates() {
+  if (!Direct3DDevice) return;
+  Direct3DDevice->SetRenderState(pg::RS_ALPHABLENDENABLE, 1);
+  SetCulling3D(Culling3D);
+  SetDrawBlendModeExt(BlendSource, BlendDestination);
+  SetLighting3D(Lighting3D);
+  SetShading3D(Shading3D);
+  SetHidden3D(Hidden3D);
+  SetFog3D(Fog3D, FogColor, FogStart, FogEnd);
+  SetTextureInterpolation(TextureInterpolation);
+  SetTextureBlending(TextureBlending);
+  SetTextureRepeat(TextureRepeat);
+}
+
+}  // namespace qv

@@ -1,0 +1,77 @@
+// An object: the definition instances are made from (sprite, flags, depth, parent,
+// mask) with, per event type, its events indexed by event number.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "runner/model/Event_Class.h"
+
+namespace qv {
+
+class CStream;
+
+// Event types.
+enum : int32_t {
+  EVENT_CREATE = 0,
+  EVENT_DESTROY = 1,
+  EVENT_ALARM = 2,
+  EVENT_STEP = 3,
+  EVENT_COLLISION = 4,
+  EVENT_KEYBOARD = 5,
+  EVENT_MOUSE = 6,
+  EVENT_OTHER = 7,
+  EVENT_DRAW = 8,
+  EVENT_KEYPRESS = 9,
+  EVENT_KEYRELEASE = 10,
+  EVENT_TRIGGER = 11,
+  EVENT_TIMELINE = 100000,  // the type while a time-line moment runs
+};
+constexpr int32_t EVENT_TYPE_COUNT = 12;
+constexpr int32_t OBJECT_VERSION = 430;
+constexpr int32_t MAX_EVENT_NUMBER = 100000;  // stored event numbers lie below
+
+class CObject {
+ public:
+  int32_t sprite_index = -1;
+  bool solid = false;
+  bool visible = true;
+  int32_t depth = 0;
+  bool persistent = false;
+  int32_t parent_index = -1;
+  int32_t mask_index = -1;
+  std::array<std::vector<std::unique_ptr<CEvent>>, EVENT_TYPE_COUNT> events;
+
+  // All defaults, every event freed.
+  void Clear();
+  // False for another version or damaged data (a last event type above 11, a damaged
+  // event or action record).
+  bool LoadFromStream(CStream& stream);
+  // Null unless 0 <= type <= 11 and number >= 0; grows the type's list with empty
+  // events up to number.
+  CEvent* GetOrCreateEvent(int32_t type, int32_t number);
+  // The event only when it exists and has at least one action. Inline: every event
+  // performed asks.
+  CEvent* GetEvent(int32_t type, int32_t number) const {
+    if (type < 0 || type >= EVENT_TYPE_COUNT || number < 0) return nullptr;
+    const auto& list = events[static_cast<size_t>(type)];
+    if (number >= static_cast<int32_t>(list.size())) return nullptr;
+    CEvent* event = list[static_cast<size_t>(number)].get();
+    return event && event->ActionCount() > 0 ? event : nullptr;
+  }
+  bool HasEventType(int32_t type) const;
+  bool HasEventTypeInherited(int32_t type) const;
+  // index is the parent, the parent's parent and so on (not the object itself).
+  bool HasAncestor(int32_t index) const;
+  // This object's chain, and for collisions the other object's ancestors in turn.
+  CEvent* FindInheritedEvent(int32_t type, int32_t number) const;
+  bool CompileEvents();
+
+  // Number of events stored for type (0 outside 0..11).
+  int32_t EventCount(int32_t type) const;
+};
+
+
+}  // namespace qv

@@ -1,0 +1,7 @@
+#include "runner/support/Run_Global.h"
+
+namespace qv {
+
+RGameState GameState;
+
+}  // namespace qv
