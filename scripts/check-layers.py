@@ -2,7 +2,7 @@
 """Reads the includes of runner/ and platform/ and checks the layer order.
 
 A unit is a .cpp with its .h (runner/model/Room_Main.cpp and .h are one node). Every
-runner unit has a layer (LAYERS below, docs/ARCHITECTURE.md); a unit may include units
+runner unit has a layer (the table runner/layers.txt, docs/ARCHITECTURE.md); a unit may include units
 of its own layer and of the layers below it, never above. platform/ includes nothing of
 runner/, and only platform/ includes the backends' headers (SDL, GL, OpenAL, ...).
   check-layers.py            check the rules, print the knots; exit 1 on a breach
@@ -31,40 +31,34 @@ BACKEND = re.compile(r'^(SDL2?/|SDL[_.]|GL/|GLES|EGL/|AL/|enet/|gtk/|gdk/|glib|p
                      r'webkit|imgui|backends/imgui|fluidsynth|mpg123|ffi\.h|sndfile|cdio/|'
                      r'libav|ft2build|freetype|fontconfig|png\.h|jpeglib|gif_lib)')
 
-# The layers from the bottom. A unit is placed by the first pattern that matches its
-# path (without extension); the patterns are tried from the most particular.
-LAYERS = [
-    ("platform", [r"platform/"]),
-    # Streams, numbers, files, the temp folder, secure mode, bitmaps, the game's settings
-    # and its shared globals: what everything above reads and the language needs.
-    ("support", [r"runner/support/"]),
-    # The game language, with the core of the model that its code runs on (instances,
-    # objects, their events and actions, scripts): these still depend on each other.
-    ("language", [r"runner/script/",
-                  r"runner/model/(Instance_Class|Object_Class|Object_Main|Event_Class|Event_Name|"
-                  r"Action_Class|Script_Class)$"]),
-    # The drawing device, its textures and the game window, which sprites, backgrounds
-    # and fonts own.
-    ("device", [r"runner/device/"]),
-    # Resources, rooms, events, input.
-    ("model", [r"runner/model/"]),
-    # Drawing rooms and text, sound, the runner's windows, multiplayer, and the world's
-    # commands that the built-ins bind (rooms, instances, saved games, motion planning).
-    ("engine", [r"runner/render/", r"runner/sound/", r"runner/windows/", r"runner/multiplayer/",
-                r"runner/world/"]),
-    ("builtins", [r"runner/builtins/"]),
-    ("game", [r"runner/game/", r"runner/main$"]),
-]
+# The layers from the bottom, from the table the build reads too (runner/layers.txt, in
+# this checkout whatever tree is checked): [(name, folders, units)].
+def read_layers():
+    layers = []
+    table = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "runner", "layers.txt")
+    with open(table, encoding="utf-8") as f:
+        for line in f:
+            fields = line.split("#", 1)[0].split()
+            if not fields:
+                continue
+            name, members = fields[0], fields[1:]
+            layers.append((name, [m for m in members if m.endswith("/")],
+                           {m for m in members if not m.endswith("/")}))
+    return layers
+
+LAYERS = read_layers()
 
 def layer_of(unit):
-    """The index of the unit's layer: the most particular pattern wins (the language's
-    runner/model/Instance_Class over model's runner/model/)."""
+    """The index of the unit's layer: a unit named in the table wins over its folder, a
+    deeper folder over the folder above it."""
+    for index, (_, _, named) in enumerate(LAYERS):
+        if unit in named:
+            return index
     best, best_len = None, -1
-    for index, (_, patterns) in enumerate(LAYERS):
-        for pattern in patterns:
-            m = re.match(pattern, unit)
-            if m and len(pattern) > best_len:
-                best, best_len = index, len(pattern)
+    for index, (_, folders, _) in enumerate(LAYERS):
+        for folder in folders:
+            if unit.startswith(folder) and len(folder) > best_len:
+                best, best_len = index, len(folder)
     return best
 
 def top_of(unit):
