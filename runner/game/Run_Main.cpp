@@ -1,3 +1,4 @@
+#include "runner/model/Extension_Start.h"
 #include "runner/game/Run_Main.h"
 
 #include <algorithm>

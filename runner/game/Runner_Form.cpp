@@ -18,6 +18,7 @@
 #include "runner/game/Runner_LoadForm.h"
 #include "runner/game/Runner_Seams.h"
 #include "runner/script/Code_Error.h"
+#include "runner/windows/Error_Form.h"
 #include "runner/script/Code_Function.h"
 #include "runner/windows/Debug_Info.h"
 #include "runner/windows/Debug_Main.h"

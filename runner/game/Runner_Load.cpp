@@ -1,3 +1,4 @@
+#include "runner/model/Extension_Start.h"
 #include "runner/game/Runner_Load.h"
 
 #include <unistd.h>

@@ -10,6 +10,7 @@
 #include "runner/model/Trigger_Main.h"
 #include "runner/game/Run_Main.h"
 #include "runner/game/Runner_Form.h"
+#include "runner/windows/Error_Form.h"
 
 namespace qv {
 
@@ -20,6 +21,7 @@ void InstallSeams() {
   InstallObjectPlaceNames();
   InstallTimeLineSeams();
   InstallTriggerNameSource();
+  InstallErrorWindow();
   InstallErrorInputClear();
   InstallCurrentRoomWorld();
   InstallDebuggerCommands();

@@ -5,6 +5,7 @@
 #include "runner/support/Run_Global.h"
 #include "runner/support/Support_Stream.h"
 #include "runner/script/Code_Error.h"
+#include "runner/script/Code_Callable.h"
 #include "runner/script/Code_Function.h"
 
 namespace qv {

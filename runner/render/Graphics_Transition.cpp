@@ -13,6 +13,7 @@
 #include "runner/render/Room_Draw.h"
 #include "runner/script/Code_Error.h"
 #include "runner/script/Code_Exec.h"
+#include "runner/script/Code_Callable.h"
 #include "runner/script/Code_Function.h"
 #include "runner/script/Code_Main.h"
 #include "runner/script/Script_Main.h"

@@ -4,10 +4,6 @@
 #include <iterator>
 #include <memory>
 
-#include "platform/app/Dialog.h"
-#include "runner/model/Instance_Class.h"
-#include "runner/script/Code_Exec.h"
-#include "runner/script/Script_Main.h"
 
 namespace qv {
 
@@ -419,45 +415,12 @@ std::unique_ptr<CCode> CompileConstantValue(const std::string& text) {
   return code;
 }
 
-bool RunConstantValue(CCode& code, RValue& value) {
-  CInstance scratch(0, 0, 0, 0);
-  return ExecuteCodeForResult(&scratch, &scratch, code, value);
-}
-
-bool EvaluateConstantValue(const std::string& text, RValue& value) {
-  std::unique_ptr<CCode> code = CompileConstantValue(text);
-  return code && RunConstantValue(*code, value);
-}
-
 std::string ConstantDefinitionName(const std::string& name) { return TrimBlanks(name); }
 
 std::string InvalidConstantNameMessage(const std::string& name) { return "Constant name " + name + "  is not valid."; }
 
 std::string InvalidConstantValueMessage(const std::string& name) {
   return "Value for constant " + name + "  is not valid.";
-}
-
-bool DefineConstant(const std::string& name, const std::string& valueText) {
-  const std::string trimmed = ConstantDefinitionName(name);
-  if (!IsValidIdentifier(trimmed)) {
-    platform::ShowMessage(InvalidConstantNameMessage(trimmed));
-    return false;
-  }
-  RValue value;
-  if (!EvaluateConstantValue(valueText, value)) {
-    platform::ShowMessage(InvalidConstantValueMessage(trimmed));
-    return false;
-  }
-  AddConstant(trimmed, value);
-  return true;
-}
-
-bool DefineUserConstants(const std::vector<std::string>& names, const std::vector<std::string>& valueTexts) {
-  const size_t count = std::min(names.size(), valueTexts.size());
-  for (size_t i = 0; i < count; ++i) {
-    if (!DefineConstant(names[i], valueTexts[i])) return false;
-  }
-  return true;
 }
 
 bool FindConstantValue(const std::string& name, RValue& value) {

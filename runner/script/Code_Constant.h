@@ -31,26 +31,15 @@ const std::vector<RValue>& ConstantValues();
 // Not empty, a letter or "_" first, then letters, digits or "_".
 bool IsValidIdentifier(const std::string& text);
 
-// Compiles the text as an expression and runs it with a scratch instance (id 0 at 0, 0,
-// object 0) as self and other. False when it does not compile (the message stays in
-// ErrorText, unshown) or fails to run (value is then the string "ERROR").
-bool EvaluateConstantValue(const std::string& text, RValue& value);
-// Its two halves: the value text compiled as an expression (null when it does not
-// compile, the message in ErrorText), and the compiled value run with the scratch
-// instance.
+// A user constant's value text compiled as an expression (null when it does not
+// compile, the message in ErrorText). The model runs it (Constant_Main): a value may read
+// what an instance reads.
 std::unique_ptr<CCode> CompileConstantValue(const std::string& text);
-bool RunConstantValue(CCode& code, RValue& value);
 // The name as a constant is defined under: trimmed of blanks and control characters.
 std::string ConstantDefinitionName(const std::string& name);
 // The texts of the two failures of a definition (two spaces before "is").
 std::string InvalidConstantNameMessage(const std::string& name);   // "Constant name NAME  is not valid."
 std::string InvalidConstantValueMessage(const std::string& name);  // "Value for constant NAME  is not valid."
-// Defines one user constant: the name trimmed of blanks and control characters must be
-// a valid identifier and the value text must evaluate; otherwise a message box says
-// which, and the result is false.
-bool DefineConstant(const std::string& name, const std::string& valueText);
-// DefineConstant for each pair in order; false at the first failure, defining no more.
-bool DefineUserConstants(const std::vector<std::string>& names, const std::vector<std::string>& valueTexts);
 // What the compiler asks of the game for a name: the index of the resource of that name,
 // or -1. The engine installs it (builtins/Constant_Resource); while none is installed no
 // name is a resource.

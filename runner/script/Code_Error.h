@@ -1,14 +1,13 @@
-// The one place where errors of the game's code and of built-in calls reach the player:
-// the error window, the error log and the state behind error_occurred and error_last.
+// The one way by which errors of the game's code and of built-in calls reach the player:
+// the place of the error put in front, the state behind error_occurred and error_last,
+// and the fatal stop; what the player sees of an error (the error window and the error
+// log, windows/Error_Form) is the sink installed here.
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <string>
-#include <vector>
 
-#include "platform/ui/ListWindow.h"
 #include "runner/script/Code_Main.h"
 
 namespace qv {
@@ -18,10 +17,19 @@ namespace qv {
 // every built-in that meets a bad argument (fatal false, except show_error).
 void ShowRuntimeError(const std::string& message, bool fatal);
 
-// The sink: shows the error window and writes "game_errors.log" as the settings ask,
-// records error_occurred and error_last, and stops the game when the error is fatal,
-// when the player chooses Abort or when every error is to abort.
+// Reports an error: hands it to the installed sink (which shows and logs it and answers
+// whether the game stops), forgets the input held (ErrorClearsInput), records
+// error_occurred and error_last, and stops the game when the sink says so (or, with no
+// sink, when the error is fatal). Nothing once a fatal report has stopped the game.
 void ReportError(const std::string& message, bool fatal);
+
+// What the player sees of a report: given the message and whether the error is fatal,
+// shows and logs it as the settings ask and answers whether the game stops (the error
+// is fatal, every error is to abort, or the player chose Abort). The error window
+// installs it (windows/Error_Form, InstallSeams); with none installed errors are only
+// recorded.
+using ErrorSink = bool (*)(const std::string& message, bool fatal);
+ErrorSink& ErrorReportSink();
 
 // The message in the error channel, which is left clear (nothing recorded).
 std::string TakeErrorText();
@@ -37,11 +45,6 @@ bool CompileReportingError(CCode& code, const std::string& prefix, bool fatal, E
 bool CompileReportingError(const std::function<bool()>& compile, const std::string& prefix, bool fatal,
                            ErrorReport report = ReportError);
 
-// Adds the message to the error window and shows it modally; true when the player chose
-// to abort (the Ignore button exists only when allowIgnore).
-bool ShowErrorWindow(const std::string& message, bool allowIgnore);
-
-extern bool ErrorLogFirst;     // the next log write truncates the file
 extern bool GameAborting;      // a fatal report stopped the game; later reports are ignored
 // A fatal stop is pending (RoomRequest -400, or a fatal error was reported).
 bool FatalStopPending();
@@ -67,13 +70,6 @@ class CErrorCapture {
   int32_t room_request_;
 };
 
-constexpr const char* ERROR_LOG_FILE = "game_errors.log";
-// The log stops growing at this size: the error that would pass it is replaced by the
-// line below, the last one written in the run.
-constexpr int64_t ERROR_LOG_LIMIT = int64_t{10} * 1024 * 1024;
-constexpr const char* ERROR_LOG_FULL_LINE =
-    "The error log is full (10 MB): later errors of this run are not written to it.\r\n";
-
 // The names of the place of an error come from the event-name, object and time-line
 // units; each installs its routine at program start (InstallSeams). Until then the texts
 // those units give for a missing entry are used.
@@ -89,48 +85,5 @@ RErrorPlaceNames& ErrorPlaceNames();
 // ClearInput here at program start (InstallSeams).
 using ErrorInputClear = void (*)();
 ErrorInputClear& ErrorClearsInput();
-
-// The error window, "Error Messages": the accumulated messages and four buttons. It is
-// made once and keeps its messages for the whole run.
-class TErrorForm {
- public:
-  enum Result : int32_t { RESULT_ABORT = 0, RESULT_IGNORE = 1 };
-
-  std::vector<std::string> ErrorMemo;  // the lines of the read-only memo
-  bool IgnoreBtnVisible = true;
-  int32_t TopLine = 0;  // the first visible line of the memo
-
-  static constexpr const char* Caption = "Error Messages";
-  static constexpr const char* AbortBtnCaption = "&Abort";
-  static constexpr const char* AbortBtnHint = "Abort the execution of the game";
-  static constexpr const char* IgnoreBtnCaption = "&Ignore";
-  static constexpr const char* IgnoreBtnHint = "Ignore the error and continue the game";
-  static constexpr const char* CopyBtnCaption = "&Copy";
-  static constexpr const char* CopyBtnHint = "Copy the error messages to the clipboard";
-  static constexpr const char* ClearBtnCaption = "C&lear";
-  static constexpr const char* ClearBtnHint = "Clear the list of error messages";
-
-  // Answers for the headless form, taken one per showing; empty gives the default
-  // button (Abort). This is the error window's part of the automation seam until the
-  // application layer's answer queue takes its place.
-  std::deque<Result> AnswerQueue;
-  // What the last showing wrote as its one line on standard error.
-  std::string LastShownLine;
-
-  // Shows the window modally with the message just added and returns how it was
-  // closed (the close box counts as Abort). With a screen and no automation answers it
-  // is drawn (Copy and Clear act and leave it open); otherwise, or when no window can
-  // be made, the headless form answers.
-  Result ShowModal(const std::string& message);
-  // The drawn window: caption, client size and the four buttons in their order
-  // (Abort, the default; Ignore, shown as IgnoreBtnVisible says; Copy; Clear).
-  platform::RListWindow WindowLayout() const;
-  void CopyBtnClick();
-  void ClearBtnClick();
-  // The memo's text as the clipboard receives it (CopyBtnClick): the lines joined by
-  // CR LF.
-  std::string MemoText() const;
-};
-TErrorForm& ErrorForm();
 
 }  // namespace qv

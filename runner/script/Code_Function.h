@@ -1,5 +1,6 @@
-// The registry of built-in functions and the one id space of every callable:
-// built-ins below 100000, scripts from 100000, extension functions from 500000.
+// The registry of built-in functions, and the id ranges of every callable: built-ins
+// below 100000, scripts from 100000, extension functions from 500000 (the lookups over
+// all three are in Code_Callable.h).
 #pragma once
 
 #include <cstddef>
@@ -43,13 +44,6 @@ void RegisterBuiltinFunction(const std::string& name, BuiltinHandler handler, in
                              bool self_contained = false);
 
 const std::vector<RBuiltinFunction>& BuiltinFunctions();
-
-// Registered argument count of a built-in, -1 for a script, the declared count of an
-// extension function, -100 for an id that names nothing.
-int32_t GetFunctionArgCount(int32_t id);
-
-// Scripts first, then extension functions, then built-ins; exact, case-sensitive.
-bool FindFunctionId(const std::string& name, int32_t& id);
 
 // One line of a family's registration table.
 struct BuiltinTableEntry {

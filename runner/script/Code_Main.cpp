@@ -2,11 +2,6 @@
 
 #include <algorithm>
 
-#include "runner/script/Code_Phase1.h"
-#include "runner/script/Code_Phase2.h"
-#include "runner/script/Code_Phase3.h"
-#include "runner/script/Code_Phase4.h"
-
 namespace qv {
 
 CArgumentValues ArgumentValues;
@@ -97,29 +92,6 @@ std::unique_ptr<CCode> CCode::Create(const std::string& text, bool isExpression)
 }
 
 std::string CCode::GetSource() const { return UnscrambleText(source); }
-
-bool CCode::Compile() {
-  if (compiled) {
-    RecordCodeError(*this, 0, "Internal Error: Recompiling compiled code.");
-    return false;
-  }
-  RTokenList1 tokens1;
-  if (!Tokenize(*this, tokens1)) return false;
-  RTokenList2 tokens2;
-  if (!ClassifyTokens(*this, tokens1, tokens2)) return false;
-  tokens1 = RTokenList1();
-  bool parsed = mode == CODE_PROGRAM ? ParseProgram(*this, tokens2, root)
-                                     : ParseExpressionRoot(*this, tokens2, root);
-  if (!parsed) return false;
-  tokens2 = RTokenList2();
-  if (!FinishTree(*this, root)) return false;
-  if (mode == CODE_EXPRESSION && root.kind == NODE_CONSTANT) {
-    constant = root.value;
-    mode = CODE_CONSTANT;
-  }
-  compiled = true;
-  return true;
-}
 
 void RecordCodeError(const CCode& code, int32_t position, const std::string& message) {
   if (ErrorRecorded) return;

@@ -1,6 +1,7 @@
 #include "runner/script/Code_Phase2.h"
 
 #include "runner/script/Code_Constant.h"
+#include "runner/script/Code_Callable.h"
 #include "runner/script/Code_Function.h"
 #include "runner/script/Code_Variable.h"
 

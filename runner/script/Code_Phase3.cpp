@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "runner/script/Code_Callable.h"
 #include "runner/script/Code_Function.h"
 #include "runner/script/Code_Phase1.h"
 

@@ -6,11 +6,9 @@
 
 #include "platform/app/Dialog.h"
 #include "runner/support/Support_Secure.h"
-#include "runner/model/Instance_Class.h"
 #include "runner/support/Resource_Section.h"
 #include "runner/support/Support_File.h"
 #include "runner/support/Support_Stream.h"
-#include "runner/script/Code_Constant.h"
 #include "runner/script/Code_Error.h"
 #include "runner/script/Code_Exec.h"
 #include "runner/script/Support_DLL.h"
@@ -23,9 +21,9 @@ std::vector<int32_t> ExtensionDllIds;
 std::vector<int32_t> ExtensionIsScript;
 std::vector<std::unique_ptr<CCode>> ExtensionCodes;
 
-namespace {
+const char* const ExtensionSecureMessage = "In secure mode you cannot use extension packages.";
 
-constexpr const char* SecureMessage = "In secure mode you cannot use extension packages.";
+namespace {
 
 // Every file of every package, in order.
 template <typename F>
@@ -41,38 +39,6 @@ void Fail(const std::string& message) {
     ErrorRecorded = true;
     ErrorText = message;
   }
-}
-
-// The functions named by one of the two hooks, each called for a temporary instance.
-bool CallFileFunctions(bool initialization) {
-  bool ok = true;
-  ForEachFile([&](CExtensionPackage&, CExtensionFile& file) {
-    if (!ok) return;
-    const std::string& name = initialization ? file.init_function : file.final_function;
-    if (name.empty()) return;
-    if (SecureMode) {
-      ReportError(SecureMessage, true);
-      ok = false;
-      return;
-    }
-    CExtensionFunction* f = file.FindFunctionByName(name);
-    if (!f) {
-      ReportError(MissingFileFunctionMessage(file, initialization), true);
-      ok = false;
-      return;
-    }
-    CInstance temporary(0, 0.0, 0.0, 0);
-    std::array<RValue, ARGUMENT_COUNT> none{};
-    RValue result;
-    ErrorRecorded = false;
-    ErrorText.clear();
-    if (!CallExtensionFunction(f->id, &temporary, &temporary, 0, none.data(), result)) {
-      const std::string message = TakeErrorText();
-      ReportError(message, true);
-      ok = false;
-    }
-  });
-  return ok;
 }
 
 }  // namespace
@@ -100,12 +66,6 @@ bool LoadExtensionPackages(CStream& stream) {
     }
   }
   return true;
-}
-
-void DefineExtensionConstants() {
-  ForEachFile([](CExtensionPackage&, CExtensionFile& file) {
-    for (auto& c : file.constants) DefineConstant(c->name, c->value);
-  });
 }
 
 void SizeExtensionTables() {
@@ -147,25 +107,12 @@ bool PrepareExtensionFunction(const CExtensionPackage& package, const CExtension
   return true;
 }
 
-bool PrepareExtensionPackages() {
-  DefineExtensionConstants();
-  SizeExtensionTables();
-  for (auto& package : ExtensionPackages)
-    for (auto& file : package->files)
-      for (auto& f : file->functions)
-        if (!PrepareExtensionFunction(*package, *file, *f)) return false;
-  return true;
-}
-
 std::string MissingFileFunctionMessage(const CExtensionFile& file, bool initialization) {
   const std::string& name = initialization ? file.init_function : file.final_function;
   if (name.empty() || file.FindFunctionByName(name)) return std::string();
   return std::string(initialization ? "Could not locate initialization function "
                                     : "Could not locate finalization function ") + name;
 }
-
-bool CallExtensionInitFunctions() { return CallFileFunctions(true); }
-bool CallExtensionFinalFunctions() { return CallFileFunctions(false); }
 
 int32_t FindExtensionFunctionId(const std::string& name) {
   for (auto& package : ExtensionPackages) {
@@ -198,7 +145,7 @@ bool CallExtensionFunction(int32_t id, CInstance* self, CInstance* other, int32_
                            RValue& result) {
   if (!InTables(id)) return false;
   if (SecureMode) {
-    Fail(SecureMessage);
+    Fail(ExtensionSecureMessage);
     return false;
   }
   const size_t i = static_cast<size_t>(id);

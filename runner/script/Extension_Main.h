@@ -30,26 +30,19 @@ void ClearExtensionPackages();
 // fails shows "Error in loading extension packages." and gives false; a wrong version
 // gives false without a message.
 bool LoadExtensionPackages(CStream& stream);
-// Defines the constants, binds the DLL functions and compiles the script functions;
-// a script that does not compile is a fatal error and gives false.
-bool PrepareExtensionPackages();
-// Its steps, in its order: the constants of every file of every package (each shows
-// its own message when it cannot be defined); the three tables sized for the highest
-// function id; then each function of each file of each package prepared (a DLL file's
-// bound, a script file's compiled, from the package's folder of the temp folder), false
-// after reporting a script function that does not compile.
-void DefineExtensionConstants();
+// Two steps of the packages' preparation (Extension_Start, in the model, runs them all):
+// the three tables sized for the highest function id; one function of a file of a
+// package prepared (a DLL file's bound, a script file's compiled, from the package's
+// folder of the temp folder), false after reporting a script function that does not
+// compile.
 void SizeExtensionTables();
 bool PrepareExtensionFunction(const CExtensionPackage& package, const CExtensionFile& file, CExtensionFunction& function);
-// The initialization (finalization) function of every file that names one, in package
-// and file order, for a temporary instance; false after the first failure, which was
-// reported as fatal (also in secure mode, where packages are refused).
-bool CallExtensionInitFunctions();
-bool CallExtensionFinalFunctions();
-// What those calls report for a file whose initialization (finalization) function is
-// none of its functions ("Could not locate initialization function NAME"); empty when
-// the file names none or the function is there.
+// What the initialization (finalization) calls report for a file whose initialization
+// (finalization) function is none of its functions ("Could not locate initialization
+// function NAME"); empty when the file names none or the function is there.
 std::string MissingFileFunctionMessage(const CExtensionFile& file, bool initialization);
+// Refused in secure mode: "In secure mode you cannot use extension packages.".
+extern const char* const ExtensionSecureMessage;
 
 // The id of the first function of that name over the packages in order whose id is 0
 // or more; -1 when none.

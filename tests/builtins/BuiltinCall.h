@@ -12,6 +12,7 @@
 #include "runner/builtins/Function_Library.h"
 #include "runner/support/Run_Global.h"
 #include "runner/script/Code_Error.h"
+#include "runner/script/Code_Callable.h"
 #include "runner/script/Code_Function.h"
 #include "runner/script/Code_Main.h"
 

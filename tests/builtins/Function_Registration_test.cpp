@@ -10,6 +10,7 @@
 #include "runner/model/Instance_Class.h"
 #include "runner/script/Code_Error.h"
 #include "runner/script/Code_Exec.h"
+#include "runner/script/Code_Callable.h"
 #include "runner/script/Code_Function.h"
 
 namespace qv {

@@ -10,6 +10,7 @@
 #include "runner/builtins/Function_Library.h"
 #include "runner/support/Support_Number_Text.h"
 #include "runner/support/Option_Main.h"
+#include "runner/script/Code_Callable.h"
 #include "runner/script/Code_Function.h"
 #include "runner/script/Code_Main.h"
 

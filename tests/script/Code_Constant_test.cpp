@@ -1,3 +1,4 @@
+#include "runner/model/Constant_Main.h"
 #include "runner/script/Code_Constant.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,6 @@
 #include "runner/support/Option_Main.h"
 #include "runner/script/Code_Error.h"
+#include "runner/windows/Error_Form.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -1,6 +1,7 @@
 // The registry's own rules: names cut to 64 characters, ids in order of registration,
 // argument counts by id range, and the lookup. The full set of built-ins is checked in
 // tests/builtins.
+#include "runner/script/Code_Callable.h"
 #include "runner/script/Code_Function.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,5 @@
 // The package reader and the package list, on sections written by the packer's writer.
+#include "runner/model/Extension_Start.h"
 #include "runner/script/Extension_Main.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include "runner/support/Support_Stream.h"
 #include "runner/script/Code_Error.h"
 #include "runner/script/Code_Exec.h"
+#include "runner/script/Code_Callable.h"
 #include "runner/script/Code_Function.h"
 #include "runner/builtins/Variable_BuiltIn.h"
 #include "tools/qvpack/ExtensionSource.h"

@@ -9,6 +9,7 @@
 
 #include "runner/model/Instance_Class.h"
 #include "runner/script/Code_Exec.h"
+#include "runner/script/Code_Callable.h"
 #include "runner/script/Code_Function.h"
 #include "runner/script/Code_Main.h"
 #include "runner/script/Code_Constant.h"

@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 
+#include "runner/model/Constant_Main.h"
 #include "runner/builtins/Function_Library.h"
 #include "runner/model/Event_Main.h"
 #include "runner/model/Object_Main.h"
@@ -18,6 +19,7 @@
 #include "runner/game/Runner_Seams.h"
 #include "runner/script/Code_Constant.h"
 #include "runner/script/Code_Error.h"
+#include "runner/script/Code_Callable.h"
 #include "runner/script/Code_Function.h"
 #include "runner/script/Code_Main.h"
 #include "runner/script/Extension_Class.h"
