@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/os/MappedFile.h"
+
 namespace platform {
 
 namespace {
@@ -44,6 +46,23 @@ size_t ExecutableImageEnd(const uint8_t* data, size_t size) {
       end = std::max(end, static_cast<size_t>(section.sh_offset + section.sh_size));
   }
   return end;
+}
+
+size_t FirstPlacePastImage(size_t image_end, size_t start, size_t step) {
+  if (image_end <= start || step == 0) return start;
+  return start + (image_end - start + step - 1) / step * step;
+}
+
+bool ReadPastImage(const std::string& path, size_t start, size_t step, std::vector<uint8_t>& bytes,
+                   size_t& offset) {
+  // The image's headers are read through a mapping, which brings in only the pages
+  // they lie on; the rest is copied out of it.
+  const MappedFile map(path);
+  if (!map.Mapped()) return false;
+  const std::span<const uint8_t> file = map.Bytes();
+  offset = std::min(FirstPlacePastImage(ExecutableImageEnd(file.data(), file.size()), start, step), file.size());
+  bytes.assign(file.begin() + static_cast<std::ptrdiff_t>(offset), file.end());
+  return true;
 }
 
 }  // namespace platform

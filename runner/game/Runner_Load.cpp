@@ -66,28 +66,8 @@ bool WriteCarriedLibrary(const std::string& name, const CStream& bytes) {
   return true;
 }
 
-}  // namespace
-
-std::string GameFilePath() { return "/proc/self/exe"; }
-
-bool CarriedLibraryNameIsValid(const std::string& name) { return IsPlainFileName(name); }
-
-bool LoadGameDataFromFile(const std::string& path) {
-  CStream file;
-  if (!file.LoadFromFile(path)) {
-    platform::ShowMessage("Error: Cannot read the game file.");
-    return false;
-  }
-  return LocateGameData(file);
-}
-
-bool LocateGameData(CStream& file) {
-  // The data is appended past the runner's own image, at the first multiple of the step
-  // at or after its end; the image itself (its debugging sections hold the magic number
-  // as a constant's value) is not searched.
-  const int64_t image_end = static_cast<int64_t>(platform::ExecutableImageEnd(file.Bytes().data(), file.Bytes().size()));
-  int64_t position = GameDataStartOffset;
-  if (image_end > position) position += (image_end - position + GameDataStep - 1) / GameDataStep * GameDataStep;
+// Looks for the game data's magic number at position and every step after it.
+bool SearchGameData(CStream& file, int64_t position) {
   for (;;) {
     // A position with no whole int32 left counts as past the end: there is no data.
     if (position + 4 > file.Size()) {
@@ -100,6 +80,33 @@ bool LocateGameData(CStream& file) {
     if (file.ReadInteger() == GameDataMagic) return ReadGameDataHeader(file);
     position += GameDataStep;
   }
+}
+
+}  // namespace
+
+std::string GameFilePath() { return "/proc/self/exe"; }
+
+bool CarriedLibraryNameIsValid(const std::string& name) { return IsPlainFileName(name); }
+
+bool LoadGameDataFromFile(const std::string& path) {
+  // Only what lies past the runner's own image is read: the data is appended there.
+  std::vector<uint8_t> bytes;
+  size_t offset = 0;
+  if (!platform::ReadPastImage(path, GameDataStartOffset, GameDataStep, bytes, offset)) {
+    platform::ShowMessage("Error: Cannot read the game file.");
+    return false;
+  }
+  CStream file(std::move(bytes));
+  return SearchGameData(file, 0);
+}
+
+bool LocateGameData(CStream& file) {
+  // The data is appended past the runner's own image, at the first multiple of the step
+  // at or after its end; the image itself (its debugging sections hold the magic number
+  // as a constant's value) is not searched.
+  const size_t image_end = platform::ExecutableImageEnd(file.Bytes().data(), file.Bytes().size());
+  return SearchGameData(file, static_cast<int64_t>(platform::FirstPlacePastImage(
+                                  image_end, GameDataStartOffset, GameDataStep)));
 }
 
 bool LoadGameData() {

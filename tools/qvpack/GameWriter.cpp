@@ -8,6 +8,7 @@
 #include <map>
 #include <sstream>
 
+#include "platform/os/ExecutableImage.h"
 #include "runner/support/Support_Stream.h"
 #include "tools/qvpack/SourceFile.h"
 #include "tools/qvpack/SourceText.h"
@@ -729,15 +730,16 @@ std::vector<uint8_t> WriteGameData(const GameSource& g) {
   return s.Bytes();
 }
 
-bool CarriesGameData(const std::vector<uint8_t>& file) {
+bool CarriesGameData(std::span<const uint8_t> file) {
   constexpr uint32_t magic = 1234321;
   constexpr uint32_t version = 800;
   const auto word_at = [&](size_t at) {
     return file[at] | (file[at + 1] << 8) | (file[at + 2] << 16) | (static_cast<uint32_t>(file[at + 3]) << 24);
   };
-  // The version after the magic too: the runner's debugging sections hold the magic as
-  // a constant's value, which may fall at such a place.
-  for (size_t at = 0; at + 8 <= file.size(); at += 10000) {
+  // Searched where the runner searches: past its own image, whose debugging sections
+  // hold the magic as a constant's value.
+  const size_t start = platform::FirstPlacePastImage(platform::ExecutableImageEnd(file.data(), file.size()), 0, 10000);
+  for (size_t at = start; at + 8 <= file.size(); at += 10000) {
     if (word_at(at) == magic && word_at(at + 4) == version) return true;
   }
   return false;
@@ -760,8 +762,8 @@ std::string SourceSummary(const GameSource& g) {
   return text.empty() ? "no resources" : text;
 }
 
-std::vector<uint8_t> AppendToRunner(const std::vector<uint8_t>& runner, const std::vector<uint8_t>& data) {
-  std::vector<uint8_t> out = runner;
+std::vector<uint8_t> AppendToRunner(std::span<const uint8_t> runner, const std::vector<uint8_t>& data) {
+  std::vector<uint8_t> out(runner.begin(), runner.end());
   const size_t step = 10000;
   out.resize((runner.size() + step - 1) / step * step, 0);
   out.insert(out.end(), data.begin(), data.end());

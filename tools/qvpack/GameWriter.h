@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -112,17 +113,17 @@ std::vector<uint8_t> WriteGameData(const GameSource& source);
 // The unscrambled body (the bytes after the body's fillers are stripped by the writer).
 std::vector<uint8_t> WriteGameBody(const GameSource& source);
 
-// Copies the runner, pads it with zeros to the first multiple of 10000 at or past its
-// end, and appends the data.
 // True when the file already carries game data: the int32 1234321 that starts it, with
-// the version 800 after it, stands at a multiple of 10000 bytes, where the runner's
-// search finds it.
-bool CarriesGameData(const std::vector<uint8_t>& file);
+// the version 800 after it, stands at a multiple of 10000 bytes past the runner's own
+// image, where the runner's search finds it.
+bool CarriesGameData(std::span<const uint8_t> file);
 
 // One line saying what the source holds ("3 sprites, 1 background, 2 objects"; kinds
 // of which it holds none are left out; "no resources" for none at all).
 std::string SourceSummary(const GameSource& source);
 
-std::vector<uint8_t> AppendToRunner(const std::vector<uint8_t>& runner, const std::vector<uint8_t>& data);
+// Copies the runner, pads it with zeros to the first multiple of 10000 at or past its
+// end, and appends the data.
+std::vector<uint8_t> AppendToRunner(std::span<const uint8_t> runner, const std::vector<uint8_t>& data);
 
 }  // namespace qvpack

@@ -10,7 +10,7 @@ namespace qvpack {
 namespace {
 
 template <typename T>
-bool ReadAt(const std::vector<uint8_t>& bytes, uint64_t offset, T& value) {
+bool ReadAt(std::span<const uint8_t> bytes, uint64_t offset, T& value) {
   if (offset > bytes.size() || bytes.size() - offset < sizeof(T)) return false;
   std::memcpy(&value, bytes.data() + offset, sizeof(T));
   return true;
@@ -21,7 +21,7 @@ void WriteAt(std::vector<uint8_t>& bytes, uint64_t offset, const T& value) {
   std::memcpy(bytes.data() + offset, &value, sizeof(T));
 }
 
-bool FitsIn(const std::vector<uint8_t>& bytes, uint64_t offset, uint64_t size) {
+bool FitsIn(std::span<const uint8_t> bytes, uint64_t offset, uint64_t size) {
   return offset <= bytes.size() && size <= bytes.size() - offset;
 }
 
@@ -36,7 +36,7 @@ uint64_t AlignUp(uint64_t value, uint64_t alignment) {
 
 }  // namespace
 
-bool HasRunnerMark(const std::vector<uint8_t>& image) {
+bool HasRunnerMark(std::span<const uint8_t> image) {
   Elf64_Ehdr header;
   if (!ReadAt(image, 0, header) || std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0 ||
       header.e_ident[EI_CLASS] != ELFCLASS64 || header.e_shentsize != sizeof(Elf64_Shdr) || header.e_shnum == 0 ||
@@ -57,7 +57,7 @@ bool HasRunnerMark(const std::vector<uint8_t>& image) {
   return false;
 }
 
-bool StripDebugSections(const std::vector<uint8_t>& image, std::vector<uint8_t>& stripped, std::string& error) {
+bool StripDebugSections(std::span<const uint8_t> image, std::vector<uint8_t>& stripped, std::string& error) {
   Elf64_Ehdr header;
   if (!ReadAt(image, 0, header) || std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0 ||
       header.e_ident[EI_CLASS] != ELFCLASS64 || header.e_ident[EI_DATA] != ELFDATA2LSB ||
@@ -81,8 +81,13 @@ bool StripDebugSections(const std::vector<uint8_t>& image, std::vector<uint8_t>&
     }
     loaded_end = std::max(loaded_end, segment.p_offset + segment.p_filesz);
   }
-  stripped = image;
-  if (header.e_shnum == 0 || header.e_shoff == 0) return true;  // no sections: nothing to cut
+  // The image as it is, where nothing can or need be cut (copied only then: the bytes
+  // cut are most of a runner with debugging information).
+  auto unchanged = [&] {
+    stripped.assign(image.begin(), image.end());
+    return true;
+  };
+  if (header.e_shnum == 0 || header.e_shoff == 0) return unchanged();  // no sections: nothing to cut
   if (header.e_shentsize != sizeof(Elf64_Shdr) ||
       !FitsIn(image, header.e_shoff, uint64_t{header.e_shnum} * sizeof(Elf64_Shdr)) ||
       header.e_shstrndx >= header.e_shnum) {
@@ -118,10 +123,10 @@ bool StripDebugSections(const std::vector<uint8_t>& image, std::vector<uint8_t>&
     if ((section.sh_flags & SHF_ALLOC) || section.sh_type == SHT_NOBITS || section.sh_size == 0) continue;
     // A section that tools alone read but that lies among the loaded bytes cannot be
     // moved without moving what the loader maps: leave the image as it is.
-    if (section.sh_offset < loaded_end) return true;
+    if (section.sh_offset < loaded_end) return unchanged();
     if (IsDebugName(name_of(section))) any_debug = true;
   }
-  if (!any_debug) return true;
+  if (!any_debug) return unchanged();
   // The loaded part as it is, then every kept section that tools read, packed after it
   // in its own order and alignment, then the section headers.
   stripped.assign(image.begin(), image.begin() + static_cast<std::ptrdiff_t>(loaded_end));

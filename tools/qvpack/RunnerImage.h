@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -19,11 +20,11 @@ namespace qvpack {
 // object, or whose headers point outside it, is refused with a message (nothing packed
 // onto it could start). An image with nothing to strip, or whose sections are laid out
 // in a way that the debugging sections cannot be cut from, comes back unchanged.
-bool StripDebugSections(const std::vector<uint8_t>& image, std::vector<uint8_t>& stripped, std::string& error);
+bool StripDebugSections(std::span<const uint8_t> image, std::vector<uint8_t>& stripped, std::string& error);
 
 // Whether the image carries the section ".qvrunner" that the runner's program marks
 // itself with (any other executable, qvpack among them, would start in place of the
 // game). False for anything that is not a readable ELF image with section headers.
-bool HasRunnerMark(const std::vector<uint8_t>& image);
+bool HasRunnerMark(std::span<const uint8_t> image);
 
 }  // namespace qvpack

@@ -16,9 +16,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "platform/os/MappedFile.h"
 #include "tools/qvpack/CodeCheck.h"
 #include "tools/qvpack/GameWriter.h"
 #include "tools/qvpack/ReferenceCheck.h"
@@ -103,26 +105,26 @@ bool Pack(const std::string& folder, const std::string& runner_path, const Optio
     output = data;
     return true;
   }
-  // Read in one piece: the runner is tens of megabytes.
-  std::ifstream in(runner_path, std::ios::binary | std::ios::ate);
-  const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
-  std::vector<uint8_t> runner(size > 0 ? static_cast<size_t>(size) : 0);
-  if (size < 0 || !in.seekg(0) || !in.read(reinterpret_cast<char*>(runner.data()), size)) {
+  // Mapped rather than read: of a runner built with debugging information, tens of
+  // megabytes, only what is kept is read.
+  const platform::MappedFile mapped(runner_path);
+  if (!mapped.Mapped()) {
     std::fprintf(stderr, "qvpack: %s: the runner cannot be read\n", runner_path.c_str());
     return false;
   }
+  std::span<const uint8_t> runner = mapped.Bytes();
   // A packed game runs the first game data its search finds: a second one would never run.
   if (qvpack::CarriesGameData(runner)) {
     std::fprintf(stderr, "qvpack: %s: already carries game data; give the runner itself\n", runner_path.c_str());
     return false;
   }
+  std::vector<uint8_t> stripped;
   if (!options.keep_debug) {
-    std::vector<uint8_t> stripped;
     if (!qvpack::StripDebugSections(runner, stripped, error)) {
       std::fprintf(stderr, "qvpack: %s: %s\n", runner_path.c_str(), error.c_str());
       return false;
     }
-    runner = std::move(stripped);
+    runner = stripped;
   }
   if (!qvpack::HasRunnerMark(runner)) {
     std::fprintf(stderr, "qvpack: %s: not a runner; games are packed onto qvrunner\n", runner_path.c_str());
