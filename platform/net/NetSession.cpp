@@ -49,7 +49,7 @@ Guid RandomGuid() {
 // as large as the largest of the protocol (a full player list), and the fragments of
 // packets not yet whole.
 constexpr size_t MAX_PACKET_BYTES = 2u << 20;
-constexpr size_t MAX_WAITING_BYTES = 4u << 20;
+constexpr size_t MAX_WAITING_BYTES = 1u << 20;
 
 ENetHost* CreateHost(const ENetAddress* at) {
   ENetHost* host = enet_host_create(at, MAX_PEERS, CHANNELS, 0, 0);
@@ -175,10 +175,19 @@ constexpr int MAX_EVENTS_PER_SERVICE = 256;
 constexpr size_t MAX_BYTES_PER_SERVICE = 1u << 20;
 constexpr int GAME_CALL_EVENTS = 16;
 
-// A peer whose data points at a byte count (set by the host when it connects) counts
-// what is queued for it until ENet lets each packet go.
+// What is queued for one peer of the host until ENet lets each packet go.
+struct RQueued {
+  size_t bytes = 0;
+  size_t packets = 0;
+};
+
+// A peer whose data points at its RQueued (set by the host when it connects) counts
+// what is queued for it.
 void ReleaseQueued(ENetPacket* packet) {
-  if (auto* queued = static_cast<size_t*>(packet->userData)) *queued -= packet->dataLength;
+  if (auto* queued = static_cast<RQueued*>(packet->userData)) {
+    queued->bytes -= packet->dataLength;
+    --queued->packets;
+  }
 }
 
 void SendPacket(ENetPeer* peer, const RPacket& p, bool reliable = true) {
@@ -188,21 +197,25 @@ void SendPacket(ENetPeer* peer, const RPacket& p, bool reliable = true) {
   ENetPacket* packet = enet_packet_create(nullptr, size, reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
   if (!packet) return;
   EncodePacketTo(p, packet->data);
-  if (auto* queued = static_cast<size_t*>(peer->data)) {
+  if (auto* queued = static_cast<RQueued*>(peer->data)) {
     packet->userData = queued;
     packet->freeCallback = ReleaseQueued;
-    *queued += packet->dataLength;
+    queued->bytes += packet->dataLength;
+    ++queued->packets;
   }
   if (enet_peer_send(peer, reliable ? 0 : 1, packet) != 0) enet_packet_destroy(packet);
 }
 
 // Beyond this much queued for one peer, what the host relays to it is dropped: a peer
-// that cannot keep up with the others' data does not make the host's memory grow.
-constexpr size_t MAX_QUEUED_BYTES = 8u << 20;
+// that cannot keep up with the others' data makes neither the host's memory nor its
+// work grow (ENet walks a peer's whole queue each time it sends while the peer's window
+// is full, so a long queue costs every servicing).
+constexpr size_t MAX_QUEUED_BYTES = 1u << 20;
+constexpr size_t MAX_QUEUED_PACKETS = 1024;
 
 bool Backlogged(const ENetPeer* peer) {
-  const auto* queued = peer ? static_cast<const size_t*>(peer->data) : nullptr;
-  return queued && *queued > MAX_QUEUED_BYTES;
+  const auto* queued = peer ? static_cast<const RQueued*>(peer->data) : nullptr;
+  return queued && (queued->bytes > MAX_QUEUED_BYTES || queued->packets >= MAX_QUEUED_PACKETS);
 }
 
 // A peer of the host: joined or not, and its player once made.
@@ -258,7 +271,7 @@ struct NetConnection::State {
   std::optional<RPacket> join_reply;
   std::optional<RPacket> created;
 
-  std::array<size_t, MAX_PEERS> queued{};  // host: bytes queued for each ENet peer slot
+  std::array<RQueued, MAX_PEERS> queued{};  // host: what is queued for each ENet peer slot
   std::deque<RIncoming> incoming;
   size_t incoming_bytes = 0;  // of the payloads in incoming
 
@@ -685,7 +698,12 @@ struct NetConnection::State {
       case ENET_EVENT_TYPE_RECEIVE: {
         std::optional<RPacket> p = DecodePacket(event.packet->data, event.packet->dataLength);
         enet_packet_destroy(event.packet);
-        if (!p) break;  // not a packet of this protocol: dropped
+        if (!p) {
+          // Not a packet of this protocol: dropped, and so is a peer that sent it (only
+          // the host this runner joined is heard out whatever it sends).
+          if (event.peer != server) DropPeerLocked(event.peer);
+          break;
+        }
         if (role == Role::Host) HostPacketLocked(event.peer, *p);
         else if (event.peer == server) ClientPacketLocked(*p);
         else if (PeerOf(event.peer) && p->kind == PacketKind::Rejoin && early.size() < MAX_PEERS)
@@ -693,9 +711,7 @@ struct NetConnection::State {
         break;
       }
       case ENET_EVENT_TYPE_DISCONNECT:
-        if (role == Role::Host) {
-          PeerGoneLocked(event.peer);
-        } else if (event.peer == server) {
+        if (role == Role::Client && event.peer == server) {
           if (migration == Migration::Reconnecting) {
             NotReachedLocked(event.peer->address);
           } else if (migrate && !session_lost) {
@@ -704,12 +720,28 @@ struct NetConnection::State {
             LoseSessionLocked();
           }
         } else {
-          std::erase_if(peers, [&](const RPeer& r) { return r.peer == event.peer; });
-          std::erase_if(early, [&](const auto& e) { return e.first == event.peer; });
+          PeerLeftLocked(event.peer);
         }
         break;
       default: break;
     }
+  }
+
+  // A peer other than this runner's host is gone: a host's peer with its player, or a
+  // runner that took this one for the next host.
+  void PeerLeftLocked(ENetPeer* peer) {
+    if (role == Role::Host) {
+      PeerGoneLocked(peer);
+    } else {
+      std::erase_if(peers, [&](const RPeer& r) { return r.peer == peer; });
+      std::erase_if(early, [&](const auto& e) { return e.first == peer; });
+    }
+  }
+
+  // A peer that speaks garbage is disconnected at once and gone as if it had left.
+  void DropPeerLocked(ENetPeer* peer) {
+    enet_peer_disconnect_now(peer, 0);
+    PeerLeftLocked(peer);
   }
 
   void CountQueuedLocked(ENetPeer* peer) {
@@ -1276,6 +1308,12 @@ bool NetConnection::Receive(uint32_t& from, std::vector<uint8_t>& payload) {
   s.incoming.pop_front();
   s.incoming_bytes -= payload.size();
   return true;
+}
+
+size_t NetConnection::Poll() {
+  std::lock_guard<std::mutex> g(state_->lock);
+  state_->ServiceLocked(0, GAME_CALL_EVENTS);
+  return state_->incoming.size();
 }
 
 void NetConnection::Close() {

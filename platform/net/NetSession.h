@@ -27,9 +27,11 @@ namespace platform::net {
 
 constexpr uint16_t DEFAULT_PORT = 47624;
 // Payloads that arrived and were not taken yet, beyond which new ones are dropped; and
-// the bytes they may hold together (a flood of large payloads stops there first).
+// the bytes they may hold together (a flood of large payloads stops there first). A
+// game takes them into its own queue whenever it asks for messages, so this is only
+// what arrives between two of its calls.
 constexpr size_t MAX_INCOMING = 65536;
-constexpr size_t MAX_INCOMING_BYTES = 64u << 20;
+constexpr size_t MAX_INCOMING_BYTES = 8u << 20;
 
 class NetConnection {
  public:
@@ -81,8 +83,13 @@ class NetConnection {
 
   // From a local player to a player (0: every player but the sender).
   bool Send(uint32_t from, uint32_t to, bool guaranteed, const std::vector<uint8_t>& payload);
-  // The oldest payload that arrived, with its sender; false when none is waiting.
+  // The oldest payload that arrived, with its sender; false when none is waiting. With
+  // none waiting the connection is serviced a little first.
   bool Receive(uint32_t& from, std::vector<uint8_t>& payload);
+  // Services the connection a little (as Receive does when nothing waits) and tells how
+  // many payloads are waiting: a caller that takes that many does a bounded amount of
+  // work however fast more arrive.
+  size_t Poll();
 
   // Leaves or ends the session (a host ends it for everyone).
   void Close();

@@ -101,23 +101,28 @@ void CompactMessageQueue() {
   FirstUnread = 0;
 }
 
-void AddMessage(const TMess& message) {
+void AddMessage(TMess message) {
   if (Queue.size() >= static_cast<size_t>(MESSAGE_QUEUE_SIZE)) CompactMessageQueue();
   if (Queue.size() >= static_cast<size_t>(MESSAGE_QUEUE_SIZE)) return;
-  Queue.push_back({message, false});
+  Queue.push_back({std::move(message), false});
 }
 
 bool TakeMessage(int32_t filter, TMess& message) {
   bool taken = false;
   for (size_t i = FirstUnread; i < Queue.size(); ++i) {
     if (!Queue[i].read && Matches(filter, Queue[i].message.player)) {
-      message = Queue[i].message;
+      // A read entry keeps only its place until the queue is compacted: its text goes
+      // with it now, so that read messages hold no memory.
+      message = std::move(Queue[i].message);
+      Queue[i].message.value = RValue();
       Queue[i].read = true;
       taken = true;
       break;
     }
   }
   while (FirstUnread < Queue.size() && Queue[FirstUnread].read) ++FirstUnread;
+  // Every entry read: the queue is as compacted.
+  if (FirstUnread == Queue.size()) ResetMessageQueue();
   return taken;
 }
 
@@ -143,12 +148,15 @@ bool PumpMessages(NetConnection* connection, uint32_t) {
   if (!connection) return false;
   uint32_t from = 0;
   std::vector<uint8_t> payload;
-  while (connection->Receive(from, payload)) {
+  // What is waiting now, at most a queue's worth: under a flood more keeps arriving
+  // while the pump runs, and the game's call must end.
+  size_t waiting = std::min(connection->Poll(), static_cast<size_t>(MESSAGE_QUEUE_SIZE));
+  for (; waiting > 0 && connection->Receive(from, payload); --waiting) {
     if (from == 0) continue;  // the system's own messages
     TMess m = DecodeMessage(payload.data(), payload.size());
     m.player = from;
     if (m.kind == 0) StoreSharedValue(m.id, m.value);
-    else AddMessage(m);
+    else AddMessage(std::move(m));
   }
   return true;
 }
@@ -159,6 +167,10 @@ bool SendMultiplayerMessage(NetConnection* connection, uint32_t local_player, co
 }
 
 bool ReceiveMultiplayerMessage(NetConnection* connection, uint32_t local_player, int32_t filter, TMess& message) {
+  // What arrived later would queue behind a match already waiting, so the queue is
+  // filled only when it holds none: a game taking messages in a loop under a flood
+  // takes what is there and then one pump's worth, rather than an endless stream.
+  if (TakeMessage(filter, message)) return true;
   PumpMessages(connection, local_player);
   return TakeMessage(filter, message);
 }

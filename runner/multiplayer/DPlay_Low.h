@@ -36,7 +36,7 @@ TMess DecodeMessage(const uint8_t* data, size_t size);
 // The queue of received script messages. A filter of 0 matches every message; any other
 // matches the messages whose sender id, read as unsigned, equals it (so a negative filter
 // matches none).
-void AddMessage(const TMess& message);  // dropped when 4000 stay unread after compaction
+void AddMessage(TMess message);  // dropped when 4000 stay unread after compaction
 void CompactMessageQueue();
 bool TakeMessage(int32_t filter, TMess& message);  // the oldest unread match, marked read
 int32_t CountQueuedMessages(int32_t filter);

@@ -27,6 +27,11 @@
 #                        times once it has written ready.txt, then runs it to its end
 #                        with final.txt in its working folder and checks that no new
 #                        file of a dead writer is left beside those files
+#   load.txt             (optional) loads run in turn at the game once it has written
+#                        ready.txt (floods and garbage from the peers of qvflood at the
+#                        port ready.txt names, or the game loading itself): load_game.py
+#                        watches its resident memory meanwhile, then writes stop.txt, and
+#                        checks the game's longest step (steps.txt) and its memory
 #   time_limit.txt       (optional) seconds each run may take (default 30)
 # At least one expected file must exist. The game must end by itself within its limit.
 file(REMOVE_RECURSE ${WORK_DIR})
@@ -96,6 +101,13 @@ foreach(run RANGE 1 ${runs})
   if(EXISTS ${TEST_DIR}/kill.txt)
     execute_process(COMMAND ${PYTHON} ${CMAKE_CURRENT_LIST_DIR}/kill_game.py ${GAME} ${WORK_DIR}
       ${TEST_DIR}/kill.txt RESULT_VARIABLE rc OUTPUT_QUIET ERROR_VARIABLE problem TIMEOUT 50)
+    file(READ ${WORK_DIR}/stderr.txt err)
+    string(APPEND err "${problem}")
+  elseif(EXISTS ${TEST_DIR}/load.txt)
+    execute_process(COMMAND ${PYTHON} ${CMAKE_CURRENT_LIST_DIR}/load_game.py ${GAME} ${WORK_DIR}
+      ${TEST_DIR}/load.txt ${FLOOD_TOOL} RESULT_VARIABLE rc OUTPUT_VARIABLE figures ERROR_VARIABLE problem
+      TIMEOUT ${time_limit})
+    message(STATUS "${figures}")
     file(READ ${WORK_DIR}/stderr.txt err)
     string(APPEND err "${problem}")
   elseif(EXISTS ${TEST_DIR}/signal.txt)
