@@ -1,5 +1,6 @@
 // Two connections on the loopback address, a host and a joiner, exchanging guaranteed
-// messages of 100 bytes: the rate of 10,000 one-way messages (counter "messages_per_s"),
+// messages of 100 bytes: the rate of 10,000 one-way messages (counter "messages_per_s",
+// after a round untimed),
 // and the round trip of one message answered at once (median in microseconds).
 #include <benchmark/benchmark.h>
 
@@ -46,6 +47,14 @@ void GuaranteedMessages(benchmark::State& state) {
     return;
   }
   const std::vector<uint8_t> message(100, 0x5A);
+  // One round untimed first: ENet starts from a cautious guess of the round trip, so a
+  // datagram lost early costs half a second until it has measured the link.
+  for (int i = 0; i < 10000; ++i) pair.joiner.Send(pair.joiner_id, pair.host_id, true, message);
+  for (int i = 0; i < 10000; ++i)
+    if (!Take(pair.host)) {
+      state.SkipWithError("lost");
+      return;
+    }
   int64_t sent = 0;
   for (auto _ : state) {
     for (int i = 0; i < 10000; ++i) pair.joiner.Send(pair.joiner_id, pair.host_id, true, message);

@@ -5,6 +5,7 @@
 //   BM_EncodeDecode        EncodePacket then DecodePacket, a new buffer and packet each
 //   BM_EncodeDecodeReused  the same into a buffer and a packet kept from message to
 //                          message, as a connection keeps them
+//   BM_EncodeDataInPlace   the sender's encoding alone, from the payload where it is
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -74,7 +75,21 @@ void BM_EncodeDecodeReused(benchmark::State& state) {
   Report(state, Allocations.load() - before);
 }
 
+// The sender's side as a connection takes it: the data packet encoded from the payload
+// where it is, into a buffer made once (ENet's own packet, in the connection).
+void BM_EncodeDataInPlace(benchmark::State& state) {
+  const std::vector<uint8_t> payload(static_cast<size_t>(state.range(0)), 0x5A);
+  std::vector<uint8_t> out(pn::EncodedDataSize(payload.size()));
+  const int64_t before = Allocations.load();
+  for (auto _ : state) {
+    pn::EncodeDataTo(7, 1, payload.data(), payload.size(), out.data());
+    benchmark::DoNotOptimize(out.data());
+  }
+  Report(state, Allocations.load() - before);
+}
+
 BENCHMARK(BM_EncodeDecode)->Arg(64)->Arg(4096);
+BENCHMARK(BM_EncodeDataInPlace)->Arg(64)->Arg(4096);
 BENCHMARK(BM_EncodeDecodeReused)->Arg(64)->Arg(4096);
 
 }  // namespace

@@ -1,7 +1,7 @@
 -- The peer of mplay_bench's GuaranteedMessages in plain lua-enet (the ENet binding
 -- LOVE ships): two ENet hosts on the loopback address, one connected to the other;
 -- rounds of 10,000 reliable messages of 100 bytes sent by the one and taken by the
--- other. Prints "messages_per_s RATE" over all rounds.
+-- other, after one round untimed. Prints "messages_per_s RATE" over the timed rounds.
 --   love bench/love_enet PORT [ROUNDS]
 local enet = require "enet"
 
@@ -20,8 +20,7 @@ local function run(port, rounds)
   if not connected then return nil, "no connection" end
   local message = string.rep("Z", 100)
   local received = 0
-  local start = love.timer.getTime()
-  for _ = 1, rounds do
+  local function round()
     for _ = 1, 10000 do peer:send(message, 0, "reliable") end
     local goal = received + 10000
     while received < goal do
@@ -33,11 +32,14 @@ local function run(port, rounds)
       end
     end
   end
+  round()  -- untimed, as mplay_bench's first
+  received = 0
+  local start = love.timer.getTime()
+  for _ = 1, rounds do round() end
   local seconds = love.timer.getTime() - start
   peer:disconnect_now()
   return received / seconds
 end
-
 function love.load(args)
   local port = tonumber(args[1]) or 47911
   local rounds = tonumber(args[2]) or 3

@@ -40,10 +40,10 @@ class Writer {
     U32(static_cast<uint32_t>(n));
     Bytes(reinterpret_cast<const uint8_t*>(s.data()), n);
   }
-  void Blob(const std::vector<uint8_t>& b) {
-    const size_t n = std::min(b.size(), MAX_PAYLOAD);
+  void Blob(const uint8_t* p, size_t size) {
+    const size_t n = std::min(size, MAX_PAYLOAD);
     U32(static_cast<uint32_t>(n));
-    Bytes(b.data(), n);
+    Bytes(p, n);
   }
   // A list: its count (4), capped at MAX_PLAYERS_LISTED, then that many entries.
   template <typename T, typename Each>
@@ -137,11 +137,26 @@ void ResetPacket(RPacket& p) {
   p.payload.clear();
 }
 
-// The packet through a writer: the size pass and the writing pass are the same code.
-void WritePacket(Writer& w, const RPacket& p) {
+void WriteHeader(Writer& w, PacketKind kind) {
   w.Bytes(MAGIC, sizeof MAGIC);
   w.Byte(PROTOCOL_VERSION);
-  w.Byte(static_cast<uint8_t>(p.kind));
+  w.Byte(static_cast<uint8_t>(kind));
+}
+
+void WriteData(Writer& w, uint32_t from, uint32_t to, const uint8_t* payload, size_t size) {
+  WriteHeader(w, PacketKind::Data);
+  w.U32(from);
+  w.U32(to);
+  w.Blob(payload, size);
+}
+
+// The packet through a writer: the size pass and the writing pass are the same code.
+void WritePacket(Writer& w, const RPacket& p) {
+  if (p.kind == PacketKind::Data) {
+    WriteData(w, p.from, p.to, p.payload.data(), p.payload.size());
+    return;
+  }
+  WriteHeader(w, p.kind);
   switch (p.kind) {
     case PacketKind::EnumRequest: w.Id(p.application); break;
     case PacketKind::EnumReply:
@@ -175,11 +190,7 @@ void WritePacket(Writer& w, const RPacket& p) {
         w.Text(e.name);
       });
       break;
-    case PacketKind::Data:
-      w.U32(p.from);
-      w.U32(p.to);
-      w.Blob(p.payload);
-      break;
+    case PacketKind::Data: break;  // above
     case PacketKind::SessionEnd:
     case PacketKind::Leave: break;
     case PacketKind::Successors:
@@ -210,6 +221,17 @@ size_t EncodedSize(const RPacket& packet) {
 void EncodePacketTo(const RPacket& packet, uint8_t* out) {
   Writer w(out);
   WritePacket(w, packet);
+}
+
+size_t EncodedDataSize(size_t payload_size) {
+  Writer w(nullptr);
+  WriteData(w, 0, 0, nullptr, payload_size);
+  return w.Written();
+}
+
+void EncodeDataTo(uint32_t from, uint32_t to, const uint8_t* payload, size_t payload_size, uint8_t* out) {
+  Writer w(out);
+  WriteData(w, from, to, payload, payload_size);
 }
 
 void EncodePacketInto(const RPacket& packet, std::vector<uint8_t>& out) {

@@ -108,6 +108,11 @@ void EncodePacketInto(const RPacket& packet, std::vector<uint8_t>& out);
 // for that many bytes (a buffer made elsewhere, such as a transport's own packet).
 size_t EncodedSize(const RPacket& packet);
 void EncodePacketTo(const RPacket& packet, uint8_t* out);
+// A data packet straight from its fields, as EncodedSize and EncodePacketTo would give
+// for an RPacket of kind Data holding them, without a payload copied into one first (a
+// payload longer than MAX_PAYLOAD is cut there).
+size_t EncodedDataSize(size_t payload_size);
+void EncodeDataTo(uint32_t from, uint32_t to, const uint8_t* payload, size_t payload_size, uint8_t* out);
 // Nothing for bytes that are not one whole packet of this protocol and version.
 std::optional<RPacket> DecodePacket(const uint8_t* data, size_t size);
 // The same into a packet kept by the caller, whose lists and buffers keep their capacity

@@ -190,13 +190,14 @@ void ReleaseQueued(ENetPacket* packet) {
   }
 }
 
-void SendPacket(ENetPeer* peer, const RPacket& p, bool reliable = true) {
+// A packet of that many bytes for the peer, encoded by `encode` straight into ENet's own
+// buffer (no buffer of ours beside it), counted while queued and queued.
+template <typename Encode>
+void SendEncoded(ENetPeer* peer, size_t size, bool reliable, Encode encode) {
   if (!peer) return;
-  // Encoded straight into the packet's own buffer: no buffer of its own beside it.
-  const size_t size = EncodedSize(p);
   ENetPacket* packet = enet_packet_create(nullptr, size, reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
   if (!packet) return;
-  EncodePacketTo(p, packet->data);
+  encode(packet->data);
   if (auto* queued = static_cast<RQueued*>(peer->data)) {
     packet->userData = queued;
     packet->freeCallback = ReleaseQueued;
@@ -204,6 +205,25 @@ void SendPacket(ENetPeer* peer, const RPacket& p, bool reliable = true) {
     ++queued->packets;
   }
   if (enet_peer_send(peer, reliable ? 0 : 1, packet) != 0) enet_packet_destroy(packet);
+}
+
+void SendPacket(ENetPeer* peer, const RPacket& p, bool reliable = true) {
+  SendEncoded(peer, EncodedSize(p), reliable, [&](uint8_t* out) { EncodePacketTo(p, out); });
+}
+
+RPacket DataPacket(uint32_t from, uint32_t to, const std::vector<uint8_t>& payload) {
+  RPacket data;
+  data.kind = PacketKind::Data;
+  data.from = from;
+  data.to = to;
+  data.payload = payload;
+  return data;
+}
+
+// Whether nothing sent to the peer is still on its way: not yet sent, or sent reliably
+// and not yet acknowledged.
+bool Idle(const ENetPeer* peer) {
+  return peer && enet_list_empty(&peer->outgoingCommands) && enet_list_empty(&peer->sentReliableCommands);
 }
 
 // Beyond this much queued for one peer, what the host relays to it is dropped: a peer
@@ -335,6 +355,33 @@ struct NetConnection::State {
   void SendTo(ENetPeer* peer, const RPacket& p, bool reliable = true) {
     if (serial) serial->Write(EncodePacket(p));
     else SendPacket(peer, p, reliable);
+  }
+
+  // A data packet, encoded from the payload where it is. A peer with nothing on its way
+  // asks for the flush of the game's send (FlushSentLocked).
+  void SendDataTo(ENetPeer* peer, uint32_t from, uint32_t to, const std::vector<uint8_t>& payload, bool reliable) {
+    const size_t size = EncodedDataSize(payload.size());
+    const auto encode = [&](uint8_t* out) { EncodeDataTo(from, to, payload.data(), payload.size(), out); };
+    if (serial) {
+      std::vector<uint8_t> bytes(size);
+      encode(bytes.data());
+      serial->Write(bytes);
+      return;
+    }
+    if (Idle(peer)) flush_wanted = true;
+    SendEncoded(peer, size, reliable, encode);
+  }
+
+  // What a game sends to a peer with nothing on its way goes out at once. Sent while
+  // earlier data is still on its way, it waits for the next servicing (a couple of
+  // milliseconds at most), which sends it with everything else queued by then: a burst
+  // of messages leaves in as few datagrams as ENet packs, and a message answering one
+  // goes at once.
+  bool flush_wanted = false;
+
+  void FlushSentLocked() {
+    if (enet && flush_wanted) enet_host_flush(enet);
+    flush_wanted = false;
   }
 
   void ServiceSerialLocked() {
@@ -861,34 +908,29 @@ struct NetConnection::State {
     return std::any_of(local_players.begin(), local_players.end(), [&](const RPlayerEntry& e) { return e.id == id; });
   }
 
-  // The host delivers a payload to its own players and relays it to the peers of the
-  // others; `reliable` as the sender asked.
-  void RouteLocked(uint32_t from, uint32_t to, std::vector<uint8_t> payload, bool reliable) {
+  // The host delivers a payload to its own players (moving it into their queue) and
+  // relays it to the peers of the others; `reliable` as the sender asked.
+  void RouteLocked(uint32_t from, uint32_t to, std::vector<uint8_t>&& payload, bool reliable) {
     if (to != 0 && IsLocal(to)) {
       QueueLocked(from, std::move(payload));
       return;
     }
-    RPacket data;
-    data.kind = PacketKind::Data;
-    data.from = from;
-    data.to = to;
-    data.payload = std::move(payload);
-    if (to == 0) {
-      if (!IsLocal(from)) QueueLocked(from, data.payload);
-      for (const RPeer& r : peers)
-        if (r.player != 0 && r.player != from && !Backlogged(r.peer)) SendTo(r.peer, data, reliable);
-      for (uint32_t id : awaited)
-        if (id != from) HoldLocked(id, data, reliable);
-      return;
-    }
+    RelayLocked(from, to, payload, reliable);
+    if (to == 0 && !IsLocal(from)) QueueLocked(from, std::move(payload));
+  }
+
+  // The payload to the peers of the players it is for, or held for those not back yet.
+  void RelayLocked(uint32_t from, uint32_t to, const std::vector<uint8_t>& payload, bool reliable) {
+    const auto meant = [&](uint32_t player) { return to == 0 ? player != from : player == to; };
     for (const RPeer& r : peers)
-      if (r.player == to && !Backlogged(r.peer)) SendTo(r.peer, data, reliable);
-    if (std::find(awaited.begin(), awaited.end(), to) != awaited.end()) HoldLocked(to, data, reliable);
+      if (r.player != 0 && meant(r.player) && !Backlogged(r.peer)) SendDataTo(r.peer, from, to, payload, reliable);
+    for (uint32_t id : awaited)
+      if (meant(id)) HoldLocked(id, DataPacket(from, to, payload), reliable);
   }
 
   // What is sent to a player not back yet goes out when it is (bounded like the queue).
-  void HoldLocked(uint32_t id, const RPacket& data, bool reliable) {
-    if (held.size() < MAX_INCOMING) held.push_back({id, {data, reliable}});
+  void HoldLocked(uint32_t id, RPacket data, bool reliable) {
+    if (held.size() < MAX_INCOMING) held.push_back({id, {std::move(data), reliable}});
   }
 
   void BroadcastPlayersLocked() {
@@ -1275,26 +1317,20 @@ bool NetConnection::Send(uint32_t from, uint32_t to, bool guaranteed, const std:
   std::lock_guard<std::mutex> g(state_->lock);
   State& s = *state_;
   if (s.role == State::Role::None || s.session_lost || !s.IsLocal(from) || payload.size() > MAX_PAYLOAD) return false;
+  s.flush_wanted = false;
   const bool known = to == 0 || std::any_of(s.all_players.begin(), s.all_players.end(),
                                             [&](const RPlayerEntry& e) { return e.id == to; });
   if (!known) return false;
-  if (s.role == State::Role::Host) {
-    s.RouteLocked(from, to, payload, guaranteed);
-  } else if (s.IsLocal(to)) {
+  if (s.IsLocal(to)) {
     s.QueueLocked(from, payload);
+  } else if (s.role == State::Role::Host) {
+    s.RelayLocked(from, to, payload, guaranteed);
+  } else if (s.migration == State::Migration::Reconnecting) {
+    if (s.held_out.size() < MAX_INCOMING) s.held_out.push_back({DataPacket(from, to, payload), guaranteed});
   } else {
-    RPacket data;
-    data.kind = PacketKind::Data;
-    data.from = from;
-    data.to = to;
-    data.payload = payload;
-    if (s.migration == State::Migration::Reconnecting) {
-      if (s.held_out.size() < MAX_INCOMING) s.held_out.push_back({std::move(data), guaranteed});
-    } else {
-      s.SendTo(s.server, data, guaranteed);
-    }
+    s.SendDataTo(s.server, from, to, payload, guaranteed);
   }
-  if (s.enet) enet_host_flush(s.enet);
+  s.FlushSentLocked();
   return true;
 }
 

@@ -881,5 +881,28 @@ TEST(NetProtocol, KeptBuffersAndPacketsGiveWhatNewOnesGive) {
   EXPECT_FALSE(DecodePacketInto(kept.data(), kept.size() - 1, into));
 }
 
+// A data packet encoded from its fields is the packet of kind Data holding them, byte for
+// byte, at every payload size up to and past the largest (cut there, as a packet's is).
+TEST(NetProtocol, DataEncodedFromItsFieldsIsTheDataPacket) {
+  for (const size_t size : {size_t{0}, size_t{1}, size_t{100}, MAX_PAYLOAD, MAX_PAYLOAD + 1, MAX_PAYLOAD + 5000}) {
+    SCOPED_TRACE(size);
+    RPacket p;
+    p.kind = PacketKind::Data;
+    p.from = 0x01020304;
+    p.to = 7;
+    p.payload.resize(size);
+    for (size_t i = 0; i < size; ++i) p.payload[i] = static_cast<uint8_t>(i * 31);
+    const std::vector<uint8_t> expected = EncodePacket(p);
+    ASSERT_EQ(EncodedDataSize(size), expected.size());
+    std::vector<uint8_t> out(expected.size() + 8, 0xEE);
+    EncodeDataTo(p.from, p.to, p.payload.data(), size, out.data());
+    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), out.begin()));
+    EXPECT_EQ(out[expected.size()], 0xEE);  // nothing written past it
+    std::optional<RPacket> back = DecodePacket(out.data(), expected.size());
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->payload.size(), std::min(size, MAX_PAYLOAD));
+  }
+}
+
 }  // namespace
 }  // namespace platform::net
