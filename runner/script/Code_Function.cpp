@@ -36,41 +36,10 @@ bool IsSelfContainedBuiltin(int32_t id) {
 
 const std::vector<RBuiltinFunction>& BuiltinFunctions() { return Table(); }
 
-std::string FunctionNotAvailableMessage(std::string_view name) {
-  return "Function " + std::string(name) + " is not available yet.";
-}
-
-std::string VariableNotAvailableMessage(std::string_view name) {
-  return "Variable " + std::string(name) + " is not available yet.";
-}
-
-void ReportNotAvailable(const std::string& message) { ShowRuntimeError(message, false); }
-
 bool BuiltinTextFits(uint64_t length) {
   if (length <= MAX_STRING_LENGTH) return true;
   ShowRuntimeError(STRING_TOO_LONG, false);
   return false;
-}
-
-namespace {
-
-std::vector<std::pair<const void*, const char*>>& Placeholders() {
-  static std::vector<std::pair<const void*, const char*>> placeholders;
-  return placeholders;
-}
-
-}  // namespace
-
-bool RecordPlaceholder(const void* routine, const char* name) {
-  Placeholders().emplace_back(routine, name);
-  return true;
-}
-
-const char* PlaceholderName(const void* routine) {
-  for (const auto& [address, name] : Placeholders()) {
-    if (address == routine) return name;
-  }
-  return nullptr;
 }
 
 }  // namespace qv

@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <span>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "runner/script/Code_Main.h"
@@ -67,44 +66,5 @@ bool IsSelfContainedBuiltin(int32_t id);
 // built-in answers the empty string. The interpreter applies the same to every call's
 // text result, so a built-in that cannot know its length beforehand is held to it too.
 bool BuiltinTextFits(uint64_t length);
-
-// The placeholder of a built-in or built-in variable whose behaviour is not built yet:
-// it reports a run-time error (not fatal) naming what was used, and the game goes on as
-// after any reported error.
-std::string FunctionNotAvailableMessage(std::string_view name);  // "Function <name> is not available yet."
-std::string VariableNotAvailableMessage(std::string_view name);  // "Variable <name> is not available yet."
-void ReportNotAvailable(const std::string& message);
-
-// A name as a template argument, so that one placeholder handler exists per name.
-template <size_t N>
-struct BuiltinName {
-  char text[N]{};
-  constexpr BuiltinName(const char (&s)[N]) {
-    for (size_t i = 0; i < N; ++i) text[i] = s[i];
-  }
-};
-
-// Every placeholder routine records itself with its name when the program starts, so
-// that what is still unbuilt can be told from the tables (the name of a routine that is
-// no placeholder is null).
-bool RecordPlaceholder(const void* routine, const char* name);
-const char* PlaceholderName(const void* routine);
-template <typename Routine>
-const void* RoutineAddress(Routine routine) {
-  return reinterpret_cast<const void*>(routine);
-}
-
-template <BuiltinName Name>
-struct RFunctionPlaceholder {
-  static void Handler(CInstance*, CInstance*, int32_t, const RValue*, RValue&) {
-    (void)recorded;
-    ReportNotAvailable(FunctionNotAvailableMessage(Name.text));
-  }
-  static inline const bool recorded = RecordPlaceholder(RoutineAddress(&Handler), Name.text);
-};
-
-// The placeholder handler of one built-in, for its line in a family's table.
-template <BuiltinName Name>
-constexpr BuiltinHandler NotAvailable = &RFunctionPlaceholder<Name>::Handler;
 
 }  // namespace qv

@@ -280,8 +280,6 @@ TEST_F(VariablesByNameTest, RegisteredInOrderWithTheirCounts) {
     ASSERT_TRUE(FindFunctionId(names[i], id));
     EXPECT_EQ(id, first + static_cast<int32_t>(i)) << names[i];
     EXPECT_EQ(GetFunctionArgCount(id), counts[i]) << names[i];
-    EXPECT_EQ(PlaceholderName(RoutineAddress(BuiltinFunctions()[static_cast<size_t>(id)].handler)), nullptr)
-        << names[i];
   }
 }
 

@@ -150,26 +150,6 @@ TEST_F(Registration, ObsoleteActionsShareOneHandlerThatDoesNothing) {
     EXPECT_FALSE(ErrorOccurred) << name;
     EXPECT_EQ(result.real, 0.0);
   }
-  EXPECT_EQ(PlaceholderName(RoutineAddress(shared)), nullptr);
-}
-
-TEST_F(Registration, EveryPlaceholderNamesItsOwnBuiltin) {
-  CErrorCapture errors;
-  int32_t placeholders = 0;
-  for (const RBuiltinFunction& f : BuiltinFunctions()) {
-    const char* name = PlaceholderName(RoutineAddress(f.handler));
-    if (!name) continue;
-    ++placeholders;
-    EXPECT_EQ(std::string(name), f.name);
-    ErrorLast.clear();
-    RValue args[BUILTIN_ARG_SLOTS];
-    RValue result;
-    f.handler(nullptr, nullptr, 0, args, result);
-    const std::string expected = "Function " + f.name + " is not available yet.";
-    ASSERT_GE(ErrorLast.size(), expected.size()) << f.name;
-    EXPECT_EQ(ErrorLast.substr(ErrorLast.size() - expected.size()), expected);
-  }
-  if (placeholders == 0) GTEST_SKIP() << "every built-in is built";
 }
 
 // The compiler takes the registered counts: fixed counts must match, any-count
@@ -204,30 +184,6 @@ TEST_F(Registration, CallsCompileAgainstTheRegisteredCounts) {
     }
     ErrorRecorded = false;
   }
-}
-
-// A call of a built-in that is not built yet reports it and the code goes on. The call
-// goes to whichever built-in of no arguments is still a placeholder.
-TEST_F(Registration, UnbuiltCallReportsAndTheCodeGoesOn) {
-  std::string unbuilt;
-  for (const RBuiltinFunction& f : BuiltinFunctions()) {
-    if (f.argument_count == 0 && PlaceholderName(RoutineAddress(f.handler))) {
-      unbuilt = f.name;
-      break;
-    }
-  }
-  if (unbuilt.empty()) GTEST_SKIP() << "every built-in of no arguments is built";
-  CErrorCapture errors;
-  std::unique_ptr<CCode> code = CCode::Create("a = " + unbuilt + "(); return 7", false);
-  ASSERT_TRUE(code->Compile()) << ErrorText;
-  CInstance self(100001, 0, 0, 0);
-  ErrorLast.clear();
-  RValue result;
-  EXPECT_TRUE(ExecuteCode(&self, &self, *code, result));
-  EXPECT_EQ(result.real, 7.0);
-  const std::string expected = "Function " + unbuilt + " is not available yet.";
-  ASSERT_GE(ErrorLast.size(), expected.size());
-  EXPECT_EQ(ErrorLast.substr(ErrorLast.size() - expected.size()), expected);
 }
 
 }  // namespace

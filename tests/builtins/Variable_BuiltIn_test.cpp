@@ -111,18 +111,6 @@ TEST_F(BuiltinVariableTable, ReadOnlyAndArrayFlags) {
   EXPECT_FALSE(GlobalVariableEntries()[38].array);  // background_showcolor
 }
 
-// Every variable is built: none of the table's routines reports that it is not
-// available.
-TEST_F(BuiltinVariableTable, NoVariableIsAPlaceholder) {
-  for (size_t i = static_cast<size_t>(base_); i < static_cast<size_t>(base_ + BUILTIN_VARIABLE_COUNT); ++i) {
-    const RBuiltinVariable& each = BuiltinVariables()[i];
-    EXPECT_EQ(PlaceholderName(RoutineAddress(each.getter)), nullptr) << each.name;
-    if (each.setter) {
-      EXPECT_EQ(PlaceholderName(RoutineAddress(each.setter)), nullptr) << each.name;
-    }
-  }
-}
-
 // Reads and writes through the table, as the interpreter does.
 RValue Read(CInstance* instance, const char* name, int32_t index = 0) {
   const int32_t id = FindBuiltinVariable(name);

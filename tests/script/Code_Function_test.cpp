@@ -79,22 +79,5 @@ TEST(CodeFunction, TheTableGrowsByTenRecords) {
   }
 }
 
-TEST(CodeFunction, PlaceholderReportsTheNameAndGoesOn) {
-  EXPECT_EQ(FunctionNotAvailableMessage("draw_text"), "Function draw_text is not available yet.");
-  EXPECT_EQ(VariableNotAvailableMessage("x"), "Variable x is not available yet.");
-  CErrorCapture errors;
-  RValue args[BUILTIN_ARG_SLOTS];
-  RValue result;
-  NotAvailable<"qv_test_missing">(nullptr, nullptr, 0, args, result);
-  EXPECT_TRUE(ErrorOccurred);
-  const std::string expected = "Function qv_test_missing is not available yet.";
-  ASSERT_GE(ErrorLast.size(), expected.size());
-  EXPECT_EQ(ErrorLast.substr(ErrorLast.size() - expected.size()), expected);
-  EXPECT_EQ(ErrorLast.rfind("ERROR in", 0), 0u) << "reported as a run-time error with its place";
-  EXPECT_TRUE(result.IsReal());
-  EXPECT_EQ(result.real, 0.0);
-  EXPECT_FALSE(GameAborting) << "not fatal";
-}
-
 }  // namespace
 }  // namespace qv
