@@ -6,29 +6,18 @@
 #   surface  the same quads spread over 1024 x 768, drawn into a 1024 x 768 surface (a
 #            Canvas in LOVE) that is then drawn to a 1024 x 768 window;
 #   tiny     100,000 sprites of 2 x 2 pixels with alpha blending, 640 x 480.
-# Both renderers run on the processor (Mesa llvmpipe), so on a busy machine the
-# wall-clock rates swing with the load; the processor time per frame (all threads, and
-# for LOVE its X server too, from runs of 1 and 21 frames) is printed as well and says
-# more there.
-#   bench/compare_love.sh [build dir] [scene...]   (default build/, every scene; LOVE
-#                                                  runs under xvfb-run)
+# Both renderers run on the processor (Mesa llvmpipe), alternating on the same cores
+# under SDL's offscreen video (bench/love_pair.py); the processor time a frame (all
+# threads) says more than the wall-clock rates on a busy machine.
+#   bench/compare_love.sh [build dir] [scene...]   (default build/, every scene;
+#                                                  CORES=2,3 ROUNDS=5)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
 shift || true
 scenes=("$@")
 [ ${#scenes[@]} -gt 0 ] || scenes=(quads surface tiny)
-seconds=${LOVE_SECONDS:-5}
 cmake --build "$build" --target draw_bench >/dev/null
-
-# Processor seconds (user + system, children included) of a command.
-cpu() {
-  local TIMEFORMAT='%U %S'
-  { time "$@" >/dev/null 2>&1; } 2>&1 | awk '{print $1 + $2}'
-}
-per_frame() {  # the cost of 20 frames beyond the first, in ms per frame
-  python3 -c "print('%.1f' % (($2 - $1) * 1000 / 20))"
-}
 
 game=$(mktemp -d)
 trap 'rm -rf "$game"' EXIT
@@ -36,10 +25,8 @@ trap 'rm -rf "$game"' EXIT
 # scene NAME BENCHMARK WIDTH HEIGHT CANVAS(true/false) COUNT SIDE
 scene() {
   local name=$1 bench=$2 width=$3 height=$4 canvas=$5 count=$6 side=$7
-  local ours theirs
-  ours=$(SDL_VIDEODRIVER=offscreen "$build/draw_bench" --benchmark_filter="^$bench" --benchmark_format=json 2>/dev/null |
-    python3 -c 'import json,sys; print(round(json.load(sys.stdin)["benchmarks"][0]["fps"], 2))')
-  cat >"$game/conf.lua" <<LUA
+  mkdir -p "$game/$name"
+  cat >"$game/$name/conf.lua" <<LUA
 function love.conf(t)
   t.window.width = $width
   t.window.height = $height
@@ -49,9 +36,9 @@ function love.conf(t)
   t.modules.joystick = false
 end
 LUA
-  cat >"$game/main.lua" <<LUA
+  cat >"$game/$name/main.lua" <<LUA
 local quads, side, positions, image, canvas = $count, $side, {}, nil, nil
-local frames, started, warm = 0, nil, 10
+local frames, limit = 0, tonumber(os.getenv("FRAMES") or "") or 100
 function love.load()
   local data = love.image.newImageData(side, side)
   if side == 2 then
@@ -94,35 +81,13 @@ function love.draw()
     scene()
   end
 end
-local limit = tonumber(os.getenv("FRAMES") or "")
 function love.update()
   frames = frames + 1
-  if limit and frames >= limit then love.event.quit() return end
-  if frames == warm then started = love.timer.getTime() end
-  if started and love.timer.getTime() - started >= $seconds then
-    print(string.format("%.2f", (frames - warm) / (love.timer.getTime() - started)))
-    io.stdout:flush()
-    love.event.quit()
-  end
+  if frames > limit then love.event.quit() end
 end
 LUA
-  theirs=$(xvfb-run -a -s "-screen 0 1024x768x24" love "$game" 2>/dev/null | tail -1)
-  if [ -z "$theirs" ]; then
-    echo "LOVE did not run (is the love package installed? see scripts/install-deps.sh)" >&2
-    exit 1
-  fi
-  local o1 o21 l1 l21
-  o1=$(SDL_VIDEODRIVER=offscreen QV_DRAW_FRAMES=1 cpu "$build/draw_bench" --benchmark_filter="^$bench")
-  o21=$(SDL_VIDEODRIVER=offscreen QV_DRAW_FRAMES=21 cpu "$build/draw_bench" --benchmark_filter="^$bench")
-  l1=$(FRAMES=1 cpu xvfb-run -a -s "-screen 0 1024x768x24" love "$game")
-  l21=$(FRAMES=21 cpu xvfb-run -a -s "-screen 0 1024x768x24" love "$game")
-  local ours_cpu theirs_cpu
-  ours_cpu=$(per_frame "$o1" "$o21")
-  theirs_cpu=$(per_frame "$l1" "$l21")
-  echo "$name:"
-  echo "  runner: $ours fps, $ours_cpu ms of processor time a frame"
-  echo "  LOVE:   $theirs fps, $theirs_cpu ms of processor time a frame"
-  python3 -c "print('  ratio (runner / LOVE): %.2f in frame rate, %.2f in frames per processor second' % ($ours / $theirs, $theirs_cpu / $ours_cpu))"
+  python3 bench/love_pair.py "$name" --few 2 --many 22 \
+    --ours "$build/draw_bench --benchmark_filter=^$bench" --love "love $game/$name"
 }
 
 for s in "${scenes[@]}"; do

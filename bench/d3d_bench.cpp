@@ -2,6 +2,9 @@
 // perspective camera into a hidden 640 x 480 game window and presented, a frame per
 // iteration. Reports frames per second (counter "fps") and draw calls per frame. Each
 // frame ends with a read of one back-buffer pixel so that it is finished before the next.
+// QV_FRAMES=N draws exactly N frames (for the processor time a frame takes);
+// QV_SHOT=FILE writes the first frame as a PNG file. bench/compare_love_3d.sh draws the
+// same blocks with LOVE (bench/lua/love_blocks).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -9,7 +12,8 @@
 #include <memory>
 #include <vector>
 
-#include "bench/Bench_Main.h"
+#include "bench/Bench_Shot.h"
+#include "runner/game/Runner_Seams.h"
 #include "platform/app/App.h"
 #include "platform/app/Form.h"
 #include "runner/device/Graphics_3D.h"
@@ -64,6 +68,7 @@ void TexturedBlocks(benchmark::State& state) {
     }
     qv::EndFrame();
     benchmark::DoNotOptimize(qv::GetScreenPixel(0, 0));
+    if (frame == 1) bench::WriteShot();
   }
   state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["draw_calls_per_frame"] =
@@ -75,5 +80,14 @@ void TexturedBlocks(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(TexturedBlocks)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
-QV_BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  qv::InstallSeams();
+  auto* b = benchmark::RegisterBenchmark("TexturedBlocks", TexturedBlocks)->Unit(benchmark::kMillisecond)->UseRealTime();
+  if (const char* frames = std::getenv("QV_FRAMES")) b->Iterations(std::max(1, std::atoi(frames)));
+  else b->MinTime(2.0);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -6,7 +6,8 @@
 // TinySprites/N: N sprites of 2 x 2 pixels a frame (a 2 x 2 texture with alpha at varied
 // positions, normal alpha blending) in a 640 x 480 game window, at 25,000, 100,000 and
 // 400,000 to show how the cost grows with the count.
-// All report frames per second (counter "fps"). Each frame ends with a read of one
+// All report frames per second (counter "fps"); QV_SHOT=FILE writes the first frame as a
+// PNG file. Each frame ends with a read of one
 // back-buffer pixel so that the frame is finished before the next. bench/compare_love.sh
 // runs the same scenes in LOVE (the second through a Canvas).
 #include <benchmark/benchmark.h>
@@ -18,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/Bench_Shot.h"
 #include "runner/game/Runner_Seams.h"
 #include "bench/Growth_Report.h"
 #include "platform/app/App.h"
@@ -111,6 +113,7 @@ void TexturedQuads(benchmark::State& state) {
     DrawQuads(tex, pos, frame++);
     qv::EndFrame();
     benchmark::DoNotOptimize(qv::GetScreenPixel(0, 0));
+    if (frame == 1) bench::WriteShot();
   }
   CloseWindow(state);
 }
@@ -138,6 +141,7 @@ void SurfaceFrame(benchmark::State& state) {
     qv::DrawSurface(surface, 0, 0);
     qv::EndFrame();
     benchmark::DoNotOptimize(qv::GetScreenPixel(0, 0));
+    if (frame == 1) bench::WriteShot();
   }
   CloseWindow(state);
 }
@@ -154,13 +158,14 @@ void TinySprites(benchmark::State& state) {
     DrawQuads(tex, pos, frame++, 2);
     qv::EndFrame();
     benchmark::DoNotOptimize(qv::GetScreenPixel(0, 0));
+    if (frame == 1) bench::WriteShot();
   }
   CloseWindow(state);
 }
 
 }  // namespace
 
-// QV_DRAW_FRAMES=N draws exactly N frames (for measuring the processor time a frame
+// QV_FRAMES=N draws exactly N frames (for measuring the processor time a frame
 // takes, which on a busy machine says more than the wall clock); else at least 3 s.
 int main(int argc, char** argv) {
   qv::InstallSeams();
@@ -168,7 +173,7 @@ int main(int argc, char** argv) {
   for (auto* b : {benchmark::RegisterBenchmark("TexturedQuads", TexturedQuads),
                   benchmark::RegisterBenchmark("SurfaceFrame", SurfaceFrame), tiny}) {
     b->Unit(benchmark::kMillisecond)->UseRealTime();
-    if (const char* frames = std::getenv("QV_DRAW_FRAMES")) b->Iterations(std::max(1, std::atoi(frames)));
+    if (const char* frames = std::getenv("QV_FRAMES")) b->Iterations(std::max(1, std::atoi(frames)));
     else b->MinTime(3.0);
   }
   // The growth table goes with the console form; other forms (bench/compare_love.sh

@@ -4,13 +4,14 @@
 // 640 x 480 game window, presented, with one back-buffer pixel read so that the frame is
 // finished before the next. Reports frames per second ("fps") and the live particles.
 // The update and the drawing are also measured alone. bench/compare_love_particles.sh
-// runs the same scene with LOVE's ParticleSystem.
+// runs the same scene with LOVE's ParticleSystem (bench/lua/love_particles).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
 
+#include "bench/Bench_Shot.h"
 #include "runner/game/Runner_Seams.h"
 #include "platform/app/App.h"
 #include "platform/app/Form.h"
@@ -89,9 +90,12 @@ bool Ready(benchmark::State& state) {
 
 void Frame(benchmark::State& state) {
   if (!Ready(state)) return;
+  bool first = true;
   for (auto _ : state) {
     qv::UpdateParticleSystem(scene.system);
     scene.Draw();
+    if (first) bench::WriteShot();
+    first = false;
   }
   state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["particles"] = qv::CountParticles(scene.system);
@@ -114,11 +118,11 @@ void DrawOnly(benchmark::State& state) {
 
 }  // namespace
 
-// QV_PARTICLE_FRAMES=N runs exactly N frames of each (for the processor time a frame
-// takes); else at least 3 s each.
+// QV_FRAMES=N runs exactly N frames of each (for the processor time a frame
+// takes); else at least 3 s each. QV_SHOT=FILE writes the first frame as a PNG file.
 int main(int argc, char** argv) {
   qv::InstallSeams();
-  const char* frames = std::getenv("QV_PARTICLE_FRAMES");
+  const char* frames = std::getenv("QV_FRAMES");
   for (auto* b : {benchmark::RegisterBenchmark("ParticleFrame", Frame),
                   benchmark::RegisterBenchmark("ParticleUpdate", UpdateOnly),
                   benchmark::RegisterBenchmark("ParticleDraw", DrawOnly)}) {

@@ -542,6 +542,25 @@ bool Device::EnsureFramebuffer(Texture* t) {
   return true;
 }
 
+bool Device::TransparentFragmentsChangeNothing() const {
+  const uint32_t* rs = renderStates_;
+  if (rs[RS_ALPHATESTENABLE]) {
+    const uint32_t ref = rs[RS_ALPHAREF] & 255;
+    switch (rs[RS_ALPHAFUNC]) {
+      case CMP_NEVER: case CMP_GREATER: return true;
+      case CMP_EQUAL: case CMP_GREATEREQUAL: if (ref > 0) return true; break;
+      case CMP_NOTEQUAL: case CMP_LESS: if (ref == 0) return true; break;
+      default: break;
+    }
+  }
+  if (rs[RS_ZENABLE] && rs[RS_ZWRITEENABLE] && targetDepth_ && target_ == backBuffer_.get()) return false;
+  if (!rs[RS_ALPHABLENDENABLE]) return false;
+  if (rs[RS_BLENDOP] != BLENDOP_ADD) return false;
+  if (rs[RS_SRCBLEND] == BLEND_BOTHSRCALPHA) return true;
+  return rs[RS_SRCBLEND] == BLEND_SRCALPHA &&
+         (rs[RS_DESTBLEND] == BLEND_ONE || rs[RS_DESTBLEND] == BLEND_INVSRCALPHA);
+}
+
 void Device::ApplyBlend() {
   const uint32_t* rs = renderStates_;
   if (rs[RS_ALPHABLENDENABLE]) glEnable(GL_BLEND); else glDisable(GL_BLEND);

@@ -156,6 +156,12 @@ class Device {
   void SetVertexShader(uint32_t fvf);  // the vertex format of the next draws
   uint32_t GetVertexShader() const { return fvf_; }
 
+  // Whether a fragment of alpha 0 drawn now would leave the render target as it is: the
+  // alpha test drops it, or the blending (the source alpha as source factor, one or one
+  // minus the source alpha as destination factor, added) keeps every channel and no depth
+  // is written. Drawing may then leave out parts that are transparent throughout.
+  bool TransparentFragmentsChangeNothing() const;
+
   // Frames.
   bool BeginScene();
   bool EndScene();

@@ -242,6 +242,21 @@ void DrawTextureExt(int32_t id, int32_t color, double xorig, double yorig, doubl
                 static_cast<double>(t->imageHeight) / t->textureHeight, angle);
 }
 
+void DrawTextureExtWithin(int32_t id, const RTexelRect& within, int32_t color, double xorig, double yorig,
+                          double x, double y, double xscale, double yscale, double angle, double alpha) {
+  RTexture* t = Find(id);
+  if (!t) return;
+  const int32_t l = std::clamp(within.left, 0, t->imageWidth), r = std::clamp(within.right, l, t->imageWidth);
+  const int32_t u = std::clamp(within.top, 0, t->imageHeight), b = std::clamp(within.bottom, u, t->imageHeight);
+  if (r == l || b == u) return;
+  uint32_t c = ColorToARGB(color, alpha);
+  uint32_t colors[4] = {c, c, c, c};
+  const double left = -xscale * xorig - 0.5, top = -yscale * yorig - 0.5;
+  const double tw = t->textureWidth, th = t->textureHeight;
+  DrawImageQuad(*t, colors, x, y, left + l * xscale, top + u * yscale, left + r * xscale, top + b * yscale, l / tw,
+                u / th, r / tw, b / th, angle);
+}
+
 void DrawTexturePart(int32_t id, int32_t color, double left, double top, double width, double height, double x,
                      double y, double xscale, double yscale, double angle, double alpha) {
   DrawTextureGeneral(id, color, color, left, top, width, height, x, y, xscale, yscale, angle, color, color, alpha);

@@ -61,6 +61,16 @@ void DrawTextureExt(int32_t id, int32_t color, double xorig, double yorig, doubl
                     double xscale, double yscale, double angle, double alpha);
 void DrawTexturePart(int32_t id, int32_t color, double left, double top, double width, double height,
                      double x, double y, double xscale, double yscale, double angle, double alpha);
+// A rectangle of an image in texels, right and bottom exclusive.
+struct RTexelRect {
+  int32_t left = 0, top = 0, right = 0, bottom = 0;
+};
+// DrawTextureExt covering only the part of the image within (the rest is not drawn):
+// the picture is the same wherever the pixels left out would have changed nothing
+// (TransparentPixelsChangeNothing with every texel outside the part, and its neighbours
+// a filter reads, of alpha 0).
+void DrawTextureExtWithin(int32_t id, const RTexelRect& within, int32_t color, double xorig, double yorig,
+                          double x, double y, double xscale, double yscale, double angle, double alpha);
 void DrawTextureGeneral(int32_t id, int32_t color1, int32_t color2, double left, double top, double width,
                         double height, double x, double y, double xscale, double yscale, double angle,
                         int32_t color3, int32_t color4, double alpha);

@@ -13,7 +13,9 @@
 #include "runner/model/Sprite_Main.h"
 #include "runner/support/Support_Number.h"
 #include "runner/support/Support_Random.h"
+#include "platform/gfx/Device.h"
 #include "runner/device/Graphics_D3D.h"
+#include "runner/device/Graphics_Texture.h"
 #include "runner/render/Particle_Form.h"
 #include "runner/script/Code_Error.h"
 
@@ -34,6 +36,9 @@ constexpr size_t MAX_SYSTEM_PARTICLES = size_t{1} << 24;
 std::vector<RParticleType> ParticleTypes;
 std::vector<RParticleSystem> ParticleSystems;
 std::vector<std::unique_ptr<CSprite>> ParticleShapeSprites;
+// Of each shape sprite, the texels a drawing of it can change anything with: those of
+// alpha above 0 and the ring of texels around them that a filter reads with them.
+std::vector<RTexelRect> ParticleShapeParts;
 bool ParticleShapesBuilt = false;
 uint64_t NextSystemSerial = 0;
 uint64_t DrawWalk = 0;
@@ -302,6 +307,28 @@ void StreamEmitters(int32_t id) {
   }
 }
 
+// The texels of subimage 0 of alpha above 0, widened by one texel on every side within
+// the image (what bilinear filtering reads around them); empty for a subimage without any.
+RTexelRect DrawnPart(const CSprite& sprite) {
+  const TBitmap32* image = sprite.GetSubimage(0);
+  RTexelRect r{};
+  if (!image) return r;
+  const int32_t w = image->GetWidth(), h = image->GetHeight();
+  int32_t left = w, top = h, right = -1, bottom = -1;
+  for (int32_t y = 0; y < h; ++y) {
+    const uint32_t* row = image->Scanline(y);
+    for (int32_t x = 0; x < w; ++x) {
+      if ((row[x] >> 24) == 0) continue;
+      left = std::min(left, x);
+      right = std::max(right, x);
+      top = std::min(top, y);
+      bottom = std::max(bottom, y);
+    }
+  }
+  if (right < 0) return r;
+  return {std::max(left - 1, 0), std::max(top - 1, 0), std::min(right + 2, w), std::min(bottom + 2, h)};
+}
+
 // A shape built before the drawing device existed gets its texture when first drawn.
 const CSprite* ShapeSpriteForDrawing(int32_t shape) {
   if (shape < 0 || shape >= static_cast<int32_t>(ParticleShapeSprites.size())) return nullptr;
@@ -332,10 +359,12 @@ void DrawParticle(const RParticle& p, double xoffset, double yoffset, RBlendStat
   const RParticleType* t = SlotOf(p.type);
   if (!t) return;
   const CSprite* sprite = nullptr;
+  const RTexelRect* part = nullptr;
   if (SpriteExists(t->sprite)) {
     sprite = GetSprite(t->sprite);
   } else {
     sprite = ShapeSpriteForDrawing(t->shape);
+    part = &ParticleShapeParts[static_cast<size_t>(t->shape)];
   }
   if (!sprite || sprite->GetCount() <= 0) return;
   int64_t subimage = p.subimage_offset;
@@ -355,7 +384,14 @@ void DrawParticle(const RParticle& p, double xoffset, double yoffset, RBlendStat
   angle += Tri(static_cast<double>((p.age + 2 * seed) % 16) / 4) * t->angle_wiggle;
   const double size = p.size + Tri(static_cast<double>((p.age + seed) % 16) / 4) * t->size_wiggle;
   blend.Before(t->additive);
-  sprite->DrawExt(n, p.color, p.x + xoffset, p.y + yoffset, t->xscale * size, t->yscale * size, angle, p.alpha);
+  // A shape's transparent margin (most of its square for the round ones) is left out
+  // wherever drawing it would change nothing: the rasterizer's work follows the area.
+  const platform::gfx::Device* device = GetDirect3DDevice();
+  if (part && device && device->TransparentFragmentsChangeNothing())
+    DrawTextureExtWithin(sprite->GetTexture(n), *part, p.color, sprite->GetXOrigin(), sprite->GetYOrigin(),
+                         p.x + xoffset, p.y + yoffset, t->xscale * size, t->yscale * size, angle * DEG, p.alpha);
+  else
+    sprite->DrawExt(n, p.color, p.x + xoffset, p.y + yoffset, t->xscale * size, t->yscale * size, angle, p.alpha);
 }
 
 bool DrawnAutomatically(const RParticleSystem& s) { return s.exists && s.automatic_draw; }
@@ -857,12 +893,14 @@ void BuildParticleShapes() {
   }
   const platform::ImageBitmap* colour = form->GetImage(0);
   ParticleShapeSprites.clear();
+  ParticleShapeParts.clear();
   for (int32_t i = 0; i < PARTICLE_SHAPE_COUNT; ++i) {
     auto alpha = std::make_unique<CSprite>();
     alpha->SetFromBitmap(form->GetImage(i + 1), false, false, 32, 32);
     auto shape = std::make_unique<CSprite>();
     shape->SetFromBitmap(colour, false, false, 32, 32);
     shape->SetAlphaFromSprite(*alpha);
+    ParticleShapeParts.push_back(DrawnPart(*shape));
     ParticleShapeSprites.push_back(std::move(shape));
   }
   form->FreeImages();

@@ -196,6 +196,41 @@ TEST_F(GfxDevice, BlendFactorsGiveTheClassicResults) {
   }
 }
 
+// Whether a fragment of alpha 0 would change nothing, as the device answers it, against
+// what drawing one does to a target pixel: unchanged where the answer is yes, changed in
+// every case here where it is no.
+TEST_F(GfxDevice, TransparentFragmentsChangeNothingWhereTheStatesKeepTheTarget) {
+  MakeDevice();
+  struct Case {
+    uint32_t blend, src, dst, test, func, ref;
+    bool nothing;
+  } cases[] = {
+      {1, BLEND_SRCALPHA, BLEND_INVSRCALPHA, 0, CMP_ALWAYS, 0, true},
+      {1, BLEND_SRCALPHA, BLEND_ONE, 0, CMP_ALWAYS, 0, true},
+      {1, BLEND_BOTHSRCALPHA, BLEND_ZERO, 0, CMP_ALWAYS, 0, true},
+      {1, BLEND_SRCALPHA, BLEND_INVSRCCOLOR, 0, CMP_ALWAYS, 0, false},
+      {1, BLEND_ONE, BLEND_ZERO, 0, CMP_ALWAYS, 0, false},
+      {0, BLEND_SRCALPHA, BLEND_INVSRCALPHA, 0, CMP_ALWAYS, 0, false},
+      {1, BLEND_ONE, BLEND_ZERO, 1, CMP_GREATER, 0, true},
+      {1, BLEND_ONE, BLEND_ZERO, 1, CMP_NOTEQUAL, 0, true},
+      {1, BLEND_ONE, BLEND_ZERO, 1, CMP_GREATEREQUAL, 1, true},
+      {1, BLEND_ONE, BLEND_ZERO, 1, CMP_GREATEREQUAL, 0, false},
+      {1, BLEND_ONE, BLEND_ZERO, 1, CMP_LESS, 1, false},
+  };
+  for (const Case& c : cases) {
+    device_->Clear(0, nullptr, CLEAR_TARGET, 0xFF123456, 1, 0);
+    device_->SetRenderState(RS_ALPHABLENDENABLE, c.blend);
+    device_->SetRenderState(RS_SRCBLEND, c.src);
+    device_->SetRenderState(RS_DESTBLEND, c.dst);
+    device_->SetRenderState(RS_ALPHATESTENABLE, c.test);
+    device_->SetRenderState(RS_ALPHAFUNC, c.func);
+    device_->SetRenderState(RS_ALPHAREF, c.ref);
+    EXPECT_EQ(device_->TransparentFragmentsChangeNothing(), c.nothing) << c.src << "/" << c.dst << " " << c.func;
+    FillRect(0, 0, 8, 8, 0x00ABCDEF);
+    EXPECT_EQ(Pixel(ReadBack(), 4, 4) == 0x123456, c.nothing) << c.src << "/" << c.dst << " " << c.func;
+  }
+}
+
 TEST_F(GfxDevice, ConsecutiveQuadsWithOneStateAreOneDrawCall) {
   MakeDevice();
   auto a = CreateTexture(device_.get(), 8, 8, 1, 0, FMT_A8R8G8B8, POOL_MANAGED);

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <vector>
 
 #include "platform/image/ImageBitmap.h"
 #include "runner/model/Sprite_Class.h"
@@ -521,3 +524,90 @@ TEST_F(ParticleDraw, SpriteSubimages) {
 }
 
 }  // namespace
+
+namespace {
+
+// The pixels of the back buffer around (x, y), 160 x 160, for comparing two drawings.
+std::vector<uint32_t> Around(double x, double y) {
+  auto shot = CaptureScreenPart(static_cast<int32_t>(x) - 80, static_cast<int32_t>(y) - 80, 160, 160);
+  std::vector<uint32_t> pixels;
+  if (!shot) return pixels;
+  for (int32_t r = 0; r < shot->Height(); ++r) pixels.insert(pixels.end(), shot->Scanline(r), shot->Scanline(r) + shot->Width());
+  return pixels;
+}
+
+// A background that every blend shows a change on: stripes of colour.
+void Stripes() {
+  DrawClear(0x204080);
+  for (int32_t x = 0; x < 640; x += 8) {
+    SetDrawColor(x * 0x010203 & 0xFFFFFF);
+    DrawRectangle(x, 0, x + 3, 479, false);
+  }
+}
+
+// The largest difference in a colour channel between two pictures of one size.
+int32_t Farthest(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+  int32_t most = 0;
+  for (size_t i = 0; i < a.size(); ++i)
+    for (int32_t shift : {0, 8, 16})
+      most = std::max(most, std::abs(static_cast<int32_t>((a[i] >> shift) & 255) - static_cast<int32_t>((b[i] >> shift) & 255)));
+  return most;
+}
+
+}  // namespace
+
+// A shape's transparent margin is left out of a particle's drawing only where drawing it
+// would change nothing. The picture is then the shape sprite's whole drawing, for every
+// shape, turned, scaled and placed between pixels, additive or normal: within 1 in a
+// channel, where the rasterizer rounds the filter's weights of the smaller quad a little
+// differently. Under a blending that would show the margin (source colour, no
+// destination), the margin is drawn.
+TEST_F(ParticleDraw, ShapesLeaveOutOnlyWhatChangesNothing) {
+  struct Look {
+    double size, angle, x, y;
+    bool additive;
+  } looks[] = {{1, 0, 100, 100, false},       {0.375, 0, 200.5, 150.25, true}, {0.7, 33, 300.3, 200.7, false},
+               {1.6, 250, 320, 240, true},    {0.1, 90, 450.5, 400.5, true},   {1.95, 0, 177.14, 216.05, false},
+               {1.25, 0, 476.06, 104.56, true}, {0.59, 301, 172.17, 320.62, true}};
+  for (int32_t shape = 0; shape < PARTICLE_SHAPE_COUNT; ++shape) {
+    for (const Look& l : looks) {
+      SCOPED_TRACE(testing::Message() << "shape " << shape << " size " << l.size << " angle " << l.angle);
+      ClearParticles(ps);
+      const int32_t t = CreateParticleType();
+      SetParticleTypeShape(t, shape);
+      SetParticleTypeSize(t, l.size, l.size, 0, 0);
+      SetParticleTypeOrientation(t, l.angle, l.angle, 0, 0, false);
+      SetParticleTypeAlpha1(t, 0.75);
+      SetParticleTypeBlend(t, l.additive);
+      CreateParticlesColor(ps, t, 0x40C0FF, 1, l.x, l.y);
+      Stripes();
+      DrawParticleSystem(ps);
+      const std::vector<uint32_t> drawn = Around(l.x, l.y);
+      Stripes();
+      // Particles are drawn filtered, in the blend mode of their type.
+      SetDrawBlendMode(l.additive ? 1 : 0);
+      SetTextureInterpolation(true);
+      GetParticleShapeSprite(shape)->DrawExt(0, 0x40C0FF, l.x, l.y, l.size, l.size, l.angle, 0.75);
+      SetTextureInterpolation(false);
+      SetDrawBlendMode(0);
+      const std::vector<uint32_t> whole = Around(l.x, l.y);
+      ASSERT_EQ(drawn.size(), size_t{160} * 160);
+      ASSERT_EQ(whole.size(), drawn.size());
+      EXPECT_LE(Farthest(drawn, whole), 1);
+      DestroyParticleType(t);
+    }
+  }
+  // Source colour over nothing: the disk's transparent corners overwrite the background.
+  ClearParticles(ps);
+  const int32_t t = CreateParticleType();
+  SetParticleTypeShape(t, 1);
+  CreateParticlesColor(ps, t, WHITE, 1, 200, 200);
+  DrawClear(BLUE);
+  SetDrawBlendModeExt(2, 1);
+  DrawParticleSystem(ps);
+  SetDrawBlendMode(0);
+  EXPECT_EQ(Px(200, 200), WHITE);
+  EXPECT_EQ(Px(168, 168), WHITE);
+  EXPECT_EQ(Px(168, 200), WHITE);
+  EXPECT_EQ(Px(167, 167), BLUE);
+}
