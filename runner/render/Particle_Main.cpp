@@ -35,10 +35,13 @@ constexpr size_t MAX_SYSTEM_PARTICLES = size_t{1} << 24;
 
 std::vector<RParticleType> ParticleTypes;
 std::vector<RParticleSystem> ParticleSystems;
-std::vector<std::unique_ptr<CSprite>> ParticleShapeSprites;
-// Of each shape sprite, the texels a drawing of it can change anything with: those of
-// alpha above 0 and the ring of texels around them that a filter reads with them.
-std::vector<RTexelRect> ParticleShapeParts;
+// A built-in shape's sprite, and the texels a drawing of it can change anything with:
+// those of alpha above 0 and the ring of texels around them that a filter reads with them.
+struct RShape {
+  std::unique_ptr<CSprite> sprite;
+  RTexelRect part;
+};
+std::vector<RShape> ParticleShapeSprites;
 bool ParticleShapesBuilt = false;
 uint64_t NextSystemSerial = 0;
 uint64_t DrawWalk = 0;
@@ -332,7 +335,7 @@ RTexelRect DrawnPart(const CSprite& sprite) {
 // A shape built before the drawing device existed gets its texture when first drawn.
 const CSprite* ShapeSpriteForDrawing(int32_t shape) {
   if (shape < 0 || shape >= static_cast<int32_t>(ParticleShapeSprites.size())) return nullptr;
-  CSprite* sprite = ParticleShapeSprites[static_cast<size_t>(shape)].get();
+  CSprite* sprite = ParticleShapeSprites[static_cast<size_t>(shape)].sprite.get();
   if (sprite->GetCount() > 0 && sprite->GetTexture(0) < 0) sprite->MakeTextures();
   return sprite;
 }
@@ -364,7 +367,7 @@ void DrawParticle(const RParticle& p, double xoffset, double yoffset, RBlendStat
     sprite = GetSprite(t->sprite);
   } else {
     sprite = ShapeSpriteForDrawing(t->shape);
-    part = &ParticleShapeParts[static_cast<size_t>(t->shape)];
+    if (sprite) part = &ParticleShapeSprites[static_cast<size_t>(t->shape)].part;
   }
   if (!sprite || sprite->GetCount() <= 0) return;
   int64_t subimage = p.subimage_offset;
@@ -893,22 +896,21 @@ void BuildParticleShapes() {
   }
   const platform::ImageBitmap* colour = form->GetImage(0);
   ParticleShapeSprites.clear();
-  ParticleShapeParts.clear();
   for (int32_t i = 0; i < PARTICLE_SHAPE_COUNT; ++i) {
     auto alpha = std::make_unique<CSprite>();
     alpha->SetFromBitmap(form->GetImage(i + 1), false, false, 32, 32);
     auto shape = std::make_unique<CSprite>();
     shape->SetFromBitmap(colour, false, false, 32, 32);
     shape->SetAlphaFromSprite(*alpha);
-    ParticleShapeParts.push_back(DrawnPart(*shape));
-    ParticleShapeSprites.push_back(std::move(shape));
+    const RTexelRect part = DrawnPart(*shape);
+    ParticleShapeSprites.push_back({std::move(shape), part});
   }
   form->FreeImages();
 }
 
 const CSprite* GetParticleShapeSprite(int32_t shape) {
   if (shape < 0 || shape >= static_cast<int32_t>(ParticleShapeSprites.size())) return nullptr;
-  return ParticleShapeSprites[static_cast<size_t>(shape)].get();
+  return ParticleShapeSprites[static_cast<size_t>(shape)].sprite.get();
 }
 
 void DirectionToVector(double direction, double length, double& dx, double& dy) {
