@@ -336,16 +336,30 @@ struct NetConnection::State {
     if (worker.joinable()) return;
     worker = std::thread([this] {
       while (!stop) {
+        bool busy = false;
         {
           std::lock_guard<std::mutex> g(lock);
           ServiceLocked(0);
+          busy = BackedUpLocked();
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        std::this_thread::sleep_for(busy ? std::chrono::microseconds(100) : std::chrono::microseconds(2000));
       }
     });
   }
 
   // ---- Servicing (under the lock)
+
+  // Whether data waits to be sent to a peer, held back by what is still unacknowledged:
+  // the acknowledgements that let it go are taken in by servicing, so a burst larger
+  // than ENet sends at once is serviced again soon rather than a couple of
+  // milliseconds later.
+  bool BackedUpLocked() const {
+    if (!enet) return false;
+    for (size_t i = 0; i < enet->peerCount; ++i)
+      if (enet->peers[i].state == ENET_PEER_STATE_CONNECTED && !enet_list_empty(&enet->peers[i].outgoingCommands))
+        return true;
+    return false;
+  }
 
   // The host, for a client: there while connected (over a line, while joined).
   bool HasServer() const {
