@@ -15,6 +15,10 @@ process between the stages through /proc/PID/maps:
 
     late_modules_check.py GAME WORK_FOLDER
 
+QV_PRELOADED_FEATURES names, comma-separated, the features whose libraries the build
+links into the program (the sanitizer build's web engine and GTK): those are held from
+the start.
+
 Skipped (exit code 77) when Xvfb, xwd or xdotool is not installed."""
 import os
 import subprocess
@@ -40,6 +44,7 @@ VIDEO_COLOURS = {(255, 0, 0), (0, 255, 0), (0, 0, 255), (255, 255, 0), (0, 255, 
                  (255, 128, 0), (128, 0, 255), (255, 128, 192), (0, 128, 128)}
 PAGE_GREEN = (0, 255, 0)
 CHOSEN = os.path.join(WORK, "chosen.txt")
+PRELOADED = {f for f in os.environ.get("QV_PRELOADED_FEATURES", "").split(",") if f}
 EXPECTED = "midi playing 1\nvideo ended\nopen: %s\npage ended\n" % CHOSEN
 
 
@@ -53,6 +58,7 @@ def loaded(pid):
 
 def expect_loaded(game, wanted, when):
     found = loaded(game.pid)
+    wanted = wanted | PRELOADED
     if found != wanted:
         raise Failure("%s the game holds the libraries of %s, expected those of %s"
                       % (when, sorted(found) or "nothing", sorted(wanted) or "nothing"))
@@ -95,8 +101,8 @@ def run_all(server):
     with open(CHOSEN, "w") as f:
         f.write("chosen\n")
     listed = subprocess.run(["ldd", GAME], capture_output=True, text=True).stdout
-    problems = ["ldd of the game lists %s" % prefix for prefixes in LIBRARIES.values() for prefix in prefixes
-                if prefix in listed]
+    problems = ["ldd of the game lists %s" % prefix for feature, prefixes in LIBRARIES.items()
+                if feature not in PRELOADED for prefix in prefixes if prefix in listed]
     env = server.environment()
     try:
         with xserver.Game(GAME, work, env) as game:

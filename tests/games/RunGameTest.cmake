@@ -32,6 +32,8 @@
 #                        port ready.txt names, or the game loading itself): load_game.py
 #                        watches its resident memory meanwhile, then writes stop.txt, and
 #                        checks the game's longest step (steps.txt) and its memory
+#                        (reported, not judged, when SANITIZED: the sanitizer's allocator
+#                        holds freed memory back)
 #   time_limit.txt       (optional) seconds each run may take (default 30)
 # At least one expected file must exist. The game must end by itself within its limit.
 file(REMOVE_RECURSE ${WORK_DIR})
@@ -96,6 +98,10 @@ set(time_limit 30)
 if(EXISTS ${TEST_DIR}/time_limit.txt)
   file(STRINGS ${TEST_DIR}/time_limit.txt time_limit LIMIT_COUNT 1)
 endif()
+set(load_options "")
+if(SANITIZED)
+  set(load_options --sanitized)
+endif()
 set(all_err "")
 foreach(run RANGE 1 ${runs})
   if(EXISTS ${TEST_DIR}/kill.txt)
@@ -105,7 +111,7 @@ foreach(run RANGE 1 ${runs})
     string(APPEND err "${problem}")
   elseif(EXISTS ${TEST_DIR}/load.txt)
     execute_process(COMMAND ${PYTHON} ${CMAKE_CURRENT_LIST_DIR}/load_game.py ${GAME} ${WORK_DIR}
-      ${TEST_DIR}/load.txt ${FLOOD_TOOL} RESULT_VARIABLE rc OUTPUT_VARIABLE figures ERROR_VARIABLE problem
+      ${TEST_DIR}/load.txt ${FLOOD_TOOL} ${load_options} RESULT_VARIABLE rc OUTPUT_VARIABLE figures ERROR_VARIABLE problem
       TIMEOUT ${time_limit})
     message(STATUS "${figures}")
     file(READ ${WORK_DIR}/stderr.txt err)

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Runs a packed game under load and judges its steps and its memory from outside.
 
-usage: load_game.py GAME WORK_DIR LOAD_FILE FLOOD_TOOL [--seconds N]
+usage: load_game.py GAME WORK_DIR LOAD_FILE FLOOD_TOOL [--seconds N] [--sanitized]
 
 LOAD_FILE holds one load a line, `KIND SECONDS`, run in turn against the same run of
 the game once it has written ready.txt (which holds the port it hosts at, if any):
@@ -11,6 +11,8 @@ the game once it has written ready.txt (which holds the port it hosts at, if any
 and optionally `warm SECONDS` (default 0.5): how long after ready.txt the memory the
 game starts with is read (a game that loads itself grows in its first moments).
 --seconds replaces every load's length (scripts/hostile_load.sh runs the full ones).
+--sanitized: the game is of the sanitizer build, whose allocator keeps freed memory in
+quarantine (up to 256 MB) before it is used again, so its memory is reported, not judged.
 
 Meanwhile the game's resident memory is read from /proc every 50 ms. Then the script
 writes stop.txt in the working folder; the game writes steps.txt (its longest step in
@@ -105,6 +107,7 @@ def main():
     parser.add_argument("load_file")
     parser.add_argument("tool")
     parser.add_argument("--seconds", type=float, default=0)
+    parser.add_argument("--sanitized", action="store_true")
     args = parser.parse_args()
     args.game, args.tool = os.path.abspath(args.game), os.path.abspath(args.tool)
     loads, warm = read_loads(args.load_file, args.seconds)
@@ -164,7 +167,7 @@ def main():
     ratio = watch.peak / start_kb if start_kb else 0
     print(f"resident memory: {start_kb / 1024:.1f} MB at the start, at most {watch.peak / 1024:.1f} MB "
           f"({ratio:.2f}x, {watch.samples} readings)")
-    if not start_kb or ratio > MEMORY_RATIO:
+    if not start_kb or (ratio > MEMORY_RATIO and not args.sanitized):
         problems.append(f"memory rose to {ratio:.2f}x its start (more than {MEMORY_RATIO}x)")
     if problems:
         sys.exit("; ".join(problems))
