@@ -10,9 +10,12 @@ set-up cancel out. Both run on the same cores (taskset), with the same number of
 llvmpipe rasterizer threads, under SDL's offscreen video (no X server whose time would
 be left out or counted for one side only), rounds alternating, and the medians are
 compared. Wall-clock frame rates of the long runs are printed too; on a busy machine
-they swing with the load, the processor time much less.
+they swing with the load, the processor time much less. With --unit, FRAMES counts
+something else (pictures loaded, say), and the peak resident memory that each one adds
+(the same difference of the two runs' peaks) is printed too.
 
   love_pair.py NAME --ours "CMD ARGS" --love "CMD ARGS" [--few N] [--many N] [--rounds N]
+               [--unit WORD]
 """
 import argparse
 import os
@@ -31,7 +34,7 @@ def run(cmd, frames, env_extra):
     wall = time.perf_counter() - start
     if status != 0:
         sys.exit(f"{shlex.join(cmd)} with {frames} frames ended with status {status}")
-    return usage.ru_utime + usage.ru_stime, wall
+    return usage.ru_utime + usage.ru_stime, wall, usage.ru_maxrss / 1024
 
 
 def main():
@@ -43,6 +46,7 @@ def main():
     ap.add_argument("--many", type=int, default=42)
     ap.add_argument("--rounds", type=int, default=int(os.environ.get("ROUNDS", "5")))
     ap.add_argument("--cores", default=os.environ.get("CORES", "2,3"))
+    ap.add_argument("--unit", default=None, help="what FRAMES counts, if not frames")
     args = ap.parse_args()
 
     threads = str(len([c for part in args.cores.split(",") for c in range(
@@ -54,24 +58,37 @@ def main():
     extra = args.many - args.few
     per_frame = {name: [] for name in sides}
     fps = {name: [] for name in sides}
+    peak = {name: [] for name in sides}
     for name, cmd in sides.items():  # warm the page cache and the shader caches
         run(cmd, args.few, env)
     for _ in range(args.rounds):
         for name, cmd in sides.items():
-            few_cpu, few_wall = run(cmd, args.few, env)
-            many_cpu, many_wall = run(cmd, args.many, env)
+            few_cpu, few_wall, few_peak = run(cmd, args.few, env)
+            many_cpu, many_wall, many_peak = run(cmd, args.many, env)
             per_frame[name].append((many_cpu - few_cpu) * 1000 / extra)
+            peak[name].append((many_peak - few_peak) / extra)
             fps[name].append(extra / max(1e-9, many_wall - few_wall))
     med = {name: statistics.median(v) for name, v in per_frame.items()}
     rate = {name: statistics.median(v) for name, v in fps.items()}
     print(f"{args.name} ({args.rounds} alternating rounds, cores {args.cores}, {threads} rasterizer threads):")
+    unit = args.unit or "frame"
     for name in sides:
         lo, hi = min(per_frame[name]), max(per_frame[name])
-        print(f"  {name:7s} {med[name]:8.2f} ms of processor time a frame ({lo:.2f}-{hi:.2f}), "
-              f"{rate[name]:7.2f} fps")
+        line = f"  {name:7s} {med[name]:8.2f} ms of processor time a {unit} ({lo:.2f}-{hi:.2f}), "
+        if args.unit:
+            mib = statistics.median(peak[name])
+            line += f"{mib:7.1f} MiB of peak resident memory a {unit}"
+        else:
+            line += f"{rate[name]:7.2f} fps"
+        print(line)
     ratios = sorted(a / b for a, b in zip(per_frame["runner"], per_frame["LOVE"]))
-    print(f"  ratio (runner / LOVE): {med['runner'] / med['LOVE']:.2f} in processor time a frame "
-          f"(rounds {ratios[0]:.2f}-{ratios[-1]:.2f}), {rate['LOVE'] / rate['runner']:.2f} in frame time")
+    line = (f"  ratio (runner / LOVE): {med['runner'] / med['LOVE']:.2f} in processor time a {unit} "
+            f"(rounds {ratios[0]:.2f}-{ratios[-1]:.2f}), ")
+    if args.unit:
+        line += f"{statistics.median(peak['runner']) / max(1e-9, statistics.median(peak['LOVE'])):.2f} in peak memory"
+    else:
+        line += f"{rate['LOVE'] / rate['runner']:.2f} in frame time"
+    print(line)
 
 
 if __name__ == "__main__":

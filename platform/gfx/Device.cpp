@@ -158,6 +158,7 @@ bool Texture::Upload(const Rect& rect, const uint32_t* pixels, uint32_t pitchByt
     return false;
   device_->Flush();
   if (!device_->MakeCurrent()) return false;
+  device_->DefineTexels(this, &rect);
   glBindTexture(GL_TEXTURE_2D, glTexture_);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
   glPixelStorei(GL_UNPACK_ROW_LENGTH, static_cast<GLint>(pitchBytes / 4));
@@ -526,9 +527,39 @@ void Device::BindTargetFramebuffer() {
   gl_->BindFramebuffer(GL_FRAMEBUFFER, t->glFramebuffer_);
 }
 
+void Device::DefineTexels(Texture* t, const Rect* written) {
+  if (!t->undefined_ || !t->glTexture_) return;
+  t->undefined_ = false;
+  const int32_t w = static_cast<int32_t>(t->width_), h = static_cast<int32_t>(t->height_);
+  const Rect r = written ? *written : Rect{0, 0, 0, 0};
+  // What the rectangle leaves: the bands above and below it, and beside it.
+  const Rect bands[4] = {{0, 0, w, r.top}, {0, r.bottom, w, h}, {0, r.top, r.left, r.bottom},
+                         {r.right, r.top, w, r.bottom}};
+  size_t largest = 0;
+  for (const Rect& b : bands)
+    if (b.right > b.left && b.bottom > b.top)
+      largest = std::max(largest, static_cast<size_t>(b.right - b.left) * static_cast<size_t>(b.bottom - b.top));
+  if (!written) largest = static_cast<size_t>(w) * static_cast<size_t>(h);
+  if (largest == 0) return;
+  const std::vector<uint32_t> zero(largest, 0);
+  glBindTexture(GL_TEXTURE_2D, t->glTexture_);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+  auto clear = [&](const Rect& b) {
+    if (b.right > b.left && b.bottom > b.top)
+      glTexSubImage2D(GL_TEXTURE_2D, 0, b.left, b.top, b.right - b.left, b.bottom - b.top, GL_BGRA,
+                      GL_UNSIGNED_INT_8_8_8_8_REV, zero.data());
+  };
+  if (!written) clear({0, 0, w, h});
+  else
+    for (const Rect& b : bands) clear(b);
+  dirty_ |= DIRTY_TEXTURE;
+}
+
 bool Device::EnsureFramebuffer(Texture* t) {
   if (t->glFramebuffer_) return true;
   if (!t->glTexture_) return false;
+  DefineTexels(t);
   gl_->GenFramebuffers(1, &t->glFramebuffer_);
   gl_->BindFramebuffer(GL_FRAMEBUFFER, t->glFramebuffer_);
   gl_->FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t->glTexture_, 0);
@@ -808,6 +839,7 @@ void Device::ApplyGLState() {
   if (dirty_ & DIRTY_TEXTURE) {
     Texture* t = textures_[0];
     if (t && !t->lost_ && t->glTexture_ && stageStates_[0][TSS_COLOROP] != TOP_DISABLE) {
+      DefineTexels(t);
       glEnable(GL_TEXTURE_2D);
       glBindTexture(GL_TEXTURE_2D, t->glTexture_);
       ApplySampler(t);
@@ -1311,11 +1343,13 @@ std::unique_ptr<Texture> Device::CreateTexture(uint32_t width, uint32_t height, 
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
   t->appliedMin_ = t->appliedMag_ = TEXF_POINT;
   t->appliedU_ = t->appliedV_ = TADDRESS_WRAP;
-  // New textures start transparent black rather than undefined.
-  std::vector<uint32_t> zero(static_cast<size_t>(width) * height, 0);
+  // Storage without pixels: a texture is mostly filled by one upload of its picture
+  // next, and the texels that upload leaves are made transparent black then (or at the
+  // first other use), so the pixels are copied into the texture once.
   glTexImage2D(GL_TEXTURE_2D, 0, format == FMT_A8R8G8B8 ? GL_RGBA8 : GL_RGB8,
                static_cast<GLsizei>(width), static_cast<GLsizei>(height), 0, GL_BGRA,
-               GL_UNSIGNED_INT_8_8_8_8_REV, zero.data());
+               GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
+  t->undefined_ = true;
   dirty_ |= DIRTY_TEXTURE;
   if (glGetError() != GL_NO_ERROR) {
     glDeleteTextures(1, &t->glTexture_);
@@ -1428,6 +1462,7 @@ bool Device::CopyRects(Surface* source, const Rect* sourceRect, Surface* dest, c
   unsigned destTexture = dest->kind_ == K::BackBuffer ? backTexture_
                          : (dest->texture_ && !dest->texture_->lost_ ? dest->texture_->glTexture_ : 0);
   if (!destTexture) return false;
+  if (dest->kind_ == K::TextureLevel) DefineTexels(dest->texture_, &dr);
   if (source->kind_ == K::Image) {
     if (sb != 4) return false;
     glBindTexture(GL_TEXTURE_2D, destTexture);

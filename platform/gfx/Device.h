@@ -102,6 +102,9 @@ class Texture {
   Format format_;
   bool renderTarget_;
   bool lost_ = false;
+  // Made without pixels: transparent black until its first use, which sets the texels
+  // it does not write itself (Device::DefineTexels).
+  bool undefined_ = false;
   uint32_t priority_ = 0;
   unsigned glTexture_ = 0;
   unsigned glFramebuffer_ = 0;  // render targets, made on first use as target
@@ -250,6 +253,10 @@ class Device {
   void ApplyFog();
   void BindTargetFramebuffer();
   bool EnsureFramebuffer(Texture* texture);
+  // A texture made without pixels gets them at its first use: transparent black outside
+  // written (the rectangle an upload is about to fill), or everywhere when null, so that
+  // an upload of the whole texture is its only copy. Binds the texture when it acts.
+  void DefineTexels(Texture* texture, const Rect* written = nullptr);
   void Forget(Texture* texture);
   bool ReadSurface(Surface* source, const Rect& rect, uint8_t* out, uint32_t pitch, Format format);
 

@@ -111,25 +111,29 @@ bool FillTexture(int32_t id, const uint32_t* pixels) {
   if (!surface) return false;
   int32_t iw = t->imageWidth, ih = t->imageHeight;
   int32_t cw = std::min(iw + 1, t->textureWidth), ch = std::min(ih + 1, t->textureHeight);
-  pg::Rect rect{0, 0, cw, ch};
-  if (iw == t->textureWidth && ih == t->textureHeight)
-    return D3DX8.D3DXLoadSurfaceFromMemory(surface, &rect, pixels, pg::FMT_A8R8G8B8,
-                                           static_cast<uint32_t>(iw) * 4, &rect);
+  const uint32_t pitch = static_cast<uint32_t>(iw) * 4;
+  // A picture larger than the largest texture keeps its top-left part.
+  const pg::Rect image{0, 0, std::min(iw, t->textureWidth), std::min(ih, t->textureHeight)};
+  if (!D3DX8.D3DXLoadSurfaceFromMemory(surface, &image, pixels, pg::FMT_A8R8G8B8, pitch, &image)) return false;
   // One extra column and row repeat the image's last ones, so that filtered sampling at
-  // the right and bottom edges does not blend in spare texels.
-  std::vector<uint32_t> block(static_cast<size_t>(cw) * ch);
-  int32_t rows = std::min(ch, ih), cols = std::min(cw, iw);
-  for (int32_t r = 0; r < rows; ++r) {
-    const uint32_t* src = pixels + static_cast<size_t>(r) * iw;
-    uint32_t* dst = block.data() + static_cast<size_t>(r) * cw;
-    std::copy(src, src + cols, dst);
-    if (iw < cw) dst[iw] = src[iw - 1];
+  // the right and bottom edges does not blend in spare texels; each goes in as a strip of
+  // its own, the image itself straight from the pixels.
+  if (iw < cw) {
+    const int32_t rows = image.bottom;
+    std::vector<uint32_t> column(static_cast<size_t>(rows));
+    for (int32_t r = 0; r < rows; ++r) column[static_cast<size_t>(r)] = pixels[static_cast<size_t>(r) * iw + iw - 1];
+    const pg::Rect to{iw, 0, iw + 1, rows}, from{0, 0, 1, rows};
+    if (!D3DX8.D3DXLoadSurfaceFromMemory(surface, &to, column.data(), pg::FMT_A8R8G8B8, 4, &from)) return false;
   }
-  if (ih < ch)
-    std::copy(block.begin() + static_cast<ptrdiff_t>(ih - 1) * cw, block.begin() + static_cast<ptrdiff_t>(ih) * cw,
-              block.begin() + static_cast<ptrdiff_t>(ih) * cw);
-  return D3DX8.D3DXLoadSurfaceFromMemory(surface, &rect, block.data(), pg::FMT_A8R8G8B8,
-                                         static_cast<uint32_t>(cw) * 4, &rect);
+  if (ih < ch) {
+    std::vector<uint32_t> row(pixels + static_cast<size_t>(ih - 1) * iw, pixels + static_cast<size_t>(ih) * iw);
+    if (iw < cw) row.push_back(row.back());
+    const pg::Rect to{0, ih, cw, ih + 1}, from{0, 0, cw, 1};
+    if (!D3DX8.D3DXLoadSurfaceFromMemory(surface, &to, row.data(), pg::FMT_A8R8G8B8,
+                                         static_cast<uint32_t>(cw) * 4, &from))
+      return false;
+  }
+  return true;
 }
 
 int32_t CreateTextureFromPixels(int32_t width, int32_t height, const uint32_t* pixels) {

@@ -224,10 +224,14 @@ bool TMask::LoadFromStream(CCompressedReader& stream) {
   if (w < 0 || h < 0 || w > platform::kMaxImageSide || h > platform::kMaxImageSide)
     throw EStreamReadError("mask size larger than its record");
   // The rows come first into a row-major buffer that grows row by row with the data;
-  // the column-major cells follow once every row is there.
+  // the column-major cells follow once every row is there. The buffer is reserved for
+  // the stated size when that is one a real sprite has (reserving touches no memory),
+  // so that it is not copied as it grows; a larger stated size grows with the data.
+  constexpr size_t kReservedCells = size_t{1} << 26;
   const size_t row_bytes = static_cast<size_t>(w) * 4;
   std::vector<uint8_t> raw(row_bytes);
   std::vector<uint8_t> rows;
+  rows.reserve(std::min(static_cast<size_t>(w) * static_cast<size_t>(h), kReservedCells));
   for (int32_t y = 0; y < h; ++y) {
     stream.ReadBytes(raw.data(), static_cast<int64_t>(row_bytes));
     for (int32_t x = 0; x < w; ++x) {
@@ -236,8 +240,15 @@ bool TMask::LoadFromStream(CCompressedReader& stream) {
   }
   Allocate(w, h);
   box_ = box;
-  for (int32_t y = 0; y < h; ++y)
-    for (int32_t x = 0; x < w; ++x) Set(x, y, rows[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)] != 0);
+  // Turned from rows into columns a tile at a time, so that both sides stay in the cache.
+  constexpr int32_t kTile = 64;
+  for (int32_t y0 = 0; y0 < h; y0 += kTile)
+    for (int32_t x0 = 0; x0 < w; x0 += kTile) {
+      const int32_t y1 = std::min(y0 + kTile, h), x1 = std::min(x0 + kTile, w);
+      for (int32_t x = x0; x < x1; ++x)
+        for (int32_t y = y0; y < y1; ++y)
+          Set(x, y, rows[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)] != 0);
+    }
   return true;
 }
 

@@ -162,6 +162,37 @@ TEST(Mask, StoredForm) {
   EXPECT_EQ(e.GetWidth(), 0);
 }
 
+// Read as its compressed block inflates, a stored mask gives the cells the plain stream
+// gives, across the tiles its rows are turned into columns by (sides of no multiple of
+// them, wider and taller); rows cut short throw, whatever size is stated.
+TEST(Mask, StoredFormReadAsItInflates) {
+  for (auto [w, h] : {std::pair{70, 130}, std::pair{130, 70}, std::pair{1, 65}, std::pair{64, 64}}) {
+    std::vector<int32_t> cells(static_cast<size_t>(w) * static_cast<size_t>(h));
+    for (size_t i = 0; i < cells.size(); ++i) cells[i] = (i * 7919 % 5 == 0) ? 1 : (i % 3 == 0 ? -4 : 0);
+    CStream plain = StoredMask(800, w, h, {0, w - 1, h - 1, 0}, cells);
+    TMask expected;
+    ASSERT_TRUE(expected.LoadFromStream(plain));
+    CStream packed;
+    packed.WriteCompressedStream(StoredMask(800, w, h, {0, w - 1, h - 1, 0}, cells).Bytes());
+    packed.Seek(0);
+    CCompressedReader reader(packed);
+    TMask m;
+    ASSERT_TRUE(m.LoadFromStream(reader));
+    ASSERT_EQ(m.GetWidth(), w);
+    ASSERT_EQ(m.GetHeight(), h);
+    for (int32_t x = 0; x < w; ++x)
+      for (int32_t y = 0; y < h; ++y) ASSERT_EQ(m.Cell(x, y), expected.Cell(x, y)) << w << "x" << h << " at " << x << "," << y;
+  }
+  for (auto [w, h] : {std::pair{32768, 32768}, std::pair{100, 100}}) {
+    CStream packed;
+    packed.WriteCompressedStream(StoredMask(800, w, h, {0, 0, 0, 0}, std::vector<int32_t>(300, 1)).Bytes());
+    packed.Seek(0);
+    CCompressedReader reader(packed);
+    TMask m;
+    EXPECT_THROW(m.LoadFromStream(reader), EStreamReadError) << w << "x" << h;
+  }
+}
+
 // A 4 x 4 mask solid only in column 0 and at (3, 3), origin (0, 0).
 TMask Sample() {
   TBitmap32 b = Image(4, 4, 0);

@@ -422,6 +422,52 @@ TEST_F(GfxDevice, FramesOfManyQuadsKeepEveryQuad) {
   }
 }
 
+// A texture is made without pixels and gets them at its first use: whatever its first
+// upload or copy leaves must read as transparent black, and so must a render target
+// that was never drawn into.
+TEST_F(GfxDevice, TexelsNoWriteReachedAreTransparentBlack) {
+  MakeDevice();
+  device_->SetRenderState(RS_ALPHABLENDENABLE, 0);
+  const uint32_t colour = 0xFF20C040u;
+  const Rect part{2, 3, 5, 5};
+  std::vector<uint32_t> block(3 * 2, colour);
+  for (const bool copied : {false, true}) {
+    auto tex = CreateTexture(device_.get(), 8, 8, 1, 0, FMT_A8R8G8B8, POOL_MANAGED);
+    ASSERT_NE(tex, nullptr);
+    if (copied) {
+      auto image = device_->CreateImageSurface(3, 2, FMT_A8R8G8B8);
+      std::memcpy(image->Lock(), block.data(), block.size() * 4);
+      const Point at{part.left, part.top};
+      ASSERT_TRUE(device_->CopyRects(image.get(), nullptr, tex->GetSurfaceLevel(0), &at));
+    } else {
+      ASSERT_TRUE(tex->Upload(part, block.data(), 12));
+    }
+    device_->Clear(0, nullptr, CLEAR_TARGET, 0xFF336699, 1, 0);
+    const float x = 10 - 0.5f, y = 20 - 0.5f;
+    TexVertex v[4] = {{x, y, 0, 0xFFFFFFFF, 0, 0}, {x + 8, y, 0, 0xFFFFFFFF, 1, 0},
+                      {x + 8, y + 8, 0, 0xFFFFFFFF, 1, 1}, {x, y + 8, 0, 0xFFFFFFFF, 0, 1}};
+    device_->SetTexture(0, tex.get());
+    device_->SetVertexShader(kFvfTex);
+    ASSERT_TRUE(device_->DrawPrimitiveUP(PT_TRIANGLEFAN, 2, v, sizeof(TexVertex)));
+    device_->SetTexture(0, nullptr);
+    auto p = ReadBack();
+    for (int ty = 0; ty < 8; ++ty)
+      for (int tx = 0; tx < 8; ++tx) {
+        const bool inside = tx >= part.left && tx < part.right && ty >= part.top && ty < part.bottom;
+        EXPECT_EQ(Pixel(p, 10 + tx, 20 + ty), inside ? colour & 0xFFFFFF : 0u)
+            << (copied ? "copied" : "uploaded") << " texel " << tx << "," << ty;
+      }
+  }
+  auto rt = CreateTexture(device_.get(), 16, 16, 1, USAGE_RENDERTARGET, FMT_A8R8G8B8, POOL_DEFAULT);
+  ASSERT_NE(rt, nullptr);
+  auto image = device_->CreateImageSurface(16, 16, FMT_A8R8G8B8);
+  std::memset(image->Lock(), 0x5A, 16 * 16 * 4);
+  ASSERT_TRUE(device_->CopyRects(rt->GetSurfaceLevel(0), nullptr, image.get(), nullptr));
+  std::vector<uint32_t> read(16 * 16);
+  std::memcpy(read.data(), image->Lock(), read.size() * 4);
+  EXPECT_EQ(read, std::vector<uint32_t>(16 * 16, 0u));
+}
+
 TEST_F(GfxDevice, RenderTargetTexturesAreDrawnIntoAndLostByReset) {
   MakeDevice();
   auto rt = CreateTexture(device_.get(), 16, 16, 1, USAGE_RENDERTARGET, FMT_A8R8G8B8, POOL_DEFAULT);
