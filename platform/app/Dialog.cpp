@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/app/App.h"
+#include "platform/ui/MessageBox.h"
 
 namespace platform {
 
@@ -88,8 +89,13 @@ void ShowMessage(const std::string& text) {
     AskAutomation(text, answer);  // a message box has only OK: the line is used up
     return;
   }
-  // Where the system has no way to show the box, the text still reaches the player's
-  // standard error rather than being lost.
+  RMessageBox box;
+  box.caption = App().Title();
+  box.text = text;
+  box.buttons = {"OK"};
+  if (ShowMessageBoxModal(box) != MESSAGE_BOX_UNAVAILABLE) return;
+  // Without a drawn window the system's box; where the system has no way to show one
+  // either, the text still reaches the player's standard error rather than being lost.
   if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, App().Title().c_str(), text.c_str(), nullptr) != 0)
     WriteSeamLine(text);
 }
@@ -100,6 +106,14 @@ bool ConfirmYesNo(const std::string& text) {
     if (!AskAutomation(text, answer)) return true;  // default button: Yes
     return strcasecmp(answer.c_str(), "yes") == 0;
   }
+  RMessageBox box;
+  box.caption = App().Title();
+  box.text = text;
+  box.buttons = {"&Yes", "&No"};
+  box.default_button = 0;
+  box.cancel_button = 1;
+  const int answer = ShowMessageBoxModal(box);
+  if (answer != MESSAGE_BOX_UNAVAILABLE) return answer == 0;
   const SDL_MessageBoxButtonData buttons[] = {
       {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Yes"},
       {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "No"},

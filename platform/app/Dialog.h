@@ -37,10 +37,13 @@ void TraceLine(const std::string& text);
 // is reached (the start-up benchmark times the lines as they come); else nothing.
 void TracePhase(const std::string& name);
 
-// A message box with an OK button and the application title as caption.
+// A message box with an OK button and the application title as caption: the runner's
+// own (platform/ui/MessageBox.h), else the system's where no window of its own can be
+// made, else the text on standard error.
 void ShowMessage(const std::string& text);
 
-// A Yes/No confirmation box; true for Yes.
+// A Yes/No confirmation box, made as ShowMessage's; true for Yes (the default button),
+// false for No (Escape, the close box).
 bool ConfirmYesNo(const std::string& text);
 
 }  // namespace platform

@@ -77,11 +77,10 @@ struct Font::Impl {
 
 Font::~Font() = default;
 
-std::unique_ptr<Font> Font::Create(const std::string& name, int32_t point_size, bool bold, bool italic) {
-  if (!FcInit()) return nullptr;
+bool FindFontFile(const std::string& family, bool bold, bool italic, RFontFile& found) {
+  if (!FcInit()) return false;
   FcPattern* pattern = FcPatternCreate();
-  if (pattern == nullptr) return nullptr;
-  const std::string family = SubstituteFontName(name);
+  if (pattern == nullptr) return false;
   FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
   FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
   FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
@@ -91,16 +90,26 @@ std::unique_ptr<Font> Font::Create(const std::string& name, int32_t point_size, 
   FcResult result = FcResultNoMatch;
   FcPattern* match = FcFontMatch(nullptr, pattern, &result);
   FcPatternDestroy(pattern);
-  if (match == nullptr) return nullptr;
+  if (match == nullptr) return false;
   FcChar8* file = nullptr;
-  int index = 0, weight = FC_WEIGHT_REGULAR, slant = FC_SLANT_ROMAN;
-  std::string path;
-  if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) path = reinterpret_cast<const char*>(file);
-  FcPatternGetInteger(match, FC_INDEX, 0, &index);
-  FcPatternGetInteger(match, FC_WEIGHT, 0, &weight);
-  FcPatternGetInteger(match, FC_SLANT, 0, &slant);
+  RFontFile font;
+  font.weight = FC_WEIGHT_REGULAR;
+  font.slant = FC_SLANT_ROMAN;
+  if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) font.path = reinterpret_cast<const char*>(file);
+  FcPatternGetInteger(match, FC_INDEX, 0, &font.index);
+  FcPatternGetInteger(match, FC_WEIGHT, 0, &font.weight);
+  FcPatternGetInteger(match, FC_SLANT, 0, &font.slant);
   FcPatternDestroy(match);
-  if (path.empty()) return nullptr;
+  if (font.path.empty()) return false;
+  found = std::move(font);
+  return true;
+}
+
+std::unique_ptr<Font> Font::Create(const std::string& name, int32_t point_size, bool bold, bool italic) {
+  RFontFile file;
+  if (!FindFontFile(SubstituteFontName(name), bold, italic, file)) return nullptr;
+  const std::string& path = file.path;
+  const int index = file.index, weight = file.weight, slant = file.slant;
 
   std::unique_ptr<Font> font(new Font());
   font->impl_ = std::make_unique<Impl>();

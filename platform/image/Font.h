@@ -21,6 +21,19 @@ std::string SubstituteFontName(const std::string& name);
 // The Unicode code point of a Windows-1252 byte (0 for its five undefined codes).
 uint32_t CodePage1252ToUnicode(uint8_t ch);
 
+// A font file as fontconfig chose it for a family (a name or an alias such as
+// "sans-serif" or "monospace") and style: its path, its face's index in the file, and
+// the weight and slant of that face (fontconfig's scales).
+struct RFontFile {
+  std::string path;
+  int index = 0;
+  int weight = 0;
+  int slant = 0;
+};
+// The file fontconfig gives for the family (its default font for a family it does not
+// know); false when there is none.
+bool FindFontFile(const std::string& family, bool bold, bool italic, RFontFile& found);
+
 struct FontABC {
   int32_t a = 0;  // space before the glyph's black box
   int32_t b = 0;  // width of the black box

@@ -34,7 +34,7 @@ bool InputQuery(const std::string& caption, const std::string& prompt, std::stri
   place.width = 320;
   place.height = 110;
   place.on_top = true;
-  ToolWindowSession session(place);
+  ToolWindowSession session(place, WindowLook::Theme);
   if (!session.Ready()) return AskSeam(caption, prompt, text);
   std::vector<char> buffer(kCapacity + 1, '\0');
   const std::string start = Windows1252ToUtf8(text);
@@ -76,7 +76,7 @@ bool InputQuery(const std::string& caption, const std::string& prompt, std::stri
     ImGui::SameLine();
     if (ImGui::Button("Cancel", ImVec2(button, 0))) result = 0;
     ImGui::End();
-    session.EndFrame(0xF0F0F0);
+    session.EndFrame();
     ++frames;
   }
   SDL_StopTextInput();

@@ -7,6 +7,7 @@
 
 #include "imgui.h"
 #include "platform/os/CodePage.h"
+#include "platform/ui/Theme.h"
 #include "platform/ui/ToolWindow.h"
 
 namespace platform {
@@ -55,6 +56,19 @@ std::string DisplayText(const std::string& text) {
   return shown;
 }
 
+std::string WithLineFeeds(const std::string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r') {
+      out += '\n';
+      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
 int DrawListWindowFrame(const RListWindow& window, const std::vector<std::string>& lines, bool scrollToEnd,
                         std::vector<RArea>* buttonAreas) {
   const ImGuiIO& io = ImGui::GetIO();
@@ -66,8 +80,8 @@ int DrawListWindowFrame(const RListWindow& window, const std::vector<std::string
                                  ImGuiWindowFlags_NoBringToFrontOnFocus;
   ImGui::Begin("##list_window", nullptr, frame);
   const float buttonRow = ImGui::GetFrameHeightWithSpacing() + style.ItemSpacing.y;
-  // The default font is of fixed pitch, as the list wants.
   ImGui::BeginChild("##lines", ImVec2(0, -buttonRow), true, ImGuiWindowFlags_AlwaysVerticalScrollbar);
+  ImGui::PushFont(ThemeFixedFont());
   ImGuiListClipper clipper;
   clipper.Begin(static_cast<int>(lines.size()));
   while (clipper.Step()) {
@@ -78,6 +92,7 @@ int DrawListWindowFrame(const RListWindow& window, const std::vector<std::string
   }
   clipper.End();
   if (scrollToEnd) ImGui::SetScrollHereY(1.0f);
+  ImGui::PopFont();
   ImGui::EndChild();
 
   int clicked = -1;
@@ -112,7 +127,7 @@ int ShowListWindowModal(const RListWindow& window, std::vector<std::string>& lin
   place.caption = window.caption;
   place.width = window.width;
   place.height = window.height;
-  ToolWindowSession session(place);
+  ToolWindowSession session(place, WindowLook::Theme);
   if (!session.Ready()) return LIST_WINDOW_UNAVAILABLE;
   // Modal: the keys go to this window from the start, whoever had them before.
   SDL_RaiseWindow(session.Window());
@@ -168,7 +183,7 @@ int ShowListWindowModal(const RListWindow& window, std::vector<std::string>& lin
     session.BeginFrame();
     // The list's size is known from the second frame on: scroll to the end in both.
     const int clicked = DrawListWindowFrame(window, lines, frames < 2);
-    session.EndFrame(0xF0F0F0);
+    session.EndFrame();
     ++frames;
     if (clicked >= 0) press(clicked);
   }

@@ -35,6 +35,8 @@ char AcceleratorOf(const std::string& caption);
 int ButtonForAccelerator(const std::vector<RListWindowButton>& buttons, char letter);
 // An 8-bit text as the drawing layer takes it (UTF-8; every byte stands for itself).
 std::string DisplayText(const std::string& text);
+// The text with its line breaks as the drawing layer takes them: CR, and CR LF, as LF.
+std::string WithLineFeeds(const std::string& text);
 
 constexpr int LIST_WINDOW_CLOSE_BOX = -1;     // closed with the window's close box
 constexpr int LIST_WINDOW_UNAVAILABLE = -2;  // no window could be made

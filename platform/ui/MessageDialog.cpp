@@ -65,20 +65,6 @@ ImFont* AddFont(const RDialogFont& font) {
   return ImGui::GetIO().Fonts->AddFontFromFileTTF(found->FilePath().c_str(), static_cast<float>(size) * kPixelsPerPoint);
 }
 
-// The dialog's text breaks its lines at CR (CR LF once); the drawing layer breaks at LF.
-std::string WithLineFeeds(const std::string& text) {
-  std::string out;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\r') {
-      out += '\n';
-      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    } else {
-      out += text[i];
-    }
-  }
-  return out;
-}
-
 uint8_t EightBitOf(const char* utf8) {
   const std::string text = Utf8ToWindows1252(utf8);
   return text.empty() ? 0 : static_cast<uint8_t>(text[0]);
@@ -98,7 +84,7 @@ void DrawCentred(ImDrawList* draw, ImFont* font, const RDialogBox& box, const st
 }  // namespace
 
 int ShowMessageDialogModal(const RMessageDialog& dialog, std::string& input_text, const DialogKeyHandler& on_key) {
-  ToolWindowSession session(dialog.place);
+  ToolWindowSession session(dialog.place, WindowLook::Own);
   if (!session.Ready()) return DIALOG_UNAVAILABLE;
   ImFont* text_font = AddFont(dialog.text_font);
   ImFont* button_font = AddFont(dialog.button_font);

@@ -72,7 +72,7 @@ void DrawFrame(ToolWindowSession& session, const RPictureWindow& w, const RDialo
 }  // namespace
 
 bool ShowPictureWindowModal(const RPictureWindow& w) {
-  ToolWindowSession session(w.place);
+  ToolWindowSession session(w.place, WindowLook::Own);
   if (!session.Ready()) return false;
   SDL_ShowCursor(w.show_cursor ? SDL_ENABLE : SDL_DISABLE);
   RDialogPicture picture = w.picture;
@@ -101,7 +101,7 @@ bool ShowPictureWindowModal(const RPictureWindow& w) {
 }
 
 PictureForm::PictureForm(RPictureWindow window) : w_(std::move(window)), picture_(w_.picture) {
-  session_ = std::make_unique<ToolWindowSession>(w_.place);
+  session_ = std::make_unique<ToolWindowSession>(w_.place, WindowLook::Own);
   if (!session_->Ready()) {
     session_.reset();  // gives back what was current
     return;

@@ -42,7 +42,7 @@ int ShowPopupMenuModal(int screen_x, int screen_y, const std::vector<RPopupItem>
   place.height = static_cast<int>(std::max<size_t>(items.size(), 1) * 20 + 8);
   // Shown once the first frame has measured the items: never at a size of its own.
   place.hidden = true;
-  ToolWindowSession session(place);
+  ToolWindowSession session(place, WindowLook::Theme);
   if (!session.Ready()) return POPUP_UNAVAILABLE;
   const uint32_t id = session.Id();
   int chosen = POPUP_DISMISSED;
@@ -96,7 +96,7 @@ int ShowPopupMenuModal(int screen_x, int screen_y, const std::vector<RPopupItem>
     }
     const float height = ImGui::GetCursorPosY() + ImGui::GetStyle().WindowPadding.y;
     ImGui::End();
-    session.EndFrame(0xF0F0F0);
+    session.EndFrame();
     if (!sized) {
       // The items' sizes are known after the first frame, drawn unseen.
       const ImGuiStyle& style = ImGui::GetStyle();

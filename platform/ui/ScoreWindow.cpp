@@ -30,7 +30,7 @@ bool ShowScoreWindowModal(const RScoreWindow& window, std::string& typed) {
   place.height = kHeight;
   place.borderless = !window.border;
   place.on_top = true;
-  ToolWindowSession session(place);
+  ToolWindowSession session(place, WindowLook::Own);
   if (!session.Ready()) return false;
   ImFont* font = nullptr;
   const int size = window.font.size > 0 ? window.font.size : 12;

@@ -12,6 +12,7 @@
 #include "platform/app/App.h"
 #include "platform/app/Dialog.h"
 #include "platform/ui/ListWindow.h"
+#include "platform/ui/Theme.h"
 
 namespace platform {
 
@@ -77,7 +78,7 @@ class ToolForm::Window : public EventSink {
     ImGui::SetCurrentContext(imgui_);
     ImGui::GetIO().IniFilename = nullptr;
     ImGui::GetIO().LogFilename = nullptr;
-    ImGui::StyleColorsLight();
+    ApplyTheme();
     ImGui_ImplSDL2_InitForOpenGL(window_, gl_);
     ImGui_ImplOpenGL2_Init();
     ImGui::SetCurrentContext(previous_imgui);
@@ -158,7 +159,8 @@ class ToolForm::Window : public EventSink {
         ImGui::Render();
         const ImGuiIO& io = ImGui::GetIO();
         glViewport(0, 0, static_cast<int>(io.DisplaySize.x), static_cast<int>(io.DisplaySize.y));
-        glClearColor(0.94f, 0.94f, 0.94f, 1.0f);
+        glClearColor(static_cast<float>(THEME_FACE & 0xFF) / 255.0f, static_cast<float>((THEME_FACE >> 8) & 0xFF) / 255.0f,
+                     static_cast<float>((THEME_FACE >> 16) & 0xFF) / 255.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT);
         ImGui_ImplOpenGL2_RenderDrawData(ImGui::GetDrawData());
         SDL_GL_SwapWindow(window_);
@@ -306,10 +308,12 @@ class ToolForm::Window : public EventSink {
       }
     } else {
       ImGui::BeginChild("##text", ImVec2(0, -status_height), true, ImGuiWindowFlags_AlwaysVerticalScrollbar);
+      ImGui::PushFont(ThemeFixedFont());
       for (const std::string& line : face.lines) {
         const std::string shown = DisplayText(line);
         ImGui::TextUnformatted(shown.c_str(), shown.c_str() + shown.size());
       }
+      ImGui::PopFont();
       ImGui::EndChild();
     }
     float x = 0;

@@ -11,6 +11,7 @@
 
 #include "platform/os/Signals.h"
 #include "platform/ui/MessageDialog.h"
+#include "platform/ui/Theme.h"
 
 namespace platform {
 
@@ -20,7 +21,7 @@ bool WaitForModalEvent(int timeout_ms) {
   return !StopRequested();
 }
 
-ToolWindowSession::ToolWindowSession(const RToolWindowPlace& place)
+ToolWindowSession::ToolWindowSession(const RToolWindowPlace& place, WindowLook look)
     : previous_window_(SDL_GL_GetCurrentWindow()),
       previous_context_(SDL_GL_GetCurrentContext()),
       previous_imgui_(ImGui::GetCurrentContext()) {
@@ -44,7 +45,8 @@ ToolWindowSession::ToolWindowSession(const RToolWindowPlace& place)
   ImGui::SetCurrentContext(imgui_);
   ImGui::GetIO().IniFilename = nullptr;
   ImGui::GetIO().LogFilename = nullptr;
-  ImGui::StyleColorsLight();  // a system dialog's colours rather than a game overlay's
+  if (look == WindowLook::Theme) ApplyTheme();
+  else ImGui::StyleColorsLight();  // a system dialog's colours rather than a game overlay's
   sdl_backend_ = ImGui_ImplSDL2_InitForOpenGL(window_, gl_);
   ready_ = sdl_backend_ && ImGui_ImplOpenGL2_Init();
 }
@@ -93,6 +95,8 @@ void ToolWindowSession::EndFrame(uint32_t clear_rgb) {
   ImGui_ImplOpenGL2_RenderDrawData(ImGui::GetDrawData());
   SDL_GL_SwapWindow(window_);
 }
+
+void ToolWindowSession::EndFrame() { EndFrame(THEME_FACE); }
 
 void UseWindowPointer(SDL_Window* window) {
   if (!window) return;

@@ -30,9 +30,13 @@ struct RToolWindowPlace {
   bool hidden = false;
 };
 
+// Whose look a window wears: the runner's own (Theme.h), or the one it draws itself
+// from what the game set (pictures, fonts and colours), over ImGui's light style.
+enum class WindowLook { Theme, Own };
+
 class ToolWindowSession {
  public:
-  explicit ToolWindowSession(const RToolWindowPlace& place);
+  ToolWindowSession(const RToolWindowPlace& place, WindowLook look);
   ~ToolWindowSession();
   ToolWindowSession(const ToolWindowSession&) = delete;
   ToolWindowSession& operator=(const ToolWindowSession&) = delete;
@@ -52,6 +56,8 @@ class ToolWindowSession {
   // Starts an ImGui frame; EndFrame clears to the colour (0x00BBGGRR), draws and shows it.
   void BeginFrame();
   void EndFrame(uint32_t clear_rgb);
+  // Ends the frame on the theme's face.
+  void EndFrame();
 
  private:
   SDL_Window* previous_window_;

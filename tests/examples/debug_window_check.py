@@ -23,8 +23,8 @@ GAME, WORK = (os.path.abspath(a) for a in sys.argv[1:3])
 CAPTION = "Debug Information"
 NAME = "^%s$" % CAPTION
 MIN_W, MIN_H = 260, 344
-FACE = (240, 240, 240)  # the window's own colour
-TOOLBAR = (24, 58)  # the rows of the toolbar below the menu bar, from the client's top
+FACE = (242, 243, 245)  # the window's own colour, the theme's face
+TOOLBAR = (26, 98)  # the rows of the toolbar below the menu bar and its edge, from the client's top
 MENU_AREA = (40, 24, 200, 120)  # where the Watch menu opens, from the client's top left
 INFO = "^Global Variables$"
 

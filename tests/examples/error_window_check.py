@@ -24,14 +24,14 @@ EXIT_ENDED, EXIT_ABORTED = 0, 2
 
 def click_ignore(server, env, window):
     """A click on Ignore, the second button of the row along the window's bottom: the
-    list window lays its buttons out from the left padding (8) with a width of six
-    times its 13-pixel font and 8 pixels between them, 19 pixels high, 8 above the
+    list window lays its buttons out from the left padding (10) with a width of six
+    times its 16-pixel font and 8 pixels between them, 24 pixels high, 10 above the
     bottom edge."""
     geometry = subprocess.run(["xdotool", "getwindowgeometry", "--shell", str(window)], env=env,
                               capture_output=True, text=True, check=True).stdout
     values = dict(line.split("=", 1) for line in geometry.split())
-    x = int(values["X"]) + 8 + 78 + 8 + 39
-    y = int(values["Y"]) + WINDOW_H - 8 - 10
+    x = int(values["X"]) + 10 + 96 + 8 + 48
+    y = int(values["Y"]) + WINDOW_H - 10 - 12
     xserver.pointer_to(env, x, y)
     subprocess.run(["xdotool", "click", "1"], env=env, check=True)
 

@@ -20,9 +20,9 @@ from xserver import Failure  # noqa: E402
 
 GAME, WORK = (os.path.abspath(a) for a in sys.argv[1:3])
 MENU_X, MENU_Y = 100, 100
-FACE = (240, 240, 240)  # the menu's own colour
-ROW = 17  # an item's height: the 13-pixel font and the spacing
-FIRST_ROW = 8 + ROW // 2  # the middle of the first item, below the padding
+FACE = (242, 243, 245)  # the menu's own colour, the theme's face
+ROW = 22  # an item's height: the 16-pixel font and the spacing
+FIRST_ROW = 10 + ROW // 2  # the middle of the first item, below the padding
 
 
 def menu_window(env, pid):
@@ -73,7 +73,7 @@ def check_drawn_selection(server, env, window, row):
     x, y, width, _ = geometry(env, window)
     rows = screen(server)
     for r in range(3):
-        colour = rows[y + FIRST_ROW + r * ROW][x + width - 6]
+        colour = rows[y + FIRST_ROW + r * ROW][x + width - 8]  # past the captions, inside the highlight
         if (colour != FACE) != (r == row):
             raise Failure("item %d is drawn %r with item %d selected" % (r, colour, row))
 

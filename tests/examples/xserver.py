@@ -299,7 +299,11 @@ def press(env, name, key, seconds=40):
         # reaches it (BadWindow), though the press landed.
         if focused and subprocess.run(["xdotool", "keydown", "--window", str(window), key], env=env,
                                       stderr=subprocess.DEVNULL).returncode == 0:
-            subprocess.run(["xdotool", "keyup", "--window", str(window), key], env=env, stderr=subprocess.DEVNULL)
+            if subprocess.run(["xdotool", "keyup", "--window", str(window), key], env=env,
+                              stderr=subprocess.DEVNULL).returncode != 0:
+                # The key is still down for the server, which would repeat it into the
+                # window that has the focus next: released there.
+                subprocess.run(["xdotool", "keyup", key], env=env, stderr=subprocess.DEVNULL)
             return
         time.sleep(0.2)
     raise Failure("%s could not be pressed in %r" % (key, name))
