@@ -3,7 +3,7 @@
 ("Debug Information"): there is exactly one top-level window of that name, the drawn one,
 and its size hints tell the window manager that it may be resized, never below its
 first client size, 260 x 344; its toolbar's buttons are laid out in rows within that
-width; Escape closes its open menu (the window stays) and its information windows
+width; a button's hint shows under the pointer and goes when the pointer leaves; Escape closes its open menu (the window stays) and its information windows
 (opened here by a debugger command).
 
     debug_window_check.py GAME WORK_FOLDER
@@ -27,6 +27,9 @@ FACE = (242, 243, 245)  # the window's own colour, the theme's face
 TOOLBAR = (26, 98)  # the rows of the toolbar below the menu bar and its edge, from the client's top
 MENU_AREA = (40, 24, 200, 120)  # where the Watch menu opens, from the client's top left
 INFO = "^Global Variables$"
+PAUSE = (90, 42)  # the middle of the toolbar's Pause button, from the client's top left
+TIP_AREA = (100, 52, 250, 100)  # below and right of it, where its hint opens
+AWAY = (600, 460)  # a screen point outside every window of the game
 
 
 def client_origin(env, window):
@@ -57,6 +60,22 @@ def toolbar_problem(server, env, window):
     strip = area(screen(server), origin, (MIN_W - 10, TOOLBAR[0], MIN_W - 2, TOOLBAR[1]))
     others = sum(p != FACE for row in strip for p in row)
     return "the toolbar reaches the window's right edge (%d pixels)" % others if others else None
+
+
+def tooltip_problem(server, env, window):
+    """The pointer on the Pause button shows its hint below it, and once the pointer has
+    left the window the hint is gone."""
+    origin = client_origin(env, window)
+    before = area(screen(server), origin, TIP_AREA)
+    xserver.pointer_to(env, origin[0] + PAUSE[0], origin[1] + PAUSE[1])
+    time.sleep(0.5)
+    if area(screen(server), origin, TIP_AREA) == before:
+        return "the pointer on Pause showed no hint"
+    xserver.pointer_to(env, *AWAY)
+    time.sleep(0.5)
+    if area(screen(server), origin, TIP_AREA) != before:
+        return "the hint stayed after the pointer left the debugger"
+    return None
 
 
 def menu_problem(server, env, window):
@@ -114,7 +133,7 @@ def run_case(server, name):
             if windows != [window]:
                 raise Failure("top-level windows named %r: %r, expected one" % (CAPTION, windows))
         problem = size_problem(env, window) or toolbar_problem(server, env, window) or \
-            menu_problem(server, env, window)
+            tooltip_problem(server, env, window) or menu_problem(server, env, window)
         if problem:
             raise Failure(problem)
         xserver.wait_for_window(env, INFO)
