@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "imgui.h"
+#include "platform/image/Font.h"
 #include "platform/ui/MessageBox.h"
 
 namespace platform {
@@ -32,6 +33,9 @@ float Advance(ImFont* font, ImWchar c) {
 }
 
 TEST_F(ThemeContext, FontsAreTheFamiliesAtTheirSizesWithTheCodePagesCharacters) {
+  RFontFile file;
+  if (!FindFontFile(THEME_TEXT_FAMILY, false, false, file) || !FindFontFile(THEME_FIXED_FAMILY, false, false, file))
+    GTEST_SKIP() << "no font is installed";
   ApplyTheme();
   Build();
   ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
