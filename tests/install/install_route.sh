@@ -3,6 +3,8 @@
 # and uses what was installed and nothing else of the build:
 # - DIR/bin holds the runner (stripped), qvpack and the memory-trimming library under
 #   its soname, exporting its two functions;
+# - every file installed is one that the targets scripts/run-example.sh builds make (or
+#   need), so that the route works from the state that script leaves;
 # - the installed qvpack packs the example game onto the runner beside it (the one it
 #   takes when none is named);
 # - the packed game runs headless through example.hello_keys's keys and must write
@@ -30,6 +32,19 @@ library=$bin/libTrimwell.so.2
 [ -e "$library" ] || fail "libTrimwell.so.2 was not installed into $bin"
 exports=$(nm -D --defined-only "$library" | awk '$2 == "T" { print $3 }' | sort | tr '\n' ' ')
 [ "$exports" = "varnel_oks_clean varnel_oks_get_mem " ] || fail "libTrimwell exports: $exports"
+# What run-example.sh builds (its --target list) against what the install copied.
+source_dir=$(cd "$(dirname "$0")/../.." && pwd)
+targets=$(sed -n 's/.*--target \([^|&;]*\).*/\1/p' "$source_dir/scripts/run-example.sh" | head -n 1)
+[ -n "$targets" ] || fail "scripts/run-example.sh names no targets"
+# shellcheck disable=SC2086  # the targets are words
+made=$( (printf '%s\n' $targets; ninja -C "$build" -t inputs $targets) | sed 's|.*/||' | sort -u)
+while read -r installed; do
+  name=$(basename "$installed")
+  real=$(basename "$(readlink -f "$build/$name")")  # a library's soname links to its file
+  if ! grep -qx "$name" <<<"$made" && ! grep -qx "$real" <<<"$made"; then
+    fail "$name is installed but not made by run-example.sh's targets ($targets)"
+  fi
+done <"$build/install_manifest.txt"
 "$bin/qvpack" "$example" "$work/hello" >"$work/pack.log" 2>&1 || fail "qvpack failed: $(cat "$work/pack.log")"
 cmake -DGAME="$work/hello" -DTEST_DIR="$keys" -DWORK_DIR="$work/run" -P "$run_game_test" ||
   fail "the game packed by the installed qvpack did not run to its end as expected"
