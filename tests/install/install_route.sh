@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs the build tree into a fresh prefix, as the README tells a game's author to,
-# and uses what was installed and nothing else of the build:
+# Installs the build tree into a fresh prefix, as the README tells a game's author to;
+# past the look at what the build's targets make, it uses only what was installed:
 # - DIR/bin holds the runner (stripped), qvpack and the memory-trimming library under
 #   its soname, exporting its two functions;
 # - every file installed is one that the targets scripts/run-example.sh builds make (or
