@@ -309,7 +309,14 @@ struct NetConnection::State {
   std::vector<uint32_t> awaited;   // new host: players not back yet
   std::vector<std::pair<uint32_t, RHeld>> held;            // new host: data for those
   std::vector<RHeld> held_out;                             // joiner: data while reconnecting
-  std::vector<std::pair<ENetPeer*, RPacket>> early;        // rejoins before we knew
+  // Rejoins before we knew the host gone, from where they came; a runner that left since
+  // has no peer any more: it left the session on its way back.
+  struct REarly {
+    ENetPeer* peer;
+    ENetAddress from;
+    RPacket rejoin;
+  };
+  std::vector<REarly> early;
 
   // Once the host role has moved, newcomers still look for the session at the address
   // and port they were given, where nobody listens any more. Every runner left in it
@@ -539,11 +546,12 @@ struct NetConnection::State {
 
   // The session as the listener offers it: joined where its host is now, as this runner
   // reaches it (a host on this machine is at the address the newcomer asked). Nothing
-  // while the host role is on its way to another runner, or when the session is full.
+  // while the host role is on its way to another runner, or when the session is full;
+  // a host that still waits for players of the moved session takes newcomers meanwhile.
   RPacket RedirectLocked(const Guid& asked) {
     RPacket reply;
     reply.kind = PacketKind::EnumReply;
-    if (asked != application || migration != Migration::None) return reply;
+    if (asked != application || (role != Role::Host && migration != Migration::None)) return reply;
     RSessionEntry entry{instance, session_name, 0, 0};
     if (role == Role::Host) {
       ENetAddress own{};
@@ -606,9 +614,12 @@ struct NetConnection::State {
       awaited.clear();
       for (const RSuccessor& e : successors)
         if (!IsLocal(e.id)) awaited.push_back(e.id);
-      std::vector<std::pair<ENetPeer*, RPacket>> waiting;
+      std::vector<REarly> waiting;
       waiting.swap(early);
-      for (auto& [peer, packet] : waiting) HostPacketLocked(peer, packet);
+      for (REarly& e : waiting) {
+        if (e.peer) HostPacketLocked(e.peer, e.rejoin);
+        else if (Awaited(e.rejoin, e.from)) LeftLocked(e.rejoin.player);
+      }
       if (awaited.empty()) EndAwaitingLocked();
       return;
     }
@@ -683,22 +694,32 @@ struct NetConnection::State {
     else LoseSessionLocked();
   }
 
-  // The new host takes back a player of the session it took over, from the runner the
-  // old host knew it at, once.
+  // Whether the new host takes the rejoin: a player of the session it took over, not
+  // back yet, from the runner the old host knew it at.
+  bool Awaited(const RPacket& p, const ENetAddress& from) const {
+    if (p.application != application || p.instance != instance) return false;
+    const auto was = std::find_if(former.begin(), former.end(), [&](const RSuccessor& e) { return e.id == p.player; });
+    return was != former.end() && std::find(awaited.begin(), awaited.end(), p.player) != awaited.end() &&
+           was->host == from.host && was->port == from.port;
+  }
+
+  // A player awaited by the new host left on its way back: it is not waited for.
+  void LeftLocked(uint32_t player) {
+    std::erase(awaited, player);
+    std::erase_if(all_players, [&](const RPlayerEntry& e) { return e.id == player; });
+    std::erase_if(held, [&](const auto& h) { return h.first == player; });
+  }
+
+  // The new host takes back a player of the session it took over, once.
   void RejoinLocked(RPeer& peer, const RPacket& p) {
     RPacket reply;
     reply.kind = PacketKind::JoinReply;
-    const auto was = std::find_if(former.begin(), former.end(), [&](const RSuccessor& e) { return e.id == p.player; });
-    const auto waiting = std::find(awaited.begin(), awaited.end(), p.player);
-    if (p.application != application || p.instance != instance) {
-      reply.refusal = JoinRefusal::NoSuchSession;
-    } else if (peer.joined || was == former.end() || waiting == awaited.end() ||
-               was->host != peer.peer->address.host || was->port != peer.peer->address.port) {
+    if (peer.joined || !Awaited(p, peer.peer->address)) {
       reply.refusal = JoinRefusal::NoSuchSession;
     } else {
       peer.joined = true;
       peer.player = p.player;
-      awaited.erase(waiting);
+      std::erase(awaited, p.player);
       reply.accepted = true;
     }
     SendTo(peer.peer, reply);
@@ -714,12 +735,32 @@ struct NetConnection::State {
     if (awaited.empty()) EndAwaitingLocked();
   }
 
+  // A runner reconnecting to the next host takes its player there.
+  void SendRejoinLocked() {
+    RPacket rejoin;
+    rejoin.kind = PacketKind::Rejoin;
+    rejoin.application = application;
+    rejoin.instance = instance;
+    rejoin.player = local_players.empty() ? 0 : local_players.front().id;
+    SendTo(server, rejoin);
+  }
+
   // While this runner leaves it takes nothing in and sends no lists: whoever connects
   // now (taking it for the next host) is told at once that it is gone, and the others
-  // carry on from the last lists they had, which are the same for all of them.
+  // carry on from the last lists they had, which are the same for all of them. A runner
+  // that leaves on its way to the next host still gets there, and goes at once: the
+  // next host takes its player back and sees it leave, rather than waiting for it.
   void LeavingEventLocked(ENetEvent& event) {
     switch (event.type) {
-      case ENET_EVENT_TYPE_CONNECT: enet_peer_disconnect(event.peer, 0); break;
+      case ENET_EVENT_TYPE_CONNECT:
+        if (event.peer == server && migration == Migration::Reconnecting) {
+          connected_to_server = true;
+          SendRejoinLocked();
+          enet_peer_disconnect_later(server, 0);
+        } else {
+          enet_peer_disconnect(event.peer, 0);
+        }
+        break;
       case ENET_EVENT_TYPE_RECEIVE: enet_packet_destroy(event.packet); break;
       case ENET_EVENT_TYPE_DISCONNECT:
         if (event.peer == server) server = nullptr;
@@ -741,14 +782,7 @@ struct NetConnection::State {
           peers.push_back({event.peer, false, 0, std::chrono::steady_clock::now()});
         } else if (event.peer == server) {
           connected_to_server = true;
-          if (migration == Migration::Reconnecting) {
-            RPacket rejoin;
-            rejoin.kind = PacketKind::Rejoin;
-            rejoin.application = application;
-            rejoin.instance = instance;
-            rejoin.player = local_players.empty() ? 0 : local_players.front().id;
-            SendTo(server, rejoin);
-          }
+          if (migration == Migration::Reconnecting) SendRejoinLocked();
         } else if (migrate) {
           CountQueuedLocked(event.peer);
           peers.push_back({event.peer, false, 0, std::chrono::steady_clock::now()});  // someone who takes us for the next host
@@ -768,7 +802,7 @@ struct NetConnection::State {
         if (role == Role::Host) HostPacketLocked(event.peer, *p);
         else if (event.peer == server) ClientPacketLocked(*p);
         else if (PeerOf(event.peer) && p->kind == PacketKind::Rejoin && early.size() < MAX_PEERS)
-          early.emplace_back(event.peer, *p);  // one runner's second rejoin is refused anyway
+          early.push_back({event.peer, event.peer->address, *p});  // one runner's second rejoin is refused anyway
         break;
       }
       case ENET_EVENT_TYPE_DISCONNECT:
@@ -795,7 +829,8 @@ struct NetConnection::State {
       PeerGoneLocked(peer);
     } else {
       std::erase_if(peers, [&](const RPeer& r) { return r.peer == peer; });
-      std::erase_if(early, [&](const auto& e) { return e.first == peer; });
+      for (REarly& e : early)
+        if (e.peer == peer) e.peer = nullptr;
     }
   }
 
@@ -817,9 +852,10 @@ struct NetConnection::State {
     return nullptr;
   }
 
+  // Players awaited back after the host role moved keep their places.
   size_t JoinedCount() const {
-    return local_players.size() + static_cast<size_t>(std::count_if(peers.begin(), peers.end(),
-                                                                    [](const RPeer& r) { return r.joined; }));
+    return local_players.size() + awaited.size() +
+           static_cast<size_t>(std::count_if(peers.begin(), peers.end(), [](const RPeer& r) { return r.joined; }));
   }
 
   bool FullLocked() const { return max_players > 0 && JoinedCount() >= max_players; }
@@ -999,7 +1035,10 @@ struct NetConnection::State {
           for (const RPeer& r : peers) SendTo(r.peer, end);
         for (const RPeer& r : peers) enet_peer_disconnect_later(r.peer, 0);
       } else if (role == Role::Client) {
-        if (server) enet_peer_disconnect_later(server, 0);
+        // On its way to the next host, this runner is let through first (see
+        // LeavingEventLocked): a connection not made yet would only be dropped.
+        if (server && (migration != Migration::Reconnecting || connected_to_server))
+          enet_peer_disconnect_later(server, 0);
         // Runners that took this one for the next host.
         for (const RPeer& r : peers) enet_peer_disconnect(r.peer, 0);
         peers.clear();

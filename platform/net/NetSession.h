@@ -67,11 +67,13 @@ class NetConnection {
   // migrate_host the host's leaving does not end the session. Over TCP/IP the runner
   // whose player has the lowest id hosts it from then on, at the address the old host
   // knew it by, and the others rejoin it keeping their players, what had arrived and
-  // what they send meanwhile; one not back within three time-outs has left. Whichever
-  // of them can then listen at the address and port the session was found at (one on
-  // the old host's machine) answers enumeration there with where the host is now, so
-  // newcomers still find and join it. Over a line the other end hosts it, alone, and
-  // answers whoever comes to the line next. Without it the session ends for the others.
+  // what they send meanwhile; one not back within three time-outs has left, and one
+  // that leaves on its way back is gone as soon as it gets there. Whichever of them can
+  // then listen at the address and port the session was found at (one on the old host's
+  // machine) answers enumeration there with where the host is now, so newcomers still
+  // find and join it, also while the new host waits for the others. Over a line the
+  // other end hosts it, alone, and answers whoever comes to the line next. Without it
+  // the session ends for the others.
   bool CreateSession(const Guid& application, const std::string& name, uint32_t max_players, bool migrate_host);
   bool JoinSession(const Guid& application, const RSessionEntry& session);
   bool InSession() const;

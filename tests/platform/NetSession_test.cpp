@@ -512,6 +512,95 @@ TEST_F(NetSessionTest, NewcomersFindTheSessionWhereTheMovedHostWas) {
   NetConnection::SetTimeoutMilliseconds(2000);
 }
 
+// A runner that leaves the moment it sees the host gone, still on its way to the next
+// host, gets there and goes: the new host lists it gone at once rather than waiting for
+// it (three time-outs, here a minute). A runner that vanished without a word is waited
+// for, and meanwhile newcomers still find the session where it was and join it.
+TEST_F(NetSessionTest, ARunnerLeavingOnItsWayToTheNextHostIsNotWaitedFor) {
+  NetConnection::SetTimeoutMilliseconds(20000);
+  NetConnection host, a, b, c;
+  const std::vector<uint32_t> ids = Open(host, {{&a, "alice"}, {&b, "bob"}}, true);
+  ASSERT_EQ(ids.size(), 3u);
+  ASSERT_TRUE(Eventually([&] { return a.RemotePlayers().size() == 2 && b.RemotePlayers().size() == 2; }));
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the last successor list
+  host.Close();
+  // Not a moment later than bob sees it (his own calls service the connection).
+  for (int i = 0; i < 10000000 && b.RemotePlayers().size() != 1; ++i) {
+  }
+  b.Close();
+  EXPECT_TRUE(Eventually([&] { return a.RemotePlayers().empty(); })) << Names(a);
+  ASSERT_TRUE(b.InitializeTCPIP("127.0.0.1", port_));
+  std::vector<RSessionEntry> found;
+  ASSERT_TRUE(Eventually([&] { return b.EnumSessions(kGame, found) && found.size() == 1; }, 100));
+  ASSERT_TRUE(b.JoinSession(kGame, found[0]));
+  uint32_t back = 0;
+  ASSERT_TRUE(b.CreatePlayer("bob", back));
+  EXPECT_TRUE(back != ids[0] && back != ids[1] && back != ids[2]);
+  ASSERT_TRUE(Eventually([&] { return a.RemotePlayers().size() == 1; }));
+  ASSERT_TRUE(a.Send(ids[1], back, true, Bytes("by id")));
+  ASSERT_TRUE(a.Send(ids[1], 0, true, Bytes("to all")));
+  EXPECT_TRUE(Arrives(b, ids[1], "by id"));
+  EXPECT_TRUE(Arrives(b, ids[1], "to all"));
+  b.Close();
+  a.Close();
+
+  // A joiner that is never heard from again: the runner that hosts next waits for it,
+  // and takes carol meanwhile.
+  NetConnection host2, d;
+  ENetHost* vanished = enet_host_create(nullptr, 1, 2, 0, 0);
+  ASSERT_TRUE(vanished);
+  const std::vector<uint32_t> ids2 = Open(host2, {{&d, "dave"}}, true);
+  ASSERT_EQ(ids2.size(), 2u);
+  ENetAddress at{};
+  ASSERT_EQ(enet_address_set_host(&at, "127.0.0.1"), 0);
+  at.port = port_;
+  ENetPeer* to_host = enet_host_connect(vanished, &at, 2, 0);
+  ASSERT_TRUE(to_host);
+  const auto send = [&](const RPacket& p) {
+    const std::vector<uint8_t> bytes = EncodePacket(p);
+    enet_peer_send(to_host, 0, enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE));
+  };
+  // It asks for the session, joins it and makes its player, and then says no more.
+  ASSERT_TRUE(Eventually([&] {
+    ENetEvent event;
+    while (enet_host_service(vanished, &event, 0) > 0) {
+      RPacket ask;
+      ask.application = kGame;
+      if (event.type == ENET_EVENT_TYPE_CONNECT) {
+        ask.kind = PacketKind::EnumRequest;
+        send(ask);
+      } else if (event.type == ENET_EVENT_TYPE_RECEIVE) {
+        std::optional<RPacket> p = DecodePacket(event.packet->data, event.packet->dataLength);
+        enet_packet_destroy(event.packet);
+        if (!p || p->kind != PacketKind::EnumReply || p->sessions.size() != 1) continue;
+        ask.kind = PacketKind::JoinRequest;
+        ask.instance = p->sessions[0].instance;
+        send(ask);
+        ask.kind = PacketKind::CreatePlayer;
+        ask.request = 1;
+        ask.name = "gone";
+        send(ask);
+      }
+    }
+    return host2.RemotePlayers().size() == 2;
+  }));
+  ASSERT_TRUE(Eventually([&] { return d.RemotePlayers().size() == 2; }));
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  host2.Close();
+  ASSERT_TRUE(Eventually([&] { return d.RemotePlayers().size() == 1 && d.RemotePlayers()[0].name == "gone"; }));
+  ASSERT_TRUE(c.InitializeTCPIP("127.0.0.1", port_));
+  ASSERT_TRUE(Eventually([&] { return c.EnumSessions(kGame, found) && found.size() == 1; }, 100));
+  ASSERT_TRUE(c.JoinSession(kGame, found[0]));
+  uint32_t cid = 0;
+  ASSERT_TRUE(c.CreatePlayer("carol", cid));
+  ASSERT_TRUE(c.Send(cid, ids2[1], true, Bytes("carol here")));
+  EXPECT_TRUE(Arrives(d, cid, "carol here"));
+  ASSERT_TRUE(d.Send(ids2[1], cid, true, Bytes("welcome")));
+  EXPECT_TRUE(Arrives(c, ids2[1], "welcome"));
+  enet_host_destroy(vanished);
+  NetConnection::SetTimeoutMilliseconds(2000);
+}
+
 // Without the setting the host's leaving ends the session for the others.
 TEST_F(NetSessionTest, WithoutMovingTheHostLeavingEndsTheSession) {
   NetConnection host, a;
