@@ -18,8 +18,11 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 namespace platform::net {
@@ -598,6 +601,135 @@ TEST_F(NetSessionTest, ARunnerLeavingOnItsWayToTheNextHostIsNotWaitedFor) {
   ASSERT_TRUE(d.Send(ids2[1], cid, true, Bytes("welcome")));
   EXPECT_TRUE(Arrives(c, ids2[1], "welcome"));
   enet_host_destroy(vanished);
+  NetConnection::SetTimeoutMilliseconds(2000);
+}
+
+// An old host played by hand, on a thread of its own: it offers one session whose host
+// role moves on, takes joiners and their players (ids from 2) and lists them, with where
+// the old host sees each runner, to every joined one. Drop(player) disconnects that
+// player's runner alone.
+class HandHost {
+ public:
+  explicit HandHost(uint16_t port) {
+    ENetAddress at{};
+    enet_address_set_host(&at, "127.0.0.1");
+    at.port = port;
+    host_ = enet_host_create(&at, 8, 2, 0, 0);
+    if (host_) thread_ = std::thread([this] { Run(); });
+  }
+  ~HandHost() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+    if (host_) enet_host_destroy(host_);
+  }
+  HandHost(const HandHost&) = delete;
+  HandHost& operator=(const HandHost&) = delete;
+  bool Ready() const { return host_ != nullptr; }
+  void Drop(uint32_t player) {
+    std::lock_guard<std::mutex> g(lock_);
+    drop_.push_back(player);
+  }
+
+ private:
+  struct Joined {
+    ENetPeer* peer;
+    RPlayerEntry player;
+  };
+  static void Send(ENetPeer* peer, const RPacket& p) {
+    const std::vector<uint8_t> bytes = EncodePacket(p);
+    enet_peer_send(peer, 0, enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE));
+  }
+  void Lists() {
+    RPacket list, next;
+    list.kind = PacketKind::PlayerList;
+    list.players.push_back({1, "host"});
+    next.kind = PacketKind::Successors;
+    next.next_player = next_player_;
+    for (const Joined& j : joined_) {
+      list.players.push_back(j.player);
+      next.successors.push_back({j.player.id, j.peer->address.host, j.peer->address.port});
+    }
+    for (const Joined& j : joined_) {
+      Send(j.peer, list);
+      Send(j.peer, next);
+    }
+  }
+  void Answer(ENetPeer* peer, const RPacket& p) {
+    RPacket reply;
+    if (p.kind == PacketKind::EnumRequest) {
+      reply.kind = PacketKind::EnumReply;
+      reply.sessions.push_back({kInstance, "by hand"});
+    } else if (p.kind == PacketKind::JoinRequest) {
+      reply.kind = PacketKind::JoinReply;
+      reply.accepted = true;
+    } else if (p.kind == PacketKind::CreatePlayer) {
+      reply.kind = PacketKind::PlayerCreated;
+      reply.request = p.request;
+      reply.player = next_player_++;
+      joined_.push_back({peer, {reply.player, p.name}});
+    } else {
+      return;
+    }
+    Send(peer, reply);
+    if (reply.kind == PacketKind::PlayerCreated) Lists();
+  }
+  void Run() {
+    while (!stop_) {
+      {
+        std::lock_guard<std::mutex> g(lock_);
+        for (uint32_t id : drop_)
+          for (const Joined& j : joined_)
+            if (j.player.id == id) enet_peer_disconnect(j.peer, 0);
+        drop_.clear();
+      }
+      ENetEvent event;
+      if (enet_host_service(host_, &event, 5) <= 0) continue;
+      if (event.type == ENET_EVENT_TYPE_DISCONNECT) {
+        std::erase_if(joined_, [&](const Joined& j) { return j.peer == event.peer; });
+      } else if (event.type == ENET_EVENT_TYPE_RECEIVE) {
+        std::optional<RPacket> p = DecodePacket(event.packet->data, event.packet->dataLength);
+        enet_packet_destroy(event.packet);
+        if (p) Answer(event.peer, *p);
+      }
+    }
+  }
+  static constexpr Guid kInstance = {7, 7, 7};
+  ENetHost* host_ = nullptr;
+  std::thread thread_;
+  std::atomic<bool> stop_{false};
+  std::mutex lock_;
+  std::vector<uint32_t> drop_;
+  std::vector<Joined> joined_;
+  uint32_t next_player_ = 2;
+};
+
+// Bob's runner loses the old host first and is on its way to alice's, which still has
+// the old host, when he leaves: alice has his rejoin before she knows herself the next
+// host, and he is gone again by then. Once she hosts she does not wait for him (three
+// time-outs, here a minute).
+TEST_F(NetSessionTest, ARunnerGoneBeforeTheNextHostKnewIsNotWaitedFor) {
+  NetConnection::SetTimeoutMilliseconds(20000);
+  HandHost old(port_);
+  ASSERT_TRUE(old.Ready());
+  NetConnection a, b;
+  uint32_t aid = 0, bid = 0;
+  for (auto [c, name, id] : {std::tuple{&a, "alice", &aid}, std::tuple{&b, "bob", &bid}}) {
+    std::vector<RSessionEntry> found;
+    ASSERT_TRUE(c->InitializeTCPIP("127.0.0.1", port_));
+    ASSERT_TRUE(c->EnumSessions(kGame, found));
+    ASSERT_EQ(found.size(), 1u);
+    ASSERT_TRUE(c->JoinSession(kGame, found[0]));
+    ASSERT_TRUE(c->CreatePlayer(name, *id));
+  }
+  ASSERT_TRUE(Eventually([&] { return a.RemotePlayers().size() == 2 && b.RemotePlayers().size() == 2; }));
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the successor lists
+  old.Drop(bid);
+  ASSERT_TRUE(Eventually([&] { return b.RemotePlayers().size() == 1; })) << Names(b);
+  b.Close();
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));  // alice has seen him come and go
+  old.Drop(aid);
+  EXPECT_TRUE(Eventually([&] { return a.RemotePlayers().empty(); })) << Names(a);
+  EXPECT_TRUE(a.InSession());
   NetConnection::SetTimeoutMilliseconds(2000);
 }
 
