@@ -5,6 +5,14 @@
 # (process-wide state that is set once, such as signal handlers), each its own test and
 # left out of the shards.
 set(QV_UNIT_TEST_ENV "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy")
+# A shard runs many cases in one process: under the sanitizers each case costs several
+# times its normal time, so a shard that takes 30 s on a busy machine can take longer
+# than the suite's default limit there.
+if(QV_SANITIZE)
+  set(QV_UNIT_SHARD_TIMEOUT 400)
+else()
+  set(QV_UNIT_SHARD_TIMEOUT 120)
+endif()
 
 function(qv_add_unit_tests name dir sources)
   list(LENGTH sources files)
@@ -26,7 +34,7 @@ function(qv_add_unit_tests name dir sources)
     add_test(NAME unit.${name}.${shard} COMMAND tests_${name} --gtest_brief=1 --gtest_filter=${filter})
     set_tests_properties(unit.${name}.${shard} PROPERTIES
       ENVIRONMENT "${QV_UNIT_TEST_ENV};GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${shard}"
-      COST 20)
+      COST 20 TIMEOUT ${QV_UNIT_SHARD_TIMEOUT})
   endforeach()
   foreach(test ${isolated})
     string(REPLACE "*" "all" test_name ${test})

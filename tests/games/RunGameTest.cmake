@@ -101,6 +101,9 @@ endif()
 set(load_options "")
 if(SANITIZED)
   set(load_options --sanitized)
+  # Every game runs several times slower under the sanitizers; the games that start
+  # several runners wait on each other's starts and so most of all.
+  math(EXPR time_limit "${time_limit} * 2")
 endif()
 set(all_err "")
 foreach(run RANGE 1 ${runs})
