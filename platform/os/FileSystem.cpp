@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <vector>
@@ -251,7 +252,9 @@ ReplacementFile::ReplacementFile(const std::string& path, unsigned mode) : path_
   // time the lock is held, and another one is made.
   for (int attempt = 0; attempt < 8 && fd_ < 0; ++attempt) {
     std::string temp = path_ + ".XXXXXX";
-    const int fd = mkstemp(temp.data());
+    // Not inherited by a program the game starts: the lock must go with this process,
+    // or a killed runner's file would count as a living writer's while its child runs.
+    const int fd = mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) return;
     struct stat opened{};
     struct stat named{};
@@ -275,11 +278,31 @@ bool ReplacementFile::Write(const void* data, size_t size) {
   return !failed_;
 }
 
-bool ReplacementFile::Commit() {
+namespace {
+
+bool RenameOver(const std::string& from, const std::string& to) { return rename(from.c_str(), to.c_str()) == 0; }
+
+bool RenameToFreeName(const std::string& from, const std::string& to) {
+  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  // A file system that cannot rename without replacing still makes a link only at a
+  // free name; the new file's own name then goes.
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  if (link(from.c_str(), to.c_str()) != 0) return false;
+  unlink(from.c_str());
+  return true;
+}
+
+}  // namespace
+
+bool ReplacementFile::Commit() { return Finish(RenameOver); }
+
+bool ReplacementFile::CommitAsNew() { return Finish(RenameToFreeName); }
+
+bool ReplacementFile::Finish(bool (*place)(const std::string& from, const std::string& to)) {
   if (fd_ < 0) return false;
   bool ok = !failed_ && fsync(fd_) == 0;
   // The lock stays held through the rename, so no sweeper takes the file before it.
-  if (ok) ok = rename(temp_.c_str(), path_.c_str()) == 0;
+  if (ok) ok = place(temp_, path_);
   if (!ok) unlink(temp_.c_str());
   close(fd_);  // after the rename the file is the new one whatever close says
   fd_ = -1;
@@ -296,6 +319,15 @@ void ReplacementFile::Abandon() {
 bool ReplaceWholeFile(const std::string& path, const void* data, size_t size, unsigned mode) {
   ReplacementFile file(path, mode);
   return file.Write(data, size) && file.Commit();
+}
+
+bool CreateWholeFile(const std::string& path, const void* data, size_t size) {
+  // What dead writers left goes even when the name is taken and nothing is written.
+  RemoveStaleReplacements(path);
+  struct stat st{};
+  if (lstat(path.c_str(), &st) == 0 || errno != ENOENT) return false;
+  ReplacementFile file(path, 0);
+  return file.Write(data, size) && file.CommitAsNew();
 }
 
 bool ReadWholeFile(const std::string& path, std::string& out) {

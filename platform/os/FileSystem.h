@@ -65,6 +65,9 @@ class ReplacementFile {
   // it (or an earlier write) failed: the new file is then removed and the old one is
   // as it was. Either way the replacement is finished.
   bool Commit();
+  // As Commit, but the new file only takes the name while nothing is there: a file or
+  // link made there meanwhile stays, and the new file is removed (false).
+  bool CommitAsNew();
   // Removes the new file; the old one stays.
   void Abandon();
 
@@ -73,11 +76,22 @@ class ReplacementFile {
   std::string temp_;
   int fd_ = -1;
   bool failed_ = false;
+
+  // Flushes the new file and moves it to its name (rename, or place when only a free
+  // name may be taken); removes it when that fails. Finishes the replacement.
+  bool Finish(bool (*place)(const std::string& from, const std::string& to));
 };
 
 // Writes the bytes to a ReplacementFile and commits it. True when all of it succeeded;
 // otherwise the old file is as it was.
 bool ReplaceWholeFile(const std::string& path, const void* data, size_t size, unsigned mode);
+
+// Makes the file with the bytes when nothing of its name is there (a link there is
+// never followed), whole or not at all: they are written to a ReplacementFile that
+// takes the name only if it is still free (CommitAsNew), so that a failed write or a
+// kill amid it leaves no part of a file under the name. What dead writers left beside
+// it is removed first, whether or not the name is free. True when the file was made.
+bool CreateWholeFile(const std::string& path, const void* data, size_t size);
 
 // Removes the files that writers of a ReplacementFile for path left when they died
 // before their rename: regular files of the name path + "." + six letters or digits

@@ -91,12 +91,14 @@ bool CDataFile::LoadFromCompressed(CStream& stream) {
 bool CDataFile::ExportToFile(const std::string& path) {
   if (!Available || path.empty()) return false;
   const std::string target = SystemName(path);
-  // Without Overwrite the file is made only when nothing is there, in one step, so a
-  // file (or link) that exists is never replaced or followed. With it the copy replaces
-  // the file by rename, so that a failed write (a full disk) leaves the old file whole.
+  // Without Overwrite the file is made only when nothing is there, so a file (or link)
+  // that exists is never replaced or followed. Either way the copy is written under a
+  // name of its own and renamed, so that a failed write (a full disk) or a kill leaves
+  // the old file whole and no part of a new one: a part left by a kill would be kept as
+  // the file by every later export that does not overwrite.
   const size_t size = Data->Bytes().size();
   const bool written = Overwrite ? platform::ReplaceWholeFile(target, Data->Memory(), size, 0)
-                                 : platform::WriteWholeFile(target, Data->Memory(), size, true);
+                                 : platform::CreateWholeFile(target, Data->Memory(), size);
   if (written && std::find(WrittenPaths.begin(), WrittenPaths.end(), target) == WrittenPaths.end()) {
     WrittenPaths.push_back(target);
   }

@@ -1,6 +1,7 @@
 #include "platform/os/FileSystem.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -117,6 +118,33 @@ TEST_F(GameNames, ReplacingAFileNeverLeavesItHalfWritten) {
   EXPECT_FALSE(platform::ReplaceWholeFile(dir_ + "/missing/x", old_text.data(), old_text.size(), 0));
 }
 
+// A child process that holds a ReplacementFile of the path with a part written, and
+// then waits, or runs a program in its place (the writer's code is then gone, as after
+// a kill). Its pid once that is so, or -1.
+pid_t StartWriter(const std::string& path, bool run_program) {
+  int ready[2];
+  if (pipe2(ready, O_CLOEXEC) != 0) return -1;
+  const pid_t writer = fork();
+  if (writer == 0) {
+    platform::ReplacementFile file(path, 0);
+    file.Write("partial", 7);
+    const char c = file.IsOpen() ? 'y' : 'n';
+    (void)!write(ready[1], &c, 1);
+    if (run_program) execl("/bin/sleep", "sleep", "30", static_cast<char*>(nullptr));
+    for (;;) pause();
+  }
+  close(ready[1]);
+  char c = 0;
+  const bool made = read(ready[0], &c, 1) == 1 && c == 'y';
+  // The pipe's other end closes at the program's start.
+  if (made && run_program) (void)!read(ready[0], &c, 1);
+  close(ready[0]);
+  if (made) return writer;
+  kill(writer, SIGKILL);
+  waitpid(writer, nullptr, 0);
+  return -1;
+}
+
 // What a writer killed before its rename leaves is removed by the next writer of the
 // same file (and by RemoveStaleReplacements); a living writer's file and files of other
 // names stay.
@@ -128,21 +156,8 @@ TEST_F(GameNames, StaleReplacementsOfDeadWritersAreRemoved) {
     std::sort(found.begin(), found.end());
     return found;
   };
-  int ready[2];
-  ASSERT_EQ(pipe(ready), 0);
-  const pid_t writer = fork();
-  if (writer == 0) {
-    platform::ReplacementFile file(path, 0);
-    file.Write("partial", 7);
-    const char c = file.IsOpen() ? 'y' : 'n';
-    (void)!write(ready[1], &c, 1);
-    for (;;) pause();
-  }
-  close(ready[1]);
-  char c = 0;
-  ASSERT_EQ(read(ready[0], &c, 1), 1);
-  close(ready[0]);
-  ASSERT_EQ(c, 'y');
+  const pid_t writer = StartWriter(path, false);
+  ASSERT_GT(writer, 0);
   const std::vector<std::string> live = names();  // the living writer's new file
   ASSERT_EQ(live.size(), 1u);
   // Left by earlier writers that died (nobody holds them), and names that are not ours.
@@ -167,6 +182,57 @@ TEST_F(GameNames, StaleReplacementsOfDeadWritersAreRemoved) {
   std::string content;
   ASSERT_TRUE(platform::ReadWholeFile(path, content));
   EXPECT_EQ(content, text);
+}
+
+// A program started by a writer that then died does not keep the writer's file alive:
+// the lock is not inherited, so the file counts as a dead writer's while the program runs.
+TEST_F(GameNames, AProgramStartedByAWriterDoesNotHoldItsFile) {
+  const std::string path = dir_ + "/t.txt";
+  const pid_t writer = StartWriter(path, true);
+  ASSERT_GT(writer, 0);
+  ASSERT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+  platform::RemoveStaleReplacements(path);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 0);
+  kill(writer, SIGKILL);
+  waitpid(writer, nullptr, 0);
+}
+
+// A file made only where none is there is made whole or not at all: an existing file or
+// a link (even one that names nothing) is kept and not followed, and a writer killed at
+// any moment leaves no part of a file under the name.
+TEST_F(GameNames, ANewFileIsMadeWholeOrNotAtAll) {
+  const std::string path = dir_ + "/inc.bin";
+  ASSERT_TRUE(platform::CreateWholeFile(path, "one", 3));
+  EXPECT_FALSE(platform::CreateWholeFile(path, "two", 3));
+  std::string content;
+  ASSERT_TRUE(platform::ReadWholeFile(path, content));
+  EXPECT_EQ(content, "one");
+  const std::string link = dir_ + "/link.bin";
+  fs::create_symlink(dir_ + "/nothing.bin", link);
+  EXPECT_FALSE(platform::CreateWholeFile(link, "two", 3));
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_FALSE(fs::exists(dir_ + "/nothing.bin"));
+  EXPECT_FALSE(platform::CreateWholeFile(dir_ + "/missing/x", "two", 3));
+
+  const std::string big(8 << 20, 'b');
+  const std::string made = dir_ + "/made.bin";
+  const pid_t writer = fork();
+  if (writer == 0) {
+    for (;;) {
+      unlink(made.c_str());
+      platform::CreateWholeFile(made, big.data(), big.size());
+    }
+  }
+  usleep(30000);
+  kill(writer, SIGKILL);
+  waitpid(writer, nullptr, 0);
+  if (fs::exists(made)) EXPECT_EQ(fs::file_size(made), big.size());
+  // The next writer of the name removes what the killed one left beside it.
+  platform::CreateWholeFile(made, "x", 1);
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir_)) names.push_back(e.path().filename());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"inc.bin", "link.bin", "made.bin"}));
 }
 
 // A replacement that is abandoned, or whose write failed, leaves the old file whole.
