@@ -907,6 +907,13 @@ bool IniOpenOr(const char* message) {
 constexpr const char* kIniReadMessage = "Trying to read from undefined INI file";
 constexpr const char* kIniWriteMessage = "Trying to write to undefined INI file";
 constexpr const char* kIniChangeMessage = "Trying to change undefined INI file";
+
+// A change that did not reach the file (a full disk, a read-only folder, a folder of
+// that name) is reported, not fatally, with the name the game opened: the file keeps
+// what it held, and the game would otherwise take for stored what is not.
+void ReportIniWrite(bool written) {
+  if (!written) ShowRuntimeError("Failed to write INI file " + IniFile->substr(IniFile->rfind('\\') + 1), false);
+}
 constexpr int32_t kIniDigits = 15;
 
 std::string IniNumberText(double value) {
@@ -937,12 +944,12 @@ void ini_read_real(CInstance*, CInstance*, int32_t, const RValue* args, RValue& 
 
 void ini_write_string(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
   if (!IniOpenOr(kIniWriteMessage)) return;
-  platform::IniWriteString(IniPath(), args[0].str, args[1].str, args[2].str);
+  ReportIniWrite(platform::IniWriteString(IniPath(), args[0].str, args[1].str, args[2].str));
 }
 
 void ini_write_real(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
   if (!IniOpenOr(kIniWriteMessage)) return;
-  platform::IniWriteString(IniPath(), args[0].str, args[1].str, IniNumberText(args[2].real));
+  ReportIniWrite(platform::IniWriteString(IniPath(), args[0].str, args[1].str, IniNumberText(args[2].real)));
 }
 
 void ini_key_exists(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
@@ -962,7 +969,7 @@ void ini_key_delete(CInstance*, CInstance*, int32_t, const RValue* args, RValue&
 
 void ini_section_delete(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
   if (!IniOpenOr(kIniChangeMessage)) return;
-  platform::IniDeleteSection(IniPath(), args[0].str);
+  ReportIniWrite(platform::IniDeleteSection(IniPath(), args[0].str));
 }
 
 constexpr BuiltinTableEntry kFileFunctions[] = {

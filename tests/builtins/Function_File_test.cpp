@@ -634,7 +634,8 @@ std::string OtherNames(const std::vector<std::string>& known) {
 }
 
 // On a full disk a text file written anew and an INI file keep what they held, the
-// text file's close reports the failure, and no new file is left beside them. The disk
+// text file's close and the INI write report the failure, and no new file is left
+// beside them. The disk
 // is a small file system of the test's own (a mount namespace of a child process);
 // the test is skipped where mounting is not allowed.
 TEST_F(FileBuiltins, AFullDiskLeavesWholeFilesAndTheCloseReportsIt) {
@@ -672,15 +673,15 @@ TEST_F(FileBuiltins, AFullDiskLeavesWholeFilesAndTheCloseReportsIt) {
             "fits: []\n"
             "text close: [Error closing file.]\n"
             "legacy close: [Error closing file.]\n"
-            "ini write: []\n"
+            "ini write: [Failed to write INI file a.ini]\n"
             "t.txt: old text\n"
             "a.ini: [a]\r\nk=1\r\n[b]\r\nk=2\r\n");
 }
 
 // In a read-only working folder (a read-only bind mount, which holds for root too)
 // every open for writing fails with its message and a handle left free, reading still
-// works, the file changes fail silently, and every file is as it was, with nothing new
-// beside it.
+// works, an INI write or section removal reports its failure, the other file changes
+// fail silently, and every file is as it was, with nothing new beside it.
 TEST_F(FileBuiltins, AReadOnlyFolderRefusesEveryWriteAndKeepsItsFiles) {
   fs::create_directory("ro");
   Put("ro/keep.txt", "kept");
@@ -716,6 +717,7 @@ TEST_F(FileBuiltins, AReadOnlyFolderRefusesEveryWriteAndKeepsItsFiles) {
         Real("ini_open", {S("keep.ini")});
         line("ini write", Call("ini_write_string", {S("a"), S("k"), S("2")}));
         line("ini delete", Call("ini_key_delete", {S("a"), S("k")}));
+        line("ini section delete", Call("ini_section_delete", {S("a")}));
         log += "ini read " + Text("ini_read_string", {S("a"), S("k"), S("none")}) + "\n";
         Real("ini_close", {});
         line("delete", Call("file_delete", {S("keep.txt")}));
@@ -740,9 +742,10 @@ TEST_F(FileBuiltins, AReadOnlyFolderRefusesEveryWriteAndKeepsItsFiles) {
             "  write byte 0 [Error writing byte.]\n"
             "  rewrite 0 [Error rewriting file.]\n"
             "text read kept\n"
-            // A failed INI write is not reported (as on a full disk); the file keeps its value.
-            "ini write 0 []\n"
+            // A failed key removal is not reported; the file keeps its value.
+            "ini write 0 [Failed to write INI file keep.ini]\n"
             "ini delete 0 []\n"
+            "ini section delete 0 [Failed to write INI file keep.ini]\n"
             "ini read 1\n"
             "delete 0 []\n"
             "rename 0 []\n"
