@@ -1,6 +1,7 @@
 #include "runner/builtins/Support_Data_Structures.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -82,19 +83,23 @@ void SetComparePrecision(double precision) { ComparePrecision = std::fabs(precis
 
 namespace {
 
-// CompareValues, inlined into the map's searches.
+// The rules of CompareValues, inlined into the map's searches.
+__attribute__((always_inline)) inline int32_t CompareReals(double a, double b) {
+  double tolerance = ComparePrecision;
+  if (tolerance == 0) tolerance = std::max(std::min(std::fabs(a), std::fabs(b)) * 1e-12, 1e-12);
+  if (RealEqualWithin(a, b, tolerance)) return 0;
+  return a < b ? -1 : 1;
+}
+
+__attribute__((always_inline)) inline int32_t CompareTexts(const std::string& a, const std::string& b) {
+  // std::string compares its bytes as unsigned char, shorter prefix first.
+  const int c = a.compare(b);
+  return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
 __attribute__((always_inline)) inline int32_t Compare(const RValue& a, const RValue& b) {
-  if (!a.IsString() && !b.IsString()) {
-    double tolerance = ComparePrecision;
-    if (tolerance == 0) tolerance = std::max(std::min(std::fabs(a.real), std::fabs(b.real)) * 1e-12, 1e-12);
-    if (RealEqualWithin(a.real, b.real, tolerance)) return 0;
-    return a.real < b.real ? -1 : 1;
-  }
-  if (a.IsString() && b.IsString()) {
-    // std::string compares its bytes as unsigned char, shorter prefix first.
-    const int c = a.str.compare(b.str);
-    return c < 0 ? -1 : (c > 0 ? 1 : 0);
-  }
+  if (!a.IsString() && !b.IsString()) return CompareReals(a.real, b.real);
+  if (a.IsString() && b.IsString()) return CompareTexts(a.str, b.str);
   return a.IsString() ? 1 : -1;
 }
 
@@ -328,11 +333,70 @@ void CDS_List::Shuffle() {
 
 // ---- Map
 
+namespace {
+
+// A key's order word (RMapItem::order).
+uint64_t OrderOf(const RValue& key) {
+  if (!key.IsString()) return std::bit_cast<uint64_t>(key.real);
+  uint64_t word = 0;
+  const size_t n = std::min(key.str.size(), sizeof word);
+  for (size_t i = 0; i < n; ++i) word |= uint64_t{static_cast<unsigned char>(key.str[i])} << (56 - 8 * i);
+  return word;
+}
+
+// The key a search looks for, with its order word.
+struct RProbe {
+  explicit RProbe(const RValue& k) : key(k), order(OrderOf(k)), text(k.IsString()) {}
+  const RValue& key;
+  uint64_t order;
+  bool text;
+};
+
+// CompareValues(item's key, probe's key), reading the entry only for two texts that
+// begin with the same eight bytes.
+__attribute__((always_inline)) inline int32_t Compare(const RMapItem& item, const RProbe& probe) {
+  if (item.text != probe.text) return item.text ? 1 : -1;
+  if (!item.text) return CompareReals(std::bit_cast<double>(item.order), probe.key.real);
+  if (item.order != probe.order) return item.order < probe.order ? -1 : 1;
+  return CompareTexts(item.entry->key.str, probe.key.str);
+}
+
+}  // namespace
+
+RMapItem::RMapItem(RMapEntry* e) : entry(e), order(OrderOf(e->key)), text(e->key.IsString()) {}
+
+RMapItem CDS_Map::Store(std::unique_ptr<RMapEntry> e) {
+  e->stored_at = stored_.size();
+  stored_.push_back(std::move(e));
+  return RMapItem(stored_.back().get());
+}
+
+void CDS_Map::Unstore(const RMapEntry* e) {
+  const size_t at = e->stored_at;
+  if (at + 1 != stored_.size()) {
+    stored_[at] = std::move(stored_.back());
+    stored_[at]->stored_at = at;
+  }
+  stored_.pop_back();
+}
+
+void CDS_Map::DropEntries() {
+  entries_.Clear();
+  std::vector<std::unique_ptr<RMapEntry>>().swap(stored_);
+}
+
 void CDS_Map::Assign(const CDS_Map* source) {
   if (source == nullptr) {
     Clear();
   } else if (source != this) {
-    entries_ = source->entries_;
+    DropEntries();
+    source->entries_.ForEach([this](const RMapItem& item) {
+      auto e = std::make_unique<RMapEntry>();
+      e->key = item.entry->key;
+      e->value = item.entry->value;
+      entries_.PushBack(Store(std::move(e)));
+    });
+    Reindex();
     KeysChanged();
   }
 }
@@ -341,8 +405,8 @@ std::string CDS_Map::WriteToString() const {
   CStream stream;
   stream.WriteInteger(Magic);
   stream.WriteInteger(Count());
-  entries_.ForEach([&stream](const RMapEntry& e) { WriteValue(stream, e.key); });
-  entries_.ForEach([&stream](const RMapEntry& e) { WriteValue(stream, e.value); });
+  entries_.ForEach([&stream](const RMapItem& item) { WriteValue(stream, item.entry->key); });
+  entries_.ForEach([&stream](const RMapItem& item) { WriteValue(stream, item.entry->value); });
   return stream.ToHexString();
 }
 
@@ -352,17 +416,40 @@ DsReadResult CDS_Map::ReadFromString(const std::string& text) {
     std::vector<RValue> keys;
     ReadValues(stream, keys, n);
     for (int32_t i = 0; i < n; ++i) {
-      RMapEntry e;
-      e.key = std::move(keys[static_cast<size_t>(i)]);
-      e.value = ReadValue(stream);
-      m.entries_.PushBack(std::move(e));
+      auto e = std::make_unique<RMapEntry>();
+      e->key = std::move(keys[static_cast<size_t>(i)]);
+      e->value = ReadValue(stream);
+      m.entries_.PushBack(m.Store(std::move(e)));
     }
+    m.Reindex();
   });
 }
 
 void CDS_Map::Clear() {
-  entries_.Clear();
+  DropEntries();
+  Reindex();
   KeysChanged();
+}
+
+void CDS_Map::Reindex() {
+  first_of_text_.Clear();
+  texts_in_order_ = true;
+  const RValue* last_text = nullptr;
+  entries_.ForEach([this, &last_text](const RMapItem& item) {
+    if (!texts_in_order_) return;
+    const RValue& key = item.entry->key;
+    if (!key.IsString()) {
+      if (last_text != nullptr) texts_in_order_ = false;
+      return;
+    }
+    if (last_text != nullptr && CompareTexts(last_text->str, key.str) > 0) {
+      texts_in_order_ = false;
+      return;
+    }
+    first_of_text_.Insert(item.entry);  // the first of equal texts stays
+    last_text = &key;
+  });
+  if (!texts_in_order_) first_of_text_.Clear();
 }
 
 // Both searches halve the range until fewer than 8 entries are left and then walk it,
@@ -371,14 +458,15 @@ void CDS_Map::Clear() {
 
 namespace {
 
-int32_t SearchFirstNotBelow(CSequenceReader<RMapEntry>& at, const RValue& key, int32_t count) {
+int32_t SearchFirstNotBelow(CSequenceReader<RMapItem>& at, const RValue& key, int32_t count) {
+  const RProbe probe(key);
   int32_t low = 0, high = count - 1;
   while (high - low >= 8) {
     const int32_t mid = low + (high - low) / 2;
-    if (Compare(at[static_cast<size_t>(mid)].key, key) >= 0) high = mid; else low = mid + 1;
+    if (Compare(at[static_cast<size_t>(mid)], probe) >= 0) high = mid; else low = mid + 1;
   }
   for (int32_t i = low; i <= high; ++i) {
-    if (Compare(at[static_cast<size_t>(i)].key, key) >= 0) return i;
+    if (Compare(at[static_cast<size_t>(i)], probe) >= 0) return i;
   }
   return -1;
 }
@@ -401,74 +489,95 @@ int32_t CDS_Map::FindFirstNotBelow(Reader& at, const RValue& key) const {
 }
 
 int32_t CDS_Map::FindLastNotAbove(Reader& at, const RValue& key) const {
+  const RProbe probe(key);
   int32_t low = 0, high = Count() - 1;
   while (high - low >= 8) {
     const int32_t mid = low + (high - low) / 2;
-    if (Compare(at[static_cast<size_t>(mid)].key, key) <= 0) low = mid; else high = mid - 1;
+    if (Compare(at[static_cast<size_t>(mid)], probe) <= 0) low = mid; else high = mid - 1;
   }
   for (int32_t i = high; i >= low; --i) {
-    if (Compare(at[static_cast<size_t>(i)].key, key) <= 0) return i;
+    if (Compare(at[static_cast<size_t>(i)], probe) <= 0) return i;
   }
   return -1;
 }
 
 int32_t CDS_Map::FindEqual(Reader& at, const RValue& key) const {
   const int32_t p = FindFirstNotBelow(at, key);
-  if (p >= 0 && Compare(at[static_cast<size_t>(p)].key, key) == 0) return p;
+  if (p >= 0 && Compare(at[static_cast<size_t>(p)], RProbe(key)) == 0) return p;
   return -1;
+}
+
+RMapEntry* CDS_Map::FindEqualEntry(const RValue& key) const {
+  if (ByIndex(key)) {
+    if (last_text_ != nullptr && last_text_->key.str == key.str) return last_text_;
+    RMapEntry* e = first_of_text_.Find(key.str);
+    if (e != nullptr) last_text_ = e;
+    return e;
+  }
+  Reader at(entries_);
+  const int32_t p = FindEqual(at, key);
+  return p >= 0 ? at[static_cast<size_t>(p)].entry : nullptr;
 }
 
 void CDS_Map::Add(const RValue& key, const RValue& value) {
   Reader at(entries_);
   const int32_t p = FindLastNotAbove(at, key) + 1;
-  RMapEntry e;
-  e.key = key;
-  e.value = value;
-  entries_.Insert(static_cast<size_t>(p), std::move(e));
+  auto e = std::make_unique<RMapEntry>();
+  e->key = key;
+  e->value = value;
+  // Added after every equal key: the first entry holding its text only when none did.
+  if (ByIndex(key)) first_of_text_.Insert(e.get());
+  entries_.Insert(static_cast<size_t>(p), Store(std::move(e)));
   KeysChanged();
 }
 
 void CDS_Map::Replace(const RValue& key, const RValue& value) {
-  Reader at(entries_);
-  const int32_t p = FindEqual(at, key);
-  if (p >= 0) entries_.At(static_cast<size_t>(p)).value = value;
+  if (RMapEntry* e = FindEqualEntry(key)) e->value = value;
 }
 
 void CDS_Map::Delete(const RValue& key) {
+  if (ByIndex(key) && FindEqualEntry(key) == nullptr) return;
   Reader at(entries_);
   const int32_t p = FindEqual(at, key);
   if (p < 0) return;
+  if (ByIndex(key)) {
+    // The next entry holding the same text, if any, becomes the first one.
+    RMapEntry* next = p + 1 < Count() ? at[static_cast<size_t>(p + 1)].entry : nullptr;
+    if (next != nullptr && next->key.IsString() && next->key.str == key.str) {
+      first_of_text_.Change(key.str, next);
+    } else {
+      first_of_text_.Erase(key.str);
+    }
+  }
+  const RMapEntry* gone = at[static_cast<size_t>(p)].entry;
   entries_.Erase(static_cast<size_t>(p));
+  Unstore(gone);
   KeysChanged();
 }
 
-bool CDS_Map::Exists(const RValue& key) const {
-  Reader at(entries_);
-  return FindEqual(at, key) >= 0;
-}
+bool CDS_Map::Exists(const RValue& key) const { return FindEqualEntry(key) != nullptr; }
 
 RValue CDS_Map::FindValue(const RValue& key) const {
-  Reader at(entries_);
-  const int32_t p = FindEqual(at, key);
-  return p >= 0 ? at[static_cast<size_t>(p)].value : RValue{};
+  const RMapEntry* e = FindEqualEntry(key);
+  return e != nullptr ? e->value : RValue{};
 }
 
 RValue CDS_Map::FindPrevious(const RValue& key) const {
   Reader at(entries_);
   const int32_t found = FindFirstNotBelow(at, key);
   const int32_t p = found < 0 ? Count() - 1 : found - 1;
-  return p >= 0 ? at[static_cast<size_t>(p)].key : RValue{};
+  return p >= 0 ? at[static_cast<size_t>(p)].entry->key : RValue{};
 }
 
 RValue CDS_Map::FindNext(const RValue& key) const {
   Reader at(entries_);
   const int32_t p = FindLastNotAbove(at, key) + 1;
-  return p < Count() ? at[static_cast<size_t>(p)].key : RValue{};
+  return p < Count() ? at[static_cast<size_t>(p)].entry->key : RValue{};
 }
 
-RValue CDS_Map::FindFirst() const { return IsEmpty() ? RValue{} : entries_.At(0).key; }
+RValue CDS_Map::FindFirst() const { return IsEmpty() ? RValue{} : entries_.At(0).entry->key; }
 
-RValue CDS_Map::FindLast() const { return IsEmpty() ? RValue{} : entries_.At(entries_.Size() - 1).key; }
+RValue CDS_Map::FindLast() const { return IsEmpty() ? RValue{} : entries_.At(entries_.Size() - 1).entry->key; }
 
 // ---- Priority queue
 

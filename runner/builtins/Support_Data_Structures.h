@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "runner/builtins/Support_Indexed_Sequence.h"
+#include "runner/builtins/Support_Text_Index.h"
 #include "runner/support/Support_Stream.h"
 #include "runner/script/Code_Main.h"
 
@@ -122,6 +123,21 @@ class CDS_List {
 struct RMapEntry {
   RValue key;
   RValue value;
+  size_t stored_at = 0;  // its place among the map's stored entries
+};
+
+// An entry's place in a map's order: the entry, which stays where the map stored it, so
+// that the B+ tree moves these small records and never texts, with what the searches
+// compare first, so that most of their steps read no entry: whether the key is a text,
+// and its number or, for a text, its first eight bytes as an unsigned big-endian number
+// (a shorter text padded with zero bytes), which orders two texts whenever they differ
+// there.
+struct RMapItem {
+  RMapEntry* entry = nullptr;
+  uint64_t order = 0;  // a real key's bits, or a text key's first eight bytes
+  bool text = false;
+
+  explicit RMapItem(RMapEntry* e);
 };
 
 class CDS_Map {
@@ -131,7 +147,7 @@ class CDS_Map {
   // order it holds, and the searches below probe positions exactly as a halving search
   // over an array would, so that entries out of order (from a text, or after the
   // precision changed) are found as they always were.
-  const CIndexedSequence<RMapEntry>& Entries() const { return entries_; }
+  const CIndexedSequence<RMapItem>& Entries() const { return entries_; }
   int32_t Count() const { return static_cast<int32_t>(entries_.Size()); }
   void Assign(const CDS_Map* source);
   std::string WriteToString() const;
@@ -150,15 +166,43 @@ class CDS_Map {
   RValue FindLast() const;
 
  private:
-  using Reader = CSequenceReader<RMapEntry>;
+  using Reader = CSequenceReader<RMapItem>;
   // Halving searches over all entries; -1 when no entry qualifies.
   int32_t FindFirstNotBelow(Reader& at, const RValue& key) const;
   int32_t FindLastNotAbove(Reader& at, const RValue& key) const;
   int32_t FindEqual(Reader& at, const RValue& key) const;  // the first equal entry, or -1
+  // The first entry whose key equals key, or null: through the index of texts when it
+  // gives the halving search's answer, else by that search.
+  RMapEntry* FindEqualEntry(const RValue& key) const;
+  bool ByIndex(const RValue& key) const { return key.IsString() && texts_in_order_; }
   // After any change to the keys (an entry added or removed, all replaced).
-  void KeysChanged() { last_.valid = false; }
+  void KeysChanged() {
+    last_.valid = false;
+    last_text_ = nullptr;
+  }
+  // After the entries were replaced as a whole: whether their texts stand in order, and
+  // the index of texts anew.
+  void Reindex();
+  // An entry in the store, and one taken out of it (the last stored entry takes its
+  // place there).
+  RMapItem Store(std::unique_ptr<RMapEntry> e);
+  void Unstore(const RMapEntry* e);
+  void DropEntries();
 
-  CIndexedSequence<RMapEntry> entries_;
+  // The entries in no order; entries_ gives their order.
+  std::vector<std::unique_ptr<RMapEntry>> stored_;
+  CIndexedSequence<RMapItem> entries_;
+  // Whether every real key comes before every text key and the text keys ascend. Then a
+  // search for a text meets keys below it and then keys not below it, whatever the
+  // precision, so the halving search answers the first entry holding that text: the
+  // one that first_of_text_ holds. Adding and removing keep it; only a read or a copy
+  // of entries out of order ends it.
+  bool texts_in_order_ = true;
+  struct RKeyText {
+    const std::string& operator()(const RMapEntry& e) const { return e.key.str; }
+  };
+  // For each text key the first entry holding it, while texts_in_order_.
+  CTextIndex<RMapEntry, RKeyText> first_of_text_;
   // The answer of the last FindFirstNotBelow, for a key the same in all three fields and
   // the same precision, until the keys change: the search probes the same positions for
   // it, so finding a key and then reading and replacing its value costs one search.
@@ -169,6 +213,9 @@ class CDS_Map {
     int32_t found = -1;
   };
   mutable RLastSearch last_;
+  // The entry that the index of texts gave last, until the keys change: a game that
+  // asks whether a key exists, then reads and replaces its value, hashes it once.
+  mutable RMapEntry* last_text_ = nullptr;
 };
 
 class CDS_Priority {

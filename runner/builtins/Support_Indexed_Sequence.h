@@ -114,8 +114,21 @@ class CIndexedSequence {
 
   // The leaf that holds position i, with i made relative to it.
   const Node* Locate(size_t& i) const {
+    const Node* parent = nullptr;
+    size_t parent_start = 0;
+    return Locate(i, parent, parent_start);
+  }
+  // The same, with the leaf's parent (null for a leaf at the root) and the position of
+  // the parent's first item.
+  const Node* Locate(size_t& i, const Node*& parent, size_t& parent_start) const {
+    const size_t position = i;
+    parent = nullptr;
     const Node* n = root_.get();
-    while (!n->leaf) n = n->children[ChildAt(*n, i, false)].get();
+    while (!n->leaf) {
+      parent = n;
+      parent_start = position - i;
+      n = n->children[ChildAt(*n, i, false)].get();
+    }
     return n;
   }
 
@@ -246,7 +259,10 @@ class CIndexedSequence {
   size_t size_ = 0;
 };
 
-// Reads positions of a sequence that does not change while the reader lives.
+// Reads positions of a sequence that does not change while the reader lives. Besides the
+// leaf read last it keeps that leaf's parent: a halving search soon narrows to the
+// leaves of one parent, and going from there to a neighbouring leaf takes one step
+// instead of a walk down from the root.
 template <typename T>
 class CSequenceReader {
  public:
@@ -259,9 +275,18 @@ class CSequenceReader {
   }
 
  private:
+  using Node = typename CIndexedSequence<T>::Node;
+
   __attribute__((noinline)) void Move(size_t i) {
     size_t offset = i;
-    const auto* leaf = sequence_.Locate(offset);
+    const Node* leaf = nullptr;
+    if (parent_ != nullptr && i - parent_start_ < parent_length_) {
+      offset = i - parent_start_;
+      leaf = parent_->children[CIndexedSequence<T>::ChildAt(*parent_, offset, false)].get();
+    } else {
+      leaf = sequence_.Locate(offset, parent_, parent_start_);
+      if (parent_ != nullptr) parent_length_ = parent_->ends.back();
+    }
     start_ = i - offset;
     length_ = leaf->items.size();
     items_ = leaf->items.data();
@@ -271,6 +296,9 @@ class CSequenceReader {
   const T* items_ = nullptr;
   size_t start_ = 0;
   size_t length_ = 0;  // none read yet: every position misses
+  const Node* parent_ = nullptr;
+  size_t parent_start_ = 0;
+  size_t parent_length_ = 0;
 };
 
 }  // namespace qv

@@ -47,9 +47,13 @@ bool ListSound(const qv::CDS_List& l) { return l.count >= 0 && static_cast<size_
 bool MapSound(const qv::CDS_Map& m) {
   // Every entry answers.
   size_t n = 0;
-  m.Entries().ForEach([&n](const qv::RMapEntry&) { ++n; });
-  if (n != m.Entries().Size() || m.Count() < 0) return false;
-  for (size_t i = 0; i < n; ++i) (void)m.Entries().At(i);
+  bool every_entry_held = true;
+  m.Entries().ForEach([&n, &every_entry_held](const qv::RMapItem& item) {
+    ++n;
+    if (!item.entry) every_entry_held = false;
+  });
+  if (!every_entry_held || n != m.Entries().Size() || m.Count() < 0) return false;
+  for (size_t i = 0; i < n; ++i) (void)m.Entries().At(i).entry->key;
   return true;
 }
 bool PrioritySound(const qv::CDS_Priority& q) {

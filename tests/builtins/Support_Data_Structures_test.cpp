@@ -1,0 +1,197 @@
+// A map against the sorted array it stands for: the array's own searches (halving down
+// to eight entries, then a walk), additions that shift later entries up and removals
+// that shift them down, run literally over a vector. Long random runs of adds, replaces,
+// deletes, copies, reads of texts out of order and changes of the precision must give
+// the same answers and the same written text, with enough entries for the map's storage
+// to split into many parts.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "runner/builtins/Support_Data_Structures.h"
+
+namespace qv::test {
+namespace {
+
+RValue R(double v) { return RValue::Real(v); }
+RValue S(std::string s) { return RValue::String(std::move(s)); }
+
+// The map as an array of entries, searched and changed step by step.
+class ArrayMap {
+ public:
+  std::vector<std::pair<RValue, RValue>> entries;
+
+  int32_t FirstNotBelow(const RValue& k, int32_t low, int32_t high) const {
+    if (high - low < 8) {
+      for (int32_t i = low; i <= high; ++i) {
+        if (CompareValues(Key(i), k) >= 0) return i;
+      }
+      return -1;
+    }
+    const int32_t mid = (low + high) / 2;
+    return CompareValues(Key(mid), k) >= 0 ? FirstNotBelow(k, low, mid) : FirstNotBelow(k, mid + 1, high);
+  }
+  int32_t LastNotAbove(const RValue& k, int32_t low, int32_t high) const {
+    if (high - low < 8) {
+      for (int32_t i = high; i >= low; --i) {
+        if (CompareValues(Key(i), k) <= 0) return i;
+      }
+      return -1;
+    }
+    const int32_t mid = (low + high) / 2;
+    return CompareValues(Key(mid), k) <= 0 ? LastNotAbove(k, mid, high) : LastNotAbove(k, low, mid - 1);
+  }
+  int32_t Equal(const RValue& k) const {
+    const int32_t p = FirstNotBelow(k, 0, Count() - 1);
+    return p >= 0 && CompareValues(Key(p), k) == 0 ? p : -1;
+  }
+
+  void Add(const RValue& k, const RValue& v) {
+    const int32_t p = LastNotAbove(k, 0, Count() - 1) + 1;
+    entries.insert(entries.begin() + p, {k, v});
+  }
+  void Replace(const RValue& k, const RValue& v) {
+    const int32_t p = Equal(k);
+    if (p >= 0) entries[static_cast<size_t>(p)].second = v;
+  }
+  void Delete(const RValue& k) {
+    const int32_t p = Equal(k);
+    if (p >= 0) entries.erase(entries.begin() + p);
+  }
+  bool Exists(const RValue& k) const { return Equal(k) >= 0; }
+  RValue FindValue(const RValue& k) const {
+    const int32_t p = Equal(k);
+    return p >= 0 ? entries[static_cast<size_t>(p)].second : RValue{};
+  }
+  RValue FindPrevious(const RValue& k) const {
+    const int32_t found = FirstNotBelow(k, 0, Count() - 1);
+    const int32_t p = found < 0 ? Count() - 1 : found - 1;
+    return p >= 0 ? Key(p) : RValue{};
+  }
+  RValue FindNext(const RValue& k) const {
+    const int32_t p = LastNotAbove(k, 0, Count() - 1) + 1;
+    return p < Count() ? Key(p) : RValue{};
+  }
+  RValue FindFirst() const { return entries.empty() ? RValue{} : Key(0); }
+  RValue FindLast() const { return entries.empty() ? RValue{} : Key(Count() - 1); }
+
+  // The map's string form: magic, count, the keys, then the values.
+  std::string Text() const {
+    CStream stream;
+    stream.WriteInteger(CDS_Map::Magic);
+    stream.WriteInteger(Count());
+    for (const auto& e : entries) WriteValue(stream, e.first);
+    for (const auto& e : entries) WriteValue(stream, e.second);
+    return stream.ToHexString();
+  }
+
+  int32_t Count() const { return static_cast<int32_t>(entries.size()); }
+
+ private:
+  const RValue& Key(int32_t i) const { return entries[static_cast<size_t>(i)].first; }
+};
+
+bool Same(const RValue& a, const RValue& b) { return a.kind == b.kind && a.real == b.real && a.str == b.str; }
+
+// Keys that meet every rule of the comparison: reals close to each other, texts that
+// differ only after their first eight bytes, a text holding a zero byte, the empty text,
+// a real carrying a stale text, and enough plain keys to fill many leaves.
+std::vector<RValue> KeyPool() {
+  std::vector<RValue> pool = {R(0),        R(1),         R(1 + 1e-9),    R(1.4),        R(-3),
+                              R(1e6),      S(""),        S("a"),         S("ab"),       S("abcdefgh"),
+                              S("abcdefgh1"), S("abcdefgh2"), S(std::string("abcdefgh\0", 9)),
+                              S(std::string("ab\0", 3)), S("\xff"), S("b")};
+  RValue stale = S("stale");
+  stale.SetReal(2);
+  pool.push_back(stale);
+  for (int i = 0; i < 700; ++i) pool.push_back(i % 7 == 0 ? R(i * 0.5) : S("key" + std::to_string(i * 7919 % 1000)));
+  return pool;
+}
+
+void ExpectAgree(const CDS_Map& map, const ArrayMap& model, const std::vector<RValue>& probes,
+                 const std::string& when) {
+  ASSERT_EQ(map.Count(), model.Count()) << when;
+  ASSERT_TRUE(Same(map.FindFirst(), model.FindFirst())) << when;
+  ASSERT_TRUE(Same(map.FindLast(), model.FindLast())) << when;
+  for (const RValue& k : probes) {
+    ASSERT_EQ(map.Exists(k), model.Exists(k)) << when << " key " << k.str << k.real;
+    ASSERT_TRUE(Same(map.FindValue(k), model.FindValue(k))) << when << " value of " << k.str << k.real;
+    ASSERT_TRUE(Same(map.FindPrevious(k), model.FindPrevious(k))) << when << " previous " << k.str << k.real;
+    ASSERT_TRUE(Same(map.FindNext(k), model.FindNext(k))) << when << " next " << k.str << k.real;
+  }
+}
+
+TEST(MapTest, AgreesWithTheArrayItStandsFor) {
+  const std::vector<RValue> pool = KeyPool();
+  const double precisions[] = {1e-08, 0, 0.5, 1e-20};
+  for (uint32_t seed = 1; seed <= 4; ++seed) {
+    std::mt19937 random(seed);
+    auto pick = [&](size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(random); };
+    ComparePrecision = 1e-08;
+    CDS_Map map;
+    ArrayMap model;
+    int serial = 0;
+    // Seeds 1 and 2 clear now and then, 3 and 4 never: their maps grow to thousands of
+    // entries. Odd seeds read texts out of order, even ones only texts in order.
+    const bool clears = seed <= 2;
+    const bool shuffles = seed % 2 == 1;
+    for (int step = 0; step < 12000; ++step) {
+      const RValue& k = pool[pick(pool.size())];
+      const RValue v = step % 3 == 0 ? S("value " + std::to_string(serial++)) : R(serial++);
+      const size_t action = pick(2000);
+      std::string what;
+      if (action < 1200) {
+        map.Add(k, v);
+        model.Add(k, v);
+        what = "add";
+      } else if (action < 1500) {
+        map.Replace(k, v);
+        model.Replace(k, v);
+        what = "replace";
+      } else if (action < 1860) {
+        map.Delete(k);
+        model.Delete(k);
+        what = "delete";
+      } else if (action < 1920) {
+        ComparePrecision = precisions[pick(4)];
+        what = "precision";
+      } else if (action < 1950) {
+        // The entries read back as a text, or shuffled a little as a hand-made one.
+        ArrayMap read = model;
+        for (size_t i = 0; shuffles && i + 1 < read.entries.size(); i += 1 + pick(40)) {
+          std::swap(read.entries[i], read.entries[i + 1]);
+        }
+        ASSERT_EQ(map.ReadFromString(read.Text()), DsReadResult::Taken);
+        model = read;
+        what = shuffles ? "read out of order" : "read";
+      } else if (action < 1997 || !clears) {
+        CDS_Map copy;
+        copy.Assign(&map);
+        map.Clear();
+        map.Assign(&copy);
+        what = "copy";
+      } else {
+        map.Clear();
+        model.entries.clear();
+        what = "clear";
+      }
+      const std::string when = "seed " + std::to_string(seed) + " step " + std::to_string(step) + " " + what;
+      std::vector<RValue> probes = {k};
+      for (int i = 0; i < 3; ++i) probes.push_back(pool[pick(pool.size())]);
+      ExpectAgree(map, model, probes, when);
+      if (step % 250 == 0) {
+        ExpectAgree(map, model, pool, when);
+        ASSERT_EQ(map.WriteToString(), model.Text()) << when;
+      }
+    }
+    ASSERT_EQ(map.WriteToString(), model.Text());
+  }
+  ComparePrecision = 1e-08;
+}
+
+}  // namespace
+}  // namespace qv::test

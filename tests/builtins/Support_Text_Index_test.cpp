@@ -1,0 +1,63 @@
+// The index of texts against a plain map: long random runs of insertions, removals and
+// changes, so that runs of occupied slots form, wrap past the table's end and close up
+// again after removals, and every text must still be found (or not) as the map says.
+#include "runner/builtins/Support_Text_Index.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <random>
+#include <string>
+
+namespace qv::test {
+namespace {
+
+struct Item {
+  std::string text;
+};
+struct TextOfItem {
+  const std::string& operator()(const Item& item) const { return item.text; }
+};
+using Index = CTextIndex<Item, TextOfItem>;
+
+TEST(TextIndexTest, AgreesWithAMapThroughInsertionsRemovalsAndChanges) {
+  std::mt19937 random(7);
+  std::deque<Item> items;  // never moves an item
+  std::map<std::string, Item*> model;
+  Index index;
+  // Texts that hold zero bytes among them.
+  auto text_of = [](int i) {
+    return i % 5 == 0 ? std::string(static_cast<size_t>(i % 11), '\0') + "z" : "t" + std::to_string(i);
+  };
+  for (int step = 0; step < 40000; ++step) {
+    const std::string text = text_of(std::uniform_int_distribution<int>(0, 3000)(random));
+    const int action = std::uniform_int_distribution<int>(0, 9)(random);
+    if (action < 5) {
+      Item& item = items.emplace_back(Item{text});
+      const bool taken = model.emplace(text, &item).second;
+      ASSERT_EQ(index.Insert(&item), taken) << text;  // the first item of a text stays
+    } else if (action < 8) {
+      index.Erase(text);
+      model.erase(text);
+    } else if (model.count(text) != 0) {
+      Item& item = items.emplace_back(Item{text});
+      index.Change(text, &item);
+      model[text] = &item;
+    }
+    ASSERT_EQ(index.Size(), model.size());
+    if (step % 1000 == 0) {
+      for (int i = 0; i <= 3000; ++i) {
+        const auto found = model.find(text_of(i));
+        ASSERT_EQ(index.Find(text_of(i)), found == model.end() ? nullptr : found->second) << i;
+      }
+    }
+  }
+  index.Clear();
+  EXPECT_EQ(index.Find("t1"), nullptr);
+  EXPECT_EQ(index.Size(), 0u);
+}
+
+}  // namespace
+}  // namespace qv::test
