@@ -355,15 +355,16 @@ struct RProbe {
 // CompareValues(item's key, probe's key), reading the entry only for two texts that
 // begin with the same eight bytes.
 __attribute__((always_inline)) inline int32_t Compare(const RMapItem& item, const RProbe& probe) {
-  if (item.text != probe.text) return item.text ? 1 : -1;
-  if (!item.text) return CompareReals(std::bit_cast<double>(item.order), probe.key.real);
-  if (item.order != probe.order) return item.order < probe.order ? -1 : 1;
-  return CompareTexts(item.entry->key.str, probe.key.str);
+  if (item.Text() != probe.text) return item.Text() ? 1 : -1;
+  if (!item.Text()) return CompareReals(std::bit_cast<double>(item.Order()), probe.key.real);
+  if (item.Order() != probe.order) return item.Order() < probe.order ? -1 : 1;
+  return CompareTexts(item.Entry()->key.str, probe.key.str);
 }
 
 }  // namespace
 
-RMapItem::RMapItem(RMapEntry* e) : entry(e), order(OrderOf(e->key)), text(e->key.IsString()) {}
+RMapItem::RMapItem(RMapEntry* e)
+    : tagged_(reinterpret_cast<uintptr_t>(e) | (e->key.IsString() ? kTextBit : 0)), order_(OrderOf(e->key)) {}
 
 RMapItem CDS_Map::Store(std::unique_ptr<RMapEntry> e) {
   e->stored_at = stored_.size();
@@ -392,8 +393,8 @@ void CDS_Map::Assign(const CDS_Map* source) {
     DropEntries();
     source->entries_.ForEach([this](const RMapItem& item) {
       auto e = std::make_unique<RMapEntry>();
-      e->key = item.entry->key;
-      e->value = item.entry->value;
+      e->key = item.Entry()->key;
+      e->value = item.Entry()->value;
       entries_.PushBack(Store(std::move(e)));
     });
     Reindex();
@@ -405,8 +406,8 @@ std::string CDS_Map::WriteToString() const {
   CStream stream;
   stream.WriteInteger(Magic);
   stream.WriteInteger(Count());
-  entries_.ForEach([&stream](const RMapItem& item) { WriteValue(stream, item.entry->key); });
-  entries_.ForEach([&stream](const RMapItem& item) { WriteValue(stream, item.entry->value); });
+  entries_.ForEach([&stream](const RMapItem& item) { WriteValue(stream, item.Entry()->key); });
+  entries_.ForEach([&stream](const RMapItem& item) { WriteValue(stream, item.Entry()->value); });
   return stream.ToHexString();
 }
 
@@ -437,7 +438,7 @@ void CDS_Map::Reindex() {
   const RValue* last_text = nullptr;
   entries_.ForEach([this, &last_text](const RMapItem& item) {
     if (!texts_in_order_) return;
-    const RValue& key = item.entry->key;
+    const RValue& key = item.Entry()->key;
     if (!key.IsString()) {
       if (last_text != nullptr) texts_in_order_ = false;
       return;
@@ -446,7 +447,7 @@ void CDS_Map::Reindex() {
       texts_in_order_ = false;
       return;
     }
-    first_of_text_.Insert(item.entry);  // the first of equal texts stays
+    first_of_text_.Insert(item.Entry());  // the first of equal texts stays
     last_text = &key;
   });
   if (!texts_in_order_) first_of_text_.Clear();
@@ -516,10 +517,11 @@ RMapEntry* CDS_Map::FindEqualEntry(const RValue& key) const {
   }
   Reader at(entries_);
   const int32_t p = FindEqual(at, key);
-  return p >= 0 ? at[static_cast<size_t>(p)].entry : nullptr;
+  return p >= 0 ? at[static_cast<size_t>(p)].Entry() : nullptr;
 }
 
 void CDS_Map::Add(const RValue& key, const RValue& value) {
+  if (ByIndex(key)) first_of_text_.Prefetch(key.str);
   Reader at(entries_);
   const int32_t p = FindLastNotAbove(at, key) + 1;
   auto e = std::make_unique<RMapEntry>();
@@ -542,14 +544,14 @@ void CDS_Map::Delete(const RValue& key) {
   if (p < 0) return;
   if (ByIndex(key)) {
     // The next entry holding the same text, if any, becomes the first one.
-    RMapEntry* next = p + 1 < Count() ? at[static_cast<size_t>(p + 1)].entry : nullptr;
+    RMapEntry* next = p + 1 < Count() ? at[static_cast<size_t>(p + 1)].Entry() : nullptr;
     if (next != nullptr && next->key.IsString() && next->key.str == key.str) {
       first_of_text_.Change(key.str, next);
     } else {
       first_of_text_.Erase(key.str);
     }
   }
-  const RMapEntry* gone = at[static_cast<size_t>(p)].entry;
+  const RMapEntry* gone = at[static_cast<size_t>(p)].Entry();
   entries_.Erase(static_cast<size_t>(p));
   Unstore(gone);
   KeysChanged();
@@ -566,18 +568,18 @@ RValue CDS_Map::FindPrevious(const RValue& key) const {
   Reader at(entries_);
   const int32_t found = FindFirstNotBelow(at, key);
   const int32_t p = found < 0 ? Count() - 1 : found - 1;
-  return p >= 0 ? at[static_cast<size_t>(p)].entry->key : RValue{};
+  return p >= 0 ? at[static_cast<size_t>(p)].Entry()->key : RValue{};
 }
 
 RValue CDS_Map::FindNext(const RValue& key) const {
   Reader at(entries_);
   const int32_t p = FindLastNotAbove(at, key) + 1;
-  return p < Count() ? at[static_cast<size_t>(p)].entry->key : RValue{};
+  return p < Count() ? at[static_cast<size_t>(p)].Entry()->key : RValue{};
 }
 
-RValue CDS_Map::FindFirst() const { return IsEmpty() ? RValue{} : entries_.At(0).entry->key; }
+RValue CDS_Map::FindFirst() const { return IsEmpty() ? RValue{} : entries_.At(0).Entry()->key; }
 
-RValue CDS_Map::FindLast() const { return IsEmpty() ? RValue{} : entries_.At(entries_.Size() - 1).entry->key; }
+RValue CDS_Map::FindLast() const { return IsEmpty() ? RValue{} : entries_.At(entries_.Size() - 1).Entry()->key; }
 
 // ---- Priority queue
 
@@ -666,10 +668,11 @@ void CDS_Priority::DeleteValue(const RValue& value) {
   if (p >= 0) RemoveEntry(p);
 }
 
+// The slots beyond the entries are never read, so the removed value leaves by a move.
 RValue CDS_Priority::DeleteMin() {
   const int32_t m = Extreme(-1);
   if (m < 0) return RValue{};
-  RValue result = values[static_cast<size_t>(m)];
+  RValue result = std::move(values[static_cast<size_t>(m)]);
   RemoveEntry(m);
   return result;
 }
@@ -682,7 +685,7 @@ RValue CDS_Priority::FindMin() const {
 RValue CDS_Priority::DeleteMax() {
   const int32_t m = Extreme(1);
   if (m < 0) return RValue{};
-  RValue result = values[static_cast<size_t>(m)];
+  RValue result = std::move(values[static_cast<size_t>(m)]);
   RemoveEntry(m);
   return result;
 }

@@ -131,13 +131,20 @@ struct RMapEntry {
 // compare first, so that most of their steps read no entry: whether the key is a text,
 // and its number or, for a text, its first eight bytes as an unsigned big-endian number
 // (a shorter text padded with zero bytes), which orders two texts whenever they differ
-// there.
-struct RMapItem {
-  RMapEntry* entry = nullptr;
-  uint64_t order = 0;  // a real key's bits, or a text key's first eight bytes
-  bool text = false;
-
+// there. Sixteen bytes, so that a leaf of the tree spans few cache lines: whether the key
+// is a text is the lowest bit of the entry's address, which alignment leaves free.
+class RMapItem {
+ public:
   explicit RMapItem(RMapEntry* e);
+  RMapEntry* Entry() const { return reinterpret_cast<RMapEntry*>(tagged_ & ~kTextBit); }
+  bool Text() const { return (tagged_ & kTextBit) != 0; }
+  uint64_t Order() const { return order_; }  // a real key's bits, or a text key's first eight bytes
+
+ private:
+  static constexpr uintptr_t kTextBit = 1;
+  static_assert(alignof(RMapEntry) > kTextBit);
+  uintptr_t tagged_;
+  uint64_t order_;
 };
 
 class CDS_Map {

@@ -50,10 +50,10 @@ bool MapSound(const qv::CDS_Map& m) {
   bool every_entry_held = true;
   m.Entries().ForEach([&n, &every_entry_held](const qv::RMapItem& item) {
     ++n;
-    if (!item.entry) every_entry_held = false;
+    if (item.Entry() == nullptr) every_entry_held = false;
   });
   if (!every_entry_held || n != m.Entries().Size() || m.Count() < 0) return false;
-  for (size_t i = 0; i < n; ++i) (void)m.Entries().At(i).entry->key;
+  for (size_t i = 0; i < n; ++i) (void)m.Entries().At(i).Entry()->key;
   return true;
 }
 bool PrioritySound(const qv::CDS_Priority& q) {
