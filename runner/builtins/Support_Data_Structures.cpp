@@ -480,6 +480,11 @@ bool SameValue(const RValue& a, const RValue& b) {
 }  // namespace
 
 int32_t CDS_Map::FindFirstNotBelow(Reader& at, const RValue& key) const {
+  if (ByIndex(key)) {
+    const RProbe probe(key);
+    const size_t below = entries_.CountLeading([&probe](const RMapItem& item) { return Compare(item, probe) < 0; });
+    return below == entries_.Size() ? -1 : static_cast<int32_t>(below);
+  }
   if (last_.valid && last_.precision == ComparePrecision && SameValue(last_.key, key)) return last_.found;
   const int32_t found = SearchFirstNotBelow(at, key, Count());
   last_.valid = true;
@@ -491,6 +496,11 @@ int32_t CDS_Map::FindFirstNotBelow(Reader& at, const RValue& key) const {
 
 int32_t CDS_Map::FindLastNotAbove(Reader& at, const RValue& key) const {
   const RProbe probe(key);
+  if (ByIndex(key)) {
+    const size_t not_above =
+        entries_.CountLeading([&probe](const RMapItem& item) { return Compare(item, probe) <= 0; });
+    return static_cast<int32_t>(not_above) - 1;
+  }
   int32_t low = 0, high = Count() - 1;
   while (high - low >= 8) {
     const int32_t mid = low + (high - low) / 2;

@@ -174,7 +174,10 @@ class CDS_Map {
 
  private:
   using Reader = CSequenceReader<RMapItem>;
-  // Halving searches over all entries; -1 when no entry qualifies.
+  // Halving searches over all entries; -1 when no entry qualifies. For a text while the
+  // texts stand in order, where the halving search can only answer the first entry not
+  // below the key (the last not above it), that entry is found by going down the tree
+  // once.
   int32_t FindFirstNotBelow(Reader& at, const RValue& key) const;
   int32_t FindLastNotAbove(Reader& at, const RValue& key) const;
   int32_t FindEqual(Reader& at, const RValue& key) const;  // the first equal entry, or -1

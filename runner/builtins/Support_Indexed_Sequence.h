@@ -1,7 +1,12 @@
 // A sequence of items addressed by position whose access, insertion and removal at any
 // position take time logarithmic in its length: a B+ tree whose inner nodes count the
-// items below their children. An insertion or removal moves (never copies) at most one
-// leaf's items, so long sequences of strings cost no more to grow than short ones.
+// items below their children and keep a copy of each child's first item. An insertion
+// or removal moves (never copies) at most one leaf's items, and copies no more than one
+// item into each inner node on its way, so long sequences of strings cost no more to
+// grow than short ones.
+//
+// CountLeading finds where a predicate that holds for a leading run of the items stops
+// holding by going down the tree once, comparing with the children's first items.
 //
 // A CSequenceReader reads many positions in a row, as a binary search does, and goes
 // down the tree only when a position leaves the leaf it read last.
@@ -41,10 +46,23 @@ class CIndexedSequence {
     const Node* leaf = Locate(i);
     return leaf->items[i];
   }
-  T& At(size_t i) {
-    // A leaf of this sequence, which is not const here.
-    Node* leaf = const_cast<Node*>(Locate(i));
-    return leaf->items[i];
+  // Position i must be below Size().
+  void Set(size_t i, T item) { SetIn(*root_, i, std::move(item)); }
+
+  // How many leading items satisfy holds(const T&), for a predicate that holds for the
+  // items up to some position and for none after it.
+  template <typename Holds>
+  size_t CountLeading(Holds holds) const {
+    if (!root_) return 0;
+    size_t base = 0;
+    const Node* n = root_.get();
+    while (!n->leaf) {
+      const size_t k = CountHolding(n->firsts, holds);
+      if (k == 0) return base;
+      if (k > 1) base += n->ends[k - 2];
+      n = n->children[k - 1].get();
+    }
+    return base + CountHolding(n->items, holds);
   }
 
   // Position i may be Size() (the end); the items from i on move up by one.
@@ -55,6 +73,8 @@ class CIndexedSequence {
       std::unique_ptr<Node> root = NewNode(false);
       root->ends.push_back(CountOf(*root_));
       root->ends.push_back(root->ends[0] + CountOf(*right));
+      root->firsts.push_back(FirstOf(*root_));
+      root->firsts.push_back(FirstOf(*right));
       root->children.push_back(std::move(root_));
       root->children.push_back(std::move(right));
       root_ = std::move(root);
@@ -99,6 +119,7 @@ class CIndexedSequence {
     std::vector<T> items;                         // a leaf's items
     std::vector<std::unique_ptr<Node>> children;  // an inner node's children
     std::vector<size_t> ends;                     // the items under children 0 to k
+    std::vector<T> firsts;                        // the first item under each child
   };
 
   static std::unique_ptr<Node> NewNode(bool leaf) {
@@ -110,6 +131,29 @@ class CIndexedSequence {
   static size_t CountOf(const Node& n) {
     if (n.leaf) return n.items.size();
     return n.ends.back();
+  }
+  // A node holds at least one item.
+  static const T& FirstOf(const Node& n) { return n.leaf ? n.items.front() : n.firsts.front(); }
+
+  // How many leading entries of items satisfy holds (a halving search).
+  template <typename Holds>
+  static size_t CountHolding(const std::vector<T>& items, Holds& holds) {
+    size_t low = 0, high = items.size();
+    while (low < high) {
+      const size_t mid = low + (high - low) / 2;
+      if (holds(items[mid])) low = mid + 1; else high = mid;
+    }
+    return low;
+  }
+
+  static void SetIn(Node& n, size_t i, T&& item) {
+    if (n.leaf) {
+      n.items[i] = std::move(item);
+      return;
+    }
+    const size_t c = ChildAt(n, i, false);
+    SetIn(*n.children[c], i, std::move(item));
+    n.firsts[c] = FirstOf(*n.children[c]);
   }
 
   // The leaf that holds position i, with i made relative to it.
@@ -182,8 +226,10 @@ class CIndexedSequence {
     const size_t c = ChildAt(n, i, true);
     std::unique_ptr<Node> split = InsertInto(*n.children[c], i, std::move(item));
     AddToEnds(n, c, true);
+    n.firsts[c] = FirstOf(*n.children[c]);
     if (!split) return nullptr;
     const size_t moved = CountOf(*split);
+    n.firsts.insert(n.firsts.begin() + static_cast<std::ptrdiff_t>(c + 1), FirstOf(*split));
     n.children.insert(n.children.begin() + static_cast<std::ptrdiff_t>(c + 1), std::move(split));
     const size_t end = n.ends[c];
     n.ends.insert(n.ends.begin() + static_cast<std::ptrdiff_t>(c + 1), end);
@@ -195,8 +241,11 @@ class CIndexedSequence {
     right->children.assign(std::make_move_iterator(n.children.begin() + static_cast<std::ptrdiff_t>(half)),
                            std::make_move_iterator(n.children.end()));
     for (size_t k = half; k < n.ends.size(); ++k) right->ends.push_back(n.ends[k] - base);
+    right->firsts.assign(std::make_move_iterator(n.firsts.begin() + static_cast<std::ptrdiff_t>(half)),
+                         std::make_move_iterator(n.firsts.end()));
     n.children.erase(n.children.begin() + static_cast<std::ptrdiff_t>(half), n.children.end());
     n.ends.erase(n.ends.begin() + static_cast<std::ptrdiff_t>(half), n.ends.end());
+    n.firsts.erase(n.firsts.begin() + static_cast<std::ptrdiff_t>(half), n.firsts.end());
     return right;
   }
 
@@ -214,9 +263,12 @@ class CIndexedSequence {
       left.children.insert(left.children.end(), std::make_move_iterator(right.children.begin()),
                            std::make_move_iterator(right.children.end()));
       for (size_t e : right.ends) left.ends.push_back(base + e);
+      left.firsts.insert(left.firsts.end(), std::make_move_iterator(right.firsts.begin()),
+                         std::make_move_iterator(right.firsts.end()));
     }
     n.children.erase(n.children.begin() + static_cast<std::ptrdiff_t>(c + 1));
     n.ends.erase(n.ends.begin() + static_cast<std::ptrdiff_t>(c));
+    n.firsts.erase(n.firsts.begin() + static_cast<std::ptrdiff_t>(c + 1));
   }
 
   static void EraseFrom(Node& n, size_t i) {
@@ -233,7 +285,11 @@ class CIndexedSequence {
     if (Entries(child) == 0) {
       n.children.erase(n.children.begin() + static_cast<std::ptrdiff_t>(c));
       n.ends.erase(n.ends.begin() + static_cast<std::ptrdiff_t>(c));
-    } else if (Entries(child) < low) {
+      n.firsts.erase(n.firsts.begin() + static_cast<std::ptrdiff_t>(c));
+      return;
+    }
+    n.firsts[c] = FirstOf(child);
+    if (Entries(child) < low) {
       if (c + 1 < n.children.size() && Entries(child) + Entries(*n.children[c + 1]) <= max) {
         MergeChildren(n, c);
       } else if (c > 0 && Entries(child) + Entries(*n.children[c - 1]) <= max) {

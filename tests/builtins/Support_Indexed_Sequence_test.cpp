@@ -1,10 +1,12 @@
 // The indexed sequence against a plain vector: long runs of insertions and removals at
 // the front, the back and random positions, so that leaves and inner nodes split, merge
-// and empty, and every position, the order and copies must agree.
+// and empty, and every position, the order and copies must agree; and the search down
+// the tree by the children's first items against a search of the vector.
 #include "runner/builtins/Support_Indexed_Sequence.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -77,7 +79,7 @@ TEST(IndexedSequenceTest, CopiesAreDeepAndMovesLeaveTheSourceEmpty) {
     model.push_back(std::to_string(i));
   }
   Sequence copy(s);
-  copy.At(5) = "changed";
+  copy.Set(5, "changed");
   copy.Erase(0);
   ExpectSame(s, model);
   Sequence assigned;
@@ -90,6 +92,70 @@ TEST(IndexedSequenceTest, CopiesAreDeepAndMovesLeaveTheSourceEmpty) {
   EXPECT_TRUE(s.Empty());
   s.PushBack("again");
   ExpectSame(s, {"again"});
+}
+
+// Items kept sorted: inserted where they belong, removed anywhere, and replaced by
+// smaller ones that still stand above their predecessors (the first items of leaves and
+// inner nodes among them), so that the inner nodes' copies of first items must follow
+// every change.
+TEST(IndexedSequenceTest, CountLeadingFollowsTheFirstItemsThroughEveryChange) {
+  std::mt19937 random(5);
+  Sequence s;
+  std::vector<std::string> model;
+  auto padded = [](int n) {
+    std::string digits = std::to_string(n);
+    return std::string(6 - digits.size(), '0') + digits;
+  };
+  auto expect_counts = [&](const std::string& when) {
+    for (int n = -1; n <= 20000; ++n) {
+      const std::string bound = n < 0 ? "" : padded(n);
+      const size_t want = static_cast<size_t>(std::lower_bound(model.begin(), model.end(), bound) - model.begin());
+      ASSERT_EQ(s.CountLeading([&bound](const std::string& item) { return item < bound; }), want)
+          << when << " below " << bound;
+    }
+  };
+  for (int step = 0; step < 12000; ++step) {
+    const int action = std::uniform_int_distribution<int>(0, 9)(random);
+    if (action < 6 || model.empty()) {
+      const std::string item = padded(10 * std::uniform_int_distribution<int>(1, 1999)(random));
+      const auto at = std::upper_bound(model.begin(), model.end(), item);
+      s.Insert(static_cast<size_t>(at - model.begin()), item);
+      model.insert(at, item);
+      // Now and then an item below all the others, which goes in at the front.
+      const std::string front = model.front();
+      if (action == 5 && front > "000000") {
+        const std::string below = padded(std::stoi(front) - 1);
+        s.Insert(0, below);
+        model.insert(model.begin(), below);
+        ASSERT_EQ(s.CountLeading([&front](const std::string& item) { return item < front; }), 1u) << step;
+      }
+    } else if (action < 8) {
+      const size_t p = std::uniform_int_distribution<size_t>(0, model.size() - 1)(random);
+      s.Erase(p);
+      model.erase(model.begin() + static_cast<std::ptrdiff_t>(p));
+    } else {
+      const size_t p = std::uniform_int_distribution<size_t>(0, model.size() - 1)(random);
+      const std::string smaller = padded(std::stoi(model[p]) - 3);
+      if (p == 0 || model[p - 1] < smaller) {
+        model[p] = smaller;
+        s.Set(p, smaller);
+      }
+    }
+    if (step % 1000 == 0) expect_counts("step " + std::to_string(step));
+  }
+  ExpectSame(s, model);
+  expect_counts("end");
+  // Every item made smaller, front to back, each leaf's and node's first one included.
+  for (size_t p = 0; p < model.size(); ++p) {
+    const std::string smaller = padded(std::stoi(model[p]) - 1);
+    if (p == 0 || model[p - 1] < smaller) {
+      model[p] = smaller;
+      s.Set(p, smaller);
+    }
+  }
+  expect_counts("all made smaller");
+  const std::string top = "~";
+  EXPECT_EQ(s.CountLeading([&top](const std::string& item) { return item < top; }), model.size());
 }
 
 }  // namespace
