@@ -28,7 +28,8 @@ class CIndexedSequence {
  public:
   CIndexedSequence() = default;
   CIndexedSequence(const CIndexedSequence& other) { CopyFrom(other); }
-  CIndexedSequence(CIndexedSequence&&) noexcept = default;
+  // A move leaves the source empty.
+  CIndexedSequence(CIndexedSequence&& other) noexcept { *this = std::move(other); }
   CIndexedSequence& operator=(const CIndexedSequence& other) {
     if (this != &other) {
       CIndexedSequence copy(other);
@@ -36,7 +37,13 @@ class CIndexedSequence {
     }
     return *this;
   }
-  CIndexedSequence& operator=(CIndexedSequence&&) noexcept = default;
+  CIndexedSequence& operator=(CIndexedSequence&& other) noexcept {
+    if (this != &other) {
+      root_ = std::move(other.root_);
+      size_ = std::exchange(other.size_, 0);
+    }
+    return *this;
+  }
 
   size_t Size() const { return size_; }
   bool Empty() const { return size_ == 0; }

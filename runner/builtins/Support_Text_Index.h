@@ -18,6 +18,21 @@ namespace qv {
 template <typename T, typename TextOf>
 class CTextIndex {
  public:
+  CTextIndex() = default;
+  // A copy would hold another owner's items; a move leaves the source empty.
+  CTextIndex(const CTextIndex&) = delete;
+  CTextIndex& operator=(const CTextIndex&) = delete;
+  CTextIndex(CTextIndex&& other) noexcept { *this = std::move(other); }
+  CTextIndex& operator=(CTextIndex&& other) noexcept {
+    if (this != &other) {
+      slots_ = std::move(other.slots_);
+      mask_ = std::exchange(other.mask_, 0);
+      size_ = std::exchange(other.size_, 0);
+      other.slots_.clear();
+    }
+    return *this;
+  }
+
   size_t Size() const { return size_; }
 
   // The item holding text, or null.

@@ -88,6 +88,10 @@ TEST(IndexedSequenceTest, CopiesAreDeepAndMovesLeaveTheSourceEmpty) {
   ExpectSame(assigned, model);
   Sequence moved(std::move(assigned));
   ExpectSame(moved, model);
+  ExpectSame(assigned, {});
+  assigned = std::move(moved);
+  ExpectSame(assigned, model);
+  ExpectSame(moved, {});
   s.Clear();
   EXPECT_TRUE(s.Empty());
   s.PushBack("again");

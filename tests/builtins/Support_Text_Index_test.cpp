@@ -54,9 +54,16 @@ TEST(TextIndexTest, AgreesWithAMapThroughInsertionsRemovalsAndChanges) {
       }
     }
   }
-  index.Clear();
-  EXPECT_EQ(index.Find("t1"), nullptr);
+  // A move takes every item and leaves the source empty.
+  ASSERT_FALSE(model.empty());
+  Index moved(std::move(index));
+  EXPECT_EQ(moved.Size(), model.size());
   EXPECT_EQ(index.Size(), 0u);
+  EXPECT_EQ(index.Find(model.begin()->first), nullptr);
+  EXPECT_EQ(moved.Find(model.begin()->first), model.begin()->second);
+  moved.Clear();
+  EXPECT_EQ(moved.Find("t1"), nullptr);
+  EXPECT_EQ(moved.Size(), 0u);
 }
 
 }  // namespace
