@@ -8,6 +8,7 @@
 // PathAddPoint/N: a path of N points built by path_add_point, then its length read once
 // (straight and open, and smooth and closed).
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <array>
 #include <cstdint>
@@ -57,6 +58,11 @@ void SpriteAdd(benchmark::State& state, bool separate) {
   const auto n = static_cast<int32_t>(state.range(0));
   std::vector<platform::ImageBitmap> frames;
   for (int32_t i = 0; i < 24; ++i) frames.push_back(Frame(i));
+  // The heap keeps what a sprite freed, as in a game that keeps its sprites: otherwise
+  // the end of each iteration gives the sprite's memory back to the system and the next
+  // one pays for it again, a cost that changes with the size in steps and hides how the
+  // adds themselves grow.
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
   for (auto _ : state) {
     qv::CSprite sprite;
     sprite.SetFromBitmap(&frames[0], false, false, 0, 0);

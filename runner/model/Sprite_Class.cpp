@@ -122,12 +122,14 @@ void CSprite::ComputeBoundingBox() {
     return;
   }
   box_ = TRect{GetWidth() - 1, GetHeight() - 1, 0, 0};
-  for (const auto& m : masks_) {
-    box_.left = std::min(box_.left, m->GetBox().left);
-    box_.top = std::min(box_.top, m->GetBox().top);
-    box_.right = std::max(box_.right, m->GetBox().right);
-    box_.bottom = std::max(box_.bottom, m->GetBox().bottom);
-  }
+  for (const auto& m : masks_) JoinBox(m->GetBox());
+}
+
+void CSprite::JoinBox(const TRect& mask_box) {
+  box_.left = std::min(box_.left, mask_box.left);
+  box_.top = std::min(box_.top, mask_box.top);
+  box_.right = std::max(box_.right, mask_box.right);
+  box_.bottom = std::max(box_.bottom, mask_box.bottom);
 }
 
 TRect CSprite::GetSubimageBounds(int32_t n) const {
@@ -320,8 +322,13 @@ void CSprite::AddFromBitmap(const platform::ImageBitmap* bitmap, bool remove_bac
     DefaultMasks(separate_);
     return;
   }
-  if (separate_) masks_.push_back(TMask::CreateFromBitmap(added, MASK_BOX_AUTOMATIC, TRect{}, MASK_PRECISE, 0));
-  else masks_[0]->AddBitmap(added, MASK_BOX_AUTOMATIC, TRect{}, MASK_PRECISE, 0);
+  if (separate_) {
+    // The box of the masks before takes in the new one's, as going over them all would.
+    masks_.push_back(TMask::CreateFromBitmap(added, MASK_BOX_AUTOMATIC, TRect{}, MASK_PRECISE, 0));
+    JoinBox(masks_.back()->GetBox());
+    return;
+  }
+  masks_[0]->AddBitmap(added, MASK_BOX_AUTOMATIC, TRect{}, MASK_PRECISE, 0);
   ComputeBoundingBox();
 }
 

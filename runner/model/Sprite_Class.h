@@ -131,6 +131,8 @@ class CSprite : public CInstanceSprite {
     return RMaskPlacement{x, y, xorig_, yorig_, xscale, yscale, angle};
   }
   void DefaultMasks(bool separate) { BuildMasks(separate, MASK_BOX_AUTOMATIC, TRect{}, MASK_PRECISE, 0); }
+  // Widens the box of separate masks to take in one mask's box.
+  void JoinBox(const TRect& mask_box);
 
   std::vector<std::unique_ptr<TBitmap32>> bitmaps_;  // never null
   int32_t xorig_ = 0;
