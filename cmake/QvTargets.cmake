@@ -118,6 +118,13 @@ if(QV_TESTS)
         endif()
         target_compile_definitions(tests_${name} PRIVATE
           QV_SOURCE_DIR="${PROJECT_SOURCE_DIR}" QV_BINARY_DIR="${PROJECT_BINARY_DIR}")
+        # The tests' own code is built to build quickly, not to run fast: what they time
+        # and exercise is the engine, built apart. Light optimisation and line tables only
+        # (enough for the sanitizers' and a debugger's stack traces), and the test
+        # framework's headers parsed once a folder.
+        target_compile_options(tests_${name} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-O1> -g1)
+        target_precompile_headers(tests_${name} PRIVATE
+          <gtest/gtest.h> <gmock/gmock.h> <algorithm> <functional> <map> <memory> <string> <vector>)
         qv_add_unit_tests(${name} ${dir} "${sources}")
       endif()
       if(EXISTS ${dir}/CMakeLists.txt)

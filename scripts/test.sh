@@ -20,6 +20,8 @@ done
 jobs=${QV_JOBS:-$(nproc)}
 # Cache hits across clones and worktrees: paths are taken relative to the checkout.
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=true
+# The unit tests' precompiled headers can be cached only when the cache may take them.
+export CCACHE_SLOPPINESS=pch_defines,time_macros
 if [ $sanitize = 1 ]; then
   dir=build-san
   configure=(env CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug
