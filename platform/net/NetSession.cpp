@@ -175,10 +175,22 @@ constexpr int MAX_EVENTS_PER_SERVICE = 256;
 constexpr size_t MAX_BYTES_PER_SERVICE = 1u << 20;
 constexpr int GAME_CALL_EVENTS = 16;
 
-// What is queued for one peer of the host until ENet lets each packet go.
+// ENet walks a peer's whole queue each time it sends while the peer's window is full, so
+// a long queue costs every servicing (a burst of thousands of messages, many times its
+// own sending). A peer is given at most this many packets at a time, several windows'
+// worth; the reliable ones beyond wait in its RQueued, in order, until ENet lets some go.
+constexpr size_t MAX_HANDED_PACKETS = 1024;
+
+// What is queued for one peer until ENet lets each packet go: handed to ENet or held.
 struct RQueued {
   size_t bytes = 0;
   size_t packets = 0;
+  std::vector<ENetPacket*> held;  // reliable, not handed yet: from `first` on
+  size_t first = 0;
+  uint32_t connection = 0;  // the ENet connection they are for (a slot is used again)
+
+  size_t Held() const { return held.size() - first; }
+  size_t Handed() const { return packets - Held(); }
 };
 
 // A peer whose data points at its RQueued (set by the host when it connects) counts
@@ -190,21 +202,61 @@ void ReleaseQueued(ENetPacket* packet) {
   }
 }
 
+void Hand(ENetPeer* peer, ENetPacket* packet, uint8_t channel) {
+  if (enet_peer_send(peer, channel, packet) != 0) enet_packet_destroy(packet);
+}
+
+// Hands the peer's held packets to ENet while it has room for them; with `all`, every
+// one (before the peer is let go once its queue is through). A peer no longer connected
+// takes none: they are dropped.
+void DropHeld(RQueued& queued);
+
+void HandHeld(ENetPeer* peer, bool all = false) {
+  auto* queued = static_cast<RQueued*>(peer->data);
+  if (!queued) return;
+  if (queued->connection != peer->connectID) DropHeld(*queued);
+  while (queued->Held() > 0 && (all || queued->Handed() < MAX_HANDED_PACKETS))
+    Hand(peer, queued->held[queued->first++], 0);
+  if (queued->Held() == 0) {
+    queued->held.clear();
+    queued->first = 0;
+  } else if (queued->first > queued->held.size() / 2) {
+    queued->held.erase(queued->held.begin(), queued->held.begin() + static_cast<std::ptrdiff_t>(queued->first));
+    queued->first = 0;
+  }
+}
+
+// Drops what is held for a peer slot (its peer gone, or the slot taken by a new one).
+void DropHeld(RQueued& queued) {
+  std::vector<ENetPacket*> held;
+  held.swap(queued.held);
+  const size_t first = queued.first;
+  queued.first = 0;
+  for (size_t i = first; i < held.size(); ++i) enet_packet_destroy(held[i]);  // uncounted by ReleaseQueued
+}
+
 // A packet of that many bytes for the peer, encoded by `encode` straight into ENet's own
-// buffer (no buffer of ours beside it), counted while queued and queued.
+// buffer (no buffer of ours beside it), counted while queued and queued: handed to ENet,
+// or held behind the reliable ones held already.
 template <typename Encode>
 void SendEncoded(ENetPeer* peer, size_t size, bool reliable, Encode encode) {
   if (!peer) return;
   ENetPacket* packet = enet_packet_create(nullptr, size, reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
   if (!packet) return;
   encode(packet->data);
-  if (auto* queued = static_cast<RQueued*>(peer->data)) {
+  auto* queued = static_cast<RQueued*>(peer->data);
+  if (queued) {
+    const bool hold = reliable && (queued->Held() > 0 || queued->Handed() >= MAX_HANDED_PACKETS);
     packet->userData = queued;
     packet->freeCallback = ReleaseQueued;
     queued->bytes += packet->dataLength;
     ++queued->packets;
+    if (hold) {
+      queued->held.push_back(packet);
+      return;
+    }
   }
-  if (enet_peer_send(peer, reliable ? 0 : 1, packet) != 0) enet_packet_destroy(packet);
+  Hand(peer, packet, reliable ? 0 : 1);
 }
 
 void SendPacket(ENetPeer* peer, const RPacket& p, bool reliable = true) {
@@ -365,7 +417,14 @@ struct NetConnection::State {
     for (size_t i = 0; i < enet->peerCount; ++i)
       if (enet->peers[i].state == ENET_PEER_STATE_CONNECTED && !enet_list_empty(&enet->peers[i].outgoingCommands))
         return true;
-    return false;
+    return std::any_of(queued.begin(), queued.end(), [](const RQueued& q) { return q.Held() > 0; });
+  }
+
+  // What ENet let go since makes room for held packets.
+  void HandHeldLocked() {
+    if (!enet) return;
+    for (size_t i = 0; i < enet->peerCount && i < queued.size(); ++i)
+      if (queued[i].Held() > 0 && enet->peers[i].data == &queued[i]) HandHeld(&enet->peers[i]);
   }
 
   // The host, for a client: there while connected (over a line, while joined).
@@ -473,6 +532,7 @@ struct NetConnection::State {
     }
     if (!enet) return;
     ENetEvent event;
+    HandHeldLocked();
     int got = enet_host_service(enet, &event, wait_ms);
     int events = 0;
     size_t bytes = 0;
@@ -481,9 +541,12 @@ struct NetConnection::State {
       HandleLocked(event);
       if (!enet) return;
       if (++events >= max_events || bytes >= MAX_BYTES_PER_SERVICE) {
+        HandHeldLocked();
         enet_host_flush(enet);  // what was sent in answer goes out now
         break;
       }
+      // Only a servicing with no event left to hand out sends and takes in.
+      if (enet_list_empty(&enet->dispatchQueue)) HandHeldLocked();
       got = enet_host_service(enet, &event, 0);
     }
     MigrationTimeLocked();
@@ -756,6 +819,7 @@ struct NetConnection::State {
         if (event.peer == server && migration == Migration::Reconnecting) {
           connected_to_server = true;
           SendRejoinLocked();
+          HandHeld(server, true);
           enet_peer_disconnect_later(server, 0);
         } else {
           enet_peer_disconnect(event.peer, 0);
@@ -781,6 +845,7 @@ struct NetConnection::State {
           CountQueuedLocked(event.peer);
           peers.push_back({event.peer, false, 0, std::chrono::steady_clock::now()});
         } else if (event.peer == server) {
+          CountQueuedLocked(event.peer);
           connected_to_server = true;
           if (migration == Migration::Reconnecting) SendRejoinLocked();
         } else if (migrate) {
@@ -842,8 +907,12 @@ struct NetConnection::State {
 
   void CountQueuedLocked(ENetPeer* peer) {
     const ptrdiff_t slot = peer - enet->peers;
-    if (slot >= 0 && static_cast<size_t>(slot) < queued.size() && static_cast<size_t>(slot) < enet->peerCount)
-      peer->data = &queued[static_cast<size_t>(slot)];
+    if (slot >= 0 && static_cast<size_t>(slot) < queued.size() && static_cast<size_t>(slot) < enet->peerCount) {
+      RQueued& q = queued[static_cast<size_t>(slot)];
+      DropHeld(q);  // for whoever had the slot before
+      q.connection = peer->connectID;
+      peer->data = &q;
+    }
   }
 
   RPeer* PeerOf(ENetPeer* peer) {
@@ -1033,12 +1102,17 @@ struct NetConnection::State {
         end.kind = PacketKind::SessionEnd;
         if (!migrate)
           for (const RPeer& r : peers) SendTo(r.peer, end);
-        for (const RPeer& r : peers) enet_peer_disconnect_later(r.peer, 0);
+        for (const RPeer& r : peers) {
+          HandHeld(r.peer, true);
+          enet_peer_disconnect_later(r.peer, 0);
+        }
       } else if (role == Role::Client) {
         // On its way to the next host, this runner is let through first (see
         // LeavingEventLocked): a connection not made yet would only be dropped.
-        if (server && (migration != Migration::Reconnecting || connected_to_server))
+        if (server && (migration != Migration::Reconnecting || connected_to_server)) {
+          HandHeld(server, true);
           enet_peer_disconnect_later(server, 0);
+        }
         // Runners that took this one for the next host.
         for (const RPeer& r : peers) enet_peer_disconnect(r.peer, 0);
         peers.clear();
@@ -1059,6 +1133,7 @@ struct NetConnection::State {
       closing = false;
     }
     StopListeningLocked();
+    for (RQueued& q : queued) DropHeld(q);
     if (enet) enet_host_destroy(enet);
     enet = nullptr;
     server = nullptr;

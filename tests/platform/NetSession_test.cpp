@@ -179,6 +179,29 @@ TEST_F(NetSessionTest, HostAndTwoJoinersExchangePayloadsInOrder) {
   EXPECT_TRUE(names(a).empty());
 }
 
+// A burst of guaranteed payloads far longer than what is handed to ENet at once (the
+// rest waits beside it) arrives whole and in order, also when the sender leaves right
+// after sending it: what waits goes before the leaving.
+TEST_F(NetSessionTest, ALongBurstArrivesWholeAndInOrderThoughTheSenderLeaves) {
+  NetConnection host, joiner;
+  const std::vector<uint32_t> ids = Open(host, {{&joiner, "burst"}}, false);
+  ASSERT_EQ(ids.size(), 2u);
+  constexpr int kBurst = 3000;
+  for (int i = 0; i < kBurst; ++i) ASSERT_TRUE(joiner.Send(ids[1], ids[0], true, Bytes("b" + std::to_string(i))));
+  joiner.Close();
+  int next = 0;
+  Eventually([&] {
+    uint32_t from = 0;
+    std::vector<uint8_t> payload;
+    while (next < kBurst && host.Receive(from, payload)) {
+      if (from != ids[1] || payload != Bytes("b" + std::to_string(next))) return true;  // checked below
+      ++next;
+    }
+    return next == kBurst;
+  });
+  EXPECT_EQ(next, kBurst);
+}
+
 // Names of the remote players as a connection lists them.
 std::string Names(NetConnection& c) {
   std::string s;
