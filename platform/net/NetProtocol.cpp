@@ -93,11 +93,20 @@ class Reader {
     pos_ += n;
     return true;
   }
-  bool Blob(std::vector<uint8_t>& b) {
+  // A blob left where it lies.
+  bool BlobView(const uint8_t*& p, size_t& size) {
     uint32_t n = 0;
     if (!U32(n) || n > MAX_PAYLOAD || n > n_ - pos_) return false;
-    b.assign(p_ + pos_, p_ + pos_ + n);
+    p = p_ + pos_;
+    size = n;
     pos_ += n;
+    return true;
+  }
+  bool Blob(std::vector<uint8_t>& b) {
+    const uint8_t* p = nullptr;
+    size_t n = 0;
+    if (!BlobView(p, n)) return false;
+    b.assign(p, p + n);
     return true;
   }
   // A list as Writer::List writes it. Each entry takes at least `smallest` bytes: a
@@ -245,9 +254,23 @@ std::vector<uint8_t> EncodePacket(const RPacket& packet) {
   return out;
 }
 
+namespace {
+
+// Whether the bytes start with the header of this protocol and version (the kind follows).
+bool HasHeader(const uint8_t* data, size_t size) {
+  return data && size >= 5 && std::memcmp(data, MAGIC, sizeof MAGIC) == 0 && data[3] == PROTOCOL_VERSION;
+}
+
+}  // namespace
+
+bool DecodeDataView(const uint8_t* data, size_t size, RDataView& out) {
+  if (!HasHeader(data, size) || data[4] != static_cast<uint8_t>(PacketKind::Data)) return false;
+  Reader r(data + 5, size - 5);
+  return r.U32(out.from) && r.U32(out.to) && r.BlobView(out.payload, out.size) && r.Left() == 0;
+}
+
 bool DecodePacketInto(const uint8_t* data, size_t size, RPacket& p) {
-  if (!data || size < 5 || std::memcmp(data, MAGIC, sizeof MAGIC) != 0 || data[3] != PROTOCOL_VERSION)
-    return false;
+  if (!HasHeader(data, size)) return false;
   Reader r(data + 5, size - 5);
   const uint8_t kind = data[4];
   if (kind < static_cast<uint8_t>(PacketKind::EnumRequest) || kind > static_cast<uint8_t>(PacketKind::Rejoin))

@@ -115,6 +115,15 @@ size_t EncodedDataSize(size_t payload_size);
 void EncodeDataTo(uint32_t from, uint32_t to, const uint8_t* payload, size_t payload_size, uint8_t* out);
 // Nothing for bytes that are not one whole packet of this protocol and version.
 std::optional<RPacket> DecodePacket(const uint8_t* data, size_t size);
+// A data packet's fields, its payload left where it lies in the bytes (no packet made
+// for it), as DecodePacket reads them. False for bytes that are not one whole data
+// packet, packets of other kinds included.
+struct RDataView {
+  uint32_t from = 0, to = 0;
+  const uint8_t* payload = nullptr;
+  size_t size = 0;
+};
+bool DecodeDataView(const uint8_t* data, size_t size, RDataView& out);
 // The same into a packet kept by the caller, whose lists and buffers keep their capacity
 // (the fields of other kinds are reset). False for bytes that are not one whole packet;
 // out is then unspecified.

@@ -856,6 +856,13 @@ struct NetConnection::State {
         }
         break;
       case ENET_EVENT_TYPE_RECEIVE: {
+        // Data, the most of what arrives, is taken from ENet's packet as it lies.
+        RDataView data;
+        if (DecodeDataView(event.packet->data, event.packet->dataLength, data)) {
+          DataLocked(event.peer, data);
+          enet_packet_destroy(event.packet);
+          break;
+        }
         std::optional<RPacket> p = DecodePacket(event.packet->data, event.packet->dataLength);
         enet_packet_destroy(event.packet);
         if (!p) {
@@ -971,12 +978,25 @@ struct NetConnection::State {
       case PacketKind::Rejoin:
         if (migration == Migration::Awaiting) RejoinLocked(*peer, p);
         break;
-      case PacketKind::Data:
-        // A payload names its sender: only the player of the peer that sent it counts.
-        if (peer->player == 0 || p.from != peer->player) break;
-        RouteLocked(p.from, p.to, std::move(p.payload), true);
-        break;
+      case PacketKind::Data: HostDataLocked(*peer, p.from, p.to, std::move(p.payload)); break;
       default: break;  // kinds a host does not take from its peers
+    }
+  }
+
+  void HostDataLocked(const RPeer& peer, uint32_t from, uint32_t to, std::vector<uint8_t>&& payload) {
+    // A payload names its sender: only the player of the peer that sent it counts.
+    if (peer.player == 0 || from != peer.player) return;
+    RouteLocked(from, to, std::move(payload), true);
+  }
+
+  // A data packet that arrived over ENet, taken as a packet of its kind is: by the host
+  // from a peer of its session, by a joiner from its host.
+  void DataLocked(ENetPeer* from_peer, const RDataView& data) {
+    std::vector<uint8_t> payload(data.payload, data.payload + data.size);
+    if (role == Role::Host) {
+      if (const RPeer* peer = PeerOf(from_peer)) HostDataLocked(*peer, data.from, data.to, std::move(payload));
+    } else if (from_peer == server) {
+      QueueLocked(data.from, std::move(payload));
     }
   }
 

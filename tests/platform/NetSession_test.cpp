@@ -1145,7 +1145,28 @@ TEST(NetProtocol, DataEncodedFromItsFieldsIsTheDataPacket) {
     std::optional<RPacket> back = DecodePacket(out.data(), expected.size());
     ASSERT_TRUE(back);
     EXPECT_EQ(back->payload.size(), std::min(size, MAX_PAYLOAD));
+    // Read in place, the fields are the packet's, its payload where it lies; a cut, a
+    // byte too many or a lying length are refused.
+    RDataView view;
+    ASSERT_TRUE(DecodeDataView(out.data(), expected.size(), view));
+    EXPECT_EQ(view.from, p.from);
+    EXPECT_EQ(view.to, p.to);
+    EXPECT_EQ(std::vector<uint8_t>(view.payload, view.payload + view.size), back->payload);
+    EXPECT_EQ(view.payload, out.data() + 13);
+    EXPECT_FALSE(DecodeDataView(out.data(), expected.size() - 1, view));
+    EXPECT_FALSE(DecodeDataView(out.data(), expected.size() + 1, view));
+    std::vector<uint8_t> lying(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(expected.size()));
+    lying[16] = 0xFF;  // the payload length's high byte
+    EXPECT_FALSE(DecodeDataView(lying.data(), lying.size(), view));
   }
+  // Packets of other kinds are not data, though whole.
+  RPacket list;
+  list.kind = PacketKind::PlayerList;
+  list.players = {{7, "seven"}};
+  const std::vector<uint8_t> bytes = EncodePacket(list);
+  RDataView view;
+  EXPECT_FALSE(DecodeDataView(bytes.data(), bytes.size(), view));
+  EXPECT_FALSE(DecodeDataView(nullptr, 0, view));
 }
 
 }  // namespace
