@@ -1152,7 +1152,7 @@ TEST(NetProtocol, DataEncodedFromItsFieldsIsTheDataPacket) {
     EXPECT_EQ(view.from, p.from);
     EXPECT_EQ(view.to, p.to);
     EXPECT_EQ(std::vector<uint8_t>(view.payload, view.payload + view.size), back->payload);
-    EXPECT_EQ(view.payload, out.data() + 13);
+    EXPECT_EQ(view.payload, out.data() + 17);  // after the header, the ids and the length
     EXPECT_FALSE(DecodeDataView(out.data(), expected.size() - 1, view));
     EXPECT_FALSE(DecodeDataView(out.data(), expected.size() + 1, view));
     std::vector<uint8_t> lying(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(expected.size()));
