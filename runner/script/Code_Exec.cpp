@@ -912,7 +912,12 @@ struct RRunNode;
 using RunStatement = int32_t (*)(const RRunNode& node, RExecContext& context, RValue& slot);
 using RunValue = int32_t (*)(const RRunNode& node, RExecContext& context, RValue& out);
 using RunPlace = const RValue* (*)(const RRunNode& node, RExecContext& context);
-using RunReal = bool (*)(const RRunNode& node, RExecContext& context, double& out);
+// The path on numbers gives its number with its success, both in registers.
+struct RReal {
+  double value;
+  bool ok;
+};
+using RunReal = RReal (*)(const RRunNode& node, RExecContext& context);
 
 // Leaves whose number the nodes above read inline, without a call: a constant, and a
 // user variable whose remembered position in its list still holds it.
@@ -990,6 +995,9 @@ struct RRun {
     }
   }
   static bool Plain(const RValue& v) { return v.kind == VALUE_REAL && v.str.empty(); }
+  // A text copied into a value: out of line, so that the paths on numbers that may meet
+  // one keep no room for the copy.
+  __attribute__((noinline, cold)) static void CopyText(RValue& to, const std::string& text) { to.str = text; }
   // The variable at the remembered position of list, or null.
   static const RValue* AtHint(const CVariableList& list, const RRunNode& n) {
     const size_t bytes = reinterpret_cast<uintptr_t>(std::to_address(list.variables.end())) -
@@ -1048,7 +1056,19 @@ struct RRun {
   }
   // A node's number: a leaf read inline where it can be, else through its path.
   __attribute__((always_inline)) static bool RealOf(const RRunNode& n, RExecContext& c, double& out) {
-    return LeafReal(n, c, out) || n.real(n, c, out);
+    if (LeafReal(n, c, out)) return true;
+    const RReal r = n.real(n, c);
+    out = r.value;
+    return r.ok;
+  }
+
+  // The routine of a path on numbers written as bool Path(node, context, out): its number
+  // handed back in a register rather than through memory.
+  template <bool (*Path)(const RRunNode&, RExecContext&, double&)>
+  static RReal Routine(const RRunNode& n, RExecContext& c) {
+    RReal r{0.0, false};
+    r.ok = Path(n, c, r.value);
+    return r;
   }
 
   // ---- leaves
@@ -1253,27 +1273,27 @@ struct RRun {
   template <int32_t Left, int32_t Right>
   static RunReal BinaryRealOf(int32_t op) {
     switch (op) {
-      case OP_PLUS: return &BinaryReal<OP_PLUS, Left, Right>;
-      case OP_MINUS: return &BinaryReal<OP_MINUS, Left, Right>;
-      case OP_TIMES: return &BinaryReal<OP_TIMES, Left, Right>;
-      case OP_DIVIDE: return &BinaryReal<OP_DIVIDE, Left, Right>;
-      case OP_LESS: return &BinaryReal<OP_LESS, Left, Right>;
-      case OP_LESS_EQUAL: return &BinaryReal<OP_LESS_EQUAL, Left, Right>;
-      case OP_GREATER: return &BinaryReal<OP_GREATER, Left, Right>;
-      case OP_GREATER_EQUAL: return &BinaryReal<OP_GREATER_EQUAL, Left, Right>;
+      case OP_PLUS: return &Routine<&BinaryReal<OP_PLUS, Left, Right>>;
+      case OP_MINUS: return &Routine<&BinaryReal<OP_MINUS, Left, Right>>;
+      case OP_TIMES: return &Routine<&BinaryReal<OP_TIMES, Left, Right>>;
+      case OP_DIVIDE: return &Routine<&BinaryReal<OP_DIVIDE, Left, Right>>;
+      case OP_LESS: return &Routine<&BinaryReal<OP_LESS, Left, Right>>;
+      case OP_LESS_EQUAL: return &Routine<&BinaryReal<OP_LESS_EQUAL, Left, Right>>;
+      case OP_GREATER: return &Routine<&BinaryReal<OP_GREATER, Left, Right>>;
+      case OP_GREATER_EQUAL: return &Routine<&BinaryReal<OP_GREATER_EQUAL, Left, Right>>;
       case TOKEN_ASSIGN:
-      case OP_EQUAL: return &BinaryReal<OP_EQUAL, Left, Right>;
-      case OP_NOT_EQUAL: return &BinaryReal<OP_NOT_EQUAL, Left, Right>;
-      case OP_AND: return &BinaryReal<OP_AND, Left, Right>;
-      case OP_OR: return &BinaryReal<OP_OR, Left, Right>;
-      case OP_XOR: return &BinaryReal<OP_XOR, Left, Right>;
-      case OP_BIT_OR: return &BinaryReal<OP_BIT_OR, Left, Right>;
-      case OP_BIT_AND: return &BinaryReal<OP_BIT_AND, Left, Right>;
-      case OP_BIT_XOR: return &BinaryReal<OP_BIT_XOR, Left, Right>;
-      case OP_DIV: return &BinaryReal<OP_DIV, Left, Right>;
-      case OP_MOD: return &BinaryReal<OP_MOD, Left, Right>;
-      case OP_SHIFT_LEFT: return &BinaryReal<OP_SHIFT_LEFT, Left, Right>;
-      case OP_SHIFT_RIGHT: return &BinaryReal<OP_SHIFT_RIGHT, Left, Right>;
+      case OP_EQUAL: return &Routine<&BinaryReal<OP_EQUAL, Left, Right>>;
+      case OP_NOT_EQUAL: return &Routine<&BinaryReal<OP_NOT_EQUAL, Left, Right>>;
+      case OP_AND: return &Routine<&BinaryReal<OP_AND, Left, Right>>;
+      case OP_OR: return &Routine<&BinaryReal<OP_OR, Left, Right>>;
+      case OP_XOR: return &Routine<&BinaryReal<OP_XOR, Left, Right>>;
+      case OP_BIT_OR: return &Routine<&BinaryReal<OP_BIT_OR, Left, Right>>;
+      case OP_BIT_AND: return &Routine<&BinaryReal<OP_BIT_AND, Left, Right>>;
+      case OP_BIT_XOR: return &Routine<&BinaryReal<OP_BIT_XOR, Left, Right>>;
+      case OP_DIV: return &Routine<&BinaryReal<OP_DIV, Left, Right>>;
+      case OP_MOD: return &Routine<&BinaryReal<OP_MOD, Left, Right>>;
+      case OP_SHIFT_LEFT: return &Routine<&BinaryReal<OP_SHIFT_LEFT, Left, Right>>;
+      case OP_SHIFT_RIGHT: return &Routine<&BinaryReal<OP_SHIFT_RIGHT, Left, Right>>;
       default: return nullptr;
     }
   }
@@ -1317,10 +1337,10 @@ struct RRun {
   // A pure expression: the value its path on numbers gives (a real with an empty text,
   // as Evaluate would leave it), else the tree's.
   static int32_t RealValue(const RRunNode& n, RExecContext& c, RValue& out) {
-    double v = 0.0;
-    if (!n.real(n, c, v)) return c.Evaluate(*n.token, out);
+    const RReal v = n.real(n, c);
+    if (!v.ok) return c.Evaluate(*n.token, out);
     out.kind = VALUE_REAL;
-    out.real = v;
+    out.real = v.value;
     out.str.clear();
     return EXEC_NORMAL;
   }
@@ -1404,10 +1424,10 @@ struct RRun {
   // arguments and a return hand on.
   __attribute__((always_inline)) static int32_t HandedValue(const RRunNode& n, RExecContext& c, RValue& out) {
     if (!n.place && n.real) {
-      double v = 0.0;
-      if (n.real(n, c, v)) [[likely]] {
+      const RReal v = n.real(n, c);
+      if (v.ok) [[likely]] {
         out.kind = VALUE_REAL;
-        out.real = v;
+        out.real = v.value;
         out.str.clear();
         return EXEC_NORMAL;
       }
@@ -1743,15 +1763,32 @@ struct RRun {
   // A counting loop once its first statement ran, while its counter, bound and step are
   // plain reals: nothing but its own step changes any of them (the body assigns none,
   // and a local's record stays at its slot), so the bound and the step are read once and
-  // the counter's record is stepped and compared without looking anything up again. The
-  // counter's value is kept in its record after every step, as the body and the code
-  // after the loop read it. Anything else (a counter, bound or step not yet set or not a
-  // plain real) is the general loop's, from its first condition.
-  template <int32_t Op, int32_t Right>
+  // the counter is stepped and compared as a number of its own, written to its record
+  // after every step, as the body and the code after the loop read it there. The record
+  // is found at its slot again after each turn of the body: a local that the body adds
+  // through a computed target may move the records. Anything else (a counter, bound or
+  // step not yet set or not a plain real) is the general loop's, from its first
+  // condition.
+  // The record of a counting loop's counter, which exists while the loop runs.
+  static RVariable& CounterRecord(const RRunNode& counter, RExecContext& c) {
+    return c.locals_.variables.data()[static_cast<size_t>(counter.slot)];
+  }
+  // The body of a counting loop that the loop runs inline, without a call: an
+  // assignment on numbers to a local or to an element of a local array indexed by
+  // locals (AssignReal with this operator, index and right side); op 0: any body, run
+  // through its routine.
+  struct RInlineBody {
+    int32_t op;
+    int32_t index;
+    int32_t right;
+  };
+  static constexpr RInlineBody ANY_BODY{0, INDEX_NONE, OPERAND_ANY};
+  template <int32_t Op, int32_t Right, RInlineBody Body = ANY_BODY>
   __attribute__((always_inline)) static int32_t Counting(const RRunNode& n, RExecContext& c, RValue& slot,
                                                          RValue& temporary, bool& taken) {
     const RRunNode& condition = *n.b;
-    RVariable* counter = LocalAt(*condition.a, c);
+    const RRunNode& counterNode = *condition.a;
+    RVariable* counter = LocalAt(counterNode, c);
     double bound = 0.0, step = 0.0;
     if (!counter || !Plain(counter->value) || !OperandReal<Right>(*condition.b, c, bound) ||
         !LeafReal(*n.count_step, c, step)) {
@@ -1760,34 +1797,49 @@ struct RRun {
     // x -= k is x += -k exactly.
     if (n.count_down) step = -step;
     taken = true;
-    double& x = counter->value.real;
+    double x = counter->value.real;
     for (;;) {
-      if (ExecutionStopRequested()) return EXEC_EXIT;
+      if (ExecutionStopRequested()) [[unlikely]] return EXEC_EXIT;
       if (!Compare<Op>(x, bound)) return EXEC_NORMAL;
-      int32_t code = n.d->statement(*n.d, c, slot);
-      if (code == EXEC_BREAK) return EXEC_NORMAL;
-      if (code != EXEC_NORMAL && code != EXEC_CONTINUE) return code;
+      int32_t code;
+      if constexpr (Body.op != 0) {
+        code = AssignRealOn<TARGET_LOCAL, Body.op, Body.index, Body.right>(*n.d, c, slot);
+      } else {
+        code = n.d->statement(*n.d, c, slot);
+      }
+      if (code != EXEC_NORMAL) [[unlikely]] {
+        if (code == EXEC_BREAK) return EXEC_NORMAL;
+        if (code != EXEC_CONTINUE) return code;
+      }
       if (c.pending_.slot) [[unlikely]] {
         // The step as a statement settles what was put off; it leaves the counter a
         // plain real.
         code = n.c->statement(*n.c, c, temporary);
         if (code != EXEC_NORMAL) return code;
+        x = CounterRecord(counterNode, c).value.real;
       } else {
         x += step;
+        CounterRecord(counterNode, c).value.real = x;
       }
     }
   }
   template <int32_t Op, int32_t Right>
   static int32_t ForLoop(const RRunNode& n, RExecContext& c, RValue& slot, RValue& temporary) {
-    int32_t code = n.a->statement(*n.a, c, temporary);
+    const int32_t code = n.a->statement(*n.a, c, temporary);
     if (code != EXEC_NORMAL) return code;
     if constexpr (Op != 0) {
       if (n.count_step) {
         bool taken = false;
-        code = Counting<Op, Right>(n, c, slot, temporary, taken);
-        if (taken) return code;
+        const int32_t counted = Counting<Op, Right>(n, c, slot, temporary, taken);
+        if (taken) return counted;
       }
     }
+    return ForTurns<Op, Right>(n, c, slot, temporary);
+  }
+  // The general loop from its first condition on.
+  template <int32_t Op, int32_t Right>
+  static int32_t ForTurns(const RRunNode& n, RExecContext& c, RValue& slot, RValue& temporary) {
+    int32_t code = EXEC_NORMAL;
     for (;;) {
       if (ExecutionStopRequested()) return EXEC_EXIT;
       const int32_t holds = LoopCondition<Op, Right>(*n.b, c);
@@ -1807,6 +1859,63 @@ struct RRun {
     const int32_t code = ForLoop<Op, Right>(n, c, slot, temporary);
     if (c.pending_.slot == &temporary) c.pending_.slot = nullptr;
     return code;
+  }
+  // A counting loop whose body is run inline (RInlineBody).
+  template <int32_t Op, int32_t Right, RInlineBody Body>
+  static int32_t CountingFor(const RRunNode& n, RExecContext& c, RValue& slot) {
+    RValue temporary;
+    int32_t code = n.a->statement(*n.a, c, temporary);
+    if (code == EXEC_NORMAL) {
+      bool taken = false;
+      code = Counting<Op, Right, Body>(n, c, slot, temporary, taken);
+      if (!taken) code = ForTurns<Op, Right>(n, c, slot, temporary);
+    }
+    if (c.pending_.slot == &temporary) c.pending_.slot = nullptr;
+    return code;
+  }
+  template <int32_t Op, int32_t Right>
+  static RunStatement CountingForOf(const RRunNode& body) {
+    constexpr RInlineBody bodies[] = {
+        {TOKEN_ADD_ASSIGN, INDEX_NONE, OPERAND_LOCAL},   {TOKEN_ADD_ASSIGN, INDEX_NONE, OPERAND_CONSTANT},
+        {TOKEN_ADD_ASSIGN, INDEX_NONE, OPERAND_ANY},     {TOKEN_ASSIGN, INDEX_LOCAL, OPERAND_CONSTANT},
+        {TOKEN_ASSIGN, INDEX_LOCAL, OPERAND_LOCAL},      {TOKEN_ASSIGN, INDEX_LOCAL, OPERAND_ANY},
+    };
+    const RunStatement routines[] = {
+        &AssignReal<TARGET_LOCAL, bodies[0].op, bodies[0].index, bodies[0].right>,
+        &AssignReal<TARGET_LOCAL, bodies[1].op, bodies[1].index, bodies[1].right>,
+        &AssignReal<TARGET_LOCAL, bodies[2].op, bodies[2].index, bodies[2].right>,
+        &AssignReal<TARGET_LOCAL, bodies[3].op, bodies[3].index, bodies[3].right>,
+        &AssignReal<TARGET_LOCAL, bodies[4].op, bodies[4].index, bodies[4].right>,
+        &AssignReal<TARGET_LOCAL, bodies[5].op, bodies[5].index, bodies[5].right>,
+    };
+    const RunStatement loops[] = {
+        &CountingFor<Op, Right, bodies[0]>, &CountingFor<Op, Right, bodies[1]>, &CountingFor<Op, Right, bodies[2]>,
+        &CountingFor<Op, Right, bodies[3]>, &CountingFor<Op, Right, bodies[4]>, &CountingFor<Op, Right, bodies[5]>,
+    };
+    for (size_t i = 0; i < std::size(routines); ++i) {
+      if (body.statement == routines[i]) return loops[i];
+    }
+    return nullptr;
+  }
+  template <int32_t Right>
+  static RunStatement CountingForOf(int32_t comparison, const RRunNode& body) {
+    switch (comparison) {
+      case OP_LESS: return CountingForOf<OP_LESS, Right>(body);
+      case OP_LESS_EQUAL: return CountingForOf<OP_LESS_EQUAL, Right>(body);
+      case OP_GREATER: return CountingForOf<OP_GREATER, Right>(body);
+      case OP_GREATER_EQUAL: return CountingForOf<OP_GREATER_EQUAL, Right>(body);
+      default: return nullptr;
+    }
+  }
+  // The counting loop n (RRunNode::count_step) with its body run inline, when its body
+  // is one that runs so, or null.
+  static RunStatement CountingForOf(const RRunNode& n) {
+    const RRunNode& condition = *n.b;
+    switch (OperandKind(*condition.b)) {
+      case OPERAND_CONSTANT: return CountingForOf<OPERAND_CONSTANT>(condition.op, *n.d);
+      case OPERAND_LOCAL: return CountingForOf<OPERAND_LOCAL>(condition.op, *n.d);
+      default: return nullptr;
+    }
   }
   template <int32_t Right>
   static RunStatement ForOf(int32_t comparison) {
@@ -2081,9 +2190,29 @@ struct RRun {
       return List<Target>(c, n.id)->VariableForWrite(n.id, n.hint);
     }
   }
-  // Index: how the left side's indexes are read (INDEX_NONE: the variable itself).
-  template <int32_t Target, int32_t Op, int32_t Index>
+  // An assignment (=) of a value without a path on numbers (a call's, a text, a
+  // built-in's) to a user variable itself of a fixed target the context reaches
+  // directly: the value first, then the slot and the variable take it, as
+  // AssignResolved and Write give them; with something put off, Assign above.
+  template <int32_t Target>
+  static int32_t AssignValue(const RRunNode& n, RExecContext& c, RValue& slot) {
+    if (c.pending_.slot) [[unlikely]] return Assign(n, c, slot);
+    RValue scratch;
+    const RValue* right = Operand(*n.b, c, scratch);
+    if (!right) return EXEC_ERROR;
+    slot = *right;
+    // Found after the value: a call may have added variables to the list.
+    RecordForWrite<Target>(*n.a, c).value = slot;
+    return EXEC_NORMAL;
+  }
+  // Index: how the left side's indexes are read (INDEX_NONE: the variable itself);
+  // Right: how the right side is read (OperandReal).
+  template <int32_t Target, int32_t Op, int32_t Index, int32_t Right>
   static int32_t AssignReal(const RRunNode& n, RExecContext& c, RValue& slot) {
+    return AssignRealOn<Target, Op, Index, Right>(n, c, slot);
+  }
+  template <int32_t Target, int32_t Op, int32_t Index, int32_t Right>
+  __attribute__((always_inline)) static int32_t AssignRealOn(const RRunNode& n, RExecContext& c, RValue& slot) {
     constexpr bool Element = Index != INDEX_NONE;
     if (c.pending_.slot) return Assign(n, c, slot);
     const RRunNode& left = *n.a;
@@ -2092,7 +2221,7 @@ struct RRun {
       if (!ElementIndexReal<Index>(left, c, index)) return Assign(n, c, slot);
     }
     double right = 0.0;
-    if (!RealOf(*n.b, c, right)) return Assign(n, c, slot);
+    if (!OperandReal<Right>(*n.b, c, right)) return Assign(n, c, slot);
     if constexpr (Op == TOKEN_ASSIGN) {
       slot.kind = VALUE_REAL;
       slot.real = right;
@@ -2133,7 +2262,7 @@ struct RRun {
         else element->real -= right;
         slot.kind = VALUE_REAL;
         slot.real = element->real;
-        if (!element->str.empty() || !slot.str.empty()) slot.str = element->str;
+        if (!element->str.empty() || !slot.str.empty()) [[unlikely]] CopyText(slot, element->str);
         return EXEC_NORMAL;
       } else {
         if (!element->str.empty()) return Assign(n, c, slot);
@@ -2202,6 +2331,9 @@ class RRunBuilder {
         n.statement = RRun::ForOf(*n.b);
         Counter(n, t.children[2]);
         CountingStep(n, t.children[2], t.children[3]);
+        if (n.count_step) {
+          if (const RunStatement inlined = RRun::CountingForOf(n)) n.statement = inlined;
+        }
         break;
       case NODE_REPEAT:
         if (t.ChildCount() < 2) break;
@@ -2247,7 +2379,7 @@ class RRunBuilder {
         n.place = &RRun::ConstantPlace;
         if (RRun::Plain(t.value)) {
           n.number = t.value.real;
-          n.real = &RRun::ConstantReal;
+          n.real = &RRun::Routine<&RRun::ConstantReal>;
           n.leaf = LEAF_CONSTANT;
         }
         break;
@@ -2264,7 +2396,7 @@ class RRunBuilder {
           if (entry >= 0 && t.extra != TARGET_OTHER) {
             n.entry = entry;
             n.place = &RRun::ArgumentPlace;
-            n.real = &RRun::ArgumentReal;
+            n.real = &RRun::Routine<&RRun::ArgumentReal>;
             n.leaf = LEAF_ARGUMENT;
             break;
           }
@@ -2283,7 +2415,7 @@ class RRunBuilder {
         n.real = VariableRealOf(t.extra);
         if (t.extra >= 0 || t.extra == TARGET_ALL) {
           n.place = &RRun::InstanceVariablePlace;
-          n.real = &RRun::PlaceReal;
+          n.real = &RRun::Routine<&RRun::PlaceReal>;
         }
         if (t.extra == TARGET_LOCAL) {
           n.leaf = LEAF_LOCAL;
@@ -2309,7 +2441,7 @@ class RRunBuilder {
           n.a = Expression(t.children[0]);
           if (n.a->real) {
             n.place = &RRun::ComputedTargetPlace;
-            n.real = &RRun::PlaceReal;
+            n.real = &RRun::Routine<&RRun::PlaceReal>;
           }
           break;
         }
@@ -2328,7 +2460,7 @@ class RRunBuilder {
         n.op = t.id;
         n.a = Expression(t.children[0]);
         n.value = &RRun::UnaryValue;
-        if (n.a->real) n.real = &RRun::UnaryReal;
+        if (n.a->real) n.real = &RRun::Routine<&RRun::UnaryReal>;
         break;
       case NODE_BINARY:
         if (t.ChildCount() < 2) break;
@@ -2564,37 +2696,59 @@ class RRunBuilder {
     n.b = Expression(t.children[1]);
     n.statement = &RRun::Assign;
     if (n.b->real) {
-      if (const RunStatement fast = AssignRealOf(leftNode->target, t.id, RRun::IndexKind(*leftNode))) {
+      if (const RunStatement fast = AssignRealOf(leftNode->target, t.id, RRun::IndexKind(*leftNode), *n.b)) {
         n.statement = fast;
       }
+    } else if (t.id == TOKEN_ASSIGN && !leftNode->b) {
+      if (const RunStatement value = AssignValueOf(leftNode->target)) n.statement = value;
     }
   }
-  template <int32_t Target, int32_t Index>
-  static RunStatement AssignRealOf(int32_t op) {
-    switch (op) {
-      case TOKEN_ASSIGN: return &RRun::AssignReal<Target, TOKEN_ASSIGN, Index>;
-      case TOKEN_ADD_ASSIGN: return &RRun::AssignReal<Target, TOKEN_ADD_ASSIGN, Index>;
-      case TOKEN_SUB_ASSIGN: return &RRun::AssignReal<Target, TOKEN_SUB_ASSIGN, Index>;
-      case TOKEN_MUL_ASSIGN: return &RRun::AssignReal<Target, TOKEN_MUL_ASSIGN, Index>;
-      case TOKEN_DIV_ASSIGN: return &RRun::AssignReal<Target, TOKEN_DIV_ASSIGN, Index>;
+  static RunStatement AssignValueOf(int32_t target) {
+    switch (target) {
+      case TARGET_LOCAL: return &RRun::AssignValue<TARGET_LOCAL>;
+      case TARGET_SELF: return &RRun::AssignValue<TARGET_SELF>;
+      case TARGET_OTHER: return &RRun::AssignValue<TARGET_OTHER>;
+      case TARGET_GLOBAL: return &RRun::AssignValue<TARGET_GLOBAL>;
+      case TARGET_UNQUALIFIED: return &RRun::AssignValue<TARGET_UNQUALIFIED>;
       default: return nullptr;
     }
   }
-  template <int32_t Target>
-  static RunStatement AssignRealOf(int32_t op, int32_t index) {
-    switch (index) {
-      case RRun::INDEX_NONE: return AssignRealOf<Target, RRun::INDEX_NONE>(op);
-      case RRun::INDEX_LOCAL: return AssignRealOf<Target, RRun::INDEX_LOCAL>(op);
-      default: return AssignRealOf<Target, RRun::INDEX_ANY>(op);
+  template <int32_t Target, int32_t Index, int32_t Right>
+  static RunStatement AssignRealOf(int32_t op) {
+    switch (op) {
+      case TOKEN_ASSIGN: return &RRun::AssignReal<Target, TOKEN_ASSIGN, Index, Right>;
+      case TOKEN_ADD_ASSIGN: return &RRun::AssignReal<Target, TOKEN_ADD_ASSIGN, Index, Right>;
+      case TOKEN_SUB_ASSIGN: return &RRun::AssignReal<Target, TOKEN_SUB_ASSIGN, Index, Right>;
+      case TOKEN_MUL_ASSIGN: return &RRun::AssignReal<Target, TOKEN_MUL_ASSIGN, Index, Right>;
+      case TOKEN_DIV_ASSIGN: return &RRun::AssignReal<Target, TOKEN_DIV_ASSIGN, Index, Right>;
+      default: return nullptr;
     }
   }
-  static RunStatement AssignRealOf(int32_t target, int32_t op, int32_t index) {
+  // The right side as a constant or a local read in place, anything else through its
+  // path (RRun::OperandReal).
+  template <int32_t Target, int32_t Index>
+  static RunStatement AssignRealOf(int32_t op, const RRunNode& right) {
+    switch (RRun::OperandKind(right)) {
+      case RRun::OPERAND_CONSTANT: return AssignRealOf<Target, Index, RRun::OPERAND_CONSTANT>(op);
+      case RRun::OPERAND_LOCAL: return AssignRealOf<Target, Index, RRun::OPERAND_LOCAL>(op);
+      default: return AssignRealOf<Target, Index, RRun::OPERAND_ANY>(op);
+    }
+  }
+  template <int32_t Target>
+  static RunStatement AssignRealOf(int32_t op, int32_t index, const RRunNode& right) {
+    switch (index) {
+      case RRun::INDEX_NONE: return AssignRealOf<Target, RRun::INDEX_NONE>(op, right);
+      case RRun::INDEX_LOCAL: return AssignRealOf<Target, RRun::INDEX_LOCAL>(op, right);
+      default: return AssignRealOf<Target, RRun::INDEX_ANY>(op, right);
+    }
+  }
+  static RunStatement AssignRealOf(int32_t target, int32_t op, int32_t index, const RRunNode& right) {
     switch (target) {
-      case TARGET_LOCAL: return AssignRealOf<TARGET_LOCAL>(op, index);
-      case TARGET_SELF: return AssignRealOf<TARGET_SELF>(op, index);
-      case TARGET_OTHER: return AssignRealOf<TARGET_OTHER>(op, index);
-      case TARGET_GLOBAL: return AssignRealOf<TARGET_GLOBAL>(op, index);
-      case TARGET_UNQUALIFIED: return AssignRealOf<TARGET_UNQUALIFIED>(op, index);
+      case TARGET_LOCAL: return AssignRealOf<TARGET_LOCAL>(op, index, right);
+      case TARGET_SELF: return AssignRealOf<TARGET_SELF>(op, index, right);
+      case TARGET_OTHER: return AssignRealOf<TARGET_OTHER>(op, index, right);
+      case TARGET_GLOBAL: return AssignRealOf<TARGET_GLOBAL>(op, index, right);
+      case TARGET_UNQUALIFIED: return AssignRealOf<TARGET_UNQUALIFIED>(op, index, right);
       default: return nullptr;
     }
   }
@@ -2610,22 +2764,22 @@ class RRunBuilder {
   }
   static RunReal VariableRealOf(int32_t target) {
     switch (target) {
-      case TARGET_LOCAL: return &RRun::VariableReal<TARGET_LOCAL>;
-      case TARGET_SELF: return &RRun::VariableReal<TARGET_SELF>;
-      case TARGET_OTHER: return &RRun::VariableReal<TARGET_OTHER>;
-      case TARGET_GLOBAL: return &RRun::VariableReal<TARGET_GLOBAL>;
-      case TARGET_UNQUALIFIED: return &RRun::VariableReal<TARGET_UNQUALIFIED>;
+      case TARGET_LOCAL: return &RRun::Routine<&RRun::VariableReal<TARGET_LOCAL>>;
+      case TARGET_SELF: return &RRun::Routine<&RRun::VariableReal<TARGET_SELF>>;
+      case TARGET_OTHER: return &RRun::Routine<&RRun::VariableReal<TARGET_OTHER>>;
+      case TARGET_GLOBAL: return &RRun::Routine<&RRun::VariableReal<TARGET_GLOBAL>>;
+      case TARGET_UNQUALIFIED: return &RRun::Routine<&RRun::VariableReal<TARGET_UNQUALIFIED>>;
       default: return nullptr;
     }
   }
   template <int32_t Index>
   static RunReal ElementRealOf(int32_t target) {
     switch (target) {
-      case TARGET_LOCAL: return &RRun::ElementReal<TARGET_LOCAL, Index>;
-      case TARGET_SELF: return &RRun::ElementReal<TARGET_SELF, Index>;
-      case TARGET_OTHER: return &RRun::ElementReal<TARGET_OTHER, Index>;
-      case TARGET_GLOBAL: return &RRun::ElementReal<TARGET_GLOBAL, Index>;
-      case TARGET_UNQUALIFIED: return &RRun::ElementReal<TARGET_UNQUALIFIED, Index>;
+      case TARGET_LOCAL: return &RRun::Routine<&RRun::ElementReal<TARGET_LOCAL, Index>>;
+      case TARGET_SELF: return &RRun::Routine<&RRun::ElementReal<TARGET_SELF, Index>>;
+      case TARGET_OTHER: return &RRun::Routine<&RRun::ElementReal<TARGET_OTHER, Index>>;
+      case TARGET_GLOBAL: return &RRun::Routine<&RRun::ElementReal<TARGET_GLOBAL, Index>>;
+      case TARGET_UNQUALIFIED: return &RRun::Routine<&RRun::ElementReal<TARGET_UNQUALIFIED, Index>>;
       default: return nullptr;
     }
   }

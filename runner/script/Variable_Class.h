@@ -99,7 +99,7 @@ class RArrayRow {
   // Stores a real with an empty text at column of a compact row, when column is below
   // Length or at its end with room for one more; false, with nothing changed, otherwise.
   // (A full row has no room for numbers: Expand releases them.)
-  bool StoreRealInPlace(size_t column, double value) {
+  __attribute__((always_inline)) bool StoreRealInPlace(size_t column, double value) {
     if (column < reals_.size()) {
       reals_[column] = value;
       return true;
@@ -236,7 +236,8 @@ class CVariableList {
   static void StoreAt(RVariable& v, size_t row, size_t column, const RValue& value);
   // Stores a real with an empty text. A row filled in order grows by one without a
   // call while it has room.
-  static void StoreRealAt(RVariable& v, size_t row, size_t column, double value) {
+  // Inline: the interpreter's stores of numbers into arrays come here.
+  __attribute__((always_inline)) static void StoreRealAt(RVariable& v, size_t row, size_t column, double value) {
     if ((row | column) != 0 && row < v.rows.size() && v.rows[row].StoreRealInPlace(column, value)) return;
     StoreRealGrowing(v, row, column, value);
   }

@@ -370,6 +370,48 @@ TEST_F(ExecTest, RunFormAgreesWithTheTreeWalk) {
       "var i, k, s; k = '3'; s = 0; for (i = 0; i < 9; i += k) s += i; return s",
       "var i, k, s; k = 1; s = 0; for (i = 0; i < 20; i += k) { s += i; k += 1 } return s * 100 + k",
       "var i, s; s = 0; for (i = 10; i > 0; i -= 3) s += i; return s * 100 + i",
+      // Locals added through a computed target while a counting loop runs move the
+      // records: the counter is found at its slot again.
+      "var i, n, s, t; n = 30; s = 0; t = -7; for (i = 0; i < n; i += 1) { t.z = i; t.y = i; t.w = i; t.v = i; t.u = i; s += i }"
+      " return s * 1000 + i * 10 + t.z",
+      // Loops whose one statement of a body the loop runs itself: an accumulated local
+      // (by a local, a constant, an expression) and an element filled (by a constant, a
+      // local, an expression), with everything that makes them leave that path: a local
+      // not yet set, a text, an expression that fails, an index that rounds or is
+      // negative, a copy put off before the loop, a bound passed by a fraction.
+      "var i, s; s = 0; for (i = 0; i < 6; i += 1) s += i; return s * 100 + i",
+      "var i, s; s = 1; for (i = 5; i >= 0; i -= 1) s += 2; return s * 100 + i",
+      "var i, s; s = 0; for (i = 0; i <= 2.5; i += 0.5) s += i * 2; return s * 100 + i",
+      "var i, s; for (i = 0; i < 3; i += 1) s += i; return s",
+      "var i, s; s = 'a'; for (i = 0; i < 3; i += 1) s += i; return s",
+      "var i, s; s = 0; for (i = 0; i < 3; i += 1) s += 6 / i; return s",
+      "var i, s; s = 0; for (i = 2; i >= 0; i -= 1) s += 6 mod i; return s",
+      "var i, s, k; k = 'x'; s = 0; for (i = 0; i < 3; i += 1) s += k; return s",
+      "var i, s, t; t = 'q'; s = t == 'q'; for (i = 0; i < 3; i += 1) s += i; return s",
+      "var a, i; for (i = 0; i < 5; i += 1) a[i] = 1; return a[0] + a[4] * 10 + i * 100",
+      "var a, i, k; k = 3; for (i = 4; i > 0; i -= 1) a[i] = k; return a[1] + a[4] + a[0]",
+      "var a, i, k; k = 'x'; for (i = 0; i < 3; i += 1) a[i] = k; return a[2]",
+      "var a, i; for (i = 0; i < 3; i += 0.5) a[i] = i * 2; return a[1] + a[2] * 10",
+      "var a, i; for (i = 2; i > -2; i -= 1) a[i] = 1",
+      "var a, i; for (i = 31998; i < 32001; i += 1) a[i] = 1",
+      "var a, i, j; for (i = 0; i < 3; i += 1) for (j = 0; j < 3; j += 1) a[i, j] = i * 3 + j; return a[2, 1] + a[1, 2] * 10",
+      "var a, i; a = 'v'; for (i = 0; i < 3; i += 1) a[i] = 2; return a",
+      "var a, i; for (i = 0; i < 4; i += 1) { a[i] = 1; if (i == 2) break } return i",
+      "var i, t; t = 0; s = 300 * 'a'; s += 'b'; for (i = 0; i < 3; i += 1) t += i; return t",
+      "var i, t; t = 0; s = 300 * 'a'; s += 'b'; for (i = 0; i < 3; i += 1) t += i",
+      "var a, i; s = 300 * 'a'; s += 'b'; for (i = 0; i < 3; i += 1) a[i] = 4",
+      // Values without a path on numbers assigned to a variable itself: the value is
+      // taken first, a failure leaves the variable and the result as they were.
+      "var r; r = sum(1, 2); return r", "var r; r = 'ab' + 'c'; return r", "r = 'q'; r = r + r; return r",
+      "var r; r = 5; r = tst_arr[7]", "var r, k; k = 'x'; r = 5; r = k + 1", "var r; r = tst_speed; return r",
+      "other.w = 'q' + 'r'; return other.w", "globalvar gq; gq = 'a' + 'b'; return global.gq",
+      "var i, r; for (i = 0; i < 3; i += 1) r = string(i); return r",
+      // div and mod of arguments and locals: negative operands, fractions, 0.
+      "argument0 = -7; argument1 = 2; return (argument0 div argument1) * 10 + argument0 mod argument1",
+      "argument0 = 7.5; argument1 = -2; return (argument0 div argument1) * 10 + argument0 mod argument1",
+      "argument0 = 7; argument1 = 0; return argument0 mod argument1",
+      "argument0 = 7; argument1 = 0; return argument0 div argument1",
+      "var a, b; a = -9; b = 4; return (a div b) * 100 + (a mod b) * 10 + (-a mod -b)",
       "var i, s; s = 0; for (i = 0; i <= 2; i += 0.5) s += i; return s",
       "var i, n, s; n = 4; s = ''; for (i = 0; i != n; i += 1) s += 'a'; return s",
       "var i, s; s = 0; for (i = 0; i < 10; i += 1) { if (i == 3) continue; if (i == 6) break; s += i } return s",
