@@ -912,10 +912,12 @@ struct RRunNode;
 using RunStatement = int32_t (*)(const RRunNode& node, RExecContext& context, RValue& slot);
 using RunValue = int32_t (*)(const RRunNode& node, RExecContext& context, RValue& out);
 using RunPlace = const RValue* (*)(const RRunNode& node, RExecContext& context);
-// The path on numbers gives its number with its success, both in registers.
+// The path on numbers gives its number with its success, both in registers. The success
+// is a full word: a narrower one is put together in memory and read back whole, which
+// stalls the read.
 struct RReal {
   double value;
-  bool ok;
+  uint64_t ok;  // 0: the path gave up
 };
 using RunReal = RReal (*)(const RRunNode& node, RExecContext& context);
 
@@ -1066,9 +1068,9 @@ struct RRun {
   // handed back in a register rather than through memory.
   template <bool (*Path)(const RRunNode&, RExecContext&, double&)>
   static RReal Routine(const RRunNode& n, RExecContext& c) {
-    RReal r{0.0, false};
-    r.ok = Path(n, c, r.value);
-    return r;
+    double value = 0.0;
+    const bool ok = Path(n, c, value);
+    return RReal{value, ok ? uint64_t{1} : uint64_t{0}};
   }
 
   // ---- leaves
@@ -1209,10 +1211,10 @@ struct RRun {
            op == OP_EQUAL || op == OP_NOT_EQUAL;
   }
   // How an operator reads an operand on numbers, chosen when the run form is built: a
-  // constant or a local in place, without a test of the leaf's kind or a call, anything
-  // else through RealOf. Operators whose operands are such leaves then make no call at
-  // all.
-  enum : int32_t { OPERAND_ANY, OPERAND_CONSTANT, OPERAND_LOCAL, OPERAND_ARGUMENT };
+  // constant or a local in place, without a test of the leaf's kind or a call; a node
+  // that is no leaf through its path at once (OPERAND_PATH); anything else through
+  // RealOf. Operators whose operands are such leaves then make no call at all.
+  enum : int32_t { OPERAND_ANY, OPERAND_CONSTANT, OPERAND_LOCAL, OPERAND_ARGUMENT, OPERAND_PATH };
   template <int32_t Kind>
   __attribute__((always_inline)) static bool OperandReal(const RRunNode& n, RExecContext& c, double& out) {
     if constexpr (Kind == OPERAND_CONSTANT) {
@@ -1228,6 +1230,10 @@ struct RRun {
       if (!Plain(v)) return false;
       out = v.real;
       return true;
+    } else if constexpr (Kind == OPERAND_PATH) {
+      const RReal r = n.real(n, c);
+      out = r.value;
+      return r.ok;
     } else {
       return RealOf(n, c, out);
     }
@@ -1237,6 +1243,7 @@ struct RRun {
       case LEAF_CONSTANT: return OPERAND_CONSTANT;
       case LEAF_LOCAL: return OPERAND_LOCAL;
       case LEAF_ARGUMENT: return OPERAND_ARGUMENT;
+      case LEAF_NONE: return n.real ? OPERAND_PATH : OPERAND_ANY;
       default: return OPERAND_ANY;
     }
   }
@@ -1303,6 +1310,7 @@ struct RRun {
       case OPERAND_CONSTANT: return BinaryRealOf<Left, OPERAND_CONSTANT>(op);
       case OPERAND_LOCAL: return BinaryRealOf<Left, OPERAND_LOCAL>(op);
       case OPERAND_ARGUMENT: return BinaryRealOf<Left, OPERAND_ARGUMENT>(op);
+      case OPERAND_PATH: return BinaryRealOf<Left, OPERAND_PATH>(op);
       default: return BinaryRealOf<Left, OPERAND_ANY>(op);
     }
   }
@@ -1311,6 +1319,7 @@ struct RRun {
     switch (OperandKind(left)) {
       case OPERAND_LOCAL: return BinaryRealOf<OPERAND_LOCAL>(op, OperandKind(right));
       case OPERAND_ARGUMENT: return BinaryRealOf<OPERAND_ARGUMENT>(op, OperandKind(right));
+      case OPERAND_PATH: return BinaryRealOf<OPERAND_PATH>(op, OperandKind(right));
       default: return BinaryRealOf<OPERAND_ANY>(op, OperandKind(right));
     }
   }
@@ -1566,6 +1575,16 @@ struct RRun {
       return IfOnCondition(n, c, slot);
     }
   }
+  // An if whose condition is no comparison and no leaf but has a path on numbers (an
+  // element, an operator): its truth taken from the path, which being pure needs
+  // nothing put off copied first; a condition off the path is the general if's.
+  static int32_t IfTrue(const RRunNode& n, RExecContext& c, RValue& slot) {
+    const RReal v = n.a->real(*n.a, c);
+    if (!v.ok) [[unlikely]] return GeneralIf(n, c, slot);
+    const RRunNode* const branch = RealIsTrue(v.value) ? n.b : n.c;
+    if (!branch) return EXEC_NORMAL;
+    return branch->statement(*branch, c, slot);
+  }
   __attribute__((always_inline)) static int32_t IfOnCondition(const RRunNode& n, RExecContext& c, RValue& slot) {
     bool holds = false;
     if (Condition(*n.a, c, "Expression expected", holds) != EXEC_NORMAL) return EXEC_ERROR;
@@ -1608,7 +1627,9 @@ struct RRun {
   static RunStatement IfOf(const RRunNode& condition) {
     if (const int32_t compared = ValueComparisonOf(condition)) return IfValuesOf(compared);
     const int32_t comparison = ComparisonOf(condition);
-    if (comparison == 0) return &If<0, OPERAND_ANY, OPERAND_ANY>;
+    if (comparison == 0) {
+      return condition.real && condition.leaf == LEAF_NONE ? &IfTrue : &If<0, OPERAND_ANY, OPERAND_ANY>;
+    }
     const int32_t right = OperandKind(*condition.b);
     switch (OperandKind(*condition.a)) {
       case OPERAND_LOCAL: return IfOf<OPERAND_LOCAL>(comparison, right);
@@ -1877,8 +1898,8 @@ struct RRun {
   static RunStatement CountingForOf(const RRunNode& body) {
     constexpr RInlineBody bodies[] = {
         {TOKEN_ADD_ASSIGN, INDEX_NONE, OPERAND_LOCAL},   {TOKEN_ADD_ASSIGN, INDEX_NONE, OPERAND_CONSTANT},
-        {TOKEN_ADD_ASSIGN, INDEX_NONE, OPERAND_ANY},     {TOKEN_ASSIGN, INDEX_LOCAL, OPERAND_CONSTANT},
-        {TOKEN_ASSIGN, INDEX_LOCAL, OPERAND_LOCAL},      {TOKEN_ASSIGN, INDEX_LOCAL, OPERAND_ANY},
+        {TOKEN_ADD_ASSIGN, INDEX_NONE, OPERAND_PATH},    {TOKEN_ASSIGN, INDEX_LOCAL, OPERAND_CONSTANT},
+        {TOKEN_ASSIGN, INDEX_LOCAL, OPERAND_LOCAL},      {TOKEN_ASSIGN, INDEX_LOCAL, OPERAND_PATH},
     };
     const RunStatement routines[] = {
         &AssignReal<TARGET_LOCAL, bodies[0].op, bodies[0].index, bodies[0].right>,
@@ -2731,6 +2752,7 @@ class RRunBuilder {
     switch (RRun::OperandKind(right)) {
       case RRun::OPERAND_CONSTANT: return AssignRealOf<Target, Index, RRun::OPERAND_CONSTANT>(op);
       case RRun::OPERAND_LOCAL: return AssignRealOf<Target, Index, RRun::OPERAND_LOCAL>(op);
+      case RRun::OPERAND_PATH: return AssignRealOf<Target, Index, RRun::OPERAND_PATH>(op);
       default: return AssignRealOf<Target, Index, RRun::OPERAND_ANY>(op);
     }
   }
