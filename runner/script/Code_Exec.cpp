@@ -7,6 +7,7 @@
 #include <deque>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "runner/model/Instance_Class.h"
@@ -999,7 +1000,7 @@ struct RRun {
   static bool Plain(const RValue& v) { return v.kind == VALUE_REAL && v.str.empty(); }
   // A text copied into a value: out of line, so that the paths on numbers that may meet
   // one keep no room for the copy.
-  __attribute__((noinline, cold)) static void CopyText(RValue& to, const std::string& text) { to.str = text; }
+  __attribute__((noinline)) static void CopyText(RValue& to, const std::string& text) { to.str = text; }
   // The variable at the remembered position of list, or null.
   static const RValue* AtHint(const CVariableList& list, const RRunNode& n) {
     const size_t bytes = reinterpret_cast<uintptr_t>(std::to_address(list.variables.end())) -
@@ -1137,6 +1138,8 @@ struct RRun {
   // RealOf, or, when every index is a local, at the locals' slots without a test of the
   // leaf's kind. INDEX_NONE: not an element.
   enum : int32_t { INDEX_NONE, INDEX_ANY, INDEX_LOCAL };
+  // Where an inline body of a counting loop reads the counter (RInlineBody).
+  enum : int32_t { COUNTER_NONE, COUNTER_RIGHT, COUNTER_INDEX };
   static int32_t IndexKind(const RRunNode& element) {
     if (!element.b) return INDEX_NONE;
     const bool locals = element.b->leaf == LEAF_LOCAL && (!element.c || element.c->leaf == LEAF_LOCAL);
@@ -1147,6 +1150,10 @@ struct RRun {
   __attribute__((always_inline)) static bool IndexReal(const RRunNode& n, RExecContext& c, size_t& index) {
     double v = 0.0;
     if (!OperandReal<Kind == INDEX_LOCAL ? OPERAND_LOCAL : OPERAND_ANY>(n, c, v)) return false;
+    return IndexOfReal(v, index);
+  }
+  // The index a number gives: false where IndexOf reports an error.
+  __attribute__((always_inline)) static bool IndexOfReal(double v, size_t& index) {
     // A whole number in range, as indexes are, needs no rounding.
     if (v >= 0.0 && v < ARRAY_ROW_LENGTH) {
       const auto whole = static_cast<int32_t>(v);
@@ -1798,12 +1805,15 @@ struct RRun {
   // assignment on numbers to a local or to an element of a local array indexed by
   // locals (AssignReal with this operator, index and right side); op 0: any body, run
   // through its routine.
+  // counter: the body reads the loop's counter as its right side (COUNTER_RIGHT) or as
+  // the one index of its element (COUNTER_INDEX), which the loop hands it as a number.
   struct RInlineBody {
     int32_t op;
     int32_t index;
     int32_t right;
+    int32_t counter;
   };
-  static constexpr RInlineBody ANY_BODY{0, INDEX_NONE, OPERAND_ANY};
+  static constexpr RInlineBody ANY_BODY{0, INDEX_NONE, OPERAND_ANY, COUNTER_NONE};
   template <int32_t Op, int32_t Right, RInlineBody Body = ANY_BODY>
   __attribute__((always_inline)) static int32_t Counting(const RRunNode& n, RExecContext& c, RValue& slot,
                                                          RValue& temporary, bool& taken) {
@@ -1819,28 +1829,48 @@ struct RRun {
     if (n.count_down) step = -step;
     taken = true;
     double x = counter->value.real;
+    // An inline body that reads nothing but the counter it is handed and the variable it
+    // assigns leaves the counter's record to be written when anything else may read it:
+    // before its general assignment, before the step as a statement, and when the loop
+    // ends. Any other body reads the record, which then takes every step at once.
+    constexpr bool Deferred = (Body.counter == COUNTER_RIGHT && Body.index == INDEX_NONE) ||
+                              (Body.counter == COUNTER_INDEX && Body.right == OPERAND_CONSTANT);
+    const auto store = [&] {
+      if constexpr (Deferred) CounterRecord(counterNode, c).value.real = x;
+    };
     for (;;) {
-      if (ExecutionStopRequested()) [[unlikely]] return EXEC_EXIT;
-      if (!Compare<Op>(x, bound)) return EXEC_NORMAL;
+      if (ExecutionStopRequested()) [[unlikely]] {
+        store();
+        return EXEC_EXIT;
+      }
+      if (!Compare<Op>(x, bound)) {
+        store();
+        return EXEC_NORMAL;
+      }
       int32_t code;
       if constexpr (Body.op != 0) {
-        code = AssignRealOn<TARGET_LOCAL, Body.op, Body.index, Body.right>(*n.d, c, slot);
+        code = AssignRealOn<TARGET_LOCAL, Body.op, Body.index, Body.right, Body.counter>(*n.d, c, slot, x);
+        if (code == GAVE_UP) [[unlikely]] {
+          store();
+          code = Assign(*n.d, c, slot);
+        }
       } else {
         code = n.d->statement(*n.d, c, slot);
       }
-      if (code != EXEC_NORMAL) [[unlikely]] {
-        if (code == EXEC_BREAK) return EXEC_NORMAL;
-        if (code != EXEC_CONTINUE) return code;
+      if (code != EXEC_NORMAL && code != EXEC_CONTINUE) [[unlikely]] {
+        store();
+        return code == EXEC_BREAK ? EXEC_NORMAL : code;
       }
       if (c.pending_.slot) [[unlikely]] {
         // The step as a statement settles what was put off; it leaves the counter a
         // plain real.
+        store();
         code = n.c->statement(*n.c, c, temporary);
         if (code != EXEC_NORMAL) return code;
         x = CounterRecord(counterNode, c).value.real;
       } else {
         x += step;
-        CounterRecord(counterNode, c).value.real = x;
+        if constexpr (!Deferred) CounterRecord(counterNode, c).value.real = x;
       }
     }
   }
@@ -1894,37 +1924,54 @@ struct RRun {
     if (c.pending_.slot == &temporary) c.pending_.slot = nullptr;
     return code;
   }
-  template <int32_t Op, int32_t Right>
-  static RunStatement CountingForOf(const RRunNode& body) {
-    constexpr RInlineBody bodies[] = {
-        {TOKEN_ADD_ASSIGN, INDEX_NONE, OPERAND_LOCAL},   {TOKEN_ADD_ASSIGN, INDEX_NONE, OPERAND_CONSTANT},
-        {TOKEN_ADD_ASSIGN, INDEX_NONE, OPERAND_PATH},    {TOKEN_ASSIGN, INDEX_LOCAL, OPERAND_CONSTANT},
-        {TOKEN_ASSIGN, INDEX_LOCAL, OPERAND_LOCAL},      {TOKEN_ASSIGN, INDEX_LOCAL, OPERAND_PATH},
+  // The bodies a counting loop runs inline.
+  static constexpr RInlineBody INLINE_BODIES[] = {
+      {TOKEN_ADD_ASSIGN, INDEX_NONE, OPERAND_LOCAL, COUNTER_NONE},
+      {TOKEN_ADD_ASSIGN, INDEX_NONE, OPERAND_LOCAL, COUNTER_RIGHT},
+      {TOKEN_ADD_ASSIGN, INDEX_NONE, OPERAND_CONSTANT, COUNTER_NONE},
+      {TOKEN_ADD_ASSIGN, INDEX_NONE, OPERAND_PATH, COUNTER_NONE},
+      {TOKEN_ASSIGN, INDEX_LOCAL, OPERAND_CONSTANT, COUNTER_NONE},
+      {TOKEN_ASSIGN, INDEX_LOCAL, OPERAND_CONSTANT, COUNTER_INDEX},
+      {TOKEN_ASSIGN, INDEX_LOCAL, OPERAND_LOCAL, COUNTER_NONE},
+      {TOKEN_ASSIGN, INDEX_LOCAL, OPERAND_LOCAL, COUNTER_INDEX},
+      {TOKEN_ASSIGN, INDEX_LOCAL, OPERAND_PATH, COUNTER_NONE},
+      {TOKEN_ASSIGN, INDEX_LOCAL, OPERAND_PATH, COUNTER_INDEX},
+  };
+  // The body of a counting loop as an inline body: the same routine, and the counter
+  // where it reads it.
+  template <RInlineBody Body>
+  static bool IsInlineBody(const RRunNode& body, const RRunNode& counter) {
+    if (body.statement != &AssignReal<TARGET_LOCAL, Body.op, Body.index, Body.right>) return false;
+    const auto isCounter = [&](const RRunNode* leaf) {
+      return leaf && leaf->leaf == LEAF_LOCAL && leaf->slot == counter.slot;
     };
-    const RunStatement routines[] = {
-        &AssignReal<TARGET_LOCAL, bodies[0].op, bodies[0].index, bodies[0].right>,
-        &AssignReal<TARGET_LOCAL, bodies[1].op, bodies[1].index, bodies[1].right>,
-        &AssignReal<TARGET_LOCAL, bodies[2].op, bodies[2].index, bodies[2].right>,
-        &AssignReal<TARGET_LOCAL, bodies[3].op, bodies[3].index, bodies[3].right>,
-        &AssignReal<TARGET_LOCAL, bodies[4].op, bodies[4].index, bodies[4].right>,
-        &AssignReal<TARGET_LOCAL, bodies[5].op, bodies[5].index, bodies[5].right>,
-    };
-    const RunStatement loops[] = {
-        &CountingFor<Op, Right, bodies[0]>, &CountingFor<Op, Right, bodies[1]>, &CountingFor<Op, Right, bodies[2]>,
-        &CountingFor<Op, Right, bodies[3]>, &CountingFor<Op, Right, bodies[4]>, &CountingFor<Op, Right, bodies[5]>,
-    };
-    for (size_t i = 0; i < std::size(routines); ++i) {
-      if (body.statement == routines[i]) return loops[i];
+    const bool right = isCounter(body.b);
+    const bool index = body.a && !body.a->c && isCounter(body.a->b);
+    switch (Body.counter) {
+      case COUNTER_RIGHT: return right;
+      case COUNTER_INDEX: return index;
+      default: return true;
     }
-    return nullptr;
+  }
+  template <int32_t Op, int32_t Right, size_t... I>
+  static RunStatement CountingForOf(const RRunNode& body, const RRunNode& counter, std::index_sequence<I...>) {
+    RunStatement found = nullptr;
+    // The later entries, reading the counter, take the place of the earlier ones.
+    ((IsInlineBody<INLINE_BODIES[I]>(body, counter) ? (found = &CountingFor<Op, Right, INLINE_BODIES[I]>) : found),
+     ...);
+    return found;
+  }
+  template <int32_t Op, int32_t Right>
+  static RunStatement CountingForOf(const RRunNode& body, const RRunNode& counter) {
+    return CountingForOf<Op, Right>(body, counter, std::make_index_sequence<std::size(INLINE_BODIES)>());
   }
   template <int32_t Right>
-  static RunStatement CountingForOf(int32_t comparison, const RRunNode& body) {
+  static RunStatement CountingForOf(int32_t comparison, const RRunNode& body, const RRunNode& counter) {
     switch (comparison) {
-      case OP_LESS: return CountingForOf<OP_LESS, Right>(body);
-      case OP_LESS_EQUAL: return CountingForOf<OP_LESS_EQUAL, Right>(body);
-      case OP_GREATER: return CountingForOf<OP_GREATER, Right>(body);
-      case OP_GREATER_EQUAL: return CountingForOf<OP_GREATER_EQUAL, Right>(body);
+      case OP_LESS: return CountingForOf<OP_LESS, Right>(body, counter);
+      case OP_LESS_EQUAL: return CountingForOf<OP_LESS_EQUAL, Right>(body, counter);
+      case OP_GREATER: return CountingForOf<OP_GREATER, Right>(body, counter);
+      case OP_GREATER_EQUAL: return CountingForOf<OP_GREATER_EQUAL, Right>(body, counter);
       default: return nullptr;
     }
   }
@@ -1933,8 +1980,8 @@ struct RRun {
   static RunStatement CountingForOf(const RRunNode& n) {
     const RRunNode& condition = *n.b;
     switch (OperandKind(*condition.b)) {
-      case OPERAND_CONSTANT: return CountingForOf<OPERAND_CONSTANT>(condition.op, *n.d);
-      case OPERAND_LOCAL: return CountingForOf<OPERAND_LOCAL>(condition.op, *n.d);
+      case OPERAND_CONSTANT: return CountingForOf<OPERAND_CONSTANT>(condition.op, *n.d, *condition.a);
+      case OPERAND_LOCAL: return CountingForOf<OPERAND_LOCAL>(condition.op, *n.d, *condition.a);
       default: return nullptr;
     }
   }
@@ -2221,9 +2268,16 @@ struct RRun {
     RValue scratch;
     const RValue* right = Operand(*n.b, c, scratch);
     if (!right) return EXEC_ERROR;
-    slot = *right;
-    // Found after the value: a call may have added variables to the list.
-    RecordForWrite<Target>(*n.a, c).value = slot;
+    // The record is found after the value: a call may have added variables to the list.
+    if (right == &scratch) {
+      // A value of its own: the variable takes it straight, not through the slot.
+      RecordForWrite<Target>(*n.a, c).value = scratch;
+      slot = std::move(scratch);
+    } else {
+      // A variable's value, which finding the record may move: copied out first.
+      slot = *right;
+      RecordForWrite<Target>(*n.a, c).value = slot;
+    }
     return EXEC_NORMAL;
   }
   // Index: how the left side's indexes are read (INDEX_NONE: the variable itself);
@@ -2232,17 +2286,37 @@ struct RRun {
   static int32_t AssignReal(const RRunNode& n, RExecContext& c, RValue& slot) {
     return AssignRealOn<Target, Op, Index, Right>(n, c, slot);
   }
-  template <int32_t Target, int32_t Op, int32_t Index, int32_t Right>
-  __attribute__((always_inline)) static int32_t AssignRealOn(const RRunNode& n, RExecContext& c, RValue& slot) {
+  // Where AssignRealOn leaves its path on numbers: the general assignment, or for an
+  // inline body GAVE_UP, for the loop to run the general assignment itself once it has
+  // put the counter in its record. Every such place comes before the path changes
+  // anything.
+  static constexpr int32_t GAVE_UP = 1;
+  template <bool GiveUp>
+  __attribute__((always_inline)) static int32_t Off(const RRunNode& n, RExecContext& c, RValue& slot) {
+    if constexpr (GiveUp) return GAVE_UP;
+    else return Assign(n, c, slot);
+  }
+  // Counter: the loop's counter, a plain real, is the right side or the element's one
+  // index and is read as counter (an inline body, RInlineBody).
+  template <int32_t Target, int32_t Op, int32_t Index, int32_t Right, int32_t Counter = COUNTER_NONE>
+  __attribute__((always_inline)) static int32_t AssignRealOn(const RRunNode& n, RExecContext& c, RValue& slot,
+                                                             double counter = 0.0) {
     constexpr bool Element = Index != INDEX_NONE;
-    if (c.pending_.slot) return Assign(n, c, slot);
+    if (c.pending_.slot) return Off<Counter != COUNTER_NONE>(n, c, slot);
     const RRunNode& left = *n.a;
     RElementIndex index;
-    if constexpr (Element) {
-      if (!ElementIndexReal<Index>(left, c, index)) return Assign(n, c, slot);
+    if constexpr (Counter == COUNTER_INDEX) {
+      index.row = 0;
+      if (!IndexOfReal(counter, index.column)) return Off<Counter != COUNTER_NONE>(n, c, slot);
+    } else if constexpr (Element) {
+      if (!ElementIndexReal<Index>(left, c, index)) return Off<Counter != COUNTER_NONE>(n, c, slot);
     }
     double right = 0.0;
-    if (!OperandReal<Right>(*n.b, c, right)) return Assign(n, c, slot);
+    if constexpr (Counter == COUNTER_RIGHT) {
+      right = counter;
+    } else if (!OperandReal<Right>(*n.b, c, right)) {
+      return Off<Counter != COUNTER_NONE>(n, c, slot);
+    }
     if constexpr (Op == TOKEN_ASSIGN) {
       slot.kind = VALUE_REAL;
       slot.real = right;
@@ -2258,7 +2332,7 @@ struct RRun {
       return EXEC_NORMAL;
     } else {
       RVariable* record = RecordOf<Target>(left, c);
-      if (!record) return Assign(n, c, slot);
+      if (!record) return Off<Counter != COUNTER_NONE>(n, c, slot);
       if constexpr (Element) {
         // An element of a row of numbers: a real with an empty text, changed in place.
         if (double* number = CVariableList::NumberAt(*record, index.row, index.column)) {
@@ -2266,7 +2340,7 @@ struct RRun {
           else if constexpr (Op == TOKEN_SUB_ASSIGN) *number -= right;
           else if constexpr (Op == TOKEN_MUL_ASSIGN) *number *= right;
           else {
-            if (right == 0.0) return Assign(n, c, slot);
+            if (right == 0.0) return Off<Counter != COUNTER_NONE>(n, c, slot);
             *number /= right;
           }
           slot.kind = VALUE_REAL;
@@ -2276,7 +2350,7 @@ struct RRun {
         }
       }
       RValue* element = Element ? CVariableList::FullAt(*record, index.row, index.column) : &record->value;
-      if (!element || element->kind != VALUE_REAL) return Assign(n, c, slot);
+      if (!element || element->kind != VALUE_REAL) return Off<Counter != COUNTER_NONE>(n, c, slot);
       if constexpr (Op == TOKEN_ADD_ASSIGN || Op == TOKEN_SUB_ASSIGN) {
         // Changed in place; the slot takes the element's text as it is.
         if constexpr (Op == TOKEN_ADD_ASSIGN) element->real += right;
@@ -2286,11 +2360,11 @@ struct RRun {
         if (!element->str.empty() || !slot.str.empty()) [[unlikely]] CopyText(slot, element->str);
         return EXEC_NORMAL;
       } else {
-        if (!element->str.empty()) return Assign(n, c, slot);
+        if (!element->str.empty()) return Off<Counter != COUNTER_NONE>(n, c, slot);
         if constexpr (Op == TOKEN_MUL_ASSIGN) {
           element->real *= right;
         } else {
-          if (right == 0.0) return Assign(n, c, slot);
+          if (right == 0.0) return Off<Counter != COUNTER_NONE>(n, c, slot);
           element->real /= right;
         }
         slot.kind = VALUE_REAL;
