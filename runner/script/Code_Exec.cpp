@@ -1488,6 +1488,14 @@ struct RRun {
       return EXEC_NORMAL;
     } else if constexpr (Kind == HAND_VALUE) {
       return n.value(n, c, out);
+    } else if constexpr (Kind == HAND_REAL) {
+      // No place, a path on numbers (HandKind).
+      const RReal v = n.real(n, c);
+      if (!v.ok) [[unlikely]] return c.Evaluate(*n.token, out);
+      out.kind = VALUE_REAL;
+      out.real = v.value;
+      out.str.clear();
+      return EXEC_NORMAL;
     } else {
       return HandedValue(n, c, out);
     }
@@ -1814,6 +1822,9 @@ struct RRun {
     int32_t counter;
   };
   static constexpr RInlineBody ANY_BODY{0, INDEX_NONE, OPERAND_ANY, COUNTER_NONE};
+  // op of an inline body that assigns a value without a path on numbers to a local
+  // (AssignValue).
+  static constexpr int32_t VALUE_BODY = -1;
   template <int32_t Op, int32_t Right, RInlineBody Body = ANY_BODY>
   __attribute__((always_inline)) static int32_t Counting(const RRunNode& n, RExecContext& c, RValue& slot,
                                                          RValue& temporary, bool& taken) {
@@ -1848,7 +1859,9 @@ struct RRun {
         return EXEC_NORMAL;
       }
       int32_t code;
-      if constexpr (Body.op != 0) {
+      if constexpr (Body.op == VALUE_BODY) {
+        code = AssignValueOn<TARGET_LOCAL>(*n.d, c, slot);
+      } else if constexpr (Body.op != 0) {
         code = AssignRealOn<TARGET_LOCAL, Body.op, Body.index, Body.right, Body.counter>(*n.d, c, slot, x);
         if (code == GAVE_UP) [[unlikely]] {
           store();
@@ -1936,12 +1949,17 @@ struct RRun {
       {TOKEN_ASSIGN, INDEX_LOCAL, OPERAND_LOCAL, COUNTER_INDEX},
       {TOKEN_ASSIGN, INDEX_LOCAL, OPERAND_PATH, COUNTER_NONE},
       {TOKEN_ASSIGN, INDEX_LOCAL, OPERAND_PATH, COUNTER_INDEX},
+      {VALUE_BODY, INDEX_NONE, OPERAND_ANY, COUNTER_NONE},
   };
   // The body of a counting loop as an inline body: the same routine, and the counter
   // where it reads it.
   template <RInlineBody Body>
   static bool IsInlineBody(const RRunNode& body, const RRunNode& counter) {
-    if (body.statement != &AssignReal<TARGET_LOCAL, Body.op, Body.index, Body.right>) return false;
+    if constexpr (Body.op == VALUE_BODY) {
+      return body.statement == &AssignValue<TARGET_LOCAL>;
+    } else if (body.statement != &AssignReal<TARGET_LOCAL, Body.op, Body.index, Body.right>) {
+      return false;
+    }
     const auto isCounter = [&](const RRunNode* leaf) {
       return leaf && leaf->leaf == LEAF_LOCAL && leaf->slot == counter.slot;
     };
@@ -2053,6 +2071,7 @@ struct RRun {
     }
     switch (HandKind(value)) {
       case HAND_ARGUMENT: return &Return<HAND_ARGUMENT>;
+      case HAND_REAL: return &Return<HAND_REAL>;
       case HAND_VALUE: return &Return<HAND_VALUE>;
       default: return &Return<HAND_ANY>;
     }
@@ -2264,6 +2283,10 @@ struct RRun {
   // AssignResolved and Write give them; with something put off, Assign above.
   template <int32_t Target>
   static int32_t AssignValue(const RRunNode& n, RExecContext& c, RValue& slot) {
+    return AssignValueOn<Target>(n, c, slot);
+  }
+  template <int32_t Target>
+  __attribute__((always_inline)) static int32_t AssignValueOn(const RRunNode& n, RExecContext& c, RValue& slot) {
     if (c.pending_.slot) [[unlikely]] return Assign(n, c, slot);
     RValue scratch;
     const RValue* right = Operand(*n.b, c, scratch);
