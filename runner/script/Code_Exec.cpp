@@ -1825,6 +1825,73 @@ struct RRun {
   // op of an inline body that assigns a value without a path on numbers to a local
   // (AssignValue).
   static constexpr int32_t VALUE_BODY = -1;
+  // One turn of a deferred inline body (Counting) on the variable it assigns, found once
+  // (held): x added to it, or the constant stored at the element x indexes. False, with
+  // nothing changed, where the body's general form must run: something put off, the
+  // variable missing or no real, an index out of range.
+  template <RInlineBody Body>
+  __attribute__((always_inline)) static bool HeldStep(const RRunNode& body, RExecContext& c, double x,
+                                                      RVariable*& held) {
+    if constexpr (Body.index == INDEX_NONE) {
+      if (!held) [[unlikely]] {
+        if (c.pending_.slot) return false;
+        held = LocalAt(*body.a, c);
+        if (!held || held->value.kind != VALUE_REAL) {
+          held = nullptr;
+          return false;
+        }
+      }
+      held->value.real += x;
+      return true;
+    } else {
+      size_t column = 0;
+      if (!IndexOfReal(x, column)) return false;
+      if (!held) [[unlikely]] {
+        if (c.pending_.slot) return false;
+        held = &RecordForWrite<TARGET_LOCAL>(*body.a, c);
+      }
+      CVariableList::StoreRealAt(*held, 0, column, body.b->number);
+      return true;
+    }
+  }
+  // The turns of HeldStep that follow one on the variable held, with the counter and a
+  // sum kept as numbers of their own: each turn checks the stop and the condition as
+  // the loop does, and the turns end at the first that the loop must take itself (the
+  // stop, the condition, an index out of range), with x the counter there.
+  template <int32_t Op, RInlineBody Body>
+  __attribute__((noinline)) static void HeldTurns(const RRunNode& body, RVariable& held, double& x, double bound,
+                                                  double step) {
+    double v = x;
+    if constexpr (Body.index == INDEX_NONE) {
+      double sum = held.value.real;
+      while (!ExecutionStopRequested() && Compare<Op>(v, bound)) {
+        sum += v;
+        v += step;
+      }
+      held.value.real = sum;
+    } else {
+      const double constant = body.b->number;
+      while (!ExecutionStopRequested() && Compare<Op>(v, bound)) {
+        size_t column = 0;
+        if (!IndexOfReal(v, column)) break;
+        CVariableList::StoreRealAt(held, 0, column, constant);
+        v += step;
+      }
+    }
+    x = v;
+  }
+  // The slot as the last turn of HeldStep leaves it, as AssignReal writes it.
+  template <RInlineBody Body>
+  static void SettleHeld(const RRunNode& body, const RVariable& held, RValue& slot) {
+    slot.kind = VALUE_REAL;
+    if constexpr (Body.index == INDEX_NONE) {
+      slot.real = held.value.real;
+      if (!held.value.str.empty() || !slot.str.empty()) CopyText(slot, held.value.str);
+    } else {
+      slot.real = body.b->number;
+      slot.str.clear();
+    }
+  }
   template <int32_t Op, int32_t Right, RInlineBody Body = ANY_BODY>
   __attribute__((always_inline)) static int32_t Counting(const RRunNode& n, RExecContext& c, RValue& slot,
                                                          RValue& temporary, bool& taken) {
@@ -1846,8 +1913,20 @@ struct RRun {
     // ends. Any other body reads the record, which then takes every step at once.
     constexpr bool Deferred = (Body.counter == COUNTER_RIGHT && Body.index == INDEX_NONE) ||
                               (Body.counter == COUNTER_INDEX && Body.right == OPERAND_CONSTANT);
+    // Such a body also finds the variable it assigns once (held) and, nothing else
+    // running meanwhile, leaves the slot to take the value of its last assignment when
+    // anything else may read it (owed).
+    RVariable* held = nullptr;
+    bool owed = false;
     const auto store = [&] {
-      if constexpr (Deferred) CounterRecord(counterNode, c).value.real = x;
+      if constexpr (Deferred) {
+        if (owed) {
+          SettleHeld<Body>(*n.d, *held, slot);
+          owed = false;
+        }
+        held = nullptr;
+        CounterRecord(counterNode, c).value.real = x;
+      }
     };
     for (;;) {
       if (ExecutionStopRequested()) [[unlikely]] {
@@ -1857,6 +1936,15 @@ struct RRun {
       if (!Compare<Op>(x, bound)) {
         store();
         return EXEC_NORMAL;
+      }
+      if constexpr (Deferred) {
+        if (HeldStep<Body>(*n.d, c, x, held)) [[likely]] {
+          owed = true;
+          x += step;
+          HeldTurns<Op, Body>(*n.d, *held, x, bound, step);
+          continue;
+        }
+        store();
       }
       int32_t code;
       if constexpr (Body.op == VALUE_BODY) {

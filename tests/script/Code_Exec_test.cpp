@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "runner/script/Code_Constant.h"
 
 #include "runner/script/Code_Error.h"
@@ -397,6 +400,13 @@ TEST_F(ExecTest, RunFormAgreesWithTheTreeWalk) {
       "var a, i, j; for (i = 0; i < 3; i += 1) for (j = 0; j < 3; j += 1) a[i, j] = i * 3 + j; return a[2, 1] + a[1, 2] * 10",
       "var a, i; a = 'v'; for (i = 0; i < 3; i += 1) a[i] = 2; return a",
       "var a, i; for (i = 0; i < 4; i += 1) { a[i] = 1; if (i == 2) break } return i",
+      // The code's result is the last assignment's, also where the loop never turns.
+      "var i, s; s = 0; for (i = 0; i < 6; i += 1) s += i", "var i, s; s = 5; x = 7; for (i = 0; i < 0; i += 1) s += i",
+      "var i, s, t; t = 'q'; s = t == 'q'; for (i = 0; i < 3; i += 1) s += i",
+      "var i, s; s = 0; for (i = 0; i <= 1; i += 0.1) s += i; return s * 100 + i",
+      "var a, i; for (i = 0; i < 5; i += 1) a[i] = 1", "var a, i; x = 3; for (i = 5; i < 0; i += 1) a[i] = 1",
+      "var a, i; x = 3; for (i = 31998; i < 32001; i += 1) a[i] = 7",
+      "var a, i; for (i = 0; i < 3; i += 0.5) a[i] = 1; return a[1] + a[2] * 10 + i * 100",
       "var i, t; t = 0; s = 300 * 'a'; s += 'b'; for (i = 0; i < 3; i += 1) t += i; return t",
       "var i, t; t = 0; s = 300 * 'a'; s += 'b'; for (i = 0; i < 3; i += 1) t += i",
       "var a, i; s = 300 * 'a'; s += 'b'; for (i = 0; i < 3; i += 1) a[i] = 4",
@@ -859,6 +869,31 @@ TEST_F(ExecTest, AStopRequestEndsLoopsAndCallsWithoutAnError) {
   }
   // Without the request the same code runs to its end.
   EXPECT_EQ(Real("x = 1; repeat (3) {}; count(5); x = 2; return x"), 2);
+}
+
+// A request that arrives while a counting loop runs a body of its own ends the loop
+// there too: without the stop the loops below would run for days.
+TEST_F(ExecTest, AStopRequestEndsCountingLoopsMidway) {
+  const char* programs[] = {
+      "var i, s; x = 1; s = 0; for (i = 0; i < 1000000000000000; i += 1) s += i; x = 2",
+      "var a, i; x = 1; for (i = 0; i < 1000000000000000; i += 0) a[i] = 1; x = 2",
+  };
+  for (const char* text : programs) {
+    auto code = CompileText(text);
+    ASSERT_TRUE(code) << text;
+    std::thread stopper([] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      platform::detail::StopRequestRaised.store(true);
+    });
+    RValue result;
+    ErrorRecorded = false;
+    const bool ok = ExecuteCode(self_, other_, *code, result);
+    stopper.join();
+    platform::detail::StopRequestRaised.store(false);
+    EXPECT_TRUE(ok) << text << ": " << ErrorText;
+    EXPECT_FALSE(ErrorRecorded) << text;
+    EXPECT_EQ(Var(self_, "x"), 1) << text;
+  }
 }
 
 TEST_F(ExecTest, ScriptCallsGoToTheScriptList) {
