@@ -30,7 +30,7 @@ QV_BUILTIN(mplay_init_modem) { result.SetReal(Flag(InitMultiplayerModem(args[0].
 QV_BUILTIN(mplay_init_serial) {
   result.SetReal(Flag(InitMultiplayerSerial(Int(args, 0), Int(args, 1), Int(args, 2), Int(args, 3), Int(args, 4))));
 }
-QV_BUILTIN(mplay_connect_status) { result.SetReal(ConnectionStatus); }
+QV_BUILTIN(mplay_connect_status) { result.SetReal(MultiplayerState.ConnectionStatus); }
 QV_BUILTIN(mplay_end) { EndMultiplayer(); }
 
 QV_BUILTIN(mplay_session_mode) { SetSessionMode(ModeFlag(args, 0)); }
@@ -38,7 +38,7 @@ QV_BUILTIN(mplay_session_create) { result.SetReal(Flag(CreateSession(args[0].str
 QV_BUILTIN(mplay_session_find) { result.SetReal(FindSessions()); }
 QV_BUILTIN(mplay_session_name) { result.SetString(GetSessionName(Int(args, 0))); }
 QV_BUILTIN(mplay_session_join) { result.SetReal(Flag(JoinSession(Int(args, 0), args[1].str))); }
-QV_BUILTIN(mplay_session_status) { result.SetReal(SessionStatus); }
+QV_BUILTIN(mplay_session_status) { result.SetReal(MultiplayerState.SessionStatus); }
 QV_BUILTIN(mplay_session_end) { EndSession(); }
 
 QV_BUILTIN(mplay_player_find) { result.SetReal(FindPlayers()); }
@@ -60,9 +60,9 @@ QV_BUILTIN(mplay_message_send_guaranteed) { result.SetReal(Flag(Send(args, true)
 QV_BUILTIN(mplay_message_receive) {
   result.SetReal(Flag(args[0].IsString() ? ReceiveMessageFromPlayerName(args[0].str) : ReceiveMessageFromPlayer(Int(args, 0))));
 }
-QV_BUILTIN(mplay_message_id) { result.SetReal(LastMessage.id); }
-QV_BUILTIN(mplay_message_value) { result = LastMessage.value; }
-QV_BUILTIN(mplay_message_player) { result.SetReal(IdValue(LastMessage.player)); }
+QV_BUILTIN(mplay_message_id) { result.SetReal(MultiplayerState.LastMessage.id); }
+QV_BUILTIN(mplay_message_value) { result = MultiplayerState.LastMessage.value; }
+QV_BUILTIN(mplay_message_player) { result.SetReal(IdValue(MultiplayerState.LastMessage.player)); }
 QV_BUILTIN(mplay_message_name) { result.SetString(GetLastMessagePlayerName()); }
 QV_BUILTIN(mplay_message_count) { result.SetReal(CountMessages(Int(args, 0))); }
 QV_BUILTIN(mplay_message_clear) { ClearMessages(Int(args, 0)); }
@@ -79,7 +79,7 @@ constexpr BuiltinTableEntry kDPlayFunctions[] = {
     {"mplay_connect_status", mplay_connect_status, 0},
     {"mplay_end", mplay_end, 0},
 
-    // Sessions
+    // MultiplayerState.Sessions
     {"mplay_session_mode", mplay_session_mode, 1},
     {"mplay_session_create", mplay_session_create, 3},
     {"mplay_session_find", mplay_session_find, 0},
@@ -88,7 +88,7 @@ constexpr BuiltinTableEntry kDPlayFunctions[] = {
     {"mplay_session_status", mplay_session_status, 0},
     {"mplay_session_end", mplay_session_end, 0},
 
-    // Players
+    // MultiplayerState.Players
     {"mplay_player_find", mplay_player_find, 0},
     {"mplay_player_name", mplay_player_name, 1},
     {"mplay_player_id", mplay_player_id, 1},

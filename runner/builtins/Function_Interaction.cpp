@@ -71,15 +71,15 @@ bool CheckButtonTable(const std::array<bool, MOUSE_BUTTON_COUNT + 1>& table, int
 void PumpMessages() { platform::App().ProcessMessages(); }
 
 void keyboard_check(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
-  SetFlag(result, CheckKeyTable(KeyHeld, RoundToInt(args[0].real)));
+  SetFlag(result, CheckKeyTable(InputState.KeyHeld, RoundToInt(args[0].real)));
 }
 
 void keyboard_check_pressed(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
-  SetFlag(result, CheckKeyTable(KeyPressed, RoundToInt(args[0].real)));
+  SetFlag(result, CheckKeyTable(InputState.KeyPressed, RoundToInt(args[0].real)));
 }
 
 void keyboard_check_released(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
-  SetFlag(result, CheckKeyTable(KeyReleased, RoundToInt(args[0].real)));
+  SetFlag(result, CheckKeyTable(InputState.KeyReleased, RoundToInt(args[0].real)));
 }
 
 void keyboard_set_map(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
@@ -93,15 +93,15 @@ void keyboard_get_map(CInstance*, CInstance*, int32_t, const RValue* args, RValu
 void keyboard_unset_map(CInstance*, CInstance*, int32_t, const RValue*, RValue&) { UnsetKeyboardMap(); }
 
 void mouse_check_button(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
-  SetFlag(result, CheckButtonTable(MouseHeld, RoundToInt(args[0].real)));
+  SetFlag(result, CheckButtonTable(InputState.MouseHeld, RoundToInt(args[0].real)));
 }
 
 void mouse_check_button_pressed(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
-  SetFlag(result, CheckButtonTable(MousePressed, RoundToInt(args[0].real)));
+  SetFlag(result, CheckButtonTable(InputState.MousePressed, RoundToInt(args[0].real)));
 }
 
 void mouse_check_button_released(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
-  SetFlag(result, CheckButtonTable(MouseReleased, RoundToInt(args[0].real)));
+  SetFlag(result, CheckButtonTable(InputState.MouseReleased, RoundToInt(args[0].real)));
 }
 
 void mouse_wheel_up(CInstance*, CInstance*, int32_t, const RValue*, RValue& result) {
@@ -150,13 +150,13 @@ void WaitForInput(Done done) {
 }
 
 void keyboard_wait(CInstance*, CInstance*, int32_t, const RValue*, RValue&) {
-  keyboard_lastkey = 0;
-  WaitForInput([] { return keyboard_lastkey != 0; });
+  InputState.keyboard_lastkey = 0;
+  WaitForInput([] { return InputState.keyboard_lastkey != 0; });
 }
 
 void mouse_wait(CInstance*, CInstance*, int32_t, const RValue*, RValue&) {
-  mouse_lastbutton = 0;
-  WaitForInput([] { return mouse_lastbutton != 0; });
+  InputState.mouse_lastbutton = 0;
+  WaitForInput([] { return InputState.mouse_lastbutton != 0; });
 }
 
 // The keys the game makes itself go to the game window as events, like keys the player

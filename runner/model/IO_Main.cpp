@@ -12,25 +12,7 @@
 
 namespace qv {
 
-std::array<bool, KEY_COUNT> KeyHeld{};
-std::array<bool, KEY_COUNT> KeyPressed{};
-std::array<bool, KEY_COUNT> KeyReleased{};
-int32_t keyboard_key = 0;
-int32_t keyboard_lastkey = 0;
-char keyboard_lastchar = 0;
-std::string keyboard_string;
-std::array<int32_t, KEY_COUNT> KeyboardMap = [] {
-  std::array<int32_t, KEY_COUNT> map{};
-  for (int32_t k = 0; k < KEY_COUNT; ++k) map[static_cast<size_t>(k)] = k;
-  return map;
-}();
-std::array<bool, MOUSE_BUTTON_COUNT + 1> MouseHeld{};
-std::array<bool, MOUSE_BUTTON_COUNT + 1> MousePressed{};
-std::array<bool, MOUSE_BUTTON_COUNT + 1> MouseReleased{};
-int32_t mouse_button = 0;
-int32_t mouse_lastbutton = 0;
-bool WheelUp = false;
-bool WheelDown = false;
+RInputState InputState;
 
 namespace {
 
@@ -61,22 +43,23 @@ void TCallback::KeyDown(int32_t key) {
   if (GameWindowCovered()) return;
   const int32_t k = GetKeyboardMap(key);
   if (!IsKey(k)) return;
-  keyboard_lastkey = k;
-  keyboard_key = k;
-  if (!KeyHeld[At(k)]) KeyPressed[At(k)] = true;  // repeated key-downs do not press again
-  KeyHeld[At(k)] = true;
+  InputState.keyboard_lastkey = k;
+  InputState.keyboard_key = k;
+  if (!InputState.KeyHeld[At(k)]) InputState.KeyPressed[At(k)] = true;  // repeated key-downs do not press again
+  InputState.KeyHeld[At(k)] = true;
 }
 
 void TCallback::KeyPress(char character) {
   if (GameWindowCovered()) return;
-  keyboard_lastchar = character;
-  if (keyboard_string.size() > static_cast<size_t>(KEYBOARD_STRING_KEPT))
-    keyboard_string.erase(0, keyboard_string.size() - static_cast<size_t>(KEYBOARD_STRING_KEPT));
+  InputState.keyboard_lastchar = character;
+  std::string& typed = InputState.keyboard_string;
+  if (typed.size() > static_cast<size_t>(KEYBOARD_STRING_KEPT))
+    typed.erase(0, typed.size() - static_cast<size_t>(KEYBOARD_STRING_KEPT));
   const auto code = static_cast<unsigned char>(character);
   if (code == 8) {
-    if (!keyboard_string.empty()) keyboard_string.pop_back();
+    if (!typed.empty()) typed.pop_back();
   } else if (code >= 32) {
-    keyboard_string.push_back(character);
+    typed.push_back(character);
   }
 }
 
@@ -87,9 +70,9 @@ void TCallback::KeyUp(int32_t key) {
   }
   const int32_t k = GetKeyboardMap(key);
   if (!IsKey(k)) return;
-  if (keyboard_key == k) keyboard_key = 0;
-  KeyHeld[At(k)] = false;
-  KeyReleased[At(k)] = true;
+  if (InputState.keyboard_key == k) InputState.keyboard_key = 0;
+  InputState.KeyHeld[At(k)] = false;
+  InputState.KeyReleased[At(k)] = true;
 }
 
 void TCallback::MouseDown(int32_t button, int32_t x, int32_t y) {
@@ -98,10 +81,10 @@ void TCallback::MouseDown(int32_t button, int32_t x, int32_t y) {
     return;
   }
   if (!IsButton(button)) return;
-  mouse_lastbutton = button;
-  mouse_button = button;
-  MouseHeld[At(button)] = true;
-  MousePressed[At(button)] = true;
+  InputState.mouse_lastbutton = button;
+  InputState.mouse_button = button;
+  InputState.MouseHeld[At(button)] = true;
+  InputState.MousePressed[At(button)] = true;
 }
 
 void TCallback::MouseUp(int32_t button, int32_t x, int32_t y) {
@@ -110,9 +93,9 @@ void TCallback::MouseUp(int32_t button, int32_t x, int32_t y) {
     return;
   }
   if (!IsButton(button)) return;
-  mouse_button = 0;  // whichever button it was
-  MouseHeld[At(button)] = false;
-  MouseReleased[At(button)] = true;
+  InputState.mouse_button = 0;  // whichever button it was
+  InputState.MouseHeld[At(button)] = false;
+  InputState.MouseReleased[At(button)] = true;
 }
 
 void TCallback::MouseMove(int32_t x, int32_t y) {
@@ -120,11 +103,11 @@ void TCallback::MouseMove(int32_t x, int32_t y) {
 }
 
 void TCallback::MouseWheelUp() {
-  if (!GameWindowCovered()) WheelUp = true;
+  if (!GameWindowCovered()) InputState.WheelUp = true;
   else if (CoverHooks.wheel) CoverHooks.wheel(1);
 }
 void TCallback::MouseWheelDown() {
-  if (!GameWindowCovered()) WheelDown = true;
+  if (!GameWindowCovered()) InputState.WheelDown = true;
   else if (CoverHooks.wheel) CoverHooks.wheel(-1);
 }
 
@@ -135,9 +118,9 @@ bool TCallback::CloseQuery() {
   }
   if (GameSettings.CloseActsAsEsc) {
     // The Esc handling of the step then ends the game when Esc is set to.
-    KeyHeld[KEY_ESCAPE] = true;
-    keyboard_key = KEY_ESCAPE;
-    keyboard_lastkey = KEY_ESCAPE;
+    InputState.KeyHeld[KEY_ESCAPE] = true;
+    InputState.keyboard_key = KEY_ESCAPE;
+    InputState.keyboard_lastkey = KEY_ESCAPE;
   } else {
     PerformEventForAll(EVENT_OTHER, OTHER_CLOSE_BUTTON);
   }
@@ -209,90 +192,88 @@ void ClearInput() {
 }
 
 void ClearStepInputFlags() {
-  KeyPressed.fill(false);
-  KeyReleased.fill(false);
-  MousePressed.fill(false);
-  MouseReleased.fill(false);
-  WheelUp = false;
-  WheelDown = false;
+  InputState.KeyPressed.fill(false);
+  InputState.KeyReleased.fill(false);
+  InputState.MousePressed.fill(false);
+  InputState.MouseReleased.fill(false);
+  InputState.WheelUp = false;
+  InputState.WheelDown = false;
 }
 
-void ClearKeyboardString() { keyboard_string.clear(); }
+void ClearKeyboardString() { InputState.keyboard_string.clear(); }
 
 void ClearKeyboardState() {
-  keyboard_key = 0;
-  keyboard_lastkey = 0;
-  keyboard_lastchar = 0;
-  KeyHeld.fill(false);
-  KeyPressed.fill(false);
-  KeyReleased.fill(false);
+  InputState.keyboard_key = 0;
+  InputState.keyboard_lastkey = 0;
+  InputState.keyboard_lastchar = 0;
+  InputState.KeyHeld.fill(false);
+  InputState.KeyPressed.fill(false);
+  InputState.KeyReleased.fill(false);
 }
 
 void ClearMouseState() {
-  mouse_lastbutton = 0;
-  mouse_button = 0;
-  MouseHeld.fill(false);
-  MousePressed.fill(false);
-  MouseReleased.fill(false);
-  WheelUp = false;
-  WheelDown = false;
+  InputState.mouse_lastbutton = 0;
+  InputState.mouse_button = 0;
+  InputState.MouseHeld.fill(false);
+  InputState.MousePressed.fill(false);
+  InputState.MouseReleased.fill(false);
+  InputState.WheelUp = false;
+  InputState.WheelDown = false;
 }
 
-char GetKeyboardLastChar() { return keyboard_lastchar; }
-void SetKeyboardLastChar(char character) { keyboard_lastchar = character; }
-std::string GetKeyboardString() { return keyboard_string; }
-void SetKeyboardString(const std::string& text) { keyboard_string = text; }
+char GetKeyboardLastChar() { return InputState.keyboard_lastchar; }
+void SetKeyboardLastChar(char character) { InputState.keyboard_lastchar = character; }
+std::string GetKeyboardString() { return InputState.keyboard_string; }
+void SetKeyboardString(const std::string& text) { InputState.keyboard_string = text; }
 
-int32_t GetKeyboardLastKey() { return keyboard_lastkey; }
+int32_t GetKeyboardLastKey() { return InputState.keyboard_lastkey; }
 void SetKeyboardLastKey(int32_t key) {
-  if (IsKey(key)) keyboard_lastkey = key;
+  if (IsKey(key)) InputState.keyboard_lastkey = key;
 }
-int32_t GetKeyboardKey() { return keyboard_key; }
+int32_t GetKeyboardKey() { return InputState.keyboard_key; }
 void SetKeyboardKey(int32_t key) {
-  if (IsKey(key)) keyboard_key = key;
+  if (IsKey(key)) InputState.keyboard_key = key;
 }
 
-bool CheckKeyboard(int32_t key) { return IsKey(key) && KeyHeld[At(key)]; }
-bool CheckKeyboardPressed(int32_t key) { return IsKey(key) && KeyPressed[At(key)]; }
-bool CheckKeyboardReleased(int32_t key) { return IsKey(key) && KeyReleased[At(key)]; }
+bool CheckKeyboard(int32_t key) { return IsKey(key) && InputState.KeyHeld[At(key)]; }
+bool CheckKeyboardPressed(int32_t key) { return IsKey(key) && InputState.KeyPressed[At(key)]; }
+bool CheckKeyboardReleased(int32_t key) { return IsKey(key) && InputState.KeyReleased[At(key)]; }
 
 void ClearKeyboardKey(int32_t key) {
   if (!IsKey(key)) return;
-  KeyHeld[At(key)] = false;
-  KeyPressed[At(key)] = false;
-  KeyReleased[At(key)] = false;
+  InputState.KeyHeld[At(key)] = false;
+  InputState.KeyPressed[At(key)] = false;
+  InputState.KeyReleased[At(key)] = false;
 }
 
-int32_t GetMouseLastButton() { return mouse_lastbutton; }
+int32_t GetMouseLastButton() { return InputState.mouse_lastbutton; }
 void SetMouseLastButton(int32_t button) {
-  if (IsButton(button)) mouse_lastbutton = button;
+  if (IsButton(button)) InputState.mouse_lastbutton = button;
 }
-int32_t GetMouseButton() { return mouse_button; }
+int32_t GetMouseButton() { return InputState.mouse_button; }
 void SetMouseButton(int32_t button) {
-  if (IsButton(button)) mouse_button = button;
+  if (IsButton(button)) InputState.mouse_button = button;
 }
 
-bool CheckMouseButton(int32_t button) { return IsButton(button) && MouseHeld[At(button)]; }
-bool CheckMouseButtonPressed(int32_t button) { return IsButton(button) && MousePressed[At(button)]; }
-bool CheckMouseButtonReleased(int32_t button) { return IsButton(button) && MouseReleased[At(button)]; }
-bool CheckMouseWheelUp() { return WheelUp; }
-bool CheckMouseWheelDown() { return WheelDown; }
+bool CheckMouseButton(int32_t button) { return IsButton(button) && InputState.MouseHeld[At(button)]; }
+bool CheckMouseButtonPressed(int32_t button) { return IsButton(button) && InputState.MousePressed[At(button)]; }
+bool CheckMouseButtonReleased(int32_t button) { return IsButton(button) && InputState.MouseReleased[At(button)]; }
+bool CheckMouseWheelUp() { return InputState.WheelUp; }
+bool CheckMouseWheelDown() { return InputState.WheelDown; }
 
 void ClearMouseButton(int32_t button) {
   if (!IsButton(button)) return;
-  MouseHeld[At(button)] = false;
-  MousePressed[At(button)] = false;
-  MouseReleased[At(button)] = false;
+  InputState.MouseHeld[At(button)] = false;
+  InputState.MousePressed[At(button)] = false;
+  InputState.MouseReleased[At(button)] = false;
 }
 
-int32_t GetKeyboardMap(int32_t key) { return IsKey(key) ? KeyboardMap[At(key)] : key; }
+int32_t GetKeyboardMap(int32_t key) { return IsKey(key) ? InputState.KeyboardMap[At(key)] : key; }
 
 void SetKeyboardMap(int32_t key, int32_t value) {
-  if (IsKey(key)) KeyboardMap[At(key)] = value;
+  if (IsKey(key)) InputState.KeyboardMap[At(key)] = value;
 }
 
-void UnsetKeyboardMap() {
-  for (int32_t k = 0; k < KEY_COUNT; ++k) KeyboardMap[At(k)] = k;
-}
+void UnsetKeyboardMap() { InputState.KeyboardMap = RInputState::IdentityKeyboardMap(); }
 
 }  // namespace qv

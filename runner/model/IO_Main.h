@@ -23,24 +23,38 @@ constexpr int32_t KEY_COUNT = 256;
 constexpr int32_t MOUSE_BUTTON_COUNT = 3;  // 1 left, 2 right, 3 middle
 constexpr int32_t KEYBOARD_STRING_KEPT = 1024;
 
-extern std::array<bool, KEY_COUNT> KeyHeld;      // the key is down
-extern std::array<bool, KEY_COUNT> KeyPressed;   // went down since the last step ended
-extern std::array<bool, KEY_COUNT> KeyReleased;  // went up since the last step ended
-extern int32_t keyboard_key;       // the last key that went down; 0 once it went up
-extern int32_t keyboard_lastkey;   // the last key that went down (kept when it goes up)
-extern char keyboard_lastchar;     // the last character typed
-extern std::string keyboard_string;  // the characters typed
-extern std::array<int32_t, KEY_COUNT> KeyboardMap;  // applied to key down and key up
-// Indexed by button 1..3 (entry 0 unused).
-extern std::array<bool, MOUSE_BUTTON_COUNT + 1> MouseHeld;
-extern std::array<bool, MOUSE_BUTTON_COUNT + 1> MousePressed;
-extern std::array<bool, MOUSE_BUTTON_COUNT + 1> MouseReleased;
-extern int32_t mouse_button;      // the button down now, 0 none
-extern int32_t mouse_lastbutton;  // the last button that went down
-extern bool WheelUp;
-extern bool WheelDown;
+// The input tables, one object with each field under its own name: what the game starts
+// with, and what Reset gives back (a new game, a test).
+struct RInputState {
+  std::array<bool, KEY_COUNT> KeyHeld{};      // the key is down
+  std::array<bool, KEY_COUNT> KeyPressed{};   // went down since the last step ended
+  std::array<bool, KEY_COUNT> KeyReleased{};  // went up since the last step ended
+  int32_t keyboard_key = 0;       // the last key that went down; 0 once it went up
+  int32_t keyboard_lastkey = 0;   // the last key that went down (kept when it goes up)
+  char keyboard_lastchar = 0;     // the last character typed
+  std::string keyboard_string;    // the characters typed
+  std::array<int32_t, KEY_COUNT> KeyboardMap = IdentityKeyboardMap();  // applied to key down and key up
+  // Indexed by button 1..3 (entry 0 unused).
+  std::array<bool, MOUSE_BUTTON_COUNT + 1> MouseHeld{};
+  std::array<bool, MOUSE_BUTTON_COUNT + 1> MousePressed{};
+  std::array<bool, MOUSE_BUTTON_COUNT + 1> MouseReleased{};
+  int32_t mouse_button = 0;      // the button down now, 0 none
+  int32_t mouse_lastbutton = 0;  // the last button that went down
+  bool WheelUp = false;
+  bool WheelDown = false;
 
-// The handlers of the game window's input. Field-less: the state is the tables above.
+  // The key map that sends every key to itself.
+  static constexpr std::array<int32_t, KEY_COUNT> IdentityKeyboardMap() {
+    std::array<int32_t, KEY_COUNT> map{};
+    for (int32_t k = 0; k < KEY_COUNT; ++k) map[static_cast<size_t>(k)] = k;
+    return map;
+  }
+  // Every field back to its value at program start.
+  void Reset() { *this = RInputState(); }
+};
+extern RInputState InputState;
+
+// The handlers of the game window's input. Field-less: the state is InputState.
 class TCallback {
  public:
   void KeyDown(int32_t key);

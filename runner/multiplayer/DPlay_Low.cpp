@@ -4,18 +4,11 @@
 #include <cstring>
 
 #include "runner/multiplayer/DPlay_Shared.h"
+#include "runner/multiplayer/DPlay_State.h"
 
 namespace qv {
 
 namespace {
-
-struct RQueueEntry {
-  TMess message;
-  bool read = false;
-};
-
-std::vector<RQueueEntry> Queue;  // at most MESSAGE_QUEUE_SIZE entries
-size_t FirstUnread = 0;
 
 bool Matches(int32_t filter, uint32_t sender) {
   return filter == 0 || (filter > 0 && sender == static_cast<uint32_t>(filter));
@@ -91,57 +84,59 @@ TMess DecodeMessage(const uint8_t* data, size_t size) {
 
 void CompactMessageQueue() {
   size_t to = 0;
-  for (size_t i = FirstUnread; i < Queue.size(); ++i) {
-    if (Queue[i].read) continue;
+  for (size_t i = MultiplayerState.FirstUnread; i < MultiplayerState.Queue.size(); ++i) {
+    if (MultiplayerState.Queue[i].read) continue;
     // An entry already in its place stays: moving it onto itself would empty its text.
-    if (to != i) Queue[to] = std::move(Queue[i]);
+    if (to != i) MultiplayerState.Queue[to] = std::move(MultiplayerState.Queue[i]);
     ++to;
   }
-  Queue.resize(to);
-  FirstUnread = 0;
+  MultiplayerState.Queue.resize(to);
+  MultiplayerState.FirstUnread = 0;
 }
 
 void AddMessage(TMess message) {
-  if (Queue.size() >= static_cast<size_t>(MESSAGE_QUEUE_SIZE)) CompactMessageQueue();
-  if (Queue.size() >= static_cast<size_t>(MESSAGE_QUEUE_SIZE)) return;
-  Queue.push_back({std::move(message), false});
+  if (MultiplayerState.Queue.size() >= static_cast<size_t>(MESSAGE_QUEUE_SIZE)) CompactMessageQueue();
+  if (MultiplayerState.Queue.size() >= static_cast<size_t>(MESSAGE_QUEUE_SIZE)) return;
+  MultiplayerState.Queue.push_back({std::move(message), false});
 }
 
 bool TakeMessage(int32_t filter, TMess& message) {
   bool taken = false;
-  for (size_t i = FirstUnread; i < Queue.size(); ++i) {
-    if (!Queue[i].read && Matches(filter, Queue[i].message.player)) {
+  for (size_t i = MultiplayerState.FirstUnread; i < MultiplayerState.Queue.size(); ++i) {
+    if (!MultiplayerState.Queue[i].read && Matches(filter, MultiplayerState.Queue[i].message.player)) {
       // A read entry keeps only its place until the queue is compacted: its text goes
       // with it now, so that read messages hold no memory.
-      message = std::move(Queue[i].message);
-      Queue[i].message.value = RValue();
-      Queue[i].read = true;
+      message = std::move(MultiplayerState.Queue[i].message);
+      MultiplayerState.Queue[i].message.value = RValue();
+      MultiplayerState.Queue[i].read = true;
       taken = true;
       break;
     }
   }
-  while (FirstUnread < Queue.size() && Queue[FirstUnread].read) ++FirstUnread;
+  while (MultiplayerState.FirstUnread < MultiplayerState.Queue.size() &&
+         MultiplayerState.Queue[MultiplayerState.FirstUnread].read)
+    ++MultiplayerState.FirstUnread;
   // Every entry read: the queue is as compacted.
-  if (FirstUnread == Queue.size()) ResetMessageQueue();
+  if (MultiplayerState.FirstUnread == MultiplayerState.Queue.size()) ResetMessageQueue();
   return taken;
 }
 
 int32_t CountQueuedMessages(int32_t filter) {
   int32_t n = 0;
-  for (size_t i = FirstUnread; i < Queue.size(); ++i)
-    if (!Queue[i].read && Matches(filter, Queue[i].message.player)) ++n;
+  for (size_t i = MultiplayerState.FirstUnread; i < MultiplayerState.Queue.size(); ++i)
+    if (!MultiplayerState.Queue[i].read && Matches(filter, MultiplayerState.Queue[i].message.player)) ++n;
   return n;
 }
 
 void ClearQueuedMessages(int32_t filter) {
-  for (size_t i = FirstUnread; i < Queue.size(); ++i)
-    if (Matches(filter, Queue[i].message.player)) Queue[i].read = true;
+  for (size_t i = MultiplayerState.FirstUnread; i < MultiplayerState.Queue.size(); ++i)
+    if (Matches(filter, MultiplayerState.Queue[i].message.player)) MultiplayerState.Queue[i].read = true;
   CompactMessageQueue();
 }
 
 void ResetMessageQueue() {
-  Queue.clear();
-  FirstUnread = 0;
+  MultiplayerState.Queue.clear();
+  MultiplayerState.FirstUnread = 0;
 }
 
 bool PumpMessages(NetConnection* connection, uint32_t) {

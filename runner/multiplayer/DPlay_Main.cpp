@@ -6,49 +6,40 @@
 
 namespace qv {
 
-int32_t ConnectionStatus = 0;
-int32_t SessionStatus = 0;
-bool SessionMigrateHost = false;
-uint32_t LocalPlayerId = 0;
-std::string LocalPlayerName;
-TMess LastMessage;
+RMultiplayerState MultiplayerState;
 
 namespace {
 
 namespace pn = platform::net;
 
-std::unique_ptr<NetConnection> DirectPlayObject;
-std::vector<pn::RSessionEntry> Sessions;
-std::vector<pn::RPlayerEntry> Players;
-
-bool InSession() { return ConnectionStatus > 0 && SessionStatus > 0; }
+bool InSession() { return MultiplayerState.ConnectionStatus > 0 && MultiplayerState.SessionStatus > 0; }
 
 bool CreateDirectPlay() {
-  if (!DirectPlayObject) DirectPlayObject = std::make_unique<NetConnection>();
+  if (!MultiplayerState.DirectPlayObject) MultiplayerState.DirectPlayObject = std::make_unique<NetConnection>();
   return true;
 }
 
 template <typename Connect>
 bool InitConnection(int32_t status, Connect connect) {
-  if (ConnectionStatus > 0) return false;
+  if (MultiplayerState.ConnectionStatus > 0) return false;
   if (!CreateDirectPlay()) return false;
-  if (!connect(DirectPlayObject.get())) return false;
-  ConnectionStatus = status;
+  if (!connect(MultiplayerState.DirectPlayObject.get())) return false;
+  MultiplayerState.ConnectionStatus = status;
   return true;
 }
 
 bool CreateLocalPlayer(const std::string& name) {
   uint32_t id = 0;
-  if (!DirectPlayObject || !DirectPlayObject->CreatePlayer(name, id)) return false;
-  LocalPlayerId = id;
-  LocalPlayerName = name;
+  if (!MultiplayerState.DirectPlayObject || !MultiplayerState.DirectPlayObject->CreatePlayer(name, id)) return false;
+  MultiplayerState.LocalPlayerId = id;
+  MultiplayerState.LocalPlayerName = name;
   return true;
 }
 
 // The first listed player of that exact name.
 bool FindPlayerByName(const std::string& name, uint32_t& id) {
   FindPlayers();
-  for (const pn::RPlayerEntry& p : Players) {
+  for (const pn::RPlayerEntry& p : MultiplayerState.Players) {
     if (p.name == name) {
       id = p.id;
       return true;
@@ -59,7 +50,7 @@ bool FindPlayerByName(const std::string& name, uint32_t& id) {
 
 }  // namespace
 
-NetConnection* GetDirectPlayObject() { return DirectPlayObject.get(); }
+NetConnection* GetDirectPlayObject() { return MultiplayerState.DirectPlayObject.get(); }
 
 bool InitMultiplayerIPX() { return InitConnection(1, [](NetConnection* c) { return ConnectIPX(c); }); }
 
@@ -76,10 +67,10 @@ bool InitMultiplayerSerial(int32_t port, int32_t baud, int32_t stop_bits, int32_
 }
 
 void EndMultiplayer() {
-  if (ConnectionStatus == 0) return;
-  if (SessionStatus > 0) EndSession();
-  DirectPlayObject.reset();
-  ConnectionStatus = 0;
+  if (MultiplayerState.ConnectionStatus == 0) return;
+  if (MultiplayerState.SessionStatus > 0) EndSession();
+  MultiplayerState.DirectPlayObject.reset();
+  MultiplayerState.ConnectionStatus = 0;
 }
 
 std::string GetLocalIPAddress() {
@@ -87,72 +78,80 @@ std::string GetLocalIPAddress() {
   return addresses.empty() ? std::string() : addresses.front();
 }
 
-void SetSessionMode(bool migrate_host) { SessionMigrateHost = migrate_host; }
+void SetSessionMode(bool migrate_host) { MultiplayerState.SessionMigrateHost = migrate_host; }
 
 bool CreateSession(const std::string& session_name, int32_t max_players, const std::string& player_name) {
-  if (ConnectionStatus <= 0 || SessionStatus != 0) return false;
+  if (MultiplayerState.ConnectionStatus <= 0 || MultiplayerState.SessionStatus != 0) return false;
   const uint32_t maximum = max_players > 0 ? static_cast<uint32_t>(max_players) : 0;
   pn::Guid application;
   std::copy(GameGuid.begin(), GameGuid.end(), application.begin());
-  if (!DirectPlayObject->CreateSession(application, session_name, maximum, SessionMigrateHost)) return false;
+  if (!MultiplayerState.DirectPlayObject->CreateSession(application, session_name, maximum,
+                                                        MultiplayerState.SessionMigrateHost))
+    return false;
   if (!CreateLocalPlayer(player_name)) {
-    DirectPlayObject->Close();
+    MultiplayerState.DirectPlayObject->Close();
     return false;
   }
-  SessionStatus = 1;
+  MultiplayerState.SessionStatus = 1;
   return true;
 }
 
 int32_t FindSessions() {
-  if (ConnectionStatus <= 0) return 0;
-  Sessions.clear();
+  if (MultiplayerState.ConnectionStatus <= 0) return 0;
+  MultiplayerState.Sessions.clear();
   pn::Guid application;
   std::copy(GameGuid.begin(), GameGuid.end(), application.begin());
-  DirectPlayObject->EnumSessions(application, Sessions);
-  return static_cast<int32_t>(Sessions.size());
+  MultiplayerState.DirectPlayObject->EnumSessions(application, MultiplayerState.Sessions);
+  return static_cast<int32_t>(MultiplayerState.Sessions.size());
 }
 
 std::string GetSessionName(int32_t index) {
-  if (ConnectionStatus <= 0 || index < 0 || index >= static_cast<int32_t>(Sessions.size())) return std::string();
-  return Sessions[static_cast<size_t>(index)].name;
+  if (MultiplayerState.ConnectionStatus <= 0 || index < 0 ||
+      index >= static_cast<int32_t>(MultiplayerState.Sessions.size()))
+    return std::string();
+  return MultiplayerState.Sessions[static_cast<size_t>(index)].name;
 }
 
 bool JoinSession(int32_t index, const std::string& player_name) {
-  if (ConnectionStatus <= 0 || SessionStatus != 0 || index < 0 || index >= static_cast<int32_t>(Sessions.size()))
+  if (MultiplayerState.ConnectionStatus <= 0 || MultiplayerState.SessionStatus != 0 || index < 0 ||
+      index >= static_cast<int32_t>(MultiplayerState.Sessions.size()))
     return false;
   pn::Guid application;
   std::copy(GameGuid.begin(), GameGuid.end(), application.begin());
-  if (!DirectPlayObject->JoinSession(application, Sessions[static_cast<size_t>(index)])) return false;
+  if (!MultiplayerState.DirectPlayObject->JoinSession(application,
+                                                      MultiplayerState.Sessions[static_cast<size_t>(index)]))
+    return false;
   if (!CreateLocalPlayer(player_name)) {
-    DirectPlayObject->Close();
+    MultiplayerState.DirectPlayObject->Close();
     return false;
   }
-  SessionStatus = 2;
+  MultiplayerState.SessionStatus = 2;
   return true;
 }
 
 void EndSession() {
   if (!InSession()) return;
-  DirectPlayObject->Close();
-  SessionStatus = 0;
+  MultiplayerState.DirectPlayObject->Close();
+  MultiplayerState.SessionStatus = 0;
 }
 
 int32_t FindPlayers() {
-  Players.clear();
+  MultiplayerState.Players.clear();
   if (!InSession()) return 0;
-  Players.push_back({LocalPlayerId, LocalPlayerName});
-  for (const pn::RPlayerEntry& p : DirectPlayObject->RemotePlayers()) Players.push_back(p);
-  return static_cast<int32_t>(Players.size());
+  MultiplayerState.Players.push_back({MultiplayerState.LocalPlayerId, MultiplayerState.LocalPlayerName});
+  for (const pn::RPlayerEntry& p : MultiplayerState.DirectPlayObject->RemotePlayers())
+    MultiplayerState.Players.push_back(p);
+  return static_cast<int32_t>(MultiplayerState.Players.size());
 }
 
 std::string GetPlayerName(int32_t index) {
-  if (index < 0 || index >= static_cast<int32_t>(Players.size())) return std::string();
-  return Players[static_cast<size_t>(index)].name;
+  if (index < 0 || index >= static_cast<int32_t>(MultiplayerState.Players.size())) return std::string();
+  return MultiplayerState.Players[static_cast<size_t>(index)].name;
 }
 
 uint32_t GetPlayerId(int32_t index) {
-  if (index < 0 || index >= static_cast<int32_t>(Players.size())) return 0;
-  return Players[static_cast<size_t>(index)].id;
+  if (index < 0 || index >= static_cast<int32_t>(MultiplayerState.Players.size())) return 0;
+  return MultiplayerState.Players[static_cast<size_t>(index)].id;
 }
 
 bool SendMessageToPlayer(uint32_t player, int32_t id, const RValue& value, bool guaranteed) {
@@ -162,7 +161,7 @@ bool SendMessageToPlayer(uint32_t player, int32_t id, const RValue& value, bool 
   m.kind = 1;
   m.id = id;
   m.value = value;
-  return SendMultiplayerMessage(DirectPlayObject.get(), LocalPlayerId, m, guaranteed);
+  return SendMultiplayerMessage(MultiplayerState.DirectPlayObject.get(), MultiplayerState.LocalPlayerId, m, guaranteed);
 }
 
 bool SendMessageToPlayerName(const std::string& name, int32_t id, const RValue& value, bool guaranteed) {
@@ -175,8 +174,9 @@ bool SendMessageToPlayerName(const std::string& name, int32_t id, const RValue& 
 bool ReceiveMessageFromPlayer(int32_t filter) {
   if (!InSession()) return false;
   TMess m;
-  if (!ReceiveMultiplayerMessage(DirectPlayObject.get(), LocalPlayerId, filter, m)) return false;
-  LastMessage = m;
+  if (!ReceiveMultiplayerMessage(MultiplayerState.DirectPlayObject.get(), MultiplayerState.LocalPlayerId, filter, m))
+    return false;
+  MultiplayerState.LastMessage = m;
   return true;
 }
 
@@ -190,46 +190,35 @@ bool ReceiveMessageFromPlayerName(const std::string& name) {
 std::string GetLastMessagePlayerName() {
   std::string name = "(unknown)";
   FindPlayers();
-  for (const pn::RPlayerEntry& p : Players)
-    if (p.id == LastMessage.player) name = p.name;
+  for (const pn::RPlayerEntry& p : MultiplayerState.Players)
+    if (p.id == MultiplayerState.LastMessage.player) name = p.name;
   return name;
 }
 
 int32_t CountMessages(int32_t filter) {
   if (!InSession()) return 0;
-  return CountMultiplayerMessages(DirectPlayObject.get(), LocalPlayerId, filter);
+  return CountMultiplayerMessages(MultiplayerState.DirectPlayObject.get(), MultiplayerState.LocalPlayerId, filter);
 }
 
 void ClearMessages(int32_t filter) {
-  if (InSession()) ClearMultiplayerMessages(DirectPlayObject.get(), LocalPlayerId, filter);
+  if (InSession())
+    ClearMultiplayerMessages(MultiplayerState.DirectPlayObject.get(), MultiplayerState.LocalPlayerId, filter);
 }
 
 bool WriteSharedData(int32_t index, const RValue& value) {
   if (!InSession()) return false;
-  return WriteSharedValue(DirectPlayObject.get(), LocalPlayerId, index, value);
+  return WriteSharedValue(MultiplayerState.DirectPlayObject.get(), MultiplayerState.LocalPlayerId, index, value);
 }
 
 RValue ReadSharedData(int32_t index) {
   RValue value;
-  if (InSession()) ReadSharedValue(DirectPlayObject.get(), LocalPlayerId, index, value);
+  if (InSession())
+    ReadSharedValue(MultiplayerState.DirectPlayObject.get(), MultiplayerState.LocalPlayerId, index, value);
   return value;
 }
 
 void SetSharedDataMode(bool guaranteed) { SetSharedValueMode(guaranteed); }
 
-void ResetMultiplayer() {
-  DirectPlayObject.reset();
-  ConnectionStatus = 0;
-  SessionStatus = 0;
-  SessionMigrateHost = false;
-  LocalPlayerId = 0;
-  LocalPlayerName.clear();
-  LastMessage = TMess{};
-  Sessions.clear();
-  Players.clear();
-  ResetMessageQueue();
-  ClearSharedValues();
-  SharedValuesGuaranteed = true;
-}
+void ResetMultiplayer() { MultiplayerState.Reset(); }
 
 }  // namespace qv

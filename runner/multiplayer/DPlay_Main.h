@@ -10,17 +10,9 @@
 #include <vector>
 
 #include "runner/multiplayer/DPlay_Low.h"
+#include "runner/multiplayer/DPlay_State.h"
 
 namespace qv {
-
-// 0 not connected, 1 IPX, 2 TCP/IP, 3 modem, 4 serial.
-extern int32_t ConnectionStatus;
-// 0 no session, 1 created here, 2 joined.
-extern int32_t SessionStatus;
-extern bool SessionMigrateHost;
-extern uint32_t LocalPlayerId;
-extern std::string LocalPlayerName;
-extern TMess LastMessage;
 
 NetConnection* GetDirectPlayObject();
 
@@ -56,7 +48,7 @@ bool WriteSharedData(int32_t index, const RValue& value);
 RValue ReadSharedData(int32_t index);
 void SetSharedDataMode(bool guaranteed);
 
-// Everything back as at program start (tests).
+// Everything back as at program start (tests): MultiplayerState.Reset().
 void ResetMultiplayer();
 
 }  // namespace qv

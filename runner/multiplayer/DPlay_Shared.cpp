@@ -2,31 +2,30 @@
 
 #include <vector>
 
+#include "runner/multiplayer/DPlay_State.h"
+
 namespace qv {
 
-bool SharedValuesGuaranteed = true;
-
 namespace {
-
-std::vector<RValue> SharedValues;
 
 bool ValidIndex(int32_t index) { return index >= 0 && index <= SHARED_VALUE_MAX_INDEX; }
 
 }  // namespace
 
 void EnsureSharedValues(int32_t count) {
-  if (count > static_cast<int32_t>(SharedValues.size())) SharedValues.resize(static_cast<size_t>(count));
+  std::vector<RValue>& values = MultiplayerState.SharedValues;
+  if (count > static_cast<int32_t>(values.size())) values.resize(static_cast<size_t>(count));
 }
 
-void ClearSharedValues() { SharedValues.clear(); }
+void ClearSharedValues() { MultiplayerState.SharedValues.clear(); }
 
-int32_t SharedValueCount() { return static_cast<int32_t>(SharedValues.size()); }
+int32_t SharedValueCount() { return static_cast<int32_t>(MultiplayerState.SharedValues.size()); }
 
 void ReadSharedValue(NetConnection* connection, uint32_t local_player, int32_t index, RValue& value) {
   if (!ValidIndex(index)) return;
   EnsureSharedValues(index + 1);
   PumpMessages(connection, local_player);
-  value = SharedValues[static_cast<size_t>(index)];
+  value = MultiplayerState.SharedValues[static_cast<size_t>(index)];
 }
 
 bool WriteSharedValue(NetConnection* connection, uint32_t local_player, int32_t index, const RValue& value) {
@@ -37,17 +36,17 @@ bool WriteSharedValue(NetConnection* connection, uint32_t local_player, int32_t 
   update.kind = 0;
   update.id = index;
   update.value = value;
-  if (!SendMultiplayerMessage(connection, local_player, update, SharedValuesGuaranteed)) return false;
-  SharedValues[static_cast<size_t>(index)] = value;
+  if (!SendMultiplayerMessage(connection, local_player, update, MultiplayerState.SharedValuesGuaranteed)) return false;
+  MultiplayerState.SharedValues[static_cast<size_t>(index)] = value;
   return true;
 }
 
 void StoreSharedValue(int32_t index, const RValue& value) {
   if (!ValidIndex(index)) return;
   EnsureSharedValues(index + 1);
-  SharedValues[static_cast<size_t>(index)] = value;
+  MultiplayerState.SharedValues[static_cast<size_t>(index)] = value;
 }
 
-void SetSharedValueMode(bool guaranteed) { SharedValuesGuaranteed = guaranteed; }
+void SetSharedValueMode(bool guaranteed) { MultiplayerState.SharedValuesGuaranteed = guaranteed; }
 
 }  // namespace qv

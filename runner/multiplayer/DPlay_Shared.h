@@ -11,7 +11,6 @@ namespace qv {
 
 constexpr int32_t SHARED_VALUE_MAX_INDEX = 1000000;
 
-extern bool SharedValuesGuaranteed;
 
 void EnsureSharedValues(int32_t count);
 void ClearSharedValues();

@@ -15,15 +15,11 @@
 
 namespace qv {
 
-std::vector<RSoundSample> SoundSamples;
-
-namespace {
-
 namespace pa = platform::audio;
 
 // The engine: the performance (none without a device), the media player and its
 // rewind timer, which restarts a looping player file every length milliseconds.
-struct SoundEngine {
+struct RSoundEngine {
   std::unique_ptr<pa::Performance> performance;
   std::unique_ptr<pa::MediaPlayer> player;
   std::unique_ptr<platform::Timer> rewind_timer;
@@ -31,10 +27,15 @@ struct SoundEngine {
   // is taken by the first sound, not by start-up (a game without sounds never waits).
   int64_t settled_at_us = 0;
 };
-std::unique_ptr<SoundEngine> Engine;
-// Set from start to stop. A plain flag: sounds freed while the program ends (after the
-// engine was stopped) must not reach the table, which may be gone by then.
-bool EngineStarted = false;
+
+RSoundState SoundState;
+
+RSoundState::RSoundState() = default;
+RSoundState::~RSoundState() = default;
+
+void RSoundState::Reset() { CloseSoundSystem(); }
+
+namespace {
 
 const char* const kNoDevice = "No sound device detected. Sounds might not play.";
 constexpr int64_t kSettleMicroseconds = 200000;
@@ -42,28 +43,30 @@ constexpr int64_t kSettleMicroseconds = 200000;
 // What is left of the device's settling time passes before the first sound (a plain
 // wait of the game's thread), once.
 void LetDeviceSettle() {
-  if (!Engine || Engine->settled_at_us == 0) return;
-  const int64_t left = Engine->settled_at_us - platform::MicroCounter();
-  Engine->settled_at_us = 0;
+  if (!SoundState.Engine || SoundState.Engine->settled_at_us == 0) return;
+  const int64_t left = SoundState.Engine->settled_at_us - platform::MicroCounter();
+  SoundState.Engine->settled_at_us = 0;
   if (left > 0) platform::WaitMicroseconds(std::min(left, kSettleMicroseconds));
 }
 
 void RewindTimerTick() {
-  if (!Engine || !Engine->player) return;
-  Engine->player->Rewind();
-  Engine->player->Play();
+  if (!SoundState.Engine || !SoundState.Engine->player) return;
+  SoundState.Engine->player->Rewind();
+  SoundState.Engine->player->Play();
 }
 
 RSoundSample* Slot(int32_t index) {
-  if (!EngineStarted || index < 0 || index >= static_cast<int32_t>(SoundSamples.size())) return nullptr;
-  RSoundSample& s = SoundSamples[static_cast<size_t>(index)];
+  std::vector<RSoundSample>& slots = SoundState.SoundSamples;
+  if (!SoundState.EngineStarted || index < 0 || index >= static_cast<int32_t>(slots.size())) return nullptr;
+  RSoundSample& s = slots[static_cast<size_t>(index)];
   return s.in_use ? &s : nullptr;
 }
 
 // A slot that plays through the performance (kinds 0 to 2).
 RSoundSample* PerformanceSlot(int32_t index) {
   RSoundSample* s = Slot(index);
-  return s && s->kind != SOUND_KIND_PLAYER && s->segment && s->audio_path && Engine && Engine->performance ? s
+  const RSoundEngine* engine = SoundState.Engine.get();
+  return s && s->kind != SOUND_KIND_PLAYER && s->segment && s->audio_path && engine && engine->performance ? s
                                                                                                            : nullptr;
 }
 
@@ -75,34 +78,36 @@ void ReleaseSampleObjects(RSoundSample& s) {
 }  // namespace
 
 void InitSoundSystem(TRunnerForm*) {
-  if (Engine && Engine->player) CloseSoundSystem();
-  SoundSamples.clear();
-  Engine = std::make_unique<SoundEngine>();
-  EngineStarted = true;
-  Engine->rewind_timer = std::make_unique<platform::Timer>(1000, false, RewindTimerTick);
-  Engine->performance = pa::Performance::OpenFromEnvironment();
-  Engine->player = std::make_unique<pa::MediaPlayer>(Engine->performance.get());
-  pa::SetMediaPerformance(Engine->performance.get());
-  if (!Engine->performance) {
+  if (SoundState.Engine && SoundState.Engine->player) CloseSoundSystem();
+  SoundState.SoundSamples.clear();
+  SoundState.Engine = std::make_unique<RSoundEngine>();
+  SoundState.EngineStarted = true;
+  SoundState.Engine->rewind_timer = std::make_unique<platform::Timer>(1000, false, RewindTimerTick);
+  SoundState.Engine->performance = pa::Performance::OpenFromEnvironment();
+  SoundState.Engine->player = std::make_unique<pa::MediaPlayer>(SoundState.Engine->performance.get());
+  pa::SetMediaPerformance(SoundState.Engine->performance.get());
+  if (!SoundState.Engine->performance) {
     platform::ShowMessage(kNoDevice);
     return;
   }
-  Engine->settled_at_us = platform::MicroCounter() + kSettleMicroseconds;
+  SoundState.Engine->settled_at_us = platform::MicroCounter() + kSettleMicroseconds;
 }
 
 void CloseSoundSystem() {
   FreeAllSoundSamples();
-  EngineStarted = false;
-  if (!Engine) return;
+  SoundState.EngineStarted = false;
+  if (!SoundState.Engine) return;
   pa::SetMediaPerformance(nullptr);
-  if (Engine->player) Engine->player->Close();
-  Engine->rewind_timer.reset();
-  Engine->player.reset();
-  Engine->performance.reset();
-  Engine.reset();
+  if (SoundState.Engine->player) SoundState.Engine->player->Close();
+  SoundState.Engine->rewind_timer.reset();
+  SoundState.Engine->player.reset();
+  SoundState.Engine->performance.reset();
+  SoundState.Engine.reset();
 }
 
-platform::audio::Performance* SoundPerformance() { return Engine ? Engine->performance.get() : nullptr; }
+platform::audio::Performance* SoundPerformance() {
+  return SoundState.Engine ? SoundState.Engine->performance.get() : nullptr;
+}
 
 void RenderLoopbackStep(int32_t room_speed) {
   pa::Performance* p = SoundPerformance();
@@ -118,9 +123,9 @@ void SetSoundSearchDirectory(const std::string& directory) {
 
 int32_t AllocSoundSample(int32_t kind) {
   size_t index = 0;
-  while (index < SoundSamples.size() && SoundSamples[index].in_use) ++index;
-  if (index == SoundSamples.size()) SoundSamples.emplace_back();
-  RSoundSample& s = SoundSamples[index];
+  while (index < SoundState.SoundSamples.size() && SoundState.SoundSamples[index].in_use) ++index;
+  if (index == SoundState.SoundSamples.size()) SoundState.SoundSamples.emplace_back();
+  RSoundSample& s = SoundState.SoundSamples[index];
   pa::Performance* performance = SoundPerformance();
   if (!performance) kind = SOUND_KIND_PLAYER;
   s.in_use = true;
@@ -137,7 +142,7 @@ int32_t LoadSoundSampleFromStream(const CStream& stream, int32_t kind) {
   pa::Performance* performance = SoundPerformance();
   if (!performance) return -1;
   const int32_t index = AllocSoundSample(kind);
-  RSoundSample& s = SoundSamples[static_cast<size_t>(index)];
+  RSoundSample& s = SoundState.SoundSamples[static_cast<size_t>(index)];
   if (s.kind != SOUND_KIND_PLAYER) {
     s.segment = performance->LoadSegment(stream.Memory(), static_cast<size_t>(stream.Size()));
     if (!s.segment) {
@@ -155,7 +160,7 @@ int32_t LoadSoundSampleFromStream(const CStream& stream, int32_t kind) {
 int32_t LoadSoundSampleFromFile(const std::string& file_name, int32_t kind) {
   if (!platform::FileExists(file_name)) return -1;
   const int32_t index = AllocSoundSample(kind);
-  RSoundSample& s = SoundSamples[static_cast<size_t>(index)];
+  RSoundSample& s = SoundState.SoundSamples[static_cast<size_t>(index)];
   if (s.kind != SOUND_KIND_PLAYER) {
     s.segment = SoundPerformance()->LoadSegmentFromFile(file_name);
     if (!s.segment) {
@@ -176,8 +181,8 @@ void FreeSoundSample(int32_t index) {
 }
 
 void FreeAllSoundSamples() {
-  for (size_t i = 0; i < SoundSamples.size(); ++i) FreeSoundSample(static_cast<int32_t>(i));
-  SoundSamples.clear();
+  for (size_t i = 0; i < SoundState.SoundSamples.size(); ++i) FreeSoundSample(static_cast<int32_t>(i));
+  SoundState.SoundSamples.clear();
 }
 
 int32_t SoundGlobalLevel(double volume) { return std::clamp(RoundToInt(volume * 11000 - 10000), -10000, 1000); }
@@ -207,17 +212,17 @@ void PlaySoundSample(int32_t index, bool loop) {
     platform::ShowMessage("Music file name too long for player.");
     return;
   }
-  if (!platform::FileExists(s->file_name) || !Engine || !Engine->player) return;
-  pa::MediaPlayer& player = *Engine->player;
+  if (!platform::FileExists(s->file_name) || !SoundState.Engine || !SoundState.Engine->player) return;
+  pa::MediaPlayer& player = *SoundState.Engine->player;
   if (player.Playing()) player.Stop();
   player.SetFileName(s->file_name);
   if (!player.Open()) return;  // the player's errors are swallowed
   player.Rewind();
   const int64_t length = player.LengthMs();
   player.Play(loop && length <= 0);
-  Engine->rewind_timer->SetEnabled(false);
-  if (length > 0 && length <= UINT32_MAX) Engine->rewind_timer->SetInterval(static_cast<uint32_t>(length));
-  Engine->rewind_timer->SetEnabled(loop && length > 0);
+  SoundState.Engine->rewind_timer->SetEnabled(false);
+  if (length > 0 && length <= UINT32_MAX) SoundState.Engine->rewind_timer->SetInterval(static_cast<uint32_t>(length));
+  SoundState.Engine->rewind_timer->SetEnabled(loop && length > 0);
 }
 
 void StopSoundSample(int32_t index) {
@@ -227,20 +232,21 @@ void StopSoundSample(int32_t index) {
     if (PerformanceSlot(index)) SoundPerformance()->Stop(*s->segment);
     return;
   }
-  if (!Engine || !Engine->player || Engine->player->FileName() != s->file_name) return;
-  if (Engine->player->Playing()) Engine->player->Stop();
-  Engine->rewind_timer->SetEnabled(false);
+  if (!SoundState.Engine || !SoundState.Engine->player || SoundState.Engine->player->FileName() != s->file_name) return;
+  if (SoundState.Engine->player->Playing()) SoundState.Engine->player->Stop();
+  SoundState.Engine->rewind_timer->SetEnabled(false);
 }
 
 bool IsSoundSamplePlaying(int32_t index) {
   RSoundSample* s = Slot(index);
   if (!s) return false;
   if (s->kind != SOUND_KIND_PLAYER) return PerformanceSlot(index) && SoundPerformance()->IsPlaying(*s->segment);
-  return Engine && Engine->player && Engine->player->FileName() == s->file_name && Engine->player->Playing();
+  const RSoundEngine* engine = SoundState.Engine.get();
+  return engine && engine->player && engine->player->FileName() == s->file_name && engine->player->Playing();
 }
 
 void StopAllSoundSamples() {
-  for (size_t i = 0; i < SoundSamples.size(); ++i) StopSoundSample(static_cast<int32_t>(i));
+  for (size_t i = 0; i < SoundState.SoundSamples.size(); ++i) StopSoundSample(static_cast<int32_t>(i));
 }
 
 void SetSoundSampleVolume(int32_t index, int32_t fade_ms, double volume) {

@@ -42,8 +42,24 @@ struct RSoundSample {
   std::string file_name;  // kind 3: the file the player opens
 };
 
-// The slots; an index stays valid until its slot is freed. Slots are never removed.
-extern std::vector<RSoundSample> SoundSamples;
+// The platform objects that play the slots (Sound_DirectX.cpp).
+struct RSoundEngine;
+
+// The engine's state, one object.
+struct RSoundState {
+  // The slots; an index stays valid until its slot is freed. Slots are never removed.
+  std::vector<RSoundSample> SoundSamples;
+  std::unique_ptr<RSoundEngine> Engine;  // none before start and after stop
+  // Set from start to stop. A plain flag: sounds freed while the program ends (after the
+  // engine was stopped) must not reach the table, which may be gone by then.
+  bool EngineStarted = false;
+
+  RSoundState();
+  ~RSoundState();
+  // Back to the state at program start: what CloseSoundSystem does.
+  void Reset();
+};
+extern RSoundState SoundState;
 
 // Starts the engine. Without an audio device it shows "No sound device detected.
 // Sounds might not play." and every sample becomes kind 3 (which then stays silent).

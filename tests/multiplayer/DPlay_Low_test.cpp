@@ -175,43 +175,43 @@ TEST_F(Multiplayer, HostTextsAndOneConnectionAtATime) {
   }
 
   EXPECT_FALSE(InitMultiplayerIPX());
-  EXPECT_EQ(ConnectionStatus, 0);
+  EXPECT_EQ(MultiplayerState.ConnectionStatus, 0);
   // A modem whose device is not there; then one played on a pseudo-terminal, answering.
   EXPECT_FALSE(InitMultiplayerModem("no-such-modem", "123"));
-  EXPECT_EQ(ConnectionStatus, 0);
+  EXPECT_EQ(MultiplayerState.ConnectionStatus, 0);
   {
     qvtest::FakeModem modem;
     ASSERT_TRUE(modem.Ok());
     modem.Start();
     EXPECT_FALSE(InitMultiplayerModem(modem.Device(), "1;ATH"));
-    EXPECT_EQ(ConnectionStatus, 0);
+    EXPECT_EQ(MultiplayerState.ConnectionStatus, 0);
     EXPECT_TRUE(InitMultiplayerModem(modem.Device(), ""));
-    EXPECT_EQ(ConnectionStatus, 3);
+    EXPECT_EQ(MultiplayerState.ConnectionStatus, 3);
     EXPECT_FALSE(InitMultiplayerModem(modem.Device(), ""));
     EndMultiplayer();
-    EXPECT_EQ(ConnectionStatus, 0);
+    EXPECT_EQ(MultiplayerState.ConnectionStatus, 0);
   }
   // A com port whose device cannot be opened; then one that names a pseudo-terminal.
   setenv("QV_SERIAL_PORT1", "/nonexistent/tty", 1);
   EXPECT_FALSE(InitMultiplayerSerial(1, 9600, 0, 0, 0));
-  EXPECT_EQ(ConnectionStatus, 0);
+  EXPECT_EQ(MultiplayerState.ConnectionStatus, 0);
   const int master = posix_openpt(O_RDWR | O_NOCTTY);
   ASSERT_GE(master, 0);
   ASSERT_EQ(grantpt(master), 0);
   ASSERT_EQ(unlockpt(master), 0);
   setenv("QV_SERIAL_PORT1", ptsname(master), 1);
   EXPECT_TRUE(InitMultiplayerSerial(1, 115200, 2, 2, 1));
-  EXPECT_EQ(ConnectionStatus, 4);
+  EXPECT_EQ(MultiplayerState.ConnectionStatus, 4);
   EndMultiplayer();
   ::close(master);
   ASSERT_TRUE(InitMultiplayerTCPIP("127.0.0.1:47799"));
-  EXPECT_EQ(ConnectionStatus, 2);
+  EXPECT_EQ(MultiplayerState.ConnectionStatus, 2);
   EXPECT_FALSE(InitMultiplayerTCPIP("127.0.0.1:47799"));
-  EXPECT_EQ(ConnectionStatus, 2);
+  EXPECT_EQ(MultiplayerState.ConnectionStatus, 2);
   EndMultiplayer();
-  EXPECT_EQ(ConnectionStatus, 0);
+  EXPECT_EQ(MultiplayerState.ConnectionStatus, 0);
   EndMultiplayer();
-  EXPECT_EQ(ConnectionStatus, 0);
+  EXPECT_EQ(MultiplayerState.ConnectionStatus, 0);
 }
 
 }  // namespace

@@ -83,7 +83,7 @@ TEST_F(SoundEngineTest, VolumePanAndFadeReachTheOutputInTheirUnits) {
   Levels(22050 - 1);
   std::tie(l, r) = Levels(1);
   EXPECT_NEAR(l, 0.5 * std::pow(10.0, -4.8), 1e-6);
-  EXPECT_EQ(SoundSamples[static_cast<size_t>(s)].audio_path->Volume(), -9600);
+  EXPECT_EQ(SoundState.SoundSamples[static_cast<size_t>(s)].audio_path->Volume(), -9600);
   StopSoundSample(s);
   EXPECT_FALSE(IsSoundSamplePlaying(s));
 }
@@ -107,7 +107,7 @@ TEST_F(SoundEngineTest, BackgroundMusicReplacesTheMusicAndNormalSoundsOverlap) {
 TEST_F(SoundEngineTest, TheEffectChainIsBuiltInItsFixedOrder) {
   using platform::audio::EffectKind;
   const int32_t s = Load(qvtest::MakeLevelWav(0.5f, 4410), SOUND_KIND_NORMAL);
-  auto chain = [&] { return SoundSamples[static_cast<size_t>(s)].audio_path->Effects(); };
+  auto chain = [&] { return SoundState.SoundSamples[static_cast<size_t>(s)].audio_path->Effects(); };
   SetSoundSampleEffects(s, 72);
   EXPECT_EQ(chain(), (std::vector<EffectKind>{EffectKind::Gargle, EffectKind::ParamEq}));
   SetSoundSampleEffects(s, 96);
@@ -159,10 +159,10 @@ TEST_F(SoundEngineTest, SlotsAreReusedFromTheLowestFreeIndexAndBadIndexesAreIgno
   FreeSoundSample(a);
   EXPECT_EQ(Load(qvtest::MakeLevelWav(0.1f, 100), SOUND_KIND_NORMAL), 0);
   EXPECT_EQ(Load({1, 2, 3, 4, 5}, SOUND_KIND_NORMAL), -1);  // nothing kept
-  EXPECT_EQ(SoundSamples.size(), 3u);
-  EXPECT_FALSE(SoundSamples[2].in_use);
+  EXPECT_EQ(SoundState.SoundSamples.size(), 3u);
+  EXPECT_FALSE(SoundState.SoundSamples[2].in_use);
   EXPECT_EQ(LoadSoundSampleFromFile("/no/such/file.wav", SOUND_KIND_NORMAL), -1);
-  EXPECT_EQ(SoundSamples.size(), 3u);
+  EXPECT_EQ(SoundState.SoundSamples.size(), 3u);
   for (int32_t bad : {-1, 2, 99}) {
     PlaySoundSample(bad, true);
     EXPECT_FALSE(IsSoundSamplePlaying(bad));
@@ -180,7 +180,7 @@ TEST_F(SoundEngineTest, AFileThePerformanceCannotTakeBecomesAPlayerSample) {
   std::fclose(f);
   const int32_t s = LoadSoundSampleFromFile(file, SOUND_KIND_NORMAL);
   ASSERT_GE(s, 0);
-  EXPECT_EQ(SoundSamples[static_cast<size_t>(s)].kind, SOUND_KIND_PLAYER);
+  EXPECT_EQ(SoundState.SoundSamples[static_cast<size_t>(s)].kind, SOUND_KIND_PLAYER);
   PlaySoundSample(s, false);  // the player cannot read it either: silence
   EXPECT_FALSE(IsSoundSamplePlaying(s));
 }
@@ -244,7 +244,7 @@ TEST(SoundEngineWithoutDevice, EverySampleBecomesAPlayerSample) {
   EXPECT_NE(err.find("No sound device detected. Sounds might not play."), std::string::npos);
   EXPECT_EQ(SoundPerformance(), nullptr);
   const int32_t s = AllocSoundSample(SOUND_KIND_NORMAL);
-  EXPECT_EQ(SoundSamples[static_cast<size_t>(s)].kind, SOUND_KIND_PLAYER);
+  EXPECT_EQ(SoundState.SoundSamples[static_cast<size_t>(s)].kind, SOUND_KIND_PLAYER);
   CStream wav(qvtest::MakeLevelWav(0.5f, 100));
   EXPECT_EQ(LoadSoundSampleFromStream(wav, SOUND_KIND_NORMAL), -1);
   SetSoundGlobalVolume(1);

@@ -88,7 +88,7 @@ TEST_F(SoundListTest, TheGameDataKeepsEverySoundWhole) {
   ASSERT_TRUE(PrepareSounds());
   const int32_t sample = GetSound(0)->SampleIndex();
   ASSERT_GE(sample, 0);
-  EXPECT_EQ(SoundSamples[static_cast<size_t>(sample)].audio_path->Volume(), -4800);
+  EXPECT_EQ(SoundState.SoundSamples[static_cast<size_t>(sample)].audio_path->Volume(), -4800);
   EXPECT_EQ(GetSound(2)->SampleIndex(), -1);  // not preloaded
   EXPECT_EQ(GetSound(3)->Kind(), 2);
 }
@@ -195,10 +195,10 @@ TEST_F(SoundListTest, RestoringASoundWithALiveSampleFreesTheOldSlot) {
   // The old sample was stopped and freed; the new one takes its slot, the lowest free.
   EXPECT_EQ(s->SampleIndex(), first);
   EXPECT_FALSE(IsSoundSamplePlaying(first));
-  EXPECT_EQ(std::count_if(SoundSamples.begin(), SoundSamples.end(), [](const RSoundSample& x) { return x.in_use; }),
-            1);
+  const std::vector<RSoundSample>& slots = SoundState.SoundSamples;
+  EXPECT_EQ(std::count_if(slots.begin(), slots.end(), [](const RSoundSample& x) { return x.in_use; }), 1);
   DeleteSound(0);
-  EXPECT_FALSE(SoundSamples[static_cast<size_t>(first)].in_use);
+  EXPECT_FALSE(SoundState.SoundSamples[static_cast<size_t>(first)].in_use);
 }
 
 }  // namespace
