@@ -79,7 +79,7 @@ CBoxResources Resources;
 void Define(int32_t object, int32_t type, int32_t number, const std::string& code) {
   CEvent* event = GetObjectResource(object)->GetOrCreateEvent(type, number);
   event->AddCodeAction(code);
-  if (!event->CompileActions()) std::fprintf(stderr, "compile failed: %s\n", ErrorLast.c_str());
+  if (!event->CompileActions()) std::fprintf(stderr, "compile failed: %s\n", ErrorChannel.ErrorLast.c_str());
 }
 
 // A game of one room holding count instances of one object, spread over the room, and
@@ -94,7 +94,8 @@ void StartScene(int32_t count, bool collide, const std::string& step = "", const
     InitializeVariableBuiltInUnit();
     RegisterAllBuiltinFunctions();
     CStream scripts = bench::ScriptSection({{"step_move", "px += sp; if (px > 640) px -= 640; return px * 2"}});
-    if (!LoadScripts(scripts) || !CompileScripts()) std::fprintf(stderr, "script failed: %s\n", ErrorLast.c_str());
+    if (!LoadScripts(scripts) || !CompileScripts())
+      std::fprintf(stderr, "script failed: %s\n", ErrorChannel.ErrorLast.c_str());
     return true;
   }();
   (void)once;
@@ -102,8 +103,8 @@ void StartScene(int32_t count, bool collide, const std::string& step = "", const
   ClearObjects();
   ClearRooms();
   SetInstanceResources(collide ? &Resources : nullptr);
-  AutomaticDraw = false;
-  RoomRequest = ROOM_REQUEST_NONE;
+  GameState.AutomaticDraw = false;
+  GameState.RoomRequest = ROOM_REQUEST_NONE;
   const int32_t object = AddObjectResource();
   if (collide) {
     GetObjectResource(object)->sprite_index = 0;

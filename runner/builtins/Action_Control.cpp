@@ -119,9 +119,9 @@ QV_BUILTIN(action_execute_script) {
 
 // The parent of the object that defines the running event performs that event.
 QV_BUILTIN(action_inherited) {
-  const CObject* object = GetObjectResource(CurrentEventObject);
+  const CObject* object = GetObjectResource(GameState.CurrentEventObject);
   if (!object || !ObjectExists(object->parent_index)) return;
-  PerformObjectEvent(self, other, object->parent_index, CurrentEventType, CurrentEventNumber);
+  PerformObjectEvent(self, other, object->parent_index, GameState.CurrentEventType, GameState.CurrentEventNumber);
 }
 
 }  // namespace qv::actions

@@ -135,7 +135,7 @@ QV_BUILTIN(action_highscore_show) {
   }
   HighscoreSettings.FontBold = font.size() > 3 && font[3] == "1";
   HighscoreSettings.FontItalic = font.size() > 4 && font[4] == "1";
-  ShowHighscore(Score);
+  ShowHighscore(GameState.Score);
   ClearInput();
 }
 

@@ -31,8 +31,8 @@ constexpr int32_t WHITE = 16777215;
 constexpr int32_t EVENT_NO_MORE_LIVES = 6;
 constexpr int32_t EVENT_NO_MORE_HEALTH = 9;
 
-double X(const CInstance* self, double x) { return ArgumentRelative && self ? x + self->x : x; }
-double Y(const CInstance* self, double y) { return ArgumentRelative && self ? y + self->y : y; }
+double X(const CInstance* self, double x) { return GameState.ArgumentRelative && self ? x + self->x : x; }
+double Y(const CInstance* self, double y) { return GameState.ArgumentRelative && self ? y + self->y : y; }
 
 // Operation 1 smaller, 2 larger, any other value equal; exact.
 double Compared(double value, double with, int32_t operation) {
@@ -52,21 +52,23 @@ int32_t HealthColour(int32_t choice) { return choice >= 0 && choice <= 16 ? HEAL
 
 // ---- Score, lives, health, caption
 
-QV_BUILTIN(action_set_score) { Score = ArgumentRelative ? Score + Int(args, 0) : Int(args, 0); }
-QV_BUILTIN(action_if_score) { result.SetReal(Compared(Score, Num(args, 0), Int(args, 1))); }
+QV_BUILTIN(action_set_score) {
+  GameState.Score = GameState.ArgumentRelative ? GameState.Score + Int(args, 0) : Int(args, 0);
+}
+QV_BUILTIN(action_if_score) { result.SetReal(Compared(GameState.Score, Num(args, 0), Int(args, 1))); }
 QV_BUILTIN(action_draw_score) {
-  DrawTextExt(args[2].str + std::to_string(Score), -1, -1, X(self, Num(args, 0)), Y(self, Num(args, 1)));
+  DrawTextExt(args[2].str + std::to_string(GameState.Score), -1, -1, X(self, Num(args, 0)), Y(self, Num(args, 1)));
 }
 
 // Running out of lives fires "No More Lives" once, for every instance.
 QV_BUILTIN(action_set_life) {
-  const int32_t old = Lives;
-  Lives = ArgumentRelative ? Lives + Int(args, 0) : Int(args, 0);
-  if (old > 0 && Lives <= 0) PerformEventForAll(EVENT_OTHER, EVENT_NO_MORE_LIVES);
+  const int32_t old = GameState.Lives;
+  GameState.Lives = GameState.ArgumentRelative ? GameState.Lives + Int(args, 0) : Int(args, 0);
+  if (old > 0 && GameState.Lives <= 0) PerformEventForAll(EVENT_OTHER, EVENT_NO_MORE_LIVES);
 }
-QV_BUILTIN(action_if_life) { result.SetReal(Compared(Lives, Num(args, 0), Int(args, 1))); }
+QV_BUILTIN(action_if_life) { result.SetReal(Compared(GameState.Lives, Num(args, 0), Int(args, 1))); }
 QV_BUILTIN(action_draw_life) {
-  DrawTextExt(args[2].str + std::to_string(Lives), -1, -1, X(self, Num(args, 0)), Y(self, Num(args, 1)));
+  DrawTextExt(args[2].str + std::to_string(GameState.Lives), -1, -1, X(self, Num(args, 0)), Y(self, Num(args, 1)));
 }
 
 QV_BUILTIN(action_draw_life_images) {
@@ -74,15 +76,15 @@ QV_BUILTIN(action_draw_life_images) {
   if (!sprite) return;
   const double w = sprite->GetCount() > 0 ? sprite->GetWidth() : 1;
   const double x = X(self, Num(args, 0)), y = Y(self, Num(args, 1));
-  for (int32_t i = 0; i < Lives; ++i) sprite->DrawExt(0, WHITE, x + i * w, y, 1, 1, 0, 1);
+  for (int32_t i = 0; i < GameState.Lives; ++i) sprite->DrawExt(0, WHITE, x + i * w, y, 1, 1, 0, 1);
 }
 
 QV_BUILTIN(action_set_health) {
-  const double old = Health;
-  Health = ArgumentRelative ? Health + Num(args, 0) : Num(args, 0);
-  if (old > 0 && Health <= 0) PerformEventForAll(EVENT_OTHER, EVENT_NO_MORE_HEALTH);
+  const double old = GameState.Health;
+  GameState.Health = GameState.ArgumentRelative ? GameState.Health + Num(args, 0) : Num(args, 0);
+  if (old > 0 && GameState.Health <= 0) PerformEventForAll(EVENT_OTHER, EVENT_NO_MORE_HEALTH);
 }
-QV_BUILTIN(action_if_health) { result.SetReal(Compared(Health, Num(args, 0), Int(args, 1))); }
+QV_BUILTIN(action_if_health) { result.SetReal(Compared(GameState.Health, Num(args, 0), Int(args, 1))); }
 
 // From the left, with a border; a background only when the choice itself is 0.5 or more.
 QV_BUILTIN(action_draw_health) {
@@ -95,18 +97,18 @@ QV_BUILTIN(action_draw_health) {
   } else if (bar >= 2) {
     low = mid = high = HealthColour(bar - 1);
   }
-  DrawHealthbar(X(self, Num(args, 0)), Y(self, Num(args, 1)), X(self, Num(args, 2)), Y(self, Num(args, 3)), Health,
-                HealthColour(back), low, mid, high, 0, Flag(args, 4), true);
+  DrawHealthbar(X(self, Num(args, 0)), Y(self, Num(args, 1)), X(self, Num(args, 2)), Y(self, Num(args, 3)),
+                GameState.Health, HealthColour(back), low, mid, high, 0, Flag(args, 4), true);
 }
 
 QV_BUILTIN(action_set_caption) {
-  ShowScoreSet = true;
-  ShowScore = Int(args, 0) == 1;
-  CaptionScore = args[1].str;
-  ShowLives = Int(args, 2) == 1;
-  CaptionLives = args[3].str;
-  ShowHealth = Int(args, 4) == 1;
-  CaptionHealth = args[5].str;
+  GameState.ShowScoreSet = true;
+  GameState.ShowScore = Int(args, 0) == 1;
+  GameState.CaptionScore = args[1].str;
+  GameState.ShowLives = Int(args, 2) == 1;
+  GameState.CaptionLives = args[3].str;
+  GameState.ShowHealth = Int(args, 4) == 1;
+  GameState.CaptionHealth = args[5].str;
 }
 
 QV_BUILTIN(action_draw_variable) {

@@ -57,8 +57,8 @@ QV_BUILTIN(action_another_room) { GotoRoom(Int(args, 0), Int(args, 1)); }
 QV_BUILTIN(action_current_room) { RestartRoom(Int(args, 0)); }
 QV_BUILTIN(action_previous_room) { GotoPreviousRoom(Int(args, 0)); }
 QV_BUILTIN(action_next_room) { GotoNextRoom(Int(args, 0)); }
-QV_BUILTIN(action_if_previous_room) { result.SetReal(CurrentRoomIndex != GetFirstRoom() ? 1 : 0); }
-QV_BUILTIN(action_if_next_room) { result.SetReal(CurrentRoomIndex != GetLastRoom() ? 1 : 0); }
+QV_BUILTIN(action_if_previous_room) { result.SetReal(GameState.CurrentRoomIndex != GetFirstRoom() ? 1 : 0); }
+QV_BUILTIN(action_if_next_room) { result.SetReal(GameState.CurrentRoomIndex != GetLastRoom() ? 1 : 0); }
 
 // ---- Alarms and sleeping
 
@@ -67,7 +67,7 @@ QV_BUILTIN(action_set_alarm) {
   if (!self) return;
   const int32_t steps = Int(args, 0), n = Int(args, 1);
   const int32_t now = self->GetAlarm(n);
-  self->SetAlarm(n, ArgumentRelative && now >= 0 ? now + steps : steps);
+  self->SetAlarm(n, GameState.ArgumentRelative && now >= 0 ? now + steps : steps);
 }
 
 QV_BUILTIN(action_sleep) {
@@ -111,11 +111,12 @@ QV_BUILTIN(action_timeline_stop) {
 }
 
 QV_BUILTIN(action_set_timeline_position) {
-  if (self) self->timeline_position = ArgumentRelative ? self->timeline_position + Int(args, 0) : Int(args, 0);
+  if (self)
+    self->timeline_position = GameState.ArgumentRelative ? self->timeline_position + Int(args, 0) : Int(args, 0);
 }
 
 QV_BUILTIN(action_set_timeline_speed) {
-  if (self) self->timeline_speed = ArgumentRelative ? self->timeline_speed + Num(args, 0) : Num(args, 0);
+  if (self) self->timeline_speed = GameState.ArgumentRelative ? self->timeline_speed + Num(args, 0) : Num(args, 0);
 }
 
 // ---- The game

@@ -35,7 +35,7 @@ QV_BUILTIN(action_move) {
     return;
   }
   if (choice.find('1') == std::string::npos) return;
-  self->SetSpeed(ArgumentRelative ? self->speed + Num(args, 1) : Num(args, 1));
+  self->SetSpeed(GameState.ArgumentRelative ? self->speed + Num(args, 1) : Num(args, 1));
   int32_t p = 0;
   do {
     p = static_cast<int32_t>(RandomInteger(9));
@@ -46,7 +46,7 @@ QV_BUILTIN(action_move) {
 
 QV_BUILTIN(action_set_motion) {
   if (!self) return;
-  if (ArgumentRelative) {
+  if (GameState.ArgumentRelative) {
     self->AddMotion(Num(args, 0), Num(args, 1));
   } else {
     self->SetDirection(Num(args, 0));
@@ -55,17 +55,17 @@ QV_BUILTIN(action_set_motion) {
 }
 
 QV_BUILTIN(action_set_hspeed) {
-  if (self) self->SetHSpeed(ArgumentRelative ? self->hspeed + Num(args, 0) : Num(args, 0));
+  if (self) self->SetHSpeed(GameState.ArgumentRelative ? self->hspeed + Num(args, 0) : Num(args, 0));
 }
 
 QV_BUILTIN(action_set_vspeed) {
-  if (self) self->SetVSpeed(ArgumentRelative ? self->vspeed + Num(args, 0) : Num(args, 0));
+  if (self) self->SetVSpeed(GameState.ArgumentRelative ? self->vspeed + Num(args, 0) : Num(args, 0));
 }
 
 // The direction is not brought into 0..360.
 QV_BUILTIN(action_set_gravity) {
   if (!self) return;
-  if (ArgumentRelative) {
+  if (GameState.ArgumentRelative) {
     self->gravity_direction += Num(args, 0);
     self->gravity += Num(args, 1);
   } else {
@@ -75,7 +75,7 @@ QV_BUILTIN(action_set_gravity) {
 }
 
 QV_BUILTIN(action_set_friction) {
-  if (self) self->friction = ArgumentRelative ? self->friction + Num(args, 0) : Num(args, 0);
+  if (self) self->friction = GameState.ArgumentRelative ? self->friction + Num(args, 0) : Num(args, 0);
 }
 
 QV_BUILTIN(action_move_point) {
@@ -87,7 +87,7 @@ QV_BUILTIN(action_move_point) {
 
 QV_BUILTIN(action_move_to) {
   if (!self) return;
-  if (ArgumentRelative) self->SetPosition(self->x + Num(args, 0), self->y + Num(args, 1));
+  if (GameState.ArgumentRelative) self->SetPosition(self->x + Num(args, 0), self->y + Num(args, 1));
   else self->SetPosition(Num(args, 0), Num(args, 1));
 }
 
@@ -160,11 +160,11 @@ QV_BUILTIN(action_path_end) {
 }
 
 QV_BUILTIN(action_path_position) {
-  if (self) self->SetPathPosition(ArgumentRelative ? self->path_position + Num(args, 0) : Num(args, 0));
+  if (self) self->SetPathPosition(GameState.ArgumentRelative ? self->path_position + Num(args, 0) : Num(args, 0));
 }
 
 QV_BUILTIN(action_path_speed) {
-  if (self) self->SetPathSpeed(ArgumentRelative ? self->path_speed + Num(args, 0) : Num(args, 0));
+  if (self) self->SetPathSpeed(GameState.ArgumentRelative ? self->path_speed + Num(args, 0) : Num(args, 0));
 }
 
 // A step towards the goal (relative to self when the action is), avoiding every object's

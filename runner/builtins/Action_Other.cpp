@@ -24,7 +24,7 @@ QV_BUILTIN(action_cd_playing) { result.SetReal(IsCDPlaying() ? 1 : 0); }
 
 // The sprite drawn at the mouse (-1 none), and the system's arrow shown or not.
 QV_BUILTIN(action_set_cursor) {
-  CursorSprite = Int(args, 0);
+  GameState.CursorSprite = Int(args, 0);
   GameSettings.ShowMouseCursor = Flag(args, 1);
   SetWindowCursor(GameSettings.ShowMouseCursor ? 0 : -1);
 }

@@ -5,7 +5,7 @@
 namespace qv::actions {
 
 void RelativePlace(const CInstance* self, double& x, double& y) {
-  if (ArgumentRelative && self) {
+  if (GameState.ArgumentRelative && self) {
     x += self->x;
     y += self->y;
   }

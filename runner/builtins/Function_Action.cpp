@@ -184,7 +184,7 @@ void action_partemit_stream(CInstance*, CInstance*, int32_t, const RValue* a, RV
 void action_effect(CInstance* self, CInstance*, int32_t, const RValue* a, RValue&) {
   using namespace particle_actions;
   double x = Num(a, 1), y = Num(a, 2);
-  if (ArgumentRelative && self) {
+  if (GameState.ArgumentRelative && self) {
     x += self->x;
     y += self->y;
   }

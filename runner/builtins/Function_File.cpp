@@ -800,7 +800,7 @@ void SetFlag(RValue& result, bool value) { result.SetReal(value ? 1 : 0); }
 // Each call works on the store afresh; nothing stays open between calls. The game's
 // own key is always under the current user; the _ext forms use RegistryRoot.
 
-std::string GameRegistryKey() { return "\\Software\\Quorvik\\" + std::to_string(GameId); }
+std::string GameRegistryKey() { return "\\Software\\Quorvik\\" + std::to_string(GameState.GameId); }
 
 constexpr size_t kRealValueSize = 8;
 

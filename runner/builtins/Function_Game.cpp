@@ -31,14 +31,14 @@ namespace {
 // running event phase; the code that made it runs to its end.
 
 void room_goto(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
-  GotoRoom(RoundToInt(args[0].real), TransitionKind);
+  GotoRoom(RoundToInt(args[0].real), GameState.TransitionKind);
 }
 
 void room_goto_previous(CInstance*, CInstance*, int32_t, const RValue*, RValue&) {
-  GotoPreviousRoom(TransitionKind);
+  GotoPreviousRoom(GameState.TransitionKind);
 }
 
-void room_goto_next(CInstance*, CInstance*, int32_t, const RValue*, RValue&) { GotoNextRoom(TransitionKind); }
+void room_goto_next(CInstance*, CInstance*, int32_t, const RValue*, RValue&) { GotoNextRoom(GameState.TransitionKind); }
 
 // The first (last) room of the order has no previous (next) room, also where the order
 // names it once more elsewhere.
@@ -52,7 +52,7 @@ void room_next(CInstance*, CInstance*, int32_t, const RValue* args, RValue& resu
   result.SetReal(RoomExists(room) && room != GetLastRoom() ? GetNextRoom(room) : -1);
 }
 
-void room_restart(CInstance*, CInstance*, int32_t, const RValue*, RValue&) { RestartRoom(TransitionKind); }
+void room_restart(CInstance*, CInstance*, int32_t, const RValue*, RValue&) { RestartRoom(GameState.TransitionKind); }
 
 void game_end(CInstance*, CInstance*, int32_t, const RValue*, RValue&) { EndGame(); }
 

@@ -57,7 +57,7 @@ uint32_t Colour24(const RValue* args, int32_t i) { return static_cast<uint32_t>(
 
 void draw_getpixel(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
   int32_t px = 0, py = 0;
-  MapRoomToPort(CurrentView, px, py, Num(args, 0), Num(args, 1));
+  MapRoomToPort(GameState.CurrentView, px, py, Num(args, 0), Num(args, 1));
   result.SetReal(GetScreenPixel(px, py));
 }
 
@@ -1008,7 +1008,9 @@ void window_views_mouse_set(CInstance*, CInstance*, int32_t, const RValue* a, RV
 void set_synchronization(CInstance*, CInstance*, int32_t, const RValue* a, RValue&) {
   SetSynchronization(Flag(a, 0));
 }
-void set_automatic_draw(CInstance*, CInstance*, int32_t, const RValue* a, RValue&) { AutomaticDraw = Flag(a, 0); }
+void set_automatic_draw(CInstance*, CInstance*, int32_t, const RValue* a, RValue&) {
+  GameState.AutomaticDraw = Flag(a, 0);
+}
 void screen_redraw(CInstance*, CInstance*, int32_t, const RValue*, RValue&) {
   DrawRoom();
   EndFrame();

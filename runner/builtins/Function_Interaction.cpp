@@ -445,10 +445,10 @@ void highscore_add(CInstance*, CInstance*, int32_t, const RValue* args, RValue&)
 
 // Asks for a name only when the current score would enter the table.
 void highscore_add_current(CInstance*, CInstance*, int32_t, const RValue*, RValue&) {
-  if (GetHighscoreValue(HIGHSCORE_RANKS) >= Score) return;
+  if (GetHighscoreValue(HIGHSCORE_RANKS) >= GameState.Score) return;
   const std::string name =
       GetStringInput("You reached a place in the highscore table.\rPlease provide your name.", "player");
-  AddHighscore(name, Score);
+  AddHighscore(name, GameState.Score);
   ClearInput();
 }
 

@@ -44,12 +44,12 @@ constexpr int32_t USER_EVENT_FIRST = 10;
 // ---- Events
 
 void event_inherited(CInstance* self, CInstance* other, int32_t, const RValue*, RValue&) {
-  if (!ObjectExists(CurrentEventObject)) return;
-  const int32_t parent = GetObjectResource(CurrentEventObject)->parent_index;
+  if (!ObjectExists(GameState.CurrentEventObject)) return;
+  const int32_t parent = GetObjectResource(GameState.CurrentEventObject)->parent_index;
   if (!ObjectExists(parent)) return;
   // The event engine finds the event up the parent's own ancestors and makes the parent
   // the running event's object, so an inherited call inside it climbs one more level.
-  PerformObjectEvent(self, other, parent, CurrentEventType, CurrentEventNumber);
+  PerformObjectEvent(self, other, parent, GameState.CurrentEventType, GameState.CurrentEventNumber);
 }
 
 void event_perform(CInstance* self, CInstance* other, int32_t, const RValue* args, RValue&) {

@@ -107,16 +107,17 @@ void Builtin_timeline_moment_add(CInstance*, CInstance*, int32_t, const RValue* 
   CEvent* moment = timeLine->GetMomentEvent(timeLine->FindMoment(step));
   if (!moment) return;
   moment->AddCodeAction(args[2].str);
-  const int32_t saved[] = {CurrentEventObject, CurrentEventType, CurrentEventNumber, CurrentEventAction};
-  CurrentEventObject = index;
-  CurrentEventType = EVENT_TIMELINE;
-  CurrentEventNumber = step;
-  CurrentEventAction = moment->ActionCount() - 1;
-  moment->GetAction(CurrentEventAction)->Compile();  // a failure is reported as fatal there
-  CurrentEventObject = saved[0];
-  CurrentEventType = saved[1];
-  CurrentEventNumber = saved[2];
-  CurrentEventAction = saved[3];
+  const int32_t saved[] = {GameState.CurrentEventObject, GameState.CurrentEventType, GameState.CurrentEventNumber,
+                           GameState.CurrentEventAction};
+  GameState.CurrentEventObject = index;
+  GameState.CurrentEventType = EVENT_TIMELINE;
+  GameState.CurrentEventNumber = step;
+  GameState.CurrentEventAction = moment->ActionCount() - 1;
+  moment->GetAction(GameState.CurrentEventAction)->Compile();  // a failure is reported as fatal there
+  GameState.CurrentEventObject = saved[0];
+  GameState.CurrentEventType = saved[1];
+  GameState.CurrentEventNumber = saved[2];
+  GameState.CurrentEventAction = saved[3];
 }
 
 // ---- Objects --------------------------------------------------------------------------

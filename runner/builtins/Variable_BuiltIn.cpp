@@ -200,7 +200,7 @@ bool Set_timeline_loop(CInstance* i, int32_t, const RValue& v) { QV_INSTANCE(i);
 
 // Arguments: whole values are copied both ways.
 int32_t ArgumentIndex(int32_t index) { return index >= 0 && index < ARGUMENT_COUNT ? index : 0; }
-bool Get_argument_relative(CInstance*, int32_t, RValue& v) { return Real(v, ArgumentRelative ? 1 : 0); }
+bool Get_argument_relative(CInstance*, int32_t, RValue& v) { return Real(v, GameState.ArgumentRelative ? 1 : 0); }
 bool Get_argument(CInstance*, int32_t n, RValue& v) {
   v = ArgumentValues[static_cast<size_t>(ArgumentIndex(n))];
   return true;
@@ -220,10 +220,10 @@ bool Set_argumentN(CInstance*, int32_t, const RValue& v) {
   return true;
 }
 
-bool Get_room(CInstance*, int32_t, RValue& v) { return Real(v, CurrentRoomIndex); }
+bool Get_room(CInstance*, int32_t, RValue& v) { return Real(v, GameState.CurrentRoomIndex); }
 // A room change, acted on between steps: room reads the old index until then.
 bool Set_room(CInstance*, int32_t, const RValue& v) {
-  GotoRoom(ToInteger(v), TransitionKind);
+  GotoRoom(ToInteger(v), GameState.TransitionKind);
   return true;
 }
 bool Get_transition_steps(CInstance*, int32_t, RValue& v) { return Real(v, GetTransitionSteps()); }
@@ -351,63 +351,66 @@ bool Set_keyboard_lastchar(CInstance*, int32_t, const RValue& v) {
 }
 bool Get_keyboard_string(CInstance*, int32_t, RValue& v) { return Text(v, GetKeyboardString()); }
 bool Set_keyboard_string(CInstance*, int32_t, const RValue& v) { SetKeyboardString(v.str); return true; }
-bool Get_transition_kind(CInstance*, int32_t, RValue& v) { return Real(v, TransitionKind); }
-bool Set_transition_kind(CInstance*, int32_t, const RValue& v) { TransitionKind = ToInteger(v); return true; }
+bool Get_transition_kind(CInstance*, int32_t, RValue& v) { return Real(v, GameState.TransitionKind); }
+bool Set_transition_kind(CInstance*, int32_t, const RValue& v) { GameState.TransitionKind = ToInteger(v); return true; }
 
 // Game counters and the caption. Losing the last life or the last health performs the
 // other event of that name for all instances, after the store.
 constexpr int32_t OTHER_NO_MORE_LIVES = 6;
 constexpr int32_t OTHER_NO_MORE_HEALTH = 9;
 
-bool Get_score(CInstance*, int32_t, RValue& v) { return Real(v, Score); }
-bool Set_score(CInstance*, int32_t, const RValue& v) { Score = ToInteger(v); return true; }
-bool Get_lives(CInstance*, int32_t, RValue& v) { return Real(v, Lives); }
+bool Get_score(CInstance*, int32_t, RValue& v) { return Real(v, GameState.Score); }
+bool Set_score(CInstance*, int32_t, const RValue& v) { GameState.Score = ToInteger(v); return true; }
+bool Get_lives(CInstance*, int32_t, RValue& v) { return Real(v, GameState.Lives); }
 bool Set_lives(CInstance*, int32_t, const RValue& v) {
-  const int32_t old = Lives;
-  Lives = ToInteger(v);
-  if (old > 0 && Lives <= 0) PerformEventForAll(EVENT_OTHER, OTHER_NO_MORE_LIVES);
+  const int32_t old = GameState.Lives;
+  GameState.Lives = ToInteger(v);
+  if (old > 0 && GameState.Lives <= 0) PerformEventForAll(EVENT_OTHER, OTHER_NO_MORE_LIVES);
   return true;
 }
-bool Get_health(CInstance*, int32_t, RValue& v) { return Real(v, Health); }
+bool Get_health(CInstance*, int32_t, RValue& v) { return Real(v, GameState.Health); }
 bool Set_health(CInstance*, int32_t, const RValue& v) {
-  const double old = Health;
-  Health = v.real;
-  if (old > 0 && Health <= 0) PerformEventForAll(EVENT_OTHER, OTHER_NO_MORE_HEALTH);
+  const double old = GameState.Health;
+  GameState.Health = v.real;
+  if (old > 0 && GameState.Health <= 0) PerformEventForAll(EVENT_OTHER, OTHER_NO_MORE_HEALTH);
   return true;
 }
-bool Get_show_score(CInstance*, int32_t, RValue& v) { return Real(v, ShowScore ? 1 : 0); }
+bool Get_show_score(CInstance*, int32_t, RValue& v) { return Real(v, GameState.ShowScore ? 1 : 0); }
 bool Set_show_score(CInstance*, int32_t, const RValue& v) {
-  ShowScore = ToFlag(v);
-  ShowScoreSet = true;
+  GameState.ShowScore = ToFlag(v);
+  GameState.ShowScoreSet = true;
   return true;
 }
-bool Get_show_lives(CInstance*, int32_t, RValue& v) { return Real(v, ShowLives ? 1 : 0); }
-bool Set_show_lives(CInstance*, int32_t, const RValue& v) { ShowLives = ToFlag(v); return true; }
-bool Get_show_health(CInstance*, int32_t, RValue& v) { return Real(v, ShowHealth ? 1 : 0); }
-bool Set_show_health(CInstance*, int32_t, const RValue& v) { ShowHealth = ToFlag(v); return true; }
-bool Get_caption_score(CInstance*, int32_t, RValue& v) { return Text(v, CaptionScore); }
-bool Set_caption_score(CInstance*, int32_t, const RValue& v) { CaptionScore = v.str; return true; }
-bool Get_caption_lives(CInstance*, int32_t, RValue& v) { return Text(v, CaptionLives); }
-bool Set_caption_lives(CInstance*, int32_t, const RValue& v) { CaptionLives = v.str; return true; }
-bool Get_caption_health(CInstance*, int32_t, RValue& v) { return Text(v, CaptionHealth); }
-bool Set_caption_health(CInstance*, int32_t, const RValue& v) { CaptionHealth = v.str; return true; }
-bool Get_cursor_sprite(CInstance*, int32_t, RValue& v) { return Real(v, CursorSprite); }
-bool Set_cursor_sprite(CInstance*, int32_t, const RValue& v) { CursorSprite = ToInteger(v); return true; }
-bool Get_view_current(CInstance*, int32_t, RValue& v) { return Real(v, CurrentView); }
-bool Get_fps(CInstance*, int32_t, RValue& v) { return Real(v, FramesPerSecond); }
+bool Get_show_lives(CInstance*, int32_t, RValue& v) { return Real(v, GameState.ShowLives ? 1 : 0); }
+bool Set_show_lives(CInstance*, int32_t, const RValue& v) { GameState.ShowLives = ToFlag(v); return true; }
+bool Get_show_health(CInstance*, int32_t, RValue& v) { return Real(v, GameState.ShowHealth ? 1 : 0); }
+bool Set_show_health(CInstance*, int32_t, const RValue& v) { GameState.ShowHealth = ToFlag(v); return true; }
+bool Get_caption_score(CInstance*, int32_t, RValue& v) { return Text(v, GameState.CaptionScore); }
+bool Set_caption_score(CInstance*, int32_t, const RValue& v) { GameState.CaptionScore = v.str; return true; }
+bool Get_caption_lives(CInstance*, int32_t, RValue& v) { return Text(v, GameState.CaptionLives); }
+bool Set_caption_lives(CInstance*, int32_t, const RValue& v) { GameState.CaptionLives = v.str; return true; }
+bool Get_caption_health(CInstance*, int32_t, RValue& v) { return Text(v, GameState.CaptionHealth); }
+bool Set_caption_health(CInstance*, int32_t, const RValue& v) { GameState.CaptionHealth = v.str; return true; }
+bool Get_cursor_sprite(CInstance*, int32_t, RValue& v) { return Real(v, GameState.CursorSprite); }
+bool Set_cursor_sprite(CInstance*, int32_t, const RValue& v) { GameState.CursorSprite = ToInteger(v); return true; }
+bool Get_view_current(CInstance*, int32_t, RValue& v) { return Real(v, GameState.CurrentView); }
+bool Get_fps(CInstance*, int32_t, RValue& v) { return Real(v, GameState.FramesPerSecond); }
 
 // Game, event and error state.
-bool Get_game_id(CInstance*, int32_t, RValue& v) { return Real(v, GameId); }
-bool Get_event_type(CInstance*, int32_t, RValue& v) { return Real(v, CurrentEventType); }
-bool Get_event_number(CInstance*, int32_t, RValue& v) { return Real(v, CurrentEventNumber); }
-bool Get_event_object(CInstance*, int32_t, RValue& v) { return Real(v, CurrentEventObject); }
-bool Get_event_action(CInstance*, int32_t, RValue& v) { return Real(v, CurrentEventAction); }
-bool Get_debug_mode(CInstance*, int32_t, RValue& v) { return Real(v, DebugMode ? 1 : 0); }
-bool Get_error_occurred(CInstance*, int32_t, RValue& v) { return Real(v, ErrorOccurred ? 1 : 0); }
+bool Get_game_id(CInstance*, int32_t, RValue& v) { return Real(v, GameState.GameId); }
+bool Get_event_type(CInstance*, int32_t, RValue& v) { return Real(v, GameState.CurrentEventType); }
+bool Get_event_number(CInstance*, int32_t, RValue& v) { return Real(v, GameState.CurrentEventNumber); }
+bool Get_event_object(CInstance*, int32_t, RValue& v) { return Real(v, GameState.CurrentEventObject); }
+bool Get_event_action(CInstance*, int32_t, RValue& v) { return Real(v, GameState.CurrentEventAction); }
+bool Get_debug_mode(CInstance*, int32_t, RValue& v) { return Real(v, GameState.DebugMode ? 1 : 0); }
+bool Get_error_occurred(CInstance*, int32_t, RValue& v) { return Real(v, ErrorChannel.ErrorOccurred ? 1 : 0); }
 // The one flag that is true from 0.5 on, without rounding.
-bool Set_error_occurred(CInstance*, int32_t, const RValue& v) { ErrorOccurred = v.real >= 0.5; return true; }
-bool Get_error_last(CInstance*, int32_t, RValue& v) { return Text(v, ErrorLast); }
-bool Set_error_last(CInstance*, int32_t, const RValue& v) { ErrorLast = v.str; return true; }
+bool Set_error_occurred(CInstance*, int32_t, const RValue& v) {
+  ErrorChannel.ErrorOccurred = v.real >= 0.5;
+  return true;
+}
+bool Get_error_last(CInstance*, int32_t, RValue& v) { return Text(v, ErrorChannel.ErrorLast); }
+bool Set_error_last(CInstance*, int32_t, const RValue& v) { ErrorChannel.ErrorLast = v.str; return true; }
 bool Get_quorvik_version(CInstance*, int32_t, RValue& v) { return Real(v, 800); }
 
 

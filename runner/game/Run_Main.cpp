@@ -68,17 +68,17 @@ constexpr int32_t KEY_F9 = 120;
 
 // The input the automation seam has for the step about to run is posted first.
 void ProcessPendingMessages() {
-  platform::PostAutomationInput(StepCounter);
+  platform::PostAutomationInput(GameState.StepCounter);
   platform::App().ProcessMessages();
 }
 
 // The debugger's automation takes its turn between two steps (debug mode only).
 void RunDebuggerAutomation() {
-  if (DebugMode) RunDueDebuggerCommands(true);
+  if (GameState.DebugMode) RunDueDebuggerCommands(true);
 }
 
 // A request is pending: events are not performed and the step ends after its phase.
-bool RequestPending() { return RoomRequest != ROOM_REQUEST_NONE || GameAborting; }
+bool RequestPending() { return GameState.RoomRequest != ROOM_REQUEST_NONE || GameAborting; }
 
 // Without a window system (headless runs) there is no focus: the game window counts as
 // active, so input fed through the automation seam is not cleared.
@@ -166,7 +166,7 @@ bool CompileCreationCode(CCode& code, const std::string& place) {
 
 void SetRoomRequest(int32_t request) {
   if (FatalStopPending()) return;
-  RoomRequest = request;
+  GameState.RoomRequest = request;
 }
 
 void InstallDebuggerCommands() {
@@ -174,42 +174,42 @@ void InstallDebuggerCommands() {
 }
 
 void RunGame() {
-  if (!GameRunning) {
-    GameRunning = true;
+  if (!GameState.GameRunning) {
+    GameState.GameRunning = true;
     StartGame();
   }
-  GameRunning = true;
-  GamePaused = false;
+  GameState.GameRunning = true;
+  GameState.GamePaused = false;
   RunMainLoop();
-  if (!GameRunning) FinishGame();
+  if (!GameState.GameRunning) FinishGame();
 }
 
 void StopGame() {
-  if (GamePaused) FinishGame();
-  GameRunning = false;
-  GamePaused = false;
+  if (GameState.GamePaused) FinishGame();
+  GameState.GameRunning = false;
+  GameState.GamePaused = false;
 }
 
-void PauseGame() { GamePaused = true; }
+void PauseGame() { GameState.GamePaused = true; }
 
 void StepGame() {
-  if (GameRunning && GamePaused) RunSingleStep();
+  if (GameState.GameRunning && GameState.GamePaused) RunSingleStep();
 }
 
 void StartGame() {
   InstallCurrentRoomWorld();
   RebuildObjectLists();
   InitGlobalVariables();
-  Score = 0;
-  Lives = -1;
-  CursorSprite = -1;
-  StepCounter = 0;
-  TransitionKind = 0;
+  GameState.Score = 0;
+  GameState.Lives = -1;
+  GameState.CursorSprite = -1;
+  GameState.StepCounter = 0;
+  GameState.TransitionKind = 0;
   RandomizeSeed();
   RunLibraryInitCode();
   // A failing initialization function was reported as fatal: no room is entered.
   if (!CallExtensionInitFunctions() || FatalStopPending()) {
-    RoomRequest = ROOM_REQUEST_FATAL;
+    GameState.RoomRequest = ROOM_REQUEST_FATAL;
     return;
   }
   SetWindowCursor(GameSettings.ShowMouseCursor ? 0 : -1);
@@ -231,16 +231,16 @@ void FinishGame() {
 
 void EndRoom(bool gameEnds) {
   if (!CurrentRoom) return;
-  PrepareTransition(TransitionKind);
+  PrepareTransition(GameState.TransitionKind);
   CRoom& room = *CurrentRoom;
   room.PurgeDestroyedInstances();
   // The events below run whatever was requested; the request comes back afterwards,
   // except that a fatal stop (or the player's Abort) during these events wins.
-  const int32_t saved = RoomRequest;
-  RoomRequest = ROOM_REQUEST_NONE;
+  const int32_t saved = GameState.RoomRequest;
+  GameState.RoomRequest = ROOM_REQUEST_NONE;
   PerformEventForAll(EVENT_OTHER, OTHER_ROOM_END);
   if (gameEnds) PerformEventForAll(EVENT_OTHER, OTHER_GAME_END);
-  RoomRequest = FatalStopPending() ? ROOM_REQUEST_FATAL : saved;
+  GameState.RoomRequest = FatalStopPending() ? ROOM_REQUEST_FATAL : saved;
   CarriedInstances.clear();
   CarriedInstances.reserve(10);
   for (int32_t i = 0; i < room.GetInstanceCount(); ++i) {
@@ -251,11 +251,11 @@ void EndRoom(bool gameEnds) {
     CarriedInstances.push_back(std::move(copy));
     instance->deleted = true;
   }
-  if (room.room_persistent && KeepsRoomState(CurrentRoomIndex)) {
-    if (RoomStates.size() < static_cast<size_t>(CurrentRoomIndex) + 1) {
-      RoomStates.resize(static_cast<size_t>(CurrentRoomIndex) + 1);
+  if (room.room_persistent && KeepsRoomState(GameState.CurrentRoomIndex)) {
+    if (RoomStates.size() < static_cast<size_t>(GameState.CurrentRoomIndex) + 1) {
+      RoomStates.resize(static_cast<size_t>(GameState.CurrentRoomIndex) + 1);
     }
-    RoomStates[static_cast<size_t>(CurrentRoomIndex)] = std::move(CurrentRoom);
+    RoomStates[static_cast<size_t>(GameState.CurrentRoomIndex)] = std::move(CurrentRoom);
   }
   CurrentRoom.reset();
 }
@@ -264,7 +264,7 @@ void StartRoom(int32_t index, bool first) {
   SetRoomRequest(ROOM_REQUEST_NONE);
   ClearInput();
   ClearEffects();
-  CurrentRoomIndex = index;
+  GameState.CurrentRoomIndex = index;
   std::unique_ptr<CRoom> kept;
   if (KeepsRoomState(index)) {
     if (RoomStates.size() < static_cast<size_t>(index) + 1) RoomStates.resize(static_cast<size_t>(index) + 1);
@@ -296,11 +296,11 @@ void StartRoom(int32_t index, bool first) {
     RunCreationCode(room.creation_code, RoomCreationCodePlace(index), &temporary);
   }
   PerformEventForAll(EVENT_OTHER, OTHER_ROOM_START);
-  if (!RequestPending() && AutomaticDraw) {
+  if (!RequestPending() && GameState.AutomaticDraw) {
     DrawRoom();
     RunTransition();
     BeginFrame();
-    TransitionKind = 0;
+    GameState.TransitionKind = 0;
   }
 }
 
@@ -311,23 +311,23 @@ void SwitchRoom(int32_t index) {
 }
 
 void LoadPendingGame() {
-  RoomRequest = ROOM_REQUEST_NONE;
+  GameState.RoomRequest = ROOM_REQUEST_NONE;
   ClearInput();
-  LoadGame(PendingLoadFile);
+  LoadGame(GameState.PendingLoadFile);
 }
 
 bool ActOnRoomRequest() {
   if (FatalStopPending()) {
-    RoomRequest = ROOM_REQUEST_FATAL;
-    GameRunning = false;
+    GameState.RoomRequest = ROOM_REQUEST_FATAL;
+    GameState.GameRunning = false;
     return false;
   }
-  const int32_t request = RoomRequest;
+  const int32_t request = GameState.RoomRequest;
   switch (request) {
     case ROOM_REQUEST_NONE:
       break;
     case ROOM_REQUEST_END:
-      GameRunning = false;
+      GameState.GameRunning = false;
       return false;
     case ROOM_REQUEST_RESTART:
       FinishGame();
@@ -342,13 +342,13 @@ bool ActOnRoomRequest() {
       if (RoomExists(request)) {
         SwitchRoom(request);
       } else {
-        RoomRequest = ROOM_REQUEST_NONE;
+        GameState.RoomRequest = ROOM_REQUEST_NONE;
       }
       break;
   }
   if (FatalStopPending()) {
-    RoomRequest = ROOM_REQUEST_FATAL;
-    GameRunning = false;
+    GameState.RoomRequest = ROOM_REQUEST_FATAL;
+    GameState.GameRunning = false;
     return false;
   }
   return true;
@@ -373,7 +373,7 @@ bool StopAsked() {
 
 void RunMainLoop() {
   if (StopAsked()) {
-    GameRunning = false;
+    GameState.GameRunning = false;
     return;
   }
   if (!ActOnRoomRequest()) return;
@@ -381,9 +381,9 @@ void RunMainLoop() {
   int64_t last = GetMicroTime();
   int64_t secondStart = last;
   int32_t frames = 0;
-  FramesPerSecond = 0;
+  GameState.FramesPerSecond = 0;
   ProcessPendingMessages();
-  while (GameRunning && !GamePaused) {
+  while (GameState.GameRunning && !GameState.GamePaused) {
     try {
       PerformStep();
       const int64_t now = GetMicroTime();
@@ -399,19 +399,19 @@ void RunMainLoop() {
       last = now + wait;
       if (last < secondStart) secondStart = last;
       if (last / 1000000 > secondStart / 1000000) {
-        FramesPerSecond = frames;
+        GameState.FramesPerSecond = frames;
         frames = 0;
         secondStart = last;
       }
       ++frames;
-      if (!RequestPending() && AutomaticDraw) {
+      if (!RequestPending() && GameState.AutomaticDraw) {
         EndFrame();
         BeginFrame();
       }
       if (!ActOnRoomRequest()) break;
       ProcessPendingMessages();
       RunDebuggerAutomation();
-      if (StopAsked()) GameRunning = false;
+      if (StopAsked()) GameState.GameRunning = false;
     } catch (const std::bad_alloc&) {
       // Memory ran out inside the pass: dropped as any failed pass, but never silently.
       // The place is not known here (the events have unwound), so none is given.
@@ -428,7 +428,7 @@ void RunSingleStep() {
   ProcessPendingMessages();
   PerformStep();
   if (CurrentRoom) RenderLoopbackStep(std::max(CurrentRoom->room_speed, 1));
-  if (!RequestPending() && AutomaticDraw) {
+  if (!RequestPending() && GameState.AutomaticDraw) {
     EndFrame();
     BeginFrame();
   }
@@ -478,11 +478,11 @@ void PerformStep() {
   if (RequestPending()) return;
   UpdateAllParticleSystems();
   room.PurgeDestroyedInstances();
-  if (AutomaticDraw) DrawRoom();
+  if (GameState.AutomaticDraw) DrawRoom();
   room.MoveBackgrounds();
   AnimateInstances(room);
-  ++StepCounter;
-  if (DebugMode) UpdateDebugWindows();
+  ++GameState.StepCounter;
+  if (GameState.DebugMode) UpdateDebugWindows();
   ClearStepInputFlags();
 }
 
@@ -541,6 +541,6 @@ std::string NextScreenshotFileName() {
   }
 }
 
-std::string QuickSaveFileName() { return "_save" + std::to_string(GameId) + ".sav"; }
+std::string QuickSaveFileName() { return "_save" + std::to_string(GameState.GameId) + ".sav"; }
 
 }  // namespace qv

@@ -55,7 +55,7 @@ void TRunnerForm::StartTimerTimer() {
     platform::App().Terminate();
     return;
   }
-  if (DebugMode) {
+  if (GameState.DebugMode) {
     EndTimer.SetEnabled(true);
     return;
   }
@@ -66,8 +66,8 @@ void TRunnerForm::StartTimerTimer() {
 
 void TRunnerForm::EndTimerTimer() {
   // A game paused in the debugger is not in the main loop: a stop signal ends it here.
-  if (GameRunning && StopAsked()) StopGame();
-  if (GameRunning) return;
+  if (GameState.GameRunning && StopAsked()) StopGame();
+  if (GameState.GameRunning) return;
   EndTimer.SetEnabled(false);
   CleanUpRunner();
   Hide();

@@ -125,14 +125,14 @@ bool ReadGameDataHeader(CStream& stream) {
     platform::ShowMessage("Error: Wrong version number.");
     return false;
   }
-  DebugMode = stream.ReadBoolean();
+  GameState.DebugMode = stream.ReadBoolean();
   if (!LoadGameSettings(stream)) {
     platform::ShowMessage(ResourceDataError);
     return false;
   }
   platform::App().SetScreenSaverBlocked(GameSettings.BlockScreenSaver);
   SetLoadProgress(1, "Reading data");
-  ShowLoadForm(DebugMode);
+  ShowLoadForm(GameState.DebugMode);
   const std::string library_name = stream.ReadString();
   {
     std::unique_ptr<CStream> library = stream.ReadCompressedStream();
@@ -162,8 +162,8 @@ bool ReadGameBodySections(CStream& s) {
   CheckStoredCount(s, fillers, 4);
   s.Skip(static_cast<int64_t>(fillers) * 4);
   s.ReadBoolean();  // reserved
-  GameId = s.ReadInteger();
-  s.ReadBytes(GameGuid.data(), 16);
+  GameState.GameId = s.ReadInteger();
+  s.ReadBytes(GameState.GameGuid.data(), 16);
 
   struct Section {
     int percent;
@@ -321,7 +321,7 @@ bool LoadAndRunGame() {
   }
   try {
     if (!PrepareGame()) return false;
-    if (!DebugMode) DebugForm.reset();
+    if (!GameState.DebugMode) DebugForm.reset();
     else if (DebugForm) DebugForm->FormShow();
     RunGame();
     return true;

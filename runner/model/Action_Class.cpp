@@ -51,7 +51,8 @@ bool ValidCount(int32_t n) { return n >= 0 && n <= ACTION_MAX_ARGUMENTS; }
 // of the time lines' many moments failed.
 std::unique_ptr<CCode> CompileOrReport(const std::string& text, bool isExpression, const std::string& prefix) {
   auto code = CCode::Create(text, isExpression);
-  if (CompileReportingError(*code, prefix, true, CurrentEventType == EVENT_TIMELINE ? ShowRuntimeError : ReportError))
+  if (CompileReportingError(*code, prefix, true,
+                            GameState.CurrentEventType == EVENT_TIMELINE ? ShowRuntimeError : ReportError))
     return code;
   return nullptr;
 }

@@ -28,7 +28,7 @@ bool CEvent::LoadFromStream(CStream& stream) {
 
 bool CEvent::CompileActions() {
   for (int32_t i = 0; i < ActionCount(); ++i) {
-    CurrentEventAction = i;
+    GameState.CurrentEventAction = i;
     if (!actions[static_cast<size_t>(i)]->Compile()) return false;
   }
   return true;

@@ -40,21 +40,23 @@ class CEventDepth {
   }
 };
 
-bool RequestPending() { return RoomRequest != ROOM_REQUEST_NONE; }
+bool RequestPending() { return GameState.RoomRequest != ROOM_REQUEST_NONE; }
 
 // Keeps the current-event globals and puts them back when the event ends.
 class CEventScope {
  public:
   CEventScope(int32_t object, int32_t type, int32_t number)
-      : object_(CurrentEventObject), type_(CurrentEventType), number_(CurrentEventNumber) {
-    CurrentEventObject = object;
-    CurrentEventType = type;
-    CurrentEventNumber = number;
+      : object_(GameState.CurrentEventObject),
+        type_(GameState.CurrentEventType),
+        number_(GameState.CurrentEventNumber) {
+    GameState.CurrentEventObject = object;
+    GameState.CurrentEventType = type;
+    GameState.CurrentEventNumber = number;
   }
   ~CEventScope() {
-    CurrentEventObject = object_;
-    CurrentEventType = type_;
-    CurrentEventNumber = number_;
+    GameState.CurrentEventObject = object_;
+    GameState.CurrentEventType = type_;
+    GameState.CurrentEventNumber = number_;
   }
   CEventScope(const CEventScope&) = delete;
   CEventScope& operator=(const CEventScope&) = delete;
@@ -105,13 +107,13 @@ __attribute__((noinline)) void RunCodeWithArguments(CInstance* self, CInstance* 
 // relative option, both computed and seen with the option set.
 void ExecuteCodeAction(CInstance* self, CInstance* other, const CAction& action, RValue& result) {
   const int32_t count = std::clamp(action.argument_count, 0, ACTION_MAX_ARGUMENTS);
-  const bool savedRelative = ArgumentRelative;
-  ArgumentRelative = RelativeOption(action);
+  const bool savedRelative = GameState.ArgumentRelative;
+  GameState.ArgumentRelative = RelativeOption(action);
   if (count > 0)
     RunCodeWithArguments(self, other, action, count, result);
   else if (action.compiled_code)
     ExecuteCodeReportingError(self, other, *action.compiled_code, result);
-  ArgumentRelative = savedRelative;
+  GameState.ArgumentRelative = savedRelative;
 }
 
 // Calls the function of a function action for self and other; false when it names none.
@@ -119,7 +121,7 @@ void ExecuteCodeAction(CInstance* self, CInstance* other, const CAction& action,
 __attribute__((noinline)) bool CallActionFunction(CInstance* self, CInstance* other, const CAction& action,
                                                   RValue& result) {
   if (action.execution_type != EXECUTE_FUNCTION || action.function_id < 0) return false;
-  ArgumentRelative = RelativeOption(action);
+  GameState.ArgumentRelative = RelativeOption(action);
   // The handler gets the 16 slots every built-in call gets; those past the count are 0.
   std::array<RValue, BUILTIN_ARG_SLOTS> args;
   const int32_t argc = std::clamp(action.argument_count, 0, ACTION_MAX_ARGUMENTS);
@@ -195,7 +197,7 @@ bool ForObjectInstances(int32_t object, F&& visit) {
 // The runners of one action; RunAction has checked that position is within the list and
 // that no room request is pending.
 int32_t RunSimpleAction(CInstance* self, CInstance* other, const CEvent& event, int32_t position) {
-  CurrentEventAction = position;
+  GameState.CurrentEventAction = position;
   const CAction& action = ActionAt(event, position);
   if (action.kind == ACTION_EXIT) return ACTION_LIST_END;
   RValue result;
@@ -214,7 +216,7 @@ int32_t RunSimpleAction(CInstance* self, CInstance* other, const CEvent& event, 
 }
 
 int32_t RunQuestionAction(CInstance* self, CInstance* other, const CEvent& event, int32_t position) {
-  CurrentEventAction = position;
+  GameState.CurrentEventAction = position;
   const CAction& action = ActionAt(event, position);
   bool answer = true;
   if (!action.uses_applies_to || action.applies_to == TARGET_SELF) {
@@ -237,7 +239,7 @@ int32_t RunQuestionAction(CInstance* self, CInstance* other, const CEvent& event
 }
 
 int32_t RunRepeatAction(CInstance* self, CInstance* other, const CEvent& event, int32_t position) {
-  CurrentEventAction = position;
+  GameState.CurrentEventAction = position;
   const CAction& action = ActionAt(event, position);
   const int32_t count = action.argument_count > 0 ? RoundToInt(ArgumentValue(self, other, action, 0).real) : 0;
   if (RequestPending()) return ACTION_LIST_END;

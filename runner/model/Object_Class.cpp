@@ -104,9 +104,9 @@ CEvent* CObject::FindInheritedEvent(int32_t type, int32_t number) const {
 
 bool CObject::CompileEvents() {
   for (int32_t type = 0; type < EVENT_TYPE_COUNT; ++type) {
-    CurrentEventType = type;
+    GameState.CurrentEventType = type;
     for (int32_t n = 0; n < EventCount(type); ++n) {
-      CurrentEventNumber = n;
+      GameState.CurrentEventNumber = n;
       if (!events[static_cast<size_t>(type)][static_cast<size_t>(n)]->CompileActions()) return false;
     }
   }

@@ -45,7 +45,7 @@ enum : int32_t {
 double MouseX = 0.0, MouseY = 0.0;            // this step, room coordinates
 double PreviousMouseX = 0.0, PreviousMouseY = 0.0;
 
-bool Pending() { return RoomRequest != ROOM_REQUEST_NONE; }
+bool Pending() { return GameState.RoomRequest != ROOM_REQUEST_NONE; }
 
 // The list of (type, number) as it is now, copied: the events performed while it is
 // walked may rebuild the lists (object_event_add and the like).

@@ -59,7 +59,7 @@ bool CompileObjectActions() {
 bool CompileObject(int32_t index) {
   CObject* object = GetObjectResource(index);
   if (!object) return true;
-  CurrentEventObject = index;
+  GameState.CurrentEventObject = index;
   return object->CompileEvents();
 }
 

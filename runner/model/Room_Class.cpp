@@ -173,8 +173,8 @@ CInstance* CRoom::GetDeactivatedInstance(int32_t i) const {
 }
 
 CInstance* CRoom::AddInstance(int32_t object, double x, double y) {
-  ++LastInstanceId;
-  instances_.push_back(std::make_unique<CInstance>(LastInstanceId, x, y, object));
+  ++GameState.LastInstanceId;
+  instances_.push_back(std::make_unique<CInstance>(GameState.LastInstanceId, x, y, object));
   CInstance* inst = instances_.back().get();
   AddToExactObjectList(inst);
   AddToObjectLists(inst);

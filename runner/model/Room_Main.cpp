@@ -59,8 +59,8 @@ bool LoadRooms(CStream& stream) {
   Rooms = std::move(loaded);
   RoomNames = std::move(slots.names);
   RoomCount = static_cast<int32_t>(Rooms.size());
-  LastInstanceId = stream.ReadInteger();
-  LastTileId = stream.ReadInteger();
+  GameState.LastInstanceId = stream.ReadInteger();
+  GameState.LastTileId = stream.ReadInteger();
   return true;
 }
 

@@ -72,8 +72,8 @@ bool TileDeletesPoint(const RTile& t, double px, double py) {
 void CRoom::AddTile(const RTile& tile) {
   if (tiles_.size() == tiles_.capacity()) tiles_.reserve(tiles_.size() + 10);
   tiles_.push_back(tile);
-  ++LastTileId;
-  tiles_.back().id = LastTileId;
+  ++GameState.LastTileId;
+  tiles_.back().id = GameState.LastTileId;
   last_found_tile_ = GetTileCount() - 1;
 }
 

@@ -37,9 +37,9 @@ bool CTimeLine::LoadFromStream(CStream& stream) {
 }
 
 bool CTimeLine::CompileMoments() {
-  CurrentEventType = EVENT_TIMELINE;
+  GameState.CurrentEventType = EVENT_TIMELINE;
   for (int32_t i = 0; i < count_; ++i) {
-    CurrentEventNumber = times_[static_cast<size_t>(i)];
+    GameState.CurrentEventNumber = times_[static_cast<size_t>(i)];
     if (!events_[static_cast<size_t>(i)]->CompileActions()) return false;
   }
   return true;

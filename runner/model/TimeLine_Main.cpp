@@ -82,7 +82,7 @@ bool CompileTimeLineActions() {
 bool CompileTimeLine(int32_t index) {
   CTimeLine* timeLine = GetTimeLine(index);
   if (!timeLine) return true;
-  CurrentEventObject = index;
+  GameState.CurrentEventObject = index;
   return timeLine->CompileMoments();
 }
 

@@ -84,7 +84,7 @@ bool CreateSession(const std::string& session_name, int32_t max_players, const s
   if (MultiplayerState.ConnectionStatus <= 0 || MultiplayerState.SessionStatus != 0) return false;
   const uint32_t maximum = max_players > 0 ? static_cast<uint32_t>(max_players) : 0;
   pn::Guid application;
-  std::copy(GameGuid.begin(), GameGuid.end(), application.begin());
+  std::copy(GameState.GameGuid.begin(), GameState.GameGuid.end(), application.begin());
   if (!MultiplayerState.DirectPlayObject->CreateSession(application, session_name, maximum,
                                                         MultiplayerState.SessionMigrateHost))
     return false;
@@ -100,7 +100,7 @@ int32_t FindSessions() {
   if (MultiplayerState.ConnectionStatus <= 0) return 0;
   MultiplayerState.Sessions.clear();
   pn::Guid application;
-  std::copy(GameGuid.begin(), GameGuid.end(), application.begin());
+  std::copy(GameState.GameGuid.begin(), GameState.GameGuid.end(), application.begin());
   MultiplayerState.DirectPlayObject->EnumSessions(application, MultiplayerState.Sessions);
   return static_cast<int32_t>(MultiplayerState.Sessions.size());
 }
@@ -117,7 +117,7 @@ bool JoinSession(int32_t index, const std::string& player_name) {
       index >= static_cast<int32_t>(MultiplayerState.Sessions.size()))
     return false;
   pn::Guid application;
-  std::copy(GameGuid.begin(), GameGuid.end(), application.begin());
+  std::copy(GameState.GameGuid.begin(), GameState.GameGuid.end(), application.begin());
   if (!MultiplayerState.DirectPlayObject->JoinSession(application,
                                                       MultiplayerState.Sessions[static_cast<size_t>(index)]))
     return false;

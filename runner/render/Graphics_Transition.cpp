@@ -185,10 +185,10 @@ bool PrepareTransition(int32_t kind) {
     return true;
   }
   SetSurfaceTarget(TransitionOldSurface);
-  const int32_t request = RoomRequest;
-  RoomRequest = -1;
+  const int32_t request = GameState.RoomRequest;
+  GameState.RoomRequest = -1;
   DrawRoom();
-  RoomRequest = request;
+  GameState.RoomRequest = request;
   TransitionNewSurface = CreateSurface(w, h);
   if (TransitionNewSurface >= 0) {
     SetSurfaceTarget(TransitionNewSurface);

@@ -198,7 +198,7 @@ void Snow(int32_t ps, int32_t s, int32_t colour, double f) {
 
 double GetEffectSpeedFactor() {
   const double speed = CurrentRoom ? CurrentRoom->room_speed : 30;
-  const double fps = FramesPerSecond;
+  const double fps = GameState.FramesPerSecond;
   if (speed <= 30 || fps <= 30) return 1;
   if (speed / fps < 1.2) return 30 / speed;
   return 30 / fps;

@@ -203,17 +203,18 @@ void DrawView(int32_t left, int32_t top, int32_t right, int32_t bottom) {
   SetDrawDepth(FOREGROUND_DEPTH);
   DrawLayers(room, true, left, top, right, bottom);
   SetDrawDepth(CURSOR_DEPTH);
-  if (SpriteExists(CursorSprite)) {
-    GetSprite(CursorSprite)
-        ->DrawExt(StepCounter, WHITE, GetWindowViewsMouseX(), GetWindowViewsMouseY(), 1, 1, 0, 1);
+  if (SpriteExists(GameState.CursorSprite)) {
+    GetSprite(GameState.CursorSprite)
+        ->DrawExt(GameState.StepCounter, WHITE, GetWindowViewsMouseX(), GetWindowViewsMouseY(), 1, 1, 0, 1);
   }
 }
 
 std::string RoomCaption(const CRoom& room) {
   std::string text = room.room_caption;
-  if (ShowScore && (ShowScoreSet || Score > 0)) text += " " + CaptionScore + std::to_string(Score);
-  if (ShowLives) text += " " + CaptionLives + std::to_string(Lives);
-  if (ShowHealth) text += " " + CaptionHealth + std::to_string(RoundToInt(Health));
+  if (GameState.ShowScore && (GameState.ShowScoreSet || GameState.Score > 0))
+    text += " " + GameState.CaptionScore + std::to_string(GameState.Score);
+  if (GameState.ShowLives) text += " " + GameState.CaptionLives + std::to_string(GameState.Lives);
+  if (GameState.ShowHealth) text += " " + GameState.CaptionHealth + std::to_string(RoundToInt(GameState.Health));
   return text;
 }
 
@@ -227,7 +228,7 @@ void DrawRoom() {
   if (room.view_enabled) {
     DrawClear(GetWindowColor());
     for (int32_t i = 0; i < ROOM_VIEW_COUNT; ++i) {
-      CurrentView = i;
+      GameState.CurrentView = i;
       const CView* view = room.GetView(i);
       if (!view->visible) continue;
       SetDrawingViewport(view->xport, view->yport, view->wport, view->hport);
@@ -245,13 +246,13 @@ void DrawRoom() {
     SetDrawingViewport(0, 0, width, height);
     SetProjection2D(0, 0, width, height, 0);
   } else {
-    CurrentView = 0;
+    GameState.CurrentView = 0;
     SetDrawingViewport(0, 0, room.room_width, room.room_height);
     SetProjection2D(0, 0, room.room_width, room.room_height, 0);
     DrawView(0, 0, room.room_width, room.room_height);
   }
   SetWindowCaption(RoomCaption(room));
-  CurrentView = 0;
+  GameState.CurrentView = 0;
 }
 
 void FitWindowToRoom() {

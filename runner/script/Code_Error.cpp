@@ -39,7 +39,7 @@ std::string TakeErrorText() {
   return message;
 }
 
-bool FatalStopPending() { return RoomRequest == ROOM_REQUEST_FATAL || GameAborting; }
+bool FatalStopPending() { return GameState.RoomRequest == ROOM_REQUEST_FATAL || GameAborting; }
 
 bool CompileReportingError(CCode& code, const std::string& prefix, bool fatal, ErrorReport report) {
   return CompileReportingError([&code] { return code.Compile(); }, prefix, fatal, report);
@@ -61,7 +61,7 @@ CErrorCapture::CErrorCapture()
       write_error_log_(GameSettings.WriteErrorLog),
       abort_on_all_errors_(GameSettings.AbortOnAllErrors),
       game_aborting_(GameAborting),
-      room_request_(RoomRequest) {
+      room_request_(GameState.RoomRequest) {
   ErrorChannel = RErrorChannel();
   GameSettings.DisplayErrors = false;
   GameSettings.WriteErrorLog = false;
@@ -75,7 +75,7 @@ CErrorCapture::~CErrorCapture() {
   GameSettings.WriteErrorLog = write_error_log_;
   GameSettings.AbortOnAllErrors = abort_on_all_errors_;
   GameAborting = game_aborting_;
-  RoomRequest = room_request_;
+  GameState.RoomRequest = room_request_;
 }
 
 RErrorPlaceNames& ErrorPlaceNames() {
@@ -93,13 +93,13 @@ void ShowRuntimeError(const std::string& message, bool fatal) {
   std::string text = fatal ? "FATAL " : "";
   text += "ERROR in";
   text += CRLF;
-  text += "action number " + std::to_string(CurrentEventAction + 1) + CRLF;
-  if (CurrentEventType == TIME_LINE_EVENT) {
-    text += "at time step " + std::to_string(CurrentEventNumber) + CRLF;
-    text += "of time line " + TimeLineNameOf(CurrentEventObject) + ":" + CRLF;
+  text += "action number " + std::to_string(GameState.CurrentEventAction + 1) + CRLF;
+  if (GameState.CurrentEventType == TIME_LINE_EVENT) {
+    text += "at time step " + std::to_string(GameState.CurrentEventNumber) + CRLF;
+    text += "of time line " + TimeLineNameOf(GameState.CurrentEventObject) + ":" + CRLF;
   } else {
-    text += "of " + EventNameOf(CurrentEventType, CurrentEventNumber) + CRLF;
-    text += "for object " + ObjectNameOf(CurrentEventObject) + ":" + CRLF;
+    text += "of " + EventNameOf(GameState.CurrentEventType, GameState.CurrentEventNumber) + CRLF;
+    text += "for object " + ObjectNameOf(GameState.CurrentEventObject) + ":" + CRLF;
   }
   text += CRLF;
   text += message;
@@ -115,11 +115,11 @@ void ReportError(const std::string& message, bool fatal) {
   if (GameAborting) return;
   if (ErrorReportSink()) fatal = ErrorReportSink()(message, fatal);
   if (ErrorClearsInput()) ErrorClearsInput()();
-  ErrorLast = message;
-  ErrorOccurred = true;
+  ErrorChannel.ErrorLast = message;
+  ErrorChannel.ErrorOccurred = true;
   if (fatal) {
     GameAborting = true;
-    RoomRequest = ROOM_REQUEST_FATAL;  // the main loop ends on this request
+    GameState.RoomRequest = ROOM_REQUEST_FATAL;  // the main loop ends on this request
   }
 }
 

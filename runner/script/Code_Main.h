@@ -335,11 +335,10 @@ struct RErrorChannel {
 };
 // Hidden as ArgumentValues is: every script call clears ErrorRecorded.
 extern RErrorChannel ErrorChannel __attribute__((visibility("hidden")));
-// The fields by their own names.
+// The fields of the error under way by their own names (error_occurred and error_last are
+// read through ErrorChannel).
 inline std::string& ErrorText = ErrorChannel.ErrorText;
 inline bool& ErrorRecorded = ErrorChannel.ErrorRecorded;
-inline bool& ErrorOccurred = ErrorChannel.ErrorOccurred;
-inline std::string& ErrorLast = ErrorChannel.ErrorLast;
 
 // Records an error against code at a 1-based source position, composing the text with
 // the line, the line's text and a caret (programs) or the expression and the column.

@@ -18,8 +18,8 @@ enum : int32_t {
   ROOM_REQUEST_FATAL = -400,
 };
 
-// The state, one object with each field under its own name: what the game starts with,
-// and what Reset gives back (a new game, a test).
+// The state, one object: what the game starts with, and what Reset gives back (a new
+// game, a test). The code reads each field through it (GameState.Score).
 struct RGameState {
   bool GameRunning = false;
   bool GamePaused = false;
@@ -60,38 +60,5 @@ struct RGameState {
   void Reset() { *this = RGameState(); }
 };
 extern RGameState GameState;
-
-// The fields by their own names.
-inline bool& GameRunning = GameState.GameRunning;
-inline bool& GamePaused = GameState.GamePaused;
-inline int32_t& RoomRequest = GameState.RoomRequest;
-inline int32_t& CurrentRoomIndex = GameState.CurrentRoomIndex;
-inline int32_t& TransitionKind = GameState.TransitionKind;
-inline int32_t& Score = GameState.Score;
-inline bool& ShowScore = GameState.ShowScore;
-inline bool& ShowScoreSet = GameState.ShowScoreSet;
-inline std::string& CaptionScore = GameState.CaptionScore;
-inline int32_t& Lives = GameState.Lives;
-inline bool& ShowLives = GameState.ShowLives;
-inline std::string& CaptionLives = GameState.CaptionLives;
-inline double& Health = GameState.Health;
-inline bool& ShowHealth = GameState.ShowHealth;
-inline std::string& CaptionHealth = GameState.CaptionHealth;
-inline int32_t& CurrentView = GameState.CurrentView;
-inline int32_t& CursorSprite = GameState.CursorSprite;
-inline int32_t& StepCounter = GameState.StepCounter;
-inline bool& AutomaticDraw = GameState.AutomaticDraw;
-inline int32_t& LastInstanceId = GameState.LastInstanceId;
-inline int32_t& LastTileId = GameState.LastTileId;
-inline int32_t& GameId = GameState.GameId;
-inline std::array<uint8_t, 16>& GameGuid = GameState.GameGuid;
-inline std::string& PendingLoadFile = GameState.PendingLoadFile;
-inline bool& DebugMode = GameState.DebugMode;
-inline int32_t& FramesPerSecond = GameState.FramesPerSecond;
-inline int32_t& CurrentEventObject = GameState.CurrentEventObject;
-inline int32_t& CurrentEventType = GameState.CurrentEventType;
-inline int32_t& CurrentEventNumber = GameState.CurrentEventNumber;
-inline int32_t& CurrentEventAction = GameState.CurrentEventAction;
-inline bool& ArgumentRelative = GameState.ArgumentRelative;
 
 }  // namespace qv

@@ -164,7 +164,7 @@ void RunDueDebuggerCommands(bool inLoop) {
   // steps it runs are taken from inside it, in order.
   while (queue.next < queue.commands.size() && DebugForm) {
     const RDebugCommand& command = queue.commands[queue.next];
-    if (command.step > StepCounter || (inLoop && GamePaused)) break;
+    if (command.step > GameState.StepCounter || (inLoop && GameState.GamePaused)) break;
     ++queue.next;
     const std::string text = command.command;
     if (!ExecuteDebuggerCommand(text)) platform::WriteAutomationLine("Unknown debugger command: " + text);

@@ -146,34 +146,34 @@ TDebugForm::TDebugForm()
 }
 
 void TDebugForm::RefreshActionStates() {
-  RunEnabled = GameRunning && GamePaused;
-  StepEnabled = GameRunning && GamePaused;
-  PauseEnabled = GameRunning && !GamePaused;
-  RestartEnabled = GameRunning;
-  StopEnabled = GameRunning;
+  RunEnabled = GameState.GameRunning && GameState.GamePaused;
+  StepEnabled = GameState.GameRunning && GameState.GamePaused;
+  PauseEnabled = GameState.GameRunning && !GameState.GamePaused;
+  RestartEnabled = GameState.GameRunning;
+  StopEnabled = GameState.GameRunning;
 }
 
 void TDebugForm::Action_RunExecute() {
-  if (GameRunning && GamePaused) Call(Commands.run);
+  if (GameState.GameRunning && GameState.GamePaused) Call(Commands.run);
 }
 
 void TDebugForm::Action_PauseExecute() {
-  if (GameRunning && !GamePaused) Call(Commands.pause);
+  if (GameState.GameRunning && !GameState.GamePaused) Call(Commands.pause);
   RefreshActionStates();
 }
 
 void TDebugForm::Action_StepExecute() {
-  if (GameRunning && GamePaused) Call(Commands.step);
+  if (GameState.GameRunning && GameState.GamePaused) Call(Commands.step);
 }
 
 void TDebugForm::Action_StopExecute() {
-  if (GameRunning) Call(Commands.stop);
+  if (GameState.GameRunning) Call(Commands.stop);
 }
 
 void TDebugForm::Action_RestartExecute() {
-  if (!GameRunning) return;
+  if (!GameState.GameRunning) return;
   Call(Commands.restart);
-  if (GamePaused) Call(Commands.run);
+  if (GameState.GamePaused) Call(Commands.run);
 }
 
 bool TDebugForm::InputExpression(std::string& text) {
@@ -322,7 +322,7 @@ void TDebugForm::UpdateMouseId() {
 }
 
 void TDebugForm::UpdateStatus() {
-  StatusPanels[0] = std::to_string(FramesPerSecond) + " fps";
+  StatusPanels[0] = std::to_string(GameState.FramesPerSecond) + " fps";
   StatusPanels[1] = std::to_string(CurrentRoom ? CurrentRoom->GetInstanceCount() : 0) + " inst";
   UpdateMouseId();
 }
@@ -368,7 +368,7 @@ void TDebugForm::FormShow() {
 }
 
 void TDebugForm::FormClose() {
-  if (GameRunning && GamePaused) {
+  if (GameState.GameRunning && GameState.GamePaused) {
     Call(Commands.stop);
     return;
   }
@@ -383,11 +383,11 @@ void TDebugForm::Timer1Timer() {
   View.Redraw();
   RedrawDebugInfoForms();
   // While the game runs, the main loop runs them between its steps.
-  if (GameRunning && GamePaused) RunDueDebuggerCommands(false);
+  if (GameState.GameRunning && GameState.GamePaused) RunDueDebuggerCommands(false);
 }
 
 void UpdateDebugWindows() {
-  if (!DebugMode || !DebugForm) return;
+  if (!GameState.DebugMode || !DebugForm) return;
   DebugForm->UpdateWindows();
 }
 

@@ -19,7 +19,7 @@ constexpr char kAlphabet[] = "KQZMWPDTHXBRFJNV";
 constexpr size_t kScoreBytes = 16;
 constexpr size_t kDecodeLimit = 256;
 
-std::string ScoreKey() { return "\\Software\\Quorvik\\Scores\\" + std::to_string(GameId); }
+std::string ScoreKey() { return "\\Software\\Quorvik\\Scores\\" + std::to_string(GameState.GameId); }
 std::string RankValue(int32_t rank) { return "Rank" + std::to_string(rank); }
 
 // The amount byte number `place` (from 1) is moved by.
@@ -85,14 +85,14 @@ void ReadScoreEntry(int32_t rank, std::string& name, int32_t& score) {
   if (!platform::RegistryReadString(platform::RegistryRoot::CurrentUser, ScoreKey(), RankValue(rank), text)) return;
   std::string stored;
   int32_t value = 0;
-  if (!DecodeScoreEntry(text, GameId, stored, value)) return;
+  if (!DecodeScoreEntry(text, GameState.GameId, stored, value)) return;
   name = stored;
   score = value;
 }
 
 void WriteScoreEntry(int32_t rank, const std::string& name, int32_t score) {
   platform::RegistryWriteString(platform::RegistryRoot::CurrentUser, ScoreKey(), RankValue(rank),
-                                EncodeScoreEntry(name, score, GameId));
+                                EncodeScoreEntry(name, score, GameState.GameId));
 }
 
 int32_t GetHighscoreValue(int32_t rank) {

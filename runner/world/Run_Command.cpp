@@ -32,41 +32,41 @@
 namespace qv {
 
 void GotoRoom(int32_t room, int32_t transition) {
-  RoomRequest = room;
-  TransitionKind = transition;
+  GameState.RoomRequest = room;
+  GameState.TransitionKind = transition;
   if (!RoomExists(room)) {
     ShowRuntimeError("Unexisting room number: " + std::to_string(room), true);
-    RoomRequest = ROOM_REQUEST_FATAL;
+    GameState.RoomRequest = ROOM_REQUEST_FATAL;
   }
 }
 
 void GotoPreviousRoom(int32_t transition) {
-  if (CurrentRoomIndex == GetFirstRoom()) {
+  if (GameState.CurrentRoomIndex == GetFirstRoom()) {
     ShowRuntimeError("Moving to previous room before the first room.", true);
-    RoomRequest = ROOM_REQUEST_FATAL;
+    GameState.RoomRequest = ROOM_REQUEST_FATAL;
     return;
   }
-  GotoRoom(GetPreviousRoom(CurrentRoomIndex), transition);
+  GotoRoom(GetPreviousRoom(GameState.CurrentRoomIndex), transition);
 }
 
 void GotoNextRoom(int32_t transition) {
-  if (CurrentRoomIndex == GetLastRoom()) {
+  if (GameState.CurrentRoomIndex == GetLastRoom()) {
     ShowRuntimeError("Moving to next room after the last room.", true);
-    RoomRequest = ROOM_REQUEST_FATAL;
+    GameState.RoomRequest = ROOM_REQUEST_FATAL;
     return;
   }
-  GotoRoom(GetNextRoom(CurrentRoomIndex), transition);
+  GotoRoom(GetNextRoom(GameState.CurrentRoomIndex), transition);
 }
 
-void RestartRoom(int32_t transition) { GotoRoom(CurrentRoomIndex, transition); }
+void RestartRoom(int32_t transition) { GotoRoom(GameState.CurrentRoomIndex, transition); }
 
-void EndGame() { RoomRequest = ROOM_REQUEST_END; }
+void EndGame() { GameState.RoomRequest = ROOM_REQUEST_END; }
 
-void RestartGame() { RoomRequest = ROOM_REQUEST_RESTART; }
+void RestartGame() { GameState.RoomRequest = ROOM_REQUEST_RESTART; }
 
 void RequestLoadGame(const std::string& name) {
-  PendingLoadFile = name;
-  RoomRequest = ROOM_REQUEST_LOAD;
+  GameState.PendingLoadFile = name;
+  GameState.RoomRequest = ROOM_REQUEST_LOAD;
 }
 
 namespace {
@@ -74,7 +74,7 @@ namespace {
 // The room whose state stands at index in the file: the running room at its own index,
 // else the kept state.
 const CRoom* SavedRoomAt(size_t index) {
-  if (CurrentRoom && static_cast<int64_t>(index) == CurrentRoomIndex) return &*CurrentRoom;
+  if (CurrentRoom && static_cast<int64_t>(index) == GameState.CurrentRoomIndex) return &*CurrentRoom;
   return index < RoomStates.size() ? RoomStates[index].get() : nullptr;
 }
 
@@ -114,7 +114,7 @@ constexpr int64_t kNameMinBytes = 4;
 
 ReadOutcome ReadSavedGameRecords(CStream& stream, RSavedGame& game) {
   if (stream.ReadInteger() != SAVED_GAME_VERSION) return ReadOutcome::OtherVersion;
-  if (stream.ReadInteger() != GameId) return ReadOutcome::OtherGame;
+  if (stream.ReadInteger() != GameState.GameId) return ReadOutcome::OtherGame;
   game.room_index = stream.ReadInteger();
   game.transition_kind = stream.ReadInteger();
   game.score = stream.ReadInteger();
@@ -200,22 +200,22 @@ class CVariableIdMap {
 
 void WriteSavedGame(CStream& stream) {
   stream.WriteInteger(SAVED_GAME_VERSION);
-  stream.WriteInteger(GameId);
-  stream.WriteInteger(CurrentRoomIndex);
-  stream.WriteInteger(TransitionKind);
-  stream.WriteInteger(Score);
-  stream.WriteInteger(Lives);
-  stream.WriteReal(Health);
-  stream.WriteInteger(CursorSprite);
-  stream.WriteInteger(StepCounter);
-  stream.WriteBoolean(AutomaticDraw);
+  stream.WriteInteger(GameState.GameId);
+  stream.WriteInteger(GameState.CurrentRoomIndex);
+  stream.WriteInteger(GameState.TransitionKind);
+  stream.WriteInteger(GameState.Score);
+  stream.WriteInteger(GameState.Lives);
+  stream.WriteReal(GameState.Health);
+  stream.WriteInteger(GameState.CursorSprite);
+  stream.WriteInteger(GameState.StepCounter);
+  stream.WriteBoolean(GameState.AutomaticDraw);
   SaveGlobalVariables(stream);
   size_t count = RoomStates.size();
   // A room the room order names beyond the room list has no state to keep (and no
   // place in the file).
-  if (CurrentRoom && CurrentRoomIndex >= 0 && CurrentRoomIndex < GetRoomCount() &&
-      static_cast<size_t>(CurrentRoomIndex) >= count) {
-    count = static_cast<size_t>(CurrentRoomIndex) + 1;
+  if (CurrentRoom && GameState.CurrentRoomIndex >= 0 && GameState.CurrentRoomIndex < GetRoomCount() &&
+      static_cast<size_t>(GameState.CurrentRoomIndex) >= count) {
+    count = static_cast<size_t>(GameState.CurrentRoomIndex) + 1;
   }
   stream.WriteInteger(static_cast<int32_t>(count));
   for (size_t i = 0; i < count; ++i) {
@@ -223,8 +223,8 @@ void WriteSavedGame(CStream& stream) {
     stream.WriteBoolean(room != nullptr);
     if (room != nullptr) room->SaveState(stream);
   }
-  stream.WriteInteger(LastInstanceId);
-  stream.WriteInteger(LastTileId);
+  stream.WriteInteger(GameState.LastInstanceId);
+  stream.WriteInteger(GameState.LastTileId);
   const int32_t names = GetUserVariableCount();
   stream.WriteInteger(SAVED_NAMES_TAG);
   stream.WriteInteger(names);
@@ -295,19 +295,19 @@ bool ReadSavedGame(CStream& stream, const std::string& name) {
       }
     }
   }
-  CurrentRoomIndex = game.room_index;
-  TransitionKind = game.transition_kind;
-  Score = game.score;
-  Lives = game.lives;
-  Health = game.health;
-  CursorSprite = game.cursor_sprite;
-  StepCounter = game.step_counter;
-  AutomaticDraw = game.automatic_draw;
+  GameState.CurrentRoomIndex = game.room_index;
+  GameState.TransitionKind = game.transition_kind;
+  GameState.Score = game.score;
+  GameState.Lives = game.lives;
+  GameState.Health = game.health;
+  GameState.CursorSprite = game.cursor_sprite;
+  GameState.StepCounter = game.step_counter;
+  GameState.AutomaticDraw = game.automatic_draw;
   InstallGlobalVariables(std::move(game.globals));
   TakeRunningRoom(CurrentRoom, game.rooms, static_cast<size_t>(game.room_index));
   RoomStates = std::move(game.rooms);
-  LastInstanceId = game.last_instance_id;
-  LastTileId = game.last_tile_id;
+  GameState.LastInstanceId = game.last_instance_id;
+  GameState.LastTileId = game.last_tile_id;
   FitWindowToRoom();
   return true;
 }

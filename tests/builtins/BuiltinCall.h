@@ -57,12 +57,12 @@ class BuiltinTest : public ::testing::Test {
     std::array<RValue, BUILTIN_ARG_SLOTS> args{};
     int32_t argc = 0;
     for (const RValue& a : arguments) args[static_cast<size_t>(argc++)] = a;
-    ErrorOccurred = false;
-    ErrorLast.clear();
+    ErrorChannel.ErrorOccurred = false;
+    ErrorChannel.ErrorLast.clear();
     BuiltinFunctions()[static_cast<size_t>(id)].handler(self, nullptr, argc, args.data(), outcome.value);
-    if (ErrorOccurred) {
-      size_t at = ErrorLast.rfind("\r\n\r\n");
-      outcome.error = at == std::string::npos ? ErrorLast : ErrorLast.substr(at + 4);
+    if (ErrorChannel.ErrorOccurred) {
+      size_t at = ErrorChannel.ErrorLast.rfind("\r\n\r\n");
+      outcome.error = at == std::string::npos ? ErrorChannel.ErrorLast : ErrorChannel.ErrorLast.substr(at + 4);
     }
     return outcome;
   }

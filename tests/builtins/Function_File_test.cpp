@@ -104,8 +104,8 @@ class RefusalRule : public ::testing::Test {
   void TearDown() override { qv::SecureMode = false; }
   // The message that reached the error channel, without the place in front of it.
   std::string Reported() {
-    const size_t cut = qv::ErrorLast.rfind("\r\n");
-    return cut == std::string::npos ? qv::ErrorLast : qv::ErrorLast.substr(cut + 2);
+    const size_t cut = qv::ErrorChannel.ErrorLast.rfind("\r\n");
+    return cut == std::string::npos ? qv::ErrorChannel.ErrorLast : qv::ErrorChannel.ErrorLast.substr(cut + 2);
   }
 };
 
@@ -145,9 +145,9 @@ TEST_F(RefusalRule, MessagesAndConditions) {
   };
   for (const Case& c : cases) {
     qv::SecureMode = false;
-    qv::ErrorLast.clear();
+    qv::ErrorChannel.ErrorLast.clear();
     EXPECT_FALSE(qv::SecureModeRefuses(c.kind, c.name, c.second));
-    EXPECT_EQ(qv::ErrorLast, "");
+    EXPECT_EQ(qv::ErrorChannel.ErrorLast, "");
     qv::SecureMode = true;
     EXPECT_EQ(qv::SecureModeRefuses(c.kind, c.name, c.second), c.refused) << c.name;
     EXPECT_EQ(Reported(), c.message);

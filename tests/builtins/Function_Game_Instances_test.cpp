@@ -63,7 +63,7 @@ class InstanceBuiltinTest : public BuiltinTest {
     GetObjectResource(CHILD)->parent_index = PARENT;
     GetObjectResource(WALL)->solid = true;
     GetObjectResource(WALL)->depth = 5;
-    LastInstanceId = 100000;
+    GameState.LastInstanceId = 100000;
     SetInstanceResources(&sprites_);
     CurrentRoom = std::make_unique<CRoom>();
     InstallCurrentRoomWorld();
@@ -79,7 +79,7 @@ class InstanceBuiltinTest : public BuiltinTest {
   static void Define(int32_t object, int32_t type, const std::string& code) {
     CEvent* e = GetObjectResource(object)->GetOrCreateEvent(type, 0);
     e->actions.push_back(CAction::CreateCode(code));
-    ASSERT_TRUE(e->CompileActions()) << ErrorLast;
+    ASSERT_TRUE(e->CompileActions()) << ErrorChannel.ErrorLast;
   }
   static CInstance* Add(int32_t object, double x, double y) { return CurrentRoom->AddInstance(object, x, y); }
   // A built-in run for self (and other), answering a real without a report.
@@ -90,11 +90,11 @@ class InstanceBuiltinTest : public BuiltinTest {
     if (id < 0) return -999;
     std::vector<RValue> a(args);
     a.resize(BUILTIN_ARG_SLOTS);
-    ErrorOccurred = false;
+    ErrorChannel.ErrorOccurred = false;
     RValue result = RValue::Real(0);
     BuiltinFunctions()[static_cast<size_t>(id)].handler(self, other, static_cast<int32_t>(args.size()), a.data(),
                                                         result);
-    EXPECT_FALSE(ErrorOccurred) << name << ": " << ErrorLast;
+    EXPECT_FALSE(ErrorChannel.ErrorOccurred) << name << ": " << ErrorChannel.ErrorLast;
     return result.real;
   }
   static std::vector<int32_t> ActiveIds() {
@@ -143,7 +143,7 @@ TEST_F(InstanceBuiltinTest, RegisteredInOrderWithTheirCounts) {
 
 TEST_F(InstanceBuiltinTest, WhileARoomChangeIsPendingCreatedInstancesGetNoCreateEvent) {
   Define(PARENT, EVENT_CREATE, "ic_log('c')");
-  RoomRequest = ROOM_REQUEST_END;
+  GameState.RoomRequest = ROOM_REQUEST_END;
   EXPECT_EQ(As(nullptr, "instance_create", {R(0), R(0), R(PARENT)}), 100001);
   EXPECT_EQ(Log, "");
   EXPECT_EQ(CurrentRoom->GetInstanceCount(), 1);
@@ -299,7 +299,7 @@ TEST_F(InstanceBuiltinTest, CreateRunsTheCreateEventAndReportsAMissingObject) {
   const CallOutcome missing = Call("instance_create", {R(0), R(0), R(7)});
   EXPECT_EQ(missing.error, "Creating instance for non-existing object: 7");
   EXPECT_EQ(missing.value.real, 0);
-  EXPECT_EQ(LastInstanceId, 100002);
+  EXPECT_EQ(GameState.LastInstanceId, 100002);
   EXPECT_EQ(CurrentRoom->GetInstanceCount(), 2);
 }
 
@@ -340,7 +340,7 @@ TEST_F(InstanceBuiltinTest, ChangeKeepsTheIdAndTakesTheNewObjectsSettings) {
   EXPECT_EQ(changed->GetAlarm(0), 4);
   EXPECT_EQ(changed->depth, 5);
   EXPECT_TRUE(changed->solid);
-  EXPECT_EQ(LastInstanceId, 100003);  // the replacement drew an id all the same
+  EXPECT_EQ(GameState.LastInstanceId, 100003);  // the replacement drew an id all the same
   EXPECT_EQ(As(nullptr, "instance_exists", {R(100001)}), 1);
   EXPECT_EQ(As(nullptr, "instance_find", {R(100001), R(0)}), 100001);
   EXPECT_EQ(As(nullptr, "instance_number", {R(PARENT)}), 1);
@@ -468,7 +468,7 @@ TEST_F(InstanceBuiltinTest, WithoutARunningRoomNothingIsFoundOrMade) {
   EXPECT_EQ(As(nullptr, "instance_deactivate_all", {R(0)}), 0);
   EXPECT_EQ(As(nullptr, "instance_activate_region", {R(0), R(0), R(9), R(9), R(1)}), 0);
   EXPECT_EQ(Call("instance_create", {R(0), R(0), R(-1)}).error, "Creating instance for non-existing object: -1");
-  EXPECT_EQ(LastInstanceId, 100000);
+  EXPECT_EQ(GameState.LastInstanceId, 100000);
 }
 
 }  // namespace

@@ -32,26 +32,26 @@ class GameStateTest : public BuiltinTest {
     RoomCount = 5;
     RoomOrder = {2, 0, 4};
     RoomOrderCount = 3;
-    CurrentRoomIndex = 0;
-    TransitionKind = 7;
-    RoomRequest = ROOM_REQUEST_NONE;
+    GameState.CurrentRoomIndex = 0;
+    GameState.TransitionKind = 7;
+    GameState.RoomRequest = ROOM_REQUEST_NONE;
   }
   void TearDown() override {
     ClearRooms();
     RoomOrder.clear();
     RoomOrderCount = 0;
-    TransitionKind = 0;
+    GameState.TransitionKind = 0;
     BuiltinTest::TearDown();
   }
 
   // A request built-in that must report the fatal message and leave the fatal request.
   void ExpectFatal(const char* name, std::initializer_list<RValue> args, const std::string& message) {
     GameAborting = false;
-    RoomRequest = ROOM_REQUEST_NONE;
+    GameState.RoomRequest = ROOM_REQUEST_NONE;
     const CallOutcome out = Call(name, args);
     EXPECT_EQ(out.error, message) << name;
-    EXPECT_EQ(ErrorLast.rfind("FATAL ERROR in", 0), 0u) << name;
-    EXPECT_EQ(RoomRequest, ROOM_REQUEST_FATAL) << name;
+    EXPECT_EQ(ErrorChannel.ErrorLast.rfind("FATAL ERROR in", 0), 0u) << name;
+    EXPECT_EQ(GameState.RoomRequest, ROOM_REQUEST_FATAL) << name;
   }
 };
 
@@ -76,37 +76,37 @@ TEST_F(GameStateTest, RegisteredInOrderWithTheirCounts) {
 
 TEST_F(GameStateTest, RoomGotoSetsTheRequestAndTheLastOneWins) {
   EXPECT_EQ(Real("room_goto", {R(3.5)}), 0);  // 3.5 rounds to 4
-  EXPECT_EQ(RoomRequest, 4);
+  EXPECT_EQ(GameState.RoomRequest, 4);
   EXPECT_EQ(Real("room_goto", {R(3)}), 0);  // a room outside the order may be entered
-  EXPECT_EQ(RoomRequest, 3);
-  EXPECT_EQ(TransitionKind, 7);  // the current kind is passed on
+  EXPECT_EQ(GameState.RoomRequest, 3);
+  EXPECT_EQ(GameState.TransitionKind, 7);  // the current kind is passed on
   Real("room_restart", {});
-  EXPECT_EQ(RoomRequest, 0);
+  EXPECT_EQ(GameState.RoomRequest, 0);
 }
 
 TEST_F(GameStateTest, RoomChangesToNoRoomAreFatal) {
   ExpectFatal("room_goto", {R(1)}, "Unexisting room number: 1");  // an empty slot
   ExpectFatal("room_goto", {R(-5)}, "Unexisting room number: -5");
   ExpectFatal("room_goto", {R(5)}, "Unexisting room number: 5");
-  CurrentRoomIndex = 2;
+  GameState.CurrentRoomIndex = 2;
   ExpectFatal("room_goto_previous", {}, "Moving to previous room before the first room.");
-  CurrentRoomIndex = 4;
+  GameState.CurrentRoomIndex = 4;
   ExpectFatal("room_goto_next", {}, "Moving to next room after the last room.");
   // A running room outside the order has no neighbour.
-  CurrentRoomIndex = 3;
+  GameState.CurrentRoomIndex = 3;
   ExpectFatal("room_goto_next", {}, "Unexisting room number: -1");
   ExpectFatal("room_goto_previous", {}, "Unexisting room number: -1");
   // A running room that no longer exists cannot be restarted.
-  CurrentRoomIndex = 1;
+  GameState.CurrentRoomIndex = 1;
   ExpectFatal("room_restart", {}, "Unexisting room number: 1");
 }
 
 TEST_F(GameStateTest, NeighboursInTheRoomOrder) {
-  CurrentRoomIndex = 0;
+  GameState.CurrentRoomIndex = 0;
   Real("room_goto_next", {});
-  EXPECT_EQ(RoomRequest, 4);
+  EXPECT_EQ(GameState.RoomRequest, 4);
   Real("room_goto_previous", {});
-  EXPECT_EQ(RoomRequest, 2);
+  EXPECT_EQ(GameState.RoomRequest, 2);
 
   struct Case {
     double room;
@@ -122,19 +122,19 @@ TEST_F(GameStateTest, NeighboursInTheRoomOrder) {
     EXPECT_EQ(Real("room_previous", {R(c.room)}), c.previous) << c.room;
     EXPECT_EQ(Real("room_next", {R(c.room)}), c.next) << c.room;
   }
-  EXPECT_EQ(RoomRequest, 2);  // the lookups request nothing
+  EXPECT_EQ(GameState.RoomRequest, 2);  // the lookups request nothing
 }
 
 TEST_F(GameStateTest, GameRequests) {
   Real("game_end", {});
-  EXPECT_EQ(RoomRequest, ROOM_REQUEST_END);
+  EXPECT_EQ(GameState.RoomRequest, ROOM_REQUEST_END);
   Real("game_restart", {});
-  EXPECT_EQ(RoomRequest, ROOM_REQUEST_RESTART);
+  EXPECT_EQ(GameState.RoomRequest, ROOM_REQUEST_RESTART);
   Real("game_load", {S("slot1.sav")});
-  EXPECT_EQ(RoomRequest, ROOM_REQUEST_LOAD);
-  EXPECT_EQ(PendingLoadFile, "slot1.sav");
+  EXPECT_EQ(GameState.RoomRequest, ROOM_REQUEST_LOAD);
+  EXPECT_EQ(GameState.PendingLoadFile, "slot1.sav");
   Real("game_load", {R(3)});  // a number's string field is empty
-  EXPECT_EQ(PendingLoadFile, "");
+  EXPECT_EQ(GameState.PendingLoadFile, "");
 }
 
 TEST_F(GameStateTest, TransitionsDefinedByFunctionName) {
@@ -174,8 +174,8 @@ TEST_F(GameStateTest, GameSaveRefusalsAndFailures) {
   SecureMode = false;
   const CallOutcome missing = Call("game_save", {S(folder + "/no/such/folder/a.sav")});
   EXPECT_EQ(missing.error, "Failed to save game to file " + folder + "/no/such/folder/a.sav");
-  EXPECT_FALSE(ErrorLast.rfind("FATAL", 0) == 0);
-  EXPECT_EQ(RoomRequest, ROOM_REQUEST_NONE);
+  EXPECT_FALSE(ErrorChannel.ErrorLast.rfind("FATAL", 0) == 0);
+  EXPECT_EQ(GameState.RoomRequest, ROOM_REQUEST_NONE);
   EXPECT_EQ(Real("game_save", {S(folder + "/b.sav")}), 0);
   EXPECT_TRUE(std::filesystem::file_size(folder + "/b.sav") > 40u);
   std::filesystem::remove_all(folder);

@@ -43,9 +43,9 @@ class TextBuiltins : public RenderFixture {
     std::array<RValue, BUILTIN_ARG_SLOTS> args{};
     int32_t argc = 0;
     for (const RValue& a : arguments) args[static_cast<size_t>(argc++)] = a;
-    ErrorOccurred = false;
+    ErrorChannel.ErrorOccurred = false;
     BuiltinFunctions()[static_cast<size_t>(id)].handler(nullptr, nullptr, argc, args.data(), result);
-    EXPECT_FALSE(ErrorOccurred) << name;
+    EXPECT_FALSE(ErrorChannel.ErrorOccurred) << name;
     return result;
   }
   // How many glyph blocks are lit on the row, from x on.

@@ -23,8 +23,8 @@ class TileBuiltins : public test::BuiltinTest {
  protected:
   void SetUp() override {
     BuiltinTest::SetUp();
-    saved_last_ = LastTileId;
-    LastTileId = 500;
+    saved_last_ = GameState.LastTileId;
+    GameState.LastTileId = 500;
     CurrentRoom = std::make_unique<CRoom>();
     Backgrounds.items.push_back(std::make_unique<CBackground>());
     Backgrounds.items.push_back(nullptr);
@@ -34,7 +34,7 @@ class TileBuiltins : public test::BuiltinTest {
   void TearDown() override {
     ClearBackgrounds();
     CurrentRoom.reset();
-    LastTileId = saved_last_;
+    GameState.LastTileId = saved_last_;
     BuiltinTest::TearDown();
   }
   // A 16 x 16 tile of background 0 cut at (0, 0).
@@ -72,7 +72,7 @@ TEST_F(TileBuiltins, AddGivesFreshIdsAndTheDefaults) {
       {"tile_get_x", 10.5}, {"tile_get_y", -20.25}, {"tile_get_background", 2}, {"tile_get_left", 1},
       {"tile_get_top", 2},  {"tile_get_width", 3},   {"tile_get_height", 4},    {"tile_get_depth", 7.5}};
   for (const auto& [name, want] : given) EXPECT_EQ(Real(name, {R(b)}), want) << name;
-  EXPECT_EQ(LastTileId, 504);
+  EXPECT_EQ(GameState.LastTileId, 504);
 }
 
 TEST_F(TileBuiltins, MissingTilesAndBackgroundsAreReported) {
@@ -111,7 +111,7 @@ TEST_F(TileBuiltins, MissingTilesAndBackgroundsAreReported) {
   EXPECT_EQ(Real("tile_get_background", {R(id)}), 0) << "a refused background changes nothing";
   EXPECT_EQ(Real("tile_get_left", {R(id)}), -5) << "the region is stored as given";
   EXPECT_EQ(Ids().size(), 1u);
-  EXPECT_EQ(LastTileId, 501) << "a refused add takes no id";
+  EXPECT_EQ(GameState.LastTileId, 501) << "a refused add takes no id";
 }
 
 TEST_F(TileBuiltins, SettersChangeOneField) {

@@ -153,14 +153,14 @@ class GraphicsDrawing : public test::BuiltinTest {
     if (HasFatalFailure()) return;
     SetTextureInterpolation(false);
     CurrentRoom = std::make_unique<CRoom>();
-    CurrentView = 0;
+    GameState.CurrentView = 0;
     InstallResources();
   }
   void TearDown() override {
     ClearSprites();
     ClearBackgrounds();
     CurrentRoom.reset();
-    CurrentView = 0;
+    GameState.CurrentView = 0;
     SetDrawBlendMode(0);
     SetDrawAlpha(1);
     SetCirclePrecision(24);
@@ -371,7 +371,7 @@ TEST_F(GraphicsDrawing, GetpixelReadsThroughTheCurrentView) {
   RecordViewMapping(1, 320, 240, 320, 240, 0, 0, 640, 480, 0);
   RecordViewMapping(2, 320, 240, 320, 240, 0, 0, 0, 480, 0);
   for (auto& c : cases) {
-    CurrentView = c.view;
+    GameState.CurrentView = c.view;
     std::vector<RValue> args = {R(c.x), R(c.y)};
     test::CallOutcome out = CallAs(nullptr, "draw_getpixel", args);
     EXPECT_EQ(out.error, "");

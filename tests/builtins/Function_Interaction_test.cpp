@@ -347,7 +347,7 @@ class HighscoreDrawing : public BuiltinTest {
     CreateFontTextures();
     SetDrawFont(0);
     SetDrawColor(0xFFFFFF);
-    GameId = 4242;
+    GameState.GameId = 4242;
     Call("highscore_set_strings", {S("Top ten"), S("-"), S("Press Escape")});
     Call("highscore_clear", {});
     ASSERT_EQ(AddHighscore("Bo", 45), 1);
@@ -355,7 +355,7 @@ class HighscoreDrawing : public BuiltinTest {
   }
   void TearDown() override {
     HighscoreSettings = RHighscoreSettings();
-    GameId = 0;
+    GameState.GameId = 0;
     ResetTextState();
     device_.Close();
     if (old_config_.empty()) unsetenv("XDG_CONFIG_HOME");

@@ -195,7 +195,7 @@ TEST_F(MathTest, MathErrorsReportAndAnswerZero) {
     EXPECT_TRUE(outcome.value.IsReal()) << c.name;
     EXPECT_EQ(outcome.value.real, 0) << c.name;
   }
-  EXPECT_NE(ErrorLast.find("ERROR in"), std::string::npos);  // through the run-time reporter
+  EXPECT_NE(ErrorChannel.ErrorLast.find("ERROR in"), std::string::npos);  // through the run-time reporter
   EXPECT_EQ(Call("exp", {R(709)}).error, "");
   // The largest real's logarithm lies between these two neighbours.
   CallOutcome below = Call("exp", {R(709.782712893384)});

@@ -250,10 +250,11 @@ class VariablesByNameTest : public BuiltinTest {
     std::array<RValue, BUILTIN_ARG_SLOTS> args{};
     int32_t argc = 0;
     for (const RValue& a : arguments) args[static_cast<size_t>(argc++)] = a;
-    ErrorOccurred = false;
-    ErrorLast.clear();
+    ErrorChannel.ErrorOccurred = false;
+    ErrorChannel.ErrorLast.clear();
     BuiltinFunctions()[static_cast<size_t>(id)].handler(self, nullptr, argc, args.data(), outcome.value);
-    if (ErrorOccurred) outcome.error = ErrorLast.substr(ErrorLast.rfind("\r\n\r\n") + 4);
+    if (ErrorChannel.ErrorOccurred)
+      outcome.error = ErrorChannel.ErrorLast.substr(ErrorChannel.ErrorLast.rfind("\r\n\r\n") + 4);
     return outcome;
   }
   double RealFor(const std::string& name, std::initializer_list<RValue> arguments) {
@@ -325,7 +326,7 @@ TEST_F(VariablesByNameTest, GlobalValuesAndArrays) {
   for (const Case& c : refused) {
     const CallOutcome out = CallFor(&self_, c.name, c.args);
     EXPECT_EQ(out.error, c.message) << c.name;
-    EXPECT_FALSE(ErrorLast.rfind("FATAL", 0) == 0) << c.name;
+    EXPECT_FALSE(ErrorChannel.ErrorLast.rfind("FATAL", 0) == 0) << c.name;
   }
   // Nothing refused was written.
   EXPECT_EQ(RealFor("variable_global_array2_get", {S("byname_g"), R(3), R(0)}), 0);
@@ -458,11 +459,11 @@ class ExecuteTest : public VariablesByNameTest {
     EXPECT_TRUE(FindFunctionId(builtin, id));
     std::array<RValue, BUILTIN_ARG_SLOTS> slots{};
     for (size_t i = 0; i < args.size(); ++i) slots[i] = args[i];
-    ErrorOccurred = false;
-    ErrorLast.clear();
+    ErrorChannel.ErrorOccurred = false;
+    ErrorChannel.ErrorLast.clear();
     BuiltinFunctions()[static_cast<size_t>(id)].handler(&self_, &self_, static_cast<int32_t>(args.size()),
                                                        slots.data(), outcome.value);
-    if (ErrorOccurred) outcome.error = ErrorLast;
+    if (ErrorChannel.ErrorOccurred) outcome.error = ErrorChannel.ErrorLast;
     return outcome;
   }
   qvtest::TempFolder temp_{"qv_test_exec"};

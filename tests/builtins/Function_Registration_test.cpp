@@ -143,11 +143,11 @@ TEST_F(Registration, ObsoleteActionsShareOneHandlerThatDoesNothing) {
     int32_t id = -1;
     ASSERT_TRUE(FindFunctionId(name, id));
     EXPECT_EQ(At(id).handler, shared) << name;
-    ErrorOccurred = false;
+    ErrorChannel.ErrorOccurred = false;
     RValue args[BUILTIN_ARG_SLOTS];
     RValue result;
     At(id).handler(nullptr, nullptr, At(id).argument_count, args, result);
-    EXPECT_FALSE(ErrorOccurred) << name;
+    EXPECT_FALSE(ErrorChannel.ErrorOccurred) << name;
     EXPECT_EQ(result.real, 0.0);
   }
 }

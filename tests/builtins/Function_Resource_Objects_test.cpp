@@ -163,13 +163,14 @@ TEST_F(ObjectBuiltins, EventAddCreatesTheEventsUpToItsNumberAndEventClearEmpties
     if (type != EVENT_ALARM) {
       EXPECT_EQ(o->EventCount(type), 0) << type;
     }
-  EXPECT_EQ(ErrorLast, "");
+  EXPECT_EQ(ErrorChannel.ErrorLast, "");
 }
 
 TEST_F(ObjectBuiltins, EventAddReportsACompileErrorAsFatalAndKeepsTheAction) {
   Call("object_event_add", {R(0), R(EVENT_STEP), R(0), S("x = = 1")});
   EXPECT_TRUE(GameAborting);
-  EXPECT_EQ(ErrorLast.rfind("COMPILATION ERROR in code action\rError in code at line 1:", 0), 0u) << ErrorLast;
+  EXPECT_EQ(ErrorChannel.ErrorLast.rfind("COMPILATION ERROR in code action\rError in code at line 1:", 0), 0u)
+      << ErrorChannel.ErrorLast;
   EXPECT_EQ(GetObjectResource(0)->GetEvent(EVENT_STEP, 0)->ActionCount(), 1);
   EXPECT_EQ(*GetEventObjectList(EVENT_STEP, 0), (std::vector<int32_t>{0}));  // rebuilt all the same
 }
@@ -208,15 +209,15 @@ class RoomBuiltins : public test::BuiltinTest {
     for (int k = 0; k < 3; ++k) AddRoom();
     Rooms[1].reset();
     RoomNames[1].clear();
-    saved_ids_ = {LastInstanceId, LastTileId};
-    LastInstanceId = 100400;
-    LastTileId = 900;
+    saved_ids_ = {GameState.LastInstanceId, GameState.LastTileId};
+    GameState.LastInstanceId = 100400;
+    GameState.LastTileId = 900;
   }
   void TearDown() override {
     ClearRooms();
     ClearBackgrounds();
-    LastInstanceId = saved_ids_[0];
-    LastTileId = saved_ids_[1];
+    GameState.LastInstanceId = saved_ids_[0];
+    GameState.LastTileId = saved_ids_[1];
     BuiltinTest::TearDown();
   }
   std::array<int32_t, 2> saved_ids_{};
@@ -244,7 +245,7 @@ TEST_F(RoomBuiltins, SettersChangeTheDefinitionAndIgnoreAMissingRoom) {
   EXPECT_EQ(room->background_color, 255);
   EXPECT_FALSE(room->background_showcolor);
   EXPECT_TRUE(room->view_enabled);
-  EXPECT_EQ(ErrorLast, "");
+  EXPECT_EQ(ErrorChannel.ErrorLast, "");
   for (const char* name : {"room_set_width", "room_set_persistent", "room_set_view_enabled"})
     EXPECT_EQ(Call(name, {R(5), R(1)}).error, "") << name;
   EXPECT_EQ(GetRoom(2)->room_width, 640);
@@ -269,7 +270,7 @@ TEST_F(RoomBuiltins, BackgroundLayersAndViewsInsideEightOnly) {
   EXPECT_EQ(back->blend, 255);   // the blend colour stays
   for (double layer : {8.0, -1.0}) {
     Call("room_set_background", {R(0), R(layer), R(1), R(1), R(9), R(0), R(0), R(0), R(0), R(0), R(0), R(1)});
-    EXPECT_EQ(ErrorLast, "");
+    EXPECT_EQ(ErrorChannel.ErrorLast, "");
   }
   for (int32_t k = 1; k < 8; ++k) EXPECT_EQ(GetRoom(0)->GetBack(k)->index, -1) << k;
 
@@ -286,7 +287,7 @@ TEST_F(RoomBuiltins, BackgroundLayersAndViewsInsideEightOnly) {
   EXPECT_EQ(view->angle, 45);
   Call("room_set_view", {R(0), R(8), R(1), R(0), R(0), R(0), R(0), R(0), R(0), R(0), R(0), R(0), R(0), R(0), R(0), R(0)});
   Call("room_set_view", {R(1), R(0), R(1), R(0), R(0), R(0), R(0), R(0), R(0), R(0), R(0), R(0), R(0), R(0), R(0), R(0)});
-  EXPECT_EQ(ErrorLast, "");
+  EXPECT_EQ(ErrorChannel.ErrorLast, "");
 }
 
 TEST_F(RoomBuiltins, AddDuplicateAndAssignMakeRoomsOutsideTheOrder) {
@@ -358,7 +359,7 @@ TEST_F(RoomBuiltins, TilesTakeConsecutiveIdsAcrossRooms) {
     EXPECT_EQ(outcome.error, c.error) << c.name << " " << c.room;
     EXPECT_EQ(outcome.value.real, c.result) << c.name << " " << c.room;
   }
-  EXPECT_EQ(LastTileId, 902);
+  EXPECT_EQ(GameState.LastTileId, 902);
   Call("room_tile_clear", {R(0)});
   Call("room_tile_clear", {R(7)});
   EXPECT_EQ(GetRoom(0)->GetTileCount(), 0);

@@ -55,7 +55,7 @@ class ScriptAndTimeLineBuiltins : public test::BuiltinTest {
     ClearTimeLines();
     ClearScripts();
     Log.clear();
-    RoomRequest = ROOM_REQUEST_NONE;  // events and moments run only without a request
+    GameState.RoomRequest = ROOM_REQUEST_NONE;  // events and moments run only without a request
     ErrorRecorded = false;
     ErrorText.clear();
     SetTimeLineMomentLookup(GetTimeLineMoment);
@@ -72,8 +72,8 @@ class ScriptAndTimeLineBuiltins : public test::BuiltinTest {
     EXPECT_NE(code, nullptr) << text << ": " << ErrorText;
     RValue result;
     if (!code) return result;
-    ErrorOccurred = false;
-    ErrorLast.clear();
+    ErrorChannel.ErrorOccurred = false;
+    ErrorChannel.ErrorLast.clear();
     EXPECT_TRUE(ExecuteCode(self_, self_, *code, result)) << text << ": " << ErrorText;
     return result;
   }
@@ -106,18 +106,19 @@ TEST_F(ScriptAndTimeLineBuiltins, ScriptsByIndex) {
   EXPECT_EQ(Run("return script_execute(0)").real, 0.0);  // every argument reads 0
   // Sixteen arguments pass fifteen: argument15 stays 0.
   EXPECT_EQ(Run("return script_execute(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15)").real, 3.0);
-  EXPECT_EQ(ErrorLast, "");
+  EXPECT_EQ(ErrorChannel.ErrorLast, "");
 
   RValue result = Run("return script_execute(7, 1)");
   EXPECT_TRUE(result.IsReal());
   EXPECT_EQ(result.real, 0.0);
-  EXPECT_NE(ErrorLast.find("\r\n\r\nTrying to execute non-existing script."), std::string::npos) << ErrorLast;
+  EXPECT_NE(ErrorChannel.ErrorLast.find("\r\n\r\nTrying to execute non-existing script."), std::string::npos)
+      << ErrorChannel.ErrorLast;
 
   // An error inside the script is reported with the script's name in front; the calling
   // code goes on with the result "ERROR".
   result = Run("a = script_execute(2); return string(a) + '!'");
   EXPECT_EQ(result.str, "ERROR!");
-  EXPECT_NE(ErrorLast.find("\r\n\r\nIn script scr_fail:\r"), std::string::npos) << ErrorLast;
+  EXPECT_NE(ErrorChannel.ErrorLast.find("\r\n\r\nIn script scr_fail:\r"), std::string::npos) << ErrorChannel.ErrorLast;
   EXPECT_FALSE(ErrorRecorded);
 }
 
@@ -131,7 +132,7 @@ TEST_F(ScriptAndTimeLineBuiltins, TimeLinesMadeAndChangedAtRunTime) {
   Run("timeline_moment_add(1, 30, \"fr_trace('c')\"); timeline_moment_add(1, 10, \"fr_trace('a')\");"
       "timeline_moment_add(1, 20.4, \"fr_trace('b')\"); timeline_moment_add(1, 10, \"fr_trace('A')\");"
       "timeline_moment_add(5, 1, 'x = 1')");
-  EXPECT_EQ(ErrorLast, "");
+  EXPECT_EQ(ErrorChannel.ErrorLast, "");
   EXPECT_EQ(Steps(1), (std::vector<int32_t>{10, 20, 30}));
   EXPECT_EQ(GetTimeLine(1)->GetMomentEvent(0)->ActionCount(), 2);  // appended to step 10
   PerformTimeLineMoment(self_, self_, 1, 0);
@@ -149,28 +150,29 @@ TEST_F(ScriptAndTimeLineBuiltins, TimeLinesMadeAndChangedAtRunTime) {
   Run("timeline_clear(1); timeline_clear(8)");
   EXPECT_EQ(GetTimeLine(1)->Count(), 0);
   EXPECT_EQ(Run("return timeline_delete(1)").real, 1.0);
-  EXPECT_EQ(ErrorLast, "");
+  EXPECT_EQ(ErrorChannel.ErrorLast, "");
   EXPECT_FALSE(TimeLineExists(1));
   EXPECT_EQ(Run("return timeline_delete(1)").real, 0.0);  // reported: the result stays 0
-  EXPECT_NE(ErrorLast.find("\r\n\r\nTrying to delete non-existing timeline."), std::string::npos) << ErrorLast;
+  EXPECT_NE(ErrorChannel.ErrorLast.find("\r\n\r\nTrying to delete non-existing timeline."), std::string::npos)
+      << ErrorChannel.ErrorLast;
   EXPECT_EQ(Run("return timeline_add()").real, 2.0);  // deleted slots are not reused
 }
 
 // Code that does not compile stops the game, reported at the new action's place.
 TEST_F(ScriptAndTimeLineBuiltins, AddedCodeThatDoesNotCompileIsFatal) {
   const int32_t t = AddTimeLine();
-  CurrentEventObject = 4;
-  CurrentEventType = EVENT_STEP;
+  GameState.CurrentEventObject = 4;
+  GameState.CurrentEventType = EVENT_STEP;
   Run("timeline_moment_add(0, 12, 'fr_trace(\"fine\")'); timeline_moment_add(0, 12, 'x = = 1')");
   EXPECT_TRUE(GameAborting);
-  EXPECT_EQ(ErrorLast.rfind("FATAL ERROR in\r\naction number 2\r\nat time step 12\r\nof time line " +
+  EXPECT_EQ(ErrorChannel.ErrorLast.rfind("FATAL ERROR in\r\naction number 2\r\nat time step 12\r\nof time line " +
                                 GetTimeLineName(t) + ":\r\n\r\nCOMPILATION ERROR in code action\r",
                             0),
             0u)
-      << ErrorLast;
+      << ErrorChannel.ErrorLast;
   EXPECT_EQ(GetTimeLine(t)->GetMomentEvent(0)->ActionCount(), 2);  // the action stays
-  EXPECT_EQ(CurrentEventObject, 4);
-  EXPECT_EQ(CurrentEventType, EVENT_STEP);
+  EXPECT_EQ(GameState.CurrentEventObject, 4);
+  EXPECT_EQ(GameState.CurrentEventType, EVENT_STEP);
 }
 
 // A moment may clear itself or delete its whole time line: its actions run to their end.
@@ -181,7 +183,7 @@ TEST_F(ScriptAndTimeLineBuiltins, AMomentRemovingItselfRunsToItsEnd) {
   moment->AddCodeAction("fr_trace('a'); timeline_moment_clear(0, 5); fr_trace('b')");
   moment->AddCodeAction("timeline_delete(0); fr_trace('c')");
   moment->AddCodeAction("fr_trace('d')");
-  ASSERT_TRUE(CompileTimeLineActions()) << ErrorLast;
+  ASSERT_TRUE(CompileTimeLineActions()) << ErrorChannel.ErrorLast;
   PerformTimeLineMoment(self_, self_, t, 0);
   EXPECT_EQ(Log, "abcd");
   EXPECT_FALSE(TimeLineExists(t));

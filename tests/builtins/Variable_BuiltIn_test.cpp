@@ -224,31 +224,31 @@ TEST_F(BuiltinVariableTable, GlobalConversions) {
     EXPECT_EQ(Read(nullptr, "show_lives").real, f.expected) << f.written;
   }
   Write(nullptr, "error_occurred", RValue::Real(0.5));
-  EXPECT_TRUE(ErrorOccurred);
+  EXPECT_TRUE(ErrorChannel.ErrorOccurred);
   Write(nullptr, "error_occurred", RValue::Real(0.49));
-  EXPECT_FALSE(ErrorOccurred);
+  EXPECT_FALSE(ErrorChannel.ErrorOccurred);
 
-  ShowScoreSet = false;
+  GameState.ShowScoreSet = false;
   Write(nullptr, "show_score", RValue::Real(0));
-  EXPECT_TRUE(ShowScoreSet);
+  EXPECT_TRUE(GameState.ShowScoreSet);
   RValue text = RValue::String("ignored");
   text.real = 5.5;
   Write(nullptr, "score", text, 7);
-  EXPECT_EQ(Score, 6);  // nearest from the real field; the index is ignored
+  EXPECT_EQ(GameState.Score, 6);  // nearest from the real field; the index is ignored
   Write(nullptr, "score", RValue::Real(4294967301.0));
-  EXPECT_EQ(Score, 5);  // the low 32 bits
+  EXPECT_EQ(GameState.Score, 5);  // the low 32 bits
   RValue number = RValue::Real(3);
   number.str = "Points: ";
   Write(nullptr, "caption_score", number);
-  EXPECT_EQ(CaptionScore, "Points: ");
+  EXPECT_EQ(GameState.CaptionScore, "Points: ");
   got = Read(nullptr, "caption_score");
   EXPECT_TRUE(got.IsString());
   Write(nullptr, "lives", RValue::Real(0.4));
-  EXPECT_EQ(Lives, 0);
+  EXPECT_EQ(GameState.Lives, 0);
   Write(nullptr, "health", RValue::Real(0.0001));
-  EXPECT_EQ(Health, 0.0001);
+  EXPECT_EQ(GameState.Health, 0.0001);
   EXPECT_EQ(Read(nullptr, "quorvik_version").real, 800.0);
-  CurrentRoomIndex = 3;
+  GameState.CurrentRoomIndex = 3;
   EXPECT_EQ(Read(nullptr, "room", 2).real, 3.0);
   EXPECT_FALSE(BuiltinVariables()[FindBuiltinVariable("quorvik_version")].settable);
   Write(nullptr, "error_last", RValue::String("boom"));
@@ -332,10 +332,10 @@ TEST_F(BuiltinVariableTable, RoomLayersAndViews) {
   EXPECT_EQ(room.GetView(7)->object, 3);
 
   // A speed whose nearest integer is 0 or less is refused with its message.
-  ErrorLast.clear();
+  ErrorChannel.ErrorLast.clear();
   Write(nullptr, "room_speed", RValue::Real(0.4));
   EXPECT_EQ(room.room_speed, 1);
-  EXPECT_EQ(ErrorLast, "Trying to set the room speed to a value <= 0.");
+  EXPECT_EQ(ErrorChannel.ErrorLast, "Trying to set the room speed to a value <= 0.");
   Write(nullptr, "room_speed", RValue::Real(-30));
   EXPECT_EQ(room.room_speed, 1);
 
@@ -380,20 +380,20 @@ TEST_F(BuiltinVariableTable, RoomChangeTransitionAndInput) {
   CErrorCapture errors;
   ClearRooms();
   for (int i = 0; i < 4; ++i) AddRoom();
-  RoomRequest = ROOM_REQUEST_NONE;
-  CurrentRoomIndex = 1;
-  TransitionKind = 7;
+  GameState.RoomRequest = ROOM_REQUEST_NONE;
+  GameState.CurrentRoomIndex = 1;
+  GameState.TransitionKind = 7;
   Write(nullptr, "room", RValue::Real(2.5));  // nearest, halves to even
   EXPECT_EQ(Read(nullptr, "room").real, 1.0);  // the change happens between steps
-  EXPECT_EQ(RoomRequest, 2);
-  EXPECT_EQ(TransitionKind, 7);
-  ErrorLast.clear();
+  EXPECT_EQ(GameState.RoomRequest, 2);
+  EXPECT_EQ(GameState.TransitionKind, 7);
+  ErrorChannel.ErrorLast.clear();
   Write(nullptr, "room", RValue::Real(9));
-  EXPECT_EQ(RoomRequest, ROOM_REQUEST_FATAL);
-  EXPECT_NE(ErrorLast.find("Unexisting room number: 9"), std::string::npos) << ErrorLast;
-  EXPECT_EQ(ErrorLast.rfind("FATAL ERROR in", 0), 0u) << ErrorLast;
+  EXPECT_EQ(GameState.RoomRequest, ROOM_REQUEST_FATAL);
+  EXPECT_NE(ErrorChannel.ErrorLast.find("Unexisting room number: 9"), std::string::npos) << ErrorChannel.ErrorLast;
+  EXPECT_EQ(ErrorChannel.ErrorLast.rfind("FATAL ERROR in", 0), 0u) << ErrorChannel.ErrorLast;
   GameAborting = false;
-  RoomRequest = ROOM_REQUEST_NONE;
+  GameState.RoomRequest = ROOM_REQUEST_NONE;
   ClearRooms();
 
   struct Case {
@@ -566,7 +566,7 @@ TEST_F(BuiltinVariableTable, RunFormAgreesWithTheTreeWalk) {
         CInstance* self = world.Add(0);
         CInstance* other = world.Add(object);
         CurrentRoom = std::make_unique<CRoom>();
-        Score = 0;
+        GameState.Score = 0;
         InitGlobalVariables();
         for (RValue& v : ArgumentValues) v = RValue::Real(0);
         RValue result;

@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     GameSettings.DisplayErrors = false;
     GameSettings.WriteErrorLog = false;
     GameSettings.AbortOnAllErrors = false;
-    GameId = 321;
+    GameState.GameId = 321;
     for (int32_t i = 0; i < 3; ++i) AddRoom();
     return true;
   }();
@@ -43,15 +43,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   InitGlobalVariables();
   RoomStates.clear();
   RoomStates.resize(3);
-  CurrentRoomIndex = 1;
+  GameState.CurrentRoomIndex = 1;
   CurrentRoom = std::make_unique<CRoom>();
   CurrentRoom->AddInstance(0, 1, 2);
-  Score = 5;
+  GameState.Score = 5;
   const std::vector<uint8_t> before = Snapshot();
 
   CStream file;
   file.WriteInteger(SAVED_GAME_VERSION);
-  file.WriteInteger(GameId);
+  file.WriteInteger(GameState.GameId);
   file.WriteBytes(data, static_cast<int64_t>(size));
   file.Seek(0);
   if (!ReadSavedGame(file, "fuzz.sav")) {

@@ -70,8 +70,8 @@ class RunTest : public ::testing::Test {
     RoomOrderCount = 0;
     Log.clear();
     GameState.Reset();
-    AutomaticDraw = false;  // no display in unit tests
-    LastInstanceId = 100000;
+    GameState.AutomaticDraw = false;  // no display in unit tests
+    GameState.LastInstanceId = 100000;
     setenv("QV_NO_FRAME_WAIT", "1", 1);
   }
   void TearDown() override {
@@ -88,7 +88,7 @@ class RunTest : public ::testing::Test {
   void On(int32_t object, int32_t type, int32_t number, const std::string& code) {
     CEvent* e = GetObjectResource(object)->GetOrCreateEvent(type, number);
     e->AddCodeAction(code);
-    ASSERT_TRUE(e->CompileActions()) << ErrorLast;
+    ASSERT_TRUE(e->CompileActions()) << ErrorChannel.ErrorLast;
   }
   // An object that logs its id with the letter of each game and room event.
   int32_t LoggingObject(const std::string& tag) {
@@ -125,7 +125,7 @@ TEST_F(RunTest, RoomStartRunsCreationCodeThenCreatePerInstanceThenGameAndRoomEve
             "roomstart100001 roomstart100002 ");
   ASSERT_NE(CurrentRoom, nullptr);
   EXPECT_EQ(RoomStates[static_cast<size_t>(r)], nullptr);  // empty while the room runs
-  EXPECT_EQ(RoomRequest, ROOM_REQUEST_NONE);
+  EXPECT_EQ(GameState.RoomRequest, ROOM_REQUEST_NONE);
   Log.clear();
   FinishGame();
   EXPECT_EQ(Log, "roomend100001 roomend100002 gameend100001 gameend100002 ");
@@ -139,7 +139,8 @@ TEST_F(RunTest, CreationCodeErrorsAreReportedAndTheRoomGoesOn) {
   Place(r, o, "x = ;");
   StartGame();
   EXPECT_EQ(Log, "create100001 gamestart100001 roomstart100001 ");
-  EXPECT_EQ(ErrorLast.rfind("COMPILATION ERROR in creation code of room __newroom0\r", 0), 0u) << ErrorLast;
+  EXPECT_EQ(ErrorChannel.ErrorLast.rfind("COMPILATION ERROR in creation code of room __newroom0\r", 0), 0u)
+      << ErrorChannel.ErrorLast;
   EXPECT_FALSE(GameAborting);
 }
 
@@ -208,15 +209,15 @@ TEST_F(RunTest, RestartDropsTravellersAndStartsEveryRoomAnew) {
   GetRoom(r)->room_persistent = true;
   Place(r, o);
   StartGame();
-  GameRunning = true;
+  GameState.GameRunning = true;
   CurrentRoom->GetInstance(0)->x = 9;
   Log.clear();
-  RoomRequest = ROOM_REQUEST_RESTART;
+  GameState.RoomRequest = ROOM_REQUEST_RESTART;
   EXPECT_TRUE(ActOnRoomRequest());
   EXPECT_EQ(Log, "roomend100001 gameend100001 create100001 gamestart100001 roomstart100001 ");
   ASSERT_EQ(CurrentRoom->GetInstanceCount(), 1);
   EXPECT_EQ(CurrentRoom->GetInstance(0)->x, 0);
-  EXPECT_TRUE(GameRunning);
+  EXPECT_TRUE(GameState.GameRunning);
 }
 
 TEST_F(RunTest, AGameWithoutItsFirstRoomPlaysARoomOfTheDefaults) {
@@ -224,23 +225,23 @@ TEST_F(RunTest, AGameWithoutItsFirstRoomPlaysARoomOfTheDefaults) {
   RoomOrderCount = 1;
   StartGame();
   ASSERT_NE(CurrentRoom, nullptr);
-  EXPECT_EQ(RoomRequest, ROOM_REQUEST_NONE);
-  EXPECT_EQ(CurrentRoomIndex, 0);
+  EXPECT_EQ(GameState.RoomRequest, ROOM_REQUEST_NONE);
+  EXPECT_EQ(GameState.CurrentRoomIndex, 0);
   EXPECT_EQ(CurrentRoom->GetInstanceCount(), 0);
   EXPECT_EQ(CurrentRoom->room_width, 640);
   EXPECT_EQ(CurrentRoom->room_height, 480);
   EXPECT_EQ(CurrentRoom->room_speed, 30);
   // Such a room keeps no state, persistent or not, and a restart plays it anew.
   CurrentRoom->room_persistent = true;
-  RoomRequest = ROOM_REQUEST_RESTART;
-  GameRunning = true;
+  GameState.RoomRequest = ROOM_REQUEST_RESTART;
+  GameState.GameRunning = true;
   EXPECT_TRUE(ActOnRoomRequest());
   EXPECT_TRUE(RoomStates.empty());
   ASSERT_NE(CurrentRoom, nullptr);
   EXPECT_FALSE(CurrentRoom->room_persistent);
-  RoomRequest = ROOM_REQUEST_END;
+  GameState.RoomRequest = ROOM_REQUEST_END;
   EXPECT_FALSE(ActOnRoomRequest());
-  EXPECT_FALSE(GameRunning);
+  EXPECT_FALSE(GameState.GameRunning);
   FinishGame();
   EXPECT_EQ(CurrentRoom, nullptr);
 }
@@ -251,7 +252,7 @@ TEST_F(RunTest, AFirstRoomFarBeyondTheListOrBelowZeroTakesNoRoomStates) {
     RoomOrderCount = 1;
     StartGame();
     ASSERT_NE(CurrentRoom, nullptr);
-    EXPECT_EQ(CurrentRoomIndex, first);
+    EXPECT_EQ(GameState.CurrentRoomIndex, first);
     EXPECT_TRUE(RoomStates.empty());
     // Left while persistent, it still keeps no state.
     CurrentRoom->room_persistent = true;
@@ -283,12 +284,12 @@ TEST_F(RunTest, AFatalStopDuringTheRoomEndIsNotLost) {
   Place(first, o);
   Place(second, o);
   StartGame();
-  GameRunning = true;
-  RoomRequest = second;
+  GameState.GameRunning = true;
+  GameState.RoomRequest = second;
   Log.clear();
   EXPECT_FALSE(ActOnRoomRequest());
-  EXPECT_EQ(RoomRequest, ROOM_REQUEST_FATAL);
-  EXPECT_FALSE(GameRunning);
+  EXPECT_EQ(GameState.RoomRequest, ROOM_REQUEST_FATAL);
+  EXPECT_FALSE(GameState.GameRunning);
   EXPECT_EQ(CurrentRoom, nullptr);  // the second room was not entered
   EXPECT_EQ(Log.find("create"), std::string::npos);
 }
@@ -300,14 +301,14 @@ TEST_F(RunTest, AFatalStopIsNeverOverwritten) {
   Room();
   Place(first, o);
   StartGame();
-  EXPECT_EQ(RoomRequest, ROOM_REQUEST_FATAL);
+  EXPECT_EQ(GameState.RoomRequest, ROOM_REQUEST_FATAL);
   EXPECT_EQ(Log, "after");  // the code goes on; its later request does not replace the stop
   // Even a direct write after a fatal report counts as the stop.
-  RoomRequest = 1;
-  GameRunning = true;
+  GameState.RoomRequest = 1;
+  GameState.GameRunning = true;
   EXPECT_FALSE(ActOnRoomRequest());
-  EXPECT_EQ(RoomRequest, ROOM_REQUEST_FATAL);
-  EXPECT_FALSE(GameRunning);
+  EXPECT_EQ(GameState.RoomRequest, ROOM_REQUEST_FATAL);
+  EXPECT_FALSE(GameState.GameRunning);
 }
 
 TEST_F(RunTest, AFatalErrorInTheLibraryCodeEntersNoRoom) {
@@ -318,7 +319,7 @@ TEST_F(RunTest, AFatalErrorInTheLibraryCodeEntersNoRoom) {
   StartGame();
   LibraryInitCode.clear();
   EXPECT_EQ(CurrentRoom, nullptr);
-  EXPECT_EQ(RoomRequest, ROOM_REQUEST_FATAL);
+  EXPECT_EQ(GameState.RoomRequest, ROOM_REQUEST_FATAL);
   EXPECT_EQ(Log, "");
 }
 
@@ -334,14 +335,14 @@ TEST_F(RunTest, AStepMovesAndAnimatesUnlessARequestIsPending) {
   PerformStep();
   EXPECT_EQ(i->x, 6);
   EXPECT_EQ(i->xprevious, 3);
-  EXPECT_EQ(StepCounter, 2);
+  EXPECT_EQ(GameState.StepCounter, 2);
   // Without a sprite the animation end event runs in every step.
   EXPECT_EQ(Log, "aa");
-  RoomRequest = 0;
+  GameState.RoomRequest = 0;
   PerformStep();
   EXPECT_EQ(i->x, 6);
   EXPECT_EQ(i->xprevious, 6);  // the previous positions come before the cut-off
-  EXPECT_EQ(StepCounter, 2);
+  EXPECT_EQ(GameState.StepCounter, 2);
 }
 
 TEST_F(RunTest, TheLoopActsOnRequestsBetweenStepsAndEndsTheGame) {
@@ -357,9 +358,9 @@ TEST_F(RunTest, TheLoopActsOnRequestsBetweenStepsAndEndsTheGame) {
   Place(second, goal);
   RunGame();
   EXPECT_EQ(Log, "sssRE");
-  EXPECT_FALSE(GameRunning);
+  EXPECT_FALSE(GameState.GameRunning);
   EXPECT_EQ(CurrentRoom, nullptr);
-  EXPECT_EQ(CurrentRoomIndex, second);
+  EXPECT_EQ(GameState.CurrentRoomIndex, second);
 }
 
 // A pass that raises an exception is dropped and the loop goes on; a room speed of 0
@@ -373,7 +374,7 @@ TEST_F(RunTest, TheLoopSurvivesAFailedPassAndCorrectsTheSpeed) {
   RunGame();
   // The failed first pass never reached the correction, the second pass made it.
   EXPECT_EQ(Log, "sv0sv0tsv1t");
-  EXPECT_FALSE(GameRunning);
+  EXPECT_FALSE(GameState.GameRunning);
 }
 
 // Memory running out inside a pass is reported, and the game goes on.
@@ -382,10 +383,10 @@ TEST_F(RunTest, AnAllocationFailureIsReportedAndTheLoopGoesOn) {
   On(o, 3, 0, "log_text('s'); out_of_memory_once(); log_text('t'); global.n += 1; if (global.n == 2) request(-100)");
   const int32_t r = Room("global.n = 0");
   Place(r, o);
-  ErrorLast.clear();
+  ErrorChannel.ErrorLast.clear();
   RunGame();
   EXPECT_EQ(Log, "sstst");
-  EXPECT_EQ(ErrorLast, OUT_OF_MEMORY);  // no place: the events it happened in have unwound
+  EXPECT_EQ(ErrorChannel.ErrorLast, OUT_OF_MEMORY);  // no place: the events it happened in have unwound
 }
 
 TEST_F(RunTest, PauseStepAndStop) {
@@ -396,12 +397,12 @@ TEST_F(RunTest, PauseStepAndStop) {
   // The loop returns after the pass in which the pause came; the game stays running.
   RunGame();
   EXPECT_EQ(Log, "ss");
-  EXPECT_TRUE(GameRunning);
-  EXPECT_TRUE(GamePaused);
+  EXPECT_TRUE(GameState.GameRunning);
+  EXPECT_TRUE(GameState.GamePaused);
   StepGame();
   EXPECT_EQ(Log, "sss");
   StopGame();
-  EXPECT_FALSE(GameRunning);
+  EXPECT_FALSE(GameState.GameRunning);
   EXPECT_EQ(CurrentRoom, nullptr);
 }
 
@@ -424,14 +425,14 @@ TEST(SpecialKeys, EscEndsTheGameOnlyWhenAskedAndKeepsAFatalStop) {
   GameSettings.EscEndsGame = true;
   EXPECT_TRUE(SpecialKeyActs(27));
   EXPECT_FALSE(SpecialKeyActs(65));
-  RoomRequest = ROOM_REQUEST_NONE;
+  GameState.RoomRequest = ROOM_REQUEST_NONE;
   PerformSpecialKey(27);
-  EXPECT_EQ(RoomRequest, ROOM_REQUEST_END);
-  RoomRequest = ROOM_REQUEST_FATAL;
+  EXPECT_EQ(GameState.RoomRequest, ROOM_REQUEST_END);
+  GameState.RoomRequest = ROOM_REQUEST_FATAL;
   PerformSpecialKey(27);
-  EXPECT_EQ(RoomRequest, ROOM_REQUEST_FATAL);
-  RoomRequest = ROOM_REQUEST_NONE;
-  GameId = 42;
+  EXPECT_EQ(GameState.RoomRequest, ROOM_REQUEST_FATAL);
+  GameState.RoomRequest = ROOM_REQUEST_NONE;
+  GameState.GameId = 42;
   EXPECT_EQ(QuickSaveFileName(), "_save42.sav");
 }
 
@@ -459,7 +460,7 @@ TEST_F(RunTest, DebuggerCommandsFollowTheGameState) {
   TDebugForm form;
   form.Action_StopExecute();  // not running: nothing
   form.Action_RestartExecute();
-  EXPECT_EQ(RoomRequest, ROOM_REQUEST_NONE);
+  EXPECT_EQ(GameState.RoomRequest, ROOM_REQUEST_NONE);
   RunGame();  // pauses after its first step
   EXPECT_EQ(Log, "s");
   form.Action_PauseExecute();  // already paused
@@ -467,13 +468,13 @@ TEST_F(RunTest, DebuggerCommandsFollowTheGameState) {
   EXPECT_EQ(Log, "ss");
   form.Action_RunExecute();  // runs one more pass, which pauses again
   EXPECT_EQ(Log, "sss");
-  EXPECT_TRUE(GamePaused);
+  EXPECT_TRUE(GameState.GamePaused);
   // Restart while paused: the request is acted on at once and the game goes on anew.
   form.Action_RestartExecute();
   EXPECT_EQ(Log, "ssss");
-  EXPECT_TRUE(GameRunning);
+  EXPECT_TRUE(GameState.GameRunning);
   form.Action_StopExecute();
-  EXPECT_FALSE(GameRunning);
+  EXPECT_FALSE(GameState.GameRunning);
   EXPECT_EQ(CurrentRoom, nullptr);
   form.Action_StepExecute();  // stopped: nothing
   EXPECT_EQ(Log, "ssss");

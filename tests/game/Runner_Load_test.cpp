@@ -123,13 +123,13 @@ TEST(GameData, EmptyGameLoadsEverySection) {
   const std::string err = LoadAndCapture(Build(body), ok);
   EXPECT_TRUE(ok) << err;
   EXPECT_EQ(err, "");
-  EXPECT_EQ(GameId, 4711);
-  EXPECT_EQ(GameGuid[15], 0x10);
+  EXPECT_EQ(GameState.GameId, 4711);
+  EXPECT_EQ(GameState.GameGuid[15], 0x10);
   EXPECT_EQ(UserConstantCount, 2);
   EXPECT_EQ(UserConstantNames[1], "c1");
   EXPECT_EQ(UserConstantValues[1], "10");
-  EXPECT_EQ(LastInstanceId, 100123);
-  EXPECT_EQ(LastTileId, 10000456);
+  EXPECT_EQ(GameState.LastInstanceId, 100123);
+  EXPECT_EQ(GameState.LastTileId, 10000456);
   ASSERT_EQ(LibraryInitCode.size(), 1u);
   EXPECT_EQ(LibraryInitCode[0], "init();");
   EXPECT_EQ(RoomOrderCount, 1);

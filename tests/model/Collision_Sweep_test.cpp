@@ -98,7 +98,7 @@ class CollisionSweepTest : public ::testing::Test {
   // A room of n instances (of objects 0 and 1) spread over size x size, with sprites
   // drawn from the table (-1: none).
   static void Fill(CRoom& room, uint32_t seed, int32_t n, int32_t size, bool withoutSprites) {
-    LastInstanceId = 100000;
+    GameState.LastInstanceId = 100000;
     std::mt19937 random(seed);
     for (int32_t k = 0; k < n; ++k) {
       const int32_t object = static_cast<int32_t>(random() % 5 == 0);
@@ -172,7 +172,7 @@ TEST_F(CollisionSweepTest, CrowdedBoxesAndTheLargestBoxes) {
   std::vector<std::pair<int32_t, int32_t>> logs[2];
   for (bool sweep : {false, true}) {
     CRoom room;
-    LastInstanceId = 100000;
+    GameState.LastInstanceId = 100000;
     for (int k = 0; k < 4; ++k) room.AddInstance(0, k * 10, 0)->SetSpriteIndex(1);
     room.GetInstance(1)->bbox_right = INT32_MAX;
     room.GetInstance(3)->bbox_bottom = INT32_MAX;

@@ -94,8 +94,9 @@ class IncludedFiles : public ::testing::Test {
     fs::remove_all(root_);
   }
   bool ErrorEndsWith(const std::string& message) {
-    return qv::ErrorLast.size() >= message.size() &&
-           qv::ErrorLast.compare(qv::ErrorLast.size() - message.size(), message.size(), message) == 0;
+    return qv::ErrorChannel.ErrorLast.size() >= message.size() &&
+           qv::ErrorChannel.ErrorLast.compare(qv::ErrorChannel.ErrorLast.size() - message.size(), message.size(),
+                                              message) == 0;
   }
   std::string root_;
   fs::path old_cwd_;
@@ -322,11 +323,11 @@ TEST_F(IncludedFiles, NamesThatLeaveTheirFolderAreRefused) {
       b.folder = root_ + "/chosen";
       qv::CStream s = Section({b});
       ASSERT_TRUE(qv::LoadDataFiles(s));
-      qv::ErrorLast.clear();
+      qv::ErrorChannel.ErrorLast.clear();
       EXPECT_FALSE(qv::GetDataFile(0)->Export()) << name << " mode " << mode;
       EXPECT_TRUE(ErrorEndsWith("Cannot export a data file to " + std::string(name) +
                                 ": the name leaves its folder."))
-          << qv::ErrorLast;
+          << qv::ErrorChannel.ErrorLast;
       EXPECT_TRUE(qv::GetDataFile(0)->Available);  // a refusal keeps the data
       EXPECT_FALSE(qv::GetDataFile(0)->RemoveExportedCopy());
     }
@@ -363,7 +364,8 @@ TEST_F(IncludedFiles, SecureModeRefusesPathsAndChosenFolders) {
   ASSERT_TRUE(qv::LoadDataFiles(s));
 
   EXPECT_FALSE(qv::GetDataFile(0)->Export());
-  EXPECT_TRUE(ErrorEndsWith("\r\nIn secure mode you cannot export a data file to data\\level.txt")) << qv::ErrorLast;
+  EXPECT_TRUE(ErrorEndsWith("\r\nIn secure mode you cannot export a data file to data\\level.txt"))
+      << qv::ErrorChannel.ErrorLast;
   EXPECT_FALSE(qv::GetDataFile(1)->Export());
   EXPECT_TRUE(ErrorEndsWith("\r\nIn secure mode you cannot export a data file to data/level2.txt"));
   EXPECT_FALSE(qv::GetDataFile(2)->Export());
@@ -377,12 +379,12 @@ TEST_F(IncludedFiles, SecureModeRefusesPathsAndChosenFolders) {
   EXPECT_TRUE(fs::exists(root_ + "/work/plain.txt"));
 
   // At the end, names with a path and chosen folders are skipped without a message.
-  qv::ErrorLast.clear();
+  qv::ErrorChannel.ErrorLast.clear();
   EXPECT_FALSE(qv::GetDataFile(0)->RemoveExportedCopy());
   EXPECT_FALSE(qv::GetDataFile(2)->RemoveExportedCopy());
   EXPECT_TRUE(qv::GetDataFile(3)->RemoveExportedCopy());
   EXPECT_FALSE(fs::exists(root_ + "/work/plain.txt"));
-  EXPECT_EQ(qv::ErrorLast, "");
+  EXPECT_EQ(qv::ErrorChannel.ErrorLast, "");
 }
 
 // A room whose one instance ends the game at once (a game without rooms plays an empty

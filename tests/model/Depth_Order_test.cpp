@@ -74,8 +74,8 @@ TEST(DepthOrderTest, InfiniteAndSignedZeroDepths) {
 TEST(DepthOrderTest, TheRoomSortsItsInstancesAndTilesSo) {
   ClearObjects();
   AddObjectResource();
-  LastInstanceId = 100000;
-  LastTileId = 0;
+  GameState.LastInstanceId = 100000;
+  GameState.LastTileId = 0;
   std::mt19937 random(4);
   std::uniform_int_distribution<int> depth(0, 6);
   CRoom room;

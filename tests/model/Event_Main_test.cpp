@@ -28,15 +28,17 @@ void TraceWho(CInstance* self, CInstance* other, int32_t, const RValue*, RValue&
   Log += "[" + std::to_string(self ? self->id : 0) + "/" + std::to_string(other ? other->id : 0) + "]";
 }
 void TraceEvent(CInstance*, CInstance*, int32_t, const RValue*, RValue&) {
-  Log += "<" + std::to_string(CurrentEventObject) + "," + std::to_string(CurrentEventType) + "," +
-         std::to_string(CurrentEventNumber) + ">";
+  Log += "<" + std::to_string(GameState.CurrentEventObject) + "," + std::to_string(GameState.CurrentEventType) + "," +
+         std::to_string(GameState.CurrentEventNumber) + ">";
 }
-void TraceRelative(CInstance*, CInstance*, int32_t, const RValue*, RValue&) { Log += ArgumentRelative ? "R" : "r"; }
+void TraceRelative(CInstance*, CInstance*, int32_t, const RValue*, RValue&) {
+  Log += GameState.ArgumentRelative ? "R" : "r";
+}
 void Answer(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) { result = args[0]; }
 void Nested(CInstance* self, CInstance* other, int32_t, const RValue* args, RValue&) {
   PerformEvent(self, other, EVENT_OTHER, 10);
 }
-void RequestEnd(CInstance*, CInstance*, int32_t, const RValue*, RValue&) { RoomRequest = ROOM_REQUEST_END; }
+void RequestEnd(CInstance*, CInstance*, int32_t, const RValue*, RValue&) { GameState.RoomRequest = ROOM_REQUEST_END; }
 void DestroyTarget(CInstance* self, CInstance* other, int32_t, const RValue* args, RValue&) {
   // What the destroy command does: the destroy event first, then the flag.
   CInstance* target = args[0].real >= 0.5 ? other : self;
@@ -104,7 +106,7 @@ class EventTest : public ::testing::Test {
     EnsureBuiltin("script_arguments", ScriptArguments, 0);
     ClearObjects();
     Log.clear();
-    RoomRequest = ROOM_REQUEST_NONE;
+    GameState.RoomRequest = ROOM_REQUEST_NONE;
   }
   void TearDown() override { ClearObjects(); }
   int32_t Object(int32_t parent = -1) {
@@ -117,7 +119,7 @@ class EventTest : public ::testing::Test {
   void Define(int32_t object, int32_t type, int32_t number, std::vector<std::unique_ptr<CAction>> actions) {
     CEvent* e = GetObjectResource(object)->GetOrCreateEvent(type, number);
     for (auto& a : actions) e->actions.push_back(std::move(a));
-    ASSERT_TRUE(e->CompileActions()) << ErrorLast;
+    ASSERT_TRUE(e->CompileActions()) << ErrorChannel.ErrorLast;
   }
   template <typename... A>
   static std::vector<std::unique_ptr<CAction>> List(A... a) {
@@ -215,14 +217,14 @@ TEST_F(EventTest, InheritedEventsThroughTwoLevelsAndNestedEventsRestoreTheGlobal
   // An empty event on the child counts as absent: the parent's is used.
   GetObjectResource(c)->GetOrCreateEvent(EVENT_OTHER, 10);
   CInstance* self = world.Add(c);
-  CurrentEventObject = 77;
-  CurrentEventType = 8;
-  CurrentEventNumber = 5;
+  GameState.CurrentEventObject = 77;
+  GameState.CurrentEventType = 8;
+  GameState.CurrentEventNumber = 5;
   PerformEvent(self, self, EVENT_CREATE, 0);
   EXPECT_EQ(Log, "<0,0,0><1,7,10><0,0,0>");
-  EXPECT_EQ(CurrentEventObject, 77);
-  EXPECT_EQ(CurrentEventType, 8);
-  EXPECT_EQ(CurrentEventNumber, 5);
+  EXPECT_EQ(GameState.CurrentEventObject, 77);
+  EXPECT_EQ(GameState.CurrentEventType, 8);
+  EXPECT_EQ(GameState.CurrentEventNumber, 5);
 
   // event_inherited's route: the parent's event performed for the same instance.
   Log.clear();
@@ -273,7 +275,7 @@ TEST_F(EventTest, APendingRoomRequestStopsEverything) {
   PerformEvent(i, i, EVENT_CREATE, 0);
   PerformEventForAll(EVENT_CREATE, 0);
   EXPECT_EQ(Log, "");
-  RoomRequest = ROOM_REQUEST_NONE;
+  GameState.RoomRequest = ROOM_REQUEST_NONE;
   PerformEventForAll(EVENT_CREATE, 0);
   EXPECT_EQ(Log, "Z");
 }
@@ -301,7 +303,7 @@ TEST_F(EventTest, AnEventPerformingItselfEndsWithTheRecursionError) {
   CInstance* self = world.Add(o);
   PerformEvent(self, self, EVENT_OTHER, 10);
   EXPECT_EQ(Log, std::string(MAX_EXECUTION_DEPTH, 'a') + std::string(MAX_EXECUTION_DEPTH, 'b'));
-  EXPECT_NE(ErrorLast.find(RECURSION_MESSAGE), std::string::npos) << ErrorLast;
+  EXPECT_NE(ErrorChannel.ErrorLast.find(RECURSION_MESSAGE), std::string::npos) << ErrorChannel.ErrorLast;
 }
 
 std::shared_ptr<CEvent> TestMoment;
@@ -317,17 +319,17 @@ TEST_F(EventTest, TimeLineMomentsRunWithTheirOwnEventGlobals) {
   ASSERT_TRUE(TestMoment->CompileActions());
   SetTimeLineMomentLookup(MomentAt);
   CInstance* self = world.Add(Object());
-  CurrentEventObject = 9;
-  CurrentEventType = 3;
-  CurrentEventNumber = 2;
+  GameState.CurrentEventObject = 9;
+  GameState.CurrentEventType = 3;
+  GameState.CurrentEventNumber = 2;
   PerformTimeLineMoment(self, self, 3, 1);
   PerformTimeLineMoment(self, self, 3, 0);  // no moment there
   PerformTimeLineMoment(self, self, 4, 1);  // no such time line
   EXPECT_EQ(Log, "<3,100000,40>");
-  EXPECT_EQ(CurrentEventObject, 9);
-  EXPECT_EQ(CurrentEventType, 3);
-  EXPECT_EQ(CurrentEventNumber, 2);
-  RoomRequest = ROOM_REQUEST_RESTART;
+  EXPECT_EQ(GameState.CurrentEventObject, 9);
+  EXPECT_EQ(GameState.CurrentEventType, 3);
+  EXPECT_EQ(GameState.CurrentEventNumber, 2);
+  GameState.RoomRequest = ROOM_REQUEST_RESTART;
   PerformTimeLineMoment(self, self, 3, 1);
   EXPECT_EQ(Log, "<3,100000,40>");
   InstallTimeLineSeams();  // the lookup the time lines install
@@ -380,7 +382,7 @@ TEST_F(EventTest, CompiledArgumentsAndCodeActions) {
   withArgs->argument_count = 2;
   withArgs->argument_texts = {"'p'", "7"};
   ArgumentValues[0] = RValue::Real(42);
-  EXPECT_EQ(Run(List(std::move(withArgs))), "p7") << ErrorLast;
+  EXPECT_EQ(Run(List(std::move(withArgs))), "p7") << ErrorChannel.ErrorLast;
   EXPECT_EQ(ArgumentValues[0].real, 42.0);
   // A code question answers by its result.
   auto q = Code("return 1");
@@ -393,13 +395,13 @@ TEST_F(EventTest, CompileErrorsAreFatalWithTheirTexts) {
   CEvent* e = GetObjectResource(o)->GetOrCreateEvent(EVENT_STEP, 0);
   e->actions.push_back(Fn("trace", {"1 +"}));
   EXPECT_FALSE(e->CompileActions());
-  EXPECT_EQ(ErrorLast.rfind("COMPILATION ERROR in argument 0\r", 0), 0u) << ErrorLast;
-  EXPECT_EQ(RoomRequest, ROOM_REQUEST_FATAL);
+  EXPECT_EQ(ErrorChannel.ErrorLast.rfind("COMPILATION ERROR in argument 0\r", 0), 0u) << ErrorChannel.ErrorLast;
+  EXPECT_EQ(GameState.RoomRequest, ROOM_REQUEST_FATAL);
   GameAborting = false;
   e->Clear();
   e->AddCodeAction("if (");
   EXPECT_FALSE(e->CompileActions());
-  EXPECT_EQ(ErrorLast.rfind("COMPILATION ERROR in code action\r", 0), 0u) << ErrorLast;
+  EXPECT_EQ(ErrorChannel.ErrorLast.rfind("COMPILATION ERROR in code action\r", 0), 0u) << ErrorChannel.ErrorLast;
   GameAborting = false;
   EXPECT_FALSE(CompileObjectActions());
 }

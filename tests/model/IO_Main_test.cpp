@@ -183,7 +183,7 @@ TEST_F(InputTest, CloseButtonActsAsEscOrPerformsTheCloseEvent) {
   InstallCurrentRoomWorld();
   CurrentRoom->AddInstance(o, 0, 0);
   CurrentRoom->AddInstance(o, 0, 0);
-  RoomRequest = ROOM_REQUEST_NONE;
+  GameState.RoomRequest = ROOM_REQUEST_NONE;
   GameSettings.CloseActsAsEsc = false;
   CloseEvents = 0;
   EXPECT_FALSE(input->CloseQuery());

@@ -32,7 +32,7 @@ void LogHandler(CInstance* self, CInstance*, int32_t argc, const RValue* args, R
   if (argc > 0) Log += args[0].IsString() ? args[0].str : std::to_string(static_cast<int64_t>(args[0].real));
   Log += std::to_string(self ? self->id : 0) + " ";
 }
-void RequestEnd(CInstance*, CInstance*, int32_t, const RValue*, RValue&) { RoomRequest = ROOM_REQUEST_END; }
+void RequestEnd(CInstance*, CInstance*, int32_t, const RValue*, RValue&) { GameState.RoomRequest = ROOM_REQUEST_END; }
 
 // Sprite 0: a 32 x 32 box from the origin whose mask is the whole box.
 struct OneSprite : qvtest::FakeSprites {
@@ -49,8 +49,8 @@ class ObjectListsTest : public ::testing::Test {
     ClearTimeLines();
     ClearTriggers();
     Log.clear();
-    RoomRequest = ROOM_REQUEST_NONE;
-    LastInstanceId = 0;
+    GameState.RoomRequest = ROOM_REQUEST_NONE;
+    GameState.LastInstanceId = 0;
     SetInstanceResources(&resources);
     CurrentRoom = std::make_unique<CRoom>();
     InstallCurrentRoomWorld();
@@ -78,7 +78,7 @@ class ObjectListsTest : public ::testing::Test {
   void Define(int32_t object, int32_t type, int32_t number, const std::string& code) {
     CEvent* e = GetObjectResource(object)->GetOrCreateEvent(type, number);
     e->actions.push_back(CAction::CreateCode(code));
-    ASSERT_TRUE(e->CompileActions()) << ErrorLast;
+    ASSERT_TRUE(e->CompileActions()) << ErrorChannel.ErrorLast;
   }
   CInstance* Add(int32_t object, double x = 0, double y = 0) { return CurrentRoom->AddInstance(object, x, y); }
   // What one call of a phase logged.
@@ -160,9 +160,9 @@ TEST_F(ObjectListsTest, StepMomentsWithTheirTriggers) {
   // A text result never fires, even the text 1; a real fires from 0.5.
   EXPECT_EQ(Run([] { HandleStepEvents(1); }), "T01 B1 ");
   EXPECT_EQ(Run([] { HandleStepEvents(2); }), "T21 E1 ");
-  ErrorLast.clear();
+  ErrorChannel.ErrorLast.clear();
   EXPECT_EQ(Run([] { HandleStepEvents(0); }), "S1 ");
-  EXPECT_EQ(ErrorLast.rfind("ERROR in trigger t4\r\n", 0), 0u) << ErrorLast;
+  EXPECT_EQ(ErrorChannel.ErrorLast.rfind("ERROR in trigger t4\r\n", 0), 0u) << ErrorChannel.ErrorLast;
 }
 
 TEST_F(ObjectListsTest, TimeLinesRunTheMomentsTheirPositionPasses) {

@@ -25,7 +25,7 @@ class RoomTest : public ::testing::Test {
     GetObjectResource(1)->parent_index = 0;
     GetObjectResource(2)->parent_index = 1;
     GetObjectResource(0)->depth = 5;
-    LastInstanceId = 100000;
+    GameState.LastInstanceId = 100000;
   }
   void TearDown() override {
     ClearBackgrounds();
@@ -84,7 +84,7 @@ TEST_F(RoomTest, AddedInstancesTakeIdsAndStandInTheirObjectLists) {
   CInstance* c = room.AddInstance(3, 0, 0);
   EXPECT_EQ(a->id, 100001);
   EXPECT_EQ(c->id, 100003);
-  EXPECT_EQ(LastInstanceId, 100003);
+  EXPECT_EQ(GameState.LastInstanceId, 100003);
   EXPECT_EQ(a->x, 10);
   EXPECT_EQ(Ids(room), (std::vector<int32_t>{100001, 100002, 100003}));
   // P's object list holds its child and grandchild; its exact list holds nothing.
@@ -331,7 +331,7 @@ TEST_F(RoomTest, DefinitionIsReadFieldByField) {
   CStream s = Definition{}.Build();
   CRoom room;
   room.AddInstance(3, 0, 0);
-  const int32_t last_id = LastInstanceId;
+  const int32_t last_id = GameState.LastInstanceId;
   ASSERT_TRUE(room.LoadFromStream(s));
   EXPECT_EQ(s.Remaining(), 0);
   EXPECT_EQ(room.room_caption, "Hall");
@@ -361,7 +361,7 @@ TEST_F(RoomTest, DefinitionIsReadFieldByField) {
   EXPECT_EQ(inst->x, 32.0);
   EXPECT_EQ(inst->depth, 0.0);  // object 1 has depth 0; its parent's does not count
   EXPECT_EQ(inst->creation_code, "inst code");
-  EXPECT_EQ(LastInstanceId, last_id);  // stored ids are kept, the counter untouched
+  EXPECT_EQ(GameState.LastInstanceId, last_id);  // stored ids are kept, the counter untouched
   EXPECT_EQ(room.GetObjectInstanceCount(0), 1);
   ASSERT_EQ(room.GetTileCount(), 1);
   RTile t;
@@ -479,7 +479,7 @@ TEST_F(RoomTest, SavedStateReadsBackAndRefusesTheDefinitionVersion) {
   EXPECT_EQ(r.x, 1.5);
   EXPECT_EQ(r.depth, -2.5);
   EXPECT_EQ(r.xscale, 2.0);
-  EXPECT_EQ(r.id, LastTileId);
+  EXPECT_EQ(r.id, GameState.LastTileId);
   EXPECT_FALSE(r.visible);
 
   CStream definition = Definition{}.Build();

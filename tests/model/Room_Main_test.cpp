@@ -63,8 +63,8 @@ class RoomListTest : public ::testing::Test {
 
 TEST_F(RoomListTest, SlotsNamesAndTheIdCounters) {
   EXPECT_EQ(GetRoomCount(), 5);
-  EXPECT_EQ(LastInstanceId, 100123);
-  EXPECT_EQ(LastTileId, 10000456);
+  EXPECT_EQ(GameState.LastInstanceId, 100123);
+  EXPECT_EQ(GameState.LastTileId, 10000456);
   EXPECT_TRUE(RoomExists(0));
   EXPECT_FALSE(RoomExists(1));
   EXPECT_EQ(GetRoom(1), nullptr);

@@ -42,10 +42,10 @@ std::vector<double> Depths(const CRoom& room) {
 }
 
 TEST(RoomTile, AddedTilesTakeTheNextIdAndAreTheLastFound) {
-  LastTileId = 42;
+  GameState.LastTileId = 42;
   CRoom room;
   room.AddTile(Tile(0, 0, 16, 16, 0));
-  EXPECT_EQ(LastTileId, 43);
+  EXPECT_EQ(GameState.LastTileId, 43);
   EXPECT_EQ(Ids(room), std::vector<int32_t>{43});
   EXPECT_EQ(room.GetLastFoundTile(), 0);
   room.AddTile(Tile(0, 0, 16, 16, 0));
@@ -65,7 +65,7 @@ TEST(RoomTile, AddedTilesTakeTheNextIdAndAreTheLastFound) {
 }
 
 TEST(RoomTile, FindByIdChecksTheCacheAndSurvivesDeletes) {
-  LastTileId = 0;
+  GameState.LastTileId = 0;
   CRoom room;
   for (int i = 0; i < 3; ++i) room.AddTile(Tile(0, 0, 1, 1, 0));  // ids 1, 2, 3
   EXPECT_EQ(room.FindTileIndex(2), 1);
@@ -105,7 +105,7 @@ TEST(RoomTile, PointTestsDifferAtTheEdgesAndAtDepthZero) {
 }
 
 TEST(RoomTile, LayersAreMatchedByExactDepth) {
-  LastTileId = 0;
+  GameState.LastTileId = 0;
   CRoom room;
   room.AddTile(Tile(0, 0, 10, 10, 1000000));    // 1
   room.AddTile(Tile(0, 0, 10, 10, 1000000.5));  // 2
@@ -138,7 +138,7 @@ TEST(RoomTile, LayersAreMatchedByExactDepth) {
 }
 
 TEST(RoomTile, SortPutsLargerDepthsFirstAndKeepsEqualOrder) {
-  LastTileId = 0;
+  GameState.LastTileId = 0;
   CRoom room;
   for (double d : {0.0, 100.0, 50.0, 100.0, 0.0}) room.AddTile(Tile(0, 0, 1, 1, d));
   room.SortTilesByDepth();

@@ -15,8 +15,8 @@ namespace {
 std::string Log;
 
 void TraceMoment(CInstance* self, CInstance*, int32_t argc, const RValue* args, RValue&) {
-  Log += "<" + std::to_string(self ? self->id : 0) + "," + std::to_string(CurrentEventObject) + "," +
-         std::to_string(CurrentEventType) + "," + std::to_string(CurrentEventNumber) + ">";
+  Log += "<" + std::to_string(self ? self->id : 0) + "," + std::to_string(GameState.CurrentEventObject) + "," +
+         std::to_string(GameState.CurrentEventType) + "," + std::to_string(GameState.CurrentEventNumber) + ">";
   for (int32_t k = 0; k < argc; ++k) Log += args[k].str;
 }
 
@@ -53,7 +53,7 @@ class TimeLineList : public ::testing::Test {
     EnsureBuiltin("trace_moment", TraceMoment, -1);
     ClearTimeLines();
     Log.clear();
-    RoomRequest = ROOM_REQUEST_NONE;
+    GameState.RoomRequest = ROOM_REQUEST_NONE;
   }
   void TearDown() override { ClearTimeLines(); }
 };
@@ -136,21 +136,21 @@ TEST_F(TimeLineList, MomentsPerformTheirCompiledActions) {
   t->AddMoment(4);
   t->GetMomentEvent(t->FindMoment(4))->AddCodeAction("trace_moment('four')");
   t->GetMomentEvent(t->FindMoment(20))->AddCodeAction("trace_moment('twenty')");
-  ASSERT_TRUE(CompileTimeLineActions()) << ErrorLast;
+  ASSERT_TRUE(CompileTimeLineActions()) << ErrorChannel.ErrorLast;
   // Another test may have put its own lookup in place; performing goes through the list's.
   SetTimeLineMomentLookup(GetTimeLineMoment);
   CTestWorld world;
   CInstance* self = world.Add(0);
-  CurrentEventObject = 7;
-  CurrentEventType = 3;
-  CurrentEventNumber = 0;
+  GameState.CurrentEventObject = 7;
+  GameState.CurrentEventType = 3;
+  GameState.CurrentEventNumber = 0;
   PerformTimeLineMoment(self, self, index, 1);
   PerformTimeLineMoment(self, self, index, 0);
   PerformTimeLineMoment(self, self, index, 2);   // past the last moment
   PerformTimeLineMoment(self, self, 0, 0);       // a time line without moments
   PerformTimeLineMoment(self, self, 9, 0);       // no such time line
   EXPECT_EQ(Log, "<100001,1,100000,20>twenty<100001,1,100000,4>four");
-  EXPECT_EQ(CurrentEventObject, 7);
+  EXPECT_EQ(GameState.CurrentEventObject, 7);
   t->DeleteMoment(20);
   Log.clear();
   PerformTimeLineMoment(self, self, index, 1);
@@ -178,13 +178,13 @@ TEST_F(TimeLineList, AMomentThatDoesNotCompileNamesTheTimeLineAndStep) {
   ErrorRecorded = false;
   ErrorText.clear();
   EXPECT_FALSE(CompileTimeLineActions());
-  EXPECT_EQ(ErrorLast, "FATAL ERROR in\r\naction number 2\r\nat time step 30\r\nof time line " +
+  EXPECT_EQ(ErrorChannel.ErrorLast, "FATAL ERROR in\r\naction number 2\r\nat time step 30\r\nof time line " +
                            GetTimeLineName(bad) + ":\r\n\r\nCOMPILATION ERROR in code action\r" + compiler_text);
   EXPECT_TRUE(GameAborting);
-  EXPECT_EQ(CurrentEventAction, 1);
-  EXPECT_EQ(CurrentEventType, EVENT_TIMELINE);
-  EXPECT_EQ(CurrentEventNumber, 30);  // the moments after the failure are not compiled
-  EXPECT_EQ(CurrentEventObject, bad);
+  EXPECT_EQ(GameState.CurrentEventAction, 1);
+  EXPECT_EQ(GameState.CurrentEventType, EVENT_TIMELINE);
+  EXPECT_EQ(GameState.CurrentEventNumber, 30);  // the moments after the failure are not compiled
+  EXPECT_EQ(GameState.CurrentEventObject, bad);
 }
 
 }  // namespace

@@ -47,7 +47,7 @@ class TriggerList : public ::testing::Test {
   CErrorCapture errors_;  // reports are kept, not shown, and undone after the test
   void SetUp() override {
     ClearTriggers();
-    RoomRequest = ROOM_REQUEST_NONE;
+    GameState.RoomRequest = ROOM_REQUEST_NONE;
   }
   void TearDown() override { ClearTriggers(); }
 };
@@ -162,7 +162,7 @@ TEST_F(TriggerList, ConditionsThatDoNotCompileStopWithTheirMessage) {
     ErrorText.clear();
     GameAborting = false;
     EXPECT_FALSE(CompileTriggers()) << c.condition;
-    EXPECT_EQ(ErrorLast, "COMPILATION ERROR in condition of trigger " + c.name + "\r" + compiler_text);
+    EXPECT_EQ(ErrorChannel.ErrorLast, "COMPILATION ERROR in condition of trigger " + c.name + "\r" + compiler_text);
     EXPECT_TRUE(GameAborting) << c.condition;  // fatal
     EXPECT_NE(GetTrigger(0)->compiled, nullptr);
     EXPECT_EQ(GetTrigger(2)->compiled, nullptr);  // the rest are not compiled

@@ -33,7 +33,7 @@ class GraphicsTransition : public RenderFixture {
     FreeAllSurfaces();
     TransitionOldSurface = TransitionNewSurface = -1;
     ActiveTransition = 0;
-    TransitionKind = 0;
+    GameState.TransitionKind = 0;
     UserTransitionFunctions.clear();
     UserTransitionNames.clear();
     RenderFixture::TearDown();

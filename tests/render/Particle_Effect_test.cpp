@@ -17,17 +17,17 @@ class EffectTest : public ::testing::Test {
  protected:
   void SetUp() override {
     DestroyAllParticleSystems();
-    saved_fps_ = FramesPerSecond;
+    saved_fps_ = GameState.FramesPerSecond;
     CurrentRoom = std::make_unique<CRoom>();
   }
   void TearDown() override {
     CurrentRoom.reset();
-    FramesPerSecond = saved_fps_;
+    GameState.FramesPerSecond = saved_fps_;
     DestroyAllParticleSystems();
   }
   void Rates(int32_t speed, int32_t fps) {
     CurrentRoom->room_speed = speed;
-    FramesPerSecond = fps;
+    GameState.FramesPerSecond = fps;
   }
   int32_t saved_fps_ = 0;
 };

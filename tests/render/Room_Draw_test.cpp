@@ -32,21 +32,21 @@ class RoomScope {
     ClearBackgrounds();
     CurrentRoom = std::make_unique<CRoom>();
     CurrentRoom->background_color = GREY;
-    CursorSprite = -1;
-    CurrentView = 0;
-    saved_last_id_ = LastInstanceId;
-    LastInstanceId = 100000;  // ids as a game numbers them
+    GameState.CursorSprite = -1;
+    GameState.CurrentView = 0;
+    saved_last_id_ = GameState.LastInstanceId;
+    GameState.LastInstanceId = 100000;  // ids as a game numbers them
   }
   ~RoomScope() {
     CurrentRoom.reset();
     ClearSprites();
     ClearBackgrounds();
     ClearViewMappings();
-    ShowScore = ShowLives = ShowHealth = ShowScoreSet = false;
-    Score = 0;
-    Lives = 0;
-    Health = 0;
-    LastInstanceId = saved_last_id_;
+    GameState.ShowScore = GameState.ShowLives = GameState.ShowHealth = GameState.ShowScoreSet = false;
+    GameState.Score = 0;
+    GameState.Lives = 0;
+    GameState.Health = 0;
+    GameState.LastInstanceId = saved_last_id_;
   }
   CRoom& room() { return *CurrentRoom; }
 
@@ -241,7 +241,7 @@ TEST_F(RoomDraw, TwoViewsOfOneRoomWithTheWindowColourAround) {
   MapRoomToPort(1, px, py, 600, 600);
   EXPECT_EQ(px, 370);
   EXPECT_EQ(py, 50);
-  EXPECT_EQ(CurrentView, 0);
+  EXPECT_EQ(GameState.CurrentView, 0);
 
   // Every view invisible: only the window colour.
   left->visible = right->visible = false;
@@ -282,16 +282,16 @@ TEST_F(RoomDraw, CursorSpriteAndCaption) {
   CRoom& room = scope_.room();
   room.room_caption = "Level";
   // Large enough to be seen with the mouse just outside the window (-100, -100).
-  CursorSprite = SolidSprite(130, 130, RED);
+  GameState.CursorSprite = SolidSprite(130, 130, RED);
   SetWindowViewsMouse(100, 120);
-  ShowScore = true;
-  ShowLives = true;
-  ShowHealth = true;
-  CaptionScore = "Score: ";
-  CaptionLives = "Lives: ";
-  CaptionHealth = "Health: ";
-  Lives = 3;
-  Health = 62.5;
+  GameState.ShowScore = true;
+  GameState.ShowLives = true;
+  GameState.ShowHealth = true;
+  GameState.CaptionScore = "Score: ";
+  GameState.CaptionLives = "Lives: ";
+  GameState.CaptionHealth = "Health: ";
+  GameState.Lives = 3;
+  GameState.Health = 62.5;
   DrawRoom();
   std::string caption;
   GetWindowCaption(caption);
@@ -299,29 +299,29 @@ TEST_F(RoomDraw, CursorSpriteAndCaption) {
   const int32_t mx = GetWindowViewsMouseX(), my = GetWindowViewsMouseY();
   EXPECT_EQ(Px(mx + 110, my + 110), RED) << mx << "," << my;
   EXPECT_EQ(Px(mx + 135, my + 110), GREY);
-  CursorSprite = -1;
+  GameState.CursorSprite = -1;
 }
 
 TEST(RoomCaption, ScoreShowsWhenSetOrAboveZero) {
   RoomScope scope;
   CRoom& room = scope.room();
   room.room_caption = "Cave";
-  CaptionScore = "S:";
-  CaptionLives = "L:";
-  CaptionHealth = "H:";
+  GameState.CaptionScore = "S:";
+  GameState.CaptionLives = "L:";
+  GameState.CaptionHealth = "H:";
   EXPECT_EQ(RoomCaption(room), "Cave");
-  ShowScore = true;
+  GameState.ShowScore = true;
   EXPECT_EQ(RoomCaption(room), "Cave");  // 0 and never assigned
-  Score = 5;
+  GameState.Score = 5;
   EXPECT_EQ(RoomCaption(room), "Cave S:5");
-  Score = 0;
-  ShowScoreSet = true;
+  GameState.Score = 0;
+  GameState.ShowScoreSet = true;
   EXPECT_EQ(RoomCaption(room), "Cave S:0");
-  Score = -2;
-  ShowLives = true;
-  Lives = -1;
-  ShowHealth = true;
-  Health = 2.5;  // halves to even
+  GameState.Score = -2;
+  GameState.ShowLives = true;
+  GameState.Lives = -1;
+  GameState.ShowHealth = true;
+  GameState.Health = 2.5;  // halves to even
   EXPECT_EQ(RoomCaption(room), "Cave S:-2 L:-1 H:2");
 }
 

@@ -38,13 +38,13 @@ class ErrorReportTest : public ::testing::Test {
     std::filesystem::current_path(dir_);
     ResetGameSettings();
     ErrorLogFirst = true;
-    RoomRequest = ROOM_REQUEST_NONE;
+    GameState.RoomRequest = ROOM_REQUEST_NONE;
     ErrorForm().ClearBtnClick();
     ErrorForm().AnswerQueue.clear();
-    CurrentEventType = 3;
-    CurrentEventNumber = 0;
-    CurrentEventObject = 0;
-    CurrentEventAction = 2;
+    GameState.CurrentEventType = 3;
+    GameState.CurrentEventNumber = 0;
+    GameState.CurrentEventObject = 0;
+    GameState.CurrentEventAction = 2;
   }
   void TearDown() override {
     ResetGameSettings();
@@ -58,12 +58,12 @@ TEST_F(ErrorReportTest, RuntimeErrorNamesActionEventAndObject) {
   GameSettings.DisplayErrors = true;
   ErrorForm().AnswerQueue.push_back(TErrorForm::RESULT_IGNORE);
   ShowRuntimeError("Unknown variable z", false);
-  EXPECT_EQ(ErrorLast,
+  EXPECT_EQ(ErrorChannel.ErrorLast,
             "ERROR in\r\naction number 3\r\nof  Step Event\r\nfor object <undefined>:\r\n\r\n"
             "Unknown variable z");
-  EXPECT_TRUE(ErrorOccurred);
+  EXPECT_TRUE(ErrorChannel.ErrorOccurred);
   EXPECT_FALSE(GameAborting);
-  EXPECT_EQ(RoomRequest, ROOM_REQUEST_NONE);
+  EXPECT_EQ(GameState.RoomRequest, ROOM_REQUEST_NONE);
   // Below an empty line and 43 underscores, one memo line per CR; LF dropped.
   const std::vector<std::string> expected = {"", std::string(43, '_'), "ERROR in", "action number 3",
                                              "of  Step Event", "for object <undefined>:", "",
@@ -74,32 +74,32 @@ TEST_F(ErrorReportTest, RuntimeErrorNamesActionEventAndObject) {
 
 TEST_F(ErrorReportTest, TimeLineMomentAndFatalPrefix) {
   GameSettings.DisplayErrors = false;
-  CurrentEventType = 100000;
-  CurrentEventNumber = 20;
-  CurrentEventAction = 0;
+  GameState.CurrentEventType = 100000;
+  GameState.CurrentEventNumber = 20;
+  GameState.CurrentEventAction = 0;
   ShowRuntimeError("boom", true);
-  EXPECT_EQ(ErrorLast,
+  EXPECT_EQ(ErrorChannel.ErrorLast,
             "FATAL ERROR in\r\naction number 1\r\nat time step 20\r\nof time line <undefined>:\r\n\r\nboom");
   EXPECT_TRUE(GameAborting);
-  EXPECT_EQ(RoomRequest, ROOM_REQUEST_FATAL);
+  EXPECT_EQ(GameState.RoomRequest, ROOM_REQUEST_FATAL);
   // Nothing more is reported after a fatal error.
   ReportError("later", false);
-  EXPECT_EQ(ErrorLast.substr(0, 5), "FATAL");
+  EXPECT_EQ(ErrorChannel.ErrorLast.substr(0, 5), "FATAL");
 }
 
 TEST_F(ErrorReportTest, AbortAnswerAndAbortOnAllErrors) {
   GameSettings.DisplayErrors = true;
   ReportError("first", false);  // empty queue: the default button, Abort
   EXPECT_TRUE(GameAborting);
-  EXPECT_EQ(RoomRequest, ROOM_REQUEST_FATAL);
+  EXPECT_EQ(GameState.RoomRequest, ROOM_REQUEST_FATAL);
   GameAborting = false;
-  RoomRequest = ROOM_REQUEST_NONE;
+  GameState.RoomRequest = ROOM_REQUEST_NONE;
   GameSettings.AbortOnAllErrors = true;
   ErrorForm().AnswerQueue.push_back(TErrorForm::RESULT_IGNORE);
   ReportError("second", false);
   EXPECT_FALSE(ErrorForm().IgnoreBtnVisible);
   EXPECT_TRUE(GameAborting);
-  EXPECT_EQ(ErrorLast, "second");  // no FATAL prefix: the caller did not pass fatal
+  EXPECT_EQ(ErrorChannel.ErrorLast, "second");  // no FATAL prefix: the caller did not pass fatal
 }
 
 TEST_F(ErrorReportTest, LogIsTruncatedAtTheFirstErrorThenAppended) {
@@ -132,7 +132,7 @@ TEST_F(ErrorReportTest, LogStopsAtItsLimitWithOneLastLine) {
   EXPECT_EQ(log.substr(10 * record.size()), full);
   ReportError("short", false);  // even a short one is not written after the notice
   EXPECT_EQ(ReadFile(ERROR_LOG_FILE).size(), log.size());
-  EXPECT_EQ(ErrorLast, "short");  // the error itself is still recorded
+  EXPECT_EQ(ErrorChannel.ErrorLast, "short");  // the error itself is still recorded
 
   ErrorLogFirst = true;  // a new run
   ReportError("again", false);
@@ -148,7 +148,7 @@ TEST_F(ErrorReportTest, NoLogWhenTheSettingIsOff) {
   GameSettings.WriteErrorLog = false;
   ReportError("quiet", false);
   EXPECT_FALSE(std::filesystem::exists(ERROR_LOG_FILE));
-  EXPECT_EQ(ErrorLast, "quiet");
+  EXPECT_EQ(ErrorChannel.ErrorLast, "quiet");
 }
 
 TEST_F(ErrorReportTest, HeadlessWindowWritesOneLineAndClearEmptiesTheMemo) {
@@ -213,39 +213,39 @@ TEST(ErrorCapture, KeepsReportsAndGivesTheStateBack) {
   GameSettings.WriteErrorLog = true;
   ErrorText = "compile";
   ErrorRecorded = true;
-  ErrorOccurred = true;
-  ErrorLast = "before";
+  ErrorChannel.ErrorOccurred = true;
+  ErrorChannel.ErrorLast = "before";
   GameAborting = false;
-  RoomRequest = 3;
+  GameState.RoomRequest = 3;
   {
     CErrorCapture capture;
     EXPECT_EQ(ErrorText, "");
     EXPECT_FALSE(ErrorRecorded);
-    EXPECT_FALSE(ErrorOccurred);
-    EXPECT_EQ(ErrorLast, "");
+    EXPECT_FALSE(ErrorChannel.ErrorOccurred);
+    EXPECT_EQ(ErrorChannel.ErrorLast, "");
     EXPECT_FALSE(GameSettings.DisplayErrors);
     EXPECT_FALSE(GameSettings.WriteErrorLog);
     EXPECT_FALSE(GameSettings.AbortOnAllErrors);
     ReportError("inside", false);
-    EXPECT_TRUE(ErrorOccurred);
-    EXPECT_EQ(ErrorLast, "inside");
+    EXPECT_TRUE(ErrorChannel.ErrorOccurred);
+    EXPECT_EQ(ErrorChannel.ErrorLast, "inside");
     EXPECT_FALSE(GameAborting) << "not fatal, and every error no longer aborts";
     ReportError("stop", true);
     EXPECT_TRUE(GameAborting);
-    EXPECT_EQ(RoomRequest, ROOM_REQUEST_FATAL);
+    EXPECT_EQ(GameState.RoomRequest, ROOM_REQUEST_FATAL);
   }
   EXPECT_EQ(ErrorText, "compile");
   EXPECT_TRUE(ErrorRecorded);
-  EXPECT_TRUE(ErrorOccurred);
-  EXPECT_EQ(ErrorLast, "before");
+  EXPECT_TRUE(ErrorChannel.ErrorOccurred);
+  EXPECT_EQ(ErrorChannel.ErrorLast, "before");
   EXPECT_FALSE(GameAborting);
-  EXPECT_EQ(RoomRequest, 3);
+  EXPECT_EQ(GameState.RoomRequest, 3);
   EXPECT_TRUE(GameSettings.DisplayErrors);
   EXPECT_TRUE(GameSettings.WriteErrorLog);
   EXPECT_TRUE(GameSettings.AbortOnAllErrors);
   ResetGameSettings();
   ErrorChannel = RErrorChannel();
-  RoomRequest = ROOM_REQUEST_NONE;
+  GameState.RoomRequest = ROOM_REQUEST_NONE;
 }
 
 // Compiling through the one reporting helper: a stale error in the channel is cleared

@@ -802,8 +802,8 @@ TEST_F(ExecTest, EntryPoints) {
   EXPECT_TRUE(ErrorRecorded);
   EXPECT_FALSE(ExecuteCodeReportingError(self_, other_, *failing, result));
   EXPECT_FALSE(ErrorRecorded);
-  EXPECT_NE(ErrorLast.find("Unknown variable zz_missing"), std::string::npos);
-  EXPECT_EQ(ErrorLast.substr(0, 10), "ERROR in\r\n");
+  EXPECT_NE(ErrorChannel.ErrorLast.find("Unknown variable zz_missing"), std::string::npos);
+  EXPECT_EQ(ErrorChannel.ErrorLast.substr(0, 10), "ERROR in\r\n");
 }
 
 TEST_F(ExecTest, RunTimeErrorText) {
@@ -823,18 +823,19 @@ TEST_F(ExecTest, BuiltinTextsAreHeldToTheOperatorsLimit) {
   GameSettings.DisplayErrors = false;
   GameSettings.WriteErrorLog = false;
   GameAborting = false;
-  ErrorLast.clear();
+  ErrorChannel.ErrorLast.clear();
   // At the limit the text is kept; one byte more is refused with the operators' message,
   // the call answers the empty string and the code goes on.
   const RValue kept = Run("return make_text(" + std::to_string(MAX_STRING_LENGTH) + ")");
   EXPECT_EQ(kept.str.size(), MAX_STRING_LENGTH);
-  EXPECT_EQ(ErrorLast, "");
+  EXPECT_EQ(ErrorChannel.ErrorLast, "");
   const RValue refused = Run("t = make_text(" + std::to_string(MAX_STRING_LENGTH + 1) + "); x = 7; return t");
   EXPECT_EQ(refused.kind, VALUE_STRING);
   EXPECT_EQ(refused.str, "");
   EXPECT_EQ(Var(self_, "x"), 7);
-  ASSERT_GE(ErrorLast.size(), std::string(STRING_TOO_LONG).size());
-  EXPECT_EQ(ErrorLast.substr(ErrorLast.size() - std::string(STRING_TOO_LONG).size()), STRING_TOO_LONG);
+  ASSERT_GE(ErrorChannel.ErrorLast.size(), std::string(STRING_TOO_LONG).size());
+  EXPECT_EQ(ErrorChannel.ErrorLast.substr(ErrorChannel.ErrorLast.size() - std::string(STRING_TOO_LONG).size()),
+            STRING_TOO_LONG);
   GameSettings.DisplayErrors = true;
 }
 

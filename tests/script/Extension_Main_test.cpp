@@ -289,8 +289,10 @@ TEST_F(Extensions, ScriptsThatDoNotCompileStopThePreparation) {
   p.files.back().functions.push_back(Function("f", 0, 0));
   ASSERT_TRUE(Load({p}));
   EXPECT_FALSE(PrepareExtensionPackages());
-  EXPECT_EQ(ErrorLast.rfind("COMPILATION ERROR in extension package Package bad\rError in code at line 1:", 0), 0u)
-      << ErrorLast;
+  EXPECT_EQ(
+      ErrorChannel.ErrorLast.rfind("COMPILATION ERROR in extension package Package bad\rError in code at line 1:", 0),
+      0u)
+      << ErrorChannel.ErrorLast;
 }
 
 TEST_F(Extensions, InitAndFinalFunctionsRunInOrderOrReportWhatIsMissing) {
@@ -318,15 +320,15 @@ TEST_F(Extensions, InitAndFinalFunctionsRunInOrderOrReportWhatIsMissing) {
 
   ExtensionPackages[0]->files[1]->init_function = "missing";
   EXPECT_FALSE(CallExtensionInitFunctions());
-  EXPECT_EQ(ErrorLast, "Could not locate initialization function missing");
+  EXPECT_EQ(ErrorChannel.ErrorLast, "Could not locate initialization function missing");
   GameAborting = false;
   ExtensionPackages[0]->files[0]->final_function = "gone";
   EXPECT_FALSE(CallExtensionFinalFunctions());
-  EXPECT_EQ(ErrorLast, "Could not locate finalization function gone");
+  EXPECT_EQ(ErrorChannel.ErrorLast, "Could not locate finalization function gone");
   GameAborting = false;
   SecureMode = true;
   EXPECT_FALSE(CallExtensionInitFunctions());
-  EXPECT_EQ(ErrorLast, "In secure mode you cannot use extension packages.");
+  EXPECT_EQ(ErrorChannel.ErrorLast, "In secure mode you cannot use extension packages.");
 }
 
 }  // namespace

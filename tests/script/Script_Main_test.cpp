@@ -107,7 +107,7 @@ class ScriptListTest : public ::testing::Test {
     ResetGameSettings();
     GameSettings.DisplayErrors = false;
     GameSettings.WriteErrorLog = false;
-    RoomRequest = ROOM_REQUEST_NONE;
+    GameState.RoomRequest = ROOM_REQUEST_NONE;
     for (auto& v : ArgumentValues) v = RValue::Real(0);
   }
   void TearDown() override {
@@ -120,7 +120,7 @@ class ScriptListTest : public ::testing::Test {
     CStream s = SectionBytes(slots);
     if (!LoadScripts(s)) return false;
     if (CompileScripts()) return true;
-    ADD_FAILURE() << ErrorLast;
+    ADD_FAILURE() << ErrorChannel.ErrorLast;
     return false;
   }
   // Compiles and runs a program for self and other; its result, or "FAIL: " + ErrorText.
@@ -498,18 +498,18 @@ TEST_F(ScriptListTest, AnActionCallingAFailingScriptReportsOnceWithItsPlace) {
   action->argument_texts[0] = "3";
   action->argument_texts[1] = "4";
   event.actions.push_back(std::move(action));
-  ASSERT_TRUE(event.CompileActions()) << ErrorLast;
-  CurrentEventType = 0;
-  CurrentEventNumber = 0;
-  CurrentEventObject = 0;
-  ErrorLast.clear();
-  ErrorOccurred = false;
+  ASSERT_TRUE(event.CompileActions()) << ErrorChannel.ErrorLast;
+  GameState.CurrentEventType = 0;
+  GameState.CurrentEventNumber = 0;
+  GameState.CurrentEventObject = 0;
+  ErrorChannel.ErrorLast.clear();
+  ErrorChannel.ErrorOccurred = false;
   RunAction(self_, other_, event, 0);
-  EXPECT_TRUE(ErrorOccurred);
+  EXPECT_TRUE(ErrorChannel.ErrorOccurred);
   const std::string tail = "\r\n\r\nIn script scr_a:\rIn script scr_b:\r" + innerError;
-  ASSERT_GE(ErrorLast.size(), tail.size());
-  EXPECT_EQ(ErrorLast.rfind("ERROR in\r\naction number 1\r\n", 0), 0u) << ErrorLast;
-  EXPECT_EQ(ErrorLast.substr(ErrorLast.size() - tail.size()), tail) << ErrorLast;
+  ASSERT_GE(ErrorChannel.ErrorLast.size(), tail.size());
+  EXPECT_EQ(ErrorChannel.ErrorLast.rfind("ERROR in\r\naction number 1\r\n", 0), 0u) << ErrorChannel.ErrorLast;
+  EXPECT_EQ(ErrorChannel.ErrorLast.substr(ErrorChannel.ErrorLast.size() - tail.size()), tail) << ErrorChannel.ErrorLast;
   EXPECT_FALSE(ErrorRecorded);
   for (const auto& a : ArgumentValues) EXPECT_EQ(a.real, 0);
 }
@@ -531,7 +531,7 @@ TEST_F(ScriptListTest, ACompileErrorIsReportedFatallyNamingTheScript) {
   CStream s = SectionBytes({RSlot{"scr_good", "return 1"}, RSlot{"scr_broken", bad}, RSlot{"scr_later", "return 2"}});
   ASSERT_TRUE(LoadScripts(s));
   EXPECT_FALSE(CompileScripts());
-  EXPECT_EQ(ErrorLast, "COMPILATION ERROR in Script: scr_broken\r" + compileError);
+  EXPECT_EQ(ErrorChannel.ErrorLast, "COMPILATION ERROR in Script: scr_broken\r" + compileError);
   EXPECT_TRUE(GameAborting);
   EXPECT_FALSE(ErrorRecorded);
   ASSERT_NE(GetScript(0)->Code(), nullptr);

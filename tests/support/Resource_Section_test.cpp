@@ -137,8 +137,8 @@ TEST(SectionReaders, StreamedBlocksReadAsInflatedOnesAndMustInflateWhole) {
 TEST(SectionReaders, RoomsThenTheIdCounters) {
   CStream s = Ints({800, 0, 100050, 10000007, 700, 2, 4, 1});
   ASSERT_TRUE(LoadRooms(s));
-  EXPECT_EQ(LastInstanceId, 100050);
-  EXPECT_EQ(LastTileId, 10000007);
+  EXPECT_EQ(GameState.LastInstanceId, 100050);
+  EXPECT_EQ(GameState.LastTileId, 10000007);
   ASSERT_TRUE(LoadRoomOrder(s));
   EXPECT_EQ(RoomOrder, (std::vector<int32_t>{4, 1}));
   CStream empty_order = Ints({700, 0});

@@ -5,35 +5,30 @@
 namespace qv {
 namespace {
 
-// The names are the state object's fields, and Reset gives back every value the
-// program starts with.
-TEST(GameState, NamesAreTheFieldsAndResetGivesTheStartValues) {
-  GameRunning = true;
-  RoomRequest = ROOM_REQUEST_FATAL;
-  Score = 12;
-  Lives = 3;
-  Health = 5;
-  CaptionScore = "Points: ";
-  GameGuid[0] = 9;
-  CurrentEventAction = 4;
-  EXPECT_TRUE(GameState.GameRunning);
-  EXPECT_EQ(GameState.RoomRequest, ROOM_REQUEST_FATAL);
-  EXPECT_EQ(GameState.Score, 12);
-  EXPECT_EQ(&GameState.CaptionScore, &CaptionScore);
+// Reset gives back every value the program starts with.
+TEST(GameState, ResetGivesTheStartValues) {
+  GameState.GameRunning = true;
+  GameState.RoomRequest = ROOM_REQUEST_FATAL;
+  GameState.Score = 12;
+  GameState.Lives = 3;
+  GameState.Health = 5;
+  GameState.CaptionScore = "Points: ";
+  GameState.GameGuid[0] = 9;
+  GameState.CurrentEventAction = 4;
   GameState.Reset();
-  EXPECT_FALSE(GameRunning);
-  EXPECT_EQ(RoomRequest, ROOM_REQUEST_NONE);
-  EXPECT_EQ(Score, 0);
-  EXPECT_EQ(Lives, -1);
-  EXPECT_EQ(Health, 100.0);
-  EXPECT_EQ(CaptionScore, "Score: ");
-  EXPECT_EQ(CaptionLives, "Lives: ");
-  EXPECT_EQ(CaptionHealth, "Health: ");
-  EXPECT_TRUE(ShowScore);
-  EXPECT_EQ(CursorSprite, -1);
-  EXPECT_TRUE(AutomaticDraw);
-  EXPECT_EQ(GameGuid[0], 0);
-  EXPECT_EQ(CurrentEventAction, 0);
+  EXPECT_FALSE(GameState.GameRunning);
+  EXPECT_EQ(GameState.RoomRequest, ROOM_REQUEST_NONE);
+  EXPECT_EQ(GameState.Score, 0);
+  EXPECT_EQ(GameState.Lives, -1);
+  EXPECT_EQ(GameState.Health, 100.0);
+  EXPECT_EQ(GameState.CaptionScore, "Score: ");
+  EXPECT_EQ(GameState.CaptionLives, "Lives: ");
+  EXPECT_EQ(GameState.CaptionHealth, "Health: ");
+  EXPECT_TRUE(GameState.ShowScore);
+  EXPECT_EQ(GameState.CursorSprite, -1);
+  EXPECT_TRUE(GameState.AutomaticDraw);
+  EXPECT_EQ(GameState.GameGuid[0], 0);
+  EXPECT_EQ(GameState.CurrentEventAction, 0);
 }
 
 }  // namespace

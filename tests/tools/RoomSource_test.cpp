@@ -113,7 +113,7 @@ TEST(RoomSource, WritesTheRoomDefinitionLayout) {
   ASSERT_NE(qv::GetRoom(0), nullptr);
   EXPECT_EQ(qv::GetRoomName(0), "rm_hall");
   EXPECT_EQ(qv::GetRoom(0)->GetInstance(0)->id, 100001);
-  EXPECT_EQ(qv::LastTileId, 10000001);
+  EXPECT_EQ(qv::GameState.LastTileId, 10000001);
   qv::ClearRooms();
 }
 

@@ -49,18 +49,18 @@ class DebugTest : public ::testing::Test {
     ClearRooms();
     RoomOrder.clear();
     RoomOrderCount = 0;
-    RoomRequest = ROOM_REQUEST_NONE;
+    GameState.RoomRequest = ROOM_REQUEST_NONE;
     GameAborting = false;
-    GameRunning = false;
-    GamePaused = false;
-    AutomaticDraw = false;
-    LastInstanceId = 100000;
+    GameState.GameRunning = false;
+    GameState.GamePaused = false;
+    GameState.AutomaticDraw = false;
+    GameState.LastInstanceId = 100000;
     ScriptSettings().DisplayErrors = false;
     ScriptSettings().WriteErrorLog = false;
     setenv("QV_NO_FRAME_WAIT", "1", 1);
     FreeDebugInfoForms();
     InitGlobalVariables();
-    DebugMode = true;
+    GameState.DebugMode = true;
     DebugForm = std::make_unique<TDebugForm>();
     SetDebugDialogs(RDebugDialogs{
         [this](const std::string& caption, const std::string& prompt, std::string& text) {
@@ -87,19 +87,19 @@ class DebugTest : public ::testing::Test {
   }
   void TearDown() override {
     FinishGame();
-    GameRunning = false;
-    GamePaused = false;
+    GameState.GameRunning = false;
+    GameState.GamePaused = false;
     SetDebugDialogs({});
     FreeDebugInfoForms();
     DebugForm.reset();
-    DebugMode = false;
+    GameState.DebugMode = false;
     ClearRooms();
     ClearObjects();
     RoomOrder.clear();
     RoomOrderCount = 0;
-    RoomRequest = ROOM_REQUEST_NONE;
+    GameState.RoomRequest = ROOM_REQUEST_NONE;
     GameAborting = false;
-    AutomaticDraw = true;
+    GameState.AutomaticDraw = true;
     InstallCurrentRoomWorld();
     unsetenv("QV_NO_FRAME_WAIT");
   }
@@ -112,7 +112,7 @@ class DebugTest : public ::testing::Test {
   void On(int32_t object, int32_t type, int32_t number, const std::string& code) {
     CEvent* e = GetObjectResource(object)->GetOrCreateEvent(type, number);
     e->AddCodeAction(code);
-    ASSERT_TRUE(e->CompileActions()) << ErrorLast;
+    ASSERT_TRUE(e->CompileActions()) << ErrorChannel.ErrorLast;
   }
   int32_t Room(int32_t speed = 30) {
     const int32_t r = AddRoom();
@@ -128,8 +128,8 @@ class DebugTest : public ::testing::Test {
   // the object pauser); the first step then ends normally.
   void StartPaused() {
     RunGame();
-    ASSERT_TRUE(GameRunning);
-    ASSERT_TRUE(GamePaused);
+    ASSERT_TRUE(GameState.GameRunning);
+    ASSERT_TRUE(GameState.GamePaused);
   }
   TDebugForm& Form() { return *DebugForm; }
   std::string Value(int32_t row) { return Form().Grid[static_cast<size_t>(row)][1]; }

@@ -90,7 +90,7 @@ TEST_F(DebugTest, AWatchThatReportsAFatalErrorStopsNothing) {
   GameSettings.AbortOnAllErrors = false;
   EXPECT_EQ(Value(1), "0");  // the call ran and returned
   EXPECT_FALSE(GameAborting);
-  EXPECT_EQ(RoomRequest, ROOM_REQUEST_NONE);
+  EXPECT_EQ(GameState.RoomRequest, ROOM_REQUEST_NONE);
   EXPECT_FALSE(ErrorRecorded);
 }
 
@@ -194,7 +194,7 @@ TEST_F(DebugGameTest, StepsRefreshTheWatchesAndTheStatusBar) {
   EXPECT_EQ(form.StatusPanels[1], "2 inst");
   for (int i = 2; i <= 4; ++i) {
     form.Action_StepExecute();
-    EXPECT_EQ(StepCounter, i);
+    EXPECT_EQ(GameState.StepCounter, i);
     EXPECT_EQ(Value(1), std::to_string(i));
   }
   // Code executed from the debugger changes the game; its text is the next default.
@@ -243,12 +243,12 @@ TEST_F(DebugGameTest, GameActionsAreEnabledByTheGameState) {
   form.Timer1Timer();
   EXPECT_TRUE(form.RunEnabled && form.StepEnabled && form.RestartEnabled && form.StopEnabled);
   EXPECT_FALSE(form.PauseEnabled);
-  GamePaused = false;  // as while the loop runs
+  GameState.GamePaused = false;  // as while the loop runs
   form.Timer1Timer();
   EXPECT_FALSE(form.RunEnabled || form.StepEnabled);
   EXPECT_TRUE(form.PauseEnabled && form.RestartEnabled && form.StopEnabled);
   form.Action_PauseExecute();
-  EXPECT_TRUE(GamePaused);
+  EXPECT_TRUE(GameState.GamePaused);
   EXPECT_TRUE(form.RunEnabled && form.StepEnabled);
   EXPECT_FALSE(form.PauseEnabled);
 }
@@ -258,22 +258,22 @@ TEST_F(DebugGameTest, ClosingThePausedGamesWindowStopsTheGame) {
   Form().FormShow();
   EXPECT_TRUE(Form().Shown());
   Form().FormClose();
-  EXPECT_FALSE(GameRunning);
+  EXPECT_FALSE(GameState.GameRunning);
   EXPECT_EQ(CurrentRoom, nullptr);
 }
 
 TEST_F(DebugTest, ClosingTheWindowWhileTheGameRunsOnlyHidesIt) {
   Form().FormShow();
-  GameRunning = true;  // a running loop
+  GameState.GameRunning = true;  // a running loop
   Form().FormClose();
-  EXPECT_TRUE(GameRunning);
+  EXPECT_TRUE(GameState.GameRunning);
   EXPECT_FALSE(Form().Shown());
 }
 
 TEST_F(DebugGameTest, TheWatchesAreNotEvaluatedOutsideDebugMode) {
   answers = {"global.steps"};
   Form().Action_Watch_AddExecute();
-  DebugMode = false;
+  GameState.DebugMode = false;
   StartPaused();
   EXPECT_EQ(Value(1), "ERROR");  // from the add, before the game started
 }

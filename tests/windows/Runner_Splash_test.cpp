@@ -174,8 +174,8 @@ TEST_F(VideoSplashInGameWindow, AFileThatIsNoVideoIsNotShown) {
   });
   CErrorCapture errors;
   EXPECT_TRUE(ShowSplashVideo(folder_ / "broken.avi", true));
-  EXPECT_TRUE(ErrorOccurred);
-  EXPECT_NE(ErrorLast.find("Video file cannot be played."), std::string::npos) << ErrorLast;
+  EXPECT_TRUE(ErrorChannel.ErrorOccurred);
+  EXPECT_NE(ErrorChannel.ErrorLast.find("Video file cannot be played."), std::string::npos) << ErrorChannel.ErrorLast;
   EXPECT_FALSE(IsSplashInMainWindow());
   EXPECT_FALSE(ShowSplashVideo(folder_ / "missing.avi", false));
 }

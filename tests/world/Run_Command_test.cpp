@@ -32,7 +32,7 @@ namespace fs = std::filesystem;
   current = std::move(room);
 }
 void PutRunningRoom(int32_t index) {
-  CurrentRoomIndex = index;
+  GameState.CurrentRoomIndex = index;
   PutRunningRoom(CurrentRoom, std::make_unique<CRoom>(), index);
 }
 
@@ -54,15 +54,15 @@ class SavedGameTest : public BuiltinTest {
     RoomCount = 4;
     RoomOrder = {0, 1, 2, 3};
     RoomOrderCount = 4;
-    GameId = 4242;
+    GameState.GameId = 4242;
     alpha_ = InternVariableName("saved_alpha");
     beta_ = InternVariableName("saved_beta");
     InitGlobalVariables();
     SetGlobalVariable(alpha_, 0, RValue::Real(11));
     SetGlobalVariable(beta_, 3, RValue::String("third"));
     DeclareGlobalVariable(beta_);
-    LastInstanceId = 100000;
-    LastTileId = 10000000;
+    GameState.LastInstanceId = 100000;
+    GameState.LastTileId = 10000000;
     RoomStates.clear();
     RoomStates.resize(4);
     PutRunningRoom(1);
@@ -82,13 +82,13 @@ class SavedGameTest : public BuiltinTest {
     RoomStates[3] = std::make_unique<CRoom>();
     RoomStates[3]->room_persistent = true;
     RoomStates[3]->AddInstance(0, 7, 8)->variables.SetValue(beta_, 0, RValue::Real(-4));
-    TransitionKind = 3;
-    Score = 120;
-    Lives = 2;
-    Health = 55.25;
-    CursorSprite = -1;
-    StepCounter = 999;
-    AutomaticDraw = false;
+    GameState.TransitionKind = 3;
+    GameState.Score = 120;
+    GameState.Lives = 2;
+    GameState.Health = 55.25;
+    GameState.CursorSprite = -1;
+    GameState.StepCounter = 999;
+    GameState.AutomaticDraw = false;
   }
   void TearDown() override {
     CurrentRoom = nullptr;
@@ -97,8 +97,8 @@ class SavedGameTest : public BuiltinTest {
     RoomOrder.clear();
     RoomOrderCount = 0;
     InitGlobalVariables();
-    GameId = 0;
-    AutomaticDraw = true;
+    GameState.GameId = 0;
+    GameState.AutomaticDraw = true;
     SecureMode = false;
     fs::remove_all(folder_);
     BuiltinTest::TearDown();
@@ -120,29 +120,29 @@ class SavedGameTest : public BuiltinTest {
   // Loads the bytes; returns the message reported (empty for none).
   static std::string Load(const std::vector<uint8_t>& bytes) {
     CStream s{std::vector<uint8_t>(bytes)};
-    ErrorOccurred = false;
-    ErrorLast.clear();
+    ErrorChannel.ErrorOccurred = false;
+    ErrorChannel.ErrorLast.clear();
     ReadSavedGame(s, "x.sav");
-    if (!ErrorOccurred) return "";
-    const size_t at = ErrorLast.rfind("\r\n\r\n");
-    return at == std::string::npos ? ErrorLast : ErrorLast.substr(at + 4);
+    if (!ErrorChannel.ErrorOccurred) return "";
+    const size_t at = ErrorChannel.ErrorLast.rfind("\r\n\r\n");
+    return at == std::string::npos ? ErrorChannel.ErrorLast : ErrorChannel.ErrorLast.substr(at + 4);
   }
 
   // Changes every part of the game that a load must restore.
   void Disturb() {
-    Score = 1;
-    Lives = 9;
-    Health = 1;
-    StepCounter = 0;
-    TransitionKind = 0;
-    AutomaticDraw = true;
+    GameState.Score = 1;
+    GameState.Lives = 9;
+    GameState.Health = 1;
+    GameState.StepCounter = 0;
+    GameState.TransitionKind = 0;
+    GameState.AutomaticDraw = true;
     InitGlobalVariables();
     SetGlobalVariable(alpha_, 0, RValue::Real(-1));
     RoomStates.clear();
     PutRunningRoom(0);
     CurrentRoom->AddInstance(0, 1, 1);
-    LastInstanceId = 123456;
-    LastTileId = 1;
+    GameState.LastInstanceId = 123456;
+    GameState.LastTileId = 1;
   }
 
   fs::path folder_;
@@ -171,7 +171,7 @@ TEST_F(SavedGameTest, SavedAndLoadedTheGameIsAsItWas) {
   ASSERT_NE(Snapshot(), saved);
   EXPECT_EQ(Load(saved), "");
   EXPECT_EQ(Snapshot(), saved);
-  EXPECT_EQ(CurrentRoomIndex, 1);
+  EXPECT_EQ(GameState.CurrentRoomIndex, 1);
   ASSERT_TRUE(CurrentRoom);
   EXPECT_EQ(CurrentRoom->room_caption, "running");
   ASSERT_EQ(CurrentRoom->GetInstanceCount(), 2);
@@ -187,9 +187,9 @@ TEST_F(SavedGameTest, SavedAndLoadedTheGameIsAsItWas) {
   EXPECT_TRUE(GetGlobalVariable(alpha_, 0, v));
   EXPECT_EQ(v.real, 11);
   EXPECT_TRUE(IsGlobalVariable(beta_));
-  EXPECT_EQ(LastInstanceId, 100000 + 4);
-  EXPECT_EQ(Score, 120);
-  EXPECT_FALSE(AutomaticDraw);
+  EXPECT_EQ(GameState.LastInstanceId, 100000 + 4);
+  EXPECT_EQ(GameState.Score, 120);
+  EXPECT_FALSE(GameState.AutomaticDraw);
 }
 
 // The writer's names decide which variable a stored id is: here the file says that the
@@ -304,7 +304,7 @@ TEST_F(SavedGameTest, RefusedFilesChangeNothing) {
     // and a counter tell a changed game at once; the whole state is compared now and
     // then (it is 40 kB of flags, too slow to compare at every size).
     ASSERT_EQ(&*CurrentRoom, running) << "cut to " << size;
-    ASSERT_EQ(Score, 120) << "cut to " << size;
+    ASSERT_EQ(GameState.Score, 120) << "cut to " << size;
     if (size % 16 == 0) {
       ASSERT_EQ(Snapshot(), good) << "cut to " << size;
     }
@@ -330,7 +330,7 @@ TEST_F(SavedGameTest, DamagedFilesWithTheTrailerAreRefused) {
     bytes[at] ^= 0x01;
     EXPECT_EQ(Load(bytes), "Failed to load game from file x.sav") << at;
     ASSERT_EQ(&*CurrentRoom, running) << at;
-    ASSERT_EQ(Score, 120) << at;
+    ASSERT_EQ(GameState.Score, 120) << at;
   }
   EXPECT_EQ(Snapshot(), good);
   // Cut short by the trailer or by less is refused as well.
@@ -348,21 +348,21 @@ TEST_F(SavedGameTest, FilesOnDisk) {
   // A missing file: nothing happens and nothing is reported.
   Disturb();
   const std::vector<uint8_t> disturbed = Snapshot();
-  ErrorOccurred = false;
+  ErrorChannel.ErrorOccurred = false;
   LoadGame((folder_ / "missing.sav").string());
-  EXPECT_FALSE(ErrorOccurred);
+  EXPECT_FALSE(ErrorChannel.ErrorOccurred);
   EXPECT_EQ(Snapshot(), disturbed);
   // Loading is not refused in secure mode, whatever the name holds.
   CStream file{std::vector<uint8_t>(good)};
   ASSERT_TRUE(file.SaveToFile(name));
   SecureMode = true;
   LoadGame(name);
-  EXPECT_FALSE(ErrorOccurred);
+  EXPECT_FALSE(ErrorChannel.ErrorOccurred);
   EXPECT_EQ(Snapshot(), good);
   // In secure mode only bare names are saved.
   SecureMode = true;
   SaveGame(name);
-  EXPECT_TRUE(ErrorLast.find("In secure mode you cannot save game to file " + name) != std::string::npos);
+  EXPECT_TRUE(ErrorChannel.ErrorLast.find("In secure mode you cannot save game to file " + name) != std::string::npos);
   SecureMode = false;
   fs::remove(name);
   SaveGame(name);
@@ -377,9 +377,9 @@ TEST_F(SavedGameTest, FilesOnDisk) {
   // A folder where the file should be cannot be read.
   const std::string folder_name = (folder_ / "adir").string();
   fs::create_directories(folder_name);
-  ErrorOccurred = false;
+  ErrorChannel.ErrorOccurred = false;
   LoadGame(folder_name);
-  EXPECT_FALSE(ErrorOccurred);  // not a file: taken as missing
+  EXPECT_FALSE(ErrorChannel.ErrorOccurred);  // not a file: taken as missing
 }
 
 // Sprite 0: 32 x 16 pixels whose mask never meets anything: only its size counts.

@@ -36,7 +36,7 @@ namespace {
 bool Compiles(const std::function<bool()>& step, std::string& report) {
   qv::CErrorCapture capture;
   if (step()) return true;
-  report = qv::ErrorLast.empty() ? qv::ErrorText : qv::ErrorLast;
+  report = qv::ErrorChannel.ErrorLast.empty() ? qv::ErrorText : qv::ErrorChannel.ErrorLast;
   return false;
 }
 
@@ -147,7 +147,8 @@ bool DefineConstantNow(const std::string& name, const std::string& value, const 
   if (!MayRunWhenPacked(code->root)) return true;
   qv::RValue result;
   bool ran = false;
-  if (!Compiles([&] { return (ran = qv::RunConstantValue(*code, result)) && qv::ErrorLast.empty(); }, report)) {
+  if (!Compiles([&] { return (ran = qv::RunConstantValue(*code, result)) && qv::ErrorChannel.ErrorLast.empty(); },
+                report)) {
     error = PlacedReport(value_place, ran ? report : invalid(report));
     return false;
   }
@@ -326,14 +327,15 @@ bool CheckGameCode(const GameSource& source, std::string& error) {
   }
   for (size_t i = 0; i < source.time_lines.size(); ++i) {
     if (Compiles([&] { return qv::CompileTimeLine(static_cast<int32_t>(i)); }, report)) continue;
-    error = PlacedReport(
-        ActionPlace(source, source.time_lines[i], true, 0, qv::CurrentEventNumber, qv::CurrentEventAction, report), report);
+    error = PlacedReport(ActionPlace(source, source.time_lines[i], true, 0, qv::GameState.CurrentEventNumber,
+                                     qv::GameState.CurrentEventAction, report),
+                         report);
     return false;
   }
   for (size_t i = 0; i < source.objects.size(); ++i) {
     if (Compiles([&] { return qv::CompileObject(static_cast<int32_t>(i)); }, report)) continue;
-    error = PlacedReport(ActionPlace(source, source.objects[i], false, qv::CurrentEventType, qv::CurrentEventNumber,
-                                     qv::CurrentEventAction, report),
+    error = PlacedReport(ActionPlace(source, source.objects[i], false, qv::GameState.CurrentEventType,
+                                     qv::GameState.CurrentEventNumber, qv::GameState.CurrentEventAction, report),
                          report);
     return false;
   }
