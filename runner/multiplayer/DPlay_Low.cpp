@@ -5,6 +5,7 @@
 
 #include "runner/multiplayer/DPlay_Shared.h"
 #include "runner/multiplayer/DPlay_State.h"
+#include "runner/support/Run_Global.h"
 
 namespace qv {
 
@@ -143,6 +144,20 @@ bool PumpMessages(NetConnection* connection, uint32_t) {
   if (!connection) return false;
   uint32_t from = 0;
   std::vector<uint8_t> payload;
+  // A step spends at most 20 ms filling the queue from the network: a game that takes
+  // messages in a loop while peers flood it would otherwise pump an endless stream (each
+  // call servicing the connection for the one message it then takes), and its step
+  // would never end. Past that the queue is filled again in the next step, or in the
+  // same step once a tenth of a second has gone by (a game that waits for a message in
+  // a loop with sleeps still sees it come).
+  RMultiplayerState& state = MultiplayerState;
+  const auto start = std::chrono::steady_clock::now();
+  if (state.PumpStep != GameState.StepCounter || start - state.PumpSince >= std::chrono::milliseconds(100)) {
+    state.PumpStep = GameState.StepCounter;
+    state.PumpSince = start;
+    state.PumpSpent = {};
+  }
+  if (state.PumpSpent >= std::chrono::milliseconds(20)) return true;
   // What is waiting now, at most a queue's worth: under a flood more keeps arriving
   // while the pump runs, and the game's call must end.
   size_t waiting = std::min(connection->Poll(), static_cast<size_t>(MESSAGE_QUEUE_SIZE));
@@ -153,6 +168,7 @@ bool PumpMessages(NetConnection* connection, uint32_t) {
     if (m.kind == 0) StoreSharedValue(m.id, m.value);
     else AddMessage(std::move(m));
   }
+  state.PumpSpent += std::chrono::steady_clock::now() - start;
   return true;
 }
 

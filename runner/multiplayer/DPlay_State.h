@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,6 +35,11 @@ struct RMultiplayerState {
 
   std::vector<RQueueEntry> Queue;  // at most MESSAGE_QUEUE_SIZE entries
   size_t FirstUnread = 0;
+  // The time spent filling the queue from the network in the step PumpStep, since
+  // PumpSince.
+  int32_t PumpStep = -1;
+  std::chrono::steady_clock::time_point PumpSince;
+  std::chrono::steady_clock::duration PumpSpent{};
 
   bool SharedValuesGuaranteed = true;
   std::vector<RValue> SharedValues;
