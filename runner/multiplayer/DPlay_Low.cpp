@@ -148,11 +148,14 @@ bool PumpMessages(NetConnection* connection, uint32_t) {
   // messages in a loop while peers flood it would otherwise pump an endless stream (each
   // call servicing the connection for the one message it then takes), and its step
   // would never end. Past that the queue is filled again in the next step, or in the
-  // same step once a tenth of a second has gone by (a game that waits for a message in
-  // a loop with sleeps still sees it come).
+  // same step a tenth of a second later if the game paused before its call (a game
+  // that waits for a message in a loop with sleeps still sees it come; one that takes
+  // them back to back does not go on for ever).
   RMultiplayerState& state = MultiplayerState;
   const auto start = std::chrono::steady_clock::now();
-  if (state.PumpStep != GameState.StepCounter || start - state.PumpSince >= std::chrono::milliseconds(100)) {
+  const bool paused = state.CallGap >= std::chrono::milliseconds(5);
+  if (state.PumpStep != GameState.StepCounter ||
+      (paused && start - state.PumpSince >= std::chrono::milliseconds(100))) {
     state.PumpStep = GameState.StepCounter;
     state.PumpSince = start;
     state.PumpSpent = {};
@@ -177,7 +180,18 @@ bool SendMultiplayerMessage(NetConnection* connection, uint32_t local_player, co
   return connection->Send(local_player, message.player, guaranteed, EncodeMessage(message));
 }
 
+namespace {
+// The game's calls on the queue: how long it went without one tells a game that waits
+// from one that takes messages back to back.
+void NoteGameCall() {
+  const auto now = std::chrono::steady_clock::now();
+  MultiplayerState.CallGap = now - MultiplayerState.LastCall;
+  MultiplayerState.LastCall = now;
+}
+}  // namespace
+
 bool ReceiveMultiplayerMessage(NetConnection* connection, uint32_t local_player, int32_t filter, TMess& message) {
+  NoteGameCall();
   // What arrived later would queue behind a match already waiting, so the queue is
   // filled only when it holds none: a game taking messages in a loop under a flood
   // takes what is there and then one pump's worth, rather than an endless stream.
@@ -187,11 +201,13 @@ bool ReceiveMultiplayerMessage(NetConnection* connection, uint32_t local_player,
 }
 
 int32_t CountMultiplayerMessages(NetConnection* connection, uint32_t local_player, int32_t filter) {
+  NoteGameCall();
   PumpMessages(connection, local_player);
   return CountQueuedMessages(filter);
 }
 
 void ClearMultiplayerMessages(NetConnection* connection, uint32_t local_player, int32_t filter) {
+  NoteGameCall();
   PumpMessages(connection, local_player);
   ClearQueuedMessages(filter);
 }

@@ -36,10 +36,12 @@ struct RMultiplayerState {
   std::vector<RQueueEntry> Queue;  // at most MESSAGE_QUEUE_SIZE entries
   size_t FirstUnread = 0;
   // The time spent filling the queue from the network in the step PumpStep, since
-  // PumpSince.
+  // PumpSince; the game's last call on the queue, and how long before it the one ahead.
   int32_t PumpStep = -1;
   std::chrono::steady_clock::time_point PumpSince;
   std::chrono::steady_clock::duration PumpSpent{};
+  std::chrono::steady_clock::time_point LastCall;
+  std::chrono::steady_clock::duration CallGap{};
 
   bool SharedValuesGuaranteed = true;
   std::vector<RValue> SharedValues;
