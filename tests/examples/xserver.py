@@ -177,10 +177,17 @@ class Game:
                                             stderr=err)
         return self
 
-    def __exit__(self, *exc):
+    def __exit__(self, exc_type, exc, traceback):
+        state = "was still running" if self.running() else "had ended with %d" % self.process.returncode
         if self.process.poll() is None:
             self.process.kill()
             self.process.wait()
+        if exc_type is Failure:
+            # What the game said last is most often why the check failed.
+            text = read_text(os.path.join(self.work, "stderr.txt")) or ""
+            lines = [line for line in text.splitlines()
+                     if line.strip() and not line.startswith("load ")]
+            raise Failure("%s (the game %s; its last lines on standard error: %r)" % (exc, state, lines[-8:])) from None
         return False
 
     @property
