@@ -62,6 +62,10 @@ include(${PROJECT_SOURCE_DIR}/cmake/QvLayers.cmake)
 
 add_executable(qvrunner ${PROJECT_SOURCE_DIR}/runner/main.cpp)
 target_link_libraries(qvrunner PRIVATE ${QV_TOP_LAYER})
+# The assembler's own labels (.LC0 for every literal of every unit, thousands of them)
+# name nothing a profiler or a sanitizer report shows, yet each packed game would carry
+# them in its symbol table.
+target_link_options(qvrunner PRIVATE LINKER:--discard-locals)
 
 # The packer.
 file(GLOB_RECURSE QV_PACK_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tools/qvpack/*.cpp)

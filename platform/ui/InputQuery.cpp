@@ -42,22 +42,7 @@ bool InputQuery(const std::string& caption, const std::string& prompt, std::stri
   const uint32_t id = session.Id();
   int result = -1;  // 1 OK, 0 Cancel
   int frames = 0;
-  SDL_StartTextInput();
-  while (result < 0) {
-    if (!WaitForModalEvent(50)) {
-      result = 0;
-      break;
-    }
-    SDL_Event e;
-    while (result < 0 && SDL_PollEvent(&e)) {
-      if (e.type == SDL_QUIT) result = 0;
-      if (EventWindowId(e) != id) continue;  // modal: other windows get nothing
-      if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE) result = 0;
-      if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_ESCAPE) result = 0;
-      if (e.type == SDL_KEYDOWN && (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER)) result = 1;
-      if (result < 0) session.Feed(e);
-    }
-    if (result >= 0) break;
+  auto frame = [&] {
     session.BeginFrame();
     const ImGuiIO& io = ImGui::GetIO();
     ImGui::SetNextWindowPos(ImVec2(0, 0));
@@ -78,6 +63,33 @@ bool InputQuery(const std::string& caption, const std::string& prompt, std::stri
     ImGui::End();
     session.EndFrame();
     ++frames;
+  };
+  SDL_StartTextInput();
+  // Two frames come before any event is read (the focus the first asks for is given in
+  // the second), so that what is typed while the box opens lands in the text.
+  frame();
+  frame();
+  while (result < 0) {
+    if (!WaitForModalEvent(50)) {
+      result = 0;
+      break;
+    }
+    // Enter confirms only after one more frame has taken the characters read before it
+    // into the text (typed ahead, they all come in one batch).
+    bool confirmed = false;
+    SDL_Event e;
+    while (result < 0 && !confirmed && SDL_PollEvent(&e)) {
+      if (e.type == SDL_QUIT) result = 0;
+      if (EventWindowId(e) != id) continue;  // modal: other windows get nothing
+      if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE) result = 0;
+      if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_ESCAPE) result = 0;
+      if (e.type == SDL_KEYDOWN && (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER))
+        confirmed = true;
+      if (result < 0 && !confirmed) session.Feed(e);
+    }
+    if (result >= 0) break;
+    frame();
+    if (confirmed && result < 0) result = 1;
   }
   SDL_StopTextInput();
   if (result != 1) return false;
