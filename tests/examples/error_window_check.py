@@ -9,7 +9,6 @@ Skipped (exit code 77) when Xvfb, xwd or xdotool is not installed."""
 import os
 import subprocess
 import sys
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import xserver  # noqa: E402
@@ -50,8 +49,7 @@ def run_case(server, name, act, expected_code, expected_output):
     work = xserver.work_folder(os.path.join(WORK, name), "output.txt")
     env = server.environment()
     with xserver.Game(GAME, work, env) as game:
-        window = xserver.wait_for_window(env, CAPTION, visible=False)
-        time.sleep(0.3)  # the window draws its first frames
+        window = xserver.wait_drawn(server, env, CAPTION, visible=False)
         act(server, env, window)
         code = game.wait(20, "the game went on running with the error window left")
     written = xserver.read_text(os.path.join(work, "output.txt"))

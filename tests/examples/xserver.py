@@ -286,6 +286,29 @@ def wait_for_window(env, name, seconds=20, visible=True):
         time.sleep(0.1)
 
 
+def wait_drawn(server, env, name, seconds=40, visible=True):
+    """The window of that name once the screen shows its bottom-left corner in one
+    colour other than black (its background drawn; the server's own background is a
+    weave of two): a click or a key that comes before its first frame may fall where no
+    button is yet. Failure when it takes longer."""
+    deadline = time.monotonic() + seconds
+    while True:
+        windows = find_windows(env, name, visible=visible)
+        if windows:
+            shell = subprocess.run(["xdotool", "getwindowgeometry", "--shell", str(windows[0])], env=env,
+                                   capture_output=True, text=True)
+            values = dict(line.split("=", 1) for line in shell.stdout.split() if "=" in line)
+            rows = screenshot(server.display) if shell.returncode == 0 else None
+            if rows and values:
+                x, y, height = int(values["X"]), int(values["Y"]), int(values["HEIGHT"])
+                patch = {p for row in rows[max(y + height - 8, 0):max(y + height - 3, 0)] for p in row[x + 3:x + 8]}
+                if len(patch) == 1 and patch != {(0, 0, 0)}:
+                    return windows[0]
+        if time.monotonic() > deadline:
+            raise Failure("the window %r was not drawn" % name)
+        time.sleep(0.1)
+
+
 def wait_gone(env, name, seconds):
     """Until no visible window of that name is left; Failure when one stays longer."""
     deadline = time.monotonic() + seconds
