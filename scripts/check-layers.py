@@ -20,7 +20,7 @@ from collections import defaultdict
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 if "--root" in sys.argv:  # another tree (the check's own test fixtures)
     ROOT = os.path.abspath(sys.argv[sys.argv.index("--root") + 1])
-MAX_KNOT = 12
+MAX_KNOT = 6
 if "--max-knot" in sys.argv:
     MAX_KNOT = int(sys.argv[sys.argv.index("--max-knot") + 1])
 QUOTED = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.M)
@@ -31,11 +31,13 @@ BACKEND = re.compile(r'^(SDL2?/|SDL[_.]|GL/|GLES|EGL/|AL/|enet/|gtk/|gdk/|glib|p
                      r'webkit|imgui|backends/imgui|fluidsynth|mpg123|ffi\.h|sndfile|cdio/|'
                      r'libav|ft2build|freetype|fontconfig|png\.h|jpeglib|gif_lib)')
 
-# The layers from the bottom, from the table the build reads too (runner/layers.txt, in
-# this checkout whatever tree is checked): [(name, folders, units)].
+# The layers from the bottom, from the table the build reads too (runner/layers.txt of
+# the tree checked, or of this checkout when that tree has none): [(name, folders, units)].
 def read_layers():
     layers = []
-    table = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "runner", "layers.txt")
+    table = os.path.join(ROOT, "runner", "layers.txt")
+    if not os.path.exists(table):
+        table = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "runner", "layers.txt")
     with open(table, encoding="utf-8") as f:
         for line in f:
             fields = line.split("#", 1)[0].split()

@@ -25,7 +25,7 @@
 #include "runner/model/Room_Main.h"
 #include "runner/model/Room_Tile.h"
 #include "runner/support/Run_Global.h"
-#include "runner/model/Script_Class.h"
+#include "runner/script/Script_Class.h"
 #include "runner/model/Sprite_Main.h"
 #include "runner/support/Support_Number.h"
 #include "runner/model/TimeLine_Main.h"

@@ -2,6 +2,7 @@
 
 #include "runner/builtins/Constant_Resource.h"
 #include "runner/builtins/Function_Library.h"
+#include "runner/model/Event_Name.h"
 #include "runner/model/IO_Main.h"
 #include "runner/model/Object_Main.h"
 #include "runner/model/Room_Main.h"
@@ -19,6 +20,7 @@ void InstallSeams() {
   InstallResourceNameResolver();
   InstallSpriteResources();
   InstallObjectPlaceNames();
+  InstallEventPlaceNames();
   InstallTimeLineSeams();
   InstallTriggerNameSource();
   InstallErrorWindow();

@@ -1,7 +1,7 @@
 #include "runner/model/Action_Class.h"
 
 #include "platform/app/Dialog.h"
-#include "runner/model/Object_Class.h"
+#include "runner/model/Event_Type.h"
 #include "runner/support/Run_Global.h"
 #include "runner/support/Support_Stream.h"
 #include "runner/script/Code_Error.h"

@@ -187,7 +187,7 @@ bool ForObjectInstances(int32_t object, F&& visit) {
   if (!world) return true;
   const int32_t count = world->ObjectInstanceCount(object);
   for (int32_t k = 0; k < count && k < world->ObjectInstanceCount(object); ++k) {
-    CInstance* instance = world->ObjectInstance(object, k);
+    CInstance* instance = EngineInstance(world->ObjectInstance(object, k));
     if (!instance || instance->deleted) continue;
     if (!visit(instance)) return false;
   }
@@ -346,7 +346,7 @@ void PerformEventForAll(int32_t type, int32_t number) {
   if (!world) return;
   const int32_t count = world->InstanceCount();
   for (int32_t k = 0; k < count && k < world->InstanceCount(); ++k) {
-    CInstance* instance = world->InstanceAt(k);
+    CInstance* instance = EngineInstance(world->InstanceAt(k));
     if (!instance || instance->deleted) continue;
     PerformObjectEvent(instance, instance, instance->object_index, type, number);
   }

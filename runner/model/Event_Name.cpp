@@ -1,6 +1,7 @@
 #include "runner/model/Event_Name.h"
 
 #include "runner/model/Object_Main.h"
+#include "runner/script/Code_Error.h"
 
 namespace qv {
 
@@ -15,6 +16,8 @@ std::string TriggerName(int32_t index) {
 }  // namespace
 
 void SetTriggerNameSource(std::string (*source)(int32_t index)) { TriggerNameSource = source; }
+
+void InstallEventPlaceNames() { ErrorPlaceNames().event_name = GetEventName; }
 
 std::string GetStepKindName(int32_t number) {
   std::string name = "<unknown>";

@@ -18,4 +18,8 @@ std::string GetOtherEventName(int32_t number);
 // program start (InstallSeams); until then every trigger reads as missing ("<Deleted>").
 void SetTriggerNameSource(std::string (*source)(int32_t index));
 
+// The error reporter names the event of an error through GetEventName. Done once at
+// program start (InstallSeams).
+void InstallEventPlaceNames();
+
 }  // namespace qv

@@ -38,7 +38,7 @@ const CInstanceSprite* SpriteAt(int32_t index) {
 CInstanceResources* InstanceResources() { return InstalledResources; }
 void SetInstanceResources(CInstanceResources* resources) { InstalledResources = resources; }
 
-CInstance::CInstance(int32_t id, double x, double y, int32_t objectIndex) {
+CInstance::CInstance(int32_t id, double x, double y, int32_t objectIndex) : CCodeInstance(this) {
   alarm.fill(-1);
   SetObjectIndex(objectIndex);
   this->x = x;

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "runner/script/Variable_Class.h"
+#include "runner/script/Code_Instance.h"
 
 namespace qv {
 
@@ -75,7 +75,7 @@ void SetInstanceResources(CInstanceResources* resources);
 constexpr int32_t ALARM_COUNT = 12;
 constexpr int32_t NO_BOX = -100000;  // every side of the box of an instance without a box sprite
 
-class CInstance {
+class CInstance : public CCodeInstance {
  public:
   // Takes sprite, mask, depth and flags from the object (when it exists), places the
   // instance at (x, y) at rest and computes its box.
@@ -84,19 +84,17 @@ class CInstance {
   CInstance(const CInstance&) = delete;
   CInstance& operator=(const CInstance&) = delete;
 
-  // The fields a step reads or writes for every instance come first and together: the
-  // step walks a large room several times (previous positions, time lines, events,
-  // motion, animation), and each walk then meets few cache lines of each instance.
+  // The fields a step reads or writes for every instance come first and together, after
+  // those the language knows (id, object_index, deleted, deactivated, variables): the step
+  // walks a large room several times (previous positions, time lines, events, motion,
+  // animation), and each walk then meets few cache lines of each instance.
   double x = 0.0;
   double y = 0.0;
   double xprevious = 0.0;
   double yprevious = 0.0;
   double path_position = 0.0;
   double path_positionprevious = 0.0;
-  int32_t object_index = 0;
   int32_t timeline_index = -1;
-  bool deleted = false;      // destroyed; freed by the room at the next purge point
-  bool deactivated = false;  // taken out of the room's active list
   // While its destroy event runs (not saved, not copied): the event does not start again.
   bool in_destroy_event = false;
   int32_t path_index = -1;
@@ -107,10 +105,8 @@ class CInstance {
   double image_index = 0.0;
   double image_speed = 1.0;
   int32_t sprite_index = -1;
-  CVariableList variables;  // its own (user) variables
 
   // The other fields, in the order of the saved form where it has one.
-  int32_t id = 0;
   double image_xscale = 1.0;
   double image_yscale = 1.0;
   double image_angle = 0.0;
@@ -143,9 +139,6 @@ class CInstance {
   bool timeline_running = false;
   bool timeline_loop = false;
   std::string creation_code;
-
-  // Live: still taking part (not destroyed, not deactivated).
-  bool IsLive() const { return !deleted && !deactivated; }
 
   // Setters that keep the dependent fields consistent.
   void SetSpriteIndex(int32_t value);

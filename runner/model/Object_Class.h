@@ -8,28 +8,12 @@
 #include <vector>
 
 #include "runner/model/Event_Class.h"
+#include "runner/model/Event_Type.h"
 
 namespace qv {
 
 class CStream;
 
-// Event types.
-enum : int32_t {
-  EVENT_CREATE = 0,
-  EVENT_DESTROY = 1,
-  EVENT_ALARM = 2,
-  EVENT_STEP = 3,
-  EVENT_COLLISION = 4,
-  EVENT_KEYBOARD = 5,
-  EVENT_MOUSE = 6,
-  EVENT_OTHER = 7,
-  EVENT_DRAW = 8,
-  EVENT_KEYPRESS = 9,
-  EVENT_KEYRELEASE = 10,
-  EVENT_TRIGGER = 11,
-  EVENT_TIMELINE = 100000,  // the type while a time-line moment runs
-};
-constexpr int32_t EVENT_TYPE_COUNT = 12;
 constexpr int32_t OBJECT_VERSION = 430;
 constexpr int32_t MAX_EVENT_NUMBER = 100000;  // stored event numbers lie below
 

@@ -1,6 +1,5 @@
 #include "runner/model/Object_Main.h"
 
-#include "runner/model/Event_Name.h"
 #include "runner/support/Resource_Section.h"
 #include "runner/support/Run_Global.h"
 #include "runner/support/Support_Stream.h"
@@ -33,7 +32,6 @@ void ClearObjects() {
 }
 
 void InstallObjectPlaceNames() {
-  ErrorPlaceNames().event_name = GetEventName;
   ErrorPlaceNames().object_name = GetObjectName;
 }
 

@@ -19,8 +19,8 @@ extern std::vector<std::unique_ptr<CObject>> Objects;  // null for an empty slot
 extern std::vector<std::string> ObjectNames;
 
 void ClearObjects();
-// The error reporter names the event and object of an error through GetEventName and
-// GetObjectName. Done once at program start (InstallSeams).
+// The error reporter names the object of an error through GetObjectName. Done once at
+// program start (InstallSeams).
 void InstallObjectPlaceNames();
 // The game-data section: version 800, the count, then one compressed block per slot
 // (exists, name, body). False for another version or a damaged object record.

@@ -1,5 +1,6 @@
 #include "runner/model/Room_Main.h"
 
+#include "runner/model/Instance_Class.h"
 #include "runner/support/Resource_Section.h"
 #include "runner/support/Run_Global.h"
 #include "runner/support/Support_Stream.h"

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "runner/model/Instance_Class.h"
+#include "runner/script/Code_Instance.h"
 #include "runner/support/Support_Number.h"
 #include "runner/script/Code_Error.h"
 #include "runner/script/Code_Function.h"
@@ -114,7 +114,7 @@ int32_t ArgumentEntryOf(const std::string& name) {
 // it produces text.
 class RExecContext {
  public:
-  RExecContext(CInstance* self, CInstance* other, const CCode& code)
+  RExecContext(CCodeInstance* self, CCodeInstance* other, const CCode& code)
       : self_(self), other_(other), code_(code) {}
 
   int32_t Evaluate(const RToken& node, RValue& out);
@@ -224,7 +224,7 @@ class RExecContext {
   int32_t With(const RToken& node, Body&& run);
   int32_t Switch(const RToken& node, RValue& slot);
   template <typename Body>
-  int32_t AsInstance(CInstance* instance, Body&& run);
+  int32_t AsInstance(CCodeInstance* instance, Body&& run);
   // The end of one visit of a with over several instances: true when the walk stops
   // with code.
   static bool StopsWalk(int32_t& code) {
@@ -273,8 +273,8 @@ class RExecContext {
   __attribute__((noinline)) void BeforeAssign(const RToken& node, const RValue& slot);
   __attribute__((always_inline)) int32_t For(const RToken& node, RValue& slot, RValue& temporary);
 
-  CInstance* self_;
-  CInstance* other_;
+  CCodeInstance* self_;
+  CCodeInstance* other_;
   const CCode& code_;
   RPendingText pending_;
   CVariableList locals_;  // see ReserveLocals
@@ -499,7 +499,7 @@ int32_t RExecContext::ReadFixedBuiltin(const RToken& node, RValue& out) {
         return EXEC_NORMAL;
       }
       if (const BuiltinGetter getter = (*builtins_)[id].getter) {
-        if (getter(self_, 0, out)) return EXEC_NORMAL;
+        if (getter(EngineInstance(self_), 0, out)) return EXEC_NORMAL;
       }
     }
     return NotRead(node, 0, out);
@@ -594,7 +594,7 @@ int32_t RExecContext::Dispatch(const RToken& node, int32_t count, const RValue* 
   result.kind = VALUE_REAL;
   result.real = 0.0;
   result.str.clear();
-  table[id].handler(self_, other_, count, args, result);
+  table[id].handler(EngineInstance(self_), EngineInstance(other_), count, args, result);
   if (result.kind == VALUE_STRING && !BuiltinTextFits(result.str.size())) result.SetString(std::string());
   return EXEC_NORMAL;
 }
@@ -703,9 +703,9 @@ int32_t RExecContext::Block(const RToken& node, RValue& slot) {
 }
 
 template <typename Body>
-int32_t RExecContext::AsInstance(CInstance* instance, Body&& run) {
-  CInstance* const oldSelf = self_;
-  CInstance* const oldOther = other_;
+int32_t RExecContext::AsInstance(CCodeInstance* instance, Body&& run) {
+  CCodeInstance* const oldSelf = self_;
+  CCodeInstance* const oldOther = other_;
   other_ = self_;
   self_ = instance;
   const int32_t code = run();
@@ -739,7 +739,7 @@ int32_t RExecContext::With(const RToken& node, Body&& run) {
   CInstanceWorld* world = InstanceWorld();
   if (!world) return EXEC_NORMAL;
   if (t >= INSTANCE_ID_BASE) {
-    CInstance* instance = FindInstanceById(t, true);
+    CCodeInstance* instance = FindInstanceById(t, true);
     if (!instance || !instance->IsLive()) return EXEC_NORMAL;
     return AsInstance(instance, run);
   }
@@ -753,7 +753,7 @@ int32_t RExecContext::With(const RToken& node, Body&& run) {
   for (int32_t i = 0; i < count; ++i) {
     const int32_t now = all ? world->InstanceCount() : world->ObjectInstanceCount(t);
     if (i >= now) break;
-    CInstance* instance = all ? world->InstanceAt(i) : world->ObjectInstance(t, i);
+    CCodeInstance* instance = all ? world->InstanceAt(i) : world->ObjectInstance(t, i);
     if (!instance || !instance->IsLive()) continue;
     int32_t code = AsInstance(instance, run);
     if (StopsWalk(code)) return code;
@@ -1100,7 +1100,7 @@ struct RRun {
   static CVariableList* ReadList(RExecContext& c, int32_t target, int32_t id) {
     if (CVariableList* list = c.DirectList(target, id)) return list;
     if (target >= 0 || target == TARGET_ALL) {
-      if (CInstance* instance = TargetInstanceForRead(target)) return &instance->variables;
+      if (CCodeInstance* instance = TargetInstanceForRead(target)) return &instance->variables;
     }
     return nullptr;
   }
@@ -2214,7 +2214,7 @@ struct RRun {
   template <int32_t Target>
   __attribute__((always_inline)) static CInstance* InstanceOf(RExecContext& c) {
     static_assert(Target == TARGET_SELF || Target == TARGET_OTHER || Target == TARGET_UNQUALIFIED);
-    return Target == TARGET_OTHER ? c.other_ : c.self_;
+    return EngineInstance(Target == TARGET_OTHER ? c.other_ : c.self_);
   }
   // An index expression's value, checked and rounded as ResolveIndex does.
   static int32_t IndexValue(const RRunNode& n, RExecContext& c, int64_t& index) {
@@ -3074,7 +3074,7 @@ inline bool Succeeded(int32_t status) {
 // ExecuteCode once the code is known to be compiled and not a constant, and self and
 // other to exist.
 template <bool Nested>
-__attribute__((always_inline)) inline bool RunChecked(CInstance* self, CInstance* other, const CCode& code,
+__attribute__((always_inline)) inline bool RunChecked(CCodeInstance* self, CCodeInstance* other, const CCode& code,
                                                       const RRunForm& form, RValue& result) {
   RExecContext context(self, other, code);
   DepthGuard<Nested> depth(context);
@@ -3129,7 +3129,7 @@ namespace {
 
 // ExecuteCode with its checks in order, for code without a run form yet (or self or
 // other missing).
-__attribute__((noinline)) bool ExecuteFirst(CInstance* self, CInstance* other, const CCode& code,
+__attribute__((noinline)) bool ExecuteFirst(CCodeInstance* self, CCodeInstance* other, const CCode& code,
                                             RValue& result) {
   if (!code.compiled) {
     RecordCodeError(code, 0, "Internal Error: Executing non-compiled code.");
@@ -3149,7 +3149,7 @@ __attribute__((noinline)) bool ExecuteFirst(CInstance* self, CInstance* other, c
 // ExecuteCode, inlined into the entries that events and actions take. A run form is
 // made only for compiled code that is no constant (and compiled code never changes), so
 // code that has one needs only its instances checked.
-__attribute__((always_inline)) inline bool Execute(CInstance* self, CInstance* other, const CCode& code,
+__attribute__((always_inline)) inline bool Execute(CCodeInstance* self, CCodeInstance* other, const CCode& code,
                                                    RValue& result) {
   ErrorRecorded = false;
   const RRunForm* const form = code.run_form.get();
@@ -3159,11 +3159,11 @@ __attribute__((always_inline)) inline bool Execute(CInstance* self, CInstance* o
 
 }  // namespace
 
-bool ExecuteCode(CInstance* self, CInstance* other, const CCode& code, RValue& result) {
+bool ExecuteCode(CCodeInstance* self, CCodeInstance* other, const CCode& code, RValue& result) {
   return Execute(self, other, code, result);
 }
 
-bool ExecuteCodeByTreeWalk(CInstance* self, CInstance* other, const CCode& code, RValue& result) {
+bool ExecuteCodeByTreeWalk(CCodeInstance* self, CCodeInstance* other, const CCode& code, RValue& result) {
   ErrorRecorded = false;
   if (!code.compiled || code.mode == CODE_CONSTANT || !self || !other) return ExecuteCode(self, other, code, result);
   RExecContext context(self, other, code);
@@ -3184,7 +3184,7 @@ __attribute__((noinline, cold)) void ReportExecutionError() {
 
 }  // namespace
 
-bool ExecuteCodeReportingError(CInstance* self, CInstance* other, const CCode& code, RValue& result) {
+bool ExecuteCodeReportingError(CCodeInstance* self, CCodeInstance* other, const CCode& code, RValue& result) {
   if (Execute(self, other, code, result)) [[likely]] return true;
   ReportExecutionError();
   return false;
@@ -3202,12 +3202,12 @@ bool FailWith(const std::string& message) {
 
 }  // namespace
 
-bool CallScriptFunction(int32_t index, CInstance* self, CInstance* other, int32_t argc, const RValue* args,
+bool CallScriptFunction(int32_t index, CCodeInstance* self, CCodeInstance* other, int32_t argc, const RValue* args,
                         RValue& result) {
   return ExecuteScript(index, self, other, argc, args, result);
 }
 
-bool CallExtensionFunctionId(int32_t index, CInstance* self, CInstance* other, int32_t argc, const RValue* args,
+bool CallExtensionFunctionId(int32_t index, CCodeInstance* self, CCodeInstance* other, int32_t argc, const RValue* args,
                              RValue& result) {
   if (CallExtensionFunction(index, self, other, argc, args, result)) return true;
   // A failure that left no text of its own (an id outside the packages' tables).

@@ -8,7 +8,7 @@
 
 namespace qv {
 
-class CInstance;
+class CCodeInstance;
 
 // Completion codes of statements.
 enum : int32_t {
@@ -26,16 +26,16 @@ inline bool ExecutionStopRequested() { return platform::StopRequested(); }
 
 // Runs code; the result is the value of the last return, assignment or call statement
 // (or the expression's value). False after a run-time error, whose text is in ErrorText.
-bool ExecuteCode(CInstance* self, CInstance* other, const CCode& code, RValue& result);
+bool ExecuteCode(CCodeInstance* self, CCodeInstance* other, const CCode& code, RValue& result);
 // ExecuteCode through the tree walk alone, never the run form built from the tree for
 // speed: the reference that form is tested against (both must give the same values and
 // errors).
-bool ExecuteCodeByTreeWalk(CInstance* self, CInstance* other, const CCode& code, RValue& result);
+bool ExecuteCodeByTreeWalk(CCodeInstance* self, CCodeInstance* other, const CCode& code, RValue& result);
 // ExecuteCode, reporting a failure through ShowRuntimeError (not fatal) and clearing
 // ErrorRecorded.
-bool ExecuteCodeReportingError(CInstance* self, CInstance* other, const CCode& code, RValue& result);
+bool ExecuteCodeReportingError(CCodeInstance* self, CCodeInstance* other, const CCode& code, RValue& result);
 // ExecuteCode; on failure result becomes the string "ERROR" and the caller reports.
-inline bool ExecuteCodeForResult(CInstance* self, CInstance* other, const CCode& code, RValue& result) {
+inline bool ExecuteCodeForResult(CCodeInstance* self, CCodeInstance* other, const CCode& code, RValue& result) {
   if (ExecuteCode(self, other, code, result)) return true;
   result.SetString("ERROR");
   return false;
@@ -52,9 +52,9 @@ constexpr const char* RECURSION_MESSAGE = "Recursion too deep: too many nested s
 // The call of a script (function id 100000 + index: ExecuteScript of the script list)
 // and of an extension function (id 500000 + index: CallExtensionFunction) from compiled
 // code and actions. False after an error, whose text is in ErrorText.
-bool CallScriptFunction(int32_t index, CInstance* self, CInstance* other, int32_t argc,
+bool CallScriptFunction(int32_t index, CCodeInstance* self, CCodeInstance* other, int32_t argc,
                         const RValue* args, RValue& result);
-bool CallExtensionFunctionId(int32_t index, CInstance* self, CInstance* other, int32_t argc,
+bool CallExtensionFunctionId(int32_t index, CCodeInstance* self, CCodeInstance* other, int32_t argc,
                              const RValue* args, RValue& result);
 
 }  // namespace qv

@@ -8,7 +8,7 @@
 
 namespace qv {
 
-class CInstance;
+class CCodeInstance;
 
 class CInstanceWorld {
  public:
@@ -16,10 +16,10 @@ class CInstanceWorld {
   // The room's instance list; a list may shrink or grow while code runs, so callers
   // re-read the count and never keep positions across a call into code.
   virtual int32_t InstanceCount() const = 0;
-  virtual CInstance* InstanceAt(int32_t position) const = 0;
+  virtual CCodeInstance* InstanceAt(int32_t position) const = 0;
   // The instances of object and its descendants, in their order (none for an invalid object).
   virtual int32_t ObjectInstanceCount(int32_t object) const = 0;
-  virtual CInstance* ObjectInstance(int32_t object, int32_t position) const = 0;
+  virtual CCodeInstance* ObjectInstance(int32_t object, int32_t position) const = 0;
 };
 
 // The installed world, or null.

@@ -141,7 +141,7 @@ std::string GetExtensionFunctionName(int32_t id) {
   return std::string();
 }
 
-bool CallExtensionFunction(int32_t id, CInstance* self, CInstance* other, int32_t n, const RValue* args,
+bool CallExtensionFunction(int32_t id, CCodeInstance* self, CCodeInstance* other, int32_t n, const RValue* args,
                            RValue& result) {
   if (!InTables(id)) return false;
   if (SecureMode) {

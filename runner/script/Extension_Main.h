@@ -13,7 +13,7 @@
 
 namespace qv {
 
-class CInstance;
+class CCodeInstance;
 class CStream;
 
 extern std::vector<std::unique_ptr<CExtensionPackage>> ExtensionPackages;
@@ -55,7 +55,7 @@ std::string GetExtensionFunctionName(int32_t id);
 // did not load) gives its result, or real 0; a script function runs like a script with
 // the arguments as argument0..., the caller's given back afterwards. False for an id
 // outside the tables, in secure mode and when the script fails; ErrorText then says why.
-bool CallExtensionFunction(int32_t id, CInstance* self, CInstance* other, int32_t n, const RValue* args,
+bool CallExtensionFunction(int32_t id, CCodeInstance* self, CCodeInstance* other, int32_t n, const RValue* args,
                            RValue& result);
 
 }  // namespace qv

@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "runner/model/Script_Class.h"
+#include "runner/script/Script_Class.h"
 #include "runner/script/Code_Exec.h"
 #include "runner/script/Code_Main.h"
 
 namespace qv {
 
-class CInstance;
+class CCodeInstance;
 class CStream;
 
 constexpr int32_t SCRIPT_SECTION_VERSION = 800;
@@ -69,7 +69,7 @@ inline uint64_t ScriptCodeGeneration() { return Scripts.code_generation; }
 // with "In script " + name + ":" + CR. False at once, with no message, when the script
 // does not exist (or was never compiled).
 // Inline: the interpreter's script calls come here.
-inline bool ExecuteScript(int32_t index, CInstance* self, CInstance* other, int32_t argc, const RValue* args,
+inline bool ExecuteScript(int32_t index, CCodeInstance* self, CCodeInstance* other, int32_t argc, const RValue* args,
                           RValue& result) {
   const CScript* script = GetScript(index);
   // Scripts are compiled before any code runs; one that is not (the preparation

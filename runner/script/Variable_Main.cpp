@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "runner/model/Instance_Class.h"
+#include "runner/script/Code_Instance.h"
 #include "runner/support/Support_Stream.h"
 #include "runner/script/Code_World.h"
 
@@ -116,45 +116,45 @@ bool LoadGlobalVariables(CStream& stream) {
   return true;
 }
 
-bool GetInstanceVariable(CInstance* instance, int32_t id, int32_t index, RValue& value) {
+bool GetInstanceVariable(CCodeInstance* instance, int32_t id, int32_t index, RValue& value) {
   if (id < BUILTIN_VARIABLE_ID_LIMIT) {
     const std::vector<RBuiltinVariable>& table = Table();
     if (id < 0 || id >= static_cast<int32_t>(table.size()) || !table[id].getter) return false;
-    return table[id].getter(instance, index, value);
+    return table[id].getter(EngineInstance(instance), index, value);
   }
   return instance->variables.GetValue(id, index, value);
 }
 
-bool SetInstanceVariable(CInstance* instance, int32_t id, int32_t index, const RValue& value) {
+bool SetInstanceVariable(CCodeInstance* instance, int32_t id, int32_t index, const RValue& value) {
   if (id < BUILTIN_VARIABLE_ID_LIMIT) {
     const std::vector<RBuiltinVariable>& table = Table();
     if (id < 0 || id >= static_cast<int32_t>(table.size())) return false;
     const RBuiltinVariable& v = table[id];
     if (!v.settable || !v.setter) return false;
-    return v.setter(instance, index, value);
+    return v.setter(EngineInstance(instance), index, value);
   }
   instance->variables.SetValue(id, index, value);
   return true;
 }
 
-CInstance* FindInstanceById(int32_t id, bool forRead) {
+CCodeInstance* FindInstanceById(int32_t id, bool forRead) {
   if (!World) return nullptr;
   // After an instance changed into another object the old one (destroyed) and its
   // replacement share the id until the next purge: the live one is the answer, for
   // writing too, wherever the two stand in the list.
   const int32_t count = World->InstanceCount();
   if (CacheA < count) {
-    CInstance* instance = World->InstanceAt(CacheA);
+    CCodeInstance* instance = World->InstanceAt(CacheA);
     if (instance && instance->id == id && !instance->deleted) return instance;
   }
   if (CacheB < count) {
-    CInstance* instance = World->InstanceAt(CacheB);
+    CCodeInstance* instance = World->InstanceAt(CacheB);
     if (instance && instance->id == id && !instance->deleted) return instance;
   }
   CacheB = CacheA;
-  CInstance* destroyed = nullptr;
+  CCodeInstance* destroyed = nullptr;
   for (int32_t n = count - 1; n >= 0; --n) {
-    CInstance* instance = World->InstanceAt(n);
+    CCodeInstance* instance = World->InstanceAt(n);
     if (!instance || instance->id != id) continue;
     if (!instance->deleted) {
       CacheA = n;
@@ -166,17 +166,17 @@ CInstance* FindInstanceById(int32_t id, bool forRead) {
 }
 
 bool GetTargetVariable(int32_t target, int32_t id, int32_t index, RValue& value) {
-  CInstance* found = TargetInstanceForRead(target);
+  CCodeInstance* found = TargetInstanceForRead(target);
   if (!found) return false;
   return GetInstanceVariable(found, id, index, value);
 }
 
-CInstance* TargetInstanceForRead(int32_t target) {
-  CInstance* found = nullptr;
+CCodeInstance* TargetInstanceForRead(int32_t target) {
+  CCodeInstance* found = nullptr;
   if (target == TARGET_ALL) {
     const int32_t count = World ? World->InstanceCount() : 0;
     for (int32_t i = 0; i < count && !found; ++i) {
-      CInstance* instance = World->InstanceAt(i);
+      CCodeInstance* instance = World->InstanceAt(i);
       if (instance && !instance->deleted) found = instance;
     }
   } else if (target < 0) {
@@ -186,7 +186,7 @@ CInstance* TargetInstanceForRead(int32_t target) {
   } else if (World) {
     const int32_t count = World->ObjectInstanceCount(target);
     for (int32_t i = 0; i < count && !found; ++i) {
-      CInstance* instance = World->ObjectInstance(target, i);
+      CCodeInstance* instance = World->ObjectInstance(target, i);
       if (instance && !instance->deleted) found = instance;
     }
   }
@@ -199,20 +199,20 @@ bool SetTargetVariable(int32_t target, int32_t id, int32_t index, const RValue& 
     // A setter may change the list (a built-in that destroys or moves instances): the
     // count is re-read at every step, so no position past the end is ever used.
     for (int32_t i = 0; World && i < World->InstanceCount(); ++i) {
-      CInstance* instance = World->InstanceAt(i);
+      CCodeInstance* instance = World->InstanceAt(i);
       if (instance && !instance->deleted) result = SetInstanceVariable(instance, id, index, value);
     }
     return result;
   }
   if (target < 0) return false;
   if (target >= INSTANCE_ID_BASE) {
-    CInstance* instance = FindInstanceById(target, false);
+    CCodeInstance* instance = FindInstanceById(target, false);
     if (!instance || instance->deleted) return true;
     return SetInstanceVariable(instance, id, index, value);
   }
   bool result = true;
   for (int32_t i = 0; World && i < World->ObjectInstanceCount(target); ++i) {
-    CInstance* instance = World->ObjectInstance(target, i);
+    CCodeInstance* instance = World->ObjectInstance(target, i);
     if (instance && !instance->deleted) result = SetInstanceVariable(instance, id, index, value);
   }
   return result;

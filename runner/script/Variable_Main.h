@@ -11,6 +11,7 @@
 
 namespace qv {
 
+class CCodeInstance;
 class CInstance;
 class CStream;
 
@@ -78,8 +79,8 @@ void InstallGlobalVariables(RGlobalScope&& scope);
 
 // One instance: ids below 10000 through the built-in's getter and setter, others
 // through the instance's own list.
-bool GetInstanceVariable(CInstance* instance, int32_t id, int32_t index, RValue& value);
-bool SetInstanceVariable(CInstance* instance, int32_t id, int32_t index, const RValue& value);
+bool GetInstanceVariable(CCodeInstance* instance, int32_t id, int32_t index, RValue& value);
+bool SetInstanceVariable(CCodeInstance* instance, int32_t id, int32_t index, const RValue& value);
 
 // A target of the running room: -3 all, 100000 and above an instance id, 0 to 99999 an
 // object with its descendants. Writes to a target without instances succeed unchanged.
@@ -87,12 +88,12 @@ bool GetTargetVariable(int32_t target, int32_t id, int32_t index, RValue& value)
 bool SetTargetVariable(int32_t target, int32_t id, int32_t index, const RValue& value);
 // The instance such a target reads from (all: the first not marked deleted; an object:
 // its first such instance or a descendant's), or null.
-CInstance* TargetInstanceForRead(int32_t target);
+CCodeInstance* TargetInstanceForRead(int32_t target);
 
 // The instance of the room with that id, through the two remembered positions. When a
 // destroyed instance and a live one share the id (an instance changed into another
 // object, until the next purge) the live one is found. Null when there is none; for a
 // write, when only destroyed instances have the id, one of them (callers skip it).
-CInstance* FindInstanceById(int32_t id, bool forRead);
+CCodeInstance* FindInstanceById(int32_t id, bool forRead);
 
 }  // namespace qv

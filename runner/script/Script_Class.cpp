@@ -1,4 +1,4 @@
-#include "runner/model/Script_Class.h"
+#include "runner/script/Script_Class.h"
 
 #include "runner/support/Support_Stream.h"
 
