@@ -43,12 +43,14 @@ int32_t ItemCount(const CDS_List& l) { return l.count; }
 int32_t ItemCount(const CDS_Map& m) { return m.Count(); }
 int32_t ItemCount(const CDS_Priority& q) { return q.count; }
 
+[[gnu::noinline, gnu::cold]] void ReportNoStructure() { ShowRuntimeError(kNoStructure, false); }
+
 // The structure that an id argument names, or null after reporting that it does not
-// exist.
+// exist. Inline, with the report out of the way: every ds_ call starts here.
 template <typename T>
-T* Lookup(const RValue& id) {
+[[gnu::always_inline]] inline T* Lookup(const RValue& id) {
   T* structure = TableOf<T>().Find(RoundToInt(id.real));
-  if (structure == nullptr) ShowRuntimeError(kNoStructure, false);
+  if (structure == nullptr) [[unlikely]] ReportNoStructure();
   return structure;
 }
 
@@ -158,7 +160,9 @@ void ds_list_find_index(CInstance*, CInstance*, int32_t, const RValue* args, RVa
 }
 
 void ds_list_find_value(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
-  if (CDS_List* l = Lookup<CDS_List>(args[0])) result = l->FindValue(RoundToInt(args[1].real));
+  if (CDS_List* l = Lookup<CDS_List>(args[0])) {
+    if (const RValue* value = l->At(RoundToInt(args[1].real))) result = *value;
+  }
 }
 
 void ds_list_sort(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
@@ -188,7 +192,9 @@ void ds_map_exists(CInstance*, CInstance*, int32_t, const RValue* args, RValue& 
 }
 
 void ds_map_find_value(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
-  if (CDS_Map* m = Lookup<CDS_Map>(args[0])) result = m->FindValue(args[1]);
+  if (CDS_Map* m = Lookup<CDS_Map>(args[0])) {
+    if (const RValue* value = m->ValueOf(args[1])) result = *value;
+  }
 }
 
 void ds_map_find_previous(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {

@@ -305,9 +305,13 @@ int32_t CDS_List::FindIndex(const RValue& value) const {
   return -1;
 }
 
+const RValue* CDS_List::At(int32_t position) const {
+  return position < 0 || position >= count ? nullptr : &values[static_cast<size_t>(position)];
+}
+
 RValue CDS_List::FindValue(int32_t position) const {
-  if (position < 0 || position >= count) return RValue{};
-  return values[static_cast<size_t>(position)];
+  const RValue* value = At(position);
+  return value != nullptr ? *value : RValue{};
 }
 
 void CDS_List::Sort(bool ascending) {
@@ -520,7 +524,7 @@ int32_t CDS_Map::FindEqual(Reader& at, const RValue& key) const {
 
 RMapEntry* CDS_Map::FindEqualEntry(const RValue& key) const {
   if (ByIndex(key)) {
-    if (last_text_ != nullptr && last_text_->key.str == key.str) return last_text_;
+    if (last_text_ != nullptr && SameText(last_text_->key.str, key.str)) return last_text_;
     RMapEntry* e = first_of_text_.Find(key.str);
     if (e != nullptr) last_text_ = e;
     return e;
@@ -569,9 +573,14 @@ void CDS_Map::Delete(const RValue& key) {
 
 bool CDS_Map::Exists(const RValue& key) const { return FindEqualEntry(key) != nullptr; }
 
-RValue CDS_Map::FindValue(const RValue& key) const {
+const RValue* CDS_Map::ValueOf(const RValue& key) const {
   const RMapEntry* e = FindEqualEntry(key);
-  return e != nullptr ? e->value : RValue{};
+  return e != nullptr ? &e->value : nullptr;
+}
+
+RValue CDS_Map::FindValue(const RValue& key) const {
+  const RValue* value = ValueOf(key);
+  return value != nullptr ? *value : RValue{};
 }
 
 RValue CDS_Map::FindPrevious(const RValue& key) const {

@@ -114,6 +114,9 @@ class CDS_List {
   bool IsEmpty() const { return count == 0; }
   int32_t FindIndex(const RValue& value) const;  // -1 when no item equals it
   RValue FindValue(int32_t position) const;      // real 0 outside the items
+  // The item at position, or null outside the items: a caller that fills a value of its
+  // own copies it once.
+  const RValue* At(int32_t position) const;
   // Insertion sort: ascending keeps equal items in order, descending reverses them.
   void Sort(bool ascending);
   // count x 8 swaps of two slots drawn from the game's random generator.
@@ -167,6 +170,7 @@ class CDS_Map {
   bool IsEmpty() const { return entries_.Empty(); }
   bool Exists(const RValue& key) const;
   RValue FindValue(const RValue& key) const;     // real 0 when absent
+  const RValue* ValueOf(const RValue& key) const;  // the same in place; null when absent
   RValue FindPrevious(const RValue& key) const;  // the largest key below key, or real 0
   RValue FindNext(const RValue& key) const;      // the smallest key above key, or real 0
   RValue FindFirst() const;

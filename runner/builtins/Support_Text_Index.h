@@ -7,12 +7,69 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 namespace qv {
+
+namespace text_index_detail {
+
+inline uint64_t Load8(const char* p) {
+  uint64_t v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+inline uint64_t Load4(const char* p) {
+  uint32_t v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+// A text of at most 16 bytes as two words that together hold every byte of it: the
+// first and the last eight (or four) bytes, overlapping when it is shorter than that,
+// or for up to three bytes the first, middle and last one. Two texts of the same length
+// are equal exactly when their words are.
+struct RShortWords {
+  uint64_t a = 0;
+  uint64_t b = 0;
+};
+inline RShortWords ShortWords(std::string_view text) {
+  const char* p = text.data();
+  const size_t n = text.size();
+  if (n >= 8) return {Load8(p), Load8(p + n - 8)};
+  if (n >= 4) return {Load4(p), Load4(p + n - 4)};
+  if (n == 0) return {};
+  const auto byte = [p](size_t i) { return uint64_t{static_cast<unsigned char>(p[i])}; };
+  return {byte(0) << 16 | byte(n / 2) << 8 | byte(n - 1), 0};
+}
+
+constexpr size_t kShortText = 16;
+
+}  // namespace text_index_detail
+
+// Whether two texts hold the same bytes. The texts a game keys its maps with are mostly
+// short, and for them this compares two words instead of calling the library's compare.
+inline bool SameText(std::string_view x, std::string_view y) {
+  using namespace text_index_detail;
+  if (x.size() != y.size()) return false;
+  if (x.size() > kShortText) return std::memcmp(x.data(), y.data(), x.size()) == 0;
+  const RShortWords wx = ShortWords(x), wy = ShortWords(y);
+  return ((wx.a ^ wy.a) | (wx.b ^ wy.b)) == 0;
+}
+
+// The hash of a text, all of whose bits depend on every byte: a short text's two words
+// and its length folded by one wide multiplication, a longer text by the library's hash.
+inline size_t TextHash(std::string_view text) {
+  using namespace text_index_detail;
+  if (text.size() > kShortText) return std::hash<std::string_view>()(text);
+  const RShortWords w = ShortWords(text);
+  const unsigned __int128 product =
+      static_cast<unsigned __int128>(w.a ^ 0x9e3779b97f4a7c15ULL) * (w.b ^ 0xd1b54a32d192ed03ULL ^ text.size());
+  return static_cast<size_t>(static_cast<uint64_t>(product) ^ static_cast<uint64_t>(product >> 64));
+}
 
 // TextOf(const T&) gives the item's text (anything that converts to std::string_view).
 template <typename T, typename TextOf>
@@ -54,7 +111,7 @@ class CTextIndex {
     const size_t hash = Hash(text);
     size_t s = hash & mask_;
     for (; slots_[s].item != nullptr; s = (s + 1) & mask_) {
-      if (slots_[s].hash == hash && std::string_view(TextOf()(*slots_[s].item)) == text) return false;
+      if (slots_[s].hash == hash && SameText(TextOf()(*slots_[s].item), text)) return false;
     }
     slots_[s] = RSlot{hash, item};
     ++size_;
@@ -97,7 +154,7 @@ class CTextIndex {
     T* item = nullptr;  // null: free
   };
 
-  static size_t Hash(std::string_view text) { return std::hash<std::string_view>()(text); }
+  static size_t Hash(std::string_view text) { return TextHash(text); }
 
   static constexpr size_t kAbsent = ~size_t{0};
 
@@ -108,7 +165,7 @@ class CTextIndex {
     for (size_t s = hash & mask_;; s = (s + 1) & mask_) {
       const RSlot& slot = slots_[s];
       if (slot.item == nullptr) return kAbsent;
-      if (slot.hash == hash && std::string_view(TextOf()(*slot.item)) == text) return s;
+      if (slot.hash == hash && SameText(TextOf()(*slot.item), text)) return s;
     }
   }
 

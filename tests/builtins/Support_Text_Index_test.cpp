@@ -27,9 +27,11 @@ TEST(TextIndexTest, AgreesWithAMapThroughInsertionsRemovalsAndChanges) {
   std::deque<Item> items;  // never moves an item
   std::map<std::string, Item*> model;
   Index index;
-  // Texts that hold zero bytes among them.
+  // Texts that hold zero bytes among them, and texts past the 16 bytes hashed in words.
   auto text_of = [](int i) {
-    return i % 5 == 0 ? std::string(static_cast<size_t>(i % 11), '\0') + "z" : "t" + std::to_string(i);
+    if (i % 5 == 0) return std::string(static_cast<size_t>(i % 11), '\0') + "z";
+    if (i % 7 == 0) return std::string(static_cast<size_t>(12 + i % 9), 'l') + std::to_string(i);
+    return "t" + std::to_string(i);
   };
   for (int step = 0; step < 40000; ++step) {
     const std::string text = text_of(std::uniform_int_distribution<int>(0, 3000)(random));
@@ -64,6 +66,29 @@ TEST(TextIndexTest, AgreesWithAMapThroughInsertionsRemovalsAndChanges) {
   moved.Clear();
   EXPECT_EQ(moved.Find("t1"), nullptr);
   EXPECT_EQ(moved.Size(), 0u);
+}
+
+// Short texts are compared as words that overlap: a difference in any one byte, at
+// every length around the word sizes, must tell them apart, and equal bytes never.
+TEST(TextIndexTest, SameTextTellsEveryByteAtEveryLength) {
+  for (size_t n = 0; n <= 40; ++n) {
+    std::string a;
+    for (size_t i = 0; i < n; ++i) a.push_back(static_cast<char>(i % 3 == 0 ? 0 : 0x80 + i));
+    const std::string same = a;
+    EXPECT_TRUE(SameText(a, same)) << n;
+    EXPECT_EQ(TextHash(a), TextHash(same)) << n;
+    for (size_t i = 0; i < n; ++i) {
+      for (const int flip : {0x01, 0x80}) {
+        std::string b = a;
+        b[i] = static_cast<char>(b[i] ^ flip);
+        EXPECT_FALSE(SameText(a, b)) << n << " byte " << i;
+      }
+    }
+    EXPECT_FALSE(SameText(a, a + '\0')) << n;
+    if (n > 0) {
+      EXPECT_FALSE(SameText(a, a.substr(1))) << n;
+    }
+  }
 }
 
 }  // namespace
