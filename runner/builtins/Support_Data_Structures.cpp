@@ -305,10 +305,6 @@ int32_t CDS_List::FindIndex(const RValue& value) const {
   return -1;
 }
 
-const RValue* CDS_List::At(int32_t position) const {
-  return position < 0 || position >= count ? nullptr : &values[static_cast<size_t>(position)];
-}
-
 RValue CDS_List::FindValue(int32_t position) const {
   const RValue* value = At(position);
   return value != nullptr ? *value : RValue{};
@@ -522,9 +518,15 @@ int32_t CDS_Map::FindEqual(Reader& at, const RValue& key) const {
   return -1;
 }
 
-RMapEntry* CDS_Map::FindEqualEntry(const RValue& key) const {
+// Inline in the three look-ups, with the searches out of line: a game that reads and
+// replaces the key it just asked about finds it here at once.
+inline RMapEntry* CDS_Map::FindEqualEntry(const RValue& key) const {
+  if (ByIndex(key) && last_text_ != nullptr && SameText(last_text_->key.str, key.str)) return last_text_;
+  return SearchEqualEntry(key);
+}
+
+RMapEntry* CDS_Map::SearchEqualEntry(const RValue& key) const {
   if (ByIndex(key)) {
-    if (last_text_ != nullptr && SameText(last_text_->key.str, key.str)) return last_text_;
     RMapEntry* e = first_of_text_.Find(key.str);
     if (e != nullptr) last_text_ = e;
     return e;

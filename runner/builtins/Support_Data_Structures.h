@@ -116,7 +116,9 @@ class CDS_List {
   RValue FindValue(int32_t position) const;      // real 0 outside the items
   // The item at position, or null outside the items: a caller that fills a value of its
   // own copies it once.
-  const RValue* At(int32_t position) const;
+  const RValue* At(int32_t position) const {
+    return position < 0 || position >= count ? nullptr : &values[static_cast<size_t>(position)];
+  }
   // Insertion sort: ascending keeps equal items in order, descending reverses them.
   void Sort(bool ascending);
   // count x 8 swaps of two slots drawn from the game's random generator.
@@ -188,6 +190,7 @@ class CDS_Map {
   // The first entry whose key equals key, or null: through the index of texts when it
   // gives the halving search's answer, else by that search.
   RMapEntry* FindEqualEntry(const RValue& key) const;
+  RMapEntry* SearchEqualEntry(const RValue& key) const;  // FindEqualEntry past the last text given
   bool ByIndex(const RValue& key) const { return key.IsString() && texts_in_order_; }
   // After any change to the keys (an entry added or removed, all replaced).
   void KeysChanged() {
