@@ -123,8 +123,8 @@ void StartScene(int32_t count, bool collide, const std::string& step = "", const
     Define(spawning, 3, 0, spawner);
   }
   const int32_t room = AddRoom();
-  RoomOrder = {room};
-  RoomOrderCount = 1;
+  RoomList.RoomOrder = {room};
+  RoomList.RoomOrderCount = 1;
   CRoom* definition = GetRoom(room);
   for (int32_t i = 0; i < count; ++i) {
     const int32_t w = static_cast<int32_t>(640 * spread), h = static_cast<int32_t>(480 * spread);
@@ -204,7 +204,7 @@ void RunCase(benchmark::State& state, const RLoopCase& c) {
                c.spread ? std::sqrt(static_cast<double>(size) / 2000.0) : 1.0);
     for (auto _ : state) {
       PerformStep();
-      if (c.sort && CurrentRoom) CurrentRoom->SortInstancesByDepth();
+      if (c.sort && RoomWorld.CurrentRoom) RoomWorld.CurrentRoom->SortInstancesByDepth();
     }
     const double steps = static_cast<double>(state.iterations());
     state.counters["steps_per_second"] = benchmark::Counter(steps, benchmark::Counter::kIsRate);

@@ -58,8 +58,8 @@ QV_BUILTIN(action_show_info) {
 
 // The window settings stay for later splashes, also when the file is missing.
 QV_BUILTIN(action_show_video) {
-  SplashOptions.FullScreen = Int(args, 1) > 0;
-  SplashOptions.InMainWindow = !SplashOptions.FullScreen;
+  SplashState.SplashOptions.FullScreen = Int(args, 1) > 0;
+  SplashState.SplashOptions.InMainWindow = !SplashState.SplashOptions.FullScreen;
   if (!ShowSplashVideo(args[0].str, Int(args, 2) > 0)) {
     ShowRuntimeError("Video file not found (or name too long).", false);
     return;
@@ -111,30 +111,30 @@ QV_BUILTIN(action_splash_web) {
 // three, 0 means yes.
 QV_BUILTIN(action_splash_settings) {
   const int32_t where = Int(args, 1);
-  SplashOptions.Caption = args[0].str;
-  SplashOptions.FullScreen = where == 2;
-  SplashOptions.InMainWindow = where == 0;
-  SplashOptions.CloseButton = Int(args, 2) == 0;
-  SplashOptions.StopOnKey = Int(args, 3) == 0;
-  SplashOptions.StopOnMouse = Int(args, 4) == 0;
+  SplashState.SplashOptions.Caption = args[0].str;
+  SplashState.SplashOptions.FullScreen = where == 2;
+  SplashState.SplashOptions.InMainWindow = where == 0;
+  SplashState.SplashOptions.CloseButton = Int(args, 2) == 0;
+  SplashState.SplashOptions.StopOnKey = Int(args, 3) == 0;
+  SplashState.SplashOptions.StopOnMouse = Int(args, 4) == 0;
 }
 
 // The font text: name, size, colour, then bold, italic, underline and strikeout, each on
 // for "1". The colour is not used; the table draws neither underline nor strikeout.
 QV_BUILTIN(action_highscore_show) {
-  HighscoreSettings.BackgroundIndex = Int(args, 0);
-  HighscoreSettings.ShowBorder = Int(args, 1) == 1;
-  HighscoreSettings.NewColor = Colour(args, 2);
-  HighscoreSettings.OtherColor = Colour(args, 3);
+  ScoreState.HighscoreSettings.BackgroundIndex = Int(args, 0);
+  ScoreState.HighscoreSettings.ShowBorder = Int(args, 1) == 1;
+  ScoreState.HighscoreSettings.NewColor = Colour(args, 2);
+  ScoreState.HighscoreSettings.OtherColor = Colour(args, 3);
   const std::vector<std::string> font = SplitAtCommas(args[4].str);
-  if (!font[0].empty()) HighscoreSettings.FontName = font[0];
+  if (!font[0].empty()) ScoreState.HighscoreSettings.FontName = font[0];
   if (font.size() > 1) {
     char* end = nullptr;
     const long size = std::strtol(font[1].c_str(), &end, 10);
-    if (end != font[1].c_str() && size > 0 && size < 1000) HighscoreSettings.FontSize = static_cast<int32_t>(size);
+    if (end != font[1].c_str() && size > 0 && size < 1000) ScoreState.HighscoreSettings.FontSize = static_cast<int32_t>(size);
   }
-  HighscoreSettings.FontBold = font.size() > 3 && font[3] == "1";
-  HighscoreSettings.FontItalic = font.size() > 4 && font[4] == "1";
+  ScoreState.HighscoreSettings.FontBold = font.size() > 3 && font[3] == "1";
+  ScoreState.HighscoreSettings.FontItalic = font.size() > 4 && font[4] == "1";
   ShowHighscore(GameState.Score);
   ClearInput();
 }

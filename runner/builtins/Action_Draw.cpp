@@ -134,7 +134,7 @@ QV_BUILTIN(action_draw_background) {
     ShowRuntimeError("Trying to draw a non-existing background.", false);
     return;
   }
-  const CRoom* room = CurrentRoom.get();
+  const CRoom* room = RoomWorld.CurrentRoom.get();
   const double w = room ? room->room_width : 0, h = room ? room->room_height : 0;
   const bool tiled = Flag(args, 3);
   background->DrawTiled(tiled, tiled, X(self, Num(args, 1)), Y(self, Num(args, 2)), 1, 1, 0, 0, w, h, WHITE, 1);

@@ -25,7 +25,7 @@ namespace {
 // `before_create` sees it before its create event runs.
 template <typename BeforeCreate>
 void CreateForAction(CInstance* self, int32_t object, double x, double y, BeforeCreate before_create) {
-  CRoom* room = CurrentRoom.get();
+  CRoom* room = RoomWorld.CurrentRoom.get();
   if (!room) return;
   RelativePlace(self, x, y);
   CInstance* instance = room->AddInstance(object, x, y);

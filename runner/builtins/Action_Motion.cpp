@@ -99,7 +99,7 @@ QV_BUILTIN(action_move_start) {
 // drawn before y; the first free one is taken. With a sprite or mask the span keeps the
 // bounding box inside the room.
 QV_BUILTIN(action_move_random) {
-  CRoom* room = CurrentRoom.get();
+  CRoom* room = RoomWorld.CurrentRoom.get();
   if (!self || !room) return;
   double xmin = 0, xmax = room->room_width, ymin = 0, ymax = room->room_height;
   if (self->HasSpriteOrMask()) {

@@ -29,13 +29,20 @@ namespace particle_actions {
 
 constexpr int32_t SLOT_COUNT = 16;
 
-int32_t ActionParticleSystem = -1;
-std::array<int32_t, SLOT_COUNT> ActionParticleTypes = [] {
-  std::array<int32_t, SLOT_COUNT> a{};
-  a.fill(-1);
-  return a;
-}();
-std::array<int32_t, SLOT_COUNT> ActionParticleEmitters = ActionParticleTypes;
+// The implicit system (-1 until the first action makes it) and the types and emitters
+// in the slots (-1 for an empty slot): one record.
+struct RActionParticles {
+  int32_t ActionParticleSystem = -1;
+  std::array<int32_t, SLOT_COUNT> ActionParticleTypes = EmptySlots();
+  std::array<int32_t, SLOT_COUNT> ActionParticleEmitters = EmptySlots();
+
+  static std::array<int32_t, SLOT_COUNT> EmptySlots() {
+    std::array<int32_t, SLOT_COUNT> a{};
+    a.fill(-1);
+    return a;
+  }
+};
+RActionParticles ActionParticles;
 
 double Num(const RValue* a, int32_t i) { return a[i].real; }
 int32_t Int(const RValue* a, int32_t i) { return RoundToInt(a[i].real); }
@@ -51,13 +58,13 @@ int32_t SlotId(std::array<int32_t, SLOT_COUNT>& slots, int32_t n) {
 }
 
 void EnsureSystem() {
-  if (ActionParticleSystem == -1) ActionParticleSystem = CreateParticleSystem();
+  if (ActionParticles.ActionParticleSystem == -1) ActionParticles.ActionParticleSystem = CreateParticleSystem();
 }
 
 // Ensures the system and the type in the slot; the type's id, -1 without a slot.
 int32_t EnsureType(int32_t n) {
   EnsureSystem();
-  int32_t* slot = Slot(ActionParticleTypes, n);
+  int32_t* slot = Slot(ActionParticles.ActionParticleTypes, n);
   if (!slot) return -1;
   if (*slot == -1) *slot = CreateParticleType();
   return *slot;
@@ -68,21 +75,21 @@ int32_t EnsureType(int32_t n) {
 void action_partsyst_create(CInstance*, CInstance*, int32_t, const RValue* a, RValue&) {
   using namespace particle_actions;
   EnsureSystem();
-  ClearParticleSystem(ActionParticleSystem);
-  SetParticleSystemDepth(ActionParticleSystem, Int(a, 0));
-  ActionParticleTypes.fill(-1);
-  ActionParticleEmitters.fill(-1);
+  ClearParticleSystem(ActionParticles.ActionParticleSystem);
+  SetParticleSystemDepth(ActionParticles.ActionParticleSystem, Int(a, 0));
+  ActionParticles.ActionParticleTypes.fill(-1);
+  ActionParticles.ActionParticleEmitters.fill(-1);
 }
 
 void action_partsyst_destroy(CInstance*, CInstance*, int32_t, const RValue*, RValue&) {
   using namespace particle_actions;
-  if (ActionParticleSystem != -1) DestroyParticleSystem(ActionParticleSystem);
-  ActionParticleSystem = -1;
+  if (ActionParticles.ActionParticleSystem != -1) DestroyParticleSystem(ActionParticles.ActionParticleSystem);
+  ActionParticles.ActionParticleSystem = -1;
 }
 
 void action_partsyst_clear(CInstance*, CInstance*, int32_t, const RValue*, RValue&) {
   using namespace particle_actions;
-  if (ActionParticleSystem != -1) ClearParticles(ActionParticleSystem);
+  if (ActionParticles.ActionParticleSystem != -1) ClearParticles(ActionParticles.ActionParticleSystem);
 }
 
 void action_parttype_create_old(CInstance*, CInstance*, int32_t, const RValue* a, RValue&) {
@@ -133,26 +140,26 @@ void action_parttype_gravity(CInstance*, CInstance*, int32_t, const RValue* a, R
 void action_parttype_secondary(CInstance*, CInstance*, int32_t, const RValue* a, RValue&) {
   using namespace particle_actions;
   const int32_t t = EnsureType(Int(a, 0));
-  SetParticleTypeStep(t, Int(a, 2), SlotId(ActionParticleTypes, Int(a, 1)));
-  SetParticleTypeDeath(t, Int(a, 4), SlotId(ActionParticleTypes, Int(a, 3)));
+  SetParticleTypeStep(t, Int(a, 2), SlotId(ActionParticles.ActionParticleTypes, Int(a, 1)));
+  SetParticleTypeDeath(t, Int(a, 4), SlotId(ActionParticles.ActionParticleTypes, Int(a, 3)));
 }
 
 // The region is in room coordinates, never relative.
 void action_partemit_create(CInstance*, CInstance*, int32_t, const RValue* a, RValue&) {
   using namespace particle_actions;
   EnsureSystem();
-  int32_t* slot = Slot(ActionParticleEmitters, Int(a, 0));
+  int32_t* slot = Slot(ActionParticles.ActionParticleEmitters, Int(a, 0));
   if (!slot) return;
-  if (*slot == -1) *slot = CreateParticleEmitter(ActionParticleSystem);
-  SetParticleEmitterRegion(ActionParticleSystem, *slot, Num(a, 2), Num(a, 3), Num(a, 4), Num(a, 5), Int(a, 1), 0);
+  if (*slot == -1) *slot = CreateParticleEmitter(ActionParticles.ActionParticleSystem);
+  SetParticleEmitterRegion(ActionParticles.ActionParticleSystem, *slot, Num(a, 2), Num(a, 3), Num(a, 4), Num(a, 5), Int(a, 1), 0);
 }
 
 void action_partemit_destroy(CInstance*, CInstance*, int32_t, const RValue* a, RValue&) {
   using namespace particle_actions;
   EnsureSystem();
-  int32_t* slot = Slot(ActionParticleEmitters, Int(a, 0));
+  int32_t* slot = Slot(ActionParticles.ActionParticleEmitters, Int(a, 0));
   if (!slot || *slot == -1) return;
-  DestroyParticleEmitter(ActionParticleSystem, *slot);
+  DestroyParticleEmitter(ActionParticles.ActionParticleSystem, *slot);
   *slot = -1;
 }
 
@@ -160,7 +167,7 @@ void action_partemit_destroy(CInstance*, CInstance*, int32_t, const RValue* a, R
 int32_t SlotEmitter(const RValue* a) {
   using namespace particle_actions;
   EnsureSystem();
-  const int32_t* slot = Slot(ActionParticleEmitters, Int(a, 0));
+  const int32_t* slot = Slot(ActionParticles.ActionParticleEmitters, Int(a, 0));
   if (!slot) return -1;
   if (*slot == -1) ShowRuntimeError("The particle emitter must first be created.", false);
   return *slot;
@@ -170,14 +177,14 @@ void action_partemit_burst(CInstance*, CInstance*, int32_t, const RValue* a, RVa
   using namespace particle_actions;
   const int32_t e = SlotEmitter(a);
   if (e == -1) return;
-  BurstParticleEmitter(ActionParticleSystem, e, SlotId(ActionParticleTypes, Int(a, 1)), Int(a, 2));
+  BurstParticleEmitter(ActionParticles.ActionParticleSystem, e, SlotId(ActionParticles.ActionParticleTypes, Int(a, 1)), Int(a, 2));
 }
 
 void action_partemit_stream(CInstance*, CInstance*, int32_t, const RValue* a, RValue&) {
   using namespace particle_actions;
   const int32_t e = SlotEmitter(a);
   if (e == -1) return;
-  SetParticleEmitterStream(ActionParticleSystem, e, SlotId(ActionParticleTypes, Int(a, 1)), Int(a, 2));
+  SetParticleEmitterStream(ActionParticles.ActionParticleSystem, e, SlotId(ActionParticles.ActionParticleTypes, Int(a, 1)), Int(a, 2));
 }
 
 // (kind, x, y, size, colour, where): where below 0.5 puts the effect behind the instances.
@@ -400,5 +407,7 @@ constexpr BuiltinTableEntry kActionFunctions[] = {
 void RegisterActionFunctions() {
   RegisterBuiltinTable(kActionFunctions);
 }
+
+void ResetActionParticles() { particle_actions::ActionParticles = particle_actions::RActionParticles(); }
 
 }  // namespace qv

@@ -7,4 +7,8 @@ namespace qv {
 // the function ids 0 to 134. Run once, by RegisterAllBuiltinFunctions.
 void RegisterActionFunctions();
 
+// The particle actions' implicit system and slots forgotten (the particle state is
+// reset alongside): the state at program start.
+void ResetActionParticles();
+
 }  // namespace qv

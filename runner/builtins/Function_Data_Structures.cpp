@@ -25,17 +25,17 @@ constexpr char kBadGridSize[] = "Grid size is negative or too large.";
 template <typename T>
 CDsTable<T>& TableOf();
 template <>
-CDsTable<CDS_Stack>& TableOf() { return DsStacks; }
+CDsTable<CDS_Stack>& TableOf() { return DataStructures.DsStacks; }
 template <>
-CDsTable<CDS_Queue>& TableOf() { return DsQueues; }
+CDsTable<CDS_Queue>& TableOf() { return DataStructures.DsQueues; }
 template <>
-CDsTable<CDS_List>& TableOf() { return DsLists; }
+CDsTable<CDS_List>& TableOf() { return DataStructures.DsLists; }
 template <>
-CDsTable<CDS_Map>& TableOf() { return DsMaps; }
+CDsTable<CDS_Map>& TableOf() { return DataStructures.DsMaps; }
 template <>
-CDsTable<CDS_Priority>& TableOf() { return DsPriorities; }
+CDsTable<CDS_Priority>& TableOf() { return DataStructures.DsPriorities; }
 template <>
-CDsTable<CDS_Grid>& TableOf() { return DsGrids; }
+CDsTable<CDS_Grid>& TableOf() { return DataStructures.DsGrids; }
 
 int32_t ItemCount(const CDS_Stack& s) { return s.count; }
 int32_t ItemCount(const CDS_Queue& q) { return q.Size(); }
@@ -258,7 +258,7 @@ void ds_grid_create(CInstance*, CInstance*, int32_t, const RValue* args, RValue&
     result.SetReal(-1);
     return;
   }
-  result.SetReal(DsGrids.Insert(std::move(grid)));
+  result.SetReal(DataStructures.DsGrids.Insert(std::move(grid)));
 }
 
 void ds_grid_resize(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {

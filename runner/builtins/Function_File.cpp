@@ -134,19 +134,38 @@ struct RTextFileSlot {
   }
 };
 
-std::array<RBinaryFileSlot, kFileSlots + 1> BinaryFileSlots;  // 0 is never used
-std::array<RTextFileSlot, kFileSlots + 1> TextFileSlots;      // 0 is the legacy file
+// The one folder search: every match is listed, sorted by name, when it starts.
+struct RFileSearch {
+  bool open = false;
+  std::vector<std::string> names;
+  size_t next = 0;
+};
+
+// The game's open files, its folder search, the registry root and the INI file: one
+// record (ResetFileState gives it back as at start).
+struct RFileState {
+  std::array<RBinaryFileSlot, kFileSlots + 1> BinaryFileSlots;  // 0 is never used
+  std::array<RTextFileSlot, kFileSlots + 1> TextFileSlots;      // 0 is the legacy file
+  RFileSearch FileSearchRecord;
+  // The root of the registry_*_ext built-ins; the current user's at start, changed only
+  // by registry_set_root, kept across restarts.
+  platform::RegistryRoot RegistryRoot = platform::RegistryRoot::CurrentUser;
+  // The open INI file's name (the working folder at ini_open, a "\" and the bare name
+  // as the game gave it), or none. Kept across rooms and restarts.
+  std::optional<std::string> IniFile;
+};
+RFileState Files;
 
 int32_t HandleArg(const RValue* args) { return RoundToInt(args[0].real); }
 
 // The binary slot of a valid handle, or none after reporting the message.
 RBinaryFileSlot* BinarySlot(const RValue* args, const char* message) {
   const int32_t handle = HandleArg(args);
-  if (handle < 1 || handle > kFileSlots || !BinaryFileSlots[handle].in_use) {
+  if (handle < 1 || handle > kFileSlots || !Files.BinaryFileSlots[handle].in_use) {
     ShowRuntimeError(message, false);
     return nullptr;
   }
-  return &BinaryFileSlots[handle];
+  return &Files.BinaryFileSlots[handle];
 }
 
 // stdio needs a seek or a flush between reading and writing the same stream.
@@ -172,7 +191,7 @@ FileHandle OpenDescriptor(const std::string& path, int flags, const char* stdio_
 void file_bin_open(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
   result.SetReal(-1);
   int32_t handle = 1;
-  while (handle <= kFileSlots && BinaryFileSlots[handle].in_use) ++handle;
+  while (handle <= kFileSlots && Files.BinaryFileSlots[handle].in_use) ++handle;
   if (handle > kFileSlots) {
     ShowRuntimeError("Cannot open another file (maximum exceeded).", false);
     return;
@@ -201,7 +220,7 @@ void file_bin_open(CInstance*, CInstance*, int32_t, const RValue* args, RValue& 
     ShowRuntimeError("Error opening binary file.", false);
     return;
   }
-  RBinaryFileSlot& slot = BinaryFileSlots[handle];
+  RBinaryFileSlot& slot = Files.BinaryFileSlots[handle];
   slot.in_use = true;
   slot.file = std::move(file);
   slot.game_name = name;
@@ -337,26 +356,26 @@ bool OpenTextSlot(RTextFileSlot& slot, const std::string& name, TextOpen how) {
 void OpenTextHandle(const RValue* args, RValue& result, TextOpen how) {
   result.SetReal(-1);
   int32_t handle = 1;
-  while (handle <= kFileSlots && TextFileSlots[handle].mode != 0) ++handle;
+  while (handle <= kFileSlots && Files.TextFileSlots[handle].mode != 0) ++handle;
   if (handle > kFileSlots) {
     ShowRuntimeError("Cannot open another file (maximum exceeded).", false);
     return;
   }
-  if (OpenTextSlot(TextFileSlots[handle], args[0].str, how)) result.SetReal(handle);
+  if (OpenTextSlot(Files.TextFileSlots[handle], args[0].str, how)) result.SetReal(handle);
 }
 
 void OpenLegacy(const RValue* args, TextOpen how) {
-  TextFileSlots[0].Clear();
-  OpenTextSlot(TextFileSlots[0], args[0].str, how);
+  Files.TextFileSlots[0].Clear();
+  OpenTextSlot(Files.TextFileSlots[0], args[0].str, how);
 }
 
 // The slot of a handle in the needed mode, or none after reporting the message.
 RTextFileSlot* TextSlot(int32_t handle, int32_t mode, const char* message) {
-  if (handle < 0 || handle > kFileSlots || TextFileSlots[handle].mode != mode) {
+  if (handle < 0 || handle > kFileSlots || Files.TextFileSlots[handle].mode != mode) {
     ShowRuntimeError(message, false);
     return nullptr;
   }
-  return &TextFileSlots[handle];
+  return &Files.TextFileSlots[handle];
 }
 
 constexpr const char* kNotReading = "File is not opened for reading.";
@@ -461,7 +480,7 @@ void file_text_close(CInstance*, CInstance*, int32_t, const RValue* args, RValue
     ShowRuntimeError("Trying to close unexisting text file.", false);
     return;
   }
-  if (TextFileSlots[handle].mode != 0) CloseTextSlot(TextFileSlots[handle]);
+  if (Files.TextFileSlots[handle].mode != 0) CloseTextSlot(Files.TextFileSlots[handle]);
 }
 void file_text_read_string(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
   if (RTextFileSlot* slot = ReadingSlot(args)) ReadString(*slot, result);
@@ -498,7 +517,7 @@ void file_open_append(CInstance*, CInstance*, int32_t, const RValue* args, RValu
   OpenLegacy(args, TextOpen::Append);
 }
 void file_close(CInstance*, CInstance*, int32_t, const RValue*, RValue&) {
-  if (TextFileSlots[0].mode != 0) CloseTextSlot(TextFileSlots[0]);
+  if (Files.TextFileSlots[0].mode != 0) CloseTextSlot(Files.TextFileSlots[0]);
 }
 void file_read_string(CInstance*, CInstance*, int32_t, const RValue*, RValue& result) {
   if (RTextFileSlot* slot = LegacyReading()) ReadString(*slot, result);
@@ -586,16 +605,9 @@ int32_t EntryAttributes(const std::string& path, const std::string& name) {
   return bits;
 }
 
-// The one folder search: every match is listed, sorted by name, when it starts.
-struct RFileSearch {
-  bool open = false;
-  std::vector<std::string> names;
-  size_t next = 0;
-};
-RFileSearch FileSearchRecord;
 
 void file_find_first(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
-  FileSearchRecord = RFileSearch();
+  Files.FileSearchRecord = RFileSearch();
   result.SetString(std::string());
   const std::string& mask = args[0].str;
   const size_t cut = mask.find_last_of("\\/:");
@@ -622,21 +634,21 @@ void file_find_first(CInstance*, CInstance*, int32_t, const RValue* args, RValue
   }
   if (names.empty()) return;
   std::sort(names.begin(), names.end());
-  FileSearchRecord.open = true;
-  FileSearchRecord.names = std::move(names);
-  FileSearchRecord.next = 1;
-  result.SetString(FileSearchRecord.names[0]);
+  Files.FileSearchRecord.open = true;
+  Files.FileSearchRecord.names = std::move(names);
+  Files.FileSearchRecord.next = 1;
+  result.SetString(Files.FileSearchRecord.names[0]);
 }
 
 void file_find_next(CInstance*, CInstance*, int32_t, const RValue*, RValue& result) {
   result.SetString(std::string());
-  if (!FileSearchRecord.open || FileSearchRecord.next >= FileSearchRecord.names.size()) return;
-  result.SetString(FileSearchRecord.names[FileSearchRecord.next++]);
+  if (!Files.FileSearchRecord.open || Files.FileSearchRecord.next >= Files.FileSearchRecord.names.size()) return;
+  result.SetString(Files.FileSearchRecord.names[Files.FileSearchRecord.next++]);
 }
 
 void file_find_close(CInstance*, CInstance*, int32_t, const RValue*, RValue& result) {
   result.SetReal(0);
-  FileSearchRecord = RFileSearch();
+  Files.FileSearchRecord = RFileSearch();
 }
 
 void file_attributes(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
@@ -864,29 +876,29 @@ void registry_exists(CInstance*, CInstance*, int32_t, const RValue* args, RValue
 
 void registry_write_string_ext(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
   if (SecureModeRefuses(SecureRefusal::WriteRegistry, args[0].str)) return;
-  platform::RegistryWriteString(RegistryRoot, args[0].str, args[1].str, args[2].str);
+  platform::RegistryWriteString(Files.RegistryRoot, args[0].str, args[1].str, args[2].str);
 }
 
 void registry_write_real_ext(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
   if (SecureModeRefuses(SecureRefusal::WriteRegistry, args[0].str)) return;
-  platform::RegistryWriteBinary(RegistryRoot, args[0].str, args[1].str, RealToRegistryBytes(args[2].real));
+  platform::RegistryWriteBinary(Files.RegistryRoot, args[0].str, args[1].str, RealToRegistryBytes(args[2].real));
 }
 
 void registry_read_string_ext(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
-  ReadRegistryString(RegistryRoot, args[0].str, args[1].str, result);
+  ReadRegistryString(Files.RegistryRoot, args[0].str, args[1].str, result);
 }
 
 void registry_read_real_ext(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
-  ReadRegistryReal(RegistryRoot, args[0].str, args[1].str, result);
+  ReadRegistryReal(Files.RegistryRoot, args[0].str, args[1].str, result);
 }
 
 void registry_exists_ext(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
-  RegistryExists(RegistryRoot, args[0].str, args[1].str, result);
+  RegistryExists(Files.RegistryRoot, args[0].str, args[1].str, result);
 }
 
 void registry_set_root(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
   const int32_t root = RoundToInt(args[0].real);
-  RegistryRoot = root >= 1 && root <= 3 ? static_cast<platform::RegistryRoot>(root)
+  Files.RegistryRoot = root >= 1 && root <= 3 ? static_cast<platform::RegistryRoot>(root)
                                         : platform::RegistryRoot::CurrentUser;
 }
 
@@ -895,11 +907,11 @@ void registry_set_root(CInstance*, CInstance*, int32_t, const RValue* args, RVal
 // One file at a time, named at ini_open as the working folder, a "\" and the bare
 // name; every operation goes to the file itself.
 
-std::string IniPath() { return platform::TranslatePath(*IniFile); }
+std::string IniPath() { return platform::TranslatePath(*Files.IniFile); }
 
 // Reports the message and answers false when no INI file is open.
 bool IniOpenOr(const char* message) {
-  if (IniFile) return true;
+  if (Files.IniFile) return true;
   ShowRuntimeError(message, false);
   return false;
 }
@@ -912,7 +924,7 @@ constexpr const char* kIniChangeMessage = "Trying to change undefined INI file";
 // that name) is reported, not fatally, with the name the game opened: the file keeps
 // what it held, and the game would otherwise take for stored what is not.
 void ReportIniWrite(bool written) {
-  if (!written) ShowRuntimeError("Failed to write INI file " + IniFile->substr(IniFile->rfind('\\') + 1), false);
+  if (!written) ShowRuntimeError("Failed to write INI file " + Files.IniFile->substr(Files.IniFile->rfind('\\') + 1), false);
 }
 constexpr int32_t kIniDigits = 15;
 
@@ -926,10 +938,10 @@ void ini_open(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
     ShowRuntimeError("INI files must be located in the same directory as the program", false);
     return;
   }
-  IniFile = platform::CurrentDirectory() + "\\" + name;
+  Files.IniFile = platform::CurrentDirectory() + "\\" + name;
 }
 
-void ini_close(CInstance*, CInstance*, int32_t, const RValue*, RValue&) { IniFile.reset(); }
+void ini_close(CInstance*, CInstance*, int32_t, const RValue*, RValue&) { Files.IniFile.reset(); }
 
 void ini_read_string(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
   if (!IniOpenOr(kIniReadMessage)) return;
@@ -1070,18 +1082,23 @@ constexpr BuiltinTableEntry kFileFunctions[] = {
 }  // namespace
 
 void ClearBinaryFileSlots() {
-  for (RBinaryFileSlot& slot : BinaryFileSlots) {
+  for (RBinaryFileSlot& slot : Files.BinaryFileSlots) {
     CloseFile(slot.file);
     slot = RBinaryFileSlot();
   }
 }
 
 void ClearTextFileSlots() {
-  for (RTextFileSlot& slot : TextFileSlots) slot.Clear();
+  for (RTextFileSlot& slot : Files.TextFileSlots) slot.Clear();
 }
 
-platform::RegistryRoot RegistryRoot = platform::RegistryRoot::CurrentUser;
-std::optional<std::string> IniFile;
+void ResetFileState() {
+  ClearBinaryFileSlots();
+  ClearTextFileSlots();
+  Files.FileSearchRecord = RFileSearch();
+  Files.RegistryRoot = platform::RegistryRoot::CurrentUser;
+  Files.IniFile.reset();
+}
 
 // ---- Secure mode ----------------------------------------------------------------
 

@@ -20,15 +20,9 @@ void RegisterFileFunctions();
 void ClearBinaryFileSlots();
 void ClearTextFileSlots();
 
-// ---- Registry and INI files ------------------------------------------------------
-
-// The root of the registry_*_ext built-ins; the current user's at start, changed only
-// by registry_set_root, kept across restarts.
-extern platform::RegistryRoot RegistryRoot;
-
-// The open INI file's name (the working folder at ini_open, a "\" and the bare name
-// as the game gave it), or none. Kept across rooms and restarts.
-extern std::optional<std::string> IniFile;
+// Every file closed as above, no folder search, the registry root the current user's
+// and no INI file: the state at program start (game restart keeps all of it).
+void ResetFileState();
 
 // ---- Secure mode ----------------------------------------------------------------
 

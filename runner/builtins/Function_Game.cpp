@@ -84,7 +84,7 @@ int32_t ResolveSelfOther(CInstance* self, CInstance* other, int32_t designator) 
   return designator;
 }
 
-CRoom* RunningRoom() { return CurrentRoom ? &*CurrentRoom : nullptr; }
+CRoom* RunningRoom() { return RoomWorld.CurrentRoom ? &*RoomWorld.CurrentRoom : nullptr; }
 
 int32_t ArgInt(const RValue* args, int32_t i) { return RoundToInt(args[i].real); }
 bool ArgFlag(const RValue* args, int32_t i) { return RealIsTrue(args[i].real); }

@@ -311,9 +311,9 @@ const CBackground* BackgroundArg(const RValue* args, int32_t i) {
 // The tiled forms cover the running room from (0, 0); without one there is nothing to
 // cover.
 bool TiledArea(double& width, double& height) {
-  if (!CurrentRoom) return false;
-  width = CurrentRoom->room_width;
-  height = CurrentRoom->room_height;
+  if (!RoomWorld.CurrentRoom) return false;
+  width = RoomWorld.CurrentRoom->room_width;
+  height = RoomWorld.CurrentRoom->room_height;
   return true;
 }
 
@@ -456,7 +456,7 @@ bool Flag(const RValue* args, int32_t i) { return RealIsTrue(args[i].real); }
 // The list position in the running room of the tile whose id is the first argument, or
 // -1 after reporting that there is none.
 int32_t Position(const RValue* args) {
-  const int32_t position = CurrentRoom ? CurrentRoom->FindTileIndex(Int(args, 0)) : -1;
+  const int32_t position = RoomWorld.CurrentRoom ? RoomWorld.CurrentRoom->FindTileIndex(Int(args, 0)) : -1;
   if (position < 0) ShowRuntimeError(kNoTile, false);
   return position;
 }
@@ -467,7 +467,7 @@ void Get(const RValue* args, RValue& result, Field field) {
   const int32_t position = Position(args);
   if (position < 0) return;
   RTile tile;
-  CurrentRoom->GetTile(position, tile);
+  RoomWorld.CurrentRoom->GetTile(position, tile);
   result.SetReal(static_cast<double>(field(tile)));
 }
 
@@ -477,16 +477,16 @@ void Set(const RValue* args, Change change) {
   const int32_t position = Position(args);
   if (position < 0) return;
   RTile tile;
-  CurrentRoom->GetTile(position, tile);
+  RoomWorld.CurrentRoom->GetTile(position, tile);
   change(tile);
-  CurrentRoom->SetTile(position, tile);
+  RoomWorld.CurrentRoom->SetTile(position, tile);
 }
 
 // The id of the tile at a list position; -1 for none.
 double IdAt(int32_t position) {
   if (position < 0) return -1;
   RTile tile;
-  CurrentRoom->GetTile(position, tile);
+  RoomWorld.CurrentRoom->GetTile(position, tile);
   return tile.id;
 }
 
@@ -559,7 +559,7 @@ void tile_add(CInstance*, CInstance*, int32_t, const RValue* a, RValue& result) 
     ShowRuntimeError(kNoBackground, false);
     return;
   }
-  if (!CurrentRoom) return;
+  if (!RoomWorld.CurrentRoom) return;
   RTile tile;
   tile.background = background;
   tile.left = Int(a, 1);
@@ -569,47 +569,47 @@ void tile_add(CInstance*, CInstance*, int32_t, const RValue* a, RValue& result) 
   tile.x = Num(a, 5);
   tile.y = Num(a, 6);
   tile.depth = Num(a, 7);
-  CurrentRoom->AddTile(tile);  // gives the id and remembers the new tile as the last found
-  result.SetReal(IdAt(CurrentRoom->GetLastFoundTile()));
+  RoomWorld.CurrentRoom->AddTile(tile);  // gives the id and remembers the new tile as the last found
+  result.SetReal(IdAt(RoomWorld.CurrentRoom->GetLastFoundTile()));
 }
 
 void tile_find(CInstance*, CInstance*, int32_t, const RValue* a, RValue& result) {
   result.SetReal(-1);
-  if (CurrentRoom) result.SetReal(IdAt(CurrentRoom->FindTileAt(Int(a, 0), Int(a, 1), Flag(a, 2))));
+  if (RoomWorld.CurrentRoom) result.SetReal(IdAt(RoomWorld.CurrentRoom->FindTileAt(Int(a, 0), Int(a, 1), Flag(a, 2))));
 }
 void tile_exists(CInstance*, CInstance*, int32_t, const RValue* a, RValue& result) {
-  if (CurrentRoom && CurrentRoom->FindTileIndex(Int(a, 0)) >= 0) result.SetReal(1);
+  if (RoomWorld.CurrentRoom && RoomWorld.CurrentRoom->FindTileIndex(Int(a, 0)) >= 0) result.SetReal(1);
 }
 void tile_delete(CInstance*, CInstance*, int32_t, const RValue* a, RValue&) {
   const int32_t position = Position(a);
-  if (position >= 0) CurrentRoom->DeleteTile(position);
+  if (position >= 0) RoomWorld.CurrentRoom->DeleteTile(position);
 }
 void tile_delete_at(CInstance*, CInstance*, int32_t, const RValue* a, RValue&) {
-  if (CurrentRoom) CurrentRoom->DeleteTilesAt(Int(a, 0), Int(a, 1), Flag(a, 2));
+  if (RoomWorld.CurrentRoom) RoomWorld.CurrentRoom->DeleteTilesAt(Int(a, 0), Int(a, 1), Flag(a, 2));
 }
 
 // Layers: the tiles whose depth equals the given real exactly.
 void tile_layer_hide(CInstance*, CInstance*, int32_t, const RValue* a, RValue&) {
-  if (CurrentRoom) CurrentRoom->HideTileLayer(Num(a, 0));
+  if (RoomWorld.CurrentRoom) RoomWorld.CurrentRoom->HideTileLayer(Num(a, 0));
 }
 void tile_layer_show(CInstance*, CInstance*, int32_t, const RValue* a, RValue&) {
-  if (CurrentRoom) CurrentRoom->ShowTileLayer(Num(a, 0));
+  if (RoomWorld.CurrentRoom) RoomWorld.CurrentRoom->ShowTileLayer(Num(a, 0));
 }
 void tile_layer_delete(CInstance*, CInstance*, int32_t, const RValue* a, RValue&) {
-  if (CurrentRoom) CurrentRoom->DeleteTileLayer(Num(a, 0));
+  if (RoomWorld.CurrentRoom) RoomWorld.CurrentRoom->DeleteTileLayer(Num(a, 0));
 }
 void tile_layer_shift(CInstance*, CInstance*, int32_t, const RValue* a, RValue&) {
-  if (CurrentRoom) CurrentRoom->ShiftTileLayer(Num(a, 0), Num(a, 1), Num(a, 2));
+  if (RoomWorld.CurrentRoom) RoomWorld.CurrentRoom->ShiftTileLayer(Num(a, 0), Num(a, 1), Num(a, 2));
 }
 void tile_layer_find(CInstance*, CInstance*, int32_t, const RValue* a, RValue& result) {
   result.SetReal(-1);
-  if (CurrentRoom) result.SetReal(IdAt(CurrentRoom->FindTileInLayer(Num(a, 0), Num(a, 1), Num(a, 2))));
+  if (RoomWorld.CurrentRoom) result.SetReal(IdAt(RoomWorld.CurrentRoom->FindTileInLayer(Num(a, 0), Num(a, 1), Num(a, 2))));
 }
 void tile_layer_delete_at(CInstance*, CInstance*, int32_t, const RValue* a, RValue&) {
-  if (CurrentRoom) CurrentRoom->DeleteTileLayerAt(Num(a, 0), Num(a, 1), Num(a, 2));
+  if (RoomWorld.CurrentRoom) RoomWorld.CurrentRoom->DeleteTileLayerAt(Num(a, 0), Num(a, 1), Num(a, 2));
 }
 void tile_layer_depth(CInstance*, CInstance*, int32_t, const RValue* a, RValue&) {
-  if (CurrentRoom) CurrentRoom->SetTileLayerDepth(Num(a, 0), Num(a, 1));
+  if (RoomWorld.CurrentRoom) RoomWorld.CurrentRoom->SetTileLayerDepth(Num(a, 0), Num(a, 1));
 }
 
 }  // namespace tile_builtins

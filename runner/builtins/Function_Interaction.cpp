@@ -285,51 +285,51 @@ void joystick_pov(CInstance*, CInstance*, int32_t, const RValue* args, RValue& r
 bool SplashSwitch(const RValue& value) { return RoundToInt(value.real) >= 1; }
 
 void splash_set_caption(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
-  SplashOptions.Caption = args[0].str;
+  SplashState.SplashOptions.Caption = args[0].str;
 }
 void splash_set_fullscreen(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
-  SplashOptions.FullScreen = SplashSwitch(args[0]);
+  SplashState.SplashOptions.FullScreen = SplashSwitch(args[0]);
 }
 void splash_set_border(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
-  SplashOptions.Border = SplashSwitch(args[0]);
+  SplashState.SplashOptions.Border = SplashSwitch(args[0]);
 }
 void splash_set_size(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
-  SplashOptions.Width = RoundToInt(args[0].real);
-  SplashOptions.Height = RoundToInt(args[1].real);
+  SplashState.SplashOptions.Width = RoundToInt(args[0].real);
+  SplashState.SplashOptions.Height = RoundToInt(args[1].real);
 }
 void splash_set_position(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
-  SplashOptions.X = RoundToInt(args[0].real);
-  SplashOptions.Y = RoundToInt(args[1].real);
+  SplashState.SplashOptions.X = RoundToInt(args[0].real);
+  SplashState.SplashOptions.Y = RoundToInt(args[1].real);
 }
 void splash_set_adapt(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
-  SplashOptions.Adapt = SplashSwitch(args[0]);
+  SplashState.SplashOptions.Adapt = SplashSwitch(args[0]);
 }
 void splash_set_top(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
-  SplashOptions.OnTop = SplashSwitch(args[0]);
+  SplashState.SplashOptions.OnTop = SplashSwitch(args[0]);
 }
 void splash_set_color(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
-  SplashOptions.BackColor = RoundToInt(args[0].real);
+  SplashState.SplashOptions.BackColor = RoundToInt(args[0].real);
 }
 void splash_set_main(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
-  SplashOptions.InMainWindow = SplashSwitch(args[0]);
+  SplashState.SplashOptions.InMainWindow = SplashSwitch(args[0]);
 }
 void splash_set_scale(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
-  SplashOptions.Scale = args[0].real;
+  SplashState.SplashOptions.Scale = args[0].real;
 }
 void splash_set_cursor(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
-  SplashOptions.ShowCursor = SplashSwitch(args[0]);
+  SplashState.SplashOptions.ShowCursor = SplashSwitch(args[0]);
 }
 void splash_set_interrupt(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
-  SplashOptions.Interrupt = SplashSwitch(args[0]);
+  SplashState.SplashOptions.Interrupt = SplashSwitch(args[0]);
 }
 void splash_set_stop_key(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
-  SplashOptions.StopOnKey = SplashSwitch(args[0]);
+  SplashState.SplashOptions.StopOnKey = SplashSwitch(args[0]);
 }
 void splash_set_close_button(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
-  SplashOptions.CloseButton = SplashSwitch(args[0]);
+  SplashState.SplashOptions.CloseButton = SplashSwitch(args[0]);
 }
 void splash_set_stop_mouse(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
-  SplashOptions.StopOnMouse = SplashSwitch(args[0]);
+  SplashState.SplashOptions.StopOnMouse = SplashSwitch(args[0]);
 }
 
 // A splash that could not be shown is reported; the input is cleared either way, so
@@ -358,8 +358,8 @@ void splash_show_web(CInstance*, CInstance*, int32_t, const RValue* args, RValue
 
 // The show_ forms choose full screen or the game window for this and later splashes.
 void SetSplashFullScreen(const RValue& full) {
-  SplashOptions.FullScreen = SplashSwitch(full);
-  SplashOptions.InMainWindow = !SplashOptions.FullScreen;
+  SplashState.SplashOptions.FullScreen = SplashSwitch(full);
+  SplashState.SplashOptions.InMainWindow = !SplashState.SplashOptions.FullScreen;
 }
 
 void show_image(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
@@ -372,7 +372,7 @@ void show_video(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
 }
 void show_text(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
   SetSplashFullScreen(args[1]);
-  SplashOptions.BackColor = RoundToInt(args[2].real);
+  SplashState.SplashOptions.BackColor = RoundToInt(args[2].real);
   EndSplashCall(ShowSplashText(args[0].str, RoundToInt(args[3].real)), kTextMissing);
 }
 
@@ -395,12 +395,12 @@ void highscore_show(CInstance*, CInstance*, int32_t, const RValue* args, RValue&
 // Style 0 normal, 1 bold, 2 italic, 3 both; anything else keeps the style.
 void SetHighscoreStyle(int32_t style) {
   if (style < 0 || style > 3) return;
-  HighscoreSettings.FontBold = (style & 1) != 0;
-  HighscoreSettings.FontItalic = (style & 2) != 0;
+  ScoreState.HighscoreSettings.FontBold = (style & 1) != 0;
+  ScoreState.HighscoreSettings.FontItalic = (style & 2) != 0;
 }
 
 void highscore_show_ext(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
-  RHighscoreSettings& s = HighscoreSettings;
+  RHighscoreSettings& s = ScoreState.HighscoreSettings;
   s.BackgroundIndex = RoundToInt(args[1].real);
   s.ShowBorder = RealIsTrue(args[2].real);
   s.NewColor = RoundToInt(args[3].real);
@@ -412,29 +412,29 @@ void highscore_show_ext(CInstance*, CInstance*, int32_t, const RValue* args, RVa
 }
 
 void highscore_set_background(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
-  HighscoreSettings.BackgroundIndex = RoundToInt(args[0].real);
+  ScoreState.HighscoreSettings.BackgroundIndex = RoundToInt(args[0].real);
 }
 
 void highscore_set_border(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
-  HighscoreSettings.ShowBorder = RealIsTrue(args[0].real);
+  ScoreState.HighscoreSettings.ShowBorder = RealIsTrue(args[0].real);
 }
 
 void highscore_set_font(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
-  HighscoreSettings.FontName = args[0].str;
-  HighscoreSettings.FontSize = RoundToInt(args[1].real);
+  ScoreState.HighscoreSettings.FontName = args[0].str;
+  ScoreState.HighscoreSettings.FontSize = RoundToInt(args[1].real);
   SetHighscoreStyle(RoundToInt(args[2].real));
 }
 
 void highscore_set_strings(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
-  HighscoreSettings.Caption = args[0].str;
-  HighscoreSettings.NobodyName = args[1].str;
-  HighscoreSettings.EscapeText = args[2].str;
+  ScoreState.HighscoreSettings.Caption = args[0].str;
+  ScoreState.HighscoreSettings.NobodyName = args[1].str;
+  ScoreState.HighscoreSettings.EscapeText = args[2].str;
 }
 
 void highscore_set_colors(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
-  HighscoreSettings.BackColor = RoundToInt(args[0].real);
-  HighscoreSettings.NewColor = RoundToInt(args[1].real);
-  HighscoreSettings.OtherColor = RoundToInt(args[2].real);
+  ScoreState.HighscoreSettings.BackColor = RoundToInt(args[0].real);
+  ScoreState.HighscoreSettings.NewColor = RoundToInt(args[1].real);
+  ScoreState.HighscoreSettings.OtherColor = RoundToInt(args[2].real);
 }
 
 void highscore_clear(CInstance*, CInstance*, int32_t, const RValue*, RValue&) { ClearHighscore(); }

@@ -188,9 +188,9 @@ void ForgetDeletedObject(int32_t index) {
     for (int32_t k = 0; k < room->GetDeactivatedCount(); ++k)
       if (CInstance* i = room->GetDeactivatedInstance(k); i->object_index == index) i->object = nullptr;
   };
-  forget(CurrentRoom.get());
-  for (const auto& room : RoomStates) forget(room.get());
-  for (const auto& room : Rooms) forget(room.get());
+  forget(RoomWorld.CurrentRoom.get());
+  for (const auto& room : RoomWorld.RoomStates) forget(room.get());
+  for (const auto& room : RoomList.Rooms) forget(room.get());
 }
 
 void Builtin_object_delete(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {

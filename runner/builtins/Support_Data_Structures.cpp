@@ -13,14 +13,7 @@
 
 namespace qv {
 
-double ComparePrecision = 1e-08;
-
-CDsTable<CDS_Stack> DsStacks;
-CDsTable<CDS_Queue> DsQueues;
-CDsTable<CDS_List> DsLists;
-CDsTable<CDS_Map> DsMaps;
-CDsTable<CDS_Priority> DsPriorities;
-CDsTable<CDS_Grid> DsGrids;
+RDataStructures DataStructures;
 
 namespace {
 
@@ -79,13 +72,13 @@ DsReadResult ReadRecord(T& target, const std::string& text, Body body) {
 
 // ---- Comparison
 
-void SetComparePrecision(double precision) { ComparePrecision = std::fabs(precision); }
+void SetComparePrecision(double precision) { DataStructures.ComparePrecision = std::fabs(precision); }
 
 namespace {
 
 // The rules of CompareValues, inlined into the map's searches.
 __attribute__((always_inline)) inline int32_t CompareReals(double a, double b) {
-  double tolerance = ComparePrecision;
+  double tolerance = DataStructures.ComparePrecision;
   if (tolerance == 0) tolerance = std::max(std::min(std::fabs(a), std::fabs(b)) * 1e-12, 1e-12);
   if (RealEqualWithin(a, b, tolerance)) return 0;
   return a < b ? -1 : 1;
@@ -485,11 +478,11 @@ int32_t CDS_Map::FindFirstNotBelow(Reader& at, const RValue& key) const {
     const size_t below = entries_.CountLeading([&probe](const RMapItem& item) { return Compare(item, probe) < 0; });
     return below == entries_.Size() ? -1 : static_cast<int32_t>(below);
   }
-  if (last_.valid && last_.precision == ComparePrecision && SameValue(last_.key, key)) return last_.found;
+  if (last_.valid && last_.precision == DataStructures.ComparePrecision && SameValue(last_.key, key)) return last_.found;
   const int32_t found = SearchFirstNotBelow(at, key, Count());
   last_.valid = true;
   last_.key = key;
-  last_.precision = ComparePrecision;
+  last_.precision = DataStructures.ComparePrecision;
   last_.found = found;
   return found;
 }

@@ -25,9 +25,6 @@ namespace qv {
 
 // ---- Comparison
 
-// The tolerance within which two reals are the same value; 1e-08 at start.
-extern double ComparePrecision;
-
 // Stores the absolute value of the precision.
 void SetComparePrecision(double precision);
 
@@ -371,11 +368,20 @@ class CDsTable {
   int32_t count = 0;
 };
 
-extern CDsTable<CDS_Stack> DsStacks;
-extern CDsTable<CDS_Queue> DsQueues;
-extern CDsTable<CDS_List> DsLists;
-extern CDsTable<CDS_Map> DsMaps;
-extern CDsTable<CDS_Priority> DsPriorities;
-extern CDsTable<CDS_Grid> DsGrids;
+// The game's data structures by kind, and the precision they compare reals with: one
+// record, read through DataStructures.
+struct RDataStructures {
+  // The tolerance within which two reals are the same value; 1e-08 at start.
+  double ComparePrecision = 1e-08;
+  CDsTable<CDS_Stack> DsStacks;
+  CDsTable<CDS_Queue> DsQueues;
+  CDsTable<CDS_List> DsLists;
+  CDsTable<CDS_Map> DsMaps;
+  CDsTable<CDS_Priority> DsPriorities;
+  CDsTable<CDS_Grid> DsGrids;
+  // No structure of any kind (ids start again at 0) and the precision at start.
+  void Reset() { *this = RDataStructures(); }
+};
+extern RDataStructures DataStructures;
 
 }  // namespace qv

@@ -237,7 +237,7 @@ bool Get_room_last(CInstance*, int32_t, RValue& v) { return Real(v, GetLastRoom(
 // The running room, its layers and its views. The library initialisation code runs
 // before the first room starts: with no room, reads give 0 (or an empty caption) and
 // writes change nothing.
-CRoom* RunningRoom() { return CurrentRoom.get(); }
+CRoom* RunningRoom() { return RoomWorld.CurrentRoom.get(); }
 
 // A field as the real that a read gives: a flag as 1 or 0.
 double AsReal(bool field) { return field ? 1.0 : 0.0; }

@@ -17,15 +17,25 @@ namespace {
 
 constexpr double DEGREES_TO_RADIANS = M_PI / 180.0;
 
-// The stack of saved world transformations; top is -1 when empty.
-std::array<Matrix, TRANSFORM_STACK_SIZE> TransformStack;
-int32_t TransformStackTop = -1;
+// The stack of saved world transformations and the primitive being built: one record.
+struct R3DState {
+  // The stack's top is -1 when it is empty.
+  std::array<Matrix, TRANSFORM_STACK_SIZE> TransformStack;
+  int32_t TransformStackTop = -1;
+  int32_t PrimitiveKind = 0;
+  int32_t PrimitiveTexture = -1;
+  std::array<RVertex3D, VERTEX3D_CAPACITY> VertexBuffer;
+  int32_t VertexCount = 0;
 
-// The primitive being built.
-int32_t PrimitiveKind = 0;
-int32_t PrimitiveTexture = -1;
-std::array<RVertex3D, VERTEX3D_CAPACITY> VertexBuffer;
-int32_t VertexCount = 0;
+  // An empty stack and buffer (what they held is not read again).
+  void Reset() {
+    TransformStackTop = -1;
+    PrimitiveKind = 0;
+    PrimitiveTexture = -1;
+    VertexCount = 0;
+  }
+};
+R3DState Space;
 
 float F(double v) { return static_cast<float>(v); }
 
@@ -97,8 +107,8 @@ pg::ColorValue LightColor(int32_t color) {
 
 void AddVertex(double x, double y, double z, double nx, double ny, double nz, double u, double v,
                uint32_t color) {
-  if (VertexCount > VERTEX3D_CAPACITY - 1) return;
-  VertexBuffer[static_cast<size_t>(VertexCount++)] = {F(x), F(y), F(z), F(nx), F(ny), F(nz), color, F(u), F(v)};
+  if (Space.VertexCount > VERTEX3D_CAPACITY - 1) return;
+  Space.VertexBuffer[static_cast<size_t>(Space.VertexCount++)] = {F(x), F(y), F(z), F(nx), F(ny), F(nz), color, F(u), F(v)};
 }
 
 // Texture repeat is switched on for a shape and restored on every way out.
@@ -146,8 +156,8 @@ void BottomCap(const RRim& rim, double z1, int32_t texture) {
 // ---- Mode
 
 bool Set3DMode(bool on) {
-  if (on == Mode3D) return true;
-  Mode3D = on;
+  if (on == DeviceState.Mode3D) return true;
+  DeviceState.Mode3D = on;
   SetPerspective3D(on);
   SetHidden3D(on);
   pg::Device* device = GetDirect3DDevice();
@@ -157,7 +167,7 @@ bool Set3DMode(bool on) {
   const bool reset = ResetDevice();
   if (!reset) {
     platform::ShowMessage("Failed to use 3D mode.");
-    Mode3D = false;
+    DeviceState.Mode3D = false;
     ResetDevice();
   }
   if (inScene && !device->InScene()) device->BeginScene();
@@ -236,31 +246,31 @@ void AddTransformRotationAxis(double x, double y, double z, double angle) {
   if (GetDirect3DDevice()) AddWorld(RotationAxis(x, y, z, angle));
 }
 
-void ClearTransformStack() { TransformStackTop = -1; }
+void ClearTransformStack() { Space.TransformStackTop = -1; }
 
-bool IsTransformStackEmpty() { return TransformStackTop < 0; }
+bool IsTransformStackEmpty() { return Space.TransformStackTop < 0; }
 
 bool PushTransformStack() {
-  if (TransformStackTop >= TRANSFORM_STACK_SIZE - 1) return false;
-  TransformStack[static_cast<size_t>(++TransformStackTop)] = GetWorld();
+  if (Space.TransformStackTop >= TRANSFORM_STACK_SIZE - 1) return false;
+  Space.TransformStack[static_cast<size_t>(++Space.TransformStackTop)] = GetWorld();
   return true;
 }
 
 bool PopTransformStack() {
-  if (TransformStackTop < 0) return false;
-  SetWorld(TransformStack[static_cast<size_t>(TransformStackTop--)]);
+  if (Space.TransformStackTop < 0) return false;
+  SetWorld(Space.TransformStack[static_cast<size_t>(Space.TransformStackTop--)]);
   return true;
 }
 
 bool ApplyTransformStackTop() {
-  if (TransformStackTop < 0) return false;
-  SetWorld(TransformStack[static_cast<size_t>(TransformStackTop)]);
+  if (Space.TransformStackTop < 0) return false;
+  SetWorld(Space.TransformStack[static_cast<size_t>(Space.TransformStackTop)]);
   return true;
 }
 
 bool DiscardTransformStackTop() {
-  if (TransformStackTop < 0) return false;
-  --TransformStackTop;
+  if (Space.TransformStackTop < 0) return false;
+  --Space.TransformStackTop;
   return true;
 }
 
@@ -298,9 +308,9 @@ void EnableLight(int32_t index, bool on) {
 // ---- Primitives
 
 void BeginPrimitive3D(int32_t kind, int32_t texture) {
-  VertexCount = 0;
-  PrimitiveKind = kind;
-  PrimitiveTexture = texture;
+  Space.VertexCount = 0;
+  Space.PrimitiveKind = kind;
+  Space.PrimitiveTexture = texture;
 }
 
 void AddVertex3D(double x, double y, double z) { AddVertex(x, y, z, 0, 0, 0, 0, 0, GetDrawColorARGB()); }
@@ -349,18 +359,18 @@ int32_t Primitive3DCount(int32_t kind, int32_t n) {
 
 void EndPrimitive3D() {
   pg::Device* d = GetDirect3DDevice();
-  if (!d || PrimitiveKind < 1 || PrimitiveKind > 6) return;
-  const int32_t count = Primitive3DCount(PrimitiveKind, VertexCount);
+  if (!d || Space.PrimitiveKind < 1 || Space.PrimitiveKind > 6) return;
+  const int32_t count = Primitive3DCount(Space.PrimitiveKind, Space.VertexCount);
   if (count < 1) return;
-  BindTexture(PrimitiveTexture);
+  BindTexture(Space.PrimitiveTexture);
   d->SetVertexShader(VERTEX3D_FORMAT);
-  d->DrawPrimitiveUP(static_cast<uint32_t>(PrimitiveKind), static_cast<uint32_t>(count), VertexBuffer.data(),
+  d->DrawPrimitiveUP(static_cast<uint32_t>(Space.PrimitiveKind), static_cast<uint32_t>(count), Space.VertexBuffer.data(),
                      sizeof(RVertex3D));
   d->SetTexture(0, nullptr);
 }
 
-int32_t GetPrimitive3DVertexCount() { return VertexCount; }
-const RVertex3D* GetPrimitive3DVertices() { return VertexBuffer.data(); }
+int32_t GetPrimitive3DVertexCount() { return Space.VertexCount; }
+const RVertex3D* GetPrimitive3DVertices() { return Space.VertexBuffer.data(); }
 
 // ---- Shapes
 
@@ -466,12 +476,9 @@ void DrawFloor(double x1, double y1, double z1, double x2, double y2, double z2,
 }
 
 void Reset3DState() {
-  Mode3D = false;
-  DrawDepth = 0;
-  TransformStackTop = -1;
-  PrimitiveKind = 0;
-  PrimitiveTexture = -1;
-  VertexCount = 0;
+  DeviceState.Mode3D = false;
+  DeviceState.DrawDepth = 0;
+  Space.Reset();
 }
 
 }  // namespace qv

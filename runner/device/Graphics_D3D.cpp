@@ -19,28 +19,9 @@ namespace qv {
 
 namespace pg = platform::gfx;
 
+RDeviceState DeviceState;
+
 namespace {
-
-std::unique_ptr<pg::Device> Direct3DDevice;
-pg::Caps DeviceCaps{};
-int32_t DrawingAreaWidth = 640;
-int32_t DrawingAreaHeight = 480;
-
-bool Synchronization = false;
-bool Perspective3D = true;
-bool Hidden3D = true;
-bool Lighting3D = false;
-bool Shading3D = true;
-bool Fog3D = false;
-int32_t FogColor = 0;
-float FogStart = 0.0f;
-float FogEnd = 1.0f;
-int32_t BlendSource = 5;
-int32_t BlendDestination = 6;
-bool Culling3D = false;
-bool TextureInterpolation = true;
-bool TextureBlending = true;
-bool TextureRepeat = false;
 
 uint32_t FloatBits(float f) {
   uint32_t u;
@@ -62,29 +43,29 @@ bool FillPresentParameters(pg::PresentParameters& params) {
 }
 
 void ClearToBlack() {
-  Direct3DDevice->Clear(0, nullptr, pg::CLEAR_TARGET, 0, 1.0f, 0);
+  DeviceState.Direct3DDevice->Clear(0, nullptr, pg::CLEAR_TARGET, 0, 1.0f, 0);
 }
 
 bool Present(bool resetOnFailure) {
   int32_t x, y, w, h;
   GetWindowRegionRect(x, y, w, h);
-  pg::Rect src{0, 0, DrawingAreaWidth, DrawingAreaHeight};
+  pg::Rect src{0, 0, DeviceState.DrawingAreaWidth, DeviceState.DrawingAreaHeight};
   pg::Rect dst{x, y, x + w, y + h};
-  if (Synchronization) WaitScreenVsync();
+  if (DeviceState.Synchronization) WaitScreenVsync();
   int32_t c = GetWindowColor();
   uint32_t border = static_cast<uint32_t>(((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF));
-  if (!Direct3DDevice->Present(&src, &dst, border) && resetOnFailure) ResetDevice();
+  if (!DeviceState.Direct3DDevice->Present(&src, &dst, border) && resetOnFailure) ResetDevice();
   return true;
 }
 
 }  // namespace
 
-pg::Device* GetDirect3DDevice() { return Direct3DDevice.get(); }
+pg::Device* GetDirect3DDevice() { return DeviceState.Direct3DDevice.get(); }
 
 bool InitDirect3D(platform::Form* form, int32_t width, int32_t height, bool synchronise) {
-  Synchronization = synchronise;
-  DrawingAreaWidth = std::min(GetDisplayWidth(), width);
-  DrawingAreaHeight = std::min(GetDisplayHeight(), height);
+  DeviceState.Synchronization = synchronise;
+  DeviceState.DrawingAreaWidth = std::min(GetDisplayWidth(), width);
+  DeviceState.DrawingAreaHeight = std::min(GetDisplayHeight(), height);
   int32_t depth = GetDisplayColorDepth();
   if (depth != 16 && depth != 32) {
     ShowDeviceMessage(
@@ -105,31 +86,31 @@ bool InitDirect3D(platform::Form* form, int32_t width, int32_t height, bool sync
   }
   // The second attempt of the original (another swap effect) has no counterpart here:
   // the back buffer always keeps its contents.
-  Direct3DDevice = pg::Device::Create(*form, params);
-  if (!Direct3DDevice) {
+  DeviceState.Direct3DDevice = pg::Device::Create(*form, params);
+  if (!DeviceState.Direct3DDevice) {
     ShowDeviceMessage(
         "Failed to initialize drawing surfaces. Please check that your graphics card meets the minimum "
         "requirements and that your drivers are up-to-date. If your graphics card has little memory, try "
         "switching your computer to a lower resolution.");
     return false;
   }
-  DeviceCaps = Direct3DDevice->GetCaps();
+  DeviceState.DeviceCaps = DeviceState.Direct3DDevice->GetCaps();
   ClearToBlack();
-  SetDrawingViewport(0, 0, DrawingAreaWidth, DrawingAreaHeight);
-  SetProjection2D(0, 0, DrawingAreaWidth, DrawingAreaHeight, 0);
+  SetDrawingViewport(0, 0, DeviceState.DrawingAreaWidth, DeviceState.DrawingAreaHeight);
+  SetProjection2D(0, 0, DeviceState.DrawingAreaWidth, DeviceState.DrawingAreaHeight, 0);
   ClearTextures();
   ApplyRenderStates();
   return true;
 }
 
 bool ResetDevice() {
-  if (!Direct3DDevice) return false;
+  if (!DeviceState.Direct3DDevice) return false;
   pg::PresentParameters params{};
   if (!FillPresentParameters(params)) return false;
   // Render-target textures do not survive a reset.
   FreeAllSurfaces();
-  if (!Direct3DDevice->Reset(params)) return false;
-  DeviceCaps = Direct3DDevice->GetCaps();
+  if (!DeviceState.Direct3DDevice->Reset(params)) return false;
+  DeviceState.DeviceCaps = DeviceState.Direct3DDevice->GetCaps();
   ClearToBlack();
   ApplyRenderStates();
   return true;
@@ -138,27 +119,27 @@ bool ResetDevice() {
 void FreeDirect3D() {
   FreeAllSurfaces();
   ClearTextures();
-  Direct3DDevice.reset();
+  DeviceState.Direct3DDevice.reset();
 }
 
 void ResizeDrawingArea(int32_t width, int32_t height) {
   width = std::min(width, GetDisplayWidth());
   height = std::min(height, GetDisplayHeight());
-  if (width == DrawingAreaWidth && height == DrawingAreaHeight) return;
-  DrawingAreaWidth = width;
-  DrawingAreaHeight = height;
+  if (width == DeviceState.DrawingAreaWidth && height == DeviceState.DrawingAreaHeight) return;
+  DeviceState.DrawingAreaWidth = width;
+  DeviceState.DrawingAreaHeight = height;
   SetDrawingViewport(0, 0, width, height);
   SetProjection2D(0, 0, width, height, 0);
 }
 
 void GetDrawingAreaSize(int32_t& width, int32_t& height) {
-  width = DrawingAreaWidth;
-  height = DrawingAreaHeight;
+  width = DeviceState.DrawingAreaWidth;
+  height = DeviceState.DrawingAreaHeight;
 }
 
 void SetDrawingViewport(int32_t x, int32_t y, int32_t width, int32_t height) {
-  if (!Direct3DDevice || x < 0 || y < 0 || width < 1 || height < 1) return;
-  Direct3DDevice->SetViewport({static_cast<uint32_t>(x), static_cast<uint32_t>(y),
+  if (!DeviceState.Direct3DDevice || x < 0 || y < 0 || width < 1 || height < 1) return;
+  DeviceState.Direct3DDevice->SetViewport({static_cast<uint32_t>(x), static_cast<uint32_t>(y),
                                static_cast<uint32_t>(width), static_cast<uint32_t>(height), 0.0f, 1.0f});
 }
 
@@ -175,73 +156,70 @@ void LookAtRectangle(double x, double y, double width, double height, double ang
   MakeVector(eye, cx, cy, eye_z);
   Matrix view;
   D3DX8.D3DXMatrixLookAtLH(&view, &eye, &at, &up);
-  Direct3DDevice->SetTransform(pg::TS_VIEW, view);
+  DeviceState.Direct3DDevice->SetTransform(pg::TS_VIEW, view);
 }
 
 }  // namespace
 
 void SetProjectionOrtho3D(double x, double y, double width, double height, double angle) {
-  if (!Direct3DDevice) return;
+  if (!DeviceState.Direct3DDevice) return;
   LookAtRectangle(x, y, width, height, angle, -16000.0f);
   Matrix projection;
   D3DX8.D3DXMatrixOrthoLH(&projection, static_cast<float>(width), static_cast<float>(-height), 1.0f, 32000.0f);
-  Direct3DDevice->SetTransform(pg::TS_PROJECTION, projection);
+  DeviceState.Direct3DDevice->SetTransform(pg::TS_PROJECTION, projection);
 }
 
 void SetProjectionPerspective3D(double x, double y, double width, double height, double angle) {
-  if (!Direct3DDevice) return;
+  if (!DeviceState.Direct3DDevice) return;
   LookAtRectangle(x, y, width, height, angle, static_cast<float>(-width));
   // The height is negative as in the orthographic camera: room y runs down the screen, so
   // the room at depth 0 looks as in 2D (and as the mouse sees it), only with perspective.
   Matrix projection;
   D3DX8.D3DXMatrixPerspectiveLH(&projection, 1.0f, static_cast<float>(-height / width), 1.0f, 32000.0f);
-  Direct3DDevice->SetTransform(pg::TS_PROJECTION, projection);
+  DeviceState.Direct3DDevice->SetTransform(pg::TS_PROJECTION, projection);
 }
 
 void SetProjection2D(double x, double y, double width, double height, double angle) {
-  if (Get3DMode() && Perspective3D)
+  if (Get3DMode() && DeviceState.Perspective3D)
     SetProjectionPerspective3D(x, y, width, height, angle);
   else
     SetProjectionOrtho3D(x, y, width, height, angle);
 }
 
-bool Mode3D = false;
-double DrawDepth = 0.0;
-
 void SetDrawDepth(double depth) {
-  DrawDepth = Mode3D ? std::clamp(depth, -16000.0, 16000.0) : 0.0;
+  DeviceState.DrawDepth = DeviceState.Mode3D ? std::clamp(depth, -16000.0, 16000.0) : 0.0;
 }
 
 void ClearDepthBuffer() {
-  if (!Mode3D || !Direct3DDevice) return;
-  Direct3DDevice->Clear(0, nullptr, pg::CLEAR_ZBUFFER, 0, 1.0f, 0);
+  if (!DeviceState.Mode3D || !DeviceState.Direct3DDevice) return;
+  DeviceState.Direct3DDevice->Clear(0, nullptr, pg::CLEAR_ZBUFFER, 0, 1.0f, 0);
 }
 
 bool BeginFrame() {
-  if (!Direct3DDevice) return false;
-  Direct3DDevice->BeginScene();
+  if (!DeviceState.Direct3DDevice) return false;
+  DeviceState.Direct3DDevice->BeginScene();
   return true;
 }
 
 bool EndFrame() {
-  if (!Direct3DDevice) return false;
-  Direct3DDevice->EndScene();
+  if (!DeviceState.Direct3DDevice) return false;
+  DeviceState.Direct3DDevice->EndScene();
   return Present(true);
 }
 
 bool PresentFrame() {
-  if (!Direct3DDevice) return false;
+  if (!DeviceState.Direct3DDevice) return false;
   return Present(false);
 }
 
 std::unique_ptr<platform::ImageBitmap> CaptureScreenPart(int32_t x, int32_t y, int32_t width, int32_t height) {
-  if (!Direct3DDevice) return nullptr;
+  if (!DeviceState.Direct3DDevice) return nullptr;
   if (x < 0) x = 0;
   if (y < 0) y = 0;
-  if (static_cast<int64_t>(x) + width > DrawingAreaWidth) width = DrawingAreaWidth - x;
-  if (static_cast<int64_t>(y) + height > DrawingAreaHeight) height = DrawingAreaHeight - y;
+  if (static_cast<int64_t>(x) + width > DeviceState.DrawingAreaWidth) width = DeviceState.DrawingAreaWidth - x;
+  if (static_cast<int64_t>(y) + height > DeviceState.DrawingAreaHeight) height = DeviceState.DrawingAreaHeight - y;
   if (width < 1 || height < 1) return nullptr;
-  pg::Surface* back = Direct3DDevice->GetBackBuffer();
+  pg::Surface* back = DeviceState.Direct3DDevice->GetBackBuffer();
   pg::Format format = back->GetFormat();
   int bits;
   switch (format) {
@@ -251,11 +229,11 @@ std::unique_ptr<platform::ImageBitmap> CaptureScreenPart(int32_t x, int32_t y, i
     case pg::FMT_X1R5G5B5: bits = 16; break;
     default: return nullptr;
   }
-  auto image = Direct3DDevice->CreateImageSurface(static_cast<uint32_t>(width), static_cast<uint32_t>(height), format);
+  auto image = DeviceState.Direct3DDevice->CreateImageSurface(static_cast<uint32_t>(width), static_cast<uint32_t>(height), format);
   if (!image) return nullptr;
   pg::Rect r{x, y, x + width, y + height};
   pg::Point origin{0, 0};
-  if (!Direct3DDevice->CopyRects(back, &r, image.get(), &origin)) return nullptr;
+  if (!DeviceState.Direct3DDevice->CopyRects(back, &r, image.get(), &origin)) return nullptr;
   auto bitmap = std::make_unique<platform::ImageBitmap>();
   if (!bitmap->SetSize(width, height)) return nullptr;
   bitmap->SetBitsPerPixel(bits);
@@ -289,7 +267,7 @@ std::unique_ptr<platform::ImageBitmap> CaptureScreenPart(int32_t x, int32_t y, i
 }
 
 std::unique_ptr<platform::ImageBitmap> CaptureScreen() {
-  return CaptureScreenPart(0, 0, DrawingAreaWidth, DrawingAreaHeight);
+  return CaptureScreenPart(0, 0, DeviceState.DrawingAreaWidth, DeviceState.DrawingAreaHeight);
 }
 
 int32_t GetScreenPixel(int32_t x, int32_t y) {
@@ -301,79 +279,79 @@ int32_t GetScreenPixel(int32_t x, int32_t y) {
 
 // ---- Render states ---------------------------------------------------------------------
 
-void SetSynchronization(bool on) { Synchronization = on; }
-bool GetSynchronization() { return Synchronization; }
-void SetPerspective3D(bool on) { Perspective3D = on; }
-bool GetPerspective3D() { return Perspective3D; }
+void SetSynchronization(bool on) { DeviceState.Synchronization = on; }
+bool GetSynchronization() { return DeviceState.Synchronization; }
+void SetPerspective3D(bool on) { DeviceState.Perspective3D = on; }
+bool GetPerspective3D() { return DeviceState.Perspective3D; }
 
 void SetHidden3D(bool on) {
-  if (!Direct3DDevice) return;
-  Hidden3D = on;
+  if (!DeviceState.Direct3DDevice) return;
+  DeviceState.Hidden3D = on;
   if (Get3DMode() && on) {
-    Direct3DDevice->SetRenderState(pg::RS_ZENABLE, 1);
-    Direct3DDevice->SetRenderState(pg::RS_ALPHATESTENABLE, 1);
-    Direct3DDevice->SetRenderState(pg::RS_ALPHAREF, 0);
-    Direct3DDevice->SetRenderState(pg::RS_ALPHAFUNC, pg::CMP_GREATER);
+    DeviceState.Direct3DDevice->SetRenderState(pg::RS_ZENABLE, 1);
+    DeviceState.Direct3DDevice->SetRenderState(pg::RS_ALPHATESTENABLE, 1);
+    DeviceState.Direct3DDevice->SetRenderState(pg::RS_ALPHAREF, 0);
+    DeviceState.Direct3DDevice->SetRenderState(pg::RS_ALPHAFUNC, pg::CMP_GREATER);
   } else {
-    Direct3DDevice->SetRenderState(pg::RS_ZENABLE, 0);
-    Direct3DDevice->SetRenderState(pg::RS_ALPHATESTENABLE, 0);
+    DeviceState.Direct3DDevice->SetRenderState(pg::RS_ZENABLE, 0);
+    DeviceState.Direct3DDevice->SetRenderState(pg::RS_ALPHATESTENABLE, 0);
   }
 }
 
 void SetLighting3D(bool on) {
-  if (!Direct3DDevice) return;
-  Lighting3D = on;
-  Direct3DDevice->SetRenderState(pg::RS_LIGHTING, on ? 1 : 0);
+  if (!DeviceState.Direct3DDevice) return;
+  DeviceState.Lighting3D = on;
+  DeviceState.Direct3DDevice->SetRenderState(pg::RS_LIGHTING, on ? 1 : 0);
 }
 
 void SetShading3D(bool on) {
-  if (!Direct3DDevice) return;
-  Shading3D = on;
-  Direct3DDevice->SetRenderState(pg::RS_SHADEMODE, on ? pg::SHADE_GOURAUD : pg::SHADE_FLAT);
+  if (!DeviceState.Direct3DDevice) return;
+  DeviceState.Shading3D = on;
+  DeviceState.Direct3DDevice->SetRenderState(pg::RS_SHADEMODE, on ? pg::SHADE_GOURAUD : pg::SHADE_FLAT);
 }
 
 int32_t GetFogCapability() {
-  if (DeviceCaps.rasterCaps & pg::RASTERCAPS_FOGTABLE) return 1;
-  if (DeviceCaps.rasterCaps & pg::RASTERCAPS_FOGVERTEX) return 2;
+  if (DeviceState.DeviceCaps.rasterCaps & pg::RASTERCAPS_FOGTABLE) return 1;
+  if (DeviceState.DeviceCaps.rasterCaps & pg::RASTERCAPS_FOGVERTEX) return 2;
   return 0;
 }
 
 void SetFog3D(bool enable, int32_t color, float start, float end) {
-  if (!Direct3DDevice) return;
-  Fog3D = enable;
-  FogColor = color;
-  FogStart = start;
-  FogEnd = end;
+  if (!DeviceState.Direct3DDevice) return;
+  DeviceState.Fog3D = enable;
+  DeviceState.FogColor = color;
+  DeviceState.FogStart = start;
+  DeviceState.FogEnd = end;
   if (!enable) {
-    Direct3DDevice->SetRenderState(pg::RS_FOGENABLE, 0);
+    DeviceState.Direct3DDevice->SetRenderState(pg::RS_FOGENABLE, 0);
     return;
   }
-  Direct3DDevice->SetRenderState(pg::RS_FOGENABLE, 1);
+  DeviceState.Direct3DDevice->SetRenderState(pg::RS_FOGENABLE, 1);
   switch (GetFogCapability()) {
     case 1:
-      Direct3DDevice->SetRenderState(pg::RS_FOGTABLEMODE, pg::FOG_LINEAR);
+      DeviceState.Direct3DDevice->SetRenderState(pg::RS_FOGTABLEMODE, pg::FOG_LINEAR);
       break;
     case 2:
-      Direct3DDevice->SetRenderState(pg::RS_FOGVERTEXMODE, pg::FOG_LINEAR);
-      if (DeviceCaps.rasterCaps & pg::RASTERCAPS_FOGRANGE) Direct3DDevice->SetRenderState(pg::RS_RANGEFOGENABLE, 1);
+      DeviceState.Direct3DDevice->SetRenderState(pg::RS_FOGVERTEXMODE, pg::FOG_LINEAR);
+      if (DeviceState.DeviceCaps.rasterCaps & pg::RASTERCAPS_FOGRANGE) DeviceState.Direct3DDevice->SetRenderState(pg::RS_RANGEFOGENABLE, 1);
       break;
     default:
       SetFog3D(false, color, start, end);
       return;
   }
-  Direct3DDevice->SetRenderState(pg::RS_FOGCOLOR, ColorToARGB(color, 1.0));
-  Direct3DDevice->SetRenderState(pg::RS_FOGSTART, FloatBits(start));
-  Direct3DDevice->SetRenderState(pg::RS_FOGEND, FloatBits(end));
+  DeviceState.Direct3DDevice->SetRenderState(pg::RS_FOGCOLOR, ColorToARGB(color, 1.0));
+  DeviceState.Direct3DDevice->SetRenderState(pg::RS_FOGSTART, FloatBits(start));
+  DeviceState.Direct3DDevice->SetRenderState(pg::RS_FOGEND, FloatBits(end));
 }
 
-bool GetFog3D() { return Fog3D; }
+bool GetFog3D() { return DeviceState.Fog3D; }
 
 void SetDrawBlendModeExt(int32_t source, int32_t destination) {
-  if (!Direct3DDevice) return;
-  BlendSource = source;
-  BlendDestination = destination;
-  Direct3DDevice->SetRenderState(pg::RS_SRCBLEND, static_cast<uint32_t>(source));
-  Direct3DDevice->SetRenderState(pg::RS_DESTBLEND, static_cast<uint32_t>(destination));
+  if (!DeviceState.Direct3DDevice) return;
+  DeviceState.BlendSource = source;
+  DeviceState.BlendDestination = destination;
+  DeviceState.Direct3DDevice->SetRenderState(pg::RS_SRCBLEND, static_cast<uint32_t>(source));
+  DeviceState.Direct3DDevice->SetRenderState(pg::RS_DESTBLEND, static_cast<uint32_t>(destination));
 }
 
 void SetDrawBlendMode(int32_t mode) {
@@ -386,25 +364,25 @@ void SetDrawBlendMode(int32_t mode) {
 }
 
 void SetCulling3D(bool on) {
-  if (!Direct3DDevice) return;
-  Culling3D = on;
-  Direct3DDevice->SetRenderState(pg::RS_CULLMODE, on ? pg::CULL_CCW : pg::CULL_NONE);
+  if (!DeviceState.Direct3DDevice) return;
+  DeviceState.Culling3D = on;
+  DeviceState.Direct3DDevice->SetRenderState(pg::RS_CULLMODE, on ? pg::CULL_CCW : pg::CULL_NONE);
 }
 
 void SetTextureInterpolation(bool on) {
-  if (!Direct3DDevice) return;
-  TextureInterpolation = on;
+  if (!DeviceState.Direct3DDevice) return;
+  DeviceState.TextureInterpolation = on;
   uint32_t f = on ? pg::TEXF_LINEAR : pg::TEXF_POINT;
-  Direct3DDevice->SetTextureStageState(0, pg::TSS_MAGFILTER, f);
-  Direct3DDevice->SetTextureStageState(0, pg::TSS_MINFILTER, f);
+  DeviceState.Direct3DDevice->SetTextureStageState(0, pg::TSS_MAGFILTER, f);
+  DeviceState.Direct3DDevice->SetTextureStageState(0, pg::TSS_MINFILTER, f);
 }
 
-bool GetTextureInterpolation() { return TextureInterpolation; }
+bool GetTextureInterpolation() { return DeviceState.TextureInterpolation; }
 
 void SetTextureBlending(bool on) {
-  if (!Direct3DDevice) return;
-  TextureBlending = on;
-  pg::Device& d = *Direct3DDevice;
+  if (!DeviceState.Direct3DDevice) return;
+  DeviceState.TextureBlending = on;
+  pg::Device& d = *DeviceState.Direct3DDevice;
   if (on) {
     d.SetTextureStageState(0, pg::TSS_COLOROP, pg::TOP_MODULATE);
     d.SetTextureStageState(0, pg::TSS_COLORARG1, pg::TA_TEXTURE);
@@ -419,27 +397,27 @@ void SetTextureBlending(bool on) {
 }
 
 void SetTextureRepeat(bool on) {
-  if (!Direct3DDevice) return;
-  TextureRepeat = on;
+  if (!DeviceState.Direct3DDevice) return;
+  DeviceState.TextureRepeat = on;
   uint32_t a = on ? pg::TADDRESS_WRAP : pg::TADDRESS_CLAMP;
-  Direct3DDevice->SetTextureStageState(0, pg::TSS_ADDRESSU, a);
-  Direct3DDevice->SetTextureStageState(0, pg::TSS_ADDRESSV, a);
+  DeviceState.Direct3DDevice->SetTextureStageState(0, pg::TSS_ADDRESSU, a);
+  DeviceState.Direct3DDevice->SetTextureStageState(0, pg::TSS_ADDRESSV, a);
 }
 
-bool GetTextureRepeat() { return TextureRepeat; }
+bool GetTextureRepeat() { return DeviceState.TextureRepeat; }
 
 void ApplyRenderStates() {
-  if (!Direct3DDevice) return;
-  Direct3DDevice->SetRenderState(pg::RS_ALPHABLENDENABLE, 1);
-  SetCulling3D(Culling3D);
-  SetDrawBlendModeExt(BlendSource, BlendDestination);
-  SetLighting3D(Lighting3D);
-  SetShading3D(Shading3D);
-  SetHidden3D(Hidden3D);
-  SetFog3D(Fog3D, FogColor, FogStart, FogEnd);
-  SetTextureInterpolation(TextureInterpolation);
-  SetTextureBlending(TextureBlending);
-  SetTextureRepeat(TextureRepeat);
+  if (!DeviceState.Direct3DDevice) return;
+  DeviceState.Direct3DDevice->SetRenderState(pg::RS_ALPHABLENDENABLE, 1);
+  SetCulling3D(DeviceState.Culling3D);
+  SetDrawBlendModeExt(DeviceState.BlendSource, DeviceState.BlendDestination);
+  SetLighting3D(DeviceState.Lighting3D);
+  SetShading3D(DeviceState.Shading3D);
+  SetHidden3D(DeviceState.Hidden3D);
+  SetFog3D(DeviceState.Fog3D, DeviceState.FogColor, DeviceState.FogStart, DeviceState.FogEnd);
+  SetTextureInterpolation(DeviceState.TextureInterpolation);
+  SetTextureBlending(DeviceState.TextureBlending);
+  SetTextureRepeat(DeviceState.TextureRepeat);
 }
 
 }  // namespace qv

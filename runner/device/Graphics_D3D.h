@@ -19,6 +19,49 @@ class Form;
 
 namespace qv {
 
+// The device with the render states it is given again after a reset, and the mode and
+// depth of 2D drawing: one record, read through DeviceState.
+struct RDeviceState {
+  // Null before InitDirect3D and after FreeDirect3D.
+  std::unique_ptr<::platform::gfx::Device> Direct3DDevice;
+  ::platform::gfx::Caps DeviceCaps{};
+  int32_t DrawingAreaWidth = 640;
+  int32_t DrawingAreaHeight = 480;
+
+  bool Synchronization = false;
+  bool Perspective3D = true;
+  bool Hidden3D = true;
+  bool Lighting3D = false;
+  bool Shading3D = true;
+  bool Fog3D = false;
+  int32_t FogColor = 0;
+  float FogStart = 0.0f;
+  float FogEnd = 1.0f;
+  int32_t BlendSource = 5;
+  int32_t BlendDestination = 6;
+  bool Culling3D = false;
+  bool TextureInterpolation = true;
+  bool TextureBlending = true;
+  bool TextureRepeat = false;
+
+  // 3D mode and the depth given to every 2D vertex (0 in 2D mode). The mode is switched
+  // by Set3DMode (Graphics_3D).
+  bool Mode3D = false;
+  double DrawDepth = 0.0;
+
+  // The render states and the mode back to their values at program start; the device,
+  // its capabilities and the drawing area stay (FreeDirect3D lets the device go).
+  void Reset() {
+    RDeviceState fresh;
+    fresh.Direct3DDevice = std::move(Direct3DDevice);
+    fresh.DeviceCaps = DeviceCaps;
+    fresh.DrawingAreaWidth = DrawingAreaWidth;
+    fresh.DrawingAreaHeight = DrawingAreaHeight;
+    *this = std::move(fresh);
+  }
+};
+extern RDeviceState DeviceState;
+
 // The device; null before InitDirect3D and after FreeDirect3D.
 platform::gfx::Device* GetDirect3DDevice();
 
@@ -39,12 +82,8 @@ void SetProjection2D(double x, double y, double width, double height, double ang
 void SetProjectionOrtho3D(double x, double y, double w, double h, double angle);
 void SetProjectionPerspective3D(double x, double y, double w, double h, double angle);
 
-// 3D mode and the depth given to every 2D vertex (0 in 2D mode). The mode is switched by
-// Set3DMode (Graphics_3D).
-extern bool Mode3D;
-extern double DrawDepth;
-inline bool Get3DMode() { return Mode3D; }
-inline double GetDrawDepth() { return DrawDepth; }
+inline bool Get3DMode() { return DeviceState.Mode3D; }
+inline double GetDrawDepth() { return DeviceState.DrawDepth; }
 // In 3D mode the depth of all 2D drawing becomes depth clamped to -16000..16000; in 2D
 // mode it is 0.
 void SetDrawDepth(double depth);

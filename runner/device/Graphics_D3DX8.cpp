@@ -11,7 +11,7 @@ RD3DX8Entries D3DX8 = {
     pg::MatrixRotationY,      pg::MatrixRotationZ,        pg::MatrixRotationAxis,
     pg::MatrixMultiply,       pg::MatrixLookAtLH,         pg::MatrixPerspectiveFovLH,
     pg::MatrixPerspectiveLH,  pg::MatrixOrthoLH,          pg::CheckTextureRequirements,
-    pg::CreateTexture,        pg::LoadSurfaceFromMemory,
+    pg::CreateTexture,        pg::LoadSurfaceFromMemory,   false,
 };
 
 const char* const D3DX8EntryNames[14] = {
@@ -23,8 +23,6 @@ const char* const D3DX8EntryNames[14] = {
 };
 
 namespace {
-
-bool D3DX8Bound = false;
 
 // The platform's exports by name, standing in for the library's export table.
 const void* FindExport(const char* name) {
@@ -54,13 +52,13 @@ const void* FindExport(const char* name) {
 bool LoadD3DX8Library() {
   for (const char* name : D3DX8EntryNames)
     if (!FindExport(name)) return false;
-  D3DX8Bound = true;
+  D3DX8.Bound = true;
   return true;
 }
 
 bool FreeD3DX8Library() {
-  bool was = D3DX8Bound;
-  D3DX8Bound = false;
+  bool was = D3DX8.Bound;
+  D3DX8.Bound = false;
   return was;
 }
 

@@ -34,6 +34,8 @@ struct RD3DX8Entries {
   bool (*D3DXLoadSurfaceFromMemory)(platform::gfx::Surface*, const platform::gfx::Rect*,
                                     const void*, platform::gfx::Format, uint32_t,
                                     const platform::gfx::Rect*);
+  // Whether LoadD3DX8Library bound the names (FreeD3DX8Library unbinds them).
+  bool Bound = false;
 };
 
 // The bound entries. They point at the platform's functions from the start, so nothing

@@ -29,20 +29,31 @@ constexpr uint32_t kShapeFormat = 0x42;
 constexpr uint32_t kPrimitiveFormat = 0x142;
 constexpr int kMaxVertices = 1001;
 
-uint32_t DrawColor = 0xFF000000u;
-double DrawAlpha = 1.0;
-int32_t CirclePrecision = 24;
-std::array<double, 65> CircleCos{};
-std::array<double, 65> CircleSin{};
-std::array<ShapeVertex, kMaxVertices> ShapeVertices{};
-int32_t PrimitiveKind = 0;
-int32_t PrimitiveTexture = -1;
-std::array<PrimitiveVertex, kMaxVertices> PrimitiveVertices{};
-int32_t PrimitiveCount = 0;
+// The drawing colour and alpha, the circle tables, and the vertices of the shape and of
+// the primitive being built: one record.
+struct RDrawState {
+  uint32_t DrawColor = 0xFF000000u;
+  double DrawAlpha = 1.0;
+  int32_t CirclePrecision = 24;
+  std::array<double, 65> CircleCos{};
+  std::array<double, 65> CircleSin{};
+  std::array<ShapeVertex, kMaxVertices> ShapeVertices{};
+  int32_t PrimitiveKind = 0;
+  int32_t PrimitiveTexture = -1;
+  std::array<PrimitiveVertex, kMaxVertices> PrimitiveVertices{};
+  int32_t PrimitiveCount = 0;
 
-struct CircleTablesInit {
-  CircleTablesInit() { SetCirclePrecision(24); }
-} circleTablesInit;
+  RDrawState() { FillCircleTables(); }
+  // The tables of CirclePrecision points round the unit circle.
+  void FillCircleTables() {
+    for (int32_t i = 0; i <= CirclePrecision; ++i) {
+      CircleCos[static_cast<size_t>(i)] = std::cos(2.0 * i * M_PI / CirclePrecision);
+      CircleSin[static_cast<size_t>(i)] = std::sin(2.0 * i * M_PI / CirclePrecision);
+    }
+  }
+  void Reset() { *this = RDrawState(); }
+};
+RDrawState Drawing;
 
 ShapeVertex Vertex(double x, double y, uint32_t color) {
   return {static_cast<float>(x), static_cast<float>(y), static_cast<float>(GetDrawDepth()), color};
@@ -54,16 +65,16 @@ void DrawShape(uint32_t type, uint32_t count, int vertices) {
   if (!d || vertices < 1) return;
   d->SetTexture(0, nullptr);
   d->SetVertexShader(kShapeFormat);
-  d->DrawPrimitiveUP(type, count, ShapeVertices.data(), sizeof(ShapeVertex));
+  d->DrawPrimitiveUP(type, count, Drawing.ShapeVertices.data(), sizeof(ShapeVertex));
 }
 
 bool IsWhole(double v) { return std::floor(v) == v; }
 
-uint32_t Argb(int32_t color) { return ColorToARGB(color, DrawAlpha); }
+uint32_t Argb(int32_t color) { return ColorToARGB(color, Drawing.DrawAlpha); }
 
 void AppendPrimitive(double x, double y, uint32_t color, double u, double v) {
-  if (PrimitiveCount >= kMaxVertices) return;
-  PrimitiveVertices[static_cast<size_t>(PrimitiveCount++)] = {
+  if (Drawing.PrimitiveCount >= kMaxVertices) return;
+  Drawing.PrimitiveVertices[static_cast<size_t>(Drawing.PrimitiveCount++)] = {
       static_cast<float>(x), static_cast<float>(y), static_cast<float>(GetDrawDepth()), color,
       static_cast<float>(u), static_cast<float>(v)};
 }
@@ -99,16 +110,16 @@ int32_t MergeColors(int32_t color1, int32_t color2, double amount) {
   return static_cast<int32_t>(result);
 }
 
-void SetDrawColor(int32_t color) { DrawColor = ColorToARGB(color, DrawAlpha); }
+void SetDrawColor(int32_t color) { Drawing.DrawColor = ColorToARGB(color, Drawing.DrawAlpha); }
 
 void SetDrawAlpha(double alpha) {
-  DrawAlpha = std::clamp(alpha, 0.0, 1.0);
-  DrawColor = SetColorAlpha(DrawColor, DrawAlpha);
+  Drawing.DrawAlpha = std::clamp(alpha, 0.0, 1.0);
+  Drawing.DrawColor = SetColorAlpha(Drawing.DrawColor, Drawing.DrawAlpha);
 }
 
-int32_t GetDrawColor() { return SwapRedBlue(static_cast<int32_t>(DrawColor & 0xFFFFFFu)); }
-double GetDrawAlpha() { return DrawAlpha; }
-uint32_t GetDrawColorARGB() { return DrawColor; }
+int32_t GetDrawColor() { return SwapRedBlue(static_cast<int32_t>(Drawing.DrawColor & 0xFFFFFFu)); }
+double GetDrawAlpha() { return Drawing.DrawAlpha; }
+uint32_t GetDrawColorARGB() { return Drawing.DrawColor; }
 
 void DrawClear(int32_t color) {
   if (pg::Device* d = GetDirect3DDevice()) d->Clear(0, nullptr, pg::CLEAR_TARGET, ColorToARGB(color, 1.0), 1.0f, 0);
@@ -144,24 +155,24 @@ void DrawClearTarget(int64_t color) {
 void DrawClearTargetAlpha(int32_t color, double alpha) { ClearWholeTarget(ColorToARGB(color, alpha)); }
 
 void DrawPoint(double x, double y) {
-  ShapeVertices[0] = Vertex(x, y, DrawColor);
+  Drawing.ShapeVertices[0] = Vertex(x, y, Drawing.DrawColor);
   DrawShape(pg::PT_POINTLIST, 1, 1);
 }
 
 void DrawPointColor(double x, double y, int32_t color) {
-  ShapeVertices[0] = Vertex(x, y, Argb(color));
+  Drawing.ShapeVertices[0] = Vertex(x, y, Argb(color));
   DrawShape(pg::PT_POINTLIST, 1, 1);
 }
 
 void DrawLine(double x1, double y1, double x2, double y2) {
-  ShapeVertices[0] = Vertex(x1, y1, DrawColor);
-  ShapeVertices[1] = Vertex(x2, y2, DrawColor);
+  Drawing.ShapeVertices[0] = Vertex(x1, y1, Drawing.DrawColor);
+  Drawing.ShapeVertices[1] = Vertex(x2, y2, Drawing.DrawColor);
   DrawShape(pg::PT_LINELIST, 1, 2);
 }
 
 void DrawLineColor(double x1, double y1, double x2, double y2, int32_t color1, int32_t color2) {
-  ShapeVertices[0] = Vertex(x1, y1, Argb(color1));
-  ShapeVertices[1] = Vertex(x2, y2, Argb(color2));
+  Drawing.ShapeVertices[0] = Vertex(x1, y1, Argb(color1));
+  Drawing.ShapeVertices[1] = Vertex(x2, y2, Argb(color2));
   DrawShape(pg::PT_LINELIST, 1, 2);
 }
 
@@ -171,20 +182,20 @@ void WideLine(double x1, double y1, double x2, double y2, double width, uint32_t
   double l = std::hypot(x2 - x1, y2 - y1);
   if (l == 0) return;
   double a = (y2 - y1) * (width / 2) / l, c = (x2 - x1) * (width / 2) / l;
-  ShapeVertices[0] = Vertex(x1 - a, y1 + c, c1);
-  ShapeVertices[1] = Vertex(x2 - a, y2 + c, c2);
-  ShapeVertices[2] = Vertex(x2 + a, y2 - c, c2);
-  ShapeVertices[3] = Vertex(x1 + a, y1 - c, c1);
+  Drawing.ShapeVertices[0] = Vertex(x1 - a, y1 + c, c1);
+  Drawing.ShapeVertices[1] = Vertex(x2 - a, y2 + c, c2);
+  Drawing.ShapeVertices[2] = Vertex(x2 + a, y2 - c, c2);
+  Drawing.ShapeVertices[3] = Vertex(x1 + a, y1 - c, c1);
   DrawShape(pg::PT_TRIANGLEFAN, 2, 4);
 }
 
 void Triangle(double x1, double y1, double x2, double y2, double x3, double y3, uint32_t c1, uint32_t c2,
               uint32_t c3, bool outline) {
-  ShapeVertices[0] = Vertex(x1, y1, c1);
-  ShapeVertices[1] = Vertex(x2, y2, c2);
-  ShapeVertices[2] = Vertex(x3, y3, c3);
+  Drawing.ShapeVertices[0] = Vertex(x1, y1, c1);
+  Drawing.ShapeVertices[1] = Vertex(x2, y2, c2);
+  Drawing.ShapeVertices[2] = Vertex(x3, y3, c3);
   if (outline) {
-    ShapeVertices[3] = ShapeVertices[0];
+    Drawing.ShapeVertices[3] = Drawing.ShapeVertices[0];
     DrawShape(pg::PT_LINESTRIP, 3, 4);
   } else {
     DrawShape(pg::PT_TRIANGLELIST, 1, 3);
@@ -203,12 +214,12 @@ void SortRectangle(double& x1, double& y1, double& x2, double& y2) {
 void Rectangle(double x1, double y1, double x2, double y2, uint32_t c1, uint32_t c2, uint32_t c3, uint32_t c4,
                bool outline) {
   SortRectangle(x1, y1, x2, y2);
-  ShapeVertices[0] = Vertex(x1, y1, c1);
-  ShapeVertices[1] = Vertex(x2, y1, c2);
-  ShapeVertices[2] = Vertex(x2, y2, c3);
-  ShapeVertices[3] = Vertex(x1, y2, c4);
+  Drawing.ShapeVertices[0] = Vertex(x1, y1, c1);
+  Drawing.ShapeVertices[1] = Vertex(x2, y1, c2);
+  Drawing.ShapeVertices[2] = Vertex(x2, y2, c3);
+  Drawing.ShapeVertices[3] = Vertex(x1, y2, c4);
   if (outline) {
-    ShapeVertices[4] = ShapeVertices[0];
+    Drawing.ShapeVertices[4] = Drawing.ShapeVertices[0];
     DrawShape(pg::PT_LINESTRIP, 4, 5);
   } else {
     DrawShape(pg::PT_TRIANGLEFAN, 2, 4);
@@ -218,7 +229,7 @@ void Rectangle(double x1, double y1, double x2, double y2, uint32_t c1, uint32_t
 }  // namespace
 
 void DrawLineWidth(double x1, double y1, double x2, double y2, double width) {
-  WideLine(x1, y1, x2, y2, width, DrawColor, DrawColor);
+  WideLine(x1, y1, x2, y2, width, Drawing.DrawColor, Drawing.DrawColor);
 }
 
 void DrawLineWidthColor(double x1, double y1, double x2, double y2, double width, int32_t color1,
@@ -227,7 +238,7 @@ void DrawLineWidthColor(double x1, double y1, double x2, double y2, double width
 }
 
 void DrawTriangle(double x1, double y1, double x2, double y2, double x3, double y3, bool outline) {
-  Triangle(x1, y1, x2, y2, x3, y3, DrawColor, DrawColor, DrawColor, outline);
+  Triangle(x1, y1, x2, y2, x3, y3, Drawing.DrawColor, Drawing.DrawColor, Drawing.DrawColor, outline);
 }
 
 void DrawTriangleColor(double x1, double y1, double x2, double y2, double x3, double y3, int32_t color1,
@@ -236,7 +247,7 @@ void DrawTriangleColor(double x1, double y1, double x2, double y2, double x3, do
 }
 
 void DrawRectangle(double x1, double y1, double x2, double y2, bool outline) {
-  Rectangle(x1, y1, x2, y2, DrawColor, DrawColor, DrawColor, DrawColor, outline);
+  Rectangle(x1, y1, x2, y2, Drawing.DrawColor, Drawing.DrawColor, Drawing.DrawColor, Drawing.DrawColor, outline);
 }
 
 void DrawRectangleColor(double x1, double y1, double x2, double y2, int32_t color1, int32_t color2,
@@ -247,26 +258,25 @@ void DrawRectangleColor(double x1, double y1, double x2, double y2, int32_t colo
 void SetCirclePrecision(int32_t n) {
   n = std::clamp(n, 4, 64);
   n -= n % 4;
-  CirclePrecision = n;
-  for (int32_t i = 0; i <= n; ++i) {
-    CircleCos[static_cast<size_t>(i)] = std::cos(2.0 * i * M_PI / n);
-    CircleSin[static_cast<size_t>(i)] = std::sin(2.0 * i * M_PI / n);
-  }
+  Drawing.CirclePrecision = n;
+  Drawing.FillCircleTables();
 }
 
-int32_t GetCirclePrecision() { return CirclePrecision; }
+void ResetDrawState() { Drawing.Reset(); }
+
+int32_t GetCirclePrecision() { return Drawing.CirclePrecision; }
 
 void DrawEllipseShape(uint32_t centerColor, uint32_t edgeColor, bool outline, double x1, double y1, double x2,
                       double y2) {
   double cx = (x1 + x2) / 2, cy = (y1 + y2) / 2;
   double rx = std::fabs(x1 - x2) / 2, ry = std::fabs(y1 - y2) / 2;
-  int32_t n = CirclePrecision;
-  ShapeVertices[0] = Vertex(cx, cy, centerColor);
+  int32_t n = Drawing.CirclePrecision;
+  Drawing.ShapeVertices[0] = Vertex(cx, cy, centerColor);
   for (int32_t i = 0; i <= n; ++i)
-    ShapeVertices[static_cast<size_t>(i + 1)] =
-        Vertex(cx + rx * CircleCos[static_cast<size_t>(i)], cy + ry * CircleSin[static_cast<size_t>(i)], edgeColor);
+    Drawing.ShapeVertices[static_cast<size_t>(i + 1)] =
+        Vertex(cx + rx * Drawing.CircleCos[static_cast<size_t>(i)], cy + ry * Drawing.CircleSin[static_cast<size_t>(i)], edgeColor);
   if (outline) {
-    ShapeVertices[0] = ShapeVertices[static_cast<size_t>(n)];
+    Drawing.ShapeVertices[0] = Drawing.ShapeVertices[static_cast<size_t>(n)];
     DrawShape(pg::PT_LINESTRIP, static_cast<uint32_t>(n), n + 1);
   } else {
     DrawShape(pg::PT_TRIANGLEFAN, static_cast<uint32_t>(n), n + 2);
@@ -274,7 +284,7 @@ void DrawEllipseShape(uint32_t centerColor, uint32_t edgeColor, bool outline, do
 }
 
 void DrawCircle(double x, double y, double r, bool outline) {
-  DrawEllipseShape(DrawColor, DrawColor, outline, x - r, y - r, x + r, y + r);
+  DrawEllipseShape(Drawing.DrawColor, Drawing.DrawColor, outline, x - r, y - r, x + r, y + r);
 }
 
 void DrawCircleColor(double x, double y, double r, int32_t color1, int32_t color2, bool outline) {
@@ -282,7 +292,7 @@ void DrawCircleColor(double x, double y, double r, int32_t color1, int32_t color
 }
 
 void DrawEllipse(double x1, double y1, double x2, double y2, bool outline) {
-  DrawEllipseShape(DrawColor, DrawColor, outline, x1, y1, x2, y2);
+  DrawEllipseShape(Drawing.DrawColor, Drawing.DrawColor, outline, x1, y1, x2, y2);
 }
 
 void DrawEllipseColor(double x1, double y1, double x2, double y2, int32_t color1, int32_t color2, bool outline) {
@@ -295,21 +305,21 @@ void DrawRoundrectShape(uint32_t centerColor, uint32_t edgeColor, bool outline, 
   ry = std::min(ry, std::fabs(y2 - y1));
   double cx = (x1 + x2) / 2, cy = (y1 + y2) / 2;
   double g = std::fabs(x2 - x1) / 2 - rx / 2, h = std::fabs(y2 - y1) / 2 - ry / 2;
-  int32_t n = CirclePrecision, q = n / 4;
-  ShapeVertices[0] = Vertex(cx, cy, centerColor);
+  int32_t n = Drawing.CirclePrecision, q = n / 4;
+  Drawing.ShapeVertices[0] = Vertex(cx, cy, centerColor);
   size_t k = 1;
   auto arc = [&](int32_t from, int32_t to, double ox, double oy) {
     for (int32_t i = from; i <= to; ++i)
-      ShapeVertices[k++] = Vertex(ox + rx * CircleCos[static_cast<size_t>(i)] / 2,
-                                  oy + ry * CircleSin[static_cast<size_t>(i)] / 2, edgeColor);
+      Drawing.ShapeVertices[k++] = Vertex(ox + rx * Drawing.CircleCos[static_cast<size_t>(i)] / 2,
+                                  oy + ry * Drawing.CircleSin[static_cast<size_t>(i)] / 2, edgeColor);
   };
   arc(0, q, cx + g, cy + h);
   arc(q, 2 * q, cx - g, cy + h);
   arc(2 * q, 3 * q, cx - g, cy - h);
   arc(3 * q, n, cx + g, cy - h);
-  ShapeVertices[k] = ShapeVertices[1];  // vertex n + 5
+  Drawing.ShapeVertices[k] = Drawing.ShapeVertices[1];  // vertex n + 5
   if (outline) {
-    ShapeVertices[0] = ShapeVertices[k];
+    Drawing.ShapeVertices[0] = Drawing.ShapeVertices[k];
     DrawShape(pg::PT_LINESTRIP, static_cast<uint32_t>(n + 5), n + 6);
   } else {
     DrawShape(pg::PT_TRIANGLEFAN, static_cast<uint32_t>(n + 4), n + 6);
@@ -318,7 +328,7 @@ void DrawRoundrectShape(uint32_t centerColor, uint32_t edgeColor, bool outline, 
 
 void DrawRoundrect(double x1, double y1, double x2, double y2, double rx, double ry, bool outline) {
   SortRectangle(x1, y1, x2, y2);
-  DrawRoundrectShape(DrawColor, DrawColor, outline, x1, y1, x2, y2, rx, ry);
+  DrawRoundrectShape(Drawing.DrawColor, Drawing.DrawColor, outline, x1, y1, x2, y2, rx, ry);
 }
 
 void DrawRoundrectColor(double x1, double y1, double x2, double y2, double rx, double ry, int32_t color1,
@@ -333,8 +343,8 @@ void DrawArrow(double x1, double y1, double x2, double y2, double size) {
   size = std::min(size, l);
   double dx = (x2 - x1) * size / l, dy = (y2 - y1) * size / l;
   DrawLine(x1, y1, x2, y2);
-  Triangle(x2 - dx - dy / 3, y2 - dy + dx / 3, x2, y2, x2 - dx + dy / 3, y2 - dy - dx / 3, DrawColor, DrawColor,
-           DrawColor, false);
+  Triangle(x2 - dx - dy / 3, y2 - dy + dx / 3, x2, y2, x2 - dx + dy / 3, y2 - dy - dx / 3, Drawing.DrawColor, Drawing.DrawColor,
+           Drawing.DrawColor, false);
 }
 
 void DrawButton(double x1, double y1, double x2, double y2, bool up) {
@@ -367,28 +377,28 @@ void DrawHealthbar(double x1, double y1, double x2, double y2, double amount, in
 }
 
 void BeginPrimitive(int32_t kind, int32_t texture) {
-  PrimitiveCount = 0;
-  PrimitiveKind = kind;
-  PrimitiveTexture = texture;
+  Drawing.PrimitiveCount = 0;
+  Drawing.PrimitiveKind = kind;
+  Drawing.PrimitiveTexture = texture;
 }
 
-void AddVertex(double x, double y) { AppendPrimitive(x, y, DrawColor, 0, 0); }
+void AddVertex(double x, double y) { AppendPrimitive(x, y, Drawing.DrawColor, 0, 0); }
 
 void AddVertexColor(double x, double y, int32_t color, double alpha) {
   AppendPrimitive(x, y, ColorToARGB(color, alpha), 0, 0);
 }
 
-void AddVertexTexture(double x, double y, double u, double v) { AppendPrimitive(x, y, DrawColor, u, v); }
+void AddVertexTexture(double x, double y, double u, double v) { AppendPrimitive(x, y, Drawing.DrawColor, u, v); }
 
 void AddVertexTextureColor(double x, double y, double u, double v, int32_t color, double alpha) {
   AppendPrimitive(x, y, ColorToARGB(color, alpha), u, v);
 }
 
-int32_t GetPrimitiveVertexCount() { return PrimitiveCount; }
+int32_t GetPrimitiveVertexCount() { return Drawing.PrimitiveCount; }
 
 void EndPrimitive() {
-  int32_t n = PrimitiveCount, count;
-  switch (PrimitiveKind) {
+  int32_t n = Drawing.PrimitiveCount, count;
+  switch (Drawing.PrimitiveKind) {
     case 1: count = n; break;
     case 2: count = n / 2; break;
     case 3: count = n - 1; break;
@@ -399,9 +409,9 @@ void EndPrimitive() {
   }
   pg::Device* d = GetDirect3DDevice();
   if (count < 1 || !d) return;
-  BindTexture(PrimitiveTexture);
+  BindTexture(Drawing.PrimitiveTexture);
   d->SetVertexShader(kPrimitiveFormat);
-  d->DrawPrimitiveUP(static_cast<uint32_t>(PrimitiveKind), static_cast<uint32_t>(count), PrimitiveVertices.data(),
+  d->DrawPrimitiveUP(static_cast<uint32_t>(Drawing.PrimitiveKind), static_cast<uint32_t>(count), Drawing.PrimitiveVertices.data(),
                      sizeof(PrimitiveVertex));
   BindTexture(-1);
 }

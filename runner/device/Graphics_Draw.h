@@ -46,6 +46,8 @@ void DrawRectangle(double x1, double y1, double x2, double y2, bool outline);
 void DrawRectangleColor(double x1, double y1, double x2, double y2, int32_t color1, int32_t color2,
                         int32_t color3, int32_t color4, bool outline);
 
+// The drawing colour, alpha and circle precision back to their values at program start.
+void ResetDrawState();
 void SetCirclePrecision(int32_t n);
 int32_t GetCirclePrecision();
 void DrawEllipseShape(uint32_t centerColor, uint32_t edgeColor, bool outline, double x1, double y1,

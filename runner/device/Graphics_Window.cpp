@@ -16,40 +16,52 @@ namespace qv {
 
 namespace {
 
-platform::Form* GameForm = nullptr;
-bool ShowBorder = true;
-bool ShowIcons = true;
-bool Fullscreen = false;
-bool Sizeable = true;
-bool StayOnTop = false;
-int32_t RememberedX = 100, RememberedY = 100;
-int32_t RememberedWidth = 640, RememberedHeight = 480;
-int32_t FrameWidth = 8, FrameHeight = 32;
-bool ApplyingStyle = false;
-int32_t RegionWidth = 640, RegionHeight = 480;
-double RegionScale = 1.0;
-int32_t WindowColor = 0;
-int32_t WindowCursor = 0;
-
 struct RViewMapping {
   bool used = false;
   double xview = 0, yview = 0, wview = 0, hview = 0;
   double xport = 0, yport = 0, wport = 0, hport = 0;
   double angle = 0;
 };
-std::array<RViewMapping, 32> ViewMappings{};
-int32_t ViewMappingCount = 0;
+
+// The game window, its style, its remembered place and the drawing region in it, and
+// the views mapped into that region: one record.
+struct RWindowState {
+  platform::Form* GameForm = nullptr;
+  bool ShowBorder = true;
+  bool ShowIcons = true;
+  bool Fullscreen = false;
+  bool Sizeable = true;
+  bool StayOnTop = false;
+  int32_t RememberedX = 100, RememberedY = 100;
+  int32_t RememberedWidth = 640, RememberedHeight = 480;
+  int32_t FrameWidth = 8, FrameHeight = 32;
+  bool ApplyingStyle = false;
+  int32_t RegionWidth = 640, RegionHeight = 480;
+  double RegionScale = 1.0;
+  int32_t WindowColor = 0;
+  int32_t WindowCursor = 0;
+  std::array<RViewMapping, 32> ViewMappings{};
+  int32_t ViewMappingCount = 0;
+
+  // Everything back to its value at program start but the window itself.
+  void Reset() {
+    platform::Form* form = GameForm;
+    *this = RWindowState();
+    GameForm = form;
+  }
+};
+RWindowState Window;
 
 void ClientOrigin(int32_t& x, int32_t& y) {
-  int ix = RememberedX, iy = RememberedY;
-  if (GameForm) platform::GetWindowPosition(*GameForm, ix, iy);
+  int ix = Window.RememberedX, iy = Window.RememberedY;
+  if (Window.GameForm) platform::GetWindowPosition(*Window.GameForm, ix, iy);
   x = ix;
   y = iy;
 }
 
 void ClientSize(int32_t& w, int32_t& h) {
-  int iw = RememberedWidth, ih = RememberedHeight;
-  if (GameForm) platform::GetWindowClientSize(*GameForm, iw, ih);
+  int iw = Window.RememberedWidth, ih = Window.RememberedHeight;
+  if (Window.GameForm) platform::GetWindowClientSize(*Window.GameForm, iw, ih);
   w = iw;
   h = ih;
 }
@@ -80,73 +92,73 @@ namespace {
 
 // The scale in force for a client area: the fixed one, or the largest that fits.
 double EffectiveScale(int32_t cw, int32_t ch) {
-  if (RegionScale > 0) return RegionScale;
-  return std::min(static_cast<double>(cw) / RegionWidth, static_cast<double>(ch) / RegionHeight);
+  if (Window.RegionScale > 0) return Window.RegionScale;
+  return std::min(static_cast<double>(cw) / Window.RegionWidth, static_cast<double>(ch) / Window.RegionHeight);
 }
 
 // In full screen the window keeps the screen's size whatever the region needs (a fixed
 // scale's region larger than the screen is cut at its edges).
 void UpdateMinimumSize() {
-  if (!GameForm) return;
-  if (RegionScale > 0 && !Fullscreen)
-    platform::SetWindowMinimumClientSize(*GameForm, RoundToInt(RegionWidth * RegionScale),
-                                         RoundToInt(RegionHeight * RegionScale));
+  if (!Window.GameForm) return;
+  if (Window.RegionScale > 0 && !Window.Fullscreen)
+    platform::SetWindowMinimumClientSize(*Window.GameForm, RoundToInt(Window.RegionWidth * Window.RegionScale),
+                                         RoundToInt(Window.RegionHeight * Window.RegionScale));
   else
-    platform::SetWindowMinimumClientSize(*GameForm, 1, 1);
+    platform::SetWindowMinimumClientSize(*Window.GameForm, 1, 1);
 }
 
 void StoreWindowRect() {
-  if (Fullscreen || ApplyingStyle) return;
-  ClientOrigin(RememberedX, RememberedY);
-  ClientSize(RememberedWidth, RememberedHeight);
-  if (GameForm) {
+  if (Window.Fullscreen || Window.ApplyingStyle) return;
+  ClientOrigin(Window.RememberedX, Window.RememberedY);
+  ClientSize(Window.RememberedWidth, Window.RememberedHeight);
+  if (Window.GameForm) {
     int w = 0, h = 0;
-    if (platform::GetWindowFrameSize(*GameForm, w, h)) {
-      FrameWidth = w;
-      FrameHeight = h;
+    if (platform::GetWindowFrameSize(*Window.GameForm, w, h)) {
+      Window.FrameWidth = w;
+      Window.FrameHeight = h;
     }
   }
 }
 
 void ApplyWindowStyle() {
-  ApplyingStyle = true;
-  if (GameForm) {
-    if (Fullscreen) {
-      platform::SetWindowFullscreen(*GameForm, true);
+  Window.ApplyingStyle = true;
+  if (Window.GameForm) {
+    if (Window.Fullscreen) {
+      platform::SetWindowFullscreen(*Window.GameForm, true);
     } else {
-      platform::SetWindowFullscreen(*GameForm, false);
-      platform::SetWindowBordered(*GameForm, ShowBorder);
-      platform::SetWindowResizable(*GameForm, ShowBorder && Sizeable);
-      platform::SetWindowCaptionButtons(*GameForm, ShowIcons, ShowBorder && Sizeable);
+      platform::SetWindowFullscreen(*Window.GameForm, false);
+      platform::SetWindowBordered(*Window.GameForm, Window.ShowBorder);
+      platform::SetWindowResizable(*Window.GameForm, Window.ShowBorder && Window.Sizeable);
+      platform::SetWindowCaptionButtons(*Window.GameForm, Window.ShowIcons, Window.ShowBorder && Window.Sizeable);
       UpdateMinimumSize();
-      platform::PlaceWindow(*GameForm, RememberedX, RememberedY, RememberedWidth, RememberedHeight);
+      platform::PlaceWindow(*Window.GameForm, Window.RememberedX, Window.RememberedY, Window.RememberedWidth, Window.RememberedHeight);
     }
   }
-  ApplyingStyle = false;
+  Window.ApplyingStyle = false;
 }
 
 void Invalidate() {
-  if (GameForm) PresentFrame();
+  if (Window.GameForm) PresentFrame();
 }
 
 // A fixed scale raises the remembered client size to the scaled region.
 void RaiseToScaledRegion(int32_t& w, int32_t& h) {
-  if (RegionScale <= 0) return;
-  w = std::max(w, RoundToInt(RegionWidth * RegionScale));
-  h = std::max(h, RoundToInt(RegionHeight * RegionScale));
+  if (Window.RegionScale <= 0) return;
+  w = std::max(w, RoundToInt(Window.RegionWidth * Window.RegionScale));
+  h = std::max(h, RoundToInt(Window.RegionHeight * Window.RegionScale));
 }
 
 void AdaptWindow(bool adapt) {
-  if (RegionScale <= 0) return;
-  int32_t sw = RoundToInt(RegionWidth * RegionScale), sh = RoundToInt(RegionHeight * RegionScale);
+  if (Window.RegionScale <= 0) return;
+  int32_t sw = RoundToInt(Window.RegionWidth * Window.RegionScale), sh = RoundToInt(Window.RegionHeight * Window.RegionScale);
   if (adapt) SetWindowSize(sw, sh);
-  else if (RememberedWidth < sw || RememberedHeight < sh)
-    SetWindowSize(std::max(RememberedWidth, sw), std::max(RememberedHeight, sh));
+  else if (Window.RememberedWidth < sw || Window.RememberedHeight < sh)
+    SetWindowSize(std::max(Window.RememberedWidth, sw), std::max(Window.RememberedHeight, sh));
 }
 
 bool Usable(int32_t view, bool byView) {
   if (view < 0 || view > 31) return false;
-  const RViewMapping& m = ViewMappings[static_cast<size_t>(view)];
+  const RViewMapping& m = Window.ViewMappings[static_cast<size_t>(view)];
   if (!m.used) return false;
   return byView ? (m.wview != 0 && m.hview != 0) : (m.wport != 0 && m.hport != 0);
 }
@@ -193,17 +205,17 @@ platform::SystemCursor SystemCursorOf(int32_t cursor) {
 }
 
 void InitGameWindow(platform::Form* form) {
-  GameForm = form;
+  Window.GameForm = form;
   if (form) form->Window();
   ApplyWindowStyle();
 }
 
-platform::Form* GetGameWindow() { return GameForm; }
-uint32_t GetWindowId() { return GameForm ? platform::WindowId(*GameForm) : 0; }
-bool GetWindowHasFocus() { return GameForm && platform::WindowHasInputFocus(*GameForm); }
+platform::Form* GetGameWindow() { return Window.GameForm; }
+uint32_t GetWindowId() { return Window.GameForm ? platform::WindowId(*Window.GameForm) : 0; }
+bool GetWindowHasFocus() { return Window.GameForm && platform::WindowHasInputFocus(*Window.GameForm); }
 
 void HandleGameWindowMessage(const platform::InputMessage& message) {
-  if (!GameForm || message.window == 0 || message.window != platform::WindowId(*GameForm)) return;
+  if (!Window.GameForm || message.window == 0 || message.window != platform::WindowId(*Window.GameForm)) return;
   switch (message.kind) {
     case platform::InputKind::Exposed:
       PresentFrame();
@@ -218,98 +230,98 @@ void HandleGameWindowMessage(const platform::InputMessage& message) {
 }
 
 void SetWindowVisible(bool visible) {
-  if (GameForm) {
-    if (visible) GameForm->Show();
-    else GameForm->Hide();
+  if (Window.GameForm) {
+    if (visible) Window.GameForm->Show();
+    else Window.GameForm->Hide();
   }
   StoreWindowRect();
 }
 
-bool GetWindowVisible() { return GameForm && platform::WindowShown(*GameForm); }
+bool GetWindowVisible() { return Window.GameForm && platform::WindowShown(*Window.GameForm); }
 
 void SetWindowFullscreen(bool on) {
-  if (on == Fullscreen) return;
+  if (on == Window.Fullscreen) return;
   StoreWindowRect();
-  Fullscreen = on;
+  Window.Fullscreen = on;
   ApplyWindowStyle();
 }
 
-bool GetWindowFullscreen() { return Fullscreen; }
+bool GetWindowFullscreen() { return Window.Fullscreen; }
 
 void SetWindowShowBorder(bool on) {
   StoreWindowRect();
-  ShowBorder = on;
+  Window.ShowBorder = on;
   ApplyWindowStyle();
 }
 
-bool GetWindowShowBorder() { return ShowBorder; }
+bool GetWindowShowBorder() { return Window.ShowBorder; }
 
 void SetWindowShowIcons(bool on) {
   StoreWindowRect();
-  ShowIcons = on;
+  Window.ShowIcons = on;
   ApplyWindowStyle();
 }
 
-bool GetWindowShowIcons() { return ShowIcons; }
+bool GetWindowShowIcons() { return Window.ShowIcons; }
 
 void SetWindowSizeable(bool on) {
   StoreWindowRect();
-  Sizeable = on;
+  Window.Sizeable = on;
   ApplyWindowStyle();
 }
 
-bool GetWindowSizeable() { return Sizeable; }
+bool GetWindowSizeable() { return Window.Sizeable; }
 
 void SetWindowStayOnTop(bool on) {
-  StayOnTop = on;
-  if (GameForm) platform::SetWindowAlwaysOnTop(*GameForm, on);
+  Window.StayOnTop = on;
+  if (Window.GameForm) platform::SetWindowAlwaysOnTop(*Window.GameForm, on);
 }
 
-bool GetWindowStayOnTop() { return StayOnTop; }
+bool GetWindowStayOnTop() { return Window.StayOnTop; }
 
 void SetWindowCaption(const std::string& caption) {
-  if (GameForm) GameForm->SetCaption(caption);
+  if (Window.GameForm) Window.GameForm->SetCaption(caption);
 }
 
-void GetWindowCaption(std::string& caption) { caption = GameForm ? GameForm->Caption() : ""; }
+void GetWindowCaption(std::string& caption) { caption = Window.GameForm ? Window.GameForm->Caption() : ""; }
 
 void SetWindowCursor(int32_t cursor) {
-  WindowCursor = static_cast<int16_t>(cursor);
-  platform::SetMouseCursor(WindowCursor != -1, SystemCursorOf(WindowCursor));
+  Window.WindowCursor = static_cast<int16_t>(cursor);
+  platform::SetMouseCursor(Window.WindowCursor != -1, SystemCursorOf(Window.WindowCursor));
 }
 
-int32_t GetWindowCursor() { return WindowCursor; }
+int32_t GetWindowCursor() { return Window.WindowCursor; }
 
 void SetWindowColor(int32_t color) {
-  WindowColor = color;
-  if (GameForm) GameForm->SetColor(static_cast<uint32_t>(color) & 0xFFFFFFu);
+  Window.WindowColor = color;
+  if (Window.GameForm) Window.GameForm->SetColor(static_cast<uint32_t>(color) & 0xFFFFFFu);
   Invalidate();
 }
 
-int32_t GetWindowColor() { return GameForm ? static_cast<int32_t>(GameForm->Color()) : WindowColor; }
+int32_t GetWindowColor() { return Window.GameForm ? static_cast<int32_t>(Window.GameForm->Color()) : Window.WindowColor; }
 
 void SetWindowPosition(int32_t x, int32_t y) {
   StoreWindowRect();
-  RememberedX = x;
-  RememberedY = y;
+  Window.RememberedX = x;
+  Window.RememberedY = y;
   ApplyWindowStyle();
 }
 
 void SetWindowSize(int32_t width, int32_t height) {
   StoreWindowRect();
   RaiseToScaledRegion(width, height);
-  RememberedWidth = width;
-  RememberedHeight = height;
+  Window.RememberedWidth = width;
+  Window.RememberedHeight = height;
   ApplyWindowStyle();
 }
 
 void SetWindowRectangle(int32_t x, int32_t y, int32_t width, int32_t height) {
   StoreWindowRect();
   RaiseToScaledRegion(width, height);
-  RememberedX = x;
-  RememberedY = y;
-  RememberedWidth = width;
-  RememberedHeight = height;
+  Window.RememberedX = x;
+  Window.RememberedY = y;
+  Window.RememberedWidth = width;
+  Window.RememberedHeight = height;
   ApplyWindowStyle();
 }
 
@@ -319,11 +331,13 @@ void CenterWindow() {
   SetWindowPosition((GetDisplayWidth() - cw) / 2, (GetDisplayHeight() - ch) / 2);
 }
 
+void ResetWindowState() { Window.Reset(); }
+
 void ResetWindowToDefault() {
-  int32_t w = RegionWidth, h = RegionHeight;
-  if (RegionScale > 0) {
-    w = RoundToInt(w * RegionScale);
-    h = RoundToInt(h * RegionScale);
+  int32_t w = Window.RegionWidth, h = Window.RegionHeight;
+  if (Window.RegionScale > 0) {
+    w = RoundToInt(w * Window.RegionScale);
+    h = RoundToInt(h * Window.RegionScale);
   }
   SetWindowRectangle((GetDisplayWidth() - w) / 2, (GetDisplayHeight() - h) / 2, w, h);
 }
@@ -353,36 +367,36 @@ int32_t GetWindowHeight() {
 }
 
 void SetWindowRegionSize(int32_t width, int32_t height, bool adapt) {
-  if (width >= 1) RegionWidth = width;
-  if (height >= 1) RegionHeight = height;
+  if (width >= 1) Window.RegionWidth = width;
+  if (height >= 1) Window.RegionHeight = height;
   UpdateMinimumSize();
   AdaptWindow(adapt);
   Invalidate();
 }
 
 void SetWindowRegionScale(double scale, bool adapt) {
-  RegionScale = scale;
+  Window.RegionScale = scale;
   UpdateMinimumSize();
   AdaptWindow(adapt);
   Invalidate();
 }
 
-int32_t GetWindowRegionWidth() { return RegionWidth; }
-int32_t GetWindowRegionHeight() { return RegionHeight; }
-double GetWindowRegionScale() { return RegionScale; }
+int32_t GetWindowRegionWidth() { return Window.RegionWidth; }
+int32_t GetWindowRegionHeight() { return Window.RegionHeight; }
+double GetWindowRegionScale() { return Window.RegionScale; }
 
 void GetWindowRegionRect(int32_t& x, int32_t& y, int32_t& width, int32_t& height) {
   int32_t cw, ch;
   ClientSize(cw, ch);
-  if (RegionScale == 0) {
+  if (Window.RegionScale == 0) {
     x = y = 0;
     width = cw;
     height = ch;
     return;
   }
   double s = EffectiveScale(cw, ch);
-  width = RoundToInt(RegionWidth * s);
-  height = RoundToInt(RegionHeight * s);
+  width = RoundToInt(Window.RegionWidth * s);
+  height = RoundToInt(Window.RegionHeight * s);
   x = (cw - width) / 2;
   y = (ch - height) / 2;
 }
@@ -392,9 +406,9 @@ void WindowToRegion(int32_t screenX, int32_t screenY, int32_t& rx, int32_t& ry) 
   ClientOrigin(ox, oy);
   ClientSize(cw, ch);
   double cx = screenX - ox, cy = screenY - oy;
-  if (RegionScale == 0) {
-    rx = RoundToInt(cx * RegionWidth / std::max(cw, 1));
-    ry = RoundToInt(cy * RegionHeight / std::max(ch, 1));
+  if (Window.RegionScale == 0) {
+    rx = RoundToInt(cx * Window.RegionWidth / std::max(cw, 1));
+    ry = RoundToInt(cy * Window.RegionHeight / std::max(ch, 1));
     return;
   }
   double s = EffectiveScale(cw, ch);
@@ -402,7 +416,7 @@ void WindowToRegion(int32_t screenX, int32_t screenY, int32_t& rx, int32_t& ry) 
     rx = ry = 0;
     return;
   }
-  int32_t offX = (cw - RoundToInt(RegionWidth * s)) / 2, offY = (ch - RoundToInt(RegionHeight * s)) / 2;
+  int32_t offX = (cw - RoundToInt(Window.RegionWidth * s)) / 2, offY = (ch - RoundToInt(Window.RegionHeight * s)) / 2;
   rx = RoundToInt((cx - offX) / s);
   ry = RoundToInt((cy - offY) / s);
 }
@@ -412,13 +426,13 @@ void SetRegionMouse(int32_t rx, int32_t ry) {
   ClientOrigin(ox, oy);
   ClientSize(cw, ch);
   int32_t sx, sy;
-  if (RegionScale == 0) {
-    sx = ox + RoundToInt(static_cast<double>(rx) * cw / RegionWidth);
-    sy = oy + RoundToInt(static_cast<double>(ry) * ch / RegionHeight);
+  if (Window.RegionScale == 0) {
+    sx = ox + RoundToInt(static_cast<double>(rx) * cw / Window.RegionWidth);
+    sy = oy + RoundToInt(static_cast<double>(ry) * ch / Window.RegionHeight);
   } else {
     double s = EffectiveScale(cw, ch);
-    sx = ox + (cw / 2 - RoundToInt(RegionWidth * s) / 2) + RoundToInt(rx * s);
-    sy = oy + (ch / 2 - RoundToInt(RegionHeight * s) / 2) + RoundToInt(ry * s);
+    sx = ox + (cw / 2 - RoundToInt(Window.RegionWidth * s) / 2) + RoundToInt(rx * s);
+    sy = oy + (ch / 2 - RoundToInt(Window.RegionHeight * s) / 2) + RoundToInt(ry * s);
   }
   SetScreenMouse(sx, sy);
 }
@@ -449,7 +463,7 @@ void WindowToView(int32_t view, int32_t screenX, int32_t screenY, int32_t& x, in
   x = rx;
   y = ry;
   if (!Usable(view, false)) return;
-  const RViewMapping& m = ViewMappings[static_cast<size_t>(view)];
+  const RViewMapping& m = Window.ViewMappings[static_cast<size_t>(view)];
   double dx = (rx - m.xport) * m.wview / m.wport, dy = (ry - m.yport) * m.hview / m.hport;
   if (std::fabs(m.angle) < 0.01) {
     x = RoundToInt(m.xview + dx);
@@ -462,12 +476,12 @@ void WindowToView(int32_t view, int32_t screenX, int32_t screenY, int32_t& x, in
 }
 
 void WindowToViews(int32_t screenX, int32_t screenY, int32_t& x, int32_t& y) {
-  if (ViewMappingCount == 0) {
+  if (Window.ViewMappingCount == 0) {
     WindowToRegion(screenX, screenY, x, y);
     return;
   }
   for (int32_t i = 31; i >= 0; --i) {
-    const RViewMapping& m = ViewMappings[static_cast<size_t>(i)];
+    const RViewMapping& m = Window.ViewMappings[static_cast<size_t>(i)];
     if (!m.used) continue;
     WindowToView(i, screenX, screenY, x, y);
     if (m.xview <= x && x < m.xview + m.wview && m.yview <= y && y < m.yview + m.hview) return;
@@ -479,7 +493,7 @@ void MapRoomToPort(int32_t view, int32_t& px, int32_t& py, double x, double y) {
   py = RoundToInt(y);
   if (!Usable(view, true)) return;
   double fx, fy;
-  RoomToPort(ViewMappings[static_cast<size_t>(view)], x, y, fx, fy);
+  RoomToPort(Window.ViewMappings[static_cast<size_t>(view)], x, y, fx, fy);
   px = RoundToInt(fx);
   py = RoundToInt(fy);
 }
@@ -501,7 +515,7 @@ int32_t GetWindowViewMouseY(int32_t view) {
 void SetWindowViewMouse(int32_t view, double x, double y) {
   if (!Usable(view, true)) return;
   double px, py;
-  RoomToPort(ViewMappings[static_cast<size_t>(view)], x, y, px, py);
+  RoomToPort(Window.ViewMappings[static_cast<size_t>(view)], x, y, px, py);
   SetRegionMouse(RoundToInt(px), RoundToInt(py));
 }
 
@@ -521,7 +535,7 @@ int32_t GetWindowViewsMouseY() {
 
 void SetWindowViewsMouse(double x, double y) {
   for (int32_t i = 0; i < 32; ++i)
-    if (ViewMappings[static_cast<size_t>(i)].used) {
+    if (Window.ViewMappings[static_cast<size_t>(i)].used) {
       SetWindowViewMouse(i, x, y);
       return;
     }
@@ -531,23 +545,23 @@ void SetWindowViewsMouse(double x, double y) {
 void RecordViewMapping(int32_t view, double xport, double yport, double wport, double hport, double xview,
                        double yview, double wview, double hview, double angle) {
   if (view < 0 || view > 31) return;
-  RViewMapping& m = ViewMappings[static_cast<size_t>(view)];
-  if (!m.used) ++ViewMappingCount;
+  RViewMapping& m = Window.ViewMappings[static_cast<size_t>(view)];
+  if (!m.used) ++Window.ViewMappingCount;
   m = {true, xview, yview, wview, hview, xport, yport, wport, hport, angle};
 }
 
 void ClearViewMapping(int32_t view) {
   if (view < 0 || view > 31) return;
-  RViewMapping& m = ViewMappings[static_cast<size_t>(view)];
-  if (m.used) --ViewMappingCount;
+  RViewMapping& m = Window.ViewMappings[static_cast<size_t>(view)];
+  if (m.used) --Window.ViewMappingCount;
   m.used = false;
 }
 
 void ClearViewMappings() {
-  for (auto& m : ViewMappings) m.used = false;
-  ViewMappingCount = 0;
+  for (auto& m : Window.ViewMappings) m.used = false;
+  Window.ViewMappingCount = 0;
 }
 
-int32_t GetViewMappingCount() { return ViewMappingCount; }
+int32_t GetViewMappingCount() { return Window.ViewMappingCount; }
 
 }  // namespace qv

@@ -57,6 +57,9 @@ void SetWindowSize(int32_t width, int32_t height);
 void SetWindowRectangle(int32_t x, int32_t y, int32_t width, int32_t height);
 void CenterWindow();
 void ResetWindowToDefault();
+// The style, remembered place, region, colour, cursor and view mappings back to their
+// values at program start (the window stays; nothing is applied to it).
+void ResetWindowState();
 int32_t GetWindowX();
 int32_t GetWindowY();
 int32_t GetWindowWidth();

@@ -39,8 +39,6 @@
 
 namespace qv {
 
-std::vector<std::unique_ptr<CInstance>> CarriedInstances;
-
 namespace {
 
 // Event numbers of the other events (type 7) the game and room changes perform.
@@ -101,7 +99,7 @@ void RunCreationCode(const std::string& text, const std::string& place, CInstanc
 }
 
 void AddArrivingInstances(CRoom& room) {
-  for (std::unique_ptr<CInstance>& carried : CarriedInstances) {
+  for (std::unique_ptr<CInstance>& carried : RoomWorld.CarriedInstances) {
     for (int32_t i = 0; i < room.GetInstanceCount(); ++i) {
       CInstance* instance = room.GetInstance(i);
       if (instance && instance->id == carried->id) instance->deleted = true;
@@ -151,7 +149,7 @@ void AnimateInstances(CRoom& room) {
 }  // namespace
 
 bool KeepsRoomState(int32_t index) {
-  return index >= 0 && (index < GetRoomCount() || static_cast<size_t>(index) < RoomStates.size());
+  return index >= 0 && (index < GetRoomCount() || static_cast<size_t>(index) < RoomWorld.RoomStates.size());
 }
 
 std::string RoomCreationCodePlace(int32_t room) { return "creation code of room " + GetRoomName(room); }
@@ -213,26 +211,26 @@ void StartGame() {
     return;
   }
   SetWindowCursor(GameSettings.ShowMouseCursor ? 0 : -1);
-  RoomStates.clear();
-  RoomStates.resize(static_cast<size_t>(GetRoomCount()));
-  CarriedInstances.clear();
+  RoomWorld.RoomStates.clear();
+  RoomWorld.RoomStates.resize(static_cast<size_t>(GetRoomCount()));
+  RoomWorld.CarriedInstances.clear();
   // A first room that does not exist (a game without rooms has the order 0 and no room
   // 0) is played as a room with the defaults and no instances, until the player ends it.
   StartRoom(GetFirstRoom(), true);
 }
 
 void FinishGame() {
-  if (CurrentRoom) EndRoom(true);
-  CurrentRoom.reset();
-  RoomStates.clear();
-  CarriedInstances.clear();
+  if (RoomWorld.CurrentRoom) EndRoom(true);
+  RoomWorld.CurrentRoom.reset();
+  RoomWorld.RoomStates.clear();
+  RoomWorld.CarriedInstances.clear();
   if (CallExtensionFinalFunctions()) SetWindowCursor(0);
 }
 
 void EndRoom(bool gameEnds) {
-  if (!CurrentRoom) return;
+  if (!RoomWorld.CurrentRoom) return;
   PrepareTransition(GameState.TransitionKind);
-  CRoom& room = *CurrentRoom;
+  CRoom& room = *RoomWorld.CurrentRoom;
   room.PurgeDestroyedInstances();
   // The events below run whatever was requested; the request comes back afterwards,
   // except that a fatal stop (or the player's Abort) during these events wins.
@@ -241,23 +239,23 @@ void EndRoom(bool gameEnds) {
   PerformEventForAll(EVENT_OTHER, OTHER_ROOM_END);
   if (gameEnds) PerformEventForAll(EVENT_OTHER, OTHER_GAME_END);
   GameState.RoomRequest = FatalStopPending() ? ROOM_REQUEST_FATAL : saved;
-  CarriedInstances.clear();
-  CarriedInstances.reserve(10);
+  RoomWorld.CarriedInstances.clear();
+  RoomWorld.CarriedInstances.reserve(10);
   for (int32_t i = 0; i < room.GetInstanceCount(); ++i) {
     CInstance* instance = room.GetInstance(i);
     if (!instance || instance->deleted || !instance->persistent) continue;
     auto copy = std::make_unique<CInstance>(instance->id, instance->x, instance->y, instance->object_index);
     copy->Assign(*instance);
-    CarriedInstances.push_back(std::move(copy));
+    RoomWorld.CarriedInstances.push_back(std::move(copy));
     instance->deleted = true;
   }
   if (room.room_persistent && KeepsRoomState(GameState.CurrentRoomIndex)) {
-    if (RoomStates.size() < static_cast<size_t>(GameState.CurrentRoomIndex) + 1) {
-      RoomStates.resize(static_cast<size_t>(GameState.CurrentRoomIndex) + 1);
+    if (RoomWorld.RoomStates.size() < static_cast<size_t>(GameState.CurrentRoomIndex) + 1) {
+      RoomWorld.RoomStates.resize(static_cast<size_t>(GameState.CurrentRoomIndex) + 1);
     }
-    RoomStates[static_cast<size_t>(GameState.CurrentRoomIndex)] = std::move(CurrentRoom);
+    RoomWorld.RoomStates[static_cast<size_t>(GameState.CurrentRoomIndex)] = std::move(RoomWorld.CurrentRoom);
   }
-  CurrentRoom.reset();
+  RoomWorld.CurrentRoom.reset();
 }
 
 void StartRoom(int32_t index, bool first) {
@@ -267,18 +265,18 @@ void StartRoom(int32_t index, bool first) {
   GameState.CurrentRoomIndex = index;
   std::unique_ptr<CRoom> kept;
   if (KeepsRoomState(index)) {
-    if (RoomStates.size() < static_cast<size_t>(index) + 1) RoomStates.resize(static_cast<size_t>(index) + 1);
-    kept = std::move(RoomStates[static_cast<size_t>(index)]);
+    if (RoomWorld.RoomStates.size() < static_cast<size_t>(index) + 1) RoomWorld.RoomStates.resize(static_cast<size_t>(index) + 1);
+    kept = std::move(RoomWorld.RoomStates[static_cast<size_t>(index)]);
   }
   const bool isNew = !kept;
   if (isNew) {
     // A room that does not exist gives a room with the defaults and no instances.
-    CurrentRoom = std::make_unique<CRoom>();
-    CurrentRoom->Assign(GetRoom(index));
+    RoomWorld.CurrentRoom = std::make_unique<CRoom>();
+    RoomWorld.CurrentRoom->Assign(GetRoom(index));
   } else {
-    CurrentRoom = std::move(kept);
+    RoomWorld.CurrentRoom = std::move(kept);
   }
-  CRoom& room = *CurrentRoom;
+  CRoom& room = *RoomWorld.CurrentRoom;
   FitWindowToRoom();
   // The window is seen from here on: it carries the room's caption already (the drawing
   // keeps it up to date), whatever the room's first events show over it.
@@ -286,10 +284,10 @@ void StartRoom(int32_t index, bool first) {
     SetWindowCaption(RoomCaption(room));
     SetWindowVisible(true);
   }
-  const int32_t carried = static_cast<int32_t>(CarriedInstances.size());
+  const int32_t carried = static_cast<int32_t>(RoomWorld.CarriedInstances.size());
   AddArrivingInstances(room);
   if (isNew) RunDefinitionInstances(room, index, room.GetInstanceCount() - carried);
-  CarriedInstances.clear();
+  RoomWorld.CarriedInstances.clear();
   if (first) PerformEventForAll(EVENT_OTHER, OTHER_GAME_START);
   if (isNew && !room.creation_code.empty()) {
     CInstance temporary(0, 0.0, 0.0, 0);
@@ -389,9 +387,9 @@ void RunMainLoop() {
       const int64_t now = GetMicroTime();
       if (now < last) last = now;
       int32_t speed = 1;
-      if (CurrentRoom) {
-        if (CurrentRoom->room_speed <= 0) CurrentRoom->room_speed = 1;
-        speed = CurrentRoom->room_speed;
+      if (RoomWorld.CurrentRoom) {
+        if (RoomWorld.CurrentRoom->room_speed <= 0) RoomWorld.CurrentRoom->room_speed = 1;
+        speed = RoomWorld.CurrentRoom->room_speed;
       }
       const int64_t wait = ComputeFrameWait(speed, now - last);
       WaitMicroseconds(wait);
@@ -427,7 +425,7 @@ void RunMainLoop() {
 void RunSingleStep() {
   ProcessPendingMessages();
   PerformStep();
-  if (CurrentRoom) RenderLoopbackStep(std::max(CurrentRoom->room_speed, 1));
+  if (RoomWorld.CurrentRoom) RenderLoopbackStep(std::max(RoomWorld.CurrentRoom->room_speed, 1));
   if (!RequestPending() && GameState.AutomaticDraw) {
     EndFrame();
     BeginFrame();
@@ -440,10 +438,10 @@ void PerformStep() {
   // The game information or a splash shown inside the main window holds the game.
   if (GameWindowCovered()) return;
   if (GameSettings.FreezeWhenInactive && !GameWindowActive()) return;
-  if (!CurrentRoom) return;
+  if (!RoomWorld.CurrentRoom) return;
   HandleSpecialKeys();
   if (!GameWindowActive()) ClearInput();
-  CRoom& room = *CurrentRoom;
+  CRoom& room = *RoomWorld.CurrentRoom;
   {
     const int32_t count = room.GetInstanceCount();
     for (int32_t i = 0; i < count; ++i) {

@@ -34,9 +34,6 @@ std::string InstanceCreationCodePlace(int32_t id, int32_t room);
 // "COMPILATION ERROR in " + place + CR + the compile error, and gives false.
 bool CompileCreationCode(CCode& code, const std::string& place);
 
-// Copies of the persistent instances on their way from the room being left to the next.
-extern std::vector<std::unique_ptr<CInstance>> CarriedInstances;
-
 // Starts the game when none runs, then runs the main loop until the game ends or the
 // debugger pauses it; a game that ended is finished here. Called again by the
 // debugger's run command after a pause (no new game then).

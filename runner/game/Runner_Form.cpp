@@ -130,10 +130,10 @@ int RunnerMain(int argc, char** argv) {
   }
   platform::TracePhase("window system");
   RunnerForm = std::make_unique<TRunnerForm>();
-  HelpForm = std::make_unique<THelpForm>();
-  DebugForm = std::make_unique<TDebugForm>();
-  ScoreForm = std::make_unique<TScoreForm>();
-  SplashForm = std::make_unique<TSplashForm>();
+  HelpState.HelpForm = std::make_unique<THelpForm>();
+  Debugger.DebugForm = std::make_unique<TDebugForm>();
+  ScoreState.ScoreForm = std::make_unique<TScoreForm>();
+  SplashState.SplashForm = std::make_unique<TSplashForm>();
   LoadForm = std::make_unique<TLoadForm>();
   MessageForm = std::make_unique<TMessageForm>();
   ClearParticleTypes();
@@ -149,11 +149,11 @@ int RunnerMain(int argc, char** argv) {
   ParticleForm.reset();
   MessageForm.reset();
   LoadForm.reset();
-  SplashForm.reset();
-  ScoreForm.reset();
+  SplashState.SplashForm.reset();
+  ScoreState.ScoreForm.reset();
   FreeDebugInfoForms();
-  DebugForm.reset();
-  HelpForm.reset();
+  Debugger.DebugForm.reset();
+  HelpState.HelpForm.reset();
   RunnerForm.reset();
   platform::App().Shutdown();
   return exit_code;

@@ -219,7 +219,7 @@ bool PrepareGame() {
   static const Step steps[] = {
       {50, "Extracting included files", [] { return ExportDataFiles(); }, "Failed to extract the included files."},
       {55, "Preparing extension pacakges", PrepareExtensionPackages, "Failed to prepare extension packages."},
-      {60, "Preparing constants", [] { return DefineUserConstants(UserConstantNames, UserConstantValues); }, "Failed to define the constants."},
+      {60, "Preparing constants", [] { return DefineUserConstants(UserConstants.UserConstantNames, UserConstants.UserConstantValues); }, "Failed to define the constants."},
       {61, "Preparing triggers", CompileTriggers, "Failed to prepare triggers."},
       {62, "Compiling scripts", CompileScripts, "Failed to compile the scripts."},
       {70, "Compiling time line actions", CompileTimeLineActions, "Failed to compile the actions in the time lines."},
@@ -321,8 +321,8 @@ bool LoadAndRunGame() {
   }
   try {
     if (!PrepareGame()) return false;
-    if (!GameState.DebugMode) DebugForm.reset();
-    else if (DebugForm) DebugForm->FormShow();
+    if (!GameState.DebugMode) Debugger.DebugForm.reset();
+    else if (Debugger.DebugForm) Debugger.DebugForm->FormShow();
     RunGame();
     return true;
   } catch (...) {

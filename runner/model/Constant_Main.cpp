@@ -11,27 +11,21 @@
 
 namespace qv {
 
-std::vector<std::string> UserConstantNames;
-std::vector<std::string> UserConstantValues;
-int32_t UserConstantCount = 0;
+RUserConstants UserConstants;
 
-void ClearUserConstants() {
-  UserConstantNames.clear();
-  UserConstantValues.clear();
-  UserConstantCount = 0;
-}
+void ClearUserConstants() { UserConstants.Reset(); }
 
 bool LoadUserConstants(CStream& stream) {
   ClearUserConstants();
   if (stream.ReadInteger() != 800) return false;
   const int32_t count = stream.ReadInteger();
   CheckStoredCount(stream, count, 8);  // two string lengths at least
-  UserConstantNames.resize(static_cast<size_t>(count));
-  UserConstantValues.resize(static_cast<size_t>(count));
-  UserConstantCount = count;
+  UserConstants.UserConstantNames.resize(static_cast<size_t>(count));
+  UserConstants.UserConstantValues.resize(static_cast<size_t>(count));
+  UserConstants.UserConstantCount = count;
   for (int32_t i = 0; i < count; ++i) {
-    UserConstantNames[static_cast<size_t>(i)] = stream.ReadString();
-    UserConstantValues[static_cast<size_t>(i)] = stream.ReadString();
+    UserConstants.UserConstantNames[static_cast<size_t>(i)] = stream.ReadString();
+    UserConstants.UserConstantValues[static_cast<size_t>(i)] = stream.ReadString();
   }
   return true;
 }

@@ -12,9 +12,16 @@
 
 namespace qv {
 
-extern std::vector<std::string> UserConstantNames;
-extern std::vector<std::string> UserConstantValues;
-extern int32_t UserConstantCount;
+// The user constants as read from the game data, names and value texts in parallel:
+// one record, read through UserConstants.
+struct RUserConstants {
+  std::vector<std::string> UserConstantNames;
+  std::vector<std::string> UserConstantValues;
+  int32_t UserConstantCount = 0;
+  // None (ClearUserConstants).
+  void Reset() { *this = RUserConstants(); }
+};
+extern RUserConstants UserConstants;
 
 void ClearUserConstants();
 // Version 800, the count, then name and value text per constant (no blocks).

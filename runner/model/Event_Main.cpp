@@ -16,25 +16,20 @@
 
 namespace qv {
 
-std::vector<std::string> LibraryInitCode;
+REventState EventState;
 
 namespace {
 
 TimeLineMomentLookup MomentLookup = nullptr;
 
-// Events performed from inside events (event_perform in its own event, a user event
-// that performs itself) nest without bound unless stopped: past this depth the event is
-// refused with the interpreter's recursion error instead of exhausting the stack.
-int32_t EventDepth = 0;
-
 class CEventDepth {
  public:
-  CEventDepth() { ++EventDepth; }
-  ~CEventDepth() { --EventDepth; }
+  CEventDepth() { ++EventState.EventDepth; }
+  ~CEventDepth() { --EventState.EventDepth; }
   CEventDepth(const CEventDepth&) = delete;
   CEventDepth& operator=(const CEventDepth&) = delete;
   static bool Refused() {
-    if (EventDepth < MAX_EXECUTION_DEPTH) return false;
+    if (EventState.EventDepth < MAX_EXECUTION_DEPTH) return false;
     ShowRuntimeError(RECURSION_MESSAGE, false);
     return true;
   }
@@ -366,12 +361,12 @@ void PerformTimeLineMoment(CInstance* self, CInstance* other, int32_t timeLine, 
 }
 
 bool LoadLibraryInitCode(CStream& stream) {
-  LibraryInitCode.clear();
+  EventState.LibraryInitCode.clear();
   if (stream.ReadInteger() != LIBRARY_INIT_VERSION) return false;
   const int32_t count = stream.ReadInteger();
   CheckStoredCount(stream, count, 4);
-  LibraryInitCode.resize(static_cast<size_t>(count));
-  for (std::string& text : LibraryInitCode) text = stream.ReadString();
+  EventState.LibraryInitCode.resize(static_cast<size_t>(count));
+  for (std::string& text : EventState.LibraryInitCode) text = stream.ReadString();
   return true;
 }
 
@@ -380,7 +375,7 @@ bool CompileLibraryInitCode(CCode& code) {
 }
 
 bool RunLibraryInitCode() {
-  for (const std::string& text : LibraryInitCode) {
+  for (const std::string& text : EventState.LibraryInitCode) {
     if (text.empty()) continue;
     CCode code(text, false);
     if (!CompileLibraryInitCode(code)) continue;

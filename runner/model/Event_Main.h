@@ -39,7 +39,18 @@ int32_t SkipAction(const CEvent& event, int32_t position);
 using TimeLineMomentLookup = std::shared_ptr<CEvent> (*)(int32_t timeLine, int32_t position, int32_t& step);
 void SetTimeLineMomentLookup(TimeLineMomentLookup lookup);
 
-extern std::vector<std::string> LibraryInitCode;
+// The library initialization code read from the game data, and how deep events are
+// nested now: one record, read through EventState.
+struct REventState {
+  std::vector<std::string> LibraryInitCode;
+  // Events performed from inside events (event_perform in its own event, a user event
+  // that performs itself) nest without bound unless stopped: past a depth the event is
+  // refused with the interpreter's recursion error instead of exhausting the stack.
+  int32_t EventDepth = 0;
+  // No code, no event being performed.
+  void Reset() { *this = REventState(); }
+};
+extern REventState EventState;
 constexpr int32_t LIBRARY_INIT_VERSION = 500;
 // Version 500, the count, then the texts.
 bool LoadLibraryInitCode(CStream& stream);

@@ -15,7 +15,7 @@ namespace {
 
 // The functions named by one of the two hooks, each called for a temporary instance.
 bool CallFileFunctions(bool initialization) {
-  for (auto& package : ExtensionPackages) {
+  for (auto& package : Extensions.ExtensionPackages) {
     for (auto& each : package->files) {
       CExtensionFile& file = *each;
       const std::string& name = initialization ? file.init_function : file.final_function;
@@ -47,7 +47,7 @@ bool CallFileFunctions(bool initialization) {
 }  // namespace
 
 void DefineExtensionConstants() {
-  for (auto& package : ExtensionPackages)
+  for (auto& package : Extensions.ExtensionPackages)
     for (auto& file : package->files)
       for (auto& c : file->constants) DefineConstant(c->name, c->value);
 }
@@ -55,7 +55,7 @@ void DefineExtensionConstants() {
 bool PrepareExtensionPackages() {
   DefineExtensionConstants();
   SizeExtensionTables();
-  for (auto& package : ExtensionPackages)
+  for (auto& package : Extensions.ExtensionPackages)
     for (auto& file : package->files)
       for (auto& f : file->functions)
         if (!PrepareExtensionFunction(*package, *file, *f)) return false;

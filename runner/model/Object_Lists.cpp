@@ -19,8 +19,7 @@
 
 namespace qv {
 
-std::vector<std::vector<std::vector<int32_t>>> EventObjectLists;
-std::vector<RCollisionPair> CollisionPairs;
+RObjectLists ObjectLists;
 
 namespace {
 
@@ -42,9 +41,6 @@ enum : int32_t {
   OTHER_BOUNDARY_VIEW = 50,
 };
 
-double MouseX = 0.0, MouseY = 0.0;            // this step, room coordinates
-double PreviousMouseX = 0.0, PreviousMouseY = 0.0;
-
 bool Pending() { return GameState.RoomRequest != ROOM_REQUEST_NONE; }
 
 // The list of (type, number) as it is now, copied: the events performed while it is
@@ -58,7 +54,7 @@ std::vector<int32_t> ListCopy(int32_t type, int32_t number) {
 // before the loop.
 template <class F>
 void ForEachInstance(int32_t object, F f) {
-  CRoom* room = CurrentRoom.get();
+  CRoom* room = RoomWorld.CurrentRoom.get();
   if (!room) return;
   const int32_t count = room->GetExactObjectInstanceCount(object);
   for (int32_t j = 0; j < count; ++j) {
@@ -227,15 +223,15 @@ void Collide(CInstance& i, CInstance& j) {
 // The lists.
 
 void RebuildObjectLists() {
-  EventObjectLists.assign(EVENT_TYPE_COUNT, {});
+  ObjectLists.EventObjectLists.assign(EVENT_TYPE_COUNT, {});
   for (int32_t type = 0; type < EVENT_TYPE_COUNT; ++type) BuildEventObjectList(type, HighestNumber(type));
   RebuildCollisionPairs();
 }
 
 void BuildEventObjectList(int32_t type, int32_t highest) {
   if (type < 0 || type >= EVENT_TYPE_COUNT) return;
-  if (EventObjectLists.size() < static_cast<size_t>(EVENT_TYPE_COUNT)) EventObjectLists.resize(EVENT_TYPE_COUNT);
-  auto& lists = EventObjectLists[static_cast<size_t>(type)];
+  if (ObjectLists.EventObjectLists.size() < static_cast<size_t>(EVENT_TYPE_COUNT)) ObjectLists.EventObjectLists.resize(EVENT_TYPE_COUNT);
+  auto& lists = ObjectLists.EventObjectLists[static_cast<size_t>(type)];
   lists.assign(static_cast<size_t>(highest < 0 ? 0 : highest + 1), {});
   const int32_t objects = GetObjectCount();
   for (int32_t number = 0; number <= highest; ++number) {
@@ -248,7 +244,7 @@ void BuildEventObjectList(int32_t type, int32_t highest) {
 }
 
 void RebuildCollisionPairs() {
-  CollisionPairs.clear();
+  ObjectLists.CollisionPairs.clear();
   const int32_t objects = GetObjectCount();
   for (int32_t a = 0; a < objects; ++a) {
     const CObject* oa = GetObjectResource(a);
@@ -257,23 +253,23 @@ void RebuildCollisionPairs() {
       const CObject* ob = GetObjectResource(b);
       if (!ob) continue;
       if (oa->FindInheritedEvent(EVENT_COLLISION, b) || ob->FindInheritedEvent(EVENT_COLLISION, a))
-        CollisionPairs.push_back({a, b});
+        ObjectLists.CollisionPairs.push_back({a, b});
     }
   }
 }
 
 const std::vector<int32_t>* GetEventObjectList(int32_t type, int32_t number) {
-  if (type < 0 || static_cast<size_t>(type) >= EventObjectLists.size() || number < 0) return nullptr;
-  const auto& lists = EventObjectLists[static_cast<size_t>(type)];
+  if (type < 0 || static_cast<size_t>(type) >= ObjectLists.EventObjectLists.size() || number < 0) return nullptr;
+  const auto& lists = ObjectLists.EventObjectLists[static_cast<size_t>(type)];
   if (static_cast<size_t>(number) >= lists.size()) return nullptr;
   return &lists[static_cast<size_t>(number)];
 }
 
 void FreeObjectLists() {
-  EventObjectLists.clear();
-  EventObjectLists.shrink_to_fit();
-  CollisionPairs.clear();
-  CollisionPairs.shrink_to_fit();
+  ObjectLists.EventObjectLists.clear();
+  ObjectLists.EventObjectLists.shrink_to_fit();
+  ObjectLists.CollisionPairs.clear();
+  ObjectLists.CollisionPairs.shrink_to_fit();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -285,7 +281,7 @@ void HandleStepEvents(int32_t moment) {
 }
 
 void HandleTimeLines() {
-  CRoom* room = CurrentRoom.get();
+  CRoom* room = RoomWorld.CurrentRoom.get();
   if (!room) return;
   const int32_t count = room->GetInstanceCount();
   for (int32_t k = 0; k < count; ++k) {
@@ -334,10 +330,10 @@ void HandleJoystickEvents() {
 }
 
 void HandleMouseEvents() {
-  PreviousMouseX = MouseX;
-  PreviousMouseY = MouseY;
-  MouseX = GetWindowViewsMouseX();
-  MouseY = GetWindowViewsMouseY();
+  ObjectLists.PreviousMouseX = ObjectLists.MouseX;
+  ObjectLists.PreviousMouseY = ObjectLists.MouseY;
+  ObjectLists.MouseX = GetWindowViewsMouseX();
+  ObjectLists.MouseY = GetWindowViewsMouseY();
   bool any = false;
   for (int32_t b = 1; b <= MOUSE_BUTTON_COUNT; ++b) {
     if (!CheckMouseButton(b) && !CheckMouseButtonPressed(b)) continue;
@@ -364,7 +360,7 @@ void HandleMouseEvents() {
 }
 
 void HandleOtherEvents() {
-  CRoom* room = CurrentRoom.get();
+  CRoom* room = RoomWorld.CurrentRoom.get();
   if (!room) return;
   const double w = room->room_width, h = room->room_height;
   PerformForListWhere(EVENT_OTHER, OTHER_OUTSIDE_ROOM,
@@ -392,9 +388,9 @@ void HandleOtherEvents() {
 }
 
 void HandleCollisionEvents() {
-  CRoom* room = CurrentRoom.get();
+  CRoom* room = RoomWorld.CurrentRoom.get();
   if (!room) return;
-  const std::vector<RCollisionPair> pairs = CollisionPairs;
+  const std::vector<RCollisionPair> pairs = ObjectLists.CollisionPairs;
   for (const RCollisionPair& p : pairs) {
     if (p.a == p.b) {
       CollideWithinObject(*room, p.a, Pending, [](CInstance& i, CInstance& j) { Collide(i, j); });
@@ -427,20 +423,20 @@ void PerformGlobalMouseEvent(int32_t number) { PerformForList(EVENT_MOUSE, numbe
 void PerformJoystickEvent(int32_t number) { PerformForList(EVENT_MOUSE, number); }
 
 void PerformMouseEventUnderMouse(int32_t number) {
-  PerformForListWhere(EVENT_MOUSE, number, [](const CInstance& i) { return i.CollidesWithPoint(true, MouseX, MouseY); });
+  PerformForListWhere(EVENT_MOUSE, number, [](const CInstance& i) { return i.CollidesWithPoint(true, ObjectLists.MouseX, ObjectLists.MouseY); });
 }
 
 void HandleMouseEnterLeave() {
   PerformForListWhere(EVENT_MOUSE, MOUSE_ENTER, [](const CInstance& i) {
-    return i.CollidesWithPoint(true, MouseX, MouseY) && !i.CollidesWithPoint(true, PreviousMouseX, PreviousMouseY);
+    return i.CollidesWithPoint(true, ObjectLists.MouseX, ObjectLists.MouseY) && !i.CollidesWithPoint(true, ObjectLists.PreviousMouseX, ObjectLists.PreviousMouseY);
   });
   PerformForListWhere(EVENT_MOUSE, MOUSE_LEAVE, [](const CInstance& i) {
-    return i.CollidesWithPoint(true, PreviousMouseX, PreviousMouseY) && !i.CollidesWithPoint(true, MouseX, MouseY);
+    return i.CollidesWithPoint(true, ObjectLists.PreviousMouseX, ObjectLists.PreviousMouseY) && !i.CollidesWithPoint(true, ObjectLists.MouseX, ObjectLists.MouseY);
   });
 }
 
 void ResetMousePositions() {
-  MouseX = MouseY = PreviousMouseX = PreviousMouseY = 0.0;
+  ObjectLists.MouseX = ObjectLists.MouseY = ObjectLists.PreviousMouseX = ObjectLists.PreviousMouseY = 0.0;
 }
 
 }  // namespace qv

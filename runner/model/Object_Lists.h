@@ -31,9 +31,19 @@ constexpr int32_t HIGHEST_ALARM_NUMBER = 12;
 constexpr int32_t HIGHEST_STEP_NUMBER = 16;
 constexpr int32_t HIGHEST_INPUT_NUMBER = 128;  // keyboard, mouse, other, key press, key release
 
-// EventObjectLists[type][number]: object indexes in ascending order (types 0..11).
-extern std::vector<std::vector<std::vector<int32_t>>> EventObjectLists;
-extern std::vector<RCollisionPair> CollisionPairs;
+// The lists the phases of a step walk, and the mouse position they compare: one record,
+// read through ObjectLists.
+struct RObjectLists {
+  // EventObjectLists[type][number]: object indexes in ascending order (types 0..11).
+  std::vector<std::vector<std::vector<int32_t>>> EventObjectLists;
+  std::vector<RCollisionPair> CollisionPairs;
+  // The mouse in room coordinates this step and the step before (enter and leave).
+  double MouseX = 0.0, MouseY = 0.0;
+  double PreviousMouseX = 0.0, PreviousMouseY = 0.0;
+  // No list, no pair, the mouse at the origin (RebuildObjectLists makes the lists).
+  void Reset() { *this = RObjectLists(); }
+};
+extern RObjectLists ObjectLists;
 
 // Every list and the collision pairs from the objects as they are now. At game start and
 // after any change of an object's events or parent.

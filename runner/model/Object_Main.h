@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "runner/model/Object_Class.h"
+#include "runner/support/Resource_Section.h"
 
 namespace qv {
 
@@ -15,8 +16,8 @@ class CStream;
 
 constexpr int32_t OBJECT_SECTION_VERSION = 800;
 
-extern std::vector<std::unique_ptr<CObject>> Objects;  // null for an empty slot
-extern std::vector<std::string> ObjectNames;
+// A slot per object (null for an empty one) with its name.
+extern TResourceList<CObject> Objects;
 
 void ClearObjects();
 // The error reporter names the object of an error through GetObjectName. Done once at
@@ -32,11 +33,11 @@ bool CompileObjectActions();
 bool CompileObject(int32_t index);
 
 // Inline: every event performed walks objects through these.
-inline int32_t GetObjectCount() { return static_cast<int32_t>(Objects.size()); }
+inline int32_t GetObjectCount() { return Objects.Count(); }
 // Null outside the list and for an empty slot.
 inline CObject* GetObjectResource(int32_t index) {
   if (index < 0 || index >= GetObjectCount()) return nullptr;
-  return Objects[static_cast<size_t>(index)].get();
+  return Objects.items[static_cast<size_t>(index)].get();
 }
 inline bool ObjectExists(int32_t index) { return GetObjectResource(index) != nullptr; }
 std::string GetObjectName(int32_t index);

@@ -8,40 +8,37 @@
 
 namespace qv {
 
-std::vector<std::unique_ptr<CRoom>> Rooms;
-std::vector<std::string> RoomNames;
-int32_t RoomCount = 0;
-std::vector<int32_t> RoomOrder;
-int32_t RoomOrderCount = 0;
-std::unique_ptr<CRoom> CurrentRoom;
-std::vector<std::unique_ptr<CRoom>> RoomStates;
+RRoomList RoomList;
+RRoomWorld RoomWorld;
 
 namespace {
 
 class CCurrentRoomWorld : public CInstanceWorld {
  public:
-  int32_t InstanceCount() const override { return CurrentRoom ? CurrentRoom->GetInstanceCount() : 0; }
+  int32_t InstanceCount() const override { return RoomWorld.CurrentRoom ? RoomWorld.CurrentRoom->GetInstanceCount() : 0; }
   CInstance* InstanceAt(int32_t position) const override {
-    return CurrentRoom ? CurrentRoom->GetInstance(position) : nullptr;
+    return RoomWorld.CurrentRoom ? RoomWorld.CurrentRoom->GetInstance(position) : nullptr;
   }
   int32_t ObjectInstanceCount(int32_t object) const override {
-    return CurrentRoom ? CurrentRoom->GetObjectInstanceCount(object) : 0;
+    return RoomWorld.CurrentRoom ? RoomWorld.CurrentRoom->GetObjectInstanceCount(object) : 0;
   }
   CInstance* ObjectInstance(int32_t object, int32_t position) const override {
-    return CurrentRoom ? CurrentRoom->GetObjectInstance(object, position) : nullptr;
+    return RoomWorld.CurrentRoom ? RoomWorld.CurrentRoom->GetObjectInstance(object, position) : nullptr;
   }
 };
 
-CCurrentRoomWorld CurrentRoomWorld;
-
 }  // namespace
 
-void InstallCurrentRoomWorld() { SetInstanceWorld(&CurrentRoomWorld); }
+void InstallCurrentRoomWorld() {
+  // Holds nothing of its own: every walk reads RoomWorld.CurrentRoom.
+  static CCurrentRoomWorld world;
+  SetInstanceWorld(&world);
+}
 
 void ClearRooms() {
-  Rooms.clear();
-  RoomNames.clear();
-  RoomCount = 0;
+  RoomList.Rooms.clear();
+  RoomList.RoomNames.clear();
+  RoomList.RoomCount = 0;
 }
 
 bool LoadRooms(CStream& stream) {
@@ -57,38 +54,38 @@ bool LoadRooms(CStream& stream) {
   });
   if (!ok) return false;
   loaded.resize(static_cast<size_t>(slots.Count()));
-  Rooms = std::move(loaded);
-  RoomNames = std::move(slots.names);
-  RoomCount = static_cast<int32_t>(Rooms.size());
+  RoomList.Rooms = std::move(loaded);
+  RoomList.RoomNames = std::move(slots.names);
+  RoomList.RoomCount = static_cast<int32_t>(RoomList.Rooms.size());
   GameState.LastInstanceId = stream.ReadInteger();
   GameState.LastTileId = stream.ReadInteger();
   return true;
 }
 
-int32_t GetRoomCount() { return RoomCount; }
+int32_t GetRoomCount() { return RoomList.RoomCount; }
 
 bool RoomExists(int32_t index) {
-  return index >= 0 && index < RoomCount && Rooms[static_cast<size_t>(index)] != nullptr;
+  return index >= 0 && index < RoomList.RoomCount && RoomList.Rooms[static_cast<size_t>(index)] != nullptr;
 }
 
-CRoom* GetRoom(int32_t index) { return RoomExists(index) ? Rooms[static_cast<size_t>(index)].get() : nullptr; }
+CRoom* GetRoom(int32_t index) { return RoomExists(index) ? RoomList.Rooms[static_cast<size_t>(index)].get() : nullptr; }
 
 std::string GetRoomName(int32_t index) {
-  return RoomExists(index) ? RoomNames[static_cast<size_t>(index)] : "<undefined>";
+  return RoomExists(index) ? RoomList.RoomNames[static_cast<size_t>(index)] : "<undefined>";
 }
 
 int32_t FindRoomByName(const std::string& name) {
-  for (int32_t i = 0; i < RoomCount; ++i) {
-    if (RoomExists(i) && RoomNames[static_cast<size_t>(i)] == name) return i;
+  for (int32_t i = 0; i < RoomList.RoomCount; ++i) {
+    if (RoomExists(i) && RoomList.RoomNames[static_cast<size_t>(i)] == name) return i;
   }
   return -1;
 }
 
 int32_t AddRoom() {
-  const int32_t index = RoomCount;
-  Rooms.push_back(std::make_unique<CRoom>());
-  RoomNames.push_back("__newroom" + std::to_string(index));
-  RoomCount = index + 1;
+  const int32_t index = RoomList.RoomCount;
+  RoomList.Rooms.push_back(std::make_unique<CRoom>());
+  RoomList.RoomNames.push_back("__newroom" + std::to_string(index));
+  RoomList.RoomCount = index + 1;
   return index;
 }
 
@@ -96,40 +93,40 @@ int32_t DuplicateRoom(int32_t index) {
   if (!RoomExists(index)) return -1;
   const int32_t made = AddRoom();
   // AddRoom may move the slots, not the rooms: the source pointer stays good.
-  Rooms[static_cast<size_t>(made)]->Assign(Rooms[static_cast<size_t>(index)].get());
+  RoomList.Rooms[static_cast<size_t>(made)]->Assign(RoomList.Rooms[static_cast<size_t>(index)].get());
   return made;
 }
 
 bool AssignRoom(int32_t dest, int32_t src) {
-  if (!RoomExists(src) || dest < 0 || dest >= RoomCount) return false;
-  auto& slot = Rooms[static_cast<size_t>(dest)];
+  if (!RoomExists(src) || dest < 0 || dest >= RoomList.RoomCount) return false;
+  auto& slot = RoomList.Rooms[static_cast<size_t>(dest)];
   if (slot == nullptr) slot = std::make_unique<CRoom>();
   // A room assigned to itself stays as it is (CRoom::Assign leaves it alone).
-  slot->Assign(Rooms[static_cast<size_t>(src)].get());
+  slot->Assign(RoomList.Rooms[static_cast<size_t>(src)].get());
   return true;
 }
 
 bool LoadRoomOrder(CStream& stream) {
-  RoomOrder.clear();
-  RoomOrderCount = 0;
+  RoomList.RoomOrder.clear();
+  RoomList.RoomOrderCount = 0;
   if (stream.ReadInteger() != 700) return false;
   const int32_t count = stream.ReadInteger();
   if (count < 1) return false;
   CheckStoredCount(stream, count, 4);
-  RoomOrder.resize(static_cast<size_t>(count));
-  for (int32_t& room : RoomOrder) room = stream.ReadInteger();
-  RoomOrderCount = count;
+  RoomList.RoomOrder.resize(static_cast<size_t>(count));
+  for (int32_t& room : RoomList.RoomOrder) room = stream.ReadInteger();
+  RoomList.RoomOrderCount = count;
   return true;
 }
 
-int32_t GetFirstRoom() { return RoomOrder.empty() ? -1 : RoomOrder.front(); }
+int32_t GetFirstRoom() { return RoomList.RoomOrder.empty() ? -1 : RoomList.RoomOrder.front(); }
 
-int32_t GetLastRoom() { return RoomOrder.empty() ? -1 : RoomOrder.back(); }
+int32_t GetLastRoom() { return RoomList.RoomOrder.empty() ? -1 : RoomList.RoomOrder.back(); }
 
 namespace {
 int32_t OrderPosition(int32_t room) {
-  for (size_t i = 0; i < RoomOrder.size(); ++i) {
-    if (RoomOrder[i] == room) return static_cast<int32_t>(i);
+  for (size_t i = 0; i < RoomList.RoomOrder.size(); ++i) {
+    if (RoomList.RoomOrder[i] == room) return static_cast<int32_t>(i);
   }
   return -1;
 }
@@ -137,12 +134,12 @@ int32_t OrderPosition(int32_t room) {
 
 int32_t GetPreviousRoom(int32_t room) {
   const int32_t at = OrderPosition(room);
-  return at >= 1 ? RoomOrder[static_cast<size_t>(at - 1)] : -1;
+  return at >= 1 ? RoomList.RoomOrder[static_cast<size_t>(at - 1)] : -1;
 }
 
 int32_t GetNextRoom(int32_t room) {
   const int32_t at = OrderPosition(room);
-  return at >= 0 && at + 1 < static_cast<int32_t>(RoomOrder.size()) ? RoomOrder[static_cast<size_t>(at + 1)] : -1;
+  return at >= 0 && at + 1 < static_cast<int32_t>(RoomList.RoomOrder.size()) ? RoomList.RoomOrder[static_cast<size_t>(at + 1)] : -1;
 }
 
 }  // namespace qv

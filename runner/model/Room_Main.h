@@ -7,17 +7,25 @@
 #include <string>
 #include <vector>
 
+#include "runner/model/Instance_Class.h"
 #include "runner/model/Room_Class.h"
 
 namespace qv {
 
 class CStream;
 
-extern std::vector<std::unique_ptr<CRoom>> Rooms;  // null for an empty slot
-extern std::vector<std::string> RoomNames;         // parallel to Rooms
-extern int32_t RoomCount;
-extern std::vector<int32_t> RoomOrder;
-extern int32_t RoomOrderCount;
+// The room list (a slot per room index, null for an empty one, with its name) and the
+// room order: one record, read through RoomList.
+struct RRoomList {
+  std::vector<std::unique_ptr<CRoom>> Rooms;  // null for an empty slot
+  std::vector<std::string> RoomNames;         // parallel to Rooms
+  int32_t RoomCount = 0;
+  std::vector<int32_t> RoomOrder;
+  int32_t RoomOrderCount = 0;
+  // No room and an empty order (ClearRooms).
+  void Reset() { *this = RRoomList(); }
+};
+extern RRoomList RoomList;
 
 void ClearRooms();
 // Version 800, the count, one compressed block per slot (exists, name, the room
@@ -39,12 +47,20 @@ int32_t DuplicateRoom(int32_t index);
 // name; false unless src exists and dest is a slot.
 bool AssignRoom(int32_t dest, int32_t src);
 
-// The running room (none between rooms and between games) and the kept states of
-// persistent rooms by room index (none where no state is kept). The running room's own
-// entry is empty while it runs: the room end moves a persistent room there and frees
-// any other. The game start and the room changes of the main loop set them.
-extern std::unique_ptr<CRoom> CurrentRoom;
-extern std::vector<std::unique_ptr<CRoom>> RoomStates;
+// The room world: the running room (none between rooms and between games), the kept
+// states of persistent rooms by room index (none where no state is kept), and the
+// persistent instances carried from the room that ended into the next one. The running
+// room's own entry is empty while it runs: the room end moves a persistent room there
+// and frees any other. The game start and the room changes of the main loop set them.
+// One record, read through RoomWorld.
+struct RRoomWorld {
+  std::unique_ptr<CRoom> CurrentRoom;
+  std::vector<std::unique_ptr<CRoom>> RoomStates;
+  std::vector<std::unique_ptr<CInstance>> CarriedInstances;
+  // No room, no kept state, nothing carried.
+  void Reset() { *this = RRoomWorld(); }
+};
+extern RRoomWorld RoomWorld;
 // Installs the interpreter's view of CurrentRoom: its active list and its object lists
 // (no instance while there is no room). Program start (InstallSeams) and the game start
 // call it; tests that install a world of their own call it to give the room's back.

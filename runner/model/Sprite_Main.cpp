@@ -15,11 +15,13 @@ class CSpriteListResources : public CInstanceResources {
   const CInstanceSprite* GetSprite(int32_t index) const override { return Sprites.Get(index); }
   const CInstancePath* GetPath(int32_t index) const override { return Paths.Get(index); }
 };
-
-CSpriteListResources SpriteListResources;
 }  // namespace
 
-void InstallSpriteResources() { SetInstanceResources(&SpriteListResources); }
+void InstallSpriteResources() {
+  // Holds nothing of its own: every look-up reads the lists.
+  static CSpriteListResources resources;
+  SetInstanceResources(&resources);
+}
 
 void ClearSprites() { Sprites.Clear(); }
 

@@ -8,30 +8,9 @@
 
 namespace qv {
 
-std::vector<std::unique_ptr<CTimeLine>> TimeLines;
-std::vector<std::string> TimeLineNames;
-int32_t TimeLineCount = 0;
+TResourceList<CTimeLine> TimeLines;
 
-namespace {
-
-bool LoadTimeLineBody(int32_t index, CStream& block) {
-  try {
-    auto timeLine = std::make_unique<CTimeLine>();
-    if (!timeLine->LoadFromStream(block)) return false;
-    TimeLines[static_cast<size_t>(index)] = std::move(timeLine);
-    return true;
-  } catch (const EStreamReadError&) {
-    return false;
-  }
-}
-
-}  // namespace
-
-void ClearTimeLines() {
-  TimeLines.clear();
-  TimeLineNames.clear();
-  TimeLineCount = 0;
-}
+void ClearTimeLines() { TimeLines.Clear(); }
 
 void InstallTimeLineSeams() {
   SetTimeLineMomentLookup(GetTimeLineMoment);
@@ -39,42 +18,24 @@ void InstallTimeLineSeams() {
 }
 
 bool LoadTimeLines(CStream& stream) {
-  ClearTimeLines();
-  RResourceSlots slots;
-  const bool ok = ReadResourceSection(stream, TIMELINE_SECTION_VERSION, slots, [&](int32_t index, CStream& block) {
-    if (TimeLines.size() < slots.names.size()) TimeLines.resize(slots.names.size());
-    return LoadTimeLineBody(index, block);
+  const bool ok = TimeLines.LoadSection(stream, TIMELINE_SECTION_VERSION, [](CTimeLine& timeLine, CStream& block) {
+    try {
+      return timeLine.LoadFromStream(block);
+    } catch (const EStreamReadError&) {
+      return false;
+    }
   });
-  if (!ok) {
-    ClearTimeLines();
-    return false;
-  }
-  TimeLines.resize(slots.names.size());
-  TimeLineNames = std::move(slots.names);
-  TimeLineCount = static_cast<int32_t>(TimeLines.size());
-  return true;
+  if (!ok) ClearTimeLines();
+  return ok;
 }
 
-bool TimeLineExists(int32_t index) { return GetTimeLine(index) != nullptr; }
-
-CTimeLine* GetTimeLine(int32_t index) {
-  if (index < 0 || index >= TimeLineCount) return nullptr;
-  return TimeLines[static_cast<size_t>(index)].get();
-}
-
-std::string GetTimeLineName(int32_t index) {
-  if (!TimeLineExists(index)) return "<undefined>";
-  return TimeLineNames[static_cast<size_t>(index)];
-}
-
-int32_t FindTimeLineByName(const std::string& name) {
-  for (int32_t i = 0; i < TimeLineCount; ++i)
-    if (TimeLineExists(i) && TimeLineNames[static_cast<size_t>(i)] == name) return i;
-  return -1;
-}
+bool TimeLineExists(int32_t index) { return TimeLines.Exists(index); }
+CTimeLine* GetTimeLine(int32_t index) { return TimeLines.Get(index); }
+std::string GetTimeLineName(int32_t index) { return TimeLines.Name(index); }
+int32_t FindTimeLineByName(const std::string& name) { return TimeLines.Find(name); }
 
 bool CompileTimeLineActions() {
-  for (int32_t i = 0; i < TimeLineCount; ++i)
+  for (int32_t i = 0; i < TimeLines.Count(); ++i)
     if (!CompileTimeLine(i)) return false;
   return true;
 }
@@ -87,19 +48,10 @@ bool CompileTimeLine(int32_t index) {
 }
 
 int32_t AddTimeLine() {
-  const int32_t index = TimeLineCount;
-  TimeLines.push_back(std::make_unique<CTimeLine>());
-  TimeLineNames.push_back("__newtimeline" + std::to_string(index));
-  TimeLineCount = index + 1;
-  return index;
+  return TimeLines.Append("__newtimeline", [](CTimeLine&) { return true; });
 }
 
-bool DeleteTimeLine(int32_t index) {
-  if (!TimeLineExists(index)) return false;
-  TimeLines[static_cast<size_t>(index)].reset();
-  TimeLineNames[static_cast<size_t>(index)].clear();
-  return true;
-}
+bool DeleteTimeLine(int32_t index) { return TimeLines.Delete(index); }
 
 std::shared_ptr<CEvent> GetTimeLineMoment(int32_t index, int32_t position, int32_t& step) {
   const CTimeLine* timeLine = GetTimeLine(index);

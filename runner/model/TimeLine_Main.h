@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "runner/model/TimeLine_Class.h"
+#include "runner/support/Resource_Section.h"
 
 namespace qv {
 
@@ -15,9 +16,9 @@ class CStream;
 
 constexpr int32_t TIMELINE_SECTION_VERSION = 800;
 
-extern std::vector<std::unique_ptr<CTimeLine>> TimeLines;  // null = empty slot
-extern std::vector<std::string> TimeLineNames;
-extern int32_t TimeLineCount;
+// A slot per time line (null for an empty one) with its name; TimeLines.Count() is the
+// count of time lines.
+extern TResourceList<CTimeLine> TimeLines;
 
 void ClearTimeLines();
 // Makes the list what the event unit performs time-line moments from and what the error

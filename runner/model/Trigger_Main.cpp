@@ -7,7 +7,6 @@
 namespace qv {
 
 std::vector<std::unique_ptr<CTrigger>> Triggers;
-int32_t TriggerCount = 0;
 
 namespace {
 
@@ -24,10 +23,7 @@ bool LoadTriggerRecord(int32_t index, CStream& block) {
 
 }  // namespace
 
-void ClearTriggers() {
-  Triggers.clear();
-  TriggerCount = 0;
-}
+void ClearTriggers() { Triggers.clear(); }
 
 void InstallTriggerNameSource() { SetTriggerNameSource(GetTriggerName); }
 
@@ -46,24 +42,23 @@ bool LoadTriggers(CStream& stream) {
     return false;
   }
   Triggers.resize(slots.names.size());
-  TriggerCount = static_cast<int32_t>(Triggers.size());
   return true;
 }
 
 bool CompileTriggers() {
-  for (int32_t i = 0; i < TriggerCount; ++i) {
+  for (int32_t i = 0; i < GetTriggerCount(); ++i) {
     CTrigger* trigger = GetTrigger(i);
     if (trigger && !trigger->Compile()) return false;
   }
   return true;
 }
 
-int32_t GetTriggerCount() { return TriggerCount; }
+int32_t GetTriggerCount() { return static_cast<int32_t>(Triggers.size()); }
 
 bool TriggerExists(int32_t index) { return GetTrigger(index) != nullptr; }
 
 CTrigger* GetTrigger(int32_t index) {
-  if (index < 0 || index >= TriggerCount) return nullptr;
+  if (index < 0 || index >= GetTriggerCount()) return nullptr;
   return Triggers[static_cast<size_t>(index)].get();
 }
 
@@ -73,7 +68,7 @@ std::string GetTriggerName(int32_t index) {
 }
 
 int32_t FindTriggerByConstantName(const std::string& name) {
-  for (int32_t i = 0; i < TriggerCount; ++i) {
+  for (int32_t i = 0; i < GetTriggerCount(); ++i) {
     const CTrigger* trigger = GetTrigger(i);
     if (trigger && trigger->constant_name == name) return i;
   }

@@ -15,8 +15,8 @@ class CStream;
 
 constexpr int32_t TRIGGER_SECTION_VERSION = 800;
 
-extern std::vector<std::unique_ptr<CTrigger>> Triggers;  // null = empty slot
-extern int32_t TriggerCount;
+// A slot per trigger, null for an empty one; its size is the trigger count.
+extern std::vector<std::unique_ptr<CTrigger>> Triggers;
 
 void ClearTriggers();
 // Trigger events are named after their triggers: makes GetTriggerName the event names'

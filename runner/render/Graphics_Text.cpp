@@ -11,11 +11,7 @@
 
 namespace qv {
 
-std::unique_ptr<CFont> DefaultFont;
-int32_t DrawFontIndex = -1;
-CFont* DrawFont = nullptr;
-int32_t DrawHalign = FA_LEFT;
-int32_t DrawValign = FA_TOP;
+RTextState TextState;
 
 namespace {
 
@@ -56,9 +52,9 @@ void WrapLine(const std::string& line, int32_t wrap_width, std::vector<std::stri
   size_t next = 0;
   while (next < words.size()) {
     std::string out = words[next++];
-    int64_t width = DrawFont->GetTextWidth(out);
+    int64_t width = TextState.DrawFont->GetTextWidth(out);
     while (width < wrap_width && next < words.size()) {
-      const int64_t word = DrawFont->GetTextWidth(words[next]);
+      const int64_t word = TextState.DrawFont->GetTextWidth(words[next]);
       if (width + word > wrap_width) break;
       out += words[next++];
       width += word;
@@ -76,12 +72,12 @@ struct RTextLayout {
 RTextLayout Layout(const std::string& text, int32_t separation, int32_t wrap_width) {
   RTextLayout layout;
   SplitTextLines(text, wrap_width, layout.lines);
-  layout.separation = separation < 0 ? DrawFont->GetTextHeight(text) : separation;
+  layout.separation = separation < 0 ? TextState.DrawFont->GetTextHeight(text) : separation;
   return layout;
 }
 
 int64_t HorizontalOffset(int64_t width) {
-  switch (DrawHalign) {
+  switch (TextState.DrawHalign) {
     case FA_CENTER: return -(width / 2);
     case FA_RIGHT: return -width;
     default: return 0;
@@ -94,10 +90,10 @@ void DrawLines(const std::string& text, int32_t separation, int32_t wrap_width, 
   SelectDrawFont();
   const RTextLayout layout = Layout(text, separation, wrap_width);
   const int64_t total = static_cast<int64_t>(layout.lines.size()) * layout.separation;
-  if (DrawValign == FA_MIDDLE) y -= static_cast<double>(total / 2);
-  if (DrawValign == FA_BOTTOM) y -= static_cast<double>(total);
+  if (TextState.DrawValign == FA_MIDDLE) y -= static_cast<double>(total / 2);
+  if (TextState.DrawValign == FA_BOTTOM) y -= static_cast<double>(total);
   for (const std::string& line : layout.lines) {
-    draw_line(line, x + static_cast<double>(HorizontalOffset(DrawFont->GetTextWidth(line))), y);
+    draw_line(line, x + static_cast<double>(HorizontalOffset(TextState.DrawFont->GetTextWidth(line))), y);
     y += static_cast<double>(layout.separation);
   }
 }
@@ -111,18 +107,18 @@ void DrawLinesTransformed(const std::string& text, int32_t separation, int32_t w
   const double step_x = s * yscale * static_cast<double>(layout.separation);
   const double step_y = c * yscale * static_cast<double>(layout.separation);
   const double n = static_cast<double>(layout.lines.size());
-  if (DrawValign == FA_MIDDLE) {
+  if (TextState.DrawValign == FA_MIDDLE) {
     y -= RoundToInt(n * step_y / 2);
     x -= RoundToInt(n * step_x / 2);
-  } else if (DrawValign == FA_BOTTOM) {
+  } else if (TextState.DrawValign == FA_BOTTOM) {
     y -= RoundToInt(n * step_y);
     x -= RoundToInt(n * step_x);
   }
   for (const std::string& line : layout.lines) {
-    const double width = DrawFont->GetTextWidth(line);
+    const double width = TextState.DrawFont->GetTextWidth(line);
     double d = 0;
-    if (DrawHalign == FA_CENTER) d = -RoundToInt(width * xscale / 2);
-    if (DrawHalign == FA_RIGHT) d = -RoundToInt(width * xscale);
+    if (TextState.DrawHalign == FA_CENTER) d = -RoundToInt(width * xscale / 2);
+    if (TextState.DrawHalign == FA_RIGHT) d = -RoundToInt(width * xscale);
     draw_line(line, x + c * d, y - s * d);
     x += step_x;
     y += step_y;
@@ -132,37 +128,37 @@ void DrawLinesTransformed(const std::string& text, int32_t separation, int32_t w
 }  // namespace
 
 void CreateDefaultFont() {
-  if (DefaultFont) return;
-  DefaultFont = std::make_unique<CFont>();
-  DefaultFont->CreateFromName("Arial", 12, false, false, 32, 127);
-  DefaultFont->CreateTexture();
+  if (TextState.DefaultFont) return;
+  TextState.DefaultFont = std::make_unique<CFont>();
+  TextState.DefaultFont->CreateFromName("Arial", 12, false, false, 32, 127);
+  TextState.DefaultFont->CreateTexture();
 }
 
 void FreeDefaultFont() {
-  if (DrawFont == DefaultFont.get()) DrawFont = nullptr;
-  DefaultFont.reset();
+  if (TextState.DrawFont == TextState.DefaultFont.get()) TextState.DrawFont = nullptr;
+  TextState.DefaultFont.reset();
 }
 
 void SelectDrawFont() {
-  if (CFont* font = GetFont(DrawFontIndex)) {
-    DrawFont = font;
+  if (CFont* font = GetFont(TextState.DrawFontIndex)) {
+    TextState.DrawFont = font;
     return;
   }
   CreateDefaultFont();
-  DrawFont = DefaultFont.get();
+  TextState.DrawFont = TextState.DefaultFont.get();
 }
 
 void SetDrawFont(int32_t index) {
   if (FontExists(index)) {
-    DrawFontIndex = index;
+    TextState.DrawFontIndex = index;
     return;
   }
   CreateDefaultFont();
-  DrawFontIndex = -1;
+  TextState.DrawFontIndex = -1;
 }
 
-void SetDrawHalign(int32_t value) { DrawHalign = Alignment(value); }
-void SetDrawValign(int32_t value) { DrawValign = Alignment(value); }
+void SetDrawHalign(int32_t value) { TextState.DrawHalign = Alignment(value); }
+void SetDrawValign(int32_t value) { TextState.DrawValign = Alignment(value); }
 
 void SplitTextLines(const std::string& text, int32_t wrap_width, std::vector<std::string>& lines) {
   lines.clear();
@@ -185,14 +181,14 @@ int32_t GetStringWidthExt(const std::string& text, int32_t, int32_t wrap_width) 
   std::vector<std::string> lines;
   SplitTextLines(text, wrap_width, lines);
   int32_t widest = 1;
-  for (const std::string& line : lines) widest = std::max(widest, DrawFont->GetTextWidth(line));
+  for (const std::string& line : lines) widest = std::max(widest, TextState.DrawFont->GetTextWidth(line));
   return widest;
 }
 
 int32_t GetStringHeightExt(const std::string& text, int32_t separation, int32_t wrap_width) {
   const RTextLayout layout = Layout(text, separation, wrap_width);
   if (layout.lines.empty()) return 1;
-  const int64_t height = DrawFont->GetTextHeight(text) +
+  const int64_t height = TextState.DrawFont->GetTextHeight(text) +
                          layout.separation * (static_cast<int64_t>(layout.lines.size()) - 1);
   return static_cast<int32_t>(std::clamp<int64_t>(height, INT32_MIN, INT32_MAX));
 }
@@ -201,7 +197,7 @@ void DrawTextExt(const std::string& text, int32_t separation, int32_t wrap_width
   const int32_t colour = GetDrawColor();
   const double alpha = GetDrawAlpha();
   DrawLines(text, separation, wrap_width, x, y, [&](const std::string& line, double lx, double ly) {
-    DrawFont->DrawTextLine(line, lx, ly, colour, alpha);
+    TextState.DrawFont->DrawTextLine(line, lx, ly, colour, alpha);
   });
 }
 
@@ -211,14 +207,14 @@ void DrawTextExtTransformed(const std::string& text, int32_t separation, int32_t
   const double alpha = GetDrawAlpha();
   DrawLinesTransformed(text, separation, wrap_width, x, y, xscale, yscale, angle,
                        [&](const std::string& line, double lx, double ly) {
-                         DrawFont->DrawTextLineTransformed(line, lx, ly, xscale, yscale, angle, colour, alpha);
+                         TextState.DrawFont->DrawTextLineTransformed(line, lx, ly, xscale, yscale, angle, colour, alpha);
                        });
 }
 
 void DrawTextExtColor(const std::string& text, int32_t separation, int32_t wrap_width, double x, double y,
                       int32_t c1, int32_t c2, int32_t c3, int32_t c4, double alpha) {
   DrawLines(text, separation, wrap_width, x, y, [&](const std::string& line, double lx, double ly) {
-    DrawFont->DrawTextLineColor(line, lx, ly, c1, c2, c3, c4, alpha);
+    TextState.DrawFont->DrawTextLineColor(line, lx, ly, c1, c2, c3, c4, alpha);
   });
 }
 
@@ -227,7 +223,7 @@ void DrawTextExtTransformedColor(const std::string& text, int32_t separation, in
                                  int32_t c3, int32_t c4, double alpha) {
   DrawLinesTransformed(text, separation, wrap_width, x, y, xscale, yscale, angle,
                        [&](const std::string& line, double lx, double ly) {
-                         DrawFont->DrawTextLineTransformedColor(line, lx, ly, xscale, yscale, angle, c1, c2, c3,
+                         TextState.DrawFont->DrawTextLineTransformedColor(line, lx, ly, xscale, yscale, angle, c1, c2, c3,
                                                                 c4, alpha);
                        });
 }

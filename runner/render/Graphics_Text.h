@@ -13,19 +13,25 @@
 
 namespace qv {
 
-// "Arial", 12 points, plain, characters 32 to 127; made on first need.
-extern std::unique_ptr<CFont> DefaultFont;
-// The font chosen by draw_set_font; -1 is the default font.
-extern int32_t DrawFontIndex;
-// The font of the current call, chosen afresh at the start of every measuring or drawing
-// call; never null after SelectDrawFont.
-extern CFont* DrawFont;
-// 0 left, 1 centre, 2 right / 0 top, 1 middle, 2 bottom.
-extern int32_t DrawHalign;
-extern int32_t DrawValign;
-
 constexpr int32_t FA_LEFT = 0, FA_CENTER = 1, FA_RIGHT = 2;
 constexpr int32_t FA_TOP = 0, FA_MIDDLE = 1, FA_BOTTOM = 2;
+
+// The fonts and the alignment text is drawn with: one record, read through TextState.
+struct RTextState {
+  // "Arial", 12 points, plain, characters 32 to 127; made on first need.
+  std::unique_ptr<CFont> DefaultFont;
+  // The font chosen by draw_set_font; -1 is the default font.
+  int32_t DrawFontIndex = -1;
+  // The font of the current call, chosen afresh at the start of every measuring or
+  // drawing call; never null after SelectDrawFont.
+  CFont* DrawFont = nullptr;
+  // 0 left, 1 centre, 2 right / 0 top, 1 middle, 2 bottom.
+  int32_t DrawHalign = FA_LEFT;
+  int32_t DrawValign = FA_TOP;
+  // The default font, left and top (the default font is made again on first need).
+  void Reset() { *this = RTextState(); }
+};
+extern RTextState TextState;
 
 void CreateDefaultFont();
 // The default font holds a texture of the device it was made on; when the device is

@@ -20,12 +20,7 @@
 
 namespace qv {
 
-std::vector<int32_t> UserTransitionFunctions;
-std::vector<std::string> UserTransitionNames;
-int32_t TransitionSteps = 80;
-int32_t ActiveTransition = 0;
-int32_t TransitionOldSurface = -1;
-int32_t TransitionNewSurface = -1;
+RTransitionState TransitionState;
 
 namespace {
 
@@ -38,10 +33,10 @@ void AreaSize(int32_t& w, int32_t& h) { GetDrawingAreaSize(w, h); }
 
 int32_t R(double v) { return RoundToInt(v); }
 
-void DrawOld(double x, double y) { DrawSurface(TransitionOldSurface, x, y); }
-void DrawNew(double x, double y) { DrawSurface(TransitionNewSurface, x, y); }
+void DrawOld(double x, double y) { DrawSurface(TransitionState.TransitionOldSurface, x, y); }
+void DrawNew(double x, double y) { DrawSurface(TransitionState.TransitionNewSurface, x, y); }
 void DrawNewPart(int32_t left, int32_t top, int32_t width, int32_t height, int32_t x, int32_t y) {
-  DrawSurfacePartExt(TransitionNewSurface, left, top, width, height, x, y, 1, 1, WHITE, 1);
+  DrawSurfacePartExt(TransitionState.TransitionNewSurface, left, top, width, height, x, y, 1, 1, WHITE, 1);
 }
 
 // The span of the new image a reveal shows along one axis of the given size.
@@ -83,7 +78,7 @@ void Push(int32_t w, int32_t h, int32_t dx, int32_t dy, double t) {
 // Stripes of the new image, two steps apart, appear one per step from the side the
 // direction names; from half way the rest is revealed under them.
 void Interlace(int32_t w, int32_t h, int32_t dx, int32_t dy, double t) {
-  const int32_t n = TransitionSteps;
+  const int32_t n = TransitionState.TransitionSteps;
   const int32_t k = R(n * t);
   if (k == n) {
     DrawNew(0, 0);
@@ -112,21 +107,21 @@ void Rotate(int32_t w, int32_t h, bool clockwise, double t) {
   if (clockwise) a = -a;
   const double s = std::sin(a), c = std::cos(a);
   DrawOld(0, 0);
-  DrawSurfaceExt(TransitionNewSurface, w / 2.0 - s * t * h / 2.0 - c * t * w / 2.0,
+  DrawSurfaceExt(TransitionState.TransitionNewSurface, w / 2.0 - s * t * h / 2.0 - c * t * w / 2.0,
                  h / 2.0 - c * t * h / 2.0 + s * t * w / 2.0, t, t, a * 180 / std::numbers::pi, WHITE, 1);
 }
 
 void Blend(double t) {
   DrawOld(0, 0);
-  DrawSurfaceExt(TransitionNewSurface, 0, 0, 1, 1, 0, WHITE, t);
+  DrawSurfaceExt(TransitionState.TransitionNewSurface, 0, 0, 1, 1, 0, WHITE, t);
 }
 
 void Fade(double t) {
   DrawClear(0);
   if (t <= 0.5)
-    DrawSurfaceExt(TransitionOldSurface, 0, 0, 1, 1, 0, WHITE, 1 - 2 * t);
+    DrawSurfaceExt(TransitionState.TransitionOldSurface, 0, 0, 1, 1, 0, WHITE, 1 - 2 * t);
   else
-    DrawSurfaceExt(TransitionNewSurface, 0, 0, 1, 1, 0, WHITE, 2 * t - 1);
+    DrawSurfaceExt(TransitionState.TransitionNewSurface, 0, 0, 1, 1, 0, WHITE, 2 * t - 1);
 }
 
 // Directions of the four kinds of each family, in kind order.
@@ -134,10 +129,10 @@ constexpr int32_t DX[4] = {1, -1, 0, 0};
 constexpr int32_t DY[4] = {0, 0, 1, -1};
 
 void FreeTransitionSurfaces() {
-  FreeSurface(TransitionOldSurface);
-  FreeSurface(TransitionNewSurface);
-  TransitionOldSurface = -1;
-  TransitionNewSurface = -1;
+  FreeSurface(TransitionState.TransitionOldSurface);
+  FreeSurface(TransitionState.TransitionNewSurface);
+  TransitionState.TransitionOldSurface = -1;
+  TransitionState.TransitionNewSurface = -1;
 }
 
 }  // namespace
@@ -145,21 +140,21 @@ void FreeTransitionSurfaces() {
 bool BuiltinTransitionExists(int32_t kind) { return kind >= 1 && kind <= 21; }
 
 bool UserTransitionExists(int32_t kind) {
-  return kind >= 1 && kind < static_cast<int32_t>(UserTransitionFunctions.size()) &&
-         UserTransitionFunctions[static_cast<size_t>(kind)] >= 0;
+  return kind >= 1 && kind < static_cast<int32_t>(TransitionState.UserTransitionFunctions.size()) &&
+         TransitionState.UserTransitionFunctions[static_cast<size_t>(kind)] >= 0;
 }
 
 bool TransitionExists(int32_t kind) { return BuiltinTransitionExists(kind) || UserTransitionExists(kind); }
 
 void SetUserTransition(int32_t kind, const std::string& name, int32_t id) {
   if (kind < 1 || kind >= TRANSITION_KIND_LIMIT) return;
-  if (kind >= static_cast<int32_t>(UserTransitionFunctions.size())) {
+  if (kind >= static_cast<int32_t>(TransitionState.UserTransitionFunctions.size())) {
     const size_t size = static_cast<size_t>(kind) + TRANSITION_TABLE_GROWTH;
-    UserTransitionFunctions.resize(size, -1);
-    UserTransitionNames.resize(size);
+    TransitionState.UserTransitionFunctions.resize(size, -1);
+    TransitionState.UserTransitionNames.resize(size);
   }
-  UserTransitionFunctions[static_cast<size_t>(kind)] = id;
-  UserTransitionNames[static_cast<size_t>(kind)] = name;
+  TransitionState.UserTransitionFunctions[static_cast<size_t>(kind)] = id;
+  TransitionState.UserTransitionNames[static_cast<size_t>(kind)] = name;
 }
 
 bool DefineTransition(int32_t kind, const std::string& name) {
@@ -171,41 +166,41 @@ bool DefineTransition(int32_t kind, const std::string& name) {
 
 bool PrepareTransition(int32_t kind) {
   // A room start that did not play its transition left its surfaces and target behind.
-  if (TransitionOldSurface >= 0 || TransitionNewSurface >= 0) {
+  if (TransitionState.TransitionOldSurface >= 0 || TransitionState.TransitionNewSurface >= 0) {
     ResetSurfaceTarget();
     FreeTransitionSurfaces();
   }
-  ActiveTransition = kind;
+  TransitionState.ActiveTransition = kind;
   if (!TransitionExists(kind)) return true;
   int32_t w = 0, h = 0;
   AreaSize(w, h);
-  TransitionOldSurface = CreateSurface(w, h);
-  if (TransitionOldSurface < 0) {
-    ActiveTransition = -1;
+  TransitionState.TransitionOldSurface = CreateSurface(w, h);
+  if (TransitionState.TransitionOldSurface < 0) {
+    TransitionState.ActiveTransition = -1;
     return true;
   }
-  SetSurfaceTarget(TransitionOldSurface);
+  SetSurfaceTarget(TransitionState.TransitionOldSurface);
   const int32_t request = GameState.RoomRequest;
   GameState.RoomRequest = -1;
   DrawRoom();
   GameState.RoomRequest = request;
-  TransitionNewSurface = CreateSurface(w, h);
-  if (TransitionNewSurface >= 0) {
-    SetSurfaceTarget(TransitionNewSurface);
+  TransitionState.TransitionNewSurface = CreateSurface(w, h);
+  if (TransitionState.TransitionNewSurface >= 0) {
+    SetSurfaceTarget(TransitionState.TransitionNewSurface);
     return true;
   }
-  ActiveTransition = -1;
+  TransitionState.ActiveTransition = -1;
   ResetSurfaceTarget();
-  FreeSurface(TransitionOldSurface);
-  TransitionOldSurface = -1;
+  FreeSurface(TransitionState.TransitionOldSurface);
+  TransitionState.TransitionOldSurface = -1;
   return true;
 }
 
 bool RunTransition() {
-  if (!TransitionExists(ActiveTransition)) return EndFrame();
+  if (!TransitionExists(TransitionState.ActiveTransition)) return EndFrame();
   ResetSurfaceTarget();
-  const int32_t kind = ActiveTransition;
-  const int32_t steps = TransitionSteps;
+  const int32_t kind = TransitionState.ActiveTransition;
+  const int32_t steps = TransitionState.TransitionSteps;
   for (int32_t i = 0; i <= steps; ++i) {
     BeginFrame();
     const double t = static_cast<double>(i) / steps;
@@ -238,13 +233,13 @@ void DrawUserTransition(int32_t kind, double t) {
     ReportError("Transition Function does not exist.", false);
     return;
   }
-  const int32_t id = UserTransitionFunctions[static_cast<size_t>(kind)];
+  const int32_t id = TransitionState.UserTransitionFunctions[static_cast<size_t>(kind)];
   int32_t w = 0, h = 0;
   AreaSize(w, h);
   CInstance temporary(0, 0.0, 0.0, 0);
   RValue args[ARGUMENT_COUNT_OF_TRANSITION];
-  args[0].SetReal(TransitionOldSurface);
-  args[1].SetReal(TransitionNewSurface);
+  args[0].SetReal(TransitionState.TransitionOldSurface);
+  args[1].SetReal(TransitionState.TransitionNewSurface);
   args[2].SetReal(w);
   args[3].SetReal(h);
   args[4].SetReal(t);
@@ -259,11 +254,11 @@ void DrawUserTransition(int32_t kind, double t) {
     ok = ExecuteScript(id - FIRST_SCRIPT_ID, &temporary, &temporary, ARGUMENT_COUNT_OF_TRANSITION, args, result);
   if (ok) return;
   const std::string message = TakeErrorText();
-  ReportError("ERROR in transition function " + UserTransitionNames[static_cast<size_t>(kind)] + "\r" + message,
+  ReportError("ERROR in transition function " + TransitionState.UserTransitionNames[static_cast<size_t>(kind)] + "\r" + message,
               false);
 }
 
-void SetTransitionSteps(int32_t steps) { TransitionSteps = steps < 1 ? 1 : steps; }
-int32_t GetTransitionSteps() { return TransitionSteps; }
+void SetTransitionSteps(int32_t steps) { TransitionState.TransitionSteps = steps < 1 ? 1 : steps; }
+int32_t GetTransitionSteps() { return TransitionState.TransitionSteps; }
 
 }  // namespace qv

@@ -17,11 +17,25 @@ constexpr int32_t TRANSITION_KIND_LIMIT = 1000000;
 // The tables grow to kind + this many entries when a kind beyond them is bound.
 constexpr int32_t TRANSITION_TABLE_GROWTH = 1000;
 
-// By kind: the bound function's id (a script, an extension function or a built-in),
-// -1 for none, and the name it was bound by (for error messages). Both start empty,
-// only grow, and keep their bindings to the end of the program.
-extern std::vector<int32_t> UserTransitionFunctions;
-extern std::vector<std::string> UserTransitionNames;
+// The transitions the game defined, the length of one and the one being played: one
+// record, read through TransitionState.
+struct RTransitionState {
+  // By kind: the bound function's id (a script, an extension function or a built-in),
+  // -1 for none, and the name it was bound by (for error messages). Both start empty,
+  // only grow, and keep their bindings to the end of the program.
+  std::vector<int32_t> UserTransitionFunctions;
+  std::vector<std::string> UserTransitionNames;
+  // The frames a transition takes, less one (the built-in variable transition_steps);
+  // 80 at program start. Values below 1 are stored as 1.
+  int32_t TransitionSteps = 80;
+  // The kind PrepareTransition took (-1 when its surfaces could not be made) and the
+  // two surfaces holding the rooms' images (-1 when none).
+  int32_t ActiveTransition = 0;
+  int32_t TransitionOldSurface = -1, TransitionNewSurface = -1;
+  // No binding, 80 steps, none being played (the surfaces are the surface table's).
+  void Reset() { *this = RTransitionState(); }
+};
+extern RTransitionState TransitionState;
 
 bool BuiltinTransitionExists(int32_t kind);  // 1 to 21
 bool UserTransitionExists(int32_t kind);
@@ -32,16 +46,9 @@ void SetUserTransition(int32_t kind, const std::string& name, int32_t id);
 // to it. The result is whether the name was found, whatever kind is.
 bool DefineTransition(int32_t kind, const std::string& name);
 
-// The frames a transition takes, less one (the built-in variable transition_steps);
-// 80 at program start. Values below 1 are stored as 1.
-extern int32_t TransitionSteps;
 void SetTransitionSteps(int32_t steps);
 int32_t GetTransitionSteps();
 
-// The kind PrepareTransition took (-1 when its surfaces could not be made) and the two
-// surfaces holding the rooms' images (-1 when none).
-extern int32_t ActiveTransition;
-extern int32_t TransitionOldSurface, TransitionNewSurface;
 
 // Before a room is left: draws the room into a new surface and makes a second one the
 // drawing target. Nothing for a kind that does not exist. Surfaces left from a room start

@@ -24,35 +24,40 @@ struct REffectSystem {
   bool Exists() const { return ParticleSystemExists(id) && GetParticleSystemSerial(id) == serial; }
 };
 
-REffectSystem EffectSystemBelow;
-REffectSystem EffectSystemAbove;
-bool EffectTypesMade = false;
-
 // The 35 types in the order they are made.
 struct REffectTypes {
   std::array<int32_t, 3> explosion1{}, explosion2{}, ring{}, ellipse{}, firework{}, smoke{}, smokeup{}, star{},
       spark{}, flare{}, cloud{};
   int32_t rain = -1, snow = -1;
-} Types;
+};
+
+// The two effect systems and the effect types, made on the first effect: one record.
+struct REffectState {
+  REffectSystem EffectSystemBelow;
+  REffectSystem EffectSystemAbove;
+  bool EffectTypesMade = false;
+  REffectTypes Types;
+};
+REffectState Effects;
 
 void MakeEffectTypes() {
-  EffectTypesMade = true;
+  Effects.EffectTypesMade = true;
   auto three = [](std::array<int32_t, 3>& t) {
     for (int32_t& id : t) id = CreateParticleType();
   };
-  three(Types.explosion1);
-  three(Types.explosion2);
-  three(Types.ring);
-  three(Types.ellipse);
-  three(Types.firework);
-  three(Types.smoke);
-  three(Types.smokeup);
-  three(Types.star);
-  three(Types.spark);
-  three(Types.flare);
-  three(Types.cloud);
-  Types.rain = CreateParticleType();
-  Types.snow = CreateParticleType();
+  three(Effects.Types.explosion1);
+  three(Effects.Types.explosion2);
+  three(Effects.Types.ring);
+  three(Effects.Types.ellipse);
+  three(Effects.Types.firework);
+  three(Effects.Types.smoke);
+  three(Effects.Types.smokeup);
+  three(Effects.Types.star);
+  three(Effects.Types.spark);
+  three(Effects.Types.flare);
+  three(Effects.Types.cloud);
+  Effects.Types.rain = CreateParticleType();
+  Effects.Types.snow = CreateParticleType();
 }
 
 void Ensure(REffectSystem& system, double depth) {
@@ -67,11 +72,11 @@ int32_t SizeIndex(int32_t size) { return size == 0 ? 0 : (size == 2 ? 2 : 1); }
 double Pick(int32_t s, double small, double medium, double large) { return s == 0 ? small : (s == 1 ? medium : large); }
 int32_t Life(double steps, double f) { return RoundToInt(steps / f); }
 
-int32_t RoomWidth() { return CurrentRoom ? CurrentRoom->room_width : 0; }
-int32_t RoomHeight() { return CurrentRoom ? CurrentRoom->room_height : 0; }
+int32_t RoomWidth() { return RoomWorld.CurrentRoom ? RoomWorld.CurrentRoom->room_width : 0; }
+int32_t RoomHeight() { return RoomWorld.CurrentRoom ? RoomWorld.CurrentRoom->room_height : 0; }
 
 void Explosion(int32_t ps, int32_t s, int32_t colour, double x, double y, double f) {
-  const int32_t t1 = Types.explosion1[static_cast<size_t>(s)];
+  const int32_t t1 = Effects.Types.explosion1[static_cast<size_t>(s)];
   SetParticleTypeShape(t1, SHAPE_EXPLOSION);
   const double size1 = Pick(s, 0.1, 0.3, 0.4);
   SetParticleTypeSize(t1, size1, size1, Pick(s, 0.05, 0.1, 0.2) * f, 0);
@@ -83,7 +88,7 @@ void Explosion(int32_t ps, int32_t s, int32_t colour, double x, double y, double
   SetParticleTypeLife(t1, Life(Pick(s, 10, 12, 15), f), Life(Pick(s, 15, 17, 20), f));
   CreateParticlesColor(ps, t1, colour, 20, x, y);
 
-  const int32_t t2 = Types.explosion2[static_cast<size_t>(s)];
+  const int32_t t2 = Effects.Types.explosion2[static_cast<size_t>(s)];
   SetParticleTypeShape(t2, SHAPE_EXPLOSION);
   SetParticleTypeSize(t2, size1, size1, Pick(s, 0.1, 0.2, 0.4) * f, 0);
   SetParticleTypeOrientation(t2, 0, 360, 0, 0, false);
@@ -102,7 +107,7 @@ void Ring(int32_t t, int32_t ps, int32_t s, int32_t colour, double x, double y, 
 }
 
 void Firework(int32_t ps, int32_t s, int32_t colour, double x, double y, double f) {
-  const int32_t t = Types.firework[1];
+  const int32_t t = Effects.Types.firework[1];
   SetParticleTypeShape(t, SHAPE_FLARE);
   SetParticleTypeSize(t, 0.1, 0.2, 0, 0);
   SetParticleTypeSpeed(t, 0.5 * f, Pick(s, 3, 6, 8) * f, 0, 0);
@@ -147,7 +152,7 @@ void Star(const std::array<int32_t, 3>& types, int32_t shape, int32_t ps, int32_
 }
 
 void Cloud(int32_t ps, int32_t s, int32_t colour, double x, double y, double f) {
-  const int32_t t = Types.cloud[static_cast<size_t>(s)];
+  const int32_t t = Effects.Types.cloud[static_cast<size_t>(s)];
   SetParticleTypeShape(t, SHAPE_EXPLOSION);
   const double size = Pick(s, 2, 4, 8);
   SetParticleTypeSize(t, size, size, 0, 0);
@@ -159,7 +164,7 @@ void Cloud(int32_t ps, int32_t s, int32_t colour, double x, double y, double f) 
 }
 
 void Rain(int32_t ps, int32_t s, int32_t colour, double f) {
-  const int32_t t = Types.rain;
+  const int32_t t = Effects.Types.rain;
   SetParticleTypeShape(t, SHAPE_LINE);
   SetParticleTypeSize(t, 0.2, 0.3, 0, 0);
   SetParticleTypeOrientation(t, 0, 0, 0, 0, true);
@@ -177,7 +182,7 @@ void Rain(int32_t ps, int32_t s, int32_t colour, double f) {
 }
 
 void Snow(int32_t ps, int32_t s, int32_t colour, double f) {
-  const int32_t t = Types.snow;
+  const int32_t t = Effects.Types.snow;
   SetParticleTypeShape(t, SHAPE_SNOW);
   SetParticleTypeSize(t, 0.1, 0.25, 0, 0);
   SetParticleTypeAlpha1(t, 0.6);
@@ -197,7 +202,7 @@ void Snow(int32_t ps, int32_t s, int32_t colour, double f) {
 }  // namespace
 
 double GetEffectSpeedFactor() {
-  const double speed = CurrentRoom ? CurrentRoom->room_speed : 30;
+  const double speed = RoomWorld.CurrentRoom ? RoomWorld.CurrentRoom->room_speed : 30;
   const double fps = GameState.FramesPerSecond;
   if (speed <= 30 || fps <= 30) return 1;
   if (speed / fps < 1.2) return 30 / speed;
@@ -205,31 +210,31 @@ double GetEffectSpeedFactor() {
 }
 
 void EnsureEffectSystems() {
-  Ensure(EffectSystemBelow, EFFECT_DEPTH_BELOW);
-  Ensure(EffectSystemAbove, EFFECT_DEPTH_ABOVE);
-  if (!EffectTypesMade) MakeEffectTypes();
+  Ensure(Effects.EffectSystemBelow, EFFECT_DEPTH_BELOW);
+  Ensure(Effects.EffectSystemAbove, EFFECT_DEPTH_ABOVE);
+  if (!Effects.EffectTypesMade) MakeEffectTypes();
 }
 
 void CreateEffect(bool below, int32_t kind, int32_t size, int32_t colour, double x, double y) {
   EnsureEffectSystems();
-  const int32_t ps = below ? EffectSystemBelow.id : EffectSystemAbove.id;
+  const int32_t ps = below ? Effects.EffectSystemBelow.id : Effects.EffectSystemAbove.id;
   const int32_t s = SizeIndex(size);
   const double f = GetEffectSpeedFactor();
   switch (kind) {
     case 0: Explosion(ps, s, colour, x, y, f); break;
-    case 1: Ring(Types.ring[static_cast<size_t>(s)], ps, s, colour, x, y, f, Pick(s, 0.15, 0.25, 0.4)); break;
+    case 1: Ring(Effects.Types.ring[static_cast<size_t>(s)], ps, s, colour, x, y, f, Pick(s, 0.15, 0.25, 0.4)); break;
     case 2: {
-      const int32_t t = Types.ellipse[static_cast<size_t>(s)];
+      const int32_t t = Effects.Types.ellipse[static_cast<size_t>(s)];
       SetParticleTypeScale(t, 1, 0.5);
       Ring(t, ps, s, colour, x, y, f, Pick(s, 0.2, 0.35, 0.6));
       break;
     }
     case 3: Firework(ps, s, colour, x, y, f); break;
-    case 4: Smoke(Types.smoke, false, ps, s, colour, x, y, f); break;
-    case 5: Smoke(Types.smokeup, true, ps, s, colour, x, y, f); break;
-    case 6: Star(Types.star, SHAPE_STAR, ps, s, colour, x, y, f); break;
-    case 7: Star(Types.spark, SHAPE_SPARK, ps, s, colour, x, y, f); break;
-    case 8: Star(Types.flare, SHAPE_FLARE, ps, s, colour, x, y, f); break;
+    case 4: Smoke(Effects.Types.smoke, false, ps, s, colour, x, y, f); break;
+    case 5: Smoke(Effects.Types.smokeup, true, ps, s, colour, x, y, f); break;
+    case 6: Star(Effects.Types.star, SHAPE_STAR, ps, s, colour, x, y, f); break;
+    case 7: Star(Effects.Types.spark, SHAPE_SPARK, ps, s, colour, x, y, f); break;
+    case 8: Star(Effects.Types.flare, SHAPE_FLARE, ps, s, colour, x, y, f); break;
     case 9: Cloud(ps, s, colour, x, y, f); break;
     case 10: Rain(ps, s, colour, f); break;
     case 11: Snow(ps, s, colour, f); break;
@@ -238,11 +243,13 @@ void CreateEffect(bool below, int32_t kind, int32_t size, int32_t colour, double
 }
 
 void ClearEffects() {
-  if (EffectSystemBelow.Exists()) ClearParticles(EffectSystemBelow.id);
-  if (EffectSystemAbove.Exists()) ClearParticles(EffectSystemAbove.id);
+  if (Effects.EffectSystemBelow.Exists()) ClearParticles(Effects.EffectSystemBelow.id);
+  if (Effects.EffectSystemAbove.Exists()) ClearParticles(Effects.EffectSystemAbove.id);
 }
 
-int32_t GetEffectSystemBelow() { return EffectSystemBelow.Exists() ? EffectSystemBelow.id : -1; }
-int32_t GetEffectSystemAbove() { return EffectSystemAbove.Exists() ? EffectSystemAbove.id : -1; }
+void ResetEffectState() { Effects = REffectState(); }
+
+int32_t GetEffectSystemBelow() { return Effects.EffectSystemBelow.Exists() ? Effects.EffectSystemBelow.id : -1; }
+int32_t GetEffectSystemAbove() { return Effects.EffectSystemAbove.Exists() ? Effects.EffectSystemAbove.id : -1; }
 
 }  // namespace qv

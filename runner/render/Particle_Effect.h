@@ -17,6 +17,9 @@ constexpr double EFFECT_DEPTH_ABOVE = -100000.0;
 void CreateEffect(bool below, int32_t kind, int32_t size, int32_t colour, double x, double y);
 // Removes the particles of both effect systems; the systems and types stay.
 void ClearEffects();
+// No effect system and no effect type made yet: the state at program start (with the
+// particle state reset alongside, ResetParticleState).
+void ResetEffectState();
 // Makes the two systems where they do not exist (any more), and the types once.
 void EnsureEffectSystems();
 // 1 at room speeds and frame rates up to 30; else the factor that makes the effects look

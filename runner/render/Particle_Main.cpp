@@ -33,34 +33,40 @@ constexpr size_t PARTICLE_GROWTH = 100;
 // enough to grant it would be filled while the particles are made.
 constexpr size_t MAX_SYSTEM_PARTICLES = size_t{1} << 24;
 
-std::vector<RParticleType> ParticleTypes;
-std::vector<RParticleSystem> ParticleSystems;
 // A built-in shape's sprite, and the texels a drawing of it can change anything with:
 // those of alpha above 0 and the ring of texels around them that a filter reads with them.
 struct RShape {
   std::unique_ptr<CSprite> sprite;
   RTexelRect part;
 };
-std::vector<RShape> ParticleShapeSprites;
-bool ParticleShapesBuilt = false;
-uint64_t NextSystemSerial = 0;
-uint64_t DrawWalk = 0;
+
+// The particle types and systems, the built-in shapes' sprites (made on first need),
+// and the counters that tell systems and drawing walks apart: one record.
+struct RParticleState {
+  std::vector<RParticleType> ParticleTypes;
+  std::vector<RParticleSystem> ParticleSystems;
+  std::vector<RShape> ParticleShapeSprites;
+  bool ParticleShapesBuilt = false;
+  uint64_t NextSystemSerial = 0;
+  uint64_t DrawWalk = 0;
+};
+RParticleState Particles;
 
 RParticleType* TypeOf(int32_t id) {
-  if (id < 0 || id >= static_cast<int32_t>(ParticleTypes.size())) return nullptr;
-  RParticleType& t = ParticleTypes[static_cast<size_t>(id)];
+  if (id < 0 || id >= static_cast<int32_t>(Particles.ParticleTypes.size())) return nullptr;
+  RParticleType& t = Particles.ParticleTypes[static_cast<size_t>(id)];
   return t.in_use ? &t : nullptr;
 }
 
 // The settings a particle reads: those in its type's slot, in use or not.
 const RParticleType* SlotOf(int32_t id) {
-  if (id < 0 || id >= static_cast<int32_t>(ParticleTypes.size())) return nullptr;
-  return &ParticleTypes[static_cast<size_t>(id)];
+  if (id < 0 || id >= static_cast<int32_t>(Particles.ParticleTypes.size())) return nullptr;
+  return &Particles.ParticleTypes[static_cast<size_t>(id)];
 }
 
 RParticleSystem* SystemOf(int32_t id) {
-  if (id < 0 || id >= static_cast<int32_t>(ParticleSystems.size())) return nullptr;
-  RParticleSystem& s = ParticleSystems[static_cast<size_t>(id)];
+  if (id < 0 || id >= static_cast<int32_t>(Particles.ParticleSystems.size())) return nullptr;
+  RParticleSystem& s = Particles.ParticleSystems[static_cast<size_t>(id)];
   return s.exists ? &s : nullptr;
 }
 
@@ -303,8 +309,8 @@ void UpdateParticleLooks(RParticleSystem& system) {
 
 void StreamEmitters(int32_t id) {
   // A burst may add emitters' particles only; the emitter list itself does not change.
-  for (size_t e = 0; e < ParticleSystems[static_cast<size_t>(id)].emitters.size(); ++e) {
-    const RParticleEmitter em = ParticleSystems[static_cast<size_t>(id)].emitters[e];
+  for (size_t e = 0; e < Particles.ParticleSystems[static_cast<size_t>(id)].emitters.size(); ++e) {
+    const RParticleEmitter em = Particles.ParticleSystems[static_cast<size_t>(id)].emitters[e];
     if (em.in_use && em.stream_number != 0)
       BurstParticleEmitter(id, static_cast<int32_t>(e), em.stream_type, em.stream_number);
   }
@@ -334,8 +340,8 @@ RTexelRect DrawnPart(const CSprite& sprite) {
 
 // A shape built before the drawing device existed gets its texture when first drawn.
 const CSprite* ShapeSpriteForDrawing(int32_t shape) {
-  if (shape < 0 || shape >= static_cast<int32_t>(ParticleShapeSprites.size())) return nullptr;
-  CSprite* sprite = ParticleShapeSprites[static_cast<size_t>(shape)].sprite.get();
+  if (shape < 0 || shape >= static_cast<int32_t>(Particles.ParticleShapeSprites.size())) return nullptr;
+  CSprite* sprite = Particles.ParticleShapeSprites[static_cast<size_t>(shape)].sprite.get();
   if (sprite->GetCount() > 0 && sprite->GetTexture(0) < 0) sprite->MakeTextures();
   return sprite;
 }
@@ -367,7 +373,7 @@ void DrawParticle(const RParticle& p, double xoffset, double yoffset, RBlendStat
     sprite = GetSprite(t->sprite);
   } else {
     sprite = ShapeSpriteForDrawing(t->shape);
-    if (sprite) part = &ParticleShapeSprites[static_cast<size_t>(t->shape)].part;
+    if (sprite) part = &Particles.ParticleShapeSprites[static_cast<size_t>(t->shape)].part;
   }
   if (!sprite || sprite->GetCount() <= 0) return;
   int64_t subimage = p.subimage_offset;
@@ -403,13 +409,13 @@ bool DrawnAutomatically(const RParticleSystem& s) { return s.exists && s.automat
 
 // ---- Particle types ----------------------------------------------------------------------
 
-void ClearParticleTypes() { ParticleTypes.clear(); }
+void ClearParticleTypes() { Particles.ParticleTypes.clear(); }
 
 int32_t CreateParticleType() {
   size_t i = 0;
-  while (i < ParticleTypes.size() && ParticleTypes[i].in_use) ++i;
-  if (i == ParticleTypes.size()) ParticleTypes.emplace_back();
-  ParticleTypes[i].in_use = true;
+  while (i < Particles.ParticleTypes.size() && Particles.ParticleTypes[i].in_use) ++i;
+  if (i == Particles.ParticleTypes.size()) Particles.ParticleTypes.emplace_back();
+  Particles.ParticleTypes[i].in_use = true;
   ClearParticleType(static_cast<int32_t>(i));
   return static_cast<int32_t>(i);
 }
@@ -646,16 +652,16 @@ void ComputeParticleColor(RParticle& particle) {
 
 // ---- Particle systems ----------------------------------------------------------------------
 
-void DestroyAllParticleSystems() { ParticleSystems.clear(); }
+void DestroyAllParticleSystems() { Particles.ParticleSystems.clear(); }
 
 int32_t CreateParticleSystem() {
   BuildParticleShapes();
   size_t i = 0;
-  while (i < ParticleSystems.size() && ParticleSystems[i].exists) ++i;
-  if (i == ParticleSystems.size()) ParticleSystems.emplace_back();
-  ParticleSystems[i].exists = true;
+  while (i < Particles.ParticleSystems.size() && Particles.ParticleSystems[i].exists) ++i;
+  if (i == Particles.ParticleSystems.size()) Particles.ParticleSystems.emplace_back();
+  Particles.ParticleSystems[i].exists = true;
   ClearParticleSystem(static_cast<int32_t>(i));
-  ParticleSystems[i].serial = ++NextSystemSerial;
+  Particles.ParticleSystems[i].serial = ++Particles.NextSystemSerial;
   return static_cast<int32_t>(i);
 }
 
@@ -788,7 +794,7 @@ void BurstParticleEmitter(int32_t id, int32_t emitter, int32_t type, int32_t num
   const RParticleEmitter* found = Member(id, &RParticleSystem::emitters, emitter);
   if (!found) return;
   const RParticleEmitter e = *found;
-  RParticleSystem& s = ParticleSystems[static_cast<size_t>(id)];
+  RParticleSystem& s = Particles.ParticleSystems[static_cast<size_t>(id)];
   const int64_t count = EmissionCount(number);
   if (count <= 0) return;
   if (!ReserveParticles(s, static_cast<size_t>(count))) return;
@@ -885,8 +891,8 @@ void SetParticleChangerKind(int32_t id, int32_t changer, int32_t kind) {
 // ---- Update and drawing ----------------------------------------------------------------------
 
 void BuildParticleShapes() {
-  if (ParticleShapesBuilt) return;
-  ParticleShapesBuilt = true;
+  if (Particles.ParticleShapesBuilt) return;
+  Particles.ParticleShapesBuilt = true;
   // Without the start-up form (a program that did not make it), a form of its own.
   std::unique_ptr<TParticleForm> own;
   TParticleForm* form = ParticleForm.get();
@@ -895,7 +901,7 @@ void BuildParticleShapes() {
     form = own.get();
   }
   const platform::ImageBitmap* colour = form->GetImage(0);
-  ParticleShapeSprites.clear();
+  Particles.ParticleShapeSprites.clear();
   for (int32_t i = 0; i < PARTICLE_SHAPE_COUNT; ++i) {
     auto alpha = std::make_unique<CSprite>();
     alpha->SetFromBitmap(form->GetImage(i + 1), false, false, 32, 32);
@@ -903,14 +909,14 @@ void BuildParticleShapes() {
     shape->SetFromBitmap(colour, false, false, 32, 32);
     shape->SetAlphaFromSprite(*alpha);
     const RTexelRect part = DrawnPart(*shape);
-    ParticleShapeSprites.push_back({std::move(shape), part});
+    Particles.ParticleShapeSprites.push_back({std::move(shape), part});
   }
   form->FreeImages();
 }
 
 const CSprite* GetParticleShapeSprite(int32_t shape) {
-  if (shape < 0 || shape >= static_cast<int32_t>(ParticleShapeSprites.size())) return nullptr;
-  return ParticleShapeSprites[static_cast<size_t>(shape)].sprite.get();
+  if (shape < 0 || shape >= static_cast<int32_t>(Particles.ParticleShapeSprites.size())) return nullptr;
+  return Particles.ParticleShapeSprites[static_cast<size_t>(shape)].sprite.get();
 }
 
 void DirectionToVector(double direction, double length, double& dx, double& dy) {
@@ -958,35 +964,37 @@ void DrawParticleSystem(int32_t id) {
 }
 
 void UpdateAllParticleSystems() {
-  for (size_t i = 0; i < ParticleSystems.size(); ++i) {
-    if (ParticleSystems[i].exists && ParticleSystems[i].automatic_update) UpdateParticleSystem(static_cast<int32_t>(i));
+  for (size_t i = 0; i < Particles.ParticleSystems.size(); ++i) {
+    if (Particles.ParticleSystems[i].exists && Particles.ParticleSystems[i].automatic_update) UpdateParticleSystem(static_cast<int32_t>(i));
   }
 }
 
 double GetHighestParticleDepth() {
-  ++DrawWalk;
+  ++Particles.DrawWalk;
   double best = NO_PARTICLE_DEPTH;
-  for (const RParticleSystem& s : ParticleSystems)
+  for (const RParticleSystem& s : Particles.ParticleSystems)
     if (DrawnAutomatically(s) && s.depth > best) best = s.depth;
   return best;
 }
 
 double GetNextParticleDepthBelow(double depth) {
   double best = NO_PARTICLE_DEPTH;
-  for (const RParticleSystem& s : ParticleSystems)
+  for (const RParticleSystem& s : Particles.ParticleSystems)
     if (DrawnAutomatically(s) && s.depth < depth && s.depth > best) best = s.depth;
   return best;
 }
 
 void DrawParticleSystemsAtDepth(double depth) {
-  for (size_t i = 0; i < ParticleSystems.size(); ++i) {
-    RParticleSystem& s = ParticleSystems[i];
+  for (size_t i = 0; i < Particles.ParticleSystems.size(); ++i) {
+    RParticleSystem& s = Particles.ParticleSystems[i];
     if (!DrawnAutomatically(s) || std::fabs(s.depth - depth) >= DEPTH_TOLERANCE) continue;
     // Depths close together are walked one by one; each system is drawn at the first.
-    if (s.drawn_walk == DrawWalk) continue;
-    s.drawn_walk = DrawWalk;
+    if (s.drawn_walk == Particles.DrawWalk) continue;
+    s.drawn_walk = Particles.DrawWalk;
     DrawParticleSystem(static_cast<int32_t>(i));
   }
 }
+
+void ResetParticleState() { Particles = RParticleState(); }
 
 }  // namespace qv

@@ -163,6 +163,9 @@ struct RParticleSystem {
 
 // Empties the system table; run once when the program starts.
 void DestroyAllParticleSystems();
+// No type and no system (ids start again at 0), the built-in shapes made again on need:
+// the state at program start.
+void ResetParticleState();
 int32_t CreateParticleSystem();
 void DestroyParticleSystem(int32_t id);
 bool ParticleSystemExists(int32_t id);

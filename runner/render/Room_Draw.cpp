@@ -166,8 +166,8 @@ void DrawItemsByDepth(const CRoom& room, int32_t left, int32_t top, int32_t righ
 }  // namespace
 
 void UpdateViews() {
-  if (!CurrentRoom) return;
-  CRoom& room = *CurrentRoom;
+  if (!RoomWorld.CurrentRoom) return;
+  CRoom& room = *RoomWorld.CurrentRoom;
   if (!room.view_enabled) {
     for (int32_t i = 0; i < ROOM_VIEW_COUNT; ++i) ClearViewMapping(i);
     return;
@@ -193,8 +193,8 @@ void UpdateViews() {
 }
 
 void DrawView(int32_t left, int32_t top, int32_t right, int32_t bottom) {
-  if (!CurrentRoom) return;
-  const CRoom& room = *CurrentRoom;
+  if (!RoomWorld.CurrentRoom) return;
+  const CRoom& room = *RoomWorld.CurrentRoom;
   ClearDepthBuffer();
   if (room.background_showcolor) DrawClear(room.background_color);
   SetDrawDepth(BACKGROUND_DEPTH);
@@ -219,12 +219,12 @@ std::string RoomCaption(const CRoom& room) {
 }
 
 void DrawRoom() {
-  if (!CurrentRoom) return;
+  if (!RoomWorld.CurrentRoom) return;
   UpdateViews();
-  CurrentRoom->SortInstancesByDepth();
-  CurrentRoom->SortTilesByDepth();
+  RoomWorld.CurrentRoom->SortInstancesByDepth();
+  RoomWorld.CurrentRoom->SortTilesByDepth();
   // Room changes wait for the end of the step, so the room stays for the whole frame.
-  CRoom& room = *CurrentRoom;
+  CRoom& room = *RoomWorld.CurrentRoom;
   if (room.view_enabled) {
     DrawClear(GetWindowColor());
     for (int32_t i = 0; i < ROOM_VIEW_COUNT; ++i) {
@@ -256,8 +256,8 @@ void DrawRoom() {
 }
 
 void FitWindowToRoom() {
-  if (!CurrentRoom) return;
-  const CRoom& room = *CurrentRoom;
+  if (!RoomWorld.CurrentRoom) return;
+  const CRoom& room = *RoomWorld.CurrentRoom;
   int32_t width = 8;
   int32_t height = 8;
   if (room.view_enabled) {

@@ -15,11 +15,7 @@
 
 namespace qv {
 
-std::vector<std::unique_ptr<CExtensionPackage>> ExtensionPackages;
-int32_t MaxExtensionFunctionId = 0;
-std::vector<int32_t> ExtensionDllIds;
-std::vector<int32_t> ExtensionIsScript;
-std::vector<std::unique_ptr<CCode>> ExtensionCodes;
+RExtensionState Extensions;
 
 const char* const ExtensionSecureMessage = "In secure mode you cannot use extension packages.";
 
@@ -28,11 +24,11 @@ namespace {
 // Every file of every package, in order.
 template <typename F>
 void ForEachFile(F&& visit) {
-  for (auto& package : ExtensionPackages)
+  for (auto& package : Extensions.ExtensionPackages)
     for (auto& file : package->files) visit(*package, *file);
 }
 
-bool InTables(int32_t id) { return id >= 0 && id <= MaxExtensionFunctionId && static_cast<size_t>(id) < ExtensionDllIds.size(); }
+bool InTables(int32_t id) { return id >= 0 && id <= Extensions.MaxExtensionFunctionId && static_cast<size_t>(id) < Extensions.ExtensionDllIds.size(); }
 
 void Fail(const std::string& message) {
   if (!ErrorRecorded) {
@@ -43,7 +39,7 @@ void Fail(const std::string& message) {
 
 }  // namespace
 
-void ClearExtensionPackages() { ExtensionPackages.clear(); }
+void ClearExtensionPackages() { Extensions.ExtensionPackages.clear(); }
 
 bool LoadExtensionPackages(CStream& stream) {
   ClearExtensionPackages();
@@ -51,8 +47,8 @@ bool LoadExtensionPackages(CStream& stream) {
   const int32_t count = stream.ReadInteger();
   // A package record holds at least its version, two names, a file count and a block.
   CheckStoredCount(stream, count, 20);
-  ExtensionPackages.resize(static_cast<size_t>(count));
-  for (auto& package : ExtensionPackages) {
+  Extensions.ExtensionPackages.resize(static_cast<size_t>(count));
+  for (auto& package : Extensions.ExtensionPackages) {
     package = std::make_unique<CExtensionPackage>();
     bool loaded = false;
     try {
@@ -69,19 +65,19 @@ bool LoadExtensionPackages(CStream& stream) {
 }
 
 void SizeExtensionTables() {
-  MaxExtensionFunctionId = 0;
+  Extensions.MaxExtensionFunctionId = 0;
   ForEachFile([](CExtensionPackage&, CExtensionFile& file) {
-    for (auto& f : file.functions) MaxExtensionFunctionId = std::max(MaxExtensionFunctionId, f->id);
+    for (auto& f : file.functions) Extensions.MaxExtensionFunctionId = std::max(Extensions.MaxExtensionFunctionId, f->id);
   });
-  const size_t size = static_cast<size_t>(MaxExtensionFunctionId) + 1;
-  ExtensionDllIds.assign(size, -1);
-  ExtensionIsScript.assign(size, 0);
-  ExtensionCodes.clear();
-  ExtensionCodes.resize(size);
+  const size_t size = static_cast<size_t>(Extensions.MaxExtensionFunctionId) + 1;
+  Extensions.ExtensionDllIds.assign(size, -1);
+  Extensions.ExtensionIsScript.assign(size, 0);
+  Extensions.ExtensionCodes.clear();
+  Extensions.ExtensionCodes.resize(size);
 }
 
 bool PrepareExtensionFunction(const CExtensionPackage& package, const CExtensionFile& file, CExtensionFunction& f) {
-  if (f.id < 0 || static_cast<size_t>(f.id) >= ExtensionDllIds.size()) return true;  // no entry in the tables
+  if (f.id < 0 || static_cast<size_t>(f.id) >= Extensions.ExtensionDllIds.size()) return true;  // no entry in the tables
   const size_t id = static_cast<size_t>(f.id);
   if (file.kind == EXTENSION_FILE_DLL) {
     const std::string temp = GetTempDirectory();
@@ -91,19 +87,19 @@ bool PrepareExtensionFunction(const CExtensionPackage& package, const CExtension
     for (int32_t i = 0; i < 17; ++i)
       types[static_cast<size_t>(i)] = f.GetArgType(i) == EXTENSION_TYPE_STRING ? DLL_ARG_STRING : DLL_ARG_REAL;
     const int32_t call = f.call_type == EXTENSION_CALL_CDECL ? DLL_CALL_CDECL : DLL_CALL_STDCALL;
-    ExtensionDllIds[id] = DefineDllFunction(temp + "/" + package.folder + "/" + file.file_name, f.external_name, call,
+    Extensions.ExtensionDllIds[id] = DefineDllFunction(temp + "/" + package.folder + "/" + file.file_name, f.external_name, call,
                                             f.result_type == EXTENSION_TYPE_STRING, types, f.argument_count);
-    ExtensionIsScript[id] = 0;
+    Extensions.ExtensionIsScript[id] = 0;
     return true;
   }
   if (file.kind != EXTENSION_FILE_SCRIPT) return true;
-  ExtensionCodes[id].reset();
+  Extensions.ExtensionCodes[id].reset();
   if (f.script_body.empty()) return true;
-  ExtensionCodes[id] = CCode::Create(f.script_body, false);
+  Extensions.ExtensionCodes[id] = CCode::Create(f.script_body, false);
   f.script_body.clear();
-  if (!CompileReportingError(*ExtensionCodes[id], "COMPILATION ERROR in extension package " + package.name, true))
+  if (!CompileReportingError(*Extensions.ExtensionCodes[id], "COMPILATION ERROR in extension package " + package.name, true))
     return false;
-  ExtensionIsScript[id] = 1;
+  Extensions.ExtensionIsScript[id] = 1;
   return true;
 }
 
@@ -115,7 +111,7 @@ std::string MissingFileFunctionMessage(const CExtensionFile& file, bool initiali
 }
 
 int32_t FindExtensionFunctionId(const std::string& name) {
-  for (auto& package : ExtensionPackages) {
+  for (auto& package : Extensions.ExtensionPackages) {
     CExtensionFunction* f = package->FindFunctionByName(name);
     if (f && f->id >= 0) return f->id;
   }
@@ -124,7 +120,7 @@ int32_t FindExtensionFunctionId(const std::string& name) {
 
 int32_t GetExtensionFunctionArgCount(int32_t id) {
   int32_t count = -100;
-  for (auto& package : ExtensionPackages) {
+  for (auto& package : Extensions.ExtensionPackages) {
     if (CExtensionFunction* f = package->FindFunctionById(id)) {
       count = f->argument_count;
       if (count >= 0) break;
@@ -134,7 +130,7 @@ int32_t GetExtensionFunctionArgCount(int32_t id) {
 }
 
 std::string GetExtensionFunctionName(int32_t id) {
-  for (auto& package : ExtensionPackages) {
+  for (auto& package : Extensions.ExtensionPackages) {
     CExtensionFunction* f = package->FindFunctionById(id);
     if (f && !f->name.empty()) return f->name;
   }
@@ -149,16 +145,16 @@ bool CallExtensionFunction(int32_t id, CCodeInstance* self, CCodeInstance* other
     return false;
   }
   const size_t i = static_cast<size_t>(id);
-  if (ExtensionIsScript[i] == 0) {
-    CallDllFunction(ExtensionDllIds[i], n, args, result);
+  if (Extensions.ExtensionIsScript[i] == 0) {
+    CallDllFunction(Extensions.ExtensionDllIds[i], n, args, result);
     return true;
   }
-  if (!ExtensionCodes[i]) return false;
+  if (!Extensions.ExtensionCodes[i]) return false;
   bool ok = false;
   {
     CArgumentFrame frame(std::clamp(n, 0, ARGUMENT_COUNT), args);
     result.SetReal(0.0);
-    ok = ExecuteCodeForResult(self, other, *ExtensionCodes[i], result);
+    ok = ExecuteCodeForResult(self, other, *Extensions.ExtensionCodes[i], result);
     if (!ok) ErrorText = "In extension function " + GetExtensionFunctionName(id) + ":\r" + ErrorText;
   }
   return ok;

@@ -16,14 +16,22 @@ namespace qv {
 class CCodeInstance;
 class CStream;
 
-extern std::vector<std::unique_ptr<CExtensionPackage>> ExtensionPackages;
-// The highest function id of all packages (0 when there are none).
-extern int32_t MaxExtensionFunctionId;
-// Indexed by function id, MaxExtensionFunctionId + 1 entries each: the DLL function of
-// a DLL file's function (-1 none), whether it is compiled script code, and that code.
-extern std::vector<int32_t> ExtensionDllIds;
-extern std::vector<int32_t> ExtensionIsScript;
-extern std::vector<std::unique_ptr<CCode>> ExtensionCodes;
+// The extension packages and the tables of their functions by id: one record, read
+// through Extensions.
+struct RExtensionState {
+  std::vector<std::unique_ptr<CExtensionPackage>> ExtensionPackages;
+  // The highest function id of all packages (0 when there are none).
+  int32_t MaxExtensionFunctionId = 0;
+  // Indexed by function id, MaxExtensionFunctionId + 1 entries each: the DLL function
+  // of a DLL file's function (-1 none), whether it is compiled script code, and that
+  // code.
+  std::vector<int32_t> ExtensionDllIds;
+  std::vector<int32_t> ExtensionIsScript;
+  std::vector<std::unique_ptr<CCode>> ExtensionCodes;
+  // No package and no function table.
+  void Reset() { *this = RExtensionState(); }
+};
+extern RExtensionState Extensions;
 
 void ClearExtensionPackages();
 // The package section: version 700, the count, the package records. A record that

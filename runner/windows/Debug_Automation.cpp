@@ -59,10 +59,10 @@ bool Argument(const std::string& command, const std::string& name, std::string& 
 }
 
 TDebugInfoForm* InfoWindow(const std::string& caption) {
-  for (TDebugInfoForm* form : {DebugGlobalForm.get(), DebugInstancesForm.get(), DebugMessagesForm.get()}) {
+  for (TDebugInfoForm* form : {Debugger.DebugGlobalForm.get(), Debugger.DebugInstancesForm.get(), Debugger.DebugMessagesForm.get()}) {
     if (form && form->Caption == caption) return form;
   }
-  for (RInfoRec& record : DebugLocalForms) {
+  for (RInfoRec& record : Debugger.DebugLocalForms) {
     if (record.form->Visible && record.form->Caption == caption) return record.form.get();
   }
   return nullptr;
@@ -71,11 +71,11 @@ TDebugInfoForm* InfoWindow(const std::string& caption) {
 }  // namespace
 
 bool DebugWindowText(const std::string& caption, std::string& text) {
-  if (!DebugForm) return false;
+  if (!Debugger.DebugForm) return false;
   if (caption == TDebugForm::FormCaption) {
     text.clear();
-    for (int32_t row = 1; row < DebugForm->RowCount() - 1; ++row) {
-      const auto& cells = DebugForm->Grid[static_cast<size_t>(row)];
+    for (int32_t row = 1; row < Debugger.DebugForm->RowCount() - 1; ++row) {
+      const auto& cells = Debugger.DebugForm->Grid[static_cast<size_t>(row)];
       text += cells[0] + " = " + cells[1] + "\r\n";
     }
     return true;
@@ -87,8 +87,8 @@ bool DebugWindowText(const std::string& caption, std::string& text) {
 }
 
 bool ExecuteDebuggerCommand(const std::string& command) {
-  if (!DebugForm) return false;
-  TDebugForm& form = *DebugForm;
+  if (!Debugger.DebugForm) return false;
+  TDebugForm& form = *Debugger.DebugForm;
   struct Action {
     const char* name;
     void (TDebugForm::*handler)();
@@ -162,7 +162,7 @@ void RunDueDebuggerCommands(bool inLoop) {
   RCommandQueue& queue = Queue();
   // The index moves on before a command runs, so that the commands due within the
   // steps it runs are taken from inside it, in order.
-  while (queue.next < queue.commands.size() && DebugForm) {
+  while (queue.next < queue.commands.size() && Debugger.DebugForm) {
     const RDebugCommand& command = queue.commands[queue.next];
     if (command.step > GameState.StepCounter || (inLoop && GameState.GamePaused)) break;
     ++queue.next;

@@ -20,11 +20,6 @@
 
 namespace qv {
 
-std::unique_ptr<TDebugInfoForm> DebugGlobalForm;
-std::unique_ptr<TDebugInfoForm> DebugInstancesForm;
-std::unique_ptr<TDebugInfoForm> DebugMessagesForm;
-std::vector<RInfoRec> DebugLocalForms;
-
 namespace {
 
 constexpr double CLOSE_ENOUGH = 1e-12;
@@ -153,10 +148,10 @@ void TDebugInfoForm::PrintBtnClick() const {
 }
 
 void RedrawDebugInfoForms() {
-  for (TDebugInfoForm* form : {DebugGlobalForm.get(), DebugInstancesForm.get(), DebugMessagesForm.get()}) {
+  for (TDebugInfoForm* form : {Debugger.DebugGlobalForm.get(), Debugger.DebugInstancesForm.get(), Debugger.DebugMessagesForm.get()}) {
     if (form) form->Redraw();
   }
-  for (RInfoRec& record : DebugLocalForms) record.form->Redraw();
+  for (RInfoRec& record : Debugger.DebugLocalForms) record.form->Redraw();
 }
 
 void TDebugInfoForm::SetLines(std::vector<std::string> lines) {
@@ -187,35 +182,35 @@ void TDebugInfoForm::SaveBtnClick() const {
 }
 
 void FreeDebugInfoForms() {
-  DebugGlobalForm.reset();
-  DebugInstancesForm.reset();
-  DebugMessagesForm.reset();
-  DebugLocalForms.clear();
+  Debugger.DebugGlobalForm.reset();
+  Debugger.DebugInstancesForm.reset();
+  Debugger.DebugMessagesForm.reset();
+  Debugger.DebugLocalForms.clear();
 }
 
 void ShowDebugMessage(const std::string& text) {
-  if (!DebugForm) return;
-  if (!DebugMessagesForm) DebugMessagesForm = std::make_unique<TDebugInfoForm>("Messages");
-  DebugMessagesForm->Lines.push_back(text);
-  DebugMessagesForm->Lines.emplace_back();
+  if (!Debugger.DebugForm) return;
+  if (!Debugger.DebugMessagesForm) Debugger.DebugMessagesForm = std::make_unique<TDebugInfoForm>("Messages");
+  Debugger.DebugMessagesForm->Lines.push_back(text);
+  Debugger.DebugMessagesForm->Lines.emplace_back();
 }
 
-TDebugInfoForm& ShowGlobalVariables() { return ShowForm(DebugGlobalForm, "Global Variables"); }
-TDebugInfoForm& ShowInstances() { return ShowForm(DebugInstancesForm, "All Instances"); }
-TDebugInfoForm& ShowMessages() { return ShowForm(DebugMessagesForm, "Messages"); }
+TDebugInfoForm& ShowGlobalVariables() { return ShowForm(Debugger.DebugGlobalForm, "Global Variables"); }
+TDebugInfoForm& ShowInstances() { return ShowForm(Debugger.DebugInstancesForm, "All Instances"); }
+TDebugInfoForm& ShowMessages() { return ShowForm(Debugger.DebugMessagesForm, "Messages"); }
 
 TDebugInfoForm* ShowLocalVariables(const std::string& text) {
   RInfoRec* record = nullptr;
-  for (RInfoRec& candidate : DebugLocalForms) {
+  for (RInfoRec& candidate : Debugger.DebugLocalForms) {
     if (!candidate.form->Visible) {
       record = &candidate;
       break;
     }
   }
   if (!record) {
-    if (DebugLocalForms.size() >= MAX_LOCAL_WINDOWS) return nullptr;
-    DebugLocalForms.push_back(RInfoRec{std::make_unique<TDebugInfoForm>(), -1, ""});
-    record = &DebugLocalForms.back();
+    if (Debugger.DebugLocalForms.size() >= MAX_LOCAL_WINDOWS) return nullptr;
+    Debugger.DebugLocalForms.push_back(RInfoRec{std::make_unique<TDebugInfoForm>(), -1, ""});
+    record = &Debugger.DebugLocalForms.back();
   }
   int32_t id = -1;
   record->id = ParseDebugInteger(text, id) ? id : -1;
@@ -240,9 +235,9 @@ std::vector<std::string> GlobalVariableLines() {
 
 std::vector<std::string> LocalVariableLines(int32_t id, const std::string& name) {
   CInstance* found = nullptr;
-  if (CurrentRoom) {
-    for (int32_t i = 0; i < CurrentRoom->GetInstanceCount() && !found; ++i) {
-      CInstance* instance = CurrentRoom->GetInstance(i);
+  if (RoomWorld.CurrentRoom) {
+    for (int32_t i = 0; i < RoomWorld.CurrentRoom->GetInstanceCount() && !found; ++i) {
+      CInstance* instance = RoomWorld.CurrentRoom->GetInstance(i);
       if (!instance || instance->deleted) continue;
       if (instance->id == id || GetObjectName(instance->object_index) == name) found = instance;
     }
@@ -261,9 +256,9 @@ std::vector<std::string> LocalVariableLines(int32_t id, const std::string& name)
 
 std::vector<std::string> InstanceLines() {
   std::vector<std::string> lines = {"   Id     Object Name    Sprite Name", std::string(36, '_')};
-  if (!CurrentRoom) return lines;
-  for (int32_t i = 0; i < CurrentRoom->GetInstanceCount(); ++i) {
-    const CInstance* instance = CurrentRoom->GetInstance(i);
+  if (!RoomWorld.CurrentRoom) return lines;
+  for (int32_t i = 0; i < RoomWorld.CurrentRoom->GetInstanceCount(); ++i) {
+    const CInstance* instance = RoomWorld.CurrentRoom->GetInstance(i);
     if (!instance || instance->deleted) continue;
     const std::string object = GetObjectName(instance->object_index);
     const std::string sprite = GetSpriteName(instance->sprite_index);
@@ -275,17 +270,17 @@ std::vector<std::string> InstanceLines() {
 }
 
 void RefreshGlobalVariables() {
-  if (Shown(DebugGlobalForm)) DebugGlobalForm->SetLines(GlobalVariableLines());
+  if (Shown(Debugger.DebugGlobalForm)) Debugger.DebugGlobalForm->SetLines(GlobalVariableLines());
 }
 
 void RefreshLocalVariables() {
-  for (RInfoRec& record : DebugLocalForms) {
+  for (RInfoRec& record : Debugger.DebugLocalForms) {
     if (record.form->Visible) record.form->SetLines(LocalVariableLines(record.id, record.name));
   }
 }
 
 void RefreshInstances() {
-  if (Shown(DebugInstancesForm)) DebugInstancesForm->SetLines(InstanceLines());
+  if (Shown(Debugger.DebugInstancesForm)) Debugger.DebugInstancesForm->SetLines(InstanceLines());
 }
 
 bool ParseDebugInteger(const std::string& text, int32_t& value) {

@@ -74,11 +74,8 @@ struct RInfoRec {
 };
 constexpr size_t MAX_LOCAL_WINDOWS = 100;
 
-// The windows, each made at its first use and kept (hidden when closed) to the end.
-extern std::unique_ptr<TDebugInfoForm> DebugGlobalForm;     // "Global Variables"
-extern std::unique_ptr<TDebugInfoForm> DebugInstancesForm;  // "All Instances"
-extern std::unique_ptr<TDebugInfoForm> DebugMessagesForm;   // "Messages"
-extern std::vector<RInfoRec> DebugLocalForms;               // at most 100, reused
+// The windows, each made at its first use and kept (hidden when closed) to the end, are
+// the debugger's (RDebuggerState, Debug_Main.h).
 // Frees them all (the program ends, or a test starts afresh).
 void FreeDebugInfoForms();
 // Draws every shown window (the debugger's refresh timer).

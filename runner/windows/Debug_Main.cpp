@@ -19,7 +19,7 @@
 
 namespace qv {
 
-std::unique_ptr<TDebugForm> DebugForm;
+RDebuggerState Debugger;
 
 namespace {
 
@@ -268,12 +268,12 @@ void TDebugForm::Action_ExecuteExecute() {
 }
 
 void TDebugForm::Action_SpeedExecute() {
-  if (!CurrentRoom) return;
-  std::string text = std::to_string(CurrentRoom->room_speed);
+  if (!RoomWorld.CurrentRoom) return;
+  std::string text = std::to_string(RoomWorld.CurrentRoom->room_speed);
   if (!DebugInputQuery("Changing Game Speed.", "Please provide the new speed", text)) return;
   int32_t speed = 0;
   // The room speed stays positive, as the room_speed variable keeps it.
-  if (ParseDebugInteger(text, speed) && speed >= 1 && CurrentRoom) CurrentRoom->room_speed = speed;
+  if (ParseDebugInteger(text, speed) && speed >= 1 && RoomWorld.CurrentRoom) RoomWorld.CurrentRoom->room_speed = speed;
 }
 
 void TDebugForm::Action_Show_GlobalExecute() {
@@ -307,11 +307,11 @@ void TDebugForm::EvaluateWatches() {
 
 void TDebugForm::UpdateMouseId() {
   std::string panel = "mouse id: ";
-  if (CurrentRoom) {
+  if (RoomWorld.CurrentRoom) {
     const double mx = GetWindowViewsMouseX();
     const double my = GetWindowViewsMouseY();
-    for (int32_t i = CurrentRoom->GetInstanceCount() - 1; i >= 0; --i) {
-      const CInstance* instance = CurrentRoom->GetInstance(i);
+    for (int32_t i = RoomWorld.CurrentRoom->GetInstanceCount() - 1; i >= 0; --i) {
+      const CInstance* instance = RoomWorld.CurrentRoom->GetInstance(i);
       if (instance && !instance->deleted && instance->CollidesWithPoint(true, mx, my)) {
         panel += std::to_string(instance->id);
         break;
@@ -323,7 +323,7 @@ void TDebugForm::UpdateMouseId() {
 
 void TDebugForm::UpdateStatus() {
   StatusPanels[0] = std::to_string(GameState.FramesPerSecond) + " fps";
-  StatusPanels[1] = std::to_string(CurrentRoom ? CurrentRoom->GetInstanceCount() : 0) + " inst";
+  StatusPanels[1] = std::to_string(RoomWorld.CurrentRoom ? RoomWorld.CurrentRoom->GetInstanceCount() : 0) + " inst";
   UpdateMouseId();
 }
 
@@ -387,8 +387,8 @@ void TDebugForm::Timer1Timer() {
 }
 
 void UpdateDebugWindows() {
-  if (!GameState.DebugMode || !DebugForm) return;
-  DebugForm->UpdateWindows();
+  if (!GameState.DebugMode || !Debugger.DebugForm) return;
+  Debugger.DebugForm->UpdateWindows();
 }
 
 }  // namespace qv

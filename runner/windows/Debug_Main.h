@@ -12,6 +12,7 @@
 
 #include "platform/app/App.h"
 #include "platform/ui/ToolForm.h"
+#include "runner/windows/Debug_Info.h"
 
 namespace qv {
 
@@ -164,7 +165,18 @@ class TDebugForm {
   platform::ToolForm View;
 };
 
-extern std::unique_ptr<TDebugForm> DebugForm;
+// The debugger's window and its information windows, each made at its first use and
+// kept (hidden when closed) to the end: one record, read through Debugger.
+struct RDebuggerState {
+  std::unique_ptr<TDebugForm> DebugForm;
+  std::unique_ptr<TDebugInfoForm> DebugGlobalForm;     // "Global Variables"
+  std::unique_ptr<TDebugInfoForm> DebugInstancesForm;  // "All Instances"
+  std::unique_ptr<TDebugInfoForm> DebugMessagesForm;   // "Messages"
+  std::vector<RInfoRec> DebugLocalForms;               // at most 100, reused
+  // No window: the debugger's and the information windows go.
+  void Reset() { *this = RDebuggerState(); }
+};
+extern RDebuggerState Debugger;
 
 // Called by the main loop after every step and by the debugger's actions: refreshes the
 // debugger window and its information windows; nothing outside debug mode or without

@@ -10,28 +10,24 @@
 
 namespace qv {
 
-bool ErrorLogFirst = true;
+RErrorLog ErrorLog;
 
 namespace {
 
 constexpr const char* CRLF = "\r\n";
 
-// Set once the notice that the log is full has been written: nothing more is appended
-// until the next run's first error starts the file again.
-bool ErrorLogFull = false;
-
 void WriteErrorLog(const std::string& message) {
-  if (ErrorLogFirst) ErrorLogFull = false;
-  if (ErrorLogFull) return;
-  std::FILE* file = std::fopen(ERROR_LOG_FILE, ErrorLogFirst ? "wb" : "ab");
-  ErrorLogFirst = false;
+  if (ErrorLog.ErrorLogFirst) ErrorLog.ErrorLogFull = false;
+  if (ErrorLog.ErrorLogFull) return;
+  std::FILE* file = std::fopen(ERROR_LOG_FILE, ErrorLog.ErrorLogFirst ? "wb" : "ab");
+  ErrorLog.ErrorLogFirst = false;
   if (!file) return;  // the log never troubles the player
   // An error repeated every step would otherwise fill the disk.
   const long size = std::fseek(file, 0, SEEK_END) == 0 ? std::ftell(file) : 0;
   const int64_t record = static_cast<int64_t>(message.size()) + 6;
   if (size < 0 || size + record > ERROR_LOG_LIMIT) {
     std::fputs(ERROR_LOG_FULL_LINE, file);
-    ErrorLogFull = true;
+    ErrorLog.ErrorLogFull = true;
   } else {
     std::fwrite(message.data(), 1, message.size(), file);
     std::fputs("\r\n\r\n\r\n", file);

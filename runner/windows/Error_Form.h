@@ -22,7 +22,16 @@ void InstallErrorWindow();
 // to abort (the Ignore button exists only when allowIgnore).
 bool ShowErrorWindow(const std::string& message, bool allowIgnore);
 
-extern bool ErrorLogFirst;  // the next log write truncates the file
+// The error log's state: one record, read through ErrorLog.
+struct RErrorLog {
+  bool ErrorLogFirst = true;  // the next log write truncates the file
+  // Set once the notice that the log is full has been written: nothing more is
+  // appended until the next run's first error starts the file again.
+  bool ErrorLogFull = false;
+  // The next write starts the file again.
+  void Reset() { *this = RErrorLog(); }
+};
+extern RErrorLog ErrorLog;
 
 constexpr const char* ERROR_LOG_FILE = "game_errors.log";
 // The log stops growing at this size: the error that would pass it is replaced by the

@@ -16,43 +16,40 @@
 
 namespace qv {
 
-std::unique_ptr<THelpForm> HelpForm;
+RHelpState HelpState;
 
 namespace {
 
 // The space between the edges of the game information's own window and its text.
 constexpr int kGameInfoMargin = 8;
 
-bool ShownInMainWindow = false;
-RCoverPage Page;  // the page over the game window
-
 THelpForm& Form() {
-  if (!HelpForm) HelpForm = std::make_unique<THelpForm>();
-  return *HelpForm;
+  if (!HelpState.HelpForm) HelpState.HelpForm = std::make_unique<THelpForm>();
+  return *HelpState.HelpForm;
 }
 
 }  // namespace
 
-bool IsGameInfoInMainWindow() { return ShownInMainWindow; }
+bool IsGameInfoInMainWindow() { return HelpState.ShownInMainWindow; }
 
-void CloseGameInfoInMainWindow() { ShownInMainWindow = false; }
+void CloseGameInfoInMainWindow() { HelpState.ShownInMainWindow = false; }
 
 void RepaintGameInfo() {
-  if (!ShownInMainWindow) return;
-  FitCoverText(Page, GetWindowWidth(), GetWindowHeight());  // the window may have been resized
-  PresentCoverPage(Page);
+  if (!HelpState.ShownInMainWindow) return;
+  FitCoverText(HelpState.Page, GetWindowWidth(), GetWindowHeight());  // the window may have been resized
+  PresentCoverPage(HelpState.Page);
 }
 
 void ScrollGameInfo(int32_t notches) {
-  if (ShownInMainWindow && ScrollCoverPage(Page, notches)) PresentCoverPage(Page);
+  if (HelpState.ShownInMainWindow && ScrollCoverPage(HelpState.Page, notches)) PresentCoverPage(HelpState.Page);
 }
 
 void HandleGameInfoMouse(int32_t button, bool down, int32_t x, int32_t y) {
-  if (ShownInMainWindow) HandleCoverMouse(Page, button, down, x, y);
+  if (HelpState.ShownInMainWindow) HandleCoverMouse(HelpState.Page, button, down, x, y);
 }
 
 void MoveGameInfoMouse(int32_t, int32_t y) {
-  if (ShownInMainWindow) MoveCoverMouse(Page, y);
+  if (HelpState.ShownInMainWindow) MoveCoverMouse(HelpState.Page, y);
 }
 
 bool LoadGameInfoFile(const std::string& file_name) {
@@ -71,16 +68,16 @@ void ShowGameInfo() {
   if (f.InMainWindow) {
     // The page covers the game window: the step and the game's input handlers stand
     // still until Escape or the close button ends it.
-    SetCoverText(Page, std::string(f.RichText.begin(), f.RichText.end()), GetWindowWidth(), GetWindowHeight(),
+    SetCoverText(HelpState.Page, std::string(f.RichText.begin(), f.RichText.end()), GetWindowWidth(), GetWindowHeight(),
                  f.TextColor);
-    ShownInMainWindow = true;
-    PresentCoverPage(Page);
-    while (ShownInMainWindow && !platform::App().Terminated() && !platform::StopRequested()) {
+    HelpState.ShownInMainWindow = true;
+    PresentCoverPage(HelpState.Page);
+    while (HelpState.ShownInMainWindow && !platform::App().Terminated() && !platform::StopRequested()) {
       platform::PostNextAutomationInput();  // headless runs feed their input step by step
       platform::App().ProcessMessages();
     }
-    ShownInMainWindow = false;
-    Page = RCoverPage();
+    HelpState.ShownInMainWindow = false;
+    HelpState.Page = RCoverPage();
     PresentFrame();  // the game's frame again
     return;
   }
@@ -118,7 +115,7 @@ void ShowGameInfo() {
 }
 
 bool LoadGameInfo(CStream& stream) {
-  if (HelpForm) HelpForm->RichText.clear();
+  if (HelpState.HelpForm) HelpState.HelpForm->RichText.clear();
   if (stream.ReadInteger() != 800) return false;
   std::unique_ptr<CStream> block = stream.ReadCompressedStream();
   CStream& s = *block;
@@ -134,8 +131,8 @@ bool LoadGameInfo(CStream& stream) {
   const bool on_top = s.ReadBoolean();
   const bool pause = s.ReadBoolean();
   std::unique_ptr<CStream> text = s.ReadStream();
-  if (!HelpForm) return true;  // read, with no window to set up (tools, tests)
-  THelpForm& f = *HelpForm;
+  if (!HelpState.HelpForm) return true;  // read, with no window to set up (tools, tests)
+  THelpForm& f = *HelpState.HelpForm;
   f.TextColor = color;
   f.InMainWindow = in_main;
   f.RichText = std::move(text->Bytes());

@@ -9,6 +9,7 @@
 #include "platform/app/Form.h"
 #include "platform/ui/PictureWindow.h"
 #include "runner/support/Support_Stream.h"
+#include "runner/windows/Support_Cover.h"
 
 namespace qv {
 
@@ -33,7 +34,16 @@ class THelpForm : public platform::Form {
   std::unique_ptr<platform::PictureForm> Window;  // the page beside the game, while shown
 };
 
-extern std::unique_ptr<THelpForm> HelpForm;
+// The game information's window and the page it puts over the game window: one
+// record, read through HelpState.
+struct RHelpState {
+  std::unique_ptr<THelpForm> HelpForm;
+  bool ShownInMainWindow = false;
+  RCoverPage Page;  // the page over the game window
+  // No game information (LoadGameInformation sets it up again).
+  void Reset() { *this = RHelpState(); }
+};
+extern RHelpState HelpState;
 
 // Version 800 and one compressed block: colour, in main window, caption, left, top,
 // width, height, border, sizeable, on top, pause game, the raw text block. Sets the

@@ -10,8 +10,7 @@
 
 namespace qv {
 
-std::unique_ptr<TScoreForm> ScoreForm;
-RHighscoreSettings HighscoreSettings;
+RScoreState ScoreState;
 
 namespace {
 
@@ -37,8 +36,8 @@ int AlphabetIndex(char c) {
 }
 
 TScoreForm& Form() {
-  if (!ScoreForm) ScoreForm = std::make_unique<TScoreForm>();
-  return *ScoreForm;
+  if (!ScoreState.ScoreForm) ScoreState.ScoreForm = std::make_unique<TScoreForm>();
+  return *ScoreState.ScoreForm;
 }
 
 }  // namespace
@@ -79,7 +78,7 @@ bool DecodeScoreEntry(const std::string& text, int32_t game_id, std::string& nam
 }
 
 void ReadScoreEntry(int32_t rank, std::string& name, int32_t& score) {
-  name = HighscoreSettings.NobodyName;
+  name = ScoreState.HighscoreSettings.NobodyName;
   score = 0;
   std::string text;
   if (!platform::RegistryReadString(platform::RegistryRoot::CurrentUser, ScoreKey(), RankValue(rank), text)) return;
@@ -110,7 +109,7 @@ std::string GetHighscoreName(int32_t rank) {
 }
 
 void ClearHighscore() {
-  for (int32_t rank = 1; rank <= HIGHSCORE_RANKS; ++rank) WriteScoreEntry(rank, HighscoreSettings.NobodyName, 0);
+  for (int32_t rank = 1; rank <= HIGHSCORE_RANKS; ++rank) WriteScoreEntry(rank, ScoreState.HighscoreSettings.NobodyName, 0);
 }
 
 int32_t AddHighscore(const std::string& name, int32_t score) {
@@ -133,10 +132,10 @@ void ShowHighscore(int32_t score) {
   TScoreForm& f = Form();
   f.NewRank = AddHighscore("", score);
   f.TypedName.clear();
-  f.SetBorderless(!HighscoreSettings.ShowBorder);
+  f.SetBorderless(!ScoreState.HighscoreSettings.ShowBorder);
   bool shown = false;
   if (!platform::AutomationActive()) {
-    const RHighscoreSettings& s = HighscoreSettings;
+    const RHighscoreSettings& s = ScoreState.HighscoreSettings;
     platform::RScoreWindow window;
     window.caption = s.Caption;
     window.border = s.ShowBorder;
@@ -164,7 +163,7 @@ void ShowHighscore(int32_t score) {
   }
   if (!shown) {
     std::string answer;
-    if (platform::AskAutomation(HighscoreSettings.Caption, answer) && f.NewRank > 0) f.TypedName = answer;
+    if (platform::AskAutomation(ScoreState.HighscoreSettings.Caption, answer) && f.NewRank > 0) f.TypedName = answer;
   }
   if (f.NewRank > 0) WriteScoreEntry(f.NewRank, f.TypedName, GetHighscoreValue(f.NewRank));
 }

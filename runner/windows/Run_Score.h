@@ -33,8 +33,6 @@ struct RHighscoreSettings {
   std::string EscapeText = "press <Escape> to close";
 };
 
-extern RHighscoreSettings HighscoreSettings;
-
 class TScoreForm : public platform::Form {
  public:
   TScoreForm() : platform::Form("ScoreForm") {}
@@ -42,7 +40,15 @@ class TScoreForm : public platform::Form {
   std::string TypedName;
 };
 
-extern std::unique_ptr<TScoreForm> ScoreForm;
+// The high-score window and the settings of the table it shows: one record, read
+// through ScoreState.
+struct RScoreState {
+  std::unique_ptr<TScoreForm> ScoreForm;
+  RHighscoreSettings HighscoreSettings;
+  // No window, the settings at program start.
+  void Reset() { *this = RScoreState(); }
+};
+extern RScoreState ScoreState;
 
 constexpr int32_t HIGHSCORE_RANKS = 10;
 constexpr size_t kScoreNameLimit = 240;  // the longest name that is stored and read back

@@ -21,24 +21,18 @@
 
 namespace qv {
 
-std::unique_ptr<TSplashForm> SplashForm;
-RSplashOptions SplashOptions;
+RSplashState SplashState;
 
 namespace {
 
 constexpr int32_t KEY_ESCAPE = 27;
 constexpr uint32_t kRewindInterval = 100;
 
-bool ShownInMainWindow = false;
-bool Showing = false;
-bool LoopVideo = false;
-RCoverPage SplashPanel;  // what covers the game window
-
 enum class SplashKind { Image, Text, Video, Web };
 
 TSplashForm& Form() {
-  if (!SplashForm) SplashForm = std::make_unique<TSplashForm>();
-  return *SplashForm;
+  if (!SplashState.SplashForm) SplashState.SplashForm = std::make_unique<TSplashForm>();
+  return *SplashState.SplashForm;
 }
 
 int64_t NowMs() { return platform::MicroCounter() / 1000; }
@@ -47,7 +41,7 @@ int64_t NowMs() { return platform::MicroCounter() / 1000; }
 // what fits the area; centred.
 void PlaceInArea(int32_t aw, int32_t ah, int32_t w, int32_t h, int32_t& left, int32_t& top, int32_t& width,
                  int32_t& height) {
-  const RSplashOptions& o = SplashOptions;
+  const RSplashOptions& o = SplashState.SplashOptions;
   const double s = o.Scale > 0 ? o.Scale
                                : std::min(static_cast<double>(aw) / std::max(w, 1),
                                           static_cast<double>(ah) / std::max(h, 1));
@@ -91,7 +85,7 @@ std::string ReadWholeFile(const std::string& path) {
 // picture at all is not played again.
 bool RestartLoopedVideo() {
   platform::media::VideoPlayer& player = Form().MoviePlayer;
-  if (!LoopVideo || player.FramesDecoded() == 0 || !player.Rewind()) return false;
+  if (!SplashState.LoopVideo || player.FramesDecoded() == 0 || !player.Rewind()) return false;
   player.Play(NowMs(), SoundPerformance());
   return true;
 }
@@ -118,19 +112,19 @@ constexpr const char* kWebFailed = "Failed to display the webpage";
 bool AdvanceWebPage() {
   platform::WebPageView& page = Form().SplashWeb;
   const int32_t w = std::max(GetWindowWidth(), 1), h = std::max(GetWindowHeight(), 1);
-  if (w != SplashPanel.width || h != SplashPanel.height) {
+  if (w != SplashState.SplashPanel.width || h != SplashState.SplashPanel.height) {
     page.Resize(w, h);
-    SplashPanel.width = w;
-    SplashPanel.height = h;
+    SplashState.SplashPanel.width = w;
+    SplashState.SplashPanel.height = h;
   }
-  const bool changed = page.Update(SplashPanel.picture);
+  const bool changed = page.Update(SplashState.SplashPanel.picture);
   if (page.Failed()) CloseSplash();
   return changed;
 }
 
 // Where the own window goes: the screen when full screen, else the options' place.
 platform::RToolWindowPlace OwnWindowPlace() {
-  const RSplashOptions& o = SplashOptions;
+  const RSplashOptions& o = SplashState.SplashOptions;
   platform::RToolWindowPlace place;
   place.caption = o.Caption;
   place.borderless = o.FullScreen || !o.Border;
@@ -146,7 +140,7 @@ platform::RToolWindowPlace OwnWindowPlace() {
 // that cannot be shown (no display for the browser, a load that fails) ends with the
 // message box, and the game goes on at once.
 bool ShowWebSplashWindow(const std::string& address, int32_t delay) {
-  const RSplashOptions& o = SplashOptions;
+  const RSplashOptions& o = SplashState.SplashOptions;
   platform::RWebWindow w;
   w.place = OwnWindowPlace();
   w.back_color = static_cast<uint32_t>(o.BackColor);
@@ -163,7 +157,7 @@ bool ShowWebSplashWindow(const std::string& address, int32_t delay) {
 // when no window could be made.
 bool ShowPictureWindow(platform::RPictureWindow w) {
   w.closed = [player = &Form().MoviePlayer] { player->Close(); };
-  if (SplashOptions.Interrupt) return platform::ShowPictureWindowModal(w);
+  if (SplashState.SplashOptions.Interrupt) return platform::ShowPictureWindowModal(w);
   TSplashForm& f = Form();
   f.Window = std::make_unique<platform::PictureForm>(std::move(w));
   if (f.Window->Open()) return true;
@@ -176,7 +170,7 @@ bool ShowPictureWindow(platform::RPictureWindow w) {
 bool ShowOwnWindow(SplashKind kind, const std::string& name, int32_t delay) {
   if (platform::AutomationActive()) return false;
   if (kind == SplashKind::Web) return ShowWebSplashWindow(name, delay);
-  const RSplashOptions& o = SplashOptions;
+  const RSplashOptions& o = SplashState.SplashOptions;
   platform::RPictureWindow w;
   w.place = OwnWindowPlace();
   w.back_color = static_cast<uint32_t>(o.BackColor);
@@ -232,7 +226,7 @@ bool ShowOwnWindow(SplashKind kind, const std::string& name, int32_t delay) {
 // The splash over the game window until it ends; the close timer ends it after delay ms
 // when delay is above 0, the rewind timer watches a video, a web page draws as it loads.
 void ShowInGameWindow(int32_t delay, SplashKind kind) {
-  const RSplashOptions& o = SplashOptions;
+  const RSplashOptions& o = SplashState.SplashOptions;
   const bool video = kind == SplashKind::Video;
   const bool web = kind == SplashKind::Web;
   platform::Timer close_timer(delay > 0 ? static_cast<uint32_t>(delay) : 1, delay > 0, [] { CloseSplash(); });
@@ -242,25 +236,25 @@ void ShowInGameWindow(int32_t delay, SplashKind kind) {
   const int32_t saved_cursor = GetWindowCursor();
   SetWindowColor(o.BackColor);
   SetWindowCursor(o.ShowCursor ? 0 : -1);
-  ShownInMainWindow = true;
-  Showing = true;
+  SplashState.ShownInMainWindow = true;
+  SplashState.Showing = true;
   if (video) {
     Form().MoviePlayer.Play(NowMs(), SoundPerformance());
-    AdvanceVideo(SplashPanel.picture);
+    AdvanceVideo(SplashState.SplashPanel.picture);
   }
-  PresentCoverPage(SplashPanel);
-  while (Showing && !platform::App().Terminated() && !platform::StopRequested()) {
+  PresentCoverPage(SplashState.SplashPanel);
+  while (SplashState.Showing && !platform::App().Terminated() && !platform::StopRequested()) {
     platform::PostNextAutomationInput();  // headless runs feed their input step by step
     platform::App().ProcessMessages();
-    if (video && Showing && AdvanceVideo(SplashPanel.picture)) PresentCoverPage(SplashPanel);
-    if (web && Showing && AdvanceWebPage()) PresentCoverPage(SplashPanel);
+    if (video && SplashState.Showing && AdvanceVideo(SplashState.SplashPanel.picture)) PresentCoverPage(SplashState.SplashPanel);
+    if (web && SplashState.Showing && AdvanceWebPage()) PresentCoverPage(SplashState.SplashPanel);
   }
-  Showing = false;
-  ShownInMainWindow = false;
+  SplashState.Showing = false;
+  SplashState.ShownInMainWindow = false;
   Form().MoviePlayer.Close();
   const bool web_failed = Form().SplashWeb.Failed();
   Form().SplashWeb.Close();
-  SplashPanel = RCoverPage();
+  SplashState.SplashPanel = RCoverPage();
   SetWindowCursor(saved_cursor);
   SetWindowColor(saved_colour);  // and the game's frame is shown again
   if (web_failed) platform::ReportWebPageFailure(kWebFailed);
@@ -269,15 +263,15 @@ void ShowInGameWindow(int32_t delay, SplashKind kind) {
 // The page of the splash over the game window: the colour, the close button and what
 // fill gives it.
 void PrepareSplashPanel() {
-  SplashPanel = RCoverPage();
-  SplashPanel.color = SplashOptions.BackColor;
-  SplashPanel.close_button = SplashOptions.CloseButton;
+  SplashState.SplashPanel = RCoverPage();
+  SplashState.SplashPanel.color = SplashState.SplashOptions.BackColor;
+  SplashState.SplashPanel.close_button = SplashState.SplashOptions.CloseButton;
 }
 
 // Shows the splash and waits for its end as the options say.
 void ShowAndWait(SplashKind splash_kind, const std::string& kind, const std::string& name, int32_t delay) {
   platform::CloseWebWindow();  // one splash at a time: a page left open beside the game ends
-  if (SplashOptions.InMainWindow) {
+  if (SplashState.SplashOptions.InMainWindow) {
     ShowInGameWindow(delay, splash_kind);
     return;
   }
@@ -289,37 +283,37 @@ void ShowAndWait(SplashKind splash_kind, const std::string& kind, const std::str
 
 }  // namespace
 
-bool IsSplashInMainWindow() { return ShownInMainWindow; }
+bool IsSplashInMainWindow() { return SplashState.ShownInMainWindow; }
 
-void CloseSplash() { Showing = false; }
+void CloseSplash() { SplashState.Showing = false; }
 
 void EndSplashWindow() {
-  if (SplashForm) SplashForm->Window.reset();
+  if (SplashState.SplashForm) SplashState.SplashForm->Window.reset();
 }
 
 void HandleSplashKey(int32_t key) {
-  if (!ShownInMainWindow) return;
-  if (key == 0 || (key == KEY_ESCAPE && SplashOptions.StopOnKey)) CloseSplash();
+  if (!SplashState.ShownInMainWindow) return;
+  if (key == 0 || (key == KEY_ESCAPE && SplashState.SplashOptions.StopOnKey)) CloseSplash();
 }
 
 void HandleSplashMouse(int32_t button, bool down, int32_t x, int32_t y) {
-  if (!ShownInMainWindow) return;
-  if (down && OnCoverCloseButton(SplashPanel, x, y)) {
+  if (!SplashState.ShownInMainWindow) return;
+  if (down && OnCoverCloseButton(SplashState.SplashPanel, x, y)) {
     CloseSplash();
     return;
   }
-  if (HandleCoverMouse(SplashPanel, button, down, x, y)) return;
+  if (HandleCoverMouse(SplashState.SplashPanel, button, down, x, y)) return;
   // A web page takes its clicks: only its close button ends it.
-  if (down && SplashOptions.StopOnMouse && !Form().SplashWeb.IsOpen()) CloseSplash();
+  if (down && SplashState.SplashOptions.StopOnMouse && !Form().SplashWeb.IsOpen()) CloseSplash();
 }
 
 void MoveSplashMouse(int32_t, int32_t y) {
-  if (ShownInMainWindow) MoveCoverMouse(SplashPanel, y);
+  if (SplashState.ShownInMainWindow) MoveCoverMouse(SplashState.SplashPanel, y);
 }
 
 void RepaintSplash() {
-  if (!ShownInMainWindow) return;
-  RCoverPage& p = SplashPanel;
+  if (!SplashState.ShownInMainWindow) return;
+  RCoverPage& p = SplashState.SplashPanel;
   const int32_t w = GetWindowWidth(), h = GetWindowHeight();
   // A web page lays itself out again as it draws.
   if (!p.text.empty()) FitCoverText(p, w, h);
@@ -328,24 +322,24 @@ void RepaintSplash() {
 }
 
 void ScrollSplash(int32_t notches) {
-  if (ShownInMainWindow && ScrollCoverPage(SplashPanel, notches)) PresentCoverPage(SplashPanel);
+  if (SplashState.ShownInMainWindow && ScrollCoverPage(SplashState.SplashPanel, notches)) PresentCoverPage(SplashState.SplashPanel);
 }
 
 bool ShowSplashVideo(const std::string& file_name, bool loop) {
   const std::string path = platform::TranslatePath(file_name);
   if (file_name.size() >= kSplashVideoNameLimit || !platform::FileExists(path)) return false;
   EndSplashWindow();  // one splash at a time
-  LoopVideo = loop;
+  SplashState.LoopVideo = loop;
   // The own window's seam answers without reading the file.
-  if (SplashOptions.InMainWindow || !platform::AutomationActive()) {
+  if (SplashState.SplashOptions.InMainWindow || !platform::AutomationActive()) {
     if (!Form().MoviePlayer.Open(path)) {
       ShowRuntimeError("Video file cannot be played.", false);
       return true;
     }
-    if (SplashOptions.InMainWindow) {
+    if (SplashState.SplashOptions.InMainWindow) {
       PrepareSplashPanel();
       platform::media::VideoPlayer& player = Form().MoviePlayer;
-      RCoverPage& p = SplashPanel;
+      RCoverPage& p = SplashState.SplashPanel;
       p.smooth = true;
       // The movie's area is black until its first picture.
       p.picture.width = player.Width();
@@ -363,9 +357,9 @@ bool ShowSplashImage(const std::string& file_name, int32_t delay) {
   const std::string path = platform::TranslatePath(file_name);
   if (!platform::FileExists(path)) return false;
   EndSplashWindow();  // one splash at a time
-  if (SplashOptions.InMainWindow) {
+  if (SplashState.SplashOptions.InMainWindow) {
     PrepareSplashPanel();
-    RCoverPage& p = SplashPanel;
+    RCoverPage& p = SplashState.SplashPanel;
     if (!LoadSplashPicture(path, p.picture)) {
       ShowRuntimeError("Image file cannot be read.", false);
       return true;
@@ -380,10 +374,10 @@ bool ShowSplashText(const std::string& file_name, int32_t delay) {
   const std::string path = platform::TranslatePath(file_name);
   if (!platform::FileExists(path)) return false;
   EndSplashWindow();  // one splash at a time
-  if (SplashOptions.InMainWindow) {
+  if (SplashState.SplashOptions.InMainWindow) {
     PrepareSplashPanel();
     // The text fills the splash area, on the colour of info tips, from its beginning.
-    SetCoverText(SplashPanel, ReadWholeFile(path), GetWindowWidth(), GetWindowHeight(), kInfoTipColor);
+    SetCoverText(SplashState.SplashPanel, ReadWholeFile(path), GetWindowWidth(), GetWindowHeight(), kInfoTipColor);
   }
   ShowAndWait(SplashKind::Text, "text", file_name, delay);
   return true;
@@ -396,14 +390,14 @@ bool ShowSplashWeb(const std::string& address, int32_t delay) {
     platform::ShowMessage(kWebFailed);
     return true;
   }
-  if (SplashOptions.InMainWindow) {
+  if (SplashState.SplashOptions.InMainWindow) {
     platform::CloseWebWindow();  // before the page is made: one splash at a time
     PrepareSplashPanel();
     // The page fills the game window; without a display for the browser there is none.
-    SplashPanel.width = std::max(GetWindowWidth(), 1);
-    SplashPanel.height = std::max(GetWindowHeight(), 1);
-    if (!Form().SplashWeb.Open(platform::WebPageUri(address), SplashPanel.width, SplashPanel.height,
-                               static_cast<uint32_t>(SplashOptions.BackColor), GetWindowId())) {
+    SplashState.SplashPanel.width = std::max(GetWindowWidth(), 1);
+    SplashState.SplashPanel.height = std::max(GetWindowHeight(), 1);
+    if (!Form().SplashWeb.Open(platform::WebPageUri(address), SplashState.SplashPanel.width, SplashState.SplashPanel.height,
+                               static_cast<uint32_t>(SplashState.SplashOptions.BackColor), GetWindowId())) {
       platform::ReportWebPageFailure(kWebFailed);
       return true;
     }

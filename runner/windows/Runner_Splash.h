@@ -29,6 +29,7 @@
 #include "platform/media/VideoPlayer.h"
 #include "platform/ui/PictureWindow.h"
 #include "platform/ui/WebPageView.h"
+#include "runner/windows/Support_Cover.h"
 
 namespace qv {
 
@@ -50,8 +51,6 @@ struct RSplashOptions {
   bool CloseButton = true;
 };
 
-extern RSplashOptions SplashOptions;
-
 class TSplashForm : public platform::Form {
  public:
   TSplashForm() : platform::Form("SplashForm") {}
@@ -65,7 +64,19 @@ class TSplashForm : public platform::Form {
   platform::WebPageView SplashWeb;
 };
 
-extern std::unique_ptr<TSplashForm> SplashForm;
+// The splash being shown and the options of the next: one record, read through
+// SplashState.
+struct RSplashState {
+  std::unique_ptr<TSplashForm> SplashForm;
+  RSplashOptions SplashOptions;
+  bool ShownInMainWindow = false;
+  bool Showing = false;
+  bool LoopVideo = false;
+  RCoverPage SplashPanel;  // what covers the game window
+  // No splash (one still shown goes) and the options at program start.
+  void Reset() { *this = RSplashState(); }
+};
+extern RSplashState SplashState;
 
 // The longest video name that is played is one character below this.
 constexpr size_t kSplashVideoNameLimit = 127;

@@ -11,10 +11,7 @@
 
 namespace qv {
 
-double PotentialMaxRotation = 30.0;
-double PotentialRotationStep = 10.0;
-double PotentialAhead = 3.0;
-bool PotentialOnSpot = true;
+RPotentialSettings PotentialSettings;
 
 namespace {
 
@@ -38,10 +35,10 @@ double Normalised(double a) {
 // Moves to the place along dir when both it and the look-ahead place are free and the
 // turn is small enough.
 bool TryPotentialDirection(CInstance* self, int32_t object, bool checkAll, double dir, double stepsize) {
-  if (AngleDifference(self->direction, dir) > PotentialMaxRotation) return false;
+  if (AngleDifference(self->direction, dir) > PotentialSettings.PotentialMaxRotation) return false;
   const double c = std::cos(dir * DEGREES);
   const double s = std::sin(dir * DEGREES);
-  const double ahead = stepsize * PotentialAhead;
+  const double ahead = stepsize * PotentialSettings.PotentialAhead;
   if (!IsMotionFree(self, object, checkAll, self->x + c * ahead, self->y - s * ahead)) return false;
   const double nx = self->x + c * stepsize;
   const double ny = self->y - s * stepsize;
@@ -64,10 +61,10 @@ struct RRememberedPlace {
 }  // namespace
 
 void SetPotentialSettings(double maxrot, double rotstep, double ahead, bool onspot) {
-  PotentialMaxRotation = AtLeastOne(maxrot);
-  PotentialRotationStep = AtLeastOne(rotstep);
-  PotentialAhead = AtLeastOne(ahead);
-  PotentialOnSpot = onspot;
+  PotentialSettings.PotentialMaxRotation = AtLeastOne(maxrot);
+  PotentialSettings.PotentialRotationStep = AtLeastOne(rotstep);
+  PotentialSettings.PotentialAhead = AtLeastOne(ahead);
+  PotentialSettings.PotentialOnSpot = onspot;
 }
 
 double PointDirection(double x1, double y1, double x2, double y2) {
@@ -113,11 +110,11 @@ bool StepPotential(CInstance* self, int32_t object, bool checkAll, double xgoal,
     return true;
   }
   const double g = PointDirection(self->x, self->y, xgoal, ygoal);
-  for (double a = 0.0; a < 180.0; a += PotentialRotationStep) {
+  for (double a = 0.0; a < 180.0; a += PotentialSettings.PotentialRotationStep) {
     if (TryPotentialDirection(self, object, checkAll, g - a, stepsize)) return false;
     if (TryPotentialDirection(self, object, checkAll, g + a, stepsize)) return false;
   }
-  if (PotentialOnSpot) self->SetDirection(self->direction + PotentialMaxRotation);
+  if (PotentialSettings.PotentialOnSpot) self->SetDirection(self->direction + PotentialSettings.PotentialMaxRotation);
   return false;
 }
 
@@ -154,7 +151,7 @@ bool ComputePotentialPath(CInstance* self, CPath* path, int32_t object, bool che
   double length = 0.0;  // of the straight open path through the points so far
   // Turning on the spot goes round once in this many steps; an instance that has not
   // moved for longer than that cannot get anywhere.
-  const int32_t stuckLimit = static_cast<int32_t>(std::ceil(360.0 / PotentialMaxRotation)) + 1;
+  const int32_t stuckLimit = static_cast<int32_t>(std::ceil(360.0 / PotentialSettings.PotentialMaxRotation)) + 1;
   int32_t stuck = 0;
   bool reached = false;
   for (int32_t step = 0; step < MAX_PLANNED_STEPS; ++step) {

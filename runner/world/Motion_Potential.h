@@ -16,11 +16,17 @@ namespace qv {
 class CInstance;
 class CPath;
 
-// The potential-field settings, kept for the whole run.
-extern double PotentialMaxRotation;   // the largest turn in one step, degrees (30)
-extern double PotentialRotationStep;  // spacing of the directions tried, degrees (10)
-extern double PotentialAhead;         // how many steps ahead a direction must be free (3)
-extern bool PotentialOnSpot;          // turn on the spot when no direction works (true)
+// The potential-field settings, kept for the whole run: one record, read through
+// PotentialSettings.
+struct RPotentialSettings {
+  double PotentialMaxRotation = 30.0;   // the largest turn in one step, degrees
+  double PotentialRotationStep = 10.0;  // spacing of the directions tried, degrees
+  double PotentialAhead = 3.0;          // how many steps ahead a direction must be free
+  bool PotentialOnSpot = true;          // turn on the spot when no direction works
+  // The settings at program start.
+  void Reset() { *this = RPotentialSettings(); }
+};
+extern RPotentialSettings PotentialSettings;
 
 // Each real below 1 is stored as 1, so the searches always end.
 void SetPotentialSettings(double maxrot, double rotstep, double ahead, bool onspot);

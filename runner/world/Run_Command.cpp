@@ -74,8 +74,8 @@ namespace {
 // The room whose state stands at index in the file: the running room at its own index,
 // else the kept state.
 const CRoom* SavedRoomAt(size_t index) {
-  if (CurrentRoom && static_cast<int64_t>(index) == GameState.CurrentRoomIndex) return &*CurrentRoom;
-  return index < RoomStates.size() ? RoomStates[index].get() : nullptr;
+  if (RoomWorld.CurrentRoom && static_cast<int64_t>(index) == GameState.CurrentRoomIndex) return &*RoomWorld.CurrentRoom;
+  return index < RoomWorld.RoomStates.size() ? RoomWorld.RoomStates[index].get() : nullptr;
 }
 
 // The running room becomes the state at index: the entry itself where the room states
@@ -210,10 +210,10 @@ void WriteSavedGame(CStream& stream) {
   stream.WriteInteger(GameState.StepCounter);
   stream.WriteBoolean(GameState.AutomaticDraw);
   SaveGlobalVariables(stream);
-  size_t count = RoomStates.size();
+  size_t count = RoomWorld.RoomStates.size();
   // A room the room order names beyond the room list has no state to keep (and no
   // place in the file).
-  if (CurrentRoom && GameState.CurrentRoomIndex >= 0 && GameState.CurrentRoomIndex < GetRoomCount() &&
+  if (RoomWorld.CurrentRoom && GameState.CurrentRoomIndex >= 0 && GameState.CurrentRoomIndex < GetRoomCount() &&
       static_cast<size_t>(GameState.CurrentRoomIndex) >= count) {
     count = static_cast<size_t>(GameState.CurrentRoomIndex) + 1;
   }
@@ -304,8 +304,8 @@ bool ReadSavedGame(CStream& stream, const std::string& name) {
   GameState.StepCounter = game.step_counter;
   GameState.AutomaticDraw = game.automatic_draw;
   InstallGlobalVariables(std::move(game.globals));
-  TakeRunningRoom(CurrentRoom, game.rooms, static_cast<size_t>(game.room_index));
-  RoomStates = std::move(game.rooms);
+  TakeRunningRoom(RoomWorld.CurrentRoom, game.rooms, static_cast<size_t>(game.room_index));
+  RoomWorld.RoomStates = std::move(game.rooms);
   GameState.LastInstanceId = game.last_instance_id;
   GameState.LastTileId = game.last_tile_id;
   FitWindowToRoom();
@@ -331,7 +331,7 @@ namespace qv {
 
 namespace {
 
-CRoom* RunningRoom() { return CurrentRoom ? &*CurrentRoom : nullptr; }
+CRoom* RunningRoom() { return RoomWorld.CurrentRoom ? &*RoomWorld.CurrentRoom : nullptr; }
 
 // The first live candidate of the designator, in its walk order, that test accepts.
 template <class Test>

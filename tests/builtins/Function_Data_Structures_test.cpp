@@ -33,13 +33,13 @@ class DsTest : public BuiltinTest {
     BuiltinTest::TearDown();
   }
   static void Clean() {
-    DestroyAll(DsStacks);
-    DestroyAll(DsQueues);
-    DestroyAll(DsLists);
-    DestroyAll(DsMaps);
-    DestroyAll(DsPriorities);
-    DestroyAll(DsGrids);
-    ComparePrecision = 1e-08;
+    DestroyAll(DataStructures.DsStacks);
+    DestroyAll(DataStructures.DsQueues);
+    DestroyAll(DataStructures.DsLists);
+    DestroyAll(DataStructures.DsMaps);
+    DestroyAll(DataStructures.DsPriorities);
+    DestroyAll(DataStructures.DsGrids);
+    DataStructures.ComparePrecision = 1e-08;
   }
   // The items of a list, in order, as the built-ins answer them.
   static std::vector<RValue> Items(double list) {

@@ -65,11 +65,11 @@ class InstanceBuiltinTest : public BuiltinTest {
     GetObjectResource(WALL)->depth = 5;
     GameState.LastInstanceId = 100000;
     SetInstanceResources(&sprites_);
-    CurrentRoom = std::make_unique<CRoom>();
+    RoomWorld.CurrentRoom = std::make_unique<CRoom>();
     InstallCurrentRoomWorld();
   }
   void TearDown() override {
-    CurrentRoom.reset();
+    RoomWorld.CurrentRoom.reset();
     InstallCurrentRoomWorld();
     InstallSpriteResources();
     ClearObjects();
@@ -81,7 +81,7 @@ class InstanceBuiltinTest : public BuiltinTest {
     e->actions.push_back(CAction::CreateCode(code));
     ASSERT_TRUE(e->CompileActions()) << ErrorChannel.ErrorLast;
   }
-  static CInstance* Add(int32_t object, double x, double y) { return CurrentRoom->AddInstance(object, x, y); }
+  static CInstance* Add(int32_t object, double x, double y) { return RoomWorld.CurrentRoom->AddInstance(object, x, y); }
   // A built-in run for self (and other), answering a real without a report.
   static double As(CInstance* self, const std::string& name, std::initializer_list<RValue> args,
                    CInstance* other = nullptr) {
@@ -99,13 +99,13 @@ class InstanceBuiltinTest : public BuiltinTest {
   }
   static std::vector<int32_t> ActiveIds() {
     std::vector<int32_t> ids;
-    for (int32_t i = 0; i < CurrentRoom->GetInstanceCount(); ++i) ids.push_back(CurrentRoom->GetInstance(i)->id);
+    for (int32_t i = 0; i < RoomWorld.CurrentRoom->GetInstanceCount(); ++i) ids.push_back(RoomWorld.CurrentRoom->GetInstance(i)->id);
     return ids;
   }
   static std::vector<int32_t> DeactivatedIds() {
     std::vector<int32_t> ids;
-    for (int32_t i = 0; i < CurrentRoom->GetDeactivatedCount(); ++i)
-      ids.push_back(CurrentRoom->GetDeactivatedInstance(i)->id);
+    for (int32_t i = 0; i < RoomWorld.CurrentRoom->GetDeactivatedCount(); ++i)
+      ids.push_back(RoomWorld.CurrentRoom->GetDeactivatedInstance(i)->id);
     return ids;
   }
   TestSprites sprites_;
@@ -146,7 +146,7 @@ TEST_F(InstanceBuiltinTest, WhileARoomChangeIsPendingCreatedInstancesGetNoCreate
   GameState.RoomRequest = ROOM_REQUEST_END;
   EXPECT_EQ(As(nullptr, "instance_create", {R(0), R(0), R(PARENT)}), 100001);
   EXPECT_EQ(Log, "");
-  EXPECT_EQ(CurrentRoom->GetInstanceCount(), 1);
+  EXPECT_EQ(RoomWorld.CurrentRoom->GetInstanceCount(), 1);
 }
 
 TEST_F(InstanceBuiltinTest, ShapeSearchesFindTheFirstLiveInstanceOfTheSet) {
@@ -206,7 +206,7 @@ TEST_F(InstanceBuiltinTest, FindExistsAndNumberReadTheirObjectArgument) {
   CInstance* b = Add(CHILD, 0, 0);
   Add(CHILD, 0, 0);
   Add(WALL, 0, 0);
-  CurrentRoom->GetInstance(2)->deleted = true;  // 100003
+  RoomWorld.CurrentRoom->GetInstance(2)->deleted = true;  // 100003
   struct Case {
     const char* name;
     double obj, n;  // n only for instance_find
@@ -232,8 +232,8 @@ TEST_F(InstanceBuiltinTest, FindExistsAndNumberReadTheirObjectArgument) {
   }
   EXPECT_EQ(As(nullptr, "instance_number", {R(-1)}), 0);  // no calling instance
   EXPECT_EQ(As(nullptr, "instance_exists", {R(-2)}), 0);
-  CurrentRoom->GetInstance(3)->deactivated = true;
-  CurrentRoom->ApplyInstanceActivation();
+  RoomWorld.CurrentRoom->GetInstance(3)->deactivated = true;
+  RoomWorld.CurrentRoom->ApplyInstanceActivation();
   EXPECT_EQ(As(nullptr, "instance_number", {R(-3)}), 2);  // deactivated ones are not counted
 }
 
@@ -252,8 +252,8 @@ TEST_F(InstanceBuiltinTest, NearestAndFurthestByPositionWithTiesToTheEarlier) {
   EXPECT_EQ(As(a, "instance_furthest", {R(0), R(0), R(-3)}), 100004);
   EXPECT_EQ(As(a, "instance_nearest", {R(0), R(0), R(-1)}), -4);
   // Two left at the same distance: the earlier is both nearest and furthest.
-  CurrentRoom->GetInstance(2)->deleted = true;
-  CurrentRoom->GetInstance(3)->deleted = true;
+  RoomWorld.CurrentRoom->GetInstance(2)->deleted = true;
+  RoomWorld.CurrentRoom->GetInstance(3)->deleted = true;
   EXPECT_EQ(As(a, "instance_furthest", {R(0), R(0), R(-3)}), 100001);
   EXPECT_EQ(As(a, "instance_nearest", {R(0), R(0), R(-3)}), 100001);
 }
@@ -292,7 +292,7 @@ TEST_F(InstanceBuiltinTest, CreateRunsTheCreateEventAndReportsAMissingObject) {
   CInstance* me = Add(WALL, 0, 0);
   EXPECT_EQ(As(me, "instance_create", {R(5), R(6.5), R(PARENT)}), 100002);
   EXPECT_EQ(Log, "c100002 ");
-  const CInstance* made = CurrentRoom->GetInstance(1);
+  const CInstance* made = RoomWorld.CurrentRoom->GetInstance(1);
   EXPECT_EQ(made->x, 5);
   EXPECT_EQ(made->y, 6.5);
   EXPECT_EQ(Var(made, "n"), 2);  // already in the room when its event ran
@@ -300,7 +300,7 @@ TEST_F(InstanceBuiltinTest, CreateRunsTheCreateEventAndReportsAMissingObject) {
   EXPECT_EQ(missing.error, "Creating instance for non-existing object: 7");
   EXPECT_EQ(missing.value.real, 0);
   EXPECT_EQ(GameState.LastInstanceId, 100002);
-  EXPECT_EQ(CurrentRoom->GetInstanceCount(), 2);
+  EXPECT_EQ(RoomWorld.CurrentRoom->GetInstanceCount(), 2);
 }
 
 TEST_F(InstanceBuiltinTest, CopyTakesTheFieldsAndVariablesWithANewId) {
@@ -311,7 +311,7 @@ TEST_F(InstanceBuiltinTest, CopyTakesTheFieldsAndVariablesWithANewId) {
   SetVar(me, "hp", 7);
   EXPECT_EQ(As(me, "instance_copy", {R(0)}), 100002);
   EXPECT_EQ(Log, "");
-  const CInstance* copy = CurrentRoom->GetInstance(1);
+  const CInstance* copy = RoomWorld.CurrentRoom->GetInstance(1);
   EXPECT_EQ(copy->id, 100002);
   EXPECT_EQ(copy->hspeed, 2);
   EXPECT_EQ(copy->GetAlarm(1), 9);
@@ -331,8 +331,8 @@ TEST_F(InstanceBuiltinTest, ChangeKeepsTheIdAndTakesTheNewObjectsSettings) {
   EXPECT_EQ(As(me, "instance_change", {R(WALL), R(1)}), 0);
   EXPECT_EQ(Log, "d100001 c100001 ");
   EXPECT_TRUE(me->deleted);
-  ASSERT_EQ(CurrentRoom->GetInstanceCount(), 3);
-  const CInstance* changed = CurrentRoom->GetInstance(2);
+  ASSERT_EQ(RoomWorld.CurrentRoom->GetInstanceCount(), 3);
+  const CInstance* changed = RoomWorld.CurrentRoom->GetInstance(2);
   EXPECT_EQ(changed->id, 100001);
   EXPECT_EQ(changed->object_index, WALL);
   EXPECT_EQ(changed->x, 40);
@@ -346,9 +346,9 @@ TEST_F(InstanceBuiltinTest, ChangeKeepsTheIdAndTakesTheNewObjectsSettings) {
   EXPECT_EQ(As(nullptr, "instance_number", {R(PARENT)}), 1);
   EXPECT_EQ(As(nullptr, "instance_number", {R(WALL)}), 1);
 
-  const CallOutcome missing = CallAs(CurrentRoom->GetInstance(1), "instance_change", std::vector<RValue>{R(9), R(1)});
+  const CallOutcome missing = CallAs(RoomWorld.CurrentRoom->GetInstance(1), "instance_change", std::vector<RValue>{R(9), R(1)});
   EXPECT_EQ(missing.error, "Asking to change into non-existing object: 9");
-  EXPECT_EQ(CurrentRoom->GetInstanceCount(), 3);
+  EXPECT_EQ(RoomWorld.CurrentRoom->GetInstanceCount(), 3);
 }
 
 TEST_F(InstanceBuiltinTest, DestroyRunsTheDestroyEventAndLeavesTheInstanceUntilThePurge) {
@@ -359,7 +359,7 @@ TEST_F(InstanceBuiltinTest, DestroyRunsTheDestroyEventAndLeavesTheInstanceUntilT
   EXPECT_EQ(Log, "d100001 ");
   EXPECT_EQ(Var(me, "n"), 2);  // still counted while its event runs
   EXPECT_TRUE(me->deleted);
-  EXPECT_EQ(CurrentRoom->GetInstanceCount(), 2);
+  EXPECT_EQ(RoomWorld.CurrentRoom->GetInstanceCount(), 2);
   EXPECT_EQ(As(nullptr, "instance_number", {R(-3)}), 1);
   EXPECT_EQ(As(nullptr, "instance_exists", {R(100001)}), 0);
 }
@@ -458,7 +458,7 @@ namespace {
 // Before a room runs there is nothing to find and nothing to change; the calls only
 // answer, and a missing object is still reported.
 TEST_F(InstanceBuiltinTest, WithoutARunningRoomNothingIsFoundOrMade) {
-  CurrentRoom.reset();
+  RoomWorld.CurrentRoom.reset();
   InstallCurrentRoomWorld();
   EXPECT_EQ(As(nullptr, "collision_point", {R(0), R(0), R(-3), R(1), R(0)}), -4);
   EXPECT_EQ(As(nullptr, "instance_number", {R(-3)}), 0);

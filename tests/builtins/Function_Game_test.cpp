@@ -26,20 +26,20 @@ class GameStateTest : public BuiltinTest {
     BuiltinTest::SetUp();
     ClearRooms();
     for (int32_t i = 0; i < 5; ++i) {
-      Rooms.push_back(i == 1 ? nullptr : std::make_unique<CRoom>());
-      RoomNames.push_back(i == 1 ? "" : "room" + std::to_string(i));
+      RoomList.Rooms.push_back(i == 1 ? nullptr : std::make_unique<CRoom>());
+      RoomList.RoomNames.push_back(i == 1 ? "" : "room" + std::to_string(i));
     }
-    RoomCount = 5;
-    RoomOrder = {2, 0, 4};
-    RoomOrderCount = 3;
+    RoomList.RoomCount = 5;
+    RoomList.RoomOrder = {2, 0, 4};
+    RoomList.RoomOrderCount = 3;
     GameState.CurrentRoomIndex = 0;
     GameState.TransitionKind = 7;
     GameState.RoomRequest = ROOM_REQUEST_NONE;
   }
   void TearDown() override {
     ClearRooms();
-    RoomOrder.clear();
-    RoomOrderCount = 0;
+    RoomList.RoomOrder.clear();
+    RoomList.RoomOrderCount = 0;
     GameState.TransitionKind = 0;
     BuiltinTest::TearDown();
   }
@@ -154,9 +154,9 @@ TEST_F(GameStateTest, TransitionsDefinedByFunctionName) {
   EXPECT_EQ(Real("transition_exists", {R(22)}), 1);
   int32_t id = -1;
   ASSERT_TRUE(FindFunctionId("room_goto", id));
-  EXPECT_EQ(UserTransitionFunctions[22], id);
-  EXPECT_EQ(UserTransitionNames[22], "room_goto");
-  EXPECT_GE(UserTransitionFunctions.size(), 1022u);
+  EXPECT_EQ(TransitionState.UserTransitionFunctions[22], id);
+  EXPECT_EQ(TransitionState.UserTransitionNames[22], "room_goto");
+  EXPECT_GE(TransitionState.UserTransitionFunctions.size(), 1022u);
   EXPECT_EQ(Real("transition_define", {R(999999), S("sleep")}), 1);
   EXPECT_EQ(Real("transition_exists", {R(999999)}), 1);
   EXPECT_EQ(Real("transition_exists", {R(23)}), 0);  // grown entries are unbound

@@ -26,7 +26,7 @@ class TextBuiltins : public RenderFixture {
     CreateFontTextures();
     SetDrawColor(0xFFFFFF);
     Call("draw_set_font", {R(0.4)});  // rounds to 0
-    ASSERT_EQ(DrawFontIndex, 0);
+    ASSERT_EQ(TextState.DrawFontIndex, 0);
   }
   void TearDown() override {
     test::ResetTextState();
@@ -84,17 +84,17 @@ TEST_F(TextBuiltins, MeasuresTakeTheStringAsItStands) {
 
 TEST_F(TextBuiltins, SettersRoundAndDefault) {
   Call("draw_set_halign", {R(1.5)});
-  EXPECT_EQ(DrawHalign, FA_RIGHT);
+  EXPECT_EQ(TextState.DrawHalign, FA_RIGHT);
   Call("draw_set_halign", {R(5)});
-  EXPECT_EQ(DrawHalign, FA_LEFT);
+  EXPECT_EQ(TextState.DrawHalign, FA_LEFT);
   Call("draw_set_valign", {R(1)});
-  EXPECT_EQ(DrawValign, FA_MIDDLE);
+  EXPECT_EQ(TextState.DrawValign, FA_MIDDLE);
   Call("draw_set_valign", {R(-1)});
-  EXPECT_EQ(DrawValign, FA_TOP);
+  EXPECT_EQ(TextState.DrawValign, FA_TOP);
   Call("draw_set_font", {R(-7)});
-  EXPECT_EQ(DrawFontIndex, -1);
+  EXPECT_EQ(TextState.DrawFontIndex, -1);
   Call("draw_set_font", {R(0)});
-  EXPECT_EQ(DrawFontIndex, 0);
+  EXPECT_EQ(TextState.DrawFontIndex, 0);
 }
 
 TEST_F(TextBuiltins, ExtendedAndColouredForms) {

@@ -25,7 +25,7 @@ class TileBuiltins : public test::BuiltinTest {
     BuiltinTest::SetUp();
     saved_last_ = GameState.LastTileId;
     GameState.LastTileId = 500;
-    CurrentRoom = std::make_unique<CRoom>();
+    RoomWorld.CurrentRoom = std::make_unique<CRoom>();
     Backgrounds.items.push_back(std::make_unique<CBackground>());
     Backgrounds.items.push_back(nullptr);
     Backgrounds.items.push_back(std::make_unique<CBackground>());
@@ -33,7 +33,7 @@ class TileBuiltins : public test::BuiltinTest {
   }
   void TearDown() override {
     ClearBackgrounds();
-    CurrentRoom.reset();
+    RoomWorld.CurrentRoom.reset();
     GameState.LastTileId = saved_last_;
     BuiltinTest::TearDown();
   }
@@ -43,9 +43,9 @@ class TileBuiltins : public test::BuiltinTest {
   }
   static std::vector<int32_t> Ids() {
     std::vector<int32_t> ids;
-    for (int32_t i = 0; i < CurrentRoom->GetTileCount(); ++i) {
+    for (int32_t i = 0; i < RoomWorld.CurrentRoom->GetTileCount(); ++i) {
       RTile t;
-      CurrentRoom->GetTile(i, t);
+      RoomWorld.CurrentRoom->GetTile(i, t);
       ids.push_back(t.id);
     }
     return ids;
@@ -178,7 +178,7 @@ TEST_F(TileBuiltins, PointSearchesFollowTheirEdgeAndDepthRules) {
   };
   for (const Setup& s : setups) {
     for (const Case& c : s.cases) {
-      CurrentRoom->ClearTiles();
+      RoomWorld.CurrentRoom->ClearTiles();
       const double id = Add(0, 0, s.depth);
       const bool layer = c.name.starts_with("tile_layer");  // the depth comes first
       const double got = layer ? Real(c.name, {R(c.foreground_or_depth), R(c.x), R(c.y)})
@@ -230,7 +230,7 @@ TEST_F(TileBuiltins, LayersAreTheTilesOfOneExactDepth) {
 }
 
 TEST_F(TileBuiltins, WithoutARunningRoomNoTileExists) {
-  CurrentRoom.reset();
+  RoomWorld.CurrentRoom.reset();
   EXPECT_EQ(Call("tile_get_x", {R(501)}).error, kNoTile);
   EXPECT_EQ(Call("tile_add", {R(0), R(0), R(0), R(16), R(16), R(0), R(0), R(0)}).value.real, -1);
   EXPECT_EQ(Real("tile_find", {R(0), R(0), R(0)}), -1);

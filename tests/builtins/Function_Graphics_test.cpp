@@ -152,14 +152,14 @@ class GraphicsDrawing : public test::BuiltinTest {
     device_.Open();
     if (HasFatalFailure()) return;
     SetTextureInterpolation(false);
-    CurrentRoom = std::make_unique<CRoom>();
+    RoomWorld.CurrentRoom = std::make_unique<CRoom>();
     GameState.CurrentView = 0;
     InstallResources();
   }
   void TearDown() override {
     ClearSprites();
     ClearBackgrounds();
-    CurrentRoom.reset();
+    RoomWorld.CurrentRoom.reset();
     GameState.CurrentView = 0;
     SetDrawBlendMode(0);
     SetDrawAlpha(1);
@@ -515,11 +515,11 @@ TEST_F(GraphicsDrawing, TiledSpritesCoverTheRoom) {
       {"draw_sprite_tiled_ext", {0, 0, 40, 0, 0.01, 1, kWhite, 1}, B, 0, {{0, 0, B}, {300, 300, B}}},  // step 0
   });
   // The area is the room's size.
-  CurrentRoom->room_width = 300;
-  CurrentRoom->room_height = 100;
+  RoomWorld.CurrentRoom->room_width = 300;
+  RoomWorld.CurrentRoom->room_height = 100;
   RunTable({{"draw_sprite_tiled", {0, 0, 40, 0}, B, 0, {{290, 50, kGreen}, {296, 50, B}, {50, 98, B}, {50, 96, kGreen}}}});
   // Without a running room there is nothing to cover.
-  CurrentRoom.reset();
+  RoomWorld.CurrentRoom.reset();
   RunTable({{"draw_sprite_tiled", {0, 0, 40, 0}, B, 0, {{0, 0, B}, {300, 300, B}}}});
 }
 

@@ -354,7 +354,7 @@ class HighscoreDrawing : public BuiltinTest {
     ASSERT_EQ(AddHighscore("Ann", 900), 1);
   }
   void TearDown() override {
-    HighscoreSettings = RHighscoreSettings();
+    ScoreState.HighscoreSettings = RHighscoreSettings();
     GameState.GameId = 0;
     ResetTextState();
     device_.Close();

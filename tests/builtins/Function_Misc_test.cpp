@@ -377,29 +377,29 @@ class ProgramTest : public BuiltinTest {
   void SetUp() override {
     BuiltinTest::SetUp();
     ASSERT_TRUE(platform::SelectLocale("C"));
-    DebugMessagesForm.reset();
+    Debugger.DebugMessagesForm.reset();
   }
   void TearDown() override {
-    DebugForm.reset();
-    DebugMessagesForm.reset();
+    Debugger.DebugForm.reset();
+    Debugger.DebugMessagesForm.reset();
     BuiltinTest::TearDown();
   }
 };
 
 TEST_F(ProgramTest, DebugMessagesGoToTheMessagesWindowOnlyInDebugMode) {
   // Without the debugger window nothing is kept.
-  DebugForm.reset();
+  Debugger.DebugForm.reset();
   EXPECT_EQ(Call("show_debug_message", {S("lost")}).error, "");
-  EXPECT_EQ(DebugMessagesForm, nullptr);
+  EXPECT_EQ(Debugger.DebugMessagesForm, nullptr);
 
-  DebugForm = std::make_unique<TDebugForm>();
+  Debugger.DebugForm = std::make_unique<TDebugForm>();
   for (const RValue& v : {R(3), R(2.5), S("A"), S("A"), R(-0.125), R(123456789012.5)})
     EXPECT_EQ(Call("show_debug_message", {v}).error, "");
-  ASSERT_NE(DebugMessagesForm, nullptr);
+  ASSERT_NE(Debugger.DebugMessagesForm, nullptr);
   const std::vector<std::string> expected = {"3", "", "2.50", "", "A", "", "A", "", "-0.13", "", "1.23456789E11", ""};
-  EXPECT_EQ(DebugMessagesForm->Lines.size(), expected.size());
-  for (size_t i = 0; i < expected.size() && i < DebugMessagesForm->Lines.size(); ++i)
-    EXPECT_EQ(DebugMessagesForm->Lines[i], expected[i]) << i;
+  EXPECT_EQ(Debugger.DebugMessagesForm->Lines.size(), expected.size());
+  for (size_t i = 0; i < expected.size() && i < Debugger.DebugMessagesForm->Lines.size(); ++i)
+    EXPECT_EQ(Debugger.DebugMessagesForm->Lines[i], expected[i]) << i;
 }
 
 TEST_F(ProgramTest, PriorityTable) {

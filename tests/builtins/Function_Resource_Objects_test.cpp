@@ -207,8 +207,8 @@ class RoomBuiltins : public test::BuiltinTest {
     Backgrounds.items.push_back(std::make_unique<CBackground>());
     Backgrounds.names = {"back0"};
     for (int k = 0; k < 3; ++k) AddRoom();
-    Rooms[1].reset();
-    RoomNames[1].clear();
+    RoomList.Rooms[1].reset();
+    RoomList.RoomNames[1].clear();
     saved_ids_ = {GameState.LastInstanceId, GameState.LastTileId};
     GameState.LastInstanceId = 100400;
     GameState.LastTileId = 900;

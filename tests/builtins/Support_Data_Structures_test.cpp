@@ -131,7 +131,7 @@ TEST(MapTest, AgreesWithTheArrayItStandsFor) {
   for (uint32_t seed = 1; seed <= 4; ++seed) {
     std::mt19937 random(seed);
     auto pick = [&](size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(random); };
-    ComparePrecision = 1e-08;
+    DataStructures.ComparePrecision = 1e-08;
     CDS_Map map;
     ArrayMap model;
     int serial = 0;
@@ -157,7 +157,7 @@ TEST(MapTest, AgreesWithTheArrayItStandsFor) {
         model.Delete(k);
         what = "delete";
       } else if (action < 1920) {
-        ComparePrecision = precisions[pick(4)];
+        DataStructures.ComparePrecision = precisions[pick(4)];
         what = "precision";
       } else if (action < 1950) {
         // The entries read back as a text, or shuffled a little as a hand-made one.
@@ -190,7 +190,7 @@ TEST(MapTest, AgreesWithTheArrayItStandsFor) {
     }
     ASSERT_EQ(map.WriteToString(), model.Text());
   }
-  ComparePrecision = 1e-08;
+  DataStructures.ComparePrecision = 1e-08;
 }
 
 }  // namespace

@@ -259,15 +259,15 @@ TEST_F(BuiltinVariableTable, GlobalConversions) {
 // they read 0 and writes change nothing.
 TEST_F(BuiltinVariableTable, RoomLayersAndViews) {
   CErrorCapture errors;
-  CurrentRoom.reset();
+  RoomWorld.CurrentRoom.reset();
   EXPECT_EQ(Read(nullptr, "room_width").real, 0.0);
   EXPECT_EQ(Read(nullptr, "room_caption").str, "");
   EXPECT_EQ(Read(nullptr, "instance_id", 0).real, -4.0);
   Write(nullptr, "view_xview", RValue::Real(5), 2);
   Write(nullptr, "room_caption", RValue::String("none"));
 
-  CurrentRoom = std::make_unique<CRoom>();
-  CRoom& room = *CurrentRoom;
+  RoomWorld.CurrentRoom = std::make_unique<CRoom>();
+  CRoom& room = *RoomWorld.CurrentRoom;
   EXPECT_EQ(Read(nullptr, "room_width").real, 640.0);
   EXPECT_EQ(Read(nullptr, "room_speed").real, 30.0);
   EXPECT_EQ(Read(nullptr, "background_color").real, 12632256.0);
@@ -364,14 +364,14 @@ TEST_F(BuiltinVariableTable, RoomLayersAndViews) {
   EXPECT_EQ(Read(nullptr, "instance_id", 0).real, room.GetInstance(0)->id);
   EXPECT_EQ(Read(nullptr, "instance_id", 5).real, -4.0);
 
-  const std::vector<int32_t> order = RoomOrder;
-  RoomOrder = {3, 1, 4};
-  RoomOrderCount = 3;
+  const std::vector<int32_t> order = RoomList.RoomOrder;
+  RoomList.RoomOrder = {3, 1, 4};
+  RoomList.RoomOrderCount = 3;
   EXPECT_EQ(Read(nullptr, "room_first").real, 3.0);
   EXPECT_EQ(Read(nullptr, "room_last").real, 4.0);
-  RoomOrder = order;
-  RoomOrderCount = static_cast<int32_t>(order.size());
-  CurrentRoom.reset();
+  RoomList.RoomOrder = order;
+  RoomList.RoomOrderCount = static_cast<int32_t>(order.size());
+  RoomWorld.CurrentRoom.reset();
 }
 
 // room asks for a room change between steps; transition_steps keeps at least 1; the
@@ -565,7 +565,7 @@ TEST_F(BuiltinVariableTable, RunFormAgreesWithTheTreeWalk) {
         CTestWorld world;
         CInstance* self = world.Add(0);
         CInstance* other = world.Add(object);
-        CurrentRoom = std::make_unique<CRoom>();
+        RoomWorld.CurrentRoom = std::make_unique<CRoom>();
         GameState.Score = 0;
         InitGlobalVariables();
         for (RValue& v : ArgumentValues) v = RValue::Real(0);
@@ -586,7 +586,7 @@ TEST_F(BuiltinVariableTable, RunFormAgreesWithTheTreeWalk) {
     }
   }
   GameSettings.UnsetVariablesAsZero = false;
-  CurrentRoom.reset();
+  RoomWorld.CurrentRoom.reset();
   for (RValue& v : ArgumentValues) v = RValue::Real(0);
 }
 

@@ -84,7 +84,7 @@ inline void ExpectBlocks(int32_t left, int32_t top, int32_t width, int32_t heigh
 inline void ResetTextState() {
   SetDrawHalign(FA_LEFT);
   SetDrawValign(FA_TOP);
-  DrawFontIndex = -1;
+  TextState.DrawFontIndex = -1;
   ClearFonts();
   FreeDefaultFont();
 }

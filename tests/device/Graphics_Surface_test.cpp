@@ -35,11 +35,11 @@ TEST_F(GraphicsSurface, SizesAndSlots) {
   EXPECT_EQ(t.textureHeight, 64);
   EXPECT_EQ(t.imageWidth, 100);
   // A size the device cannot make fails and leaves the appended slot for the next one.
-  const size_t count = Surfaces.size();
+  const size_t count = SurfaceState.Surfaces.size();
   EXPECT_EQ(CreateSurface(-1, 10), -1);
-  EXPECT_EQ(Surfaces.size(), count + 1);
+  EXPECT_EQ(SurfaceState.Surfaces.size(), count + 1);
   EXPECT_EQ(CreateSurface(1 << 20, 1), -1);
-  EXPECT_EQ(Surfaces.size(), count + 1);
+  EXPECT_EQ(SurfaceState.Surfaces.size(), count + 1);
   EXPECT_EQ(CreateSurface(4, 4), static_cast<int32_t>(count));
   // A surface of no size exists but holds nothing to read.
   const int32_t empty = CreateSurface(0, 0);

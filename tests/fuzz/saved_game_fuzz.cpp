@@ -41,11 +41,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // A small running game to be kept or replaced.
   GameAborting = false;
   InitGlobalVariables();
-  RoomStates.clear();
-  RoomStates.resize(3);
+  RoomWorld.RoomStates.clear();
+  RoomWorld.RoomStates.resize(3);
   GameState.CurrentRoomIndex = 1;
-  CurrentRoom = std::make_unique<CRoom>();
-  CurrentRoom->AddInstance(0, 1, 2);
+  RoomWorld.CurrentRoom = std::make_unique<CRoom>();
+  RoomWorld.CurrentRoom->AddInstance(0, 1, 2);
   GameState.Score = 5;
   const std::vector<uint8_t> before = Snapshot();
 
@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (Snapshot() != before) abort();
     return 0;
   }
-  if (!CurrentRoom) abort();
+  if (!RoomWorld.CurrentRoom) abort();
   const std::vector<uint8_t> taken = Snapshot();
   CStream again{std::vector<uint8_t>(taken)};
   if (!ReadSavedGame(again, "again.sav")) abort();

@@ -44,7 +44,7 @@ void OutOfMemoryOnce(CInstance*, CInstance*, int32_t, const RValue*, RValue&) {
   if (calls++ == 0) throw std::bad_alloc();
 }
 void LogSpeed(CInstance*, CInstance*, int32_t, const RValue*, RValue&) {
-  Log += "v" + std::to_string(CurrentRoom ? CurrentRoom->room_speed : -1);
+  Log += "v" + std::to_string(RoomWorld.CurrentRoom ? RoomWorld.CurrentRoom->room_speed : -1);
 }
 void FatalStop(CInstance*, CInstance*, int32_t, const RValue*, RValue&) { ReportError("stop", true); }
 void Request(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
@@ -66,8 +66,8 @@ class RunTest : public ::testing::Test {
     EnsureBuiltin("request", Request, 1);
     ClearObjects();
     ClearRooms();
-    RoomOrder.clear();
-    RoomOrderCount = 0;
+    RoomList.RoomOrder.clear();
+    RoomList.RoomOrderCount = 0;
     Log.clear();
     GameState.Reset();
     GameState.AutomaticDraw = false;  // no display in unit tests
@@ -78,8 +78,8 @@ class RunTest : public ::testing::Test {
     FinishGame();
     ClearRooms();
     ClearObjects();
-    RoomOrder.clear();
-    RoomOrderCount = 0;
+    RoomList.RoomOrder.clear();
+    RoomList.RoomOrderCount = 0;
     GameState.Reset();
     InstallCurrentRoomWorld();
     unsetenv("QV_NO_FRAME_WAIT");
@@ -103,8 +103,8 @@ class RunTest : public ::testing::Test {
   int32_t Room(const std::string& code = "") {
     const int32_t r = AddRoom();
     GetRoom(r)->creation_code = code;
-    RoomOrder.push_back(r);
-    RoomOrderCount = static_cast<int32_t>(RoomOrder.size());
+    RoomList.RoomOrder.push_back(r);
+    RoomList.RoomOrderCount = static_cast<int32_t>(RoomList.RoomOrder.size());
     return r;
   }
   CInstance* Place(int32_t room, int32_t object, const std::string& code = "") {
@@ -123,14 +123,14 @@ TEST_F(RunTest, RoomStartRunsCreationCodeThenCreatePerInstanceThenGameAndRoomEve
   EXPECT_EQ(Log,
             "code100001 create100001 create100002 gamestart100001 gamestart100002 roomcode "
             "roomstart100001 roomstart100002 ");
-  ASSERT_NE(CurrentRoom, nullptr);
-  EXPECT_EQ(RoomStates[static_cast<size_t>(r)], nullptr);  // empty while the room runs
+  ASSERT_NE(RoomWorld.CurrentRoom, nullptr);
+  EXPECT_EQ(RoomWorld.RoomStates[static_cast<size_t>(r)], nullptr);  // empty while the room runs
   EXPECT_EQ(GameState.RoomRequest, ROOM_REQUEST_NONE);
   Log.clear();
   FinishGame();
   EXPECT_EQ(Log, "roomend100001 roomend100002 gameend100001 gameend100002 ");
-  EXPECT_EQ(CurrentRoom, nullptr);
-  EXPECT_TRUE(RoomStates.empty());
+  EXPECT_EQ(RoomWorld.CurrentRoom, nullptr);
+  EXPECT_TRUE(RoomWorld.RoomStates.empty());
 }
 
 TEST_F(RunTest, CreationCodeErrorsAreReportedAndTheRoomGoesOn) {
@@ -151,21 +151,21 @@ TEST_F(RunTest, PersistentRoomKeepsItsInstancesAndRunsOnlyTheRoomStartAgain) {
   GetRoom(first)->room_persistent = true;
   Place(first, o);
   StartGame();
-  CurrentRoom->GetInstance(0)->x = 77;
+  RoomWorld.CurrentRoom->GetInstance(0)->x = 77;
   SwitchRoom(second);
-  ASSERT_NE(RoomStates[static_cast<size_t>(first)], nullptr);
-  EXPECT_EQ(RoomStates[static_cast<size_t>(first)]->GetInstance(0)->x, 77);
+  ASSERT_NE(RoomWorld.RoomStates[static_cast<size_t>(first)], nullptr);
+  EXPECT_EQ(RoomWorld.RoomStates[static_cast<size_t>(first)]->GetInstance(0)->x, 77);
   Log.clear();
   SwitchRoom(first);
   EXPECT_EQ(Log, "roomstart100001 ");
-  ASSERT_EQ(CurrentRoom->GetInstanceCount(), 1);
-  EXPECT_EQ(CurrentRoom->GetInstance(0)->x, 77);
+  ASSERT_EQ(RoomWorld.CurrentRoom->GetInstanceCount(), 1);
+  EXPECT_EQ(RoomWorld.CurrentRoom->GetInstance(0)->x, 77);
   // A room that is not persistent is made anew: its creation code and create events
   // run again.
   GetRoom(first)->room_persistent = false;
-  CurrentRoom->room_persistent = false;
+  RoomWorld.CurrentRoom->room_persistent = false;
   SwitchRoom(second);
-  EXPECT_EQ(RoomStates[static_cast<size_t>(first)], nullptr);
+  EXPECT_EQ(RoomWorld.RoomStates[static_cast<size_t>(first)], nullptr);
   Log.clear();
   SwitchRoom(first);
   EXPECT_EQ(Log, "create100001 code0 roomstart100001 ");
@@ -182,15 +182,15 @@ TEST_F(RunTest, PersistentInstancesTravelAndReplaceTheirNamesakes) {
   CInstance* twin = Place(second, local);   // 100003, given the traveller's id below
   twin->id = t->id;
   StartGame();
-  CurrentRoom->GetInstance(0)->y = 5;
+  RoomWorld.CurrentRoom->GetInstance(0)->y = 5;
   Log.clear();
   SwitchRoom(second);
   // The carried instance runs no create event; the definition's instance with its id is
   // destroyed before the create events.
   EXPECT_EQ(Log, "troomend100001 lcreate100002 lroomstart100002 troomstart100001 ");
   int32_t live = 0;
-  for (int32_t i = 0; i < CurrentRoom->GetInstanceCount(); ++i) {
-    CInstance* instance = CurrentRoom->GetInstance(i);
+  for (int32_t i = 0; i < RoomWorld.CurrentRoom->GetInstanceCount(); ++i) {
+    CInstance* instance = RoomWorld.CurrentRoom->GetInstance(i);
     if (instance->deleted) continue;
     ++live;
     if (instance->id == 100001) {
@@ -199,7 +199,7 @@ TEST_F(RunTest, PersistentInstancesTravelAndReplaceTheirNamesakes) {
     }
   }
   EXPECT_EQ(live, 2);
-  EXPECT_TRUE(CarriedInstances.empty());
+  EXPECT_TRUE(RoomWorld.CarriedInstances.empty());
 }
 
 TEST_F(RunTest, RestartDropsTravellersAndStartsEveryRoomAnew) {
@@ -210,55 +210,55 @@ TEST_F(RunTest, RestartDropsTravellersAndStartsEveryRoomAnew) {
   Place(r, o);
   StartGame();
   GameState.GameRunning = true;
-  CurrentRoom->GetInstance(0)->x = 9;
+  RoomWorld.CurrentRoom->GetInstance(0)->x = 9;
   Log.clear();
   GameState.RoomRequest = ROOM_REQUEST_RESTART;
   EXPECT_TRUE(ActOnRoomRequest());
   EXPECT_EQ(Log, "roomend100001 gameend100001 create100001 gamestart100001 roomstart100001 ");
-  ASSERT_EQ(CurrentRoom->GetInstanceCount(), 1);
-  EXPECT_EQ(CurrentRoom->GetInstance(0)->x, 0);
+  ASSERT_EQ(RoomWorld.CurrentRoom->GetInstanceCount(), 1);
+  EXPECT_EQ(RoomWorld.CurrentRoom->GetInstance(0)->x, 0);
   EXPECT_TRUE(GameState.GameRunning);
 }
 
 TEST_F(RunTest, AGameWithoutItsFirstRoomPlaysARoomOfTheDefaults) {
-  RoomOrder = {0};  // what a game without rooms carries
-  RoomOrderCount = 1;
+  RoomList.RoomOrder = {0};  // what a game without rooms carries
+  RoomList.RoomOrderCount = 1;
   StartGame();
-  ASSERT_NE(CurrentRoom, nullptr);
+  ASSERT_NE(RoomWorld.CurrentRoom, nullptr);
   EXPECT_EQ(GameState.RoomRequest, ROOM_REQUEST_NONE);
   EXPECT_EQ(GameState.CurrentRoomIndex, 0);
-  EXPECT_EQ(CurrentRoom->GetInstanceCount(), 0);
-  EXPECT_EQ(CurrentRoom->room_width, 640);
-  EXPECT_EQ(CurrentRoom->room_height, 480);
-  EXPECT_EQ(CurrentRoom->room_speed, 30);
+  EXPECT_EQ(RoomWorld.CurrentRoom->GetInstanceCount(), 0);
+  EXPECT_EQ(RoomWorld.CurrentRoom->room_width, 640);
+  EXPECT_EQ(RoomWorld.CurrentRoom->room_height, 480);
+  EXPECT_EQ(RoomWorld.CurrentRoom->room_speed, 30);
   // Such a room keeps no state, persistent or not, and a restart plays it anew.
-  CurrentRoom->room_persistent = true;
+  RoomWorld.CurrentRoom->room_persistent = true;
   GameState.RoomRequest = ROOM_REQUEST_RESTART;
   GameState.GameRunning = true;
   EXPECT_TRUE(ActOnRoomRequest());
-  EXPECT_TRUE(RoomStates.empty());
-  ASSERT_NE(CurrentRoom, nullptr);
-  EXPECT_FALSE(CurrentRoom->room_persistent);
+  EXPECT_TRUE(RoomWorld.RoomStates.empty());
+  ASSERT_NE(RoomWorld.CurrentRoom, nullptr);
+  EXPECT_FALSE(RoomWorld.CurrentRoom->room_persistent);
   GameState.RoomRequest = ROOM_REQUEST_END;
   EXPECT_FALSE(ActOnRoomRequest());
   EXPECT_FALSE(GameState.GameRunning);
   FinishGame();
-  EXPECT_EQ(CurrentRoom, nullptr);
+  EXPECT_EQ(RoomWorld.CurrentRoom, nullptr);
 }
 
 TEST_F(RunTest, AFirstRoomFarBeyondTheListOrBelowZeroTakesNoRoomStates) {
   for (int32_t first : {2000000000, -3}) {
-    RoomOrder = {first};
-    RoomOrderCount = 1;
+    RoomList.RoomOrder = {first};
+    RoomList.RoomOrderCount = 1;
     StartGame();
-    ASSERT_NE(CurrentRoom, nullptr);
+    ASSERT_NE(RoomWorld.CurrentRoom, nullptr);
     EXPECT_EQ(GameState.CurrentRoomIndex, first);
-    EXPECT_TRUE(RoomStates.empty());
+    EXPECT_TRUE(RoomWorld.RoomStates.empty());
     // Left while persistent, it still keeps no state.
-    CurrentRoom->room_persistent = true;
+    RoomWorld.CurrentRoom->room_persistent = true;
     EndRoom(false);
-    EXPECT_EQ(CurrentRoom, nullptr);
-    EXPECT_TRUE(RoomStates.empty());
+    EXPECT_EQ(RoomWorld.CurrentRoom, nullptr);
+    EXPECT_TRUE(RoomWorld.RoomStates.empty());
     FinishGame();
   }
 }
@@ -269,8 +269,8 @@ TEST_F(RunTest, TheRoomEndLeavesNoRoomBehind) {
   Place(r, o);
   StartGame();
   EndRoom(false);
-  EXPECT_EQ(CurrentRoom, nullptr);
-  EXPECT_EQ(RoomStates[static_cast<size_t>(r)], nullptr);
+  EXPECT_EQ(RoomWorld.CurrentRoom, nullptr);
+  EXPECT_EQ(RoomWorld.RoomStates[static_cast<size_t>(r)], nullptr);
   Log.clear();
   FinishGame();  // no second room end, no game end without a room
   EXPECT_EQ(Log, "");
@@ -290,7 +290,7 @@ TEST_F(RunTest, AFatalStopDuringTheRoomEndIsNotLost) {
   EXPECT_FALSE(ActOnRoomRequest());
   EXPECT_EQ(GameState.RoomRequest, ROOM_REQUEST_FATAL);
   EXPECT_FALSE(GameState.GameRunning);
-  EXPECT_EQ(CurrentRoom, nullptr);  // the second room was not entered
+  EXPECT_EQ(RoomWorld.CurrentRoom, nullptr);  // the second room was not entered
   EXPECT_EQ(Log.find("create"), std::string::npos);
 }
 
@@ -315,10 +315,10 @@ TEST_F(RunTest, AFatalErrorInTheLibraryCodeEntersNoRoom) {
   const int32_t o = LoggingObject("");
   const int32_t r = Room();
   Place(r, o);
-  LibraryInitCode = {"x = ;"};
+  EventState.LibraryInitCode = {"x = ;"};
   StartGame();
-  LibraryInitCode.clear();
-  EXPECT_EQ(CurrentRoom, nullptr);
+  EventState.LibraryInitCode.clear();
+  EXPECT_EQ(RoomWorld.CurrentRoom, nullptr);
   EXPECT_EQ(GameState.RoomRequest, ROOM_REQUEST_FATAL);
   EXPECT_EQ(Log, "");
 }
@@ -330,7 +330,7 @@ TEST_F(RunTest, AStepMovesAndAnimatesUnlessARequestIsPending) {
   CInstance* placed = Place(r, o);
   placed->SetHSpeed(3);
   StartGame();
-  CInstance* i = CurrentRoom->GetInstance(0);
+  CInstance* i = RoomWorld.CurrentRoom->GetInstance(0);
   PerformStep();
   PerformStep();
   EXPECT_EQ(i->x, 6);
@@ -359,7 +359,7 @@ TEST_F(RunTest, TheLoopActsOnRequestsBetweenStepsAndEndsTheGame) {
   RunGame();
   EXPECT_EQ(Log, "sssRE");
   EXPECT_FALSE(GameState.GameRunning);
-  EXPECT_EQ(CurrentRoom, nullptr);
+  EXPECT_EQ(RoomWorld.CurrentRoom, nullptr);
   EXPECT_EQ(GameState.CurrentRoomIndex, second);
 }
 
@@ -403,7 +403,7 @@ TEST_F(RunTest, PauseStepAndStop) {
   EXPECT_EQ(Log, "sss");
   StopGame();
   EXPECT_FALSE(GameState.GameRunning);
-  EXPECT_EQ(CurrentRoom, nullptr);
+  EXPECT_EQ(RoomWorld.CurrentRoom, nullptr);
 }
 
 TEST(FrameWait, RestOfThePeriodClampedAndOffForTests) {
@@ -475,7 +475,7 @@ TEST_F(RunTest, DebuggerCommandsFollowTheGameState) {
   EXPECT_TRUE(GameState.GameRunning);
   form.Action_StopExecute();
   EXPECT_FALSE(GameState.GameRunning);
-  EXPECT_EQ(CurrentRoom, nullptr);
+  EXPECT_EQ(RoomWorld.CurrentRoom, nullptr);
   form.Action_StepExecute();  // stopped: nothing
   EXPECT_EQ(Log, "ssss");
 }

@@ -125,14 +125,14 @@ TEST(GameData, EmptyGameLoadsEverySection) {
   EXPECT_EQ(err, "");
   EXPECT_EQ(GameState.GameId, 4711);
   EXPECT_EQ(GameState.GameGuid[15], 0x10);
-  EXPECT_EQ(UserConstantCount, 2);
-  EXPECT_EQ(UserConstantNames[1], "c1");
-  EXPECT_EQ(UserConstantValues[1], "10");
+  EXPECT_EQ(UserConstants.UserConstantCount, 2);
+  EXPECT_EQ(UserConstants.UserConstantNames[1], "c1");
+  EXPECT_EQ(UserConstants.UserConstantValues[1], "10");
   EXPECT_EQ(GameState.LastInstanceId, 100123);
   EXPECT_EQ(GameState.LastTileId, 10000456);
-  ASSERT_EQ(LibraryInitCode.size(), 1u);
-  EXPECT_EQ(LibraryInitCode[0], "init();");
-  EXPECT_EQ(RoomOrderCount, 1);
+  ASSERT_EQ(EventState.LibraryInitCode.size(), 1u);
+  EXPECT_EQ(EventState.LibraryInitCode[0], "init();");
+  EXPECT_EQ(RoomList.RoomOrderCount, 1);
   EXPECT_EQ(SpriteCount(), 0);
 }
 
@@ -146,14 +146,14 @@ TEST(GameData, AStopRequestEndsTheLoadSilently) {
   const std::string err = LoadAndCapture(Build(body), ok);
   EXPECT_FALSE(ok);
   EXPECT_EQ(err, "");
-  EXPECT_NE(UserConstantCount, 5);  // no section was read
+  EXPECT_NE(UserConstants.UserConstantCount, 5);  // no section was read
   EXPECT_FALSE(PrepareGame());
   EXPECT_TRUE(platform::StopRequested());
   platform::AcknowledgeStopRequest();
   // Without the request the same game loads.
   const std::string again = LoadAndCapture(Build(body), ok);
   EXPECT_TRUE(ok) << again;
-  EXPECT_EQ(UserConstantCount, 5);
+  EXPECT_EQ(UserConstants.UserConstantCount, 5);
 }
 
 TEST(GameData, DataAtAnyMultipleOfTheStepIsFound) {

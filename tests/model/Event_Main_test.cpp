@@ -420,7 +420,7 @@ TEST_F(EventTest, LibraryInitializationCode) {
   s.WriteString("trace('two')");
   s.Seek(0);
   ASSERT_TRUE(LoadLibraryInitCode(s));
-  ASSERT_EQ(LibraryInitCode.size(), 3u);
+  ASSERT_EQ(EventState.LibraryInitCode.size(), 3u);
   EXPECT_TRUE(RunLibraryInitCode());
   EXPECT_EQ(Log, "one[0/0]two");  // run for a temporary instance with id 0
   CStream bad;

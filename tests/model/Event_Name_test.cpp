@@ -10,7 +10,7 @@ namespace {
 TEST(EventName, EventNamesTable) {
   ClearObjects();
   const int32_t wall = AddObjectResource();
-  ObjectNames[static_cast<size_t>(wall)] = "obj_wall";
+  Objects.names[static_cast<size_t>(wall)] = "obj_wall";
   struct Case {
     int32_t type, number;
     const char* name;

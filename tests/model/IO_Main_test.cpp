@@ -179,17 +179,17 @@ TEST_F(InputTest, CloseButtonActsAsEscOrPerformsTheCloseEvent) {
   CEvent* e = GetObjectResource(o)->GetOrCreateEvent(EVENT_OTHER, 30);
   e->actions.push_back(CAction::CreateCode("io_count_close()"));
   ASSERT_TRUE(e->CompileActions());
-  CurrentRoom = std::make_unique<CRoom>();
+  RoomWorld.CurrentRoom = std::make_unique<CRoom>();
   InstallCurrentRoomWorld();
-  CurrentRoom->AddInstance(o, 0, 0);
-  CurrentRoom->AddInstance(o, 0, 0);
+  RoomWorld.CurrentRoom->AddInstance(o, 0, 0);
+  RoomWorld.CurrentRoom->AddInstance(o, 0, 0);
   GameState.RoomRequest = ROOM_REQUEST_NONE;
   GameSettings.CloseActsAsEsc = false;
   CloseEvents = 0;
   EXPECT_FALSE(input->CloseQuery());
   EXPECT_EQ(CloseEvents, 2);
   EXPECT_FALSE(CheckKeyboard(27));
-  CurrentRoom.reset();
+  RoomWorld.CurrentRoom.reset();
   ClearObjects();
 }
 

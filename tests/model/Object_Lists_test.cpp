@@ -52,14 +52,14 @@ class ObjectListsTest : public ::testing::Test {
     GameState.RoomRequest = ROOM_REQUEST_NONE;
     GameState.LastInstanceId = 0;
     SetInstanceResources(&resources);
-    CurrentRoom = std::make_unique<CRoom>();
+    RoomWorld.CurrentRoom = std::make_unique<CRoom>();
     InstallCurrentRoomWorld();
     ClearInput();
     ClearStepInputFlags();
     ResetMousePositions();
   }
   void TearDown() override {
-    CurrentRoom.reset();
+    RoomWorld.CurrentRoom.reset();
     InstallSpriteResources();
     ClearObjects();
     ClearTimeLines();
@@ -80,7 +80,7 @@ class ObjectListsTest : public ::testing::Test {
     e->actions.push_back(CAction::CreateCode(code));
     ASSERT_TRUE(e->CompileActions()) << ErrorChannel.ErrorLast;
   }
-  CInstance* Add(int32_t object, double x = 0, double y = 0) { return CurrentRoom->AddInstance(object, x, y); }
+  CInstance* Add(int32_t object, double x = 0, double y = 0) { return RoomWorld.CurrentRoom->AddInstance(object, x, y); }
   // What one call of a phase logged.
   template <class Phase>
   std::string Run(Phase phase) {
@@ -133,14 +133,13 @@ TEST_F(ObjectListsTest, CollisionPairsTakeEitherSideAndParents) {
   Define(d, EVENT_COLLISION, b, "");   // d with b, and so with b's child c
   RebuildObjectLists();
   std::vector<std::pair<int32_t, int32_t>> pairs;
-  for (const RCollisionPair& p : CollisionPairs) pairs.emplace_back(p.a, p.b);
+  for (const RCollisionPair& p : ObjectLists.CollisionPairs) pairs.emplace_back(p.a, p.b);
   EXPECT_EQ(pairs, (std::vector<std::pair<int32_t, int32_t>>{{a, a}, {a, c}, {b, d}, {c, d}}));
 }
 
 TEST_F(ObjectListsTest, StepMomentsWithTheirTriggers) {
   const int32_t o = Object();
   for (int32_t t = 0; t < 5; ++t) Triggers.push_back(std::make_unique<CTrigger>());
-  TriggerCount = 5;
   const char* conditions[] = {"return 1", "return '1'", "return 0.5", "return 0.49", "return undefined_variable_x"};
   const int32_t moments[] = {TRIGGER_MOMENT_BEGIN, TRIGGER_MOMENT_BEGIN, TRIGGER_MOMENT_END, TRIGGER_MOMENT_BEGIN,
                              TRIGGER_MOMENT_STEP};
@@ -337,8 +336,8 @@ TEST_F(ObjectListsTest, OutsideRoomAndBoundaryByBoxOrPoint) {
     Define(o, EVENT_OTHER, 51, "ol_log('vedge')");
   }
   RebuildObjectLists();
-  CurrentRoom->room_width = 100;
-  CurrentRoom->room_height = 80;
+  RoomWorld.CurrentRoom->room_width = 100;
+  RoomWorld.CurrentRoom->room_height = 80;
   CInstance* p = Add(point, 100, 40);
   CInstance* b = Add(boxed, 0, 0);
   struct Case {
@@ -364,17 +363,17 @@ TEST_F(ObjectListsTest, OutsideRoomAndBoundaryByBoxOrPoint) {
   // boundary.
   p->SetPosition(50, 40);
   b->SetPosition(10, 10);
-  CurrentRoom->GetView(0)->visible = true;
-  CurrentRoom->GetView(0)->xview = 60;
-  CurrentRoom->GetView(0)->wview = 40;
-  CurrentRoom->GetView(1)->xview = 0;
-  CurrentRoom->GetView(1)->wview = 30;
-  CurrentRoom->GetView(1)->yview = 0;
-  CurrentRoom->GetView(1)->hview = 30;
+  RoomWorld.CurrentRoom->GetView(0)->visible = true;
+  RoomWorld.CurrentRoom->GetView(0)->xview = 60;
+  RoomWorld.CurrentRoom->GetView(0)->wview = 40;
+  RoomWorld.CurrentRoom->GetView(1)->xview = 0;
+  RoomWorld.CurrentRoom->GetView(1)->wview = 30;
+  RoomWorld.CurrentRoom->GetView(1)->yview = 0;
+  RoomWorld.CurrentRoom->GetView(1)->hview = 30;
   EXPECT_EQ(Run(HandleOtherEvents), "");
-  CurrentRoom->view_enabled = true;
+  RoomWorld.CurrentRoom->view_enabled = true;
   EXPECT_EQ(Run(HandleOtherEvents), "vout1 vout2 ");
-  CurrentRoom->GetView(1)->visible = true;
+  RoomWorld.CurrentRoom->GetView(1)->visible = true;
   EXPECT_EQ(Run(HandleOtherEvents), "vout1 vout2 vedge1 vedge2 ");  // box 10..41 crosses 0..30
 }
 

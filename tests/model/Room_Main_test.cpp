@@ -31,7 +31,7 @@ std::vector<uint8_t> RoomBody(const std::string& caption, int32_t version = 541)
 }
 
 // The room list: names[i] empty = empty slot.
-CStream RoomList(const std::vector<std::string>& names, int32_t bad_version_at = -1) {
+CStream RoomSection(const std::vector<std::string>& names, int32_t bad_version_at = -1) {
   CStream s;
   s.WriteInteger(800);
   s.WriteInteger(static_cast<int32_t>(names.size()));
@@ -55,7 +55,7 @@ CStream RoomList(const std::vector<std::string>& names, int32_t bad_version_at =
 class RoomListTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    CStream s = RoomList({"hall", "", "Cave", "cave", "hall"});
+    CStream s = RoomSection({"hall", "", "Cave", "cave", "hall"});
     ASSERT_TRUE(LoadRooms(s));
   }
   void TearDown() override { ClearRooms(); }
@@ -68,7 +68,7 @@ TEST_F(RoomListTest, SlotsNamesAndTheIdCounters) {
   EXPECT_TRUE(RoomExists(0));
   EXPECT_FALSE(RoomExists(1));
   EXPECT_EQ(GetRoom(1), nullptr);
-  EXPECT_EQ(RoomNames[1], "");
+  EXPECT_EQ(RoomList.RoomNames[1], "");
   EXPECT_EQ(GetRoomName(1), "<undefined>");
   EXPECT_EQ(GetRoomName(5), "<undefined>");
   EXPECT_EQ(GetRoomName(-1), "<undefined>");
@@ -101,7 +101,7 @@ TEST_F(RoomListTest, AddDuplicateAndAssign) {
   EXPECT_FALSE(AssignRoom(9, 0));
   EXPECT_FALSE(AssignRoom(-1, 0));
   ClearRooms();
-  CStream s = RoomList({"a", "", "c"});
+  CStream s = RoomSection({"a", "", "c"});
   ASSERT_TRUE(LoadRooms(s));
   EXPECT_FALSE(AssignRoom(2, 1));  // from an empty slot
   EXPECT_EQ(GetRoom(2)->room_caption, "caption of c");
@@ -110,7 +110,7 @@ TEST_F(RoomListTest, AddDuplicateAndAssign) {
 }
 
 TEST(RoomList, ARoomOfAnotherVersionFailsTheLoad) {
-  CStream s = RoomList({"a", "b"}, 1);
+  CStream s = RoomSection({"a", "b"}, 1);
   EXPECT_FALSE(LoadRooms(s));
   EXPECT_EQ(GetRoomCount(), 0);
   CStream wrong;
@@ -125,7 +125,7 @@ TEST(RoomOrder, LookupsAlongTheOrder) {
   for (int32_t v : {700, 3, 3, 1, 4}) s.WriteInteger(v);
   s.Seek(0);
   ASSERT_TRUE(LoadRoomOrder(s));
-  EXPECT_EQ(RoomOrderCount, 3);
+  EXPECT_EQ(RoomList.RoomOrderCount, 3);
   EXPECT_EQ(GetFirstRoom(), 3);
   EXPECT_EQ(GetLastRoom(), 4);
   struct Case { int32_t room; int32_t previous; int32_t next; };
@@ -157,16 +157,16 @@ TEST(CurrentRoomWorld, TheInterpreterSeesTheRunningRoom) {
   ASSERT_NE(world, nullptr);
   EXPECT_EQ(world->InstanceCount(), 0);  // no room yet
   EXPECT_EQ(world->ObjectInstance(0, 0), nullptr);
-  CurrentRoom = std::make_unique<CRoom>();
-  CInstance* child = CurrentRoom->AddInstance(1, 0, 0);
-  CurrentRoom->AddInstance(0, 0, 0);
+  RoomWorld.CurrentRoom = std::make_unique<CRoom>();
+  CInstance* child = RoomWorld.CurrentRoom->AddInstance(1, 0, 0);
+  RoomWorld.CurrentRoom->AddInstance(0, 0, 0);
   EXPECT_EQ(world->InstanceCount(), 2);
   EXPECT_EQ(world->InstanceAt(0), child);
   EXPECT_EQ(world->ObjectInstanceCount(0), 2);
   EXPECT_EQ(world->ObjectInstanceCount(1), 1);
   EXPECT_EQ(world->ObjectInstance(1, 0), child);
   EXPECT_EQ(world->ObjectInstanceCount(5), 0);
-  CurrentRoom.reset();
+  RoomWorld.CurrentRoom.reset();
   ClearObjects();
 }
 

@@ -61,7 +61,7 @@ class TimeLineList : public ::testing::Test {
 TEST_F(TimeLineList, LoadsSlotsNamesAndMoments) {
   CStream s = Section({Slot("tl_walk", {0, 15}), Slot(nullptr, {}), Slot("tl_Walk", {3}), Slot("tl_walk", {})});
   ASSERT_TRUE(LoadTimeLines(s));
-  EXPECT_EQ(TimeLineCount, 4);
+  EXPECT_EQ(TimeLines.Count(), 4);
   EXPECT_TRUE(TimeLineExists(0));
   EXPECT_FALSE(TimeLineExists(1));
   EXPECT_FALSE(TimeLineExists(4));
@@ -106,7 +106,7 @@ TEST_F(TimeLineList, DamagedSectionsFailAndLeaveTheListEmpty) {
       ok = false;  // the loader turns this into its resource-data error
     }
     EXPECT_FALSE(ok) << c.what;
-    EXPECT_EQ(TimeLineCount, 0) << c.what;
+    EXPECT_EQ(TimeLines.Count(), 0) << c.what;
     EXPECT_EQ(FindTimeLineByName("old"), -1) << c.what;
   }
 }
@@ -125,7 +125,7 @@ TEST_F(TimeLineList, AddAndDeleteKeepIndexes) {
   EXPECT_EQ(FindTimeLineByName("c"), -1);
   EXPECT_EQ(AddTimeLine(), 5);
   EXPECT_EQ(GetTimeLineName(5), "__newtimeline5");
-  EXPECT_EQ(TimeLineCount, 6);
+  EXPECT_EQ(TimeLines.Count(), 6);
 }
 
 TEST_F(TimeLineList, MomentsPerformTheirCompiledActions) {

@@ -102,7 +102,7 @@ TEST_F(GraphicsText, MeasuresWithACarriedFont) {
 
 TEST_F(GraphicsText, MeasuringRulesOfTheDefaultFont) {
   SetDrawFont(-7);
-  EXPECT_EQ(DrawFontIndex, -1);
+  EXPECT_EQ(TextState.DrawFontIndex, -1);
   const int32_t m = GetStringHeightExt("M", -1, -1);
   EXPECT_GT(m, 8);
   EXPECT_EQ(GetStringHeightExt("a#b#c", -1, -1), 3 * m);
@@ -119,10 +119,10 @@ TEST_F(GraphicsText, DeletedFontFallsBackToTheDefault) {
   EXPECT_EQ(GetStringWidthExt("abc", -1, -1), 18);
   ASSERT_TRUE(DeleteFont(0));
   SelectDrawFont();
-  EXPECT_EQ(DrawFont, DefaultFont.get());
-  EXPECT_EQ(DrawFontIndex, 0);  // the index stays selected
+  EXPECT_EQ(TextState.DrawFont, TextState.DefaultFont.get());
+  EXPECT_EQ(TextState.DrawFontIndex, 0);  // the index stays selected
   SetDrawFont(0);
-  EXPECT_EQ(DrawFontIndex, -1);
+  EXPECT_EQ(TextState.DrawFontIndex, -1);
 }
 
 TEST_F(GraphicsText, DrawnTextWithEachHorizontalAlignment) {
@@ -138,7 +138,7 @@ TEST_F(GraphicsText, DrawnTextWithEachHorizontalAlignment) {
   ExpectBlocks(270, 90, 50, 30, {{282, 100}, {294, 100}});
   DrawClear(0);
   SetDrawHalign(5);  // acts as left
-  EXPECT_EQ(DrawHalign, FA_LEFT);
+  EXPECT_EQ(TextState.DrawHalign, FA_LEFT);
   DrawTextExt("", -1, -1, 100, 100);  // draws nothing
   ExpectBlocks(90, 90, 20, 20, {});
 }

@@ -25,17 +25,17 @@ class GraphicsTransition : public RenderFixture {
  protected:
   void SetUp() override {
     RenderFixture::SetUp();
-    TransitionSteps = 80;
-    TransitionOldSurface = Quadrants(O_TL, O_TR, O_BL, O_BR);
-    TransitionNewSurface = Quadrants(N_TL, N_TR, N_BL, N_BR);
+    TransitionState.TransitionSteps = 80;
+    TransitionState.TransitionOldSurface = Quadrants(O_TL, O_TR, O_BL, O_BR);
+    TransitionState.TransitionNewSurface = Quadrants(N_TL, N_TR, N_BL, N_BR);
   }
   void TearDown() override {
     FreeAllSurfaces();
-    TransitionOldSurface = TransitionNewSurface = -1;
-    ActiveTransition = 0;
+    TransitionState.TransitionOldSurface = TransitionState.TransitionNewSurface = -1;
+    TransitionState.ActiveTransition = 0;
     GameState.TransitionKind = 0;
-    UserTransitionFunctions.clear();
-    UserTransitionNames.clear();
+    TransitionState.UserTransitionFunctions.clear();
+    TransitionState.UserTransitionNames.clear();
     RenderFixture::TearDown();
   }
 
@@ -106,7 +106,7 @@ TEST_F(GraphicsTransition, GrowFromTheCentre) {
 
 TEST_F(GraphicsTransition, InterlacedStripesComeOnePerStep) {
   // Eight steps: stripes 80 wide (60 high) every 160 (120) pixels, one more per step.
-  TransitionSteps = 8;
+  TransitionState.TransitionSteps = 8;
   const std::vector<Probe> columns{{40, 100}, {120, 100}, {360, 100}, {440, 100}, {500, 100}};
   EXPECT_EQ(Frame(10, 0.25, columns), (V{N_TL, O_TL, N_TR, O_TR, O_TR}));
   EXPECT_EQ(Frame(11, 0.25, columns), (V{O_TL, O_TL, N_TR, O_TR, N_TR}));
@@ -153,36 +153,36 @@ TEST_F(GraphicsTransition, KindsOutsideTheBuiltInOnesDrawNothing) {
 
 TEST_F(GraphicsTransition, PlayingFramesAndReleasingTheSurfaces) {
   FreeAllSurfaces();
-  TransitionOldSurface = TransitionNewSurface = -1;
-  TransitionSteps = 1;
+  TransitionState.TransitionOldSurface = TransitionState.TransitionNewSurface = -1;
+  TransitionState.TransitionSteps = 1;
   // Without a room the old image is whatever the surface holds; the point is the cycle.
   EXPECT_TRUE(PrepareTransition(20));
-  EXPECT_EQ(ActiveTransition, 20);
-  ASSERT_GE(TransitionOldSurface, 0);
-  ASSERT_GE(TransitionNewSurface, 0);
-  EXPECT_EQ(GetSurfaceTarget(), TransitionNewSurface);
+  EXPECT_EQ(TransitionState.ActiveTransition, 20);
+  ASSERT_GE(TransitionState.TransitionOldSurface, 0);
+  ASSERT_GE(TransitionState.TransitionNewSurface, 0);
+  EXPECT_EQ(GetSurfaceTarget(), TransitionState.TransitionNewSurface);
   // The new room's first frame goes into the new surface.
   DrawClear(N_TR);
-  const int32_t oldSurface = TransitionOldSurface, newSurface = TransitionNewSurface;
+  const int32_t oldSurface = TransitionState.TransitionOldSurface, newSurface = TransitionState.TransitionNewSurface;
   EXPECT_FALSE(RunTransition());
   EXPECT_EQ(GetSurfaceTarget(), -1);
   EXPECT_FALSE(SurfaceExists(oldSurface));
   EXPECT_FALSE(SurfaceExists(newSurface));
-  EXPECT_EQ(TransitionOldSurface, -1);
-  EXPECT_EQ(TransitionNewSurface, -1);
+  EXPECT_EQ(TransitionState.TransitionOldSurface, -1);
+  EXPECT_EQ(TransitionState.TransitionNewSurface, -1);
   // The last frame is the new room.
   EXPECT_EQ(Px(TL.x, TL.y), N_TR);
 
   // No transition: nothing is made and the frame is presented.
   EXPECT_TRUE(PrepareTransition(0));
-  EXPECT_EQ(TransitionOldSurface, -1);
+  EXPECT_EQ(TransitionState.TransitionOldSurface, -1);
   EXPECT_EQ(GetSurfaceTarget(), -1);
   EXPECT_TRUE(RunTransition());
 
   // A room start that did not play its transition leaves its surfaces; the next
   // preparation releases them first.
   EXPECT_TRUE(PrepareTransition(1));
-  const int32_t leftOld = TransitionOldSurface, leftNew = TransitionNewSurface;
+  const int32_t leftOld = TransitionState.TransitionOldSurface, leftNew = TransitionState.TransitionNewSurface;
   EXPECT_TRUE(PrepareTransition(0));
   EXPECT_FALSE(SurfaceExists(leftOld));
   EXPECT_FALSE(SurfaceExists(leftNew));
@@ -192,12 +192,12 @@ TEST_F(GraphicsTransition, PlayingFramesAndReleasingTheSurfaces) {
 TEST_F(GraphicsTransition, UserKindsReplaceBuiltInOnesAndGrowTheTables) {
   EXPECT_FALSE(TransitionExists(22));
   SetUserTransition(5000, "scr_wipe", 100003);
-  EXPECT_EQ(UserTransitionFunctions.size(), 6000u);
+  EXPECT_EQ(TransitionState.UserTransitionFunctions.size(), 6000u);
   EXPECT_TRUE(TransitionExists(5000));
   EXPECT_FALSE(UserTransitionExists(4999));
   SetUserTransition(0, "scr_wipe", 100003);
   SetUserTransition(1000000, "scr_wipe", 100003);
-  EXPECT_EQ(UserTransitionFunctions.size(), 6000u);
+  EXPECT_EQ(TransitionState.UserTransitionFunctions.size(), 6000u);
   // A kind bound to a built-in function plays nothing: the frame keeps what it had.
   SetUserTransition(3, "abs", 7);
   EXPECT_TRUE(UserTransitionExists(3));

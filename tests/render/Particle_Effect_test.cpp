@@ -18,15 +18,15 @@ class EffectTest : public ::testing::Test {
   void SetUp() override {
     DestroyAllParticleSystems();
     saved_fps_ = GameState.FramesPerSecond;
-    CurrentRoom = std::make_unique<CRoom>();
+    RoomWorld.CurrentRoom = std::make_unique<CRoom>();
   }
   void TearDown() override {
-    CurrentRoom.reset();
+    RoomWorld.CurrentRoom.reset();
     GameState.FramesPerSecond = saved_fps_;
     DestroyAllParticleSystems();
   }
   void Rates(int32_t speed, int32_t fps) {
-    CurrentRoom->room_speed = speed;
+    RoomWorld.CurrentRoom->room_speed = speed;
     GameState.FramesPerSecond = fps;
   }
   int32_t saved_fps_ = 0;

@@ -30,15 +30,15 @@ class RoomScope {
   RoomScope() {
     ClearSprites();
     ClearBackgrounds();
-    CurrentRoom = std::make_unique<CRoom>();
-    CurrentRoom->background_color = GREY;
+    RoomWorld.CurrentRoom = std::make_unique<CRoom>();
+    RoomWorld.CurrentRoom->background_color = GREY;
     GameState.CursorSprite = -1;
     GameState.CurrentView = 0;
     saved_last_id_ = GameState.LastInstanceId;
     GameState.LastInstanceId = 100000;  // ids as a game numbers them
   }
   ~RoomScope() {
-    CurrentRoom.reset();
+    RoomWorld.CurrentRoom.reset();
     ClearSprites();
     ClearBackgrounds();
     ClearViewMappings();
@@ -48,7 +48,7 @@ class RoomScope {
     GameState.Health = 0;
     GameState.LastInstanceId = saved_last_id_;
   }
-  CRoom& room() { return *CurrentRoom; }
+  CRoom& room() { return *RoomWorld.CurrentRoom; }
 
  private:
   int32_t saved_last_id_ = 0;

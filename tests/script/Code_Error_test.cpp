@@ -37,7 +37,7 @@ class ErrorReportTest : public ::testing::Test {
     old_ = std::filesystem::current_path();
     std::filesystem::current_path(dir_);
     ResetGameSettings();
-    ErrorLogFirst = true;
+    ErrorLog.ErrorLogFirst = true;
     GameState.RoomRequest = ROOM_REQUEST_NONE;
     ErrorForm().ClearBtnClick();
     ErrorForm().AnswerQueue.clear();
@@ -134,11 +134,11 @@ TEST_F(ErrorReportTest, LogStopsAtItsLimitWithOneLastLine) {
   EXPECT_EQ(ReadFile(ERROR_LOG_FILE).size(), log.size());
   EXPECT_EQ(ErrorChannel.ErrorLast, "short");  // the error itself is still recorded
 
-  ErrorLogFirst = true;  // a new run
+  ErrorLog.ErrorLogFirst = true;  // a new run
   ReportError("again", false);
   EXPECT_EQ(ReadFile(ERROR_LOG_FILE), "again\r\n\r\n\r\n");
   // A single error larger than the limit leaves only the notice.
-  ErrorLogFirst = true;
+  ErrorLog.ErrorLogFirst = true;
   ReportError(std::string(ERROR_LOG_LIMIT, 'x'), false);
   EXPECT_EQ(ReadFile(ERROR_LOG_FILE), full);
 }

@@ -115,8 +115,8 @@ TEST_F(Extensions, FilesAreWrittenAndFunctionsTrimmed) {
   // The file of no content takes no block: the next file's block follows at once.
   EXPECT_FALSE(fs::exists(folder + "empty.bin"));
   EXPECT_EQ(FileText(folder + "data.txt"), "line 1\r\nline 2");
-  ASSERT_EQ(ExtensionPackages.size(), 1u);
-  const CExtensionFunction* f = ExtensionPackages[0]->FindFunctionByName("spaced");
+  ASSERT_EQ(qv::Extensions.ExtensionPackages.size(), 1u);
+  const CExtensionFunction* f = qv::Extensions.ExtensionPackages[0]->FindFunctionByName("spaced");
   ASSERT_NE(f, nullptr);
   EXPECT_EQ(f->external_name, "spaced");
   for (int32_t t : f->argument_types) EXPECT_EQ(t, EXTENSION_TYPE_REAL);
@@ -240,8 +240,8 @@ TEST_F(Extensions, ScriptFunctionsRunWithTheirOwnArguments) {
   p.files.back().constants.push_back({"EXT_C", "6 * 7"});
   ASSERT_TRUE(Load({p}));
   ASSERT_TRUE(PrepareExtensionPackages());
-  EXPECT_EQ(MaxExtensionFunctionId, 4);
-  EXPECT_EQ(ExtensionIsScript[3], 1);
+  EXPECT_EQ(qv::Extensions.MaxExtensionFunctionId, 4);
+  EXPECT_EQ(qv::Extensions.ExtensionIsScript[3], 1);
   EXPECT_EQ(FindExtensionFunctionId("nobody"), -1);  // a negative id names nothing
   int32_t id = -1;
   ASSERT_TRUE(FindFunctionId("f", id));
@@ -276,7 +276,7 @@ TEST_F(Extensions, ADllFunctionWhoseLibraryIsMissingGivesRealZero) {
   p.files.back().functions.push_back(Function("d", 0, 0, "whatever"));
   ASSERT_TRUE(Load({p}));
   ASSERT_TRUE(PrepareExtensionPackages());
-  EXPECT_EQ(ExtensionDllIds[0], -1);
+  EXPECT_EQ(qv::Extensions.ExtensionDllIds[0], -1);
   RValue result = RValue::String("x");
   EXPECT_TRUE(CallExtensionFunction(0, nullptr, nullptr, 0, nullptr, result));
   EXPECT_TRUE(result.IsReal());
@@ -318,11 +318,11 @@ TEST_F(Extensions, InitAndFinalFunctionsRunInOrderOrReportWhatIsMissing) {
   ASSERT_TRUE(ExecuteCode(&self_, &self_, read, log));
   EXPECT_EQ(log.str, "abA");
 
-  ExtensionPackages[0]->files[1]->init_function = "missing";
+  qv::Extensions.ExtensionPackages[0]->files[1]->init_function = "missing";
   EXPECT_FALSE(CallExtensionInitFunctions());
   EXPECT_EQ(ErrorChannel.ErrorLast, "Could not locate initialization function missing");
   GameAborting = false;
-  ExtensionPackages[0]->files[0]->final_function = "gone";
+  qv::Extensions.ExtensionPackages[0]->files[0]->final_function = "gone";
   EXPECT_FALSE(CallExtensionFinalFunctions());
   EXPECT_EQ(ErrorChannel.ErrorLast, "Could not locate finalization function gone");
   GameAborting = false;

@@ -140,7 +140,7 @@ TEST(SectionReaders, RoomsThenTheIdCounters) {
   EXPECT_EQ(GameState.LastInstanceId, 100050);
   EXPECT_EQ(GameState.LastTileId, 10000007);
   ASSERT_TRUE(LoadRoomOrder(s));
-  EXPECT_EQ(RoomOrder, (std::vector<int32_t>{4, 1}));
+  EXPECT_EQ(RoomList.RoomOrder, (std::vector<int32_t>{4, 1}));
   CStream empty_order = Ints({700, 0});
   EXPECT_FALSE(LoadRoomOrder(empty_order));
 }
@@ -168,7 +168,7 @@ TEST(SectionReaders, TriggerSlotsHaveNoNames) {
 }
 
 TEST(GameInfo, ReadsTheBlockAndPlacesTheWindow) {
-  HelpForm = std::make_unique<THelpForm>();
+  HelpState.HelpForm = std::make_unique<THelpForm>();
   CStream s;
   s.WriteInteger(800);
   CStream block;
@@ -181,7 +181,7 @@ TEST(GameInfo, ReadsTheBlockAndPlacesTheWindow) {
   s.WriteCompressedStream(block.Bytes());
   s.Seek(0);
   ASSERT_TRUE(LoadGameInfo(s));
-  const THelpForm& f = *HelpForm;
+  const THelpForm& f = *HelpState.HelpForm;
   EXPECT_EQ(f.TextColor, 0xFF00);
   EXPECT_TRUE(f.InMainWindow);
   EXPECT_EQ(f.Caption(), "About");
@@ -193,7 +193,7 @@ TEST(GameInfo, ReadsTheBlockAndPlacesTheWindow) {
   EXPECT_EQ(f.RichText, (std::vector<uint8_t>{'{', 'r', '}'}));
   CStream wrong = Ints({801});
   EXPECT_FALSE(LoadGameInfo(wrong));
-  HelpForm.reset();
+  HelpState.HelpForm.reset();
 }
 
 }  // namespace

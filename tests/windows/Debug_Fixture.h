@@ -47,8 +47,8 @@ class DebugTest : public ::testing::Test {
     EnsureBuiltin("pause_for_test", [](CInstance*, CInstance*, int32_t, const RValue*, RValue&) { PauseGame(); }, 0);
     ClearObjects();
     ClearRooms();
-    RoomOrder.clear();
-    RoomOrderCount = 0;
+    RoomList.RoomOrder.clear();
+    RoomList.RoomOrderCount = 0;
     GameState.RoomRequest = ROOM_REQUEST_NONE;
     GameAborting = false;
     GameState.GameRunning = false;
@@ -61,7 +61,7 @@ class DebugTest : public ::testing::Test {
     FreeDebugInfoForms();
     InitGlobalVariables();
     GameState.DebugMode = true;
-    DebugForm = std::make_unique<TDebugForm>();
+    Debugger.DebugForm = std::make_unique<TDebugForm>();
     SetDebugDialogs(RDebugDialogs{
         [this](const std::string& caption, const std::string& prompt, std::string& text) {
           asked.push_back(caption + "|" + prompt + "|" + text);
@@ -91,12 +91,12 @@ class DebugTest : public ::testing::Test {
     GameState.GamePaused = false;
     SetDebugDialogs({});
     FreeDebugInfoForms();
-    DebugForm.reset();
+    Debugger.DebugForm.reset();
     GameState.DebugMode = false;
     ClearRooms();
     ClearObjects();
-    RoomOrder.clear();
-    RoomOrderCount = 0;
+    RoomList.RoomOrder.clear();
+    RoomList.RoomOrderCount = 0;
     GameState.RoomRequest = ROOM_REQUEST_NONE;
     GameAborting = false;
     GameState.AutomaticDraw = true;
@@ -106,7 +106,7 @@ class DebugTest : public ::testing::Test {
 
   int32_t Object(const std::string& name) {
     const int32_t o = AddObjectResource();
-    ObjectNames[static_cast<size_t>(o)] = name;
+    Objects.names[static_cast<size_t>(o)] = name;
     return o;
   }
   void On(int32_t object, int32_t type, int32_t number, const std::string& code) {
@@ -117,8 +117,8 @@ class DebugTest : public ::testing::Test {
   int32_t Room(int32_t speed = 30) {
     const int32_t r = AddRoom();
     GetRoom(r)->room_speed = speed;
-    RoomOrder.push_back(r);
-    RoomOrderCount = static_cast<int32_t>(RoomOrder.size());
+    RoomList.RoomOrder.push_back(r);
+    RoomList.RoomOrderCount = static_cast<int32_t>(RoomList.RoomOrder.size());
     return r;
   }
   CInstance* Place(int32_t room, int32_t object, double x = 0, double y = 0) {
@@ -131,7 +131,7 @@ class DebugTest : public ::testing::Test {
     ASSERT_TRUE(GameState.GameRunning);
     ASSERT_TRUE(GameState.GamePaused);
   }
-  TDebugForm& Form() { return *DebugForm; }
+  TDebugForm& Form() { return *Debugger.DebugForm; }
   std::string Value(int32_t row) { return Form().Grid[static_cast<size_t>(row)][1]; }
   std::string Expression(int32_t row) { return Form().Grid[static_cast<size_t>(row)][0]; }
 };

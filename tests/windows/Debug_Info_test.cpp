@@ -79,28 +79,28 @@ class DebugInfoTest : public DebugTest {
 TEST_F(DebugInfoTest, MessagesAddALineAndAnEmptyLineOnlyWithTheDebugger) {
   ShowDebugMessage("A");
   ShowDebugMessage("A");
-  ASSERT_NE(DebugMessagesForm, nullptr);
-  EXPECT_FALSE(DebugMessagesForm->Visible);  // collected, not shown
-  EXPECT_EQ(DebugMessagesForm->Caption, "Messages");
-  EXPECT_EQ(DebugMessagesForm->Text(), "A\r\n\r\nA\r\n\r\n");
+  ASSERT_NE(Debugger.DebugMessagesForm, nullptr);
+  EXPECT_FALSE(Debugger.DebugMessagesForm->Visible);  // collected, not shown
+  EXPECT_EQ(Debugger.DebugMessagesForm->Caption, "Messages");
+  EXPECT_EQ(Debugger.DebugMessagesForm->Text(), "A\r\n\r\nA\r\n\r\n");
   Form().Action_Show_MessagesExecute();
-  EXPECT_TRUE(DebugMessagesForm->Visible);
+  EXPECT_TRUE(Debugger.DebugMessagesForm->Visible);
   FreeDebugInfoForms();
-  DebugForm.reset();
+  Debugger.DebugForm.reset();
   ShowDebugMessage("lost");
-  EXPECT_EQ(DebugMessagesForm, nullptr);
+  EXPECT_EQ(Debugger.DebugMessagesForm, nullptr);
 }
 
 TEST_F(DebugInfoTest, TheLocalVariablesOfAnInstanceInTheirOrder) {
   StartPaused();
-  CInstance* first = CurrentRoom->GetInstance(0);
+  CInstance* first = RoomWorld.CurrentRoom->GetInstance(0);
   first->variables.SetValue(InternVariableName("hp"), 0, RValue::Real(10));
   first->variables.SetValue(InternVariableName("who"), 0, RValue::String("bob"));
   answers = {"100001"};
   Form().Action_Show_LocalExecute();
   EXPECT_EQ(asked.back(), "Showing Local Variables.|Please provide the instance id or object name.|");
-  ASSERT_EQ(DebugLocalForms.size(), 1u);
-  TDebugInfoForm& window = *DebugLocalForms[0].form;
+  ASSERT_EQ(Debugger.DebugLocalForms.size(), 1u);
+  TDebugInfoForm& window = *Debugger.DebugLocalForms[0].form;
   EXPECT_EQ(window.Caption, "Local Variables for 100001");
   EXPECT_TRUE(window.Visible);
   const std::string sep = "________________________________\r\n";
@@ -146,44 +146,44 @@ TEST_F(DebugInfoTest, AnObjectNameFollowsTheFirstLiveInstanceOfThatObject) {
   StartPaused();
   ShowLocalVariables("obj_ball");
   UpdateDebugWindows();
-  TDebugInfoForm& window = *DebugLocalForms[0].form;
-  EXPECT_EQ(DebugLocalForms[0].id, -1);
+  TDebugInfoForm& window = *Debugger.DebugLocalForms[0].form;
+  EXPECT_EQ(Debugger.DebugLocalForms[0].id, -1);
   ASSERT_GT(window.Lines.size(), 10u);
   EXPECT_EQ(window.Lines[10], "id:                 100001");
-  CurrentRoom->GetInstance(0)->deleted = true;
+  RoomWorld.CurrentRoom->GetInstance(0)->deleted = true;
   UpdateDebugWindows();
   EXPECT_EQ(window.Lines[10], "id:                 100003");
   ShowLocalVariables("obj_none");
   UpdateDebugWindows();
-  EXPECT_EQ(DebugLocalForms[1].form->Lines, std::vector<std::string>{"NO SUCH INSTANCE EXISTS"});
+  EXPECT_EQ(Debugger.DebugLocalForms[1].form->Lines, std::vector<std::string>{"NO SUCH INSTANCE EXISTS"});
 }
 
 TEST_F(DebugInfoTest, HiddenLocalWindowsAreReusedAndAHundredIsTheMost) {
   for (int i = 0; i < 100; ++i) ASSERT_NE(ShowLocalVariables(std::to_string(100001 + i)), nullptr);
   EXPECT_EQ(ShowLocalVariables("obj_ball"), nullptr);
-  EXPECT_EQ(DebugLocalForms.size(), 100u);
-  DebugLocalForms[7].form->CloseBtnClick();
+  EXPECT_EQ(Debugger.DebugLocalForms.size(), 100u);
+  Debugger.DebugLocalForms[7].form->CloseBtnClick();
   TDebugInfoForm* reused = ShowLocalVariables("obj_wall_with_a_long_name");
-  EXPECT_EQ(reused, DebugLocalForms[7].form.get());
+  EXPECT_EQ(reused, Debugger.DebugLocalForms[7].form.get());
   EXPECT_EQ(reused->Caption, "Local Variables for obj_wall_with_a_long_name");
-  EXPECT_EQ(DebugLocalForms.size(), 100u);
+  EXPECT_EQ(Debugger.DebugLocalForms.size(), 100u);
 }
 
 TEST_F(DebugInfoTest, AllInstancesInRoomOrderWithoutTheDestroyedOnes) {
   StartPaused();
   Form().Action_Show_InstancesExecute();
-  ASSERT_NE(DebugInstancesForm, nullptr);
-  EXPECT_EQ(DebugInstancesForm->Caption, "All Instances");
-  EXPECT_EQ(DebugInstancesForm->Text(),
+  ASSERT_NE(Debugger.DebugInstancesForm, nullptr);
+  EXPECT_EQ(Debugger.DebugInstancesForm->Caption, "All Instances");
+  EXPECT_EQ(Debugger.DebugInstancesForm->Text(),
             "   Id     Object Name    Sprite Name\r\n"
             "____________________________________\r\n"
             "100001       obj_ball    <undefined>\r\n"
             "100002 obj_wall_with_a_long_name    <undefined>\r\n"
             "100003       obj_ball    <undefined>\r\n");
-  CurrentRoom->GetInstance(1)->deleted = true;
+  RoomWorld.CurrentRoom->GetInstance(1)->deleted = true;
   Form().Action_StepExecute();
-  EXPECT_EQ(DebugInstancesForm->Lines.size(), 4u);
-  EXPECT_EQ(DebugInstancesForm->Lines[3], "100003       obj_ball    <undefined>");
+  EXPECT_EQ(Debugger.DebugInstancesForm->Lines.size(), 4u);
+  EXPECT_EQ(Debugger.DebugInstancesForm->Lines[3], "100003       obj_ball    <undefined>");
 }
 
 TEST_F(DebugInfoTest, GlobalVariablesListTheBuiltInsThenTheUserGlobals) {
@@ -191,9 +191,9 @@ TEST_F(DebugInfoTest, GlobalVariablesListTheBuiltInsThenTheUserGlobals) {
   SetGlobalVariable(InternVariableName("level"), 0, RValue::Real(0.25));
   SetGlobalVariable(InternVariableName("player"), 0, RValue::String("ann"));
   Form().Action_Show_GlobalExecute();
-  ASSERT_NE(DebugGlobalForm, nullptr);
-  EXPECT_EQ(DebugGlobalForm->Caption, "Global Variables");
-  const std::vector<std::string>& lines = DebugGlobalForm->Lines;
+  ASSERT_NE(Debugger.DebugGlobalForm, nullptr);
+  EXPECT_EQ(Debugger.DebugGlobalForm->Caption, "Global Variables");
+  const std::vector<std::string>& lines = Debugger.DebugGlobalForm->Lines;
   ASSERT_EQ(lines.size(), 28u);
   const std::vector<std::string> exact = {
       "mouse_button:       0", "mouse_lastbutton:   0", "keyboard_key:       0", "keyboard_lastkey:   0",

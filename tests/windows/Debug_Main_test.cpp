@@ -223,16 +223,16 @@ TEST_F(DebugGameTest, TheSpeedTakesAnIntegerOfAtLeastOne) {
   for (const char* text : {"fast", "0", "-5", "12x", ""}) {
     answers = {text};
     form.Action_SpeedExecute();
-    EXPECT_EQ(CurrentRoom->room_speed, 30) << text;
+    EXPECT_EQ(RoomWorld.CurrentRoom->room_speed, 30) << text;
   }
   asked.clear();
   answers = {"60"};
   form.Action_SpeedExecute();
-  EXPECT_EQ(CurrentRoom->room_speed, 60);
+  EXPECT_EQ(RoomWorld.CurrentRoom->room_speed, 60);
   answers = {" 45"};
   form.Action_SpeedExecute();
   EXPECT_EQ(asked.front(), "Changing Game Speed.|Please provide the new speed|30");
-  EXPECT_EQ(CurrentRoom->room_speed, 45);
+  EXPECT_EQ(RoomWorld.CurrentRoom->room_speed, 45);
 }
 
 TEST_F(DebugGameTest, GameActionsAreEnabledByTheGameState) {
@@ -259,7 +259,7 @@ TEST_F(DebugGameTest, ClosingThePausedGamesWindowStopsTheGame) {
   EXPECT_TRUE(Form().Shown());
   Form().FormClose();
   EXPECT_FALSE(GameState.GameRunning);
-  EXPECT_EQ(CurrentRoom, nullptr);
+  EXPECT_EQ(RoomWorld.CurrentRoom, nullptr);
 }
 
 TEST_F(DebugTest, ClosingTheWindowWhileTheGameRunsOnlyHidesIt) {

@@ -14,16 +14,16 @@ class GameInfoInGameWindow : public CoverFixture {
  protected:
   void SetUp() override {
     CoverFixture::SetUp();
-    HelpForm = std::make_unique<THelpForm>();
+    HelpState.HelpForm = std::make_unique<THelpForm>();
   }
   void TearDown() override {
-    HelpForm.reset();
+    HelpState.HelpForm.reset();
     CoverFixture::TearDown();
   }
 };
 
 TEST_F(GameInfoInGameWindow, ThePageFillsTheWindowUntilItIsClosed) {
-  THelpForm& f = *HelpForm;
+  THelpForm& f = *HelpState.HelpForm;
   f.InMainWindow = true;
   f.TextColor = 0x0000FF;  // red, 0x00BBGGRR
   const std::string page = "{\\rtf1{\\colortbl;\\red0\\green0\\blue255;}\\cf1\\b\\fs48 How to play\\par}";
@@ -50,7 +50,7 @@ TEST_F(GameInfoInGameWindow, ThePageFillsTheWindowUntilItIsClosed) {
 }
 
 TEST_F(GameInfoInGameWindow, ALongPageScrollsWithTheWheel) {
-  THelpForm& f = *HelpForm;
+  THelpForm& f = *HelpState.HelpForm;
   f.InMainWindow = true;
   f.TextColor = 0xFFFFFF;
   std::string page;

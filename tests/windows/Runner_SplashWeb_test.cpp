@@ -24,16 +24,16 @@ class WebSplashInGameWindow : public CoverFixture {
   void SetUp() override {
     if (!qvtest::VirtualDisplay::Get().Ready()) GTEST_SKIP() << "no Xvfb";
     CoverFixture::SetUp();
-    SplashOptions = RSplashOptions();
-    SplashOptions.BackColor = kRedBgr;
+    SplashState.SplashOptions = RSplashOptions();
+    SplashState.SplashOptions.BackColor = kRedBgr;
     SetWindowColor(kBlueBgr);
     std::ofstream(folder_ / "page.html") << "<html><body style=\"background:#00ff00\"></body></html>";
   }
   void TearDown() override {
     if (IsSkipped()) return;
     SetWindowColor(0);
-    SplashOptions = RSplashOptions();
-    SplashForm.reset();
+    SplashState.SplashOptions = RSplashOptions();
+    SplashState.SplashForm.reset();
     CoverFixture::TearDown();
   }
   qvtest::TempFolder folder_{"qv_splash_web"};
@@ -73,7 +73,7 @@ TEST_F(WebSplashInGameWindow, ThePageCoversTheWindowAndTakesItsClicksUntilEscape
         clicked = true;
       }
     } else if (clicked) {
-      stayed = IsSplashInMainWindow() && SplashForm->SplashWeb.IsOpen();
+      stayed = IsSplashInMainWindow() && SplashState.SplashForm->SplashWeb.IsOpen();
       HandleSplashKey(27);
     }
   });
@@ -82,7 +82,7 @@ TEST_F(WebSplashInGameWindow, ThePageCoversTheWindowAndTakesItsClicksUntilEscape
   EXPECT_TRUE(stayed) << "a click ended the page";
   EXPECT_EQ(colour, kRedBgr);
   // The page is gone with the splash; the window has its own colour again.
-  EXPECT_FALSE(SplashForm->SplashWeb.IsOpen());
+  EXPECT_FALSE(SplashState.SplashForm->SplashWeb.IsOpen());
   EXPECT_FALSE(IsSplashInMainWindow());
   EXPECT_EQ(GetWindowColor(), kBlueBgr);
 }
@@ -98,8 +98,8 @@ TEST_F(WebSplashInGameWindow, ThePageEndsAfterItsDelay) {
 }
 
 TEST_F(WebSplashInGameWindow, WithoutTheStopKeyOnlyTheCloseRequestEndsIt) {
-  SplashOptions.StopOnKey = false;
-  SplashOptions.CloseButton = false;
+  SplashState.SplashOptions.StopOnKey = false;
+  SplashState.SplashOptions.CloseButton = false;
   int turns_after_escape = 0;
   GiveUp give_up;
   platform::Timer probe(5, true, [&] {
@@ -118,7 +118,7 @@ TEST_F(WebSplashInGameWindow, APageThatCannotBeLoadedEndsWithTheMessage) {
   const std::string said = ::testing::internal::GetCapturedStderr();
   EXPECT_NE(said.find("Failed to display the webpage"), std::string::npos) << said;
   EXPECT_FALSE(IsSplashInMainWindow());
-  EXPECT_FALSE(SplashForm->SplashWeb.IsOpen());
+  EXPECT_FALSE(SplashState.SplashForm->SplashWeb.IsOpen());
   EXPECT_EQ(GetWindowColor(), kBlueBgr);
 }
 

@@ -26,16 +26,16 @@ class SplashInGameWindow : public CoverFixture {
  protected:
   void SetUp() override {
     CoverFixture::SetUp();
-    SplashOptions = RSplashOptions();
-    SplashOptions.BackColor = static_cast<int32_t>(kGreen);
+    SplashState.SplashOptions = RSplashOptions();
+    SplashState.SplashOptions.BackColor = static_cast<int32_t>(kGreen);
     SetWindowColor(kBlueBgr);
   }
   void TearDown() override {
     SetWindowColor(0);
-    SplashOptions = RSplashOptions();
+    SplashState.SplashOptions = RSplashOptions();
     // Gone before the application ends, as the runner's end removes it: a form left to
     // the end of the program would unregister from an application already destroyed.
-    SplashForm.reset();
+    SplashState.SplashForm.reset();
     CoverFixture::TearDown();
   }
   // A picture of 100 x 50: left half red, right half blue.
@@ -85,8 +85,8 @@ TEST_F(SplashInGameWindow, APictureCoversTheWindowCentredAndScaled) {
   EXPECT_FALSE(IsSplashInMainWindow());
   EXPECT_EQ(WindowPixel(5, 40), 0x000000u);
   // At scale 1, not stretched: 100 x 50 from (270, 215); no close button.
-  SplashOptions.Scale = 1;
-  SplashOptions.CloseButton = false;
+  SplashState.SplashOptions.Scale = 1;
+  SplashState.SplashOptions.CloseButton = false;
   std::vector<Probe> plain = {{269, 220, kGreen},    {270, 215, 0xFF0000}, {319, 264, 0xFF0000},
                               {320, 215, 0x0000FF}, {369, 264, 0x0000FF}, {370, 240, kGreen},
                               {320, 265, kGreen},   {630, 2, kGreen}};
@@ -106,7 +106,7 @@ TEST_F(SplashInGameWindow, ATextFillsTheWindowOnTheColourOfInfoTips) {
         if ((WindowPixel(x, y) >> 16) < 0x80) dark_text = true;
     HandleSplashKey(27);
   });
-  SplashOptions.CloseButton = false;
+  SplashState.SplashOptions.CloseButton = false;
   ASSERT_TRUE(ShowSplashText(folder_ / "page.txt", 0));
   EXPECT_EQ(corner, kInfoTip);
   EXPECT_TRUE(dark_text);
@@ -131,21 +131,21 @@ TEST_F(VideoSplashInGameWindow, FramesShowInTurnAndTheSplashEndsWithTheVideo) {
   int64_t most_decoded = 0;
   bool bad_colour = false;
   platform::Timer probe(5, true, [&] {
-    most_decoded = std::max(most_decoded, SplashForm->MoviePlayer.FramesDecoded());
+    most_decoded = std::max(most_decoded, SplashState.SplashForm->MoviePlayer.FramesDecoded());
     const uint32_t c = WindowPixel(320, 240);  // 32 x 24 scaled 20 times: the whole window
     const auto at = std::find(colours_.begin(), colours_.end(), c);
     if (at == colours_.end()) bad_colour = true;
     else if (seen.empty() || seen.back() != static_cast<size_t>(at - colours_.begin())) seen.push_back(at - colours_.begin());
   });
-  SplashForm = std::make_unique<TSplashForm>();
-  SplashOptions.CloseButton = false;
+  SplashState.SplashForm = std::make_unique<TSplashForm>();
+  SplashState.SplashOptions.CloseButton = false;
   ASSERT_TRUE(ShowSplashVideo(path, false));
   EXPECT_FALSE(bad_colour);
   ASSERT_FALSE(seen.empty());
   EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
   EXPECT_EQ(most_decoded, 10);
-  EXPECT_FALSE(SplashForm->MoviePlayer.IsOpen());  // closed with the splash
-  SplashForm.reset();
+  EXPECT_FALSE(SplashState.SplashForm->MoviePlayer.IsOpen());  // closed with the splash
+  SplashState.SplashForm.reset();
 }
 
 TEST_F(VideoSplashInGameWindow, ALoopedVideoStartsAgainUntilEscape) {
@@ -153,17 +153,17 @@ TEST_F(VideoSplashInGameWindow, ALoopedVideoStartsAgainUntilEscape) {
   bool rewound = false;
   int64_t last = 0;
   platform::Timer probe(5, true, [&] {
-    const int64_t n = SplashForm->MoviePlayer.FramesDecoded();
+    const int64_t n = SplashState.SplashForm->MoviePlayer.FramesDecoded();
     if (n < last) {
       rewound = true;
       HandleSplashKey(27);
     }
     last = n;
   });
-  SplashForm = std::make_unique<TSplashForm>();
+  SplashState.SplashForm = std::make_unique<TSplashForm>();
   ASSERT_TRUE(ShowSplashVideo(path, true));  // without the loop it would end by itself
   EXPECT_TRUE(rewound);
-  SplashForm.reset();
+  SplashState.SplashForm.reset();
 }
 
 TEST_F(VideoSplashInGameWindow, AFileThatIsNoVideoIsNotShown) {

@@ -23,15 +23,15 @@ TEST(MotionPotential, DirectionsAndDifferences) {
 
 TEST(MotionPotential, SettingsBelowOneAreOne) {
   SetPotentialSettings(0, 0, 0, false);
-  EXPECT_DOUBLE_EQ(PotentialMaxRotation, 1);
-  EXPECT_DOUBLE_EQ(PotentialRotationStep, 1);
-  EXPECT_DOUBLE_EQ(PotentialAhead, 1);
-  EXPECT_FALSE(PotentialOnSpot);
+  EXPECT_DOUBLE_EQ(PotentialSettings.PotentialMaxRotation, 1);
+  EXPECT_DOUBLE_EQ(PotentialSettings.PotentialRotationStep, 1);
+  EXPECT_DOUBLE_EQ(PotentialSettings.PotentialAhead, 1);
+  EXPECT_FALSE(PotentialSettings.PotentialOnSpot);
   SetPotentialSettings(45, 2.5, 0.5, true);
-  EXPECT_DOUBLE_EQ(PotentialMaxRotation, 45);
-  EXPECT_DOUBLE_EQ(PotentialRotationStep, 2.5);
-  EXPECT_DOUBLE_EQ(PotentialAhead, 1);
-  EXPECT_TRUE(PotentialOnSpot);
+  EXPECT_DOUBLE_EQ(PotentialSettings.PotentialMaxRotation, 45);
+  EXPECT_DOUBLE_EQ(PotentialSettings.PotentialRotationStep, 2.5);
+  EXPECT_DOUBLE_EQ(PotentialSettings.PotentialAhead, 1);
+  EXPECT_TRUE(PotentialSettings.PotentialOnSpot);
   SetPotentialSettings(30, 10, 3, true);
 }
 

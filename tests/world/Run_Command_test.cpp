@@ -24,16 +24,16 @@ namespace fs = std::filesystem;
 // Makes a new room the running room at index, whether the room states own the running
 // room or it owns itself.
 [[maybe_unused]] void PutRunningRoom(CRoom*& current, std::unique_ptr<CRoom> room, int32_t index) {
-  if (RoomStates.size() <= static_cast<size_t>(index)) RoomStates.resize(static_cast<size_t>(index) + 1);
-  RoomStates[static_cast<size_t>(index)] = std::move(room);
-  current = RoomStates[static_cast<size_t>(index)].get();
+  if (RoomWorld.RoomStates.size() <= static_cast<size_t>(index)) RoomWorld.RoomStates.resize(static_cast<size_t>(index) + 1);
+  RoomWorld.RoomStates[static_cast<size_t>(index)] = std::move(room);
+  current = RoomWorld.RoomStates[static_cast<size_t>(index)].get();
 }
 [[maybe_unused]] void PutRunningRoom(std::unique_ptr<CRoom>& current, std::unique_ptr<CRoom> room, int32_t) {
   current = std::move(room);
 }
 void PutRunningRoom(int32_t index) {
   GameState.CurrentRoomIndex = index;
-  PutRunningRoom(CurrentRoom, std::make_unique<CRoom>(), index);
+  PutRunningRoom(RoomWorld.CurrentRoom, std::make_unique<CRoom>(), index);
 }
 
 // A game of rooms 0..3 (order 0, 1, 2, 3), running room 1 with two active instances and
@@ -48,12 +48,12 @@ class SavedGameTest : public BuiltinTest {
     fs::create_directories(folder_);
     ClearRooms();
     for (int32_t i = 0; i < 4; ++i) {
-      Rooms.push_back(std::make_unique<CRoom>());
-      RoomNames.push_back("room" + std::to_string(i));
+      RoomList.Rooms.push_back(std::make_unique<CRoom>());
+      RoomList.RoomNames.push_back("room" + std::to_string(i));
     }
-    RoomCount = 4;
-    RoomOrder = {0, 1, 2, 3};
-    RoomOrderCount = 4;
+    RoomList.RoomCount = 4;
+    RoomList.RoomOrder = {0, 1, 2, 3};
+    RoomList.RoomOrderCount = 4;
     GameState.GameId = 4242;
     alpha_ = InternVariableName("saved_alpha");
     beta_ = InternVariableName("saved_beta");
@@ -63,25 +63,25 @@ class SavedGameTest : public BuiltinTest {
     DeclareGlobalVariable(beta_);
     GameState.LastInstanceId = 100000;
     GameState.LastTileId = 10000000;
-    RoomStates.clear();
-    RoomStates.resize(4);
+    RoomWorld.RoomStates.clear();
+    RoomWorld.RoomStates.resize(4);
     PutRunningRoom(1);
-    CurrentRoom->room_caption = "running";
-    CurrentRoom->room_width = 800;
-    CInstance* a = CurrentRoom->AddInstance(0, 10, 20);
+    RoomWorld.CurrentRoom->room_caption = "running";
+    RoomWorld.CurrentRoom->room_width = 800;
+    CInstance* a = RoomWorld.CurrentRoom->AddInstance(0, 10, 20);
     a->variables.SetValue(alpha_, 0, RValue::Real(1.5));
     a->variables.SetValue(beta_, 32001, RValue::String("deep"));
-    CInstance* b = CurrentRoom->AddInstance(0, 30, 40);
+    CInstance* b = RoomWorld.CurrentRoom->AddInstance(0, 30, 40);
     b->hspeed = -2;
-    CInstance* c = CurrentRoom->AddInstance(0, 50, 60);
+    CInstance* c = RoomWorld.CurrentRoom->AddInstance(0, 50, 60);
     c->deactivated = true;
-    CurrentRoom->ApplyInstanceActivation();
+    RoomWorld.CurrentRoom->ApplyInstanceActivation();
     RTile tile;
     tile.depth = 5;
-    CurrentRoom->AddTile(tile);
-    RoomStates[3] = std::make_unique<CRoom>();
-    RoomStates[3]->room_persistent = true;
-    RoomStates[3]->AddInstance(0, 7, 8)->variables.SetValue(beta_, 0, RValue::Real(-4));
+    RoomWorld.CurrentRoom->AddTile(tile);
+    RoomWorld.RoomStates[3] = std::make_unique<CRoom>();
+    RoomWorld.RoomStates[3]->room_persistent = true;
+    RoomWorld.RoomStates[3]->AddInstance(0, 7, 8)->variables.SetValue(beta_, 0, RValue::Real(-4));
     GameState.TransitionKind = 3;
     GameState.Score = 120;
     GameState.Lives = 2;
@@ -91,11 +91,11 @@ class SavedGameTest : public BuiltinTest {
     GameState.AutomaticDraw = false;
   }
   void TearDown() override {
-    CurrentRoom = nullptr;
-    RoomStates.clear();
+    RoomWorld.CurrentRoom = nullptr;
+    RoomWorld.RoomStates.clear();
     ClearRooms();
-    RoomOrder.clear();
-    RoomOrderCount = 0;
+    RoomList.RoomOrder.clear();
+    RoomList.RoomOrderCount = 0;
     InitGlobalVariables();
     GameState.GameId = 0;
     GameState.AutomaticDraw = true;
@@ -138,9 +138,9 @@ class SavedGameTest : public BuiltinTest {
     GameState.AutomaticDraw = true;
     InitGlobalVariables();
     SetGlobalVariable(alpha_, 0, RValue::Real(-1));
-    RoomStates.clear();
+    RoomWorld.RoomStates.clear();
     PutRunningRoom(0);
-    CurrentRoom->AddInstance(0, 1, 1);
+    RoomWorld.CurrentRoom->AddInstance(0, 1, 1);
     GameState.LastInstanceId = 123456;
     GameState.LastTileId = 1;
   }
@@ -172,17 +172,17 @@ TEST_F(SavedGameTest, SavedAndLoadedTheGameIsAsItWas) {
   EXPECT_EQ(Load(saved), "");
   EXPECT_EQ(Snapshot(), saved);
   EXPECT_EQ(GameState.CurrentRoomIndex, 1);
-  ASSERT_TRUE(CurrentRoom);
-  EXPECT_EQ(CurrentRoom->room_caption, "running");
-  ASSERT_EQ(CurrentRoom->GetInstanceCount(), 2);
-  EXPECT_EQ(CurrentRoom->GetInstance(0)->id, 100001);
-  EXPECT_EQ(CurrentRoom->GetInstance(1)->hspeed, -2);
-  EXPECT_EQ(CurrentRoom->GetDeactivatedCount(), 1);
-  EXPECT_EQ(CurrentRoom->GetTileCount(), 1);
+  ASSERT_TRUE(RoomWorld.CurrentRoom);
+  EXPECT_EQ(RoomWorld.CurrentRoom->room_caption, "running");
+  ASSERT_EQ(RoomWorld.CurrentRoom->GetInstanceCount(), 2);
+  EXPECT_EQ(RoomWorld.CurrentRoom->GetInstance(0)->id, 100001);
+  EXPECT_EQ(RoomWorld.CurrentRoom->GetInstance(1)->hspeed, -2);
+  EXPECT_EQ(RoomWorld.CurrentRoom->GetDeactivatedCount(), 1);
+  EXPECT_EQ(RoomWorld.CurrentRoom->GetTileCount(), 1);
   // The kept state of room 3 is back.
-  ASSERT_EQ(RoomStates.size(), 4u);
-  ASSERT_NE(RoomStates[3], nullptr);
-  EXPECT_TRUE(RoomStates[3]->room_persistent);
+  ASSERT_EQ(RoomWorld.RoomStates.size(), 4u);
+  ASSERT_NE(RoomWorld.RoomStates[3], nullptr);
+  EXPECT_TRUE(RoomWorld.RoomStates[3]->room_persistent);
   RValue v;
   EXPECT_TRUE(GetGlobalVariable(alpha_, 0, v));
   EXPECT_EQ(v.real, 11);
@@ -223,11 +223,11 @@ TEST_F(SavedGameTest, VariablesFollowTheirNamesNotTheWritersIds) {
   EXPECT_EQ(v.str, "third");
   EXPECT_TRUE(IsGlobalVariable(alpha_));
   EXPECT_FALSE(IsGlobalVariable(beta_));
-  ASSERT_TRUE(CurrentRoom->GetInstance(0)->variables.GetValue(beta_, 0, v));
+  ASSERT_TRUE(RoomWorld.CurrentRoom->GetInstance(0)->variables.GetValue(beta_, 0, v));
   EXPECT_EQ(v.real, 1.5);
-  ASSERT_TRUE(CurrentRoom->GetInstance(0)->variables.GetValue(alpha_, 32001, v));
+  ASSERT_TRUE(RoomWorld.CurrentRoom->GetInstance(0)->variables.GetValue(alpha_, 32001, v));
   EXPECT_EQ(v.str, "deep");
-  ASSERT_TRUE(RoomStates[3]->GetInstance(0)->variables.GetValue(alpha_, 0, v));
+  ASSERT_TRUE(RoomWorld.RoomStates[3]->GetInstance(0)->variables.GetValue(alpha_, 0, v));
   EXPECT_EQ(v.real, -4);
 }
 
@@ -278,11 +278,11 @@ TEST_F(SavedGameTest, RefusedFilesChangeNothing) {
       {"a byte too many", trailing, "Failed to load game from file x.sav"},
       {"empty", {}, "Failed to load game from file x.sav"},
   };
-  const CRoom* running = &*CurrentRoom;
+  const CRoom* running = &*RoomWorld.CurrentRoom;
   for (const Case& c : cases) {
     EXPECT_EQ(Load(c.bytes), c.message) << c.what;
     EXPECT_EQ(Snapshot(), good) << c.what;
-    EXPECT_EQ(&*CurrentRoom, running) << c.what;
+    EXPECT_EQ(&*RoomWorld.CurrentRoom, running) << c.what;
   }
   // Cut short anywhere: every size through the fixed records and from the room states
   // on, and a stride through the long run of declared-global flags before them. Only
@@ -303,14 +303,14 @@ TEST_F(SavedGameTest, RefusedFilesChangeNothing) {
     // Nothing is committed before the whole file has been read, so the running room
     // and a counter tell a changed game at once; the whole state is compared now and
     // then (it is 40 kB of flags, too slow to compare at every size).
-    ASSERT_EQ(&*CurrentRoom, running) << "cut to " << size;
+    ASSERT_EQ(&*RoomWorld.CurrentRoom, running) << "cut to " << size;
     ASSERT_EQ(GameState.Score, 120) << "cut to " << size;
     if (size % 16 == 0) {
       ASSERT_EQ(Snapshot(), good) << "cut to " << size;
     }
   }
   EXPECT_EQ(Snapshot(), good);
-  EXPECT_EQ(&*CurrentRoom, running);
+  EXPECT_EQ(&*RoomWorld.CurrentRoom, running);
 }
 
 // The trailer holds the CRC-32 of everything before it; a file whose bytes no longer
@@ -320,7 +320,7 @@ TEST_F(SavedGameTest, DamagedFilesWithTheTrailerAreRefused) {
   CStream trailer{std::vector<uint8_t>(good.end() - 8, good.end())};
   EXPECT_EQ(trailer.ReadInteger(), SAVED_CHECKSUM_TAG);
   EXPECT_EQ(static_cast<uint32_t>(trailer.ReadInteger()), Crc32(good.data(), good.size() - 4));
-  const CRoom* running = &*CurrentRoom;
+  const CRoom* running = &*RoomWorld.CurrentRoom;
   // Offsets through the fixed records, the score, a stride through the body, the names
   // at the end and the trailer's CRC; each changed by one bit that the records would
   // read as a plausible value (a score of 121, another variable name).
@@ -329,7 +329,7 @@ TEST_F(SavedGameTest, DamagedFilesWithTheTrailerAreRefused) {
     std::vector<uint8_t> bytes = good;
     bytes[at] ^= 0x01;
     EXPECT_EQ(Load(bytes), "Failed to load game from file x.sav") << at;
-    ASSERT_EQ(&*CurrentRoom, running) << at;
+    ASSERT_EQ(&*RoomWorld.CurrentRoom, running) << at;
     ASSERT_EQ(GameState.Score, 120) << at;
   }
   EXPECT_EQ(Snapshot(), good);
@@ -394,9 +394,9 @@ TEST(MoveWrap, GoesRoundByTheRoomAndTheSprite) {
   CInstanceResources* installed = InstanceResources();
   SetInstanceResources(&resources);
   PutRunningRoom(0);
-  CurrentRoom->room_width = 640;
-  CurrentRoom->room_height = 480;
-  CInstance* i = CurrentRoom->AddInstance(-1, -3, 100);
+  RoomWorld.CurrentRoom->room_width = 640;
+  RoomWorld.CurrentRoom->room_height = 480;
+  CInstance* i = RoomWorld.CurrentRoom->AddInstance(-1, -3, 100);
   i->SetSpriteIndex(0);
   struct Case {
     double x, y, hspeed, vspeed, xscale;

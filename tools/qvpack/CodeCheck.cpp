@@ -159,8 +159,8 @@ bool DefineConstantNow(const std::string& name, const std::string& value, const 
 // The extension packages' constants come before the game's own, as when the runner
 // prepares them (from its own lists, as it read them from the data).
 bool DefineExtensionConstants(const GameSource& source, std::string& error) {
-  for (size_t p = 0; p < qv::ExtensionPackages.size() && p < source.extensions.size(); ++p) {
-    const auto& files = qv::ExtensionPackages[p]->files;
+  for (size_t p = 0; p < qv::Extensions.ExtensionPackages.size() && p < source.extensions.size(); ++p) {
+    const auto& files = qv::Extensions.ExtensionPackages[p]->files;
     for (size_t f = 0; f < files.size() && f < source.extensions[p].files.size(); ++f) {
       const ExtensionFileSource& file = source.extensions[p].files[f];
       for (size_t c = 0; c < files[f]->constants.size(); ++c) {
@@ -187,8 +187,8 @@ SourcePlace FunctionBodyPlace(const ExtensionFileSource& file, const std::string
 // compiled; DLLs are not bound: there is no temp folder they were written to).
 bool PrepareExtensionFunctions(const GameSource& source, std::string& error) {
   qv::SizeExtensionTables();
-  for (size_t p = 0; p < qv::ExtensionPackages.size() && p < source.extensions.size(); ++p) {
-    const qv::CExtensionPackage& package = *qv::ExtensionPackages[p];
+  for (size_t p = 0; p < qv::Extensions.ExtensionPackages.size() && p < source.extensions.size(); ++p) {
+    const qv::CExtensionPackage& package = *qv::Extensions.ExtensionPackages[p];
     for (size_t f = 0; f < package.files.size() && f < source.extensions[p].files.size(); ++f) {
       const qv::CExtensionFile& file = *package.files[f];
       for (const auto& function : file.functions) {
@@ -206,8 +206,8 @@ bool PrepareExtensionFunctions(const GameSource& source, std::string& error) {
 // A file's initialization and finalization functions must be functions of that file:
 // the game's start (and end) stops at one that is not.
 bool CheckFileFunctions(const GameSource& source, std::string& error) {
-  for (size_t p = 0; p < qv::ExtensionPackages.size() && p < source.extensions.size(); ++p) {
-    const auto& files = qv::ExtensionPackages[p]->files;
+  for (size_t p = 0; p < qv::Extensions.ExtensionPackages.size() && p < source.extensions.size(); ++p) {
+    const auto& files = qv::Extensions.ExtensionPackages[p]->files;
     for (size_t f = 0; f < files.size() && f < source.extensions[p].files.size(); ++f) {
       const ExtensionFileSource& file = source.extensions[p].files[f];
       for (const bool initialization : {true, false}) {
