@@ -24,7 +24,7 @@ import sys
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 if "--root" in sys.argv:
     ROOT = os.path.abspath(sys.argv[sys.argv.index("--root") + 1])
-MAX_GLOBALS = 75
+MAX_GLOBALS = 59
 MAX_ALIASES = 2
 if "--max-globals" in sys.argv:
     MAX_GLOBALS = int(sys.argv[sys.argv.index("--max-globals") + 1])

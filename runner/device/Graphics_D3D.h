@@ -12,6 +12,8 @@
 
 #include "platform/gfx/Device.h"
 #include "platform/image/ImageBitmap.h"
+#include "runner/device/Graphics_Surface.h"
+#include "runner/device/Graphics_Texture.h"
 
 namespace platform {
 class Form;
@@ -19,8 +21,9 @@ class Form;
 
 namespace qv {
 
-// The device with the render states it is given again after a reset, and the mode and
-// depth of 2D drawing: one record, read through DeviceState.
+// The drawing device: the device with the render states it is given again after a
+// reset, the mode and depth of 2D drawing, the texture table, and the surfaces with
+// the drawing target: one record, read through DeviceState.
 struct RDeviceState {
   // Null before InitDirect3D and after FreeDirect3D.
   std::unique_ptr<::platform::gfx::Device> Direct3DDevice;
@@ -49,15 +52,36 @@ struct RDeviceState {
   bool Mode3D = false;
   double DrawDepth = 0.0;
 
+  // The texture table; its size is the count of slots (Graphics_Texture).
+  std::vector<RTexture> Textures;
+  // The surface table, whose slots are never removed during the run, and the surface
+  // drawn into, -1 for the back buffer, which is kept meanwhile (Graphics_Surface).
+  std::vector<RSurface> Surfaces;
+  int32_t CurrentTarget = -1;
+  ::platform::gfx::Surface* KeptRenderTarget = nullptr;
+
   // The render states and the mode back to their values at program start; the device,
-  // its capabilities and the drawing area stay (FreeDirect3D lets the device go).
+  // its capabilities, the drawing area, the textures and the surfaces stay
+  // (FreeDirect3D lets the device go, FreeAllSurfaces the surfaces).
   void Reset() {
-    RDeviceState fresh;
-    fresh.Direct3DDevice = std::move(Direct3DDevice);
-    fresh.DeviceCaps = DeviceCaps;
-    fresh.DrawingAreaWidth = DrawingAreaWidth;
-    fresh.DrawingAreaHeight = DrawingAreaHeight;
-    *this = std::move(fresh);
+    const RDeviceState start;
+    Synchronization = start.Synchronization;
+    Perspective3D = start.Perspective3D;
+    Hidden3D = start.Hidden3D;
+    Lighting3D = start.Lighting3D;
+    Shading3D = start.Shading3D;
+    Fog3D = start.Fog3D;
+    FogColor = start.FogColor;
+    FogStart = start.FogStart;
+    FogEnd = start.FogEnd;
+    BlendSource = start.BlendSource;
+    BlendDestination = start.BlendDestination;
+    Culling3D = start.Culling3D;
+    TextureInterpolation = start.TextureInterpolation;
+    TextureBlending = start.TextureBlending;
+    TextureRepeat = start.TextureRepeat;
+    Mode3D = start.Mode3D;
+    DrawDepth = start.DrawDepth;
   }
 };
 extern RDeviceState DeviceState;

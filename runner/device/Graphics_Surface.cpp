@@ -10,13 +10,12 @@ namespace qv {
 
 namespace pg = platform::gfx;
 
-RSurfaceState SurfaceState;
 
 namespace {
 
 constexpr double DEGREES = std::numbers::pi / 180.0;
 
-const RSurface* Find(int32_t id) { return SurfaceExists(id) ? &SurfaceState.Surfaces[static_cast<size_t>(id)] : nullptr; }
+const RSurface* Find(int32_t id) { return SurfaceExists(id) ? &DeviceState.Surfaces[static_cast<size_t>(id)] : nullptr; }
 
 pg::Surface* LevelOf(const RSurface& s) { return GetTextureSurface(s.texture); }
 
@@ -24,8 +23,8 @@ pg::Surface* LevelOf(const RSurface& s) { return GetTextureSurface(s.texture); }
 
 int32_t CreateSurface(int32_t width, int32_t height) {
   size_t i = 0;
-  while (i < SurfaceState.Surfaces.size() && SurfaceState.Surfaces[i].used) ++i;
-  if (i == SurfaceState.Surfaces.size()) SurfaceState.Surfaces.emplace_back();
+  while (i < DeviceState.Surfaces.size() && DeviceState.Surfaces[i].used) ++i;
+  if (i == DeviceState.Surfaces.size()) DeviceState.Surfaces.emplace_back();
   pg::Device* device = GetDirect3DDevice();
   if (!device || width < 0 || height < 0) return -1;
   // A render target larger than the device's textures would be cut to their size and
@@ -35,7 +34,7 @@ int32_t CreateSurface(int32_t width, int32_t height) {
     return -1;
   const int32_t texture = AllocateTexture(width, height, true);
   if (texture < 0) return -1;
-  RSurface& slot = SurfaceState.Surfaces[i];
+  RSurface& slot = DeviceState.Surfaces[i];
   slot.texture = texture;
   slot.width = width;
   slot.height = height;
@@ -43,23 +42,23 @@ int32_t CreateSurface(int32_t width, int32_t height) {
   return static_cast<int32_t>(i);
 }
 
-bool SurfaceExists(int32_t id) { return id >= 0 && id < static_cast<int32_t>(SurfaceState.Surfaces.size()) && SurfaceState.Surfaces[static_cast<size_t>(id)].used; }
+bool SurfaceExists(int32_t id) { return id >= 0 && id < static_cast<int32_t>(DeviceState.Surfaces.size()) && DeviceState.Surfaces[static_cast<size_t>(id)].used; }
 
 void FreeSurface(int32_t id) {
   if (!SurfaceExists(id)) return;
-  if (SurfaceState.CurrentTarget == id) ResetSurfaceTarget();
-  RSurface& s = SurfaceState.Surfaces[static_cast<size_t>(id)];
+  if (DeviceState.CurrentTarget == id) ResetSurfaceTarget();
+  RSurface& s = DeviceState.Surfaces[static_cast<size_t>(id)];
   FreeTexture(s.texture);
   s.texture = -1;
   s.used = false;
 }
 
 void FreeAllSurfaces() {
-  for (size_t i = 0; i < SurfaceState.Surfaces.size(); ++i) FreeSurface(static_cast<int32_t>(i));
+  for (size_t i = 0; i < DeviceState.Surfaces.size(); ++i) FreeSurface(static_cast<int32_t>(i));
   // Without a device the target cannot be reset; the reset device targets its back
   // buffer again anyway.
-  SurfaceState.CurrentTarget = -1;
-  SurfaceState.KeptRenderTarget = nullptr;
+  DeviceState.CurrentTarget = -1;
+  DeviceState.KeptRenderTarget = nullptr;
 }
 
 int32_t GetSurfaceWidth(int32_t id) {
@@ -77,36 +76,36 @@ int32_t GetSurfaceTexture(int32_t id) {
   return s ? s->texture : -1;
 }
 
-int32_t GetSurfaceTarget() { return SurfaceState.CurrentTarget; }
+int32_t GetSurfaceTarget() { return DeviceState.CurrentTarget; }
 
 bool SetSurfaceTarget(int32_t id) {
   pg::Device* device = GetDirect3DDevice();
   const RSurface* s = Find(id);
   if (!device || !s) return false;
-  if (SurfaceState.CurrentTarget == id) return true;
+  if (DeviceState.CurrentTarget == id) return true;
   pg::Surface* level = LevelOf(*s);
   if (!level) return false;
-  if (SurfaceState.CurrentTarget >= 0) ResetSurfaceTarget();
+  if (DeviceState.CurrentTarget >= 0) ResetSurfaceTarget();
   pg::Surface* back = device->GetRenderTarget();
   if (!back) return false;
   if (!device->SetRenderTarget(level, false)) return false;
-  SurfaceState.KeptRenderTarget = back;
+  DeviceState.KeptRenderTarget = back;
   SetDrawingViewport(0, 0, s->width, s->height);
   SetProjection2D(0, 0, s->width, s->height, 0);
-  SurfaceState.CurrentTarget = id;
+  DeviceState.CurrentTarget = id;
   return true;
 }
 
 bool ResetSurfaceTarget() {
   pg::Device* device = GetDirect3DDevice();
-  if (!device || !SurfaceState.KeptRenderTarget) return false;
-  if (!device->SetRenderTarget(SurfaceState.KeptRenderTarget, false)) return false;
+  if (!device || !DeviceState.KeptRenderTarget) return false;
+  if (!device->SetRenderTarget(DeviceState.KeptRenderTarget, false)) return false;
   int32_t w = 0, h = 0;
   GetDrawingAreaSize(w, h);
   SetDrawingViewport(0, 0, w, h);
   SetProjection2D(0, 0, w, h, 0);
-  SurfaceState.KeptRenderTarget = nullptr;
-  SurfaceState.CurrentTarget = -1;
+  DeviceState.KeptRenderTarget = nullptr;
+  DeviceState.CurrentTarget = -1;
   return true;
 }
 

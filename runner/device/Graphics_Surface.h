@@ -25,18 +25,7 @@ struct RSurface {
   bool used = false;
 };
 
-// The table of surfaces and the drawing target: one record, read through SurfaceState.
-struct RSurfaceState {
-  // The table; slots are never removed during the run.
-  std::vector<RSurface> Surfaces;
-  // The surface drawn into, -1 for the back buffer, which is kept here meanwhile.
-  int32_t CurrentTarget = -1;
-  ::platform::gfx::Surface* KeptRenderTarget = nullptr;
-
-  // An empty table drawing into the back buffer (FreeAllSurfaces frees the textures first).
-  void Reset() { *this = RSurfaceState(); }
-};
-extern RSurfaceState SurfaceState;
+// The table of surfaces and the drawing target are the device's (RDeviceState).
 
 // The first free slot (else a new one) with a render-target texture of width x height;
 // -1 when the texture cannot be made, the slot then staying free. Sizes below 0 or

@@ -13,7 +13,6 @@ namespace qv {
 
 namespace pg = platform::gfx;
 
-std::vector<RTexture> Textures;
 
 namespace {
 
@@ -27,7 +26,7 @@ constexpr uint32_t kQuadFormat = 0x142;
 
 RTexture* Find(int32_t id) {
   if (!TextureExists(id)) return nullptr;
-  return &Textures[static_cast<size_t>(id)];
+  return &DeviceState.Textures[static_cast<size_t>(id)];
 }
 
 // Clamp addressing, the texture on stage 0 and the quad vertex format.
@@ -82,8 +81,8 @@ void DrawImageQuad(const RTexture& t, const uint32_t colors[4], double x, double
 
 int32_t AllocateTexture(int32_t width, int32_t height, bool renderTarget) {
   size_t i = 0;
-  while (i < Textures.size() && Textures[i].used) ++i;
-  if (i == Textures.size()) Textures.emplace_back();
+  while (i < DeviceState.Textures.size() && DeviceState.Textures[i].used) ++i;
+  if (i == DeviceState.Textures.size()) DeviceState.Textures.emplace_back();
   width = std::max(width, 0);
   height = std::max(height, 0);
   uint32_t w = static_cast<uint32_t>(width), h = static_cast<uint32_t>(height), levels = 1;
@@ -92,7 +91,7 @@ int32_t AllocateTexture(int32_t width, int32_t height, bool renderTarget) {
   pg::Pool pool = renderTarget ? pg::POOL_DEFAULT : pg::POOL_MANAGED;
   pg::Device* device = GetDirect3DDevice();
   if (!D3DX8.D3DXCheckTextureRequirements(device, &w, &h, &levels, usage, &format, pool)) return -1;
-  RTexture& slot = Textures[i];
+  RTexture& slot = DeviceState.Textures[i];
   slot.texture.reset();
   slot.texture = D3DX8.D3DXCreateTexture(device, w, h, 1, usage, pg::FMT_A8R8G8B8, pool);
   if (!slot.texture) return -1;
@@ -167,10 +166,10 @@ void FreeTexture(int32_t id) {
   t->used = false;
 }
 
-void ClearTextures() { Textures.clear(); }
+void ClearTextures() { DeviceState.Textures.clear(); }
 
 bool TextureExists(int32_t id) {
-  return id >= 0 && static_cast<size_t>(id) < Textures.size() && Textures[static_cast<size_t>(id)].used;
+  return id >= 0 && static_cast<size_t>(id) < DeviceState.Textures.size() && DeviceState.Textures[static_cast<size_t>(id)].used;
 }
 
 double GetTextureWidth(int32_t id) {

@@ -23,8 +23,7 @@ struct RTexture {
   bool used = false;
 };
 
-// The table; its size is the count of slots.
-extern std::vector<RTexture> Textures;
+// The table is the device's (RDeviceState::Textures); its size is the count of slots.
 
 int32_t AllocateTexture(int32_t width, int32_t height, bool renderTarget);
 // pixels: image width x image height 0xAARRGGBB words, top row first.

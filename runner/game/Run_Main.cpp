@@ -76,7 +76,7 @@ void RunDebuggerAutomation() {
 }
 
 // A request is pending: events are not performed and the step ends after its phase.
-bool RequestPending() { return GameState.RoomRequest != ROOM_REQUEST_NONE || GameAborting; }
+bool RequestPending() { return GameState.RoomRequest != ROOM_REQUEST_NONE || GameState.GameAborting; }
 
 // Without a window system (headless runs) there is no focus: the game window counts as
 // active, so input fed through the automation seam is not cleared.

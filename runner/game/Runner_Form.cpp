@@ -138,15 +138,15 @@ int RunnerMain(int argc, char** argv) {
   MessageForm = std::make_unique<TMessageForm>();
   ClearParticleTypes();
   DestroyAllParticleSystems();
-  ParticleForm = std::make_unique<TParticleForm>();
+  SetParticleForm(std::make_unique<TParticleForm>());
   ErrorForm();
   platform::App().Run();
   // The display unit's finalisation: a mode changed by the settings or the game is undone
   // however the game ended.
   ResetDisplay();
-  const int exit_code = RunnerForm->LoadFailed ? EXIT_LOAD_FAILED : GameAborting ? EXIT_GAME_ABORTED : EXIT_GAME_ENDED;
+  const int exit_code = RunnerForm->LoadFailed ? EXIT_LOAD_FAILED : GameState.GameAborting ? EXIT_GAME_ABORTED : EXIT_GAME_ENDED;
   // Forms go in the reverse order of their making, before the application object.
-  ParticleForm.reset();
+  SetParticleForm(nullptr);
   MessageForm.reset();
   LoadForm.reset();
   SplashState.SplashForm.reset();

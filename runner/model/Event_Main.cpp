@@ -20,8 +20,6 @@ REventState EventState;
 
 namespace {
 
-TimeLineMomentLookup MomentLookup = nullptr;
-
 class CEventDepth {
  public:
   CEventDepth() { ++EventState.EventDepth; }
@@ -347,12 +345,12 @@ void PerformEventForAll(int32_t type, int32_t number) {
   }
 }
 
-void SetTimeLineMomentLookup(TimeLineMomentLookup lookup) { MomentLookup = lookup; }
+void SetTimeLineMomentLookup(TimeLineMomentLookup lookup) { EventState.MomentLookup = lookup; }
 
 void PerformTimeLineMoment(CInstance* self, CInstance* other, int32_t timeLine, int32_t position) {
-  if (RequestPending() || !MomentLookup) return;
+  if (RequestPending() || !EventState.MomentLookup) return;
   int32_t step = 0;
-  const std::shared_ptr<CEvent> event = MomentLookup(timeLine, position, step);
+  const std::shared_ptr<CEvent> event = EventState.MomentLookup(timeLine, position, step);
   if (!event) return;
   if (CEventDepth::Refused()) return;
   CEventDepth depth;

@@ -47,8 +47,13 @@ struct REventState {
   // that performs itself) nest without bound unless stopped: past a depth the event is
   // refused with the interpreter's recursion error instead of exhausting the stack.
   int32_t EventDepth = 0;
-  // No code, no event being performed.
-  void Reset() { *this = REventState(); }
+  // Where the moments of time lines are found (installed at program start).
+  TimeLineMomentLookup MomentLookup = nullptr;
+  // No code, no event being performed; the moment lookup stays installed.
+  void Reset() {
+    LibraryInitCode.clear();
+    EventDepth = 0;
+  }
 };
 extern REventState EventState;
 constexpr int32_t LIBRARY_INIT_VERSION = 500;

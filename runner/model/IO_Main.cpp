@@ -19,22 +19,19 @@ namespace {
 constexpr int32_t KEY_ESCAPE = 27;
 constexpr int32_t OTHER_CLOSE_BUTTON = 30;
 
-std::unique_ptr<TCallback> Callback;
 
 bool IsKey(int32_t k) { return k >= 0 && k < KEY_COUNT; }
 
 bool IsButton(int32_t b) { return b >= 1 && b <= MOUSE_BUTTON_COUNT; }
 size_t At(int32_t i) { return static_cast<size_t>(i); }
 
-RCoverHooks CoverHooks;
-
 }  // namespace
 
 void InstallErrorInputClear() { ErrorClearsInput() = ClearInput; }
 
-void InstallCoverHooks(const RCoverHooks& hooks) { CoverHooks = hooks; }
+void InstallCoverHooks(const RCoverHooks& hooks) { InputState.CoverHooks = hooks; }
 
-bool GameWindowCovered() { return CoverHooks.covered && CoverHooks.covered(); }
+bool GameWindowCovered() { return InputState.CoverHooks.covered && InputState.CoverHooks.covered(); }
 
 // The game information and the splash shown inside the game window take the key
 // releases, the mouse and the close button; nothing reaches the tables meanwhile.
@@ -65,7 +62,7 @@ void TCallback::KeyPress(char character) {
 
 void TCallback::KeyUp(int32_t key) {
   if (GameWindowCovered()) {
-    if (CoverHooks.key_released) CoverHooks.key_released(key);
+    if (InputState.CoverHooks.key_released) InputState.CoverHooks.key_released(key);
     return;
   }
   const int32_t k = GetKeyboardMap(key);
@@ -77,7 +74,7 @@ void TCallback::KeyUp(int32_t key) {
 
 void TCallback::MouseDown(int32_t button, int32_t x, int32_t y) {
   if (GameWindowCovered()) {
-    if (CoverHooks.mouse_pressed) CoverHooks.mouse_pressed(button, x, y);
+    if (InputState.CoverHooks.mouse_pressed) InputState.CoverHooks.mouse_pressed(button, x, y);
     return;
   }
   if (!IsButton(button)) return;
@@ -89,7 +86,7 @@ void TCallback::MouseDown(int32_t button, int32_t x, int32_t y) {
 
 void TCallback::MouseUp(int32_t button, int32_t x, int32_t y) {
   if (GameWindowCovered()) {
-    if (CoverHooks.mouse_released) CoverHooks.mouse_released(button, x, y);
+    if (InputState.CoverHooks.mouse_released) InputState.CoverHooks.mouse_released(button, x, y);
     return;
   }
   if (!IsButton(button)) return;
@@ -99,21 +96,21 @@ void TCallback::MouseUp(int32_t button, int32_t x, int32_t y) {
 }
 
 void TCallback::MouseMove(int32_t x, int32_t y) {
-  if (GameWindowCovered() && CoverHooks.mouse_moved) CoverHooks.mouse_moved(x, y);
+  if (GameWindowCovered() && InputState.CoverHooks.mouse_moved) InputState.CoverHooks.mouse_moved(x, y);
 }
 
 void TCallback::MouseWheelUp() {
   if (!GameWindowCovered()) InputState.WheelUp = true;
-  else if (CoverHooks.wheel) CoverHooks.wheel(1);
+  else if (InputState.CoverHooks.wheel) InputState.CoverHooks.wheel(1);
 }
 void TCallback::MouseWheelDown() {
   if (!GameWindowCovered()) InputState.WheelDown = true;
-  else if (CoverHooks.wheel) CoverHooks.wheel(-1);
+  else if (InputState.CoverHooks.wheel) InputState.CoverHooks.wheel(-1);
 }
 
 bool TCallback::CloseQuery() {
   if (GameWindowCovered()) {
-    if (CoverHooks.key_released) CoverHooks.key_released(0);
+    if (InputState.CoverHooks.key_released) InputState.CoverHooks.key_released(0);
     return false;
   }
   if (GameSettings.CloseActsAsEsc) {
@@ -128,45 +125,45 @@ bool TCallback::CloseQuery() {
 }
 
 void InstallInputHandlers() {
-  if (!Callback) Callback = std::make_unique<TCallback>();
+  if (!InputState.Callback) InputState.Callback = std::make_unique<TCallback>();
   ClearInput();
   UnsetKeyboardMap();
 }
 
-TCallback* InputHandlers() { return Callback.get(); }
+TCallback* InputHandlers() { return InputState.Callback.get(); }
 
 void HandleInputEvent(const platform::InputMessage& m, uint32_t gameWindowId) {
-  if (!Callback) return;
+  if (!InputState.Callback) return;
   // Events that name no window (posted by the automation seam) belong to the game window.
   if (m.window != 0 && m.window != gameWindowId) return;
   switch (m.kind) {
     case platform::InputKind::KeyDown:
-      if (m.key != 0) Callback->KeyDown(m.key);
-      for (char c : m.text) Callback->KeyPress(c);
+      if (m.key != 0) InputState.Callback->KeyDown(m.key);
+      for (char c : m.text) InputState.Callback->KeyPress(c);
       break;
     case platform::InputKind::KeyUp:
-      if (m.key != 0) Callback->KeyUp(m.key);
+      if (m.key != 0) InputState.Callback->KeyUp(m.key);
       break;
     case platform::InputKind::Text:
-      for (char c : m.text) Callback->KeyPress(c);
+      for (char c : m.text) InputState.Callback->KeyPress(c);
       break;
     case platform::InputKind::MouseDown:
-      Callback->MouseDown(m.button, m.x, m.y);
+      InputState.Callback->MouseDown(m.button, m.x, m.y);
       break;
     case platform::InputKind::MouseUp:
-      Callback->MouseUp(m.button, m.x, m.y);
+      InputState.Callback->MouseUp(m.button, m.x, m.y);
       break;
     case platform::InputKind::MouseMove:
-      Callback->MouseMove(m.x, m.y);
+      InputState.Callback->MouseMove(m.x, m.y);
       break;
     case platform::InputKind::WheelUp:
-      Callback->MouseWheelUp();
+      InputState.Callback->MouseWheelUp();
       break;
     case platform::InputKind::WheelDown:
-      Callback->MouseWheelDown();
+      InputState.Callback->MouseWheelDown();
       break;
     case platform::InputKind::Close:
-      Callback->CloseQuery();
+      InputState.Callback->CloseQuery();
       break;
     case platform::InputKind::None:
     case platform::InputKind::Exposed:
@@ -182,7 +179,7 @@ void HandleGameWindowInput(const platform::InputMessage& message) {
   HandleGameWindowMessage(message);
   const bool repainted = message.window == id && (message.kind == platform::InputKind::Exposed ||
                                                   message.kind == platform::InputKind::Reshaped);
-  if (repainted && GameWindowCovered() && CoverHooks.repaint) CoverHooks.repaint();
+  if (repainted && GameWindowCovered() && InputState.CoverHooks.repaint) InputState.CoverHooks.repaint();
 }
 
 void ClearInput() {

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <cstdint>
 #include <string>
 
@@ -22,37 +23,6 @@ namespace qv {
 constexpr int32_t KEY_COUNT = 256;
 constexpr int32_t MOUSE_BUTTON_COUNT = 3;  // 1 left, 2 right, 3 middle
 constexpr int32_t KEYBOARD_STRING_KEPT = 1024;
-
-// The input tables, one object with each field under its own name: what the game starts
-// with, and what Reset gives back (a new game, a test).
-struct RInputState {
-  std::array<bool, KEY_COUNT> KeyHeld{};      // the key is down
-  std::array<bool, KEY_COUNT> KeyPressed{};   // went down since the last step ended
-  std::array<bool, KEY_COUNT> KeyReleased{};  // went up since the last step ended
-  int32_t keyboard_key = 0;       // the last key that went down; 0 once it went up
-  int32_t keyboard_lastkey = 0;   // the last key that went down (kept when it goes up)
-  char keyboard_lastchar = 0;     // the last character typed
-  std::string keyboard_string;    // the characters typed
-  std::array<int32_t, KEY_COUNT> KeyboardMap = IdentityKeyboardMap();  // applied to key down and key up
-  // Indexed by button 1..3 (entry 0 unused).
-  std::array<bool, MOUSE_BUTTON_COUNT + 1> MouseHeld{};
-  std::array<bool, MOUSE_BUTTON_COUNT + 1> MousePressed{};
-  std::array<bool, MOUSE_BUTTON_COUNT + 1> MouseReleased{};
-  int32_t mouse_button = 0;      // the button down now, 0 none
-  int32_t mouse_lastbutton = 0;  // the last button that went down
-  bool WheelUp = false;
-  bool WheelDown = false;
-
-  // The key map that sends every key to itself.
-  static constexpr std::array<int32_t, KEY_COUNT> IdentityKeyboardMap() {
-    std::array<int32_t, KEY_COUNT> map{};
-    for (int32_t k = 0; k < KEY_COUNT; ++k) map[static_cast<size_t>(k)] = k;
-    return map;
-  }
-  // Every field back to its value at program start.
-  void Reset() { *this = RInputState(); }
-};
-extern RInputState InputState;
 
 // The handlers of the game window's input. Field-less: the state is InputState.
 class TCallback {
@@ -89,6 +59,49 @@ struct RCoverHooks {
   void (*wheel)(int32_t notches) = nullptr;
   void (*repaint)() = nullptr;
 };
+
+// The input tables, one object with each field under its own name: what the game starts
+// with, and what Reset gives back (a new game, a test); and what input goes through.
+struct RInputState {
+  std::array<bool, KEY_COUNT> KeyHeld{};      // the key is down
+  std::array<bool, KEY_COUNT> KeyPressed{};   // went down since the last step ended
+  std::array<bool, KEY_COUNT> KeyReleased{};  // went up since the last step ended
+  int32_t keyboard_key = 0;       // the last key that went down; 0 once it went up
+  int32_t keyboard_lastkey = 0;   // the last key that went down (kept when it goes up)
+  char keyboard_lastchar = 0;     // the last character typed
+  std::string keyboard_string;    // the characters typed
+  std::array<int32_t, KEY_COUNT> KeyboardMap = IdentityKeyboardMap();  // applied to key down and key up
+  // Indexed by button 1..3 (entry 0 unused).
+  std::array<bool, MOUSE_BUTTON_COUNT + 1> MouseHeld{};
+  std::array<bool, MOUSE_BUTTON_COUNT + 1> MousePressed{};
+  std::array<bool, MOUSE_BUTTON_COUNT + 1> MouseReleased{};
+  int32_t mouse_button = 0;      // the button down now, 0 none
+  int32_t mouse_lastbutton = 0;  // the last button that went down
+  bool WheelUp = false;
+  bool WheelDown = false;
+
+  // The key map that sends every key to itself.
+  static constexpr std::array<int32_t, KEY_COUNT> IdentityKeyboardMap() {
+    std::array<int32_t, KEY_COUNT> map{};
+    for (int32_t k = 0; k < KEY_COUNT; ++k) map[static_cast<size_t>(k)] = k;
+    return map;
+  }
+  // The handlers of the game window's input (made by InstallInputHandlers; until then
+  // window input is not recorded), and the hooks of the windows that can cover it
+  // (installed at program start).
+  std::unique_ptr<TCallback> Callback;
+  RCoverHooks CoverHooks;
+
+  // Every table back to its value at program start; the handlers and hooks stay.
+  void Reset() {
+    RInputState start;
+    start.Callback = std::move(Callback);
+    start.CoverHooks = CoverHooks;
+    *this = std::move(start);
+  }
+};
+extern RInputState InputState;
+
 void InstallCoverHooks(const RCoverHooks& hooks);
 // The error reporter forgets the input after every report: makes ClearInput its input
 // clear. Done once at program start (InstallSeams).

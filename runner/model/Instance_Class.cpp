@@ -11,13 +11,15 @@
 namespace qv {
 
 namespace {
-// Every setting of any instance's box; see BoxChanges.
-uint64_t BoxChangeCount = 0;
-}  // namespace
 
-namespace {
-
-CInstanceResources* InstalledResources = nullptr;
+// What every instance shares: the count of settings of any instance's box (see
+// BoxChanges) and the resources they take their sprites and paths from (installed at
+// program start): one record.
+struct RInstancesShared {
+  uint64_t BoxChangeCount = 0;
+  CInstanceResources* InstalledResources = nullptr;
+};
+RInstancesShared Shared;
 
 constexpr double DEGREES = std::numbers::pi / 180.0;
 
@@ -30,13 +32,13 @@ double Snap(double v) {
 double WrapDegrees(double d) { return d - std::floor(d / 360.0) * 360.0; }
 
 const CInstanceSprite* SpriteAt(int32_t index) {
-  return InstalledResources ? InstalledResources->GetSprite(index) : nullptr;
+  return Shared.InstalledResources ? Shared.InstalledResources->GetSprite(index) : nullptr;
 }
 
 }  // namespace
 
-CInstanceResources* InstanceResources() { return InstalledResources; }
-void SetInstanceResources(CInstanceResources* resources) { InstalledResources = resources; }
+CInstanceResources* InstanceResources() { return Shared.InstalledResources; }
+void SetInstanceResources(CInstanceResources* resources) { Shared.InstalledResources = resources; }
 
 CInstance::CInstance(int32_t id, double x, double y, int32_t objectIndex) : CCodeInstance(this) {
   alarm.fill(-1);
@@ -56,8 +58,8 @@ const CInstanceSprite* CInstance::BoxSprite() const {
 bool CInstance::HasSpriteOrMask() const { return SpriteAt(sprite_index) || SpriteAt(mask_index); }
 
 const CInstancePath* CInstance::FollowedPath() const {
-  if (path_index < 0 || !InstalledResources) return nullptr;
-  return InstalledResources->GetPath(path_index);
+  if (path_index < 0 || !Shared.InstalledResources) return nullptr;
+  return Shared.InstalledResources->GetPath(path_index);
 }
 
 void CInstance::SetSpriteIndex(int32_t value) {
@@ -172,7 +174,7 @@ void CInstance::Assign(const CInstance& s) {
   gravity = s.gravity;
   hspeed = s.hspeed;
   vspeed = s.vspeed;
-  ++BoxChangeCount;
+  ++Shared.BoxChangeCount;
   bbox_left = s.bbox_left;
   bbox_top = s.bbox_top;
   bbox_right = s.bbox_right;
@@ -248,7 +250,7 @@ void CInstance::LoadFromStream(CStream& st) {
   for (double* v : {&x, &y, &xstart, &ystart, &xprevious, &yprevious, &direction, &speed, &friction,
                     &gravity_direction, &gravity, &hspeed, &vspeed})
     *v = st.ReadReal();
-  ++BoxChangeCount;
+  ++Shared.BoxChangeCount;
   for (int32_t* v : {&bbox_left, &bbox_right, &bbox_top, &bbox_bottom}) *v = st.ReadInteger();
   visible = st.ReadBoolean();
   solid = st.ReadBoolean();
@@ -273,10 +275,10 @@ void CInstance::LoadFromStream(CStream& st) {
   object = GetObjectResource(object_index);
 }
 
-uint64_t CInstance::BoxChanges() { return BoxChangeCount; }
+uint64_t CInstance::BoxChanges() { return Shared.BoxChangeCount; }
 
 void CInstance::ComputeBoundingBox() {
-  ++BoxChangeCount;
+  ++Shared.BoxChangeCount;
   const CInstanceSprite* sprite = BoxSprite();
   if (!sprite) {
     bbox_left = bbox_top = bbox_right = bbox_bottom = NO_BOX;

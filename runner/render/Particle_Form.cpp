@@ -6,7 +6,6 @@
 
 namespace qv {
 
-std::unique_ptr<TParticleForm> ParticleForm;
 
 namespace {
 

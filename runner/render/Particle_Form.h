@@ -28,7 +28,7 @@ class TParticleForm {
   std::vector<platform::ImageBitmap> PartImages2;
 };
 
-// Made at start-up with the other forms; null where the program did not make it.
-extern std::unique_ptr<TParticleForm> ParticleForm;
+// The runner makes one at start-up with the other forms and hands it to the particle
+// state (SetParticleForm, Particle_Main).
 
 }  // namespace qv

@@ -49,6 +49,8 @@ struct RParticleState {
   bool ParticleShapesBuilt = false;
   uint64_t NextSystemSerial = 0;
   uint64_t DrawWalk = 0;
+  // Made at start-up with the other forms; null where the program did not make it.
+  std::unique_ptr<TParticleForm> ParticleForm;
 };
 RParticleState Particles;
 
@@ -895,7 +897,7 @@ void BuildParticleShapes() {
   Particles.ParticleShapesBuilt = true;
   // Without the start-up form (a program that did not make it), a form of its own.
   std::unique_ptr<TParticleForm> own;
-  TParticleForm* form = ParticleForm.get();
+  TParticleForm* form = Particles.ParticleForm.get();
   if (!form) {
     own = std::make_unique<TParticleForm>();
     form = own.get();
@@ -995,6 +997,12 @@ void DrawParticleSystemsAtDepth(double depth) {
   }
 }
 
-void ResetParticleState() { Particles = RParticleState(); }
+void ResetParticleState() {
+  RParticleState start;
+  start.ParticleForm = std::move(Particles.ParticleForm);
+  Particles = std::move(start);
+}
+
+void SetParticleForm(std::unique_ptr<TParticleForm> form) { Particles.ParticleForm = std::move(form); }
 
 }  // namespace qv

@@ -5,11 +5,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace qv {
 
 class CSprite;
+class TParticleForm;
 
 constexpr int32_t PARTICLE_SHAPE_COUNT = 14;
 
@@ -164,8 +166,11 @@ struct RParticleSystem {
 // Empties the system table; run once when the program starts.
 void DestroyAllParticleSystems();
 // No type and no system (ids start again at 0), the built-in shapes made again on need:
-// the state at program start.
+// the state at program start (the form stays).
 void ResetParticleState();
+// The form that carries the built-in shapes' pictures (null: none; the shapes are then
+// drawn from a form made for the moment).
+void SetParticleForm(std::unique_ptr<TParticleForm> form);
 int32_t CreateParticleSystem();
 void DestroyParticleSystem(int32_t id);
 bool ParticleSystemExists(int32_t id);

@@ -8,8 +8,6 @@
 
 namespace qv {
 
-bool GameAborting = false;
-
 namespace {
 
 constexpr const char* CRLF = "\r\n";
@@ -39,7 +37,7 @@ std::string TakeErrorText() {
   return message;
 }
 
-bool FatalStopPending() { return GameState.RoomRequest == ROOM_REQUEST_FATAL || GameAborting; }
+bool FatalStopPending() { return GameState.RoomRequest == ROOM_REQUEST_FATAL || GameState.GameAborting; }
 
 bool CompileReportingError(CCode& code, const std::string& prefix, bool fatal, ErrorReport report) {
   return CompileReportingError([&code] { return code.Compile(); }, prefix, fatal, report);
@@ -60,13 +58,13 @@ CErrorCapture::CErrorCapture()
       display_errors_(GameSettings.DisplayErrors),
       write_error_log_(GameSettings.WriteErrorLog),
       abort_on_all_errors_(GameSettings.AbortOnAllErrors),
-      game_aborting_(GameAborting),
+      game_aborting_(GameState.GameAborting),
       room_request_(GameState.RoomRequest) {
   ErrorChannel = RErrorChannel();
   GameSettings.DisplayErrors = false;
   GameSettings.WriteErrorLog = false;
   GameSettings.AbortOnAllErrors = false;
-  GameAborting = false;
+  GameState.GameAborting = false;
 }
 
 CErrorCapture::~CErrorCapture() {
@@ -74,7 +72,7 @@ CErrorCapture::~CErrorCapture() {
   GameSettings.DisplayErrors = display_errors_;
   GameSettings.WriteErrorLog = write_error_log_;
   GameSettings.AbortOnAllErrors = abort_on_all_errors_;
-  GameAborting = game_aborting_;
+  GameState.GameAborting = game_aborting_;
   GameState.RoomRequest = room_request_;
 }
 
@@ -112,13 +110,13 @@ ErrorSink& ErrorReportSink() {
 }
 
 void ReportError(const std::string& message, bool fatal) {
-  if (GameAborting) return;
+  if (GameState.GameAborting) return;
   if (ErrorReportSink()) fatal = ErrorReportSink()(message, fatal);
   if (ErrorClearsInput()) ErrorClearsInput()();
   ErrorChannel.ErrorLast = message;
   ErrorChannel.ErrorOccurred = true;
   if (fatal) {
-    GameAborting = true;
+    GameState.GameAborting = true;
     GameState.RoomRequest = ROOM_REQUEST_FATAL;  // the main loop ends on this request
   }
 }

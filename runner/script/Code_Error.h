@@ -45,7 +45,6 @@ bool CompileReportingError(CCode& code, const std::string& prefix, bool fatal, E
 bool CompileReportingError(const std::function<bool()>& compile, const std::string& prefix, bool fatal,
                            ErrorReport report = ReportError);
 
-extern bool GameAborting;      // a fatal report stopped the game; later reports are ignored
 // A fatal stop is pending (RoomRequest -400, or a fatal error was reported).
 bool FatalStopPending();
 

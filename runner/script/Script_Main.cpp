@@ -10,7 +10,6 @@
 namespace qv {
 
 RScriptList Scripts;
-std::vector<std::string> ScriptNames;
 
 namespace {
 
@@ -34,7 +33,7 @@ void CodeChanged() { ++Scripts.code_generation; }
 void ClearScripts() {
   CodeChanged();
   Scripts.slots.clear();
-  ScriptNames.clear();
+  Scripts.names.clear();
 }
 
 bool LoadScripts(CStream& stream) {
@@ -45,7 +44,7 @@ bool LoadScripts(CStream& stream) {
     return LoadScriptBody(index, block);
   });
   Scripts.slots.resize(slots.names.size());
-  ScriptNames = std::move(slots.names);
+  Scripts.names = std::move(slots.names);
   if (!ok) ClearScripts();
   return ok;
 }
@@ -70,12 +69,12 @@ bool ScriptExists(int32_t index) { return GetScript(index) != nullptr; }
 
 std::string GetScriptName(int32_t index) {
   if (!ScriptExists(index)) return "<undefined>";
-  return ScriptNames[static_cast<size_t>(index)];
+  return Scripts.names[static_cast<size_t>(index)];
 }
 
 int32_t FindScriptByName(const std::string& name) {
   for (int32_t i = 0; i < GetScriptCount(); ++i) {
-    if (ScriptExists(i) && ScriptNames[static_cast<size_t>(i)] == name) return i;
+    if (ScriptExists(i) && Scripts.names[static_cast<size_t>(i)] == name) return i;
   }
   return -1;
 }

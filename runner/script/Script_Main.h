@@ -26,6 +26,7 @@ constexpr int32_t SCRIPT_SECTION_VERSION = 800;
 // code knows when to look it up again.
 struct RScriptList {
   std::vector<std::unique_ptr<CScript>> slots;
+  std::vector<std::string> names;  // parallel to slots, empty for an empty slot
   // Changes whenever the code of a listed script may have changed or gone. Never 0.
   // Read by every script call from code.
   uint64_t code_generation = 1;
@@ -33,7 +34,6 @@ struct RScriptList {
 // Hidden: no other module reads it, so code built position-independent reaches it
 // directly.
 extern RScriptList Scripts __attribute__((visibility("hidden")));
-extern std::vector<std::string> ScriptNames;  // empty for an empty slot
 
 void ClearScripts();
 // The game-data section: version 800, the count, then one compressed block per slot

@@ -12,10 +12,14 @@ namespace qv {
 
 namespace {
 
-std::vector<RFunction> Functions;
-// An index of Functions: for each library name (in lower case), the module of its last
-// definition, null once freed; so that defining stays linear in the table's size.
-std::unordered_map<std::string, platform::LibraryHandle> LastModules;
+// The defined functions and, for each library name (in lower case), the module of its
+// last definition, null once freed (an index of Functions, so that defining stays linear
+// in the table's size): one record.
+struct RDllFunctions {
+  std::vector<RFunction> Functions;
+  std::unordered_map<std::string, platform::LibraryHandle> LastModules;
+};
+RDllFunctions Dll;
 
 std::string NameKey(const std::string& name) {
   std::string key = name;
@@ -35,12 +39,12 @@ bool SameName(const std::string& a, const std::string& b) {
 std::vector<std::string> LibraryFolders() { return {platform::ExecutableDirectory(), GetTempDirectory()}; }
 
 bool HoldsLibrary(platform::LibraryHandle module) {
-  return std::any_of(Functions.begin(), Functions.end(), [&](const RFunction& f) { return f.module == module; });
+  return std::any_of(Dll.Functions.begin(), Dll.Functions.end(), [&](const RFunction& f) { return f.module == module; });
 }
 
 }  // namespace
 
-const std::vector<RFunction>& DllFunctions() { return Functions; }
+const std::vector<RFunction>& DllFunctions() { return Dll.Functions; }
 
 int32_t DefineDllFunction(const std::string& dll_name, const std::string& function_name, int32_t call_type,
                           bool result_is_string, const std::array<int32_t, 17>& argument_types,
@@ -51,8 +55,8 @@ int32_t DefineDllFunction(const std::string& dll_name, const std::string& functi
       if (argument_types[static_cast<size_t>(i)] != DLL_ARG_REAL) return -1;
   // The last definition from a library of that name decides (a freed one gives none).
   const std::string key = NameKey(dll_name);
-  const auto last = LastModules.find(key);
-  platform::LibraryHandle module = last == LastModules.end() ? nullptr : last->second;
+  const auto last = Dll.LastModules.find(key);
+  platform::LibraryHandle module = last == Dll.LastModules.end() ? nullptr : last->second;
   bool loaded_here = false;
   if (!module) {
     module = platform::OpenLibrary(dll_name, LibraryFolders());
@@ -85,15 +89,15 @@ int32_t DefineDllFunction(const std::string& dll_name, const std::string& functi
     if (loaded_here) platform::CloseLibrary(module);
     return -1;
   }
-  Functions.push_back(std::move(f));
-  LastModules[key] = module;
-  return static_cast<int32_t>(Functions.size() - 1);
+  Dll.Functions.push_back(std::move(f));
+  Dll.LastModules[key] = module;
+  return static_cast<int32_t>(Dll.Functions.size() - 1);
 }
 
 void CallDllFunction(int32_t id, int32_t n, const RValue* args, RValue& result) {
   result.SetReal(0);
-  if (id < 0 || static_cast<size_t>(id) >= Functions.size()) return;
-  const RFunction& f = Functions[static_cast<size_t>(id)];
+  if (id < 0 || static_cast<size_t>(id) >= Dll.Functions.size()) return;
+  const RFunction& f = Dll.Functions[static_cast<size_t>(id)];
   if (n != f.argument_count || !f.module) return;
   std::array<double, DLL_MAX_ARGUMENTS> reals;
   std::array<const char*, DLL_MAX_ARGUMENTS> texts;
@@ -111,27 +115,27 @@ void CallDllFunction(int32_t id, int32_t n, const RValue* args, RValue& result) 
 }
 
 void FreeDllLibrary(const std::string& dll_name) {
-  const auto named = std::find_if(Functions.begin(), Functions.end(),
+  const auto named = std::find_if(Dll.Functions.begin(), Dll.Functions.end(),
                                   [&](const RFunction& f) { return f.module && SameName(f.dll_name, dll_name); });
-  if (named == Functions.end()) return;
+  if (named == Dll.Functions.end()) return;
   const platform::LibraryHandle module = named->module;
   platform::CloseLibrary(module);
   // Every function from that library goes with it, under whatever name it was defined.
-  for (RFunction& f : Functions)
+  for (RFunction& f : Dll.Functions)
     if (f.module == module) f.module = nullptr;
-  for (auto& [name, last] : LastModules)
+  for (auto& [name, last] : Dll.LastModules)
     if (last == module) last = nullptr;
 }
 
 void FreeAllDllLibraries() {
-  for (size_t i = 0; i < Functions.size(); ++i)
-    if (Functions[i].module) FreeDllLibrary(Functions[i].dll_name);
+  for (size_t i = 0; i < Dll.Functions.size(); ++i)
+    if (Dll.Functions[i].module) FreeDllLibrary(Dll.Functions[i].dll_name);
 }
 
 void ShutdownDllFunctions() {
   FreeAllDllLibraries();
-  Functions.clear();
-  LastModules.clear();
+  Dll.Functions.clear();
+  Dll.LastModules.clear();
 }
 
 }  // namespace qv

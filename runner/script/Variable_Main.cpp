@@ -12,23 +12,26 @@ CVariableList GlobalVariables;
 
 namespace {
 
-// Constant-initialized (the empty vector needs no code), so a registration from any
-// unit's start-up finds it ready, and a lookup by id, which every read or write of a
-// built-in variable makes, costs no guard.
-std::vector<RBuiltinVariable> BuiltinTable;
+// What the engine binds the variables to: the built-in variables, the instances the
+// interpreter walks (installed: the running room's), and two positions of their list
+// remembered between lookups by id (TargetCache): one record. Constant-initialized (the
+// empty vector needs no code), so a registration from any unit's start-up finds it
+// ready, and a lookup by id, which every read or write of a built-in variable makes,
+// costs no guard.
+struct RVariableBindings {
+  std::vector<RBuiltinVariable> BuiltinTable;
+  CInstanceWorld* World = nullptr;
+  int32_t CacheA = 0;
+  int32_t CacheB = 0;
+};
+constinit RVariableBindings Bindings;
 
-std::vector<RBuiltinVariable>& Table() { return BuiltinTable; }
-
-// TargetCache: two positions of the room's list remembered between lookups by id.
-int32_t CacheA = 0;
-int32_t CacheB = 0;
-
-CInstanceWorld* World = nullptr;
+std::vector<RBuiltinVariable>& Table() { return Bindings.BuiltinTable; }
 
 }  // namespace
 
-CInstanceWorld* InstanceWorld() { return World; }
-void SetInstanceWorld(CInstanceWorld* world) { World = world; }
+CInstanceWorld* InstanceWorld() { return Bindings.World; }
+void SetInstanceWorld(CInstanceWorld* world) { Bindings.World = world; }
 
 void RegisterBuiltinVariable(const std::string& name, BuiltinGetter getter, BuiltinSetter setter,
                              bool settable) {
@@ -138,26 +141,26 @@ bool SetInstanceVariable(CCodeInstance* instance, int32_t id, int32_t index, con
 }
 
 CCodeInstance* FindInstanceById(int32_t id, bool forRead) {
-  if (!World) return nullptr;
+  if (!Bindings.World) return nullptr;
   // After an instance changed into another object the old one (destroyed) and its
   // replacement share the id until the next purge: the live one is the answer, for
   // writing too, wherever the two stand in the list.
-  const int32_t count = World->InstanceCount();
-  if (CacheA < count) {
-    CCodeInstance* instance = World->InstanceAt(CacheA);
+  const int32_t count = Bindings.World->InstanceCount();
+  if (Bindings.CacheA < count) {
+    CCodeInstance* instance = Bindings.World->InstanceAt(Bindings.CacheA);
     if (instance && instance->id == id && !instance->deleted) return instance;
   }
-  if (CacheB < count) {
-    CCodeInstance* instance = World->InstanceAt(CacheB);
+  if (Bindings.CacheB < count) {
+    CCodeInstance* instance = Bindings.World->InstanceAt(Bindings.CacheB);
     if (instance && instance->id == id && !instance->deleted) return instance;
   }
-  CacheB = CacheA;
+  Bindings.CacheB = Bindings.CacheA;
   CCodeInstance* destroyed = nullptr;
   for (int32_t n = count - 1; n >= 0; --n) {
-    CCodeInstance* instance = World->InstanceAt(n);
+    CCodeInstance* instance = Bindings.World->InstanceAt(n);
     if (!instance || instance->id != id) continue;
     if (!instance->deleted) {
-      CacheA = n;
+      Bindings.CacheA = n;
       return instance;
     }
     if (!destroyed) destroyed = instance;
@@ -174,19 +177,19 @@ bool GetTargetVariable(int32_t target, int32_t id, int32_t index, RValue& value)
 CCodeInstance* TargetInstanceForRead(int32_t target) {
   CCodeInstance* found = nullptr;
   if (target == TARGET_ALL) {
-    const int32_t count = World ? World->InstanceCount() : 0;
+    const int32_t count = Bindings.World ? Bindings.World->InstanceCount() : 0;
     for (int32_t i = 0; i < count && !found; ++i) {
-      CCodeInstance* instance = World->InstanceAt(i);
+      CCodeInstance* instance = Bindings.World->InstanceAt(i);
       if (instance && !instance->deleted) found = instance;
     }
   } else if (target < 0) {
     return nullptr;
   } else if (target >= INSTANCE_ID_BASE) {
     found = FindInstanceById(target, true);
-  } else if (World) {
-    const int32_t count = World->ObjectInstanceCount(target);
+  } else if (Bindings.World) {
+    const int32_t count = Bindings.World->ObjectInstanceCount(target);
     for (int32_t i = 0; i < count && !found; ++i) {
-      CCodeInstance* instance = World->ObjectInstance(target, i);
+      CCodeInstance* instance = Bindings.World->ObjectInstance(target, i);
       if (instance && !instance->deleted) found = instance;
     }
   }
@@ -198,8 +201,8 @@ bool SetTargetVariable(int32_t target, int32_t id, int32_t index, const RValue& 
     bool result = true;
     // A setter may change the list (a built-in that destroys or moves instances): the
     // count is re-read at every step, so no position past the end is ever used.
-    for (int32_t i = 0; World && i < World->InstanceCount(); ++i) {
-      CCodeInstance* instance = World->InstanceAt(i);
+    for (int32_t i = 0; Bindings.World && i < Bindings.World->InstanceCount(); ++i) {
+      CCodeInstance* instance = Bindings.World->InstanceAt(i);
       if (instance && !instance->deleted) result = SetInstanceVariable(instance, id, index, value);
     }
     return result;
@@ -211,8 +214,8 @@ bool SetTargetVariable(int32_t target, int32_t id, int32_t index, const RValue& 
     return SetInstanceVariable(instance, id, index, value);
   }
   bool result = true;
-  for (int32_t i = 0; World && i < World->ObjectInstanceCount(target); ++i) {
-    CCodeInstance* instance = World->ObjectInstance(target, i);
+  for (int32_t i = 0; Bindings.World && i < Bindings.World->ObjectInstanceCount(target); ++i) {
+    CCodeInstance* instance = Bindings.World->ObjectInstance(target, i);
     if (instance && !instance->deleted) result = SetInstanceVariable(instance, id, index, value);
   }
   return result;

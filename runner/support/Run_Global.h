@@ -23,6 +23,7 @@ enum : int32_t {
 struct RGameState {
   bool GameRunning = false;
   bool GamePaused = false;
+  bool GameAborting = false;  // a fatal report stopped the game; later reports are ignored
   int32_t RoomRequest = ROOM_REQUEST_NONE;
   int32_t CurrentRoomIndex = 0;
   int32_t TransitionKind = 0;

@@ -21,13 +21,11 @@
 
 namespace qv {
 
-std::string TempDirectory;
+RTempFolder TempFolderState;
 
 namespace {
 
 constexpr const char* kTempPrefix = "qv_ttt_";
-// The lock that shows the temp folder is in use while this run lives.
-platform::FolderClaim TempClaim;
 
 constexpr int kNameRange = 100000;
 // Attempts before giving up on a base: a clash is rare, a full range is not reachable.
@@ -36,11 +34,11 @@ constexpr int kFolderAttempts = 1000;
 constexpr int kMaxTreeDepth = 200;
 
 bool InsideTempDirectory(const std::string& path) {
-  if (TempDirectory.empty()) return false;
-  if (path == TempDirectory) return true;
-  return path.size() > TempDirectory.size() &&
-         path.compare(0, TempDirectory.size(), TempDirectory) == 0 &&
-         path[TempDirectory.size()] == '/';
+  if (TempFolderState.TempDirectory.empty()) return false;
+  if (path == TempFolderState.TempDirectory) return true;
+  return path.size() > TempFolderState.TempDirectory.size() &&
+         path.compare(0, TempFolderState.TempDirectory.size(), TempFolderState.TempDirectory) == 0 &&
+         path[TempFolderState.TempDirectory.size()] == '/';
 }
 
 // Removes every entry of the open folder; sub-folders are opened relative to their
@@ -163,9 +161,9 @@ bool CreateTempDirectory(const std::string& base) {
     const std::string name = root + "/" + kTempPrefix + std::to_string(RandomInteger(kNameRange));
     if (mkdir(name.c_str(), 0700) == 0) {
       chmod(name.c_str(), 0700);  // whatever the umask took away
-      TempDirectory = name;
-      platform::SetFolderRemovedOnSignal(TempDirectory);
-      TempClaim.Claim(TempDirectory);  // without it the folder is only never swept
+      TempFolderState.TempDirectory = name;
+      platform::SetFolderRemovedOnSignal(TempFolderState.TempDirectory);
+      TempFolderState.TempClaim.Claim(TempFolderState.TempDirectory);  // without it the folder is only never swept
       return true;
     }
     if (errno != EEXIST) return false;
@@ -181,13 +179,13 @@ bool IsPlainFileName(const std::string& name) {
   return true;
 }
 
-std::string GetTempDirectory() { return TempDirectory; }
+std::string GetTempDirectory() { return TempFolderState.TempDirectory; }
 
 std::string MakeTempFileName(const std::string& extension) {
-  if (TempDirectory.empty()) return std::string();
+  if (TempFolderState.TempDirectory.empty()) return std::string();
   std::string name;
   for (int attempt = 0; attempt < kNameRange; ++attempt) {
-    name = TempDirectory + "/a" + std::to_string(RandomInteger(kNameRange)) + extension;
+    name = TempFolderState.TempDirectory + "/a" + std::to_string(RandomInteger(kNameRange)) + extension;
     if (!platform::PathExists(name)) break;
   }
   return name;
@@ -208,17 +206,17 @@ void RemoveAbandonedTempDirectories(const std::string& base) {
     struct stat st{};
     // A real folder of this user; a link of that name is never followed.
     if (lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != geteuid()) continue;
-    if (path == TempDirectory || !platform::FolderOwnerGone(path)) continue;
+    if (path == TempFolderState.TempDirectory || !platform::FolderOwnerGone(path)) continue;
     platform::RemoveTreeWithoutAllocating(path.c_str());
   }
 }
 
 void DeleteTempDirectory() {
-  if (TempDirectory.empty()) return;
+  if (TempFolderState.TempDirectory.empty()) return;
   platform::SetFolderRemovedOnSignal(std::string());
-  TempClaim.Release();
-  DeleteTempTree(TempDirectory);
-  TempDirectory.clear();
+  TempFolderState.TempClaim.Release();
+  DeleteTempTree(TempFolderState.TempDirectory);
+  TempFolderState.TempDirectory.clear();
 }
 
 void DeleteTempTree(const std::string& folder) {

@@ -3,11 +3,20 @@
 
 #include <string>
 
+#include "platform/os/FolderOwner.h"
+
 namespace qv {
 
-// The full path of the run's temp folder ("<base>/qv_ttt_<n>"), empty until it is made
-// and after it is deleted. Read it through GetTempDirectory.
-extern std::string TempDirectory;
+// The run's temp folder, made at start and removed at the end (no reset: it is the
+// program's, not the game's): one record, read through TempFolderState.
+struct RTempFolder {
+  // The full path ("<base>/qv_ttt_<n>"), empty until it is made and after it is
+  // deleted. Read it through GetTempDirectory.
+  std::string TempDirectory;
+  // The lock that shows the temp folder is in use while this run lives.
+  ::platform::FolderClaim TempClaim;
+};
+extern RTempFolder TempFolderState;
 
 // Makes the temp folder; called once when the program starts, before any window.
 // The base is the first line of "tempdir.txt" beside the executable, else TEMP, TMP,

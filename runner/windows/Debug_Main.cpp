@@ -23,9 +23,6 @@ RDebuggerState Debugger;
 
 namespace {
 
-RDebuggerCommands Commands;
-RDebugDialogs Dialogs;
-
 void Call(void (*command)()) {
   if (command) command();
 }
@@ -50,17 +47,17 @@ std::string WatchValue(const std::string& expression) {
 
 }  // namespace
 
-void SetDebuggerCommands(const RDebuggerCommands& commands) { Commands = commands; }
+void SetDebuggerCommands(const RDebuggerCommands& commands) { Debugger.Commands = commands; }
 
-void SetDebugDialogs(RDebugDialogs dialogs) { Dialogs = std::move(dialogs); }
+void SetDebugDialogs(RDebugDialogs dialogs) { Debugger.Dialogs = std::move(dialogs); }
 
 bool DebugInputQuery(const std::string& caption, const std::string& prompt, std::string& text) {
-  if (Dialogs.input) return Dialogs.input(caption, prompt, text);
+  if (Debugger.Dialogs.input) return Debugger.Dialogs.input(caption, prompt, text);
   return platform::InputQuery(caption, prompt, text);
 }
 
 bool DebugFileDialog(bool save, std::string& file) {
-  if (Dialogs.file) return Dialogs.file(save, file);
+  if (Debugger.Dialogs.file) return Debugger.Dialogs.file(save, file);
   // A name typed without an extension gets the default one; saving asks before it
   // replaces a file.
   std::string chosen;
@@ -78,8 +75,8 @@ bool DebugFileDialog(bool save, std::string& file) {
 }
 
 void DebugMessage(const std::string& text) {
-  if (Dialogs.message) {
-    Dialogs.message(text);
+  if (Debugger.Dialogs.message) {
+    Debugger.Dialogs.message(text);
     return;
   }
   platform::ShowMessage(text);
@@ -154,26 +151,26 @@ void TDebugForm::RefreshActionStates() {
 }
 
 void TDebugForm::Action_RunExecute() {
-  if (GameState.GameRunning && GameState.GamePaused) Call(Commands.run);
+  if (GameState.GameRunning && GameState.GamePaused) Call(Debugger.Commands.run);
 }
 
 void TDebugForm::Action_PauseExecute() {
-  if (GameState.GameRunning && !GameState.GamePaused) Call(Commands.pause);
+  if (GameState.GameRunning && !GameState.GamePaused) Call(Debugger.Commands.pause);
   RefreshActionStates();
 }
 
 void TDebugForm::Action_StepExecute() {
-  if (GameState.GameRunning && GameState.GamePaused) Call(Commands.step);
+  if (GameState.GameRunning && GameState.GamePaused) Call(Debugger.Commands.step);
 }
 
 void TDebugForm::Action_StopExecute() {
-  if (GameState.GameRunning) Call(Commands.stop);
+  if (GameState.GameRunning) Call(Debugger.Commands.stop);
 }
 
 void TDebugForm::Action_RestartExecute() {
   if (!GameState.GameRunning) return;
-  Call(Commands.restart);
-  if (GameState.GamePaused) Call(Commands.run);
+  Call(Debugger.Commands.restart);
+  if (GameState.GamePaused) Call(Debugger.Commands.run);
 }
 
 bool TDebugForm::InputExpression(std::string& text) {
@@ -369,7 +366,7 @@ void TDebugForm::FormShow() {
 
 void TDebugForm::FormClose() {
   if (GameState.GameRunning && GameState.GamePaused) {
-    Call(Commands.stop);
+    Call(Debugger.Commands.stop);
     return;
   }
   Timer1.SetEnabled(false);

@@ -165,16 +165,26 @@ class TDebugForm {
   platform::ToolForm View;
 };
 
-// The debugger's window and its information windows, each made at its first use and
-// kept (hidden when closed) to the end: one record, read through Debugger.
+// The debugger: its window and its information windows, each made at its first use and
+// kept (hidden when closed) to the end, and what its commands and dialogs call: one
+// record, read through Debugger.
 struct RDebuggerState {
   std::unique_ptr<TDebugForm> DebugForm;
   std::unique_ptr<TDebugInfoForm> DebugGlobalForm;     // "Global Variables"
   std::unique_ptr<TDebugInfoForm> DebugInstancesForm;  // "All Instances"
   std::unique_ptr<TDebugInfoForm> DebugMessagesForm;   // "Messages"
   std::vector<RInfoRec> DebugLocalForms;               // at most 100, reused
-  // No window: the debugger's and the information windows go.
-  void Reset() { *this = RDebuggerState(); }
+  // What the commands run (installed by the game) and the dialogs it asks through.
+  RDebuggerCommands Commands;
+  RDebugDialogs Dialogs;
+  // No window: the debugger's and the information windows go; the commands and the
+  // dialogs stay installed.
+  void Reset() {
+    RDebuggerState fresh;
+    fresh.Commands = Commands;
+    fresh.Dialogs = std::move(Dialogs);
+    *this = std::move(fresh);
+  }
 };
 extern RDebuggerState Debugger;
 

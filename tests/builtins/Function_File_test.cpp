@@ -21,6 +21,7 @@
 #include "tests/common/OwnMounts.h"
 #include "runner/script/Code_Error.h"
 #include "runner/script/Code_Main.h"
+#include "runner/support/Run_Global.h"
 
 namespace fs = std::filesystem;
 using platform::RegistryRoot;
@@ -153,7 +154,7 @@ TEST_F(RefusalRule, MessagesAndConditions) {
     EXPECT_EQ(Reported(), c.message);
     if (c.refused) {
       EXPECT_EQ(qv::SecureModeMessage(c.kind, c.name, c.second), c.message);
-      EXPECT_FALSE(qv::GameAborting);  // never fatal
+      EXPECT_FALSE(qv::GameState.GameAborting);  // never fatal
     }
   }
 }
@@ -545,7 +546,7 @@ TEST_F(FileBuiltins, BadHandlesAndModes) {
     EXPECT_EQ(outcome.error, c.message) << c.name << " " << c.args[0].real;
     EXPECT_TRUE(outcome.value.IsReal());
     EXPECT_EQ(outcome.value.real, 0) << c.name;
-    EXPECT_FALSE(qv::GameAborting);
+    EXPECT_FALSE(qv::GameState.GameAborting);
   }
   // The legacy file in the other mode, and a closed handle closed again.
   Real("file_open_read", {S("in.txt")});
@@ -594,7 +595,7 @@ TEST_F(FileBuiltins, SecureModeRefusesWritingThroughAPath) {
                                               : Call(c.opener, {S(c.name)});
     EXPECT_EQ(outcome.error, c.message) << c.opener;
     EXPECT_EQ(outcome.value.real, c.result) << c.opener;
-    EXPECT_FALSE(qv::GameAborting);
+    EXPECT_FALSE(qv::GameState.GameAborting);
   }
   EXPECT_FALSE(fs::exists("data/save.txt"));
   EXPECT_FALSE(fs::exists("data/made.bin"));

@@ -13,6 +13,7 @@
 #include "runner/builtins/Function_File.h"
 #include "runner/model/Room_Main.h"
 #include "runner/render/Graphics_Transition.h"
+#include "runner/support/Run_Global.h"
 #include "tests/builtins/BuiltinCall.h"
 #include "tests/common/OwnMounts.h"
 
@@ -46,7 +47,7 @@ class GameStateTest : public BuiltinTest {
 
   // A request built-in that must report the fatal message and leave the fatal request.
   void ExpectFatal(const char* name, std::initializer_list<RValue> args, const std::string& message) {
-    GameAborting = false;
+    GameState.GameAborting = false;
     GameState.RoomRequest = ROOM_REQUEST_NONE;
     const CallOutcome out = Call(name, args);
     EXPECT_EQ(out.error, message) << name;

@@ -168,7 +168,7 @@ TEST_F(ObjectBuiltins, EventAddCreatesTheEventsUpToItsNumberAndEventClearEmpties
 
 TEST_F(ObjectBuiltins, EventAddReportsACompileErrorAsFatalAndKeepsTheAction) {
   Call("object_event_add", {R(0), R(EVENT_STEP), R(0), S("x = = 1")});
-  EXPECT_TRUE(GameAborting);
+  EXPECT_TRUE(GameState.GameAborting);
   EXPECT_EQ(ErrorChannel.ErrorLast.rfind("COMPILATION ERROR in code action\rError in code at line 1:", 0), 0u)
       << ErrorChannel.ErrorLast;
   EXPECT_EQ(GetObjectResource(0)->GetEvent(EVENT_STEP, 0)->ActionCount(), 1);

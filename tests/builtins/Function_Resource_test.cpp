@@ -164,7 +164,7 @@ TEST_F(ScriptAndTimeLineBuiltins, AddedCodeThatDoesNotCompileIsFatal) {
   GameState.CurrentEventObject = 4;
   GameState.CurrentEventType = EVENT_STEP;
   Run("timeline_moment_add(0, 12, 'fr_trace(\"fine\")'); timeline_moment_add(0, 12, 'x = = 1')");
-  EXPECT_TRUE(GameAborting);
+  EXPECT_TRUE(GameState.GameAborting);
   EXPECT_EQ(ErrorChannel.ErrorLast.rfind("FATAL ERROR in\r\naction number 2\r\nat time step 12\r\nof time line " +
                                 GetTimeLineName(t) + ":\r\n\r\nCOMPILATION ERROR in code action\r",
                             0),

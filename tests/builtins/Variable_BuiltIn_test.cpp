@@ -392,7 +392,7 @@ TEST_F(BuiltinVariableTable, RoomChangeTransitionAndInput) {
   EXPECT_EQ(GameState.RoomRequest, ROOM_REQUEST_FATAL);
   EXPECT_NE(ErrorChannel.ErrorLast.find("Unexisting room number: 9"), std::string::npos) << ErrorChannel.ErrorLast;
   EXPECT_EQ(ErrorChannel.ErrorLast.rfind("FATAL ERROR in", 0), 0u) << ErrorChannel.ErrorLast;
-  GameAborting = false;
+  GameState.GameAborting = false;
   GameState.RoomRequest = ROOM_REQUEST_NONE;
   ClearRooms();
 

@@ -1,5 +1,6 @@
 #include "runner/device/Graphics_Surface.h"
 
+#include "runner/device/Graphics_D3D.h"
 #include "tests/common/RenderFixture.h"
 
 using namespace qv;
@@ -30,16 +31,16 @@ class GraphicsSurface : public RenderFixture {
 TEST_F(GraphicsSurface, SizesAndSlots) {
   const int32_t a = CreateSurface(100, 50);
   ASSERT_GE(a, 0);
-  const RTexture& t = Textures[static_cast<size_t>(GetSurfaceTexture(a))];
+  const RTexture& t = DeviceState.Textures[static_cast<size_t>(GetSurfaceTexture(a))];
   EXPECT_EQ(t.textureWidth, 128);
   EXPECT_EQ(t.textureHeight, 64);
   EXPECT_EQ(t.imageWidth, 100);
   // A size the device cannot make fails and leaves the appended slot for the next one.
-  const size_t count = SurfaceState.Surfaces.size();
+  const size_t count = DeviceState.Surfaces.size();
   EXPECT_EQ(CreateSurface(-1, 10), -1);
-  EXPECT_EQ(SurfaceState.Surfaces.size(), count + 1);
+  EXPECT_EQ(DeviceState.Surfaces.size(), count + 1);
   EXPECT_EQ(CreateSurface(1 << 20, 1), -1);
-  EXPECT_EQ(SurfaceState.Surfaces.size(), count + 1);
+  EXPECT_EQ(DeviceState.Surfaces.size(), count + 1);
   EXPECT_EQ(CreateSurface(4, 4), static_cast<int32_t>(count));
   // A surface of no size exists but holds nothing to read.
   const int32_t empty = CreateSurface(0, 0);

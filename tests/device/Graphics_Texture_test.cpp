@@ -36,8 +36,8 @@ TEST_F(GraphicsTexture, ImagesGetPowerOfTwoTexturesWithTheEdgeRepeated) {
   auto pixels = Gradient(100, 50);
   int32_t id = CreateTextureFromPixels(100, 50, pixels.data());
   ASSERT_GE(id, 0);
-  EXPECT_EQ(Textures[id].textureWidth, 128);
-  EXPECT_EQ(Textures[id].textureHeight, 64);
+  EXPECT_EQ(DeviceState.Textures[id].textureWidth, 128);
+  EXPECT_EQ(DeviceState.Textures[id].textureHeight, 64);
   EXPECT_DOUBLE_EQ(GetTextureWidth(id), 0.78125);
   EXPECT_DOUBLE_EQ(GetTextureHeight(id), 0.78125);
   auto t = Texels(id);
@@ -50,7 +50,7 @@ TEST_F(GraphicsTexture, ImagesGetPowerOfTwoTexturesWithTheEdgeRepeated) {
 
   auto square = Gradient(64, 64);
   int32_t exact = CreateTextureFromPixels(64, 64, square.data());
-  EXPECT_EQ(Textures[exact].textureWidth, 64);
+  EXPECT_EQ(DeviceState.Textures[exact].textureWidth, 64);
   EXPECT_EQ(Texels(exact), square);
   EXPECT_DOUBLE_EQ(GetTextureWidth(-1), 1.0);
   EXPECT_DOUBLE_EQ(GetTextureHeight(99), 1.0);
@@ -69,7 +69,7 @@ TEST_F(GraphicsTexture, SlotsAreReused) {
   EXPECT_EQ(CreateTextureFromBitmap32(&empty), -1);
   auto bitmap = TBitmap32::CreateSize(3, 2);
   EXPECT_EQ(CreateTextureFromBitmap32(bitmap.get()), 6);
-  EXPECT_EQ(Textures[6].imageWidth, 3);
+  EXPECT_EQ(DeviceState.Textures[6].imageWidth, 3);
   EXPECT_FALSE(TextureExists(-1));
   FreeTexture(-1);  // nothing
   ClearTextures();
@@ -175,9 +175,9 @@ TEST_F(GraphicsTexture, ManagedTexturesSurviveAResetRenderTargetsDoNot) {
   int32_t sprite = CreateTextureFromPixels(4, 4, red.data());
   int32_t target = AllocateTexture(16, 16, true);
   ASSERT_GE(target, 0);
-  EXPECT_TRUE(Textures[target].texture->IsRenderTarget());
+  EXPECT_TRUE(DeviceState.Textures[target].texture->IsRenderTarget());
   ASSERT_TRUE(ResetDevice());
-  EXPECT_TRUE(Textures[target].texture->IsLost());
+  EXPECT_TRUE(DeviceState.Textures[target].texture->IsLost());
   EXPECT_FALSE(GetDirect3DDevice()->SetRenderTarget(GetTextureSurface(target), false));
   SetDrawingViewport(0, 0, 640, 480);
   SetProjection2D(0, 0, 640, 480, 0);

@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }();
   (void)ready;
   // A small running game to be kept or replaced.
-  GameAborting = false;
+  GameState.GameAborting = false;
   InitGlobalVariables();
   RoomWorld.RoomStates.clear();
   RoomWorld.RoomStates.resize(3);

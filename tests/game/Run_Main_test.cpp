@@ -19,6 +19,7 @@
 #include "runner/support/Run_Global.h"
 #include "runner/script/Code_Error.h"
 #include "runner/windows/Debug_Main.h"
+#include "tests/common/RunnerFixture.h"
 
 namespace qv {
 namespace {
@@ -52,10 +53,11 @@ void Request(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
 }
 
 // Rooms, objects and events built in memory; the running room is the real one.
-class RunTest : public ::testing::Test {
+class RunTest : public qvtest::RunnerTest {
  protected:
   CErrorCapture errors_;  // reports are kept, not shown, and undone after the test
   void SetUp() override {
+    RunnerTest::SetUp();
     EnsureBuiltin("log_text", LogText, -1);
     EnsureBuiltin("log_event", LogEvent, 1);
     EnsureBuiltin("pause_for_test", Pause, 0);
@@ -64,25 +66,16 @@ class RunTest : public ::testing::Test {
     EnsureBuiltin("out_of_memory_once", OutOfMemoryOnce, 0);
     EnsureBuiltin("log_speed", LogSpeed, 0);
     EnsureBuiltin("request", Request, 1);
-    ClearObjects();
-    ClearRooms();
-    RoomList.RoomOrder.clear();
-    RoomList.RoomOrderCount = 0;
     Log.clear();
-    GameState.Reset();
     GameState.AutomaticDraw = false;  // no display in unit tests
     GameState.LastInstanceId = 100000;
     setenv("QV_NO_FRAME_WAIT", "1", 1);
   }
   void TearDown() override {
     FinishGame();
-    ClearRooms();
-    ClearObjects();
-    RoomList.RoomOrder.clear();
-    RoomList.RoomOrderCount = 0;
-    GameState.Reset();
     InstallCurrentRoomWorld();
     unsetenv("QV_NO_FRAME_WAIT");
+    RunnerTest::TearDown();
   }
   int32_t Object() { return AddObjectResource(); }
   void On(int32_t object, int32_t type, int32_t number, const std::string& code) {
@@ -141,7 +134,7 @@ TEST_F(RunTest, CreationCodeErrorsAreReportedAndTheRoomGoesOn) {
   EXPECT_EQ(Log, "create100001 gamestart100001 roomstart100001 ");
   EXPECT_EQ(ErrorChannel.ErrorLast.rfind("COMPILATION ERROR in creation code of room __newroom0\r", 0), 0u)
       << ErrorChannel.ErrorLast;
-  EXPECT_FALSE(GameAborting);
+  EXPECT_FALSE(GameState.GameAborting);
 }
 
 TEST_F(RunTest, PersistentRoomKeepsItsInstancesAndRunsOnlyTheRoomStartAgain) {

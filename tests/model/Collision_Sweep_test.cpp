@@ -14,6 +14,7 @@
 #include "runner/support/Run_Global.h"
 #include "runner/model/Sprite_Main.h"
 #include "tests/common/FakeSprite.h"
+#include "tests/common/RunnerFixture.h"
 
 namespace qv {
 namespace {
@@ -76,9 +77,10 @@ void AllPairs(CRoom& room, int32_t object) {
   }
 }
 
-class CollisionSweepTest : public ::testing::Test {
+class CollisionSweepTest : public qvtest::RunnerTest {
  protected:
   void SetUp() override {
+    RunnerTest::SetUp();
     // Sprites 0..3: 1 x 1, 16 x 16, a long bar across, a tall one; an empty mask (4).
     sprites_.sprites.emplace(0, qvtest::FakeSprite(1, 1));
     sprites_.sprites.emplace(1, qvtest::FakeSprite(16, 16));
@@ -86,13 +88,12 @@ class CollisionSweepTest : public ::testing::Test {
     sprites_.sprites.emplace(3, qvtest::FakeSprite(3, 200, true, 1, 100));
     sprites_.sprites.emplace(4, qvtest::FakeSprite(16, 16, false));
     SetInstanceResources(&sprites_);
-    ClearObjects();
     AddObjectResource();
     AddObjectResource();
   }
   void TearDown() override {
     InstallSpriteResources();
-    ClearObjects();
+    RunnerTest::TearDown();
   }
 
   // A room of n instances (of objects 0 and 1) spread over size x size, with sprites

@@ -82,7 +82,7 @@ class IncludedFiles : public ::testing::Test {
     fs::create_directories(root_ + "/base");
     old_cwd_ = fs::current_path();
     fs::current_path(root_ + "/work");
-    qv::TempDirectory.clear();
+    qv::TempFolderState.TempDirectory.clear();
     ASSERT_TRUE(qv::CreateTempDirectory(root_ + "/base"));
     qv::SecureMode = false;
   }

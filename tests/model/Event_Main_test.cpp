@@ -9,6 +9,7 @@
 #include "runner/model/TimeLine_Main.h"
 #include "runner/script/Code_Error.h"
 #include "tests/script/Script_Test_Support.h"
+#include "tests/common/RunnerFixture.h"
 
 namespace qv {
 namespace {
@@ -90,10 +91,11 @@ std::unique_ptr<CAction> AppliesTo(std::unique_ptr<CAction> a, int32_t target) {
   return a;
 }
 
-class EventTest : public ::testing::Test {
+class EventTest : public qvtest::RunnerTest {
  protected:
   CErrorCapture errors_;  // reports are kept, not shown, and undone after the test
   void SetUp() override {
+    RunnerTest::SetUp();
     EnsureBuiltin("trace", Trace, -1);
     EnsureBuiltin("who", TraceWho, 0);
     EnsureBuiltin("event", TraceEvent, 0);
@@ -104,11 +106,8 @@ class EventTest : public ::testing::Test {
     EnsureBuiltin("destroy", DestroyTarget, 1);
     EnsureBuiltin("count", CountArguments, -1);
     EnsureBuiltin("script_arguments", ScriptArguments, 0);
-    ClearObjects();
     Log.clear();
-    GameState.RoomRequest = ROOM_REQUEST_NONE;
   }
-  void TearDown() override { ClearObjects(); }
   int32_t Object(int32_t parent = -1) {
     const int32_t o = AddObjectResource();
     GetObjectResource(o)->parent_index = parent;
@@ -397,12 +396,12 @@ TEST_F(EventTest, CompileErrorsAreFatalWithTheirTexts) {
   EXPECT_FALSE(e->CompileActions());
   EXPECT_EQ(ErrorChannel.ErrorLast.rfind("COMPILATION ERROR in argument 0\r", 0), 0u) << ErrorChannel.ErrorLast;
   EXPECT_EQ(GameState.RoomRequest, ROOM_REQUEST_FATAL);
-  GameAborting = false;
+  GameState.GameAborting = false;
   e->Clear();
   e->AddCodeAction("if (");
   EXPECT_FALSE(e->CompileActions());
   EXPECT_EQ(ErrorChannel.ErrorLast.rfind("COMPILATION ERROR in code action\r", 0), 0u) << ErrorChannel.ErrorLast;
-  GameAborting = false;
+  GameState.GameAborting = false;
   EXPECT_FALSE(CompileObjectActions());
 }
 

@@ -8,6 +8,7 @@
 #include "runner/model/Object_Main.h"
 #include "runner/support/Support_Stream.h"
 #include "runner/model/Sprite_Main.h"
+#include "tests/common/RunnerFixture.h"
 
 namespace qv {
 namespace {
@@ -88,17 +89,17 @@ class FakeResources : public CInstanceResources {
   }
 };
 
-class InstanceTest : public ::testing::Test {
+class InstanceTest : public qvtest::RunnerTest {
  protected:
   void SetUp() override {
-    ClearObjects();
+    RunnerTest::SetUp();
     resources.sprites[0];
     resources.paths[0];
     SetInstanceResources(&resources);
   }
   void TearDown() override {
     InstallSpriteResources();
-    ClearObjects();
+    RunnerTest::TearDown();
   }
   FakeResources resources;
 };

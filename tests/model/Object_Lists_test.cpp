@@ -21,6 +21,7 @@
 #include "runner/model/Sprite_Main.h"
 #include "tests/script/Script_Test_Support.h"
 #include "tests/common/FakeSprite.h"
+#include "tests/common/RunnerFixture.h"
 
 namespace qv {
 namespace {
@@ -39,33 +40,22 @@ struct OneSprite : qvtest::FakeSprites {
   OneSprite() { sprites.emplace(0, qvtest::FakeSprite(32, 32, true)); }
 };
 
-class ObjectListsTest : public ::testing::Test {
+class ObjectListsTest : public qvtest::RunnerTest {
  protected:
   CErrorCapture errors_;  // reports are kept, not shown, and undone after the test
   void SetUp() override {
+    RunnerTest::SetUp();
     EnsureBuiltin("ol_log", LogHandler, -1);
     EnsureBuiltin("ol_request_end", RequestEnd, 0);
-    ClearObjects();
-    ClearTimeLines();
-    ClearTriggers();
     Log.clear();
-    GameState.RoomRequest = ROOM_REQUEST_NONE;
-    GameState.LastInstanceId = 0;
     SetInstanceResources(&resources);
     RoomWorld.CurrentRoom = std::make_unique<CRoom>();
     InstallCurrentRoomWorld();
-    ClearInput();
-    ClearStepInputFlags();
     ResetMousePositions();
   }
   void TearDown() override {
-    RoomWorld.CurrentRoom.reset();
     InstallSpriteResources();
-    ClearObjects();
-    ClearTimeLines();
-    ClearTriggers();
-    FreeObjectLists();
-    ClearInput();
+    RunnerTest::TearDown();
   }
   // An object (with the box sprite when sprite is set).
   int32_t Object(int32_t parent = -1, bool sprite = false) {

@@ -12,24 +12,21 @@
 #include "runner/model/Object_Main.h"
 #include "runner/support/Run_Global.h"
 #include "runner/support/Support_Stream.h"
+#include "tests/common/RunnerFixture.h"
 
 namespace qv {
 namespace {
 
 // Objects: 0 = parent P, 1 = child of P, 2 = grandchild (child of 1), 3 = alone.
-class RoomTest : public ::testing::Test {
+class RoomTest : public qvtest::RunnerTest {
  protected:
   void SetUp() override {
-    ClearObjects();
+    RunnerTest::SetUp();
     for (int i = 0; i < 4; ++i) AddObjectResource();
     GetObjectResource(1)->parent_index = 0;
     GetObjectResource(2)->parent_index = 1;
     GetObjectResource(0)->depth = 5;
     GameState.LastInstanceId = 100000;
-  }
-  void TearDown() override {
-    ClearBackgrounds();
-    ClearObjects();
   }
   static std::vector<int32_t> Ids(const CRoom& room) {
     std::vector<int32_t> ids;

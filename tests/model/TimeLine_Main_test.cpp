@@ -180,7 +180,7 @@ TEST_F(TimeLineList, AMomentThatDoesNotCompileNamesTheTimeLineAndStep) {
   EXPECT_FALSE(CompileTimeLineActions());
   EXPECT_EQ(ErrorChannel.ErrorLast, "FATAL ERROR in\r\naction number 2\r\nat time step 30\r\nof time line " +
                            GetTimeLineName(bad) + ":\r\n\r\nCOMPILATION ERROR in code action\r" + compiler_text);
-  EXPECT_TRUE(GameAborting);
+  EXPECT_TRUE(GameState.GameAborting);
   EXPECT_EQ(GameState.CurrentEventAction, 1);
   EXPECT_EQ(GameState.CurrentEventType, EVENT_TIMELINE);
   EXPECT_EQ(GameState.CurrentEventNumber, 30);  // the moments after the failure are not compiled

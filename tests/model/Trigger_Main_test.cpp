@@ -160,10 +160,10 @@ TEST_F(TriggerList, ConditionsThatDoNotCompileStopWithTheirMessage) {
     const std::string compiler_text = ErrorText;
     ErrorRecorded = false;
     ErrorText.clear();
-    GameAborting = false;
+    GameState.GameAborting = false;
     EXPECT_FALSE(CompileTriggers()) << c.condition;
     EXPECT_EQ(ErrorChannel.ErrorLast, "COMPILATION ERROR in condition of trigger " + c.name + "\r" + compiler_text);
-    EXPECT_TRUE(GameAborting) << c.condition;  // fatal
+    EXPECT_TRUE(GameState.GameAborting) << c.condition;  // fatal
     EXPECT_NE(GetTrigger(0)->compiled, nullptr);
     EXPECT_EQ(GetTrigger(2)->compiled, nullptr);  // the rest are not compiled
     EXPECT_FALSE(ErrorRecorded);

@@ -28,7 +28,7 @@ std::string ReadFile(const std::string& name) {
 
 class ErrorReportTest : public ::testing::Test {
  protected:
-  CErrorCapture errors_;  // the channel, GameAborting and RoomRequest are undone after the test
+  CErrorCapture errors_;  // the channel, GameState.GameAborting and RoomRequest are undone after the test
   void SetUp() override {
     dir_ = std::filesystem::temp_directory_path() /
            ("qv_error_" + std::to_string(getpid()) + "_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
@@ -62,7 +62,7 @@ TEST_F(ErrorReportTest, RuntimeErrorNamesActionEventAndObject) {
             "ERROR in\r\naction number 3\r\nof  Step Event\r\nfor object <undefined>:\r\n\r\n"
             "Unknown variable z");
   EXPECT_TRUE(ErrorChannel.ErrorOccurred);
-  EXPECT_FALSE(GameAborting);
+  EXPECT_FALSE(GameState.GameAborting);
   EXPECT_EQ(GameState.RoomRequest, ROOM_REQUEST_NONE);
   // Below an empty line and 43 underscores, one memo line per CR; LF dropped.
   const std::vector<std::string> expected = {"", std::string(43, '_'), "ERROR in", "action number 3",
@@ -80,7 +80,7 @@ TEST_F(ErrorReportTest, TimeLineMomentAndFatalPrefix) {
   ShowRuntimeError("boom", true);
   EXPECT_EQ(ErrorChannel.ErrorLast,
             "FATAL ERROR in\r\naction number 1\r\nat time step 20\r\nof time line <undefined>:\r\n\r\nboom");
-  EXPECT_TRUE(GameAborting);
+  EXPECT_TRUE(GameState.GameAborting);
   EXPECT_EQ(GameState.RoomRequest, ROOM_REQUEST_FATAL);
   // Nothing more is reported after a fatal error.
   ReportError("later", false);
@@ -90,15 +90,15 @@ TEST_F(ErrorReportTest, TimeLineMomentAndFatalPrefix) {
 TEST_F(ErrorReportTest, AbortAnswerAndAbortOnAllErrors) {
   GameSettings.DisplayErrors = true;
   ReportError("first", false);  // empty queue: the default button, Abort
-  EXPECT_TRUE(GameAborting);
+  EXPECT_TRUE(GameState.GameAborting);
   EXPECT_EQ(GameState.RoomRequest, ROOM_REQUEST_FATAL);
-  GameAborting = false;
+  GameState.GameAborting = false;
   GameState.RoomRequest = ROOM_REQUEST_NONE;
   GameSettings.AbortOnAllErrors = true;
   ErrorForm().AnswerQueue.push_back(TErrorForm::RESULT_IGNORE);
   ReportError("second", false);
   EXPECT_FALSE(ErrorForm().IgnoreBtnVisible);
-  EXPECT_TRUE(GameAborting);
+  EXPECT_TRUE(GameState.GameAborting);
   EXPECT_EQ(ErrorChannel.ErrorLast, "second");  // no FATAL prefix: the caller did not pass fatal
 }
 
@@ -113,7 +113,7 @@ TEST_F(ErrorReportTest, LogIsTruncatedAtTheFirstErrorThenAppended) {
   EXPECT_EQ(ReadFile(ERROR_LOG_FILE), "one\r\n\r\n\r\n");
   ReportError("two\rlines", false);
   EXPECT_EQ(ReadFile(ERROR_LOG_FILE), "one\r\n\r\n\r\ntwo\rlines\r\n\r\n\r\n");
-  EXPECT_FALSE(GameAborting);
+  EXPECT_FALSE(GameState.GameAborting);
 }
 
 // An error repeated every step: the log stops at its limit with one line saying so, and
@@ -215,7 +215,7 @@ TEST(ErrorCapture, KeepsReportsAndGivesTheStateBack) {
   ErrorRecorded = true;
   ErrorChannel.ErrorOccurred = true;
   ErrorChannel.ErrorLast = "before";
-  GameAborting = false;
+  GameState.GameAborting = false;
   GameState.RoomRequest = 3;
   {
     CErrorCapture capture;
@@ -229,16 +229,16 @@ TEST(ErrorCapture, KeepsReportsAndGivesTheStateBack) {
     ReportError("inside", false);
     EXPECT_TRUE(ErrorChannel.ErrorOccurred);
     EXPECT_EQ(ErrorChannel.ErrorLast, "inside");
-    EXPECT_FALSE(GameAborting) << "not fatal, and every error no longer aborts";
+    EXPECT_FALSE(GameState.GameAborting) << "not fatal, and every error no longer aborts";
     ReportError("stop", true);
-    EXPECT_TRUE(GameAborting);
+    EXPECT_TRUE(GameState.GameAborting);
     EXPECT_EQ(GameState.RoomRequest, ROOM_REQUEST_FATAL);
   }
   EXPECT_EQ(ErrorText, "compile");
   EXPECT_TRUE(ErrorRecorded);
   EXPECT_TRUE(ErrorChannel.ErrorOccurred);
   EXPECT_EQ(ErrorChannel.ErrorLast, "before");
-  EXPECT_FALSE(GameAborting);
+  EXPECT_FALSE(GameState.GameAborting);
   EXPECT_EQ(GameState.RoomRequest, 3);
   EXPECT_TRUE(GameSettings.DisplayErrors);
   EXPECT_TRUE(GameSettings.WriteErrorLog);

@@ -13,6 +13,7 @@
 #include "runner/script/Code_Error.h"
 #include "runner/script/Code_Operator.h"
 #include "runner/script/Code_Variable.h"
+#include "runner/support/Run_Global.h"
 #include "tests/script/Script_Test_Support.h"
 
 namespace qv {
@@ -822,7 +823,7 @@ TEST_F(ExecTest, BuiltinTextsAreHeldToTheOperatorsLimit) {
   EnsureBuiltin("make_text", MakeText, 1);
   GameSettings.DisplayErrors = false;
   GameSettings.WriteErrorLog = false;
-  GameAborting = false;
+  GameState.GameAborting = false;
   ErrorChannel.ErrorLast.clear();
   // At the limit the text is kept; one byte more is refused with the operators' message,
   // the call answers the empty string and the code goes on.

@@ -19,6 +19,7 @@
 #include "runner/script/Code_Callable.h"
 #include "runner/script/Code_Function.h"
 #include "runner/builtins/Variable_BuiltIn.h"
+#include "runner/support/Run_Global.h"
 #include "tools/qvpack/ExtensionSource.h"
 
 namespace qv {
@@ -73,18 +74,18 @@ class Extensions : public ::testing::Test {
     char pattern[] = "/tmp/qv_test_ext_XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     root_ = pattern;
-    TempDirectory.clear();
+    TempFolderState.TempDirectory.clear();
     ASSERT_TRUE(CreateTempDirectory(root_));
     RegisterAllBuiltinFunctions();
     InitializeVariableBuiltInUnit();
     ScriptSettings().DisplayErrors = false;
-    GameAborting = false;
+    GameState.GameAborting = false;
     SecureMode = false;
   }
   void TearDown() override {
     ClearExtensionPackages();
     SecureMode = false;
-    GameAborting = false;
+    GameState.GameAborting = false;
     DeleteTempDirectory();
     ScriptSettings().DisplayErrors = true;
     fs::remove_all(root_);
@@ -110,7 +111,7 @@ TEST_F(Extensions, FilesAreWrittenAndFunctionsTrimmed) {
   p.files.push_back(File("empty.bin", 3, ""));
   p.files.push_back(File("data.txt", 4, "line 1\r\nline 2"));
   ASSERT_TRUE(Load({p}));
-  const std::string folder = TempDirectory + "/pkg/";
+  const std::string folder = TempFolderState.TempDirectory + "/pkg/";
   EXPECT_EQ(FileText(folder + "lib.dll"), std::string("\x7f" "ELF\0\x01 bytes", 11));
   // The file of no content takes no block: the next file's block follows at once.
   EXPECT_FALSE(fs::exists(folder + "empty.bin"));
@@ -190,7 +191,7 @@ TEST_F(Extensions, DamagedPackagesAreRefusedAndWriteNothingOutside) {
   }
   EXPECT_FALSE(fs::exists(root_ + "/escape"));
   EXPECT_FALSE(fs::exists(root_ + "/escape.txt"));
-  EXPECT_FALSE(fs::exists(fs::path(TempDirectory).parent_path() / "escape.txt"));
+  EXPECT_FALSE(fs::exists(fs::path(TempFolderState.TempDirectory).parent_path() / "escape.txt"));
 }
 
 TEST_F(Extensions, DamagedSectionsFailWithoutACrash) {
@@ -321,11 +322,11 @@ TEST_F(Extensions, InitAndFinalFunctionsRunInOrderOrReportWhatIsMissing) {
   qv::Extensions.ExtensionPackages[0]->files[1]->init_function = "missing";
   EXPECT_FALSE(CallExtensionInitFunctions());
   EXPECT_EQ(ErrorChannel.ErrorLast, "Could not locate initialization function missing");
-  GameAborting = false;
+  GameState.GameAborting = false;
   qv::Extensions.ExtensionPackages[0]->files[0]->final_function = "gone";
   EXPECT_FALSE(CallExtensionFinalFunctions());
   EXPECT_EQ(ErrorChannel.ErrorLast, "Could not locate finalization function gone");
-  GameAborting = false;
+  GameState.GameAborting = false;
   SecureMode = true;
   EXPECT_FALSE(CallExtensionInitFunctions());
   EXPECT_EQ(ErrorChannel.ErrorLast, "In secure mode you cannot use extension packages.");

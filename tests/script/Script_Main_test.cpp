@@ -532,7 +532,7 @@ TEST_F(ScriptListTest, ACompileErrorIsReportedFatallyNamingTheScript) {
   ASSERT_TRUE(LoadScripts(s));
   EXPECT_FALSE(CompileScripts());
   EXPECT_EQ(ErrorChannel.ErrorLast, "COMPILATION ERROR in Script: scr_broken\r" + compileError);
-  EXPECT_TRUE(GameAborting);
+  EXPECT_TRUE(GameState.GameAborting);
   EXPECT_FALSE(ErrorRecorded);
   ASSERT_NE(GetScript(0)->Code(), nullptr);
   EXPECT_TRUE(GetScript(0)->Code()->compiled);

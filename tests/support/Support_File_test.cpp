@@ -30,7 +30,7 @@ class TempBase : public ::testing::Test {
     char pattern[] = "/tmp/qv_test_base_XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     base_ = pattern;
-    qv::TempDirectory.clear();
+    qv::TempFolderState.TempDirectory.clear();
   }
   void TearDown() override {
     qv::DeleteTempDirectory();
@@ -246,7 +246,7 @@ TEST_F(TempBase, TempFileNamesAreInsideAndFree) {
 }
 
 TEST(TempDirectoryNone, NoFolderGivesNoTempFileName) {
-  qv::TempDirectory.clear();
+  qv::TempFolderState.TempDirectory.clear();
   EXPECT_EQ(qv::MakeTempFileName(".wav"), "");
 }
 

@@ -50,7 +50,7 @@ class DebugTest : public ::testing::Test {
     RoomList.RoomOrder.clear();
     RoomList.RoomOrderCount = 0;
     GameState.RoomRequest = ROOM_REQUEST_NONE;
-    GameAborting = false;
+    GameState.GameAborting = false;
     GameState.GameRunning = false;
     GameState.GamePaused = false;
     GameState.AutomaticDraw = false;
@@ -98,7 +98,7 @@ class DebugTest : public ::testing::Test {
     RoomList.RoomOrder.clear();
     RoomList.RoomOrderCount = 0;
     GameState.RoomRequest = ROOM_REQUEST_NONE;
-    GameAborting = false;
+    GameState.GameAborting = false;
     GameState.AutomaticDraw = true;
     InstallCurrentRoomWorld();
     unsetenv("QV_NO_FRAME_WAIT");

@@ -89,7 +89,7 @@ TEST_F(DebugTest, AWatchThatReportsAFatalErrorStopsNothing) {
   Form().Action_Watch_AddExecute();
   GameSettings.AbortOnAllErrors = false;
   EXPECT_EQ(Value(1), "0");  // the call ran and returned
-  EXPECT_FALSE(GameAborting);
+  EXPECT_FALSE(GameState.GameAborting);
   EXPECT_EQ(GameState.RoomRequest, ROOM_REQUEST_NONE);
   EXPECT_FALSE(ErrorRecorded);
 }
