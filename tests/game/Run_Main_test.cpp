@@ -57,7 +57,6 @@ class RunTest : public qvtest::RunnerTest {
  protected:
   CErrorCapture errors_;  // reports are kept, not shown, and undone after the test
   void SetUp() override {
-    RunnerTest::SetUp();
     EnsureBuiltin("log_text", LogText, -1);
     EnsureBuiltin("log_event", LogEvent, 1);
     EnsureBuiltin("pause_for_test", Pause, 0);
@@ -75,7 +74,6 @@ class RunTest : public qvtest::RunnerTest {
     FinishGame();
     InstallCurrentRoomWorld();
     unsetenv("QV_NO_FRAME_WAIT");
-    RunnerTest::TearDown();
   }
   int32_t Object() { return AddObjectResource(); }
   void On(int32_t object, int32_t type, int32_t number, const std::string& code) {

@@ -80,7 +80,6 @@ void AllPairs(CRoom& room, int32_t object) {
 class CollisionSweepTest : public qvtest::RunnerTest {
  protected:
   void SetUp() override {
-    RunnerTest::SetUp();
     // Sprites 0..3: 1 x 1, 16 x 16, a long bar across, a tall one; an empty mask (4).
     sprites_.sprites.emplace(0, qvtest::FakeSprite(1, 1));
     sprites_.sprites.emplace(1, qvtest::FakeSprite(16, 16));
@@ -93,7 +92,6 @@ class CollisionSweepTest : public qvtest::RunnerTest {
   }
   void TearDown() override {
     InstallSpriteResources();
-    RunnerTest::TearDown();
   }
 
   // A room of n instances (of objects 0 and 1) spread over size x size, with sprites

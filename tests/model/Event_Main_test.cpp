@@ -95,7 +95,6 @@ class EventTest : public qvtest::RunnerTest {
  protected:
   CErrorCapture errors_;  // reports are kept, not shown, and undone after the test
   void SetUp() override {
-    RunnerTest::SetUp();
     EnsureBuiltin("trace", Trace, -1);
     EnsureBuiltin("who", TraceWho, 0);
     EnsureBuiltin("event", TraceEvent, 0);

@@ -92,14 +92,12 @@ class FakeResources : public CInstanceResources {
 class InstanceTest : public qvtest::RunnerTest {
  protected:
   void SetUp() override {
-    RunnerTest::SetUp();
     resources.sprites[0];
     resources.paths[0];
     SetInstanceResources(&resources);
   }
   void TearDown() override {
     InstallSpriteResources();
-    RunnerTest::TearDown();
   }
   FakeResources resources;
 };

@@ -44,7 +44,6 @@ class ObjectListsTest : public qvtest::RunnerTest {
  protected:
   CErrorCapture errors_;  // reports are kept, not shown, and undone after the test
   void SetUp() override {
-    RunnerTest::SetUp();
     EnsureBuiltin("ol_log", LogHandler, -1);
     EnsureBuiltin("ol_request_end", RequestEnd, 0);
     Log.clear();
@@ -55,7 +54,6 @@ class ObjectListsTest : public qvtest::RunnerTest {
   }
   void TearDown() override {
     InstallSpriteResources();
-    RunnerTest::TearDown();
   }
   // An object (with the box sprite when sprite is set).
   int32_t Object(int32_t parent = -1, bool sprite = false) {

@@ -21,7 +21,6 @@ namespace {
 class RoomTest : public qvtest::RunnerTest {
  protected:
   void SetUp() override {
-    RunnerTest::SetUp();
     for (int i = 0; i < 4; ++i) AddObjectResource();
     GetObjectResource(1)->parent_index = 0;
     GetObjectResource(2)->parent_index = 1;
