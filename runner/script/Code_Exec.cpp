@@ -76,9 +76,9 @@ ArgumentArrays CallArguments;
 // outermost active execution).
 uintptr_t StackLimit = 0;
 
-// A built-in variable's node remembers in its lookup hint whether the variable is one
-// of argument0 .. argument15 (the entry of ArgumentValues, which their getters copy),
-// so that reading one costs no getter call; NOT_AN_ARGUMENT for the others.
+// The entry of ArgumentValues that a read of argument0 .. argument15 copies (as their
+// getters do), so that reading one costs no getter call; NOT_AN_ARGUMENT for the other
+// variables.
 constexpr int32_t NOT_AN_ARGUMENT = -2;
 
 // The binary operator that a compound assignment applies (+= gives +), or 0 for any
@@ -110,39 +110,25 @@ int32_t ArgumentEntryOf(const std::string& name) {
   return entry < ARGUMENT_COUNT ? entry : NOT_AN_ARGUMENT;
 }
 
-// One execution. Values are evaluated into caller-owned slots; no node allocates unless
-// it produces text.
+// One execution: the instances the code runs for, its locals and the copy it has put off,
+// with the rules that the run form's routines share (how a variable is found, read and
+// written, how an index is checked, how a call is dispatched, how a with visits its
+// instances). Values are evaluated into caller-owned slots; nothing allocates unless it
+// produces text.
 class RExecContext {
  public:
   RExecContext(CCodeInstance* self, CCodeInstance* other, const CCode& code)
       : self_(self), other_(other), code_(code) {}
 
-  int32_t Evaluate(const RToken& node, RValue& out);
   // Runs the code through its run form.
   __attribute__((always_inline)) int32_t Run(const RRunForm& form, RValue& result);
-  // Runs the code through the tree walk alone.
-  int32_t RunTree(RValue& result);
 
  private:
-  friend struct RRun;  // the run form's nodes share these routines
+  friend struct RRun;  // the run form's routines
   int32_t Error(int32_t position, const std::string& message) {
     RecordCodeError(code_, position, message);
     return EXEC_ERROR;
   }
-  // The right operand of a binary operator: a constant or a stored variable is used in
-  // place, anything else is evaluated into scratch. Null after an error.
-  // Inlined: most operands are constants or stored variables, which need no call.
-  __attribute__((always_inline)) const RValue* Operand(const RToken& node, RValue& scratch);
-  // Evaluate, with the values used in place copied without its call.
-  __attribute__((always_inline)) int32_t Value(const RToken& node, RValue& out) {
-    if (const RValue* stored = InPlace(node)) {
-      out = *stored;
-      return EXEC_NORMAL;
-    }
-    return Evaluate(node, out);
-  }
-  // A constant, an argument or a stored variable used in place; null for anything else.
-  __attribute__((always_inline)) const RValue* InPlace(const RToken& node);
   // The variable list a target without an instance walk names, or null (then the target
   // table's general routines apply). Built-in ids never come here.
   __attribute__((always_inline)) CVariableList* DirectList(int32_t target, int32_t id);
@@ -158,8 +144,8 @@ class RExecContext {
   // numbered it; a reserved record bears ReservedLocalId of its name's id, which no
   // lookup matches, so until its first write the local does not exist for anyone (a
   // read fails, or gives 0 when unset variables read as 0). The first write of the name
-  // takes the record, so the run form reaches a local by its slot while the tree walk
-  // finds it by id in the same list. Locals named only through a computed target are
+  // takes the record, so a local is reached by its slot where the run form knows it and
+  // by id in the same list elsewhere. Locals named only through a computed target are
   // added at the end as in any list.
   static constexpr int32_t ReservedLocalId(int32_t id) { return ~id; }
   void ReserveLocals(const std::vector<int32_t>& ids) {
@@ -177,52 +163,26 @@ class RExecContext {
       }
     }
   }
-  // The stored plain value of a fixed-target user variable that lives in a list the
-  // context reaches directly, or null (then the general routines apply).
-  RValue* PlainSlot(const RToken& node) {
-    if (node.kind != NODE_FIXED_VARIABLE || node.id < BUILTIN_VARIABLE_ID_LIMIT) return nullptr;
-    CVariableList* list = DirectList(node.extra, node.id);
-    if (!list) return nullptr;
-    const int32_t position = list->Find(node.id, node.lookup_hint);
-    return position >= 0 ? &list->variables[static_cast<size_t>(position)].value : nullptr;
-  }
-  int32_t Resolve(const RToken& node, int32_t& target, int32_t& index);
-  int32_t ResolveIndex(const RToken& node, int64_t& index);
-  // The index that the value of an index expression gives, or its error.
+  // The index that the value of an index expression (node) gives, or its error.
   int32_t IndexOf(const RToken& node, const RValue& value, int64_t& index);
   int32_t IndexOf(const RToken& node, double value, int64_t& index);
-  bool Read(int32_t target, int32_t id, int32_t index, RValue& value, const RToken& node);
-  bool Write(int32_t target, int32_t id, int32_t index, const RValue& value, const RToken& node);
-  int32_t ReadVariable(const RToken& node, RValue& out);
-  // A fixed-target built-in variable.
-  int32_t ReadFixedBuiltin(const RToken& node, RValue& out);
-  // A variable that could not be read: real 0 when unset variables read as 0, else the
-  // error.
+  // Variable id of target at index, read into value or written from it; hint: where the
+  // variable was last found in its list. False when it could not be read or written.
+  bool Read(int32_t target, int32_t id, int32_t index, RValue& value, int32_t& hint);
+  bool Write(int32_t target, int32_t id, int32_t index, const RValue& value, int32_t& hint);
+  // A variable (node) that could not be read: real 0 when unset variables read as 0,
+  // else the error.
   int32_t NotRead(const RToken& node, int32_t index, RValue& out);
   int32_t UnknownVariable(const RToken& node, int32_t index);
-  int32_t CallFunction(const RToken& node, RValue& result);
   // The call of node's function once its count arguments are in args (16 entries, those
   // from count on real 0).
   int32_t Dispatch(const RToken& node, int32_t count, const RValue* args, RValue& result);
-  // A binary operator on its evaluated left operand (in out) and its right operand.
+  // A binary operator (node) on its evaluated left operand (in out) and its right operand.
   __attribute__((always_inline)) int32_t Apply(const RToken& node, RValue& out, const RValue& right);
-  // The same with the right operand evaluated first into a value of its own; kept out of
-  // Evaluate so that its other cases need no room for that value.
-  __attribute__((noinline)) int32_t ApplyEvaluated(const RToken& node, RValue& out);
-  int32_t Assign(const RToken& node, RValue& slot);
-  // The assignment once its left side is resolved to target and index and its right
-  // operand is evaluated.
-  int32_t AssignResolved(const RToken& node, RValue& slot, int32_t target, int32_t index, const RValue& right);
-  int32_t Statement(const RToken& node, RValue& slot);
-  int32_t Block(const RToken& node, RValue& slot);
-  int32_t Condition(const RToken& node, const char* message, bool& holds);
-  int32_t With(const RToken& node, RValue& slot) {
-    return With(node, [&] { return Statement(node.children[1], slot); });
-  }
-  // The with statement whose body is run by run() for each instance.
+  // The with statement at position over the instances target names, its body run by
+  // run() as each.
   template <typename Body>
-  int32_t With(const RToken& node, Body&& run);
-  int32_t Switch(const RToken& node, RValue& slot);
+  int32_t With(int32_t target, int32_t position, Body&& run);
   template <typename Body>
   int32_t AsInstance(CCodeInstance* instance, Body&& run);
   // The end of one visit of a with over several instances: true when the walk stops
@@ -262,25 +222,22 @@ class RExecContext {
   void SlotWritten(const RValue& slot) {
     if (pending_.slot == &slot) pending_.slot = nullptr;
   }
-  // True when evaluating node can neither run code nor change a variable: constants,
-  // unary and binary operators, reads of user variables and arguments.
-  static bool Pure(const RToken& node);
-  // Before an assignment while a copy is put off: the copy is made unless the assignment
-  // is to a user variable with pure parts and leaves the put-off element alone or gives
-  // its value to the same slot. Statements that only direct others (blocks, ifs, loops,
-  // break, continue, exit, var) keep it as they are; their conditions and nested
-  // statements check for themselves. Every other statement makes the copy first.
-  __attribute__((noinline)) void BeforeAssign(const RToken& node, const RValue& slot);
-  __attribute__((always_inline)) int32_t For(const RToken& node, RValue& slot, RValue& temporary);
+  // Before an assignment to variable id while a copy is put off: the copy is made unless
+  // the assignment is pure (to a user variable, with parts that can neither run code nor
+  // change a variable) and leaves the put-off element alone or gives its value to the
+  // same slot. Statements that only direct others (blocks, ifs, loops, break, continue,
+  // exit, var) keep it as they are; their conditions and nested statements check for
+  // themselves. Every other statement makes the copy first.
+  __attribute__((noinline)) void BeforeAssign(bool pure, int32_t id, const RValue& slot) {
+    // The put-off element may change here while the value goes to another slot.
+    if (!pure || (pending_.slot != &slot && id == pending_.id)) SettlePending();
+  }
 
   CCodeInstance* self_;
   CCodeInstance* other_;
   const CCode& code_;
   RPendingText pending_;
   CVariableList locals_;  // see ReserveLocals
-  // The built-in variable table, fetched at the first read of a built-in (the table
-  // does not change while code runs).
-  const std::vector<RBuiltinVariable>* builtins_ = nullptr;
 };
 
 inline CVariableList* RExecContext::DirectList(int32_t target, int32_t id) {
@@ -300,21 +257,6 @@ inline CVariableList* RExecContext::DirectList(int32_t target, int32_t id) {
   }
 }
 
-inline const RValue* RExecContext::InPlace(const RToken& node) {
-  if (node.kind == NODE_CONSTANT) return &node.value;
-  // An argument read before from this place: used where it is.
-  if (node.kind == NODE_FIXED_VARIABLE && node.id < BUILTIN_VARIABLE_ID_LIMIT && node.lookup_hint >= 0) {
-    return &ArgumentValues[static_cast<size_t>(node.lookup_hint)];
-  }
-  return PlainSlot(node);
-}
-
-inline const RValue* RExecContext::Operand(const RToken& node, RValue& scratch) {
-  if (const RValue* stored = InPlace(node)) return stored;
-  if (Evaluate(node, scratch) != EXEC_NORMAL) return nullptr;
-  return &scratch;
-}
-
 void RExecContext::SettlePending() {
   RPendingText& p = pending_;
   if (!p.slot) return;
@@ -323,42 +265,6 @@ void RExecContext::SettlePending() {
   const int32_t position = p.list->Find(p.id);
   if (position < 0) return;  // not reached: nothing that removes variables runs meanwhile
   p.list->ReadElement(position, p.index, *slot);
-}
-
-bool RExecContext::Pure(const RToken& node) {
-  switch (node.kind) {
-    case NODE_CONSTANT:
-      return true;
-    case NODE_FIXED_VARIABLE:
-      // A built-in's getter is not looked into; argument reads are plain copies.
-      return node.id >= BUILTIN_VARIABLE_ID_LIMIT || node.lookup_hint >= 0;
-    case NODE_VARIABLE:
-      if (node.id < BUILTIN_VARIABLE_ID_LIMIT) return false;
-      [[fallthrough]];
-    case NODE_UNARY:
-    case NODE_BINARY:
-      for (const RToken& child : node.children) {
-        if (!Pure(child)) return false;
-      }
-      return true;
-    default:
-      return false;
-  }
-}
-
-void RExecContext::BeforeAssign(const RToken& node, const RValue& slot) {
-  const RToken& left = node.children[0];
-  const bool pure = (left.kind == NODE_FIXED_VARIABLE || left.kind == NODE_VARIABLE) &&
-                    left.id >= BUILTIN_VARIABLE_ID_LIMIT && Pure(left) && Pure(node.children[1]);
-  // The put-off element may change here while the value goes to another slot.
-  if (!pure || (pending_.slot != &slot && left.id == pending_.id)) SettlePending();
-}
-
-int32_t RExecContext::ResolveIndex(const RToken& node, int64_t& index) {
-  if (const RValue* value = InPlace(node)) return IndexOf(node, *value, index);
-  RValue computed;
-  if (Evaluate(node, computed) != EXEC_NORMAL) return EXEC_ERROR;
-  return IndexOf(node, computed, index);
 }
 
 int32_t RExecContext::IndexOf(const RToken& node, const RValue& value, int64_t& index) {
@@ -373,36 +279,7 @@ int32_t RExecContext::IndexOf(const RToken& node, double value, int64_t& index) 
   return EXEC_NORMAL;
 }
 
-int32_t RExecContext::Resolve(const RToken& node, int32_t& target, int32_t& index) {
-  index = 0;
-  if (node.kind == NODE_FIXED_VARIABLE) {
-    target = node.extra;
-    return EXEC_NORMAL;
-  }
-  const RToken& targetNode = node.children[0];
-  if (targetNode.kind == NODE_CONSTANT && targetNode.value.kind == VALUE_REAL) {
-    target = RoundToInt(targetNode.value.real);
-  } else {
-    RValue value;
-    if (Evaluate(targetNode, value) != EXEC_NORMAL) return EXEC_ERROR;
-    if (value.kind != VALUE_REAL) return Error(targetNode.position, "Wrong type of variable index");
-    target = RoundToInt(value.real);
-  }
-  const int32_t count = node.ChildCount();
-  if (count > 1) {
-    int64_t first = 0;
-    if (ResolveIndex(node.children[1], first) != EXEC_NORMAL) return EXEC_ERROR;
-    index = static_cast<int32_t>(first);
-    if (count > 2) {
-      int64_t second = 0;
-      if (ResolveIndex(node.children[2], second) != EXEC_NORMAL) return EXEC_ERROR;
-      index = static_cast<int32_t>(first * ARRAY_ROW_LENGTH + second);
-    }
-  }
-  return EXEC_NORMAL;
-}
-
-bool RExecContext::Read(int32_t target, int32_t id, int32_t index, RValue& value, const RToken& node) {
+bool RExecContext::Read(int32_t target, int32_t id, int32_t index, RValue& value, int32_t& hint) {
   // A built-in variable of self (written without a target, or through self): never
   // declared global, so straight to its getter.
   if (id < BUILTIN_VARIABLE_ID_LIMIT && (target == TARGET_UNQUALIFIED || target == TARGET_SELF)) {
@@ -410,7 +287,7 @@ bool RExecContext::Read(int32_t target, int32_t id, int32_t index, RValue& value
   }
   if (id >= BUILTIN_VARIABLE_ID_LIMIT) {
     if (CVariableList* list = DirectList(target, id)) {
-      const int32_t position = list->Find(id, node.lookup_hint);
+      const int32_t position = list->Find(id, hint);
       if (position >= 0 && list->ReadElement(position, index, value)) return true;
       if (GameSettings.UnsetVariablesAsZero) {
         value.kind = VALUE_REAL;
@@ -432,10 +309,10 @@ bool RExecContext::Read(int32_t target, int32_t id, int32_t index, RValue& value
   }
 }
 
-bool RExecContext::Write(int32_t target, int32_t id, int32_t index, const RValue& value, const RToken& node) {
+bool RExecContext::Write(int32_t target, int32_t id, int32_t index, const RValue& value, int32_t& hint) {
   if (id >= BUILTIN_VARIABLE_ID_LIMIT) {
     if (CVariableList* list = DirectList(target, id)) {
-      StoreElement(*list, target, id, index, value, node.lookup_hint);
+      StoreElement(*list, target, id, index, value, hint);
       return true;
     }
   }
@@ -475,72 +352,6 @@ int32_t RExecContext::NotRead(const RToken& node, int32_t index, RValue& out) {
   return UnknownVariable(node, index);
 }
 
-int32_t RExecContext::ReadVariable(const RToken& node, RValue& out) {
-  int32_t target = 0, index = 0;
-  if (Resolve(node, target, index) != EXEC_NORMAL) return EXEC_ERROR;
-  if (Read(target, node.id, index, out, node)) return EXEC_NORMAL;
-  return NotRead(node, index, out);
-}
-
-int32_t RExecContext::ReadFixedBuiltin(const RToken& node, RValue& out) {
-  // Of self (written without a target or through self): the getter at once, as Read
-  // would reach it.
-  if (node.extra == TARGET_UNQUALIFIED || node.extra == TARGET_SELF) {
-    if (node.lookup_hint >= 0) {
-      out = ArgumentValues[static_cast<size_t>(node.lookup_hint)];
-      return EXEC_NORMAL;
-    }
-    if (!builtins_) builtins_ = &BuiltinVariables();
-    const size_t id = static_cast<size_t>(node.id);
-    if (id < builtins_->size()) {
-      if (node.lookup_hint == -1) node.lookup_hint = ArgumentEntryOf((*builtins_)[id].name);
-      if (node.lookup_hint >= 0) {
-        out = ArgumentValues[static_cast<size_t>(node.lookup_hint)];
-        return EXEC_NORMAL;
-      }
-      if (const BuiltinGetter getter = (*builtins_)[id].getter) {
-        if (getter(EngineInstance(self_), 0, out)) return EXEC_NORMAL;
-      }
-    }
-    return NotRead(node, 0, out);
-  }
-  return ReadVariable(node, out);
-}
-
-
-int32_t RExecContext::Evaluate(const RToken& node, RValue& out) {
-  switch (node.kind) {
-    case NODE_CONSTANT:
-      out = node.value;
-      return EXEC_NORMAL;
-    case NODE_CALL:
-      return CallFunction(node, out);
-    case NODE_FIXED_VARIABLE:
-      if (node.id < BUILTIN_VARIABLE_ID_LIMIT) return ReadFixedBuiltin(node, out);
-      if (const RValue* stored = PlainSlot(node)) {
-        out = *stored;
-        return EXEC_NORMAL;
-      }
-      return ReadVariable(node, out);
-    case NODE_VARIABLE:
-      return ReadVariable(node, out);
-    case NODE_UNARY: {
-      const RToken& operand = node.children[0];
-      if (Evaluate(operand, out) != EXEC_NORMAL) return EXEC_ERROR;
-      return ApplyUnaryOperator(code_, operand.position, node.id, out) ? EXEC_NORMAL : EXEC_ERROR;
-    }
-    case NODE_BINARY: {
-      // Both operands, left first: and, or and xor do not short-circuit.
-      if (Value(node.children[0], out) != EXEC_NORMAL) return EXEC_ERROR;
-      const RToken& rightNode = node.children[1];
-      if (const RValue* right = InPlace(rightNode)) return Apply(node, out, *right);
-      return ApplyEvaluated(node, out);
-    }
-    default:
-      return Error(node.position, "(Sub-)expression expected.");
-  }
-}
-
 inline int32_t RExecContext::Apply(const RToken& node, RValue& out, const RValue& right) {
   if (out.kind == VALUE_REAL && right.kind == VALUE_REAL) {
     // The common arithmetic without the general routine's checks of kinds.
@@ -556,24 +367,6 @@ inline int32_t RExecContext::Apply(const RToken& node, RValue& out, const RValue
     }
   }
   return ApplyBinaryOperator(code_, node.children[1].position, node.id, out, right) ? EXEC_NORMAL : EXEC_ERROR;
-}
-
-int32_t RExecContext::ApplyEvaluated(const RToken& node, RValue& out) {
-  RValue right;
-  if (Evaluate(node.children[1], right) != EXEC_NORMAL) return EXEC_ERROR;
-  return Apply(node, out, right);
-}
-
-int32_t RExecContext::CallFunction(const RToken& node, RValue& result) {
-  if (ExecutionStopRequested()) return EXEC_EXIT;
-  const int32_t count = node.ChildCount();
-  ArgumentArrays::Lease lease(CallArguments, count);
-  ArgumentArrays::Array& args = *lease;
-  for (int32_t i = 0; i < count; ++i) {
-    if (Value(node.children[i], args[i]) != EXEC_NORMAL) return EXEC_ERROR;
-  }
-  lease.ClearFrom(count);
-  return Dispatch(node, count, args.data(), result);
 }
 
 int32_t RExecContext::Dispatch(const RToken& node, int32_t count, const RValue* args, RValue& result) {
@@ -599,109 +392,6 @@ int32_t RExecContext::Dispatch(const RToken& node, int32_t count, const RValue* 
   return EXEC_NORMAL;
 }
 
-int32_t RExecContext::Assign(const RToken& node, RValue& slot) {
-  const RToken& left = node.children[0];
-  const RToken& rightNode = node.children[1];
-  if (pending_.slot) BeforeAssign(node, slot);
-  int32_t target = 0, index = 0;
-  if (left.kind == NODE_FIXED_VARIABLE) {
-    target = left.extra;  // what Resolve gives, without the call
-  } else if (Resolve(left, target, index) != EXEC_NORMAL) {
-    return EXEC_ERROR;
-  }
-  RValue scratch;
-  const RValue* right = Operand(rightNode, scratch);
-  if (!right) return EXEC_ERROR;
-  return AssignResolved(node, slot, target, index, *right);
-}
-
-int32_t RExecContext::AssignResolved(const RToken& node, RValue& slot, int32_t target, int32_t index,
-                                     const RValue& rightValue) {
-  const RToken& left = node.children[0];
-  const RValue* const right = &rightValue;
-  const int32_t id = left.id;
-  if (node.id == TOKEN_ASSIGN) {
-    slot = *right;
-    SlotWritten(slot);
-  } else {
-    const int32_t op = AssignmentOperator(node.id);
-    if (op == 0) return Error(node.position, "Assignment operator expected.");
-    // A stored user variable is changed in place (so s += "x" appends instead of copying
-    // the text twice); the slot then receives the new value. An element of a row of
-    // numbers is a real with an empty text: a real added or taken away stays one there,
-    // and anything else takes the general form below.
-    if (id >= BUILTIN_VARIABLE_ID_LIMIT) {
-      if (CVariableList* list = DirectList(target, id)) {
-        const int32_t position = list->Find(id, left.lookup_hint);
-        if (position >= 0) {
-          if (RValue* element = list->FullElement(position, index)) {
-            if (element->kind == VALUE_REAL && right->kind == VALUE_REAL && (op == OP_PLUS || op == OP_MINUS)) {
-              element->real = op == OP_PLUS ? element->real + right->real : element->real - right->real;
-              slot.kind = VALUE_REAL;
-              slot.real = element->real;
-              if (!element->str.empty() || !slot.str.empty()) slot.str = element->str;
-              SlotWritten(slot);
-              return EXEC_NORMAL;
-            }
-            if (!ApplyBinaryOperator(code_, node.position, op, *element, *right)) return EXEC_ERROR;
-            if (element->str.size() < DEFERRED_TEXT_LENGTH) {
-              slot = *element;
-              SlotWritten(slot);
-              return EXEC_NORMAL;
-            }
-            // A long text: its copy is put off (what was put off for this slot is
-            // replaced; for another slot, made first).
-            if (pending_.slot != &slot) SettlePending();
-            pending_.slot = &slot;
-            pending_.list = list;
-            pending_.id = id;
-            pending_.index = index;
-            return EXEC_NORMAL;
-          }
-          if (double* number = list->NumberElement(position, index)) {
-            if (right->kind == VALUE_REAL && (op == OP_PLUS || op == OP_MINUS)) {
-              *number = op == OP_PLUS ? *number + right->real : *number - right->real;
-              slot.kind = VALUE_REAL;
-              slot.real = *number;
-              slot.str.clear();
-              SlotWritten(slot);
-              return EXEC_NORMAL;
-            }
-          }
-        }
-      }
-    }
-    // The general form: read exactly as an expression would, apply, write back.
-    if (!Read(target, id, index, slot, left)) {
-      if (!GameSettings.UnsetVariablesAsZero) return UnknownVariable(left, index);
-      slot.kind = VALUE_REAL;
-      slot.real = 0.0;
-    }
-    SlotWritten(slot);
-    if (!ApplyBinaryOperator(code_, node.position, op, slot, *right)) return EXEC_ERROR;
-  }
-  if (!Write(target, id, index, slot, left)) return Error(node.position, "Cannot assign to the variable");
-  return EXEC_NORMAL;
-}
-
-int32_t RExecContext::Condition(const RToken& node, const char* message, bool& holds) {
-  if (pending_.slot && !Pure(node)) SettlePending();
-  RValue scratch;
-  const RValue* value = Operand(node, scratch);
-  if (!value) return EXEC_ERROR;
-  if (value->kind != VALUE_REAL) return Error(node.position, message);
-  holds = RealIsTrue(value->real);
-  return EXEC_NORMAL;
-}
-
-int32_t RExecContext::Block(const RToken& node, RValue& slot) {
-  for (const RToken& child : node.children) {
-    const int32_t code = Statement(child, slot);
-    if (code != EXEC_NORMAL) return code;
-  }
-  return EXEC_NORMAL;
-}
-
 template <typename Body>
 int32_t RExecContext::AsInstance(CCodeInstance* instance, Body&& run) {
   CCodeInstance* const oldSelf = self_;
@@ -715,12 +405,7 @@ int32_t RExecContext::AsInstance(CCodeInstance* instance, Body&& run) {
 }
 
 template <typename Body>
-int32_t RExecContext::With(const RToken& node, Body&& run) {
-  const RToken& targetNode = node.children[0];
-  RValue value;
-  if (Evaluate(targetNode, value) != EXEC_NORMAL) return EXEC_ERROR;
-  if (value.kind != VALUE_REAL) return Error(targetNode.position, "Object id expected");
-  const int32_t t = RoundToInt(value.real);
+int32_t RExecContext::With(int32_t t, int32_t position, Body&& run) {
   switch (t) {
     case TARGET_SELF:
     case TARGET_UNQUALIFIED:
@@ -730,9 +415,9 @@ int32_t RExecContext::With(const RToken& node, Body&& run) {
     case TARGET_NOONE:
       return EXEC_NORMAL;
     case TARGET_GLOBAL:
-      return Error(node.position, "Cannot use global in with statement.");
+      return Error(position, "Cannot use global in with statement.");
     case TARGET_LOCAL:
-      return Error(node.position, "Cannot use local in with statement.");
+      return Error(position, "Cannot use local in with statement.");
     default:
       break;
   }
@@ -761,154 +446,21 @@ int32_t RExecContext::With(const RToken& node, Body&& run) {
   return EXEC_NORMAL;
 }
 
-int32_t RExecContext::Switch(const RToken& node, RValue& slot) {
-  RValue value;
-  if (Evaluate(node.children[0], value) != EXEC_NORMAL) return EXEC_ERROR;
-  const int32_t count = node.ChildCount();
-  int32_t start = count;  // nothing runs unless a label matches or a default is met
-  for (int32_t i = 1; i < count; ++i) {
-    const RToken& child = node.children[i];
-    if (child.kind == NODE_DEFAULT) {
-      start = i + 1;
-      break;
-    }
-    if (child.kind == NODE_CASE) {
-      RValue label;
-      if (Evaluate(child.children[0], label) != EXEC_NORMAL) return EXEC_ERROR;
-      const bool match = label.kind == value.kind &&
-                         (value.kind == VALUE_REAL ? label.real == value.real : label.str == value.str);
-      if (match) {
-        start = i + 1;
-        break;
-      }
-    }
-  }
-  for (int32_t i = start; i < count; ++i) {
-    const RToken& child = node.children[i];
-    if (child.kind == NODE_CASE || child.kind == NODE_DEFAULT) continue;
-    const int32_t code = Statement(child, slot);
-    if (code == EXEC_BREAK) return EXEC_NORMAL;
-    if (code != EXEC_NORMAL) return code;
-  }
-  return EXEC_NORMAL;
-}
-
-int32_t RExecContext::Statement(const RToken& node, RValue& slot) {
-  switch (node.kind) {
-    case NODE_ASSIGN:
-      return Assign(node, slot);
-    case NODE_CALL:
-      if (pending_.slot) SettlePending();
-      return CallFunction(node, slot);
-    case NODE_BLOCK:
-      return Block(node, slot);
-    case NODE_IF: {
-      bool holds = false;
-      if (Condition(node.children[0], "Expression expected", holds) != EXEC_NORMAL) return EXEC_ERROR;
-      if (holds) return Statement(node.children[1], slot);
-      if (node.ChildCount() > 2) return Statement(node.children[2], slot);
-      return EXEC_NORMAL;
-    }
-    case NODE_WHILE:
-      for (;;) {
-        if (ExecutionStopRequested()) return EXEC_EXIT;
-        bool holds = false;
-        if (Condition(node.children[0], "Boolean expression expected", holds) != EXEC_NORMAL) return EXEC_ERROR;
-        if (!holds) return EXEC_NORMAL;
-        const int32_t code = Statement(node.children[1], slot);
-        if (code == EXEC_BREAK) return EXEC_NORMAL;
-        if (code != EXEC_NORMAL && code != EXEC_CONTINUE) return code;
-      }
-    case NODE_DO:
-      for (;;) {
-        if (ExecutionStopRequested()) return EXEC_EXIT;
-        const int32_t code = Statement(node.children[0], slot);
-        if (code == EXEC_BREAK) return EXEC_NORMAL;
-        if (code != EXEC_NORMAL && code != EXEC_CONTINUE) return code;
-        bool holds = false;
-        if (Condition(node.children[1], "Boolean expression expected", holds) != EXEC_NORMAL) return EXEC_ERROR;
-        if (holds) return EXEC_NORMAL;
-      }
-    case NODE_FOR: {
-      // The value of the first and third statements is seen by no one.
-      RValue temporary;
-      const int32_t code = For(node, slot, temporary);
-      if (pending_.slot == &temporary) pending_.slot = nullptr;
-      return code;
-    }
-    case NODE_REPEAT: {
-      if (pending_.slot) SettlePending();
-      RValue count;
-      if (Evaluate(node.children[0], count) != EXEC_NORMAL) return EXEC_ERROR;
-      if (count.kind != VALUE_REAL) return Error(node.children[0].position, "Repeat count must be a number");
-      const int64_t n = RoundToInt64(count.real);
-      int32_t code = EXEC_NORMAL;
-      for (int64_t i = 0; i < n; ++i) {
-        if (ExecutionStopRequested()) return EXEC_EXIT;
-        code = Statement(node.children[1], slot);
-        if (code == EXEC_BREAK) return EXEC_NORMAL;
-        if (code != EXEC_NORMAL && code != EXEC_CONTINUE) return code;
-      }
-      return EXEC_NORMAL;
-    }
-    case NODE_EXIT:
-      return EXEC_EXIT;
-    case NODE_BREAK:
-      return EXEC_BREAK;
-    case NODE_CONTINUE:
-      return EXEC_CONTINUE;
-    case NODE_WITH:
-      if (pending_.slot) SettlePending();
-      return With(node, slot);
-    case NODE_RETURN:
-      if (pending_.slot) SettlePending();
-      return Value(node.children[0], slot) == EXEC_NORMAL ? EXEC_EXIT : EXEC_ERROR;
-    case NODE_SWITCH:
-      if (pending_.slot) SettlePending();
-      return Switch(node, slot);
-    case NODE_CASE:
-      return Error(node.position, "Case statement only allowed inside switch statement.");
-    case NODE_DEFAULT:
-      return Error(node.position, "Default statement only allowed inside switch statement.");
-    case NODE_VAR:
-      return EXEC_NORMAL;
-    case NODE_GLOBALVAR:
-      if (pending_.slot) SettlePending();
-      for (const RToken& child : node.children) DeclareGlobalVariable(child.id);
-      return EXEC_NORMAL;
-    default:
-      return Error(node.position, "Statement expected.");
-  }
-}
-
-inline int32_t RExecContext::For(const RToken& node, RValue& slot, RValue& temporary) {
-  int32_t code = Statement(node.children[0], temporary);
-  if (code != EXEC_NORMAL) return code;
-  for (;;) {
-    if (ExecutionStopRequested()) return EXEC_EXIT;
-    bool holds = false;
-    if (Condition(node.children[1], "Expression expected", holds) != EXEC_NORMAL) return EXEC_ERROR;
-    if (!holds) return EXEC_NORMAL;
-    code = Statement(node.children[3], slot);
-    if (code == EXEC_BREAK) return EXEC_NORMAL;
-    if (code != EXEC_NORMAL && code != EXEC_CONTINUE) return code;
-    code = Statement(node.children[2], temporary);
-    if (code != EXEC_NORMAL) return code;
-  }
-}
-
-// The run form: the tree compiled once into nodes whose operands are resolved (the
-// variable's target and list, an argument's entry, a constant's number, the children's
-// own nodes) and which run through a routine chosen for their shape. Every node keeps
-// its tree node: errors are reported from the tree, and whatever the form does not
-// specialise is run by the tree walk above, so both run exactly the same rules.
+// The run form, the one way code runs: the tree compiled once into nodes whose operands
+// are resolved (the variable's target and list, an argument's entry, a constant's
+// number, the children's own nodes) and which run through a routine chosen for their
+// shape. Every node kind has a general routine, which reaches the node's children as run
+// nodes and holds the language's rule for that kind; a routine specialised for a shape
+// (a comparison of two locals, a counting loop, an assignment on numbers, ...) keeps
+// the same rule and leaves to the general routine whatever it does not cover. Every
+// node keeps its tree node, for the positions errors are reported at.
 //
 // A pure expression whose leaves are reals with an empty text (constants, user
 // variables, arguments, array elements of a fixed target) and whose operators cannot
 // fail on reals also gets a path on plain numbers. It gives up (false) when a leaf is
 // anything else or an operator would report an error; since nothing it read can have
-// changed, the tree walk then evaluates the same node again and gives the value or the
-// error it always gave.
+// changed, the node's general routine then evaluates it again and gives the value or
+// the error it always gave.
 struct RRunNode;
 using RunStatement = int32_t (*)(const RRunNode& node, RExecContext& context, RValue& slot);
 using RunValue = int32_t (*)(const RRunNode& node, RExecContext& context, RValue& out);
@@ -930,14 +482,19 @@ struct RRunNode {
   const RToken* token = nullptr;
   int32_t leaf = LEAF_NONE;
   RunStatement statement = nullptr;  // statements
-  RunValue value = nullptr;          // expressions: Evaluate
-  RunPlace place = nullptr;          // leaves used in place (InPlace), or null
+  RunValue value = nullptr;          // expressions: the value
+  RunValue general = nullptr;        // expressions: the value without the path on numbers
+  RunPlace place = nullptr;          // leaves used in place, or null
   RunReal real = nullptr;            // the path on plain numbers, or null
   const RRunNode* a = nullptr;       // children, by the node's kind
   const RRunNode* b = nullptr;
   const RRunNode* c = nullptr;
   const RRunNode* d = nullptr;
   std::vector<const RRunNode*> list;  // a block's statements, a call's arguments
+  // An expression that can neither run code nor change a variable (constants, unary and
+  // binary operators, reads of user variables and arguments); an assignment to a user
+  // variable whose parts are all such.
+  bool pure = false;
   double number = 0.0;                // a real constant
   int32_t op = 0;                     // an operator
   int32_t id = 0;                     // a variable id
@@ -1113,8 +670,9 @@ struct RRun {
   static const RValue* InstanceVariablePlace(const RRunNode& n, RExecContext& c) {
     return ListPlace(ReadList(c, n.target, n.id), n);
   }
-  // v.x with a target computed on plain numbers (rounded as Resolve rounds it); when the
-  // target is not a plain real the tree walk reads it and reports what it reports.
+  // v.x with a target computed on plain numbers (rounded as ResolveTarget rounds it);
+  // when the target is not a plain real the general routine reads it and reports what it
+  // reports.
   static const RValue* ComputedTargetPlace(const RRunNode& n, RExecContext& c) {
     double target = 0.0;
     if (!RealOf(*n.a, c, target)) return nullptr;
@@ -1331,7 +889,7 @@ struct RRun {
     }
   }
 
-  // ---- expressions in values (the rules of Evaluate)
+  // ---- expressions in values
   __attribute__((always_inline)) static int32_t Value(const RRunNode& n, RExecContext& c, RValue& out) {
     if (n.place) {
       if (const RValue* stored = n.place(n, c)) {
@@ -1349,19 +907,48 @@ struct RRun {
     if (n.value(n, c, scratch) != EXEC_NORMAL) return nullptr;
     return &scratch;
   }
-  static int32_t TreeValue(const RRunNode& n, RExecContext& c, RValue& out) { return c.Evaluate(*n.token, out); }
+  // Operand, with a value that is not used in place taken from the general routine: for
+  // where the path on numbers gave up already.
+  static const RValue* GeneralOperand(const RRunNode& n, RExecContext& c, RValue& scratch) {
+    if (n.place) {
+      if (const RValue* stored = n.place(n, c)) return stored;
+    }
+    if (n.general(n, c, scratch) != EXEC_NORMAL) return nullptr;
+    return &scratch;
+  }
+  // The general routines of the leaves and of what is no expression.
+  static int32_t ConstantValue(const RRunNode& n, RExecContext&, RValue& out) {
+    out = n.token->value;
+    return EXEC_NORMAL;
+  }
+  static int32_t ArgumentValueOf(const RRunNode& n, RExecContext& c, RValue& out) {
+    out = *ArgumentPlace(n, c);
+    return EXEC_NORMAL;
+  }
+  static int32_t NotAnExpression(const RRunNode& n, RExecContext& c, RValue&) {
+    return c.Error(n.token->position, "(Sub-)expression expected.");
+  }
+  // A variable of any shape: its target (a, or the fixed one) and index resolved
+  // (ResolveTarget), then read as Read reads it; a variable that cannot be read reads 0
+  // when unset variables read as 0, else fails (NotRead).
+  static int32_t VariableValue(const RRunNode& n, RExecContext& c, RValue& out) {
+    int32_t target = 0, index = 0;
+    if (ResolveTarget(n, c, target, index) != EXEC_NORMAL) return EXEC_ERROR;
+    if (c.Read(target, n.token->id, index, out, n.hint)) return EXEC_NORMAL;
+    return c.NotRead(*n.token, index, out);
+  }
   // A pure expression: the value its path on numbers gives (a real with an empty text,
-  // as Evaluate would leave it), else the tree's.
+  // as the general routine would leave it), else the general routine's.
   static int32_t RealValue(const RRunNode& n, RExecContext& c, RValue& out) {
     const RReal v = n.real(n, c);
-    if (!v.ok) return c.Evaluate(*n.token, out);
+    if (!v.ok) return n.general(n, c, out);
     out.kind = VALUE_REAL;
     out.real = v.value;
     out.str.clear();
     return EXEC_NORMAL;
   }
   static int32_t UnaryValue(const RRunNode& n, RExecContext& c, RValue& out) {
-    if (n.a->value(*n.a, c, out) != EXEC_NORMAL) return EXEC_ERROR;
+    if (Value(*n.a, c, out) != EXEC_NORMAL) return EXEC_ERROR;
     return ApplyUnaryOperator(c.code_, n.a->token->position, n.op, out) ? EXEC_NORMAL : EXEC_ERROR;
   }
   static int32_t BinaryValue(const RRunNode& n, RExecContext& c, RValue& out) {
@@ -1405,8 +992,8 @@ struct RRun {
       default: return &EvaluatedBinaryValue<0>;
     }
   }
-  // A call: its arguments evaluated in order into the arrays CallFunction uses, then the
-  // function: a script through ExecuteScript, anything else as Dispatch calls it.
+  // A call: its arguments evaluated in order into the argument arrays of the calls, then
+  // the function: a script through ExecuteScript, anything else as Dispatch calls it.
   template <bool Script>
   static int32_t CallValue(const RRunNode& n, RExecContext& c, RValue& result) {
     if (ExecutionStopRequested()) return EXEC_EXIT;
@@ -1447,7 +1034,7 @@ struct RRun {
         out.str.clear();
         return EXEC_NORMAL;
       }
-      return c.Evaluate(*n.token, out);
+      return n.general(n, c, out);
     }
     return Value(n, c, out);
   }
@@ -1491,7 +1078,7 @@ struct RRun {
     } else if constexpr (Kind == HAND_REAL) {
       // No place, a path on numbers (HandKind).
       const RReal v = n.real(n, c);
-      if (!v.ok) [[unlikely]] return c.Evaluate(*n.token, out);
+      if (!v.ok) [[unlikely]] return n.general(n, c, out);
       out.kind = VALUE_REAL;
       out.real = v.value;
       out.str.clear();
@@ -1510,9 +1097,21 @@ struct RRun {
     return IsScript(id) ? &ScriptCallStatement : &CallStatement<false>;
   }
 
-  // ---- statements (the rules of Statement)
-  static int32_t TreeStatement(const RRunNode& n, RExecContext& c, RValue& slot) {
-    return c.Statement(*n.token, slot);
+  // ---- statements
+  static int32_t NotAStatement(const RRunNode& n, RExecContext& c, RValue&) {
+    return c.Error(n.token->position, "Statement expected.");
+  }
+  static int32_t CaseOutsideSwitch(const RRunNode& n, RExecContext& c, RValue&) {
+    return c.Error(n.token->position, "Case statement only allowed inside switch statement.");
+  }
+  static int32_t DefaultOutsideSwitch(const RRunNode& n, RExecContext& c, RValue&) {
+    return c.Error(n.token->position, "Default statement only allowed inside switch statement.");
+  }
+  // globalvar: each name is the global variable from here on.
+  static int32_t GlobalVar(const RRunNode& n, RExecContext& c, RValue&) {
+    if (c.pending_.slot) c.SettlePending();
+    for (const RToken& name : n.token->children) DeclareGlobalVariable(name.id);
+    return EXEC_NORMAL;
   }
   static int32_t Normal(const RRunNode&, RExecContext&, RValue&) { return EXEC_NORMAL; }
   static int32_t NotAProgram(const RRunNode& n, RExecContext& c, RValue&) {
@@ -1529,6 +1128,9 @@ struct RRun {
     return EXEC_NORMAL;
   }
   static int32_t Block(const RRunNode& n, RExecContext& c, RValue& slot) { return Statements(n, c, slot); }
+  // The condition of an if or a loop: a real, true above 0.5; anything else is the error
+  // message at the condition. A condition that may run code or change a variable makes
+  // the copy put off first.
   __attribute__((always_inline)) static int32_t Condition(const RRunNode& n, RExecContext& c,
                                                           const char* message, bool& holds) {
     if (n.real) {
@@ -1538,11 +1140,10 @@ struct RRun {
         holds = RealIsTrue(v);
         return EXEC_NORMAL;
       }
-      return c.Condition(*n.token, message, holds);
     }
-    if (c.pending_.slot && !RExecContext::Pure(*n.token)) c.SettlePending();
+    if (c.pending_.slot && !n.pure) c.SettlePending();
     RValue scratch;
-    const RValue* value = Operand(n, c, scratch);
+    const RValue* value = GeneralOperand(n, c, scratch);
     if (!value) return EXEC_ERROR;
     if (value->kind != VALUE_REAL) return c.Error(n.token->position, message);
     holds = RealIsTrue(value->real);
@@ -1657,7 +1258,7 @@ struct RRun {
   // BinaryValue evaluates it, two reals compared here, anything else through Apply.
   template <int32_t Op>
   static int32_t ValuesHold(const RRunNode& n, RExecContext& c, const char* message) {
-    if (c.pending_.slot && !RExecContext::Pure(*n.token)) c.SettlePending();
+    if (c.pending_.slot && !n.pure) c.SettlePending();
     RValue left;
     if (Value(*n.a, c, left) != EXEC_NORMAL) return EXEC_ERROR;
     RValue scratch;
@@ -2170,9 +1771,9 @@ struct RRun {
     return CallValue<Script>(n, c, slot);
   }
   // switch: the value, then the labels in order until one matches (same kind, reals
-  // exactly, texts byte for byte) or a default is met, then every statement from there on
-  // (the rules of RExecContext::Switch). The list holds the children after the value,
-  // labels and statements alike; a label's node has its expression in a.
+  // exactly, texts byte for byte) or a default is met, then every statement from there on,
+  // break ending the switch. The list holds the children after the value, labels and
+  // statements alike; a label's node has its expression in a.
   static int32_t Switch(const RRunNode& n, RExecContext& c, RValue& slot) {
     if (c.pending_.slot) c.SettlePending();
     RValue value;
@@ -2208,24 +1809,24 @@ struct RRun {
   }
   // ---- built-in variables of self, of other and written without a target (never
   // declared global): the rules of Read, Write and AssignResolved for a built-in id,
-  // through the getter and setter of its record. Each is called exactly where the tree
-  // walk calls it and as often, which is why built-in reads have no path on numbers (it
-  // may evaluate its expression twice).
+  // through the getter and setter of its record. Each is called exactly where the
+  // general routines call it and as often, which is why built-in reads have no path on
+  // numbers (it may evaluate its expression twice).
   template <int32_t Target>
   __attribute__((always_inline)) static CInstance* InstanceOf(RExecContext& c) {
     static_assert(Target == TARGET_SELF || Target == TARGET_OTHER || Target == TARGET_UNQUALIFIED);
     return EngineInstance(Target == TARGET_OTHER ? c.other_ : c.self_);
   }
-  // An index expression's value, checked and rounded as ResolveIndex does.
+  // An index expression's value, checked and rounded (IndexOf).
   static int32_t IndexValue(const RRunNode& n, RExecContext& c, int64_t& index) {
     RValue scratch;
     const RValue* value = Operand(n, c, scratch);
     if (!value) return EXEC_ERROR;
     return c.IndexOf(*n.token, *value, index);
   }
-  // The combined index of a built-in's element (b and c: its index expressions), as
-  // Resolve combines them.
-  static int32_t BuiltinIndex(const RRunNode& n, RExecContext& c, int32_t& index) {
+  // The combined index of an element (b and c: its index expressions, in order): i for
+  // a[i], i * 32000 + j for a[i, j].
+  static int32_t ElementIndex(const RRunNode& n, RExecContext& c, int32_t& index) {
     int64_t first = 0;
     if (IndexValue(*n.b, c, first) != EXEC_NORMAL) return EXEC_ERROR;
     index = static_cast<int32_t>(first);
@@ -2240,7 +1841,7 @@ struct RRun {
   static int32_t BuiltinValue(const RRunNode& n, RExecContext& c, RValue& out) {
     int32_t index = 0;
     if constexpr (Element) {
-      if (BuiltinIndex(n, c, index) != EXEC_NORMAL) return EXEC_ERROR;
+      if (ElementIndex(n, c, index) != EXEC_NORMAL) return EXEC_ERROR;
     }
     if (n.getter(InstanceOf<Target>(c), index, out)) return EXEC_NORMAL;
     return c.NotRead(*n.token, index, out);
@@ -2251,11 +1852,11 @@ struct RRun {
   // the setter.
   template <int32_t Target, bool Element>
   static int32_t AssignBuiltin(const RRunNode& n, RExecContext& c, RValue& slot) {
-    if (c.pending_.slot) c.BeforeAssign(*n.token, slot);
+    if (c.pending_.slot) c.BeforeAssign(n.pure, n.a->token->id, slot);
     const RRunNode& left = *n.a;
     int32_t index = 0;
     if constexpr (Element) {
-      if (BuiltinIndex(left, c, index) != EXEC_NORMAL) return EXEC_ERROR;
+      if (ElementIndex(left, c, index) != EXEC_NORMAL) return EXEC_ERROR;
     }
     RValue scratch;
     const RValue* right = Operand(*n.b, c, scratch);
@@ -2278,10 +1879,10 @@ struct RRun {
     }
     return EXEC_NORMAL;
   }
-  // A built-in of any other target (an object's instances, an instance by id, all, a
-  // computed target, ...): the target (n.a, or the fixed one) and the index resolved as
-  // Resolve resolves them, the read and the assignment then Read's and AssignResolved's.
-  static int32_t ResolveBuiltin(const RRunNode& n, RExecContext& c, int32_t& target, int32_t& index) {
+  // The target and index of a variable of any shape: the target a's value (an object,
+  // an instance id, all, self, ...: a real, rounded), or the fixed one when there is no
+  // a; then its indexes (ElementIndex), 0 without.
+  static int32_t ResolveTarget(const RRunNode& n, RExecContext& c, int32_t& target, int32_t& index) {
     index = 0;
     if (n.a) {
       RValue scratch;
@@ -2292,23 +1893,25 @@ struct RRun {
     } else {
       target = n.target;
     }
-    return n.b ? BuiltinIndex(n, c, index) : EXEC_NORMAL;
+    return n.b ? ElementIndex(n, c, index) : EXEC_NORMAL;
   }
-  static int32_t TargetBuiltinValue(const RRunNode& n, RExecContext& c, RValue& out) {
+  // The assignment of any shape (n.a: the variable, n.b: the value): the left side's
+  // target and index (ResolveTarget), then the right side, then AssignResolved.
+  static int32_t GeneralAssign(const RRunNode& n, RExecContext& c, RValue& slot) {
+    if (c.pending_.slot) c.BeforeAssign(n.pure, n.a->token->id, slot);
     int32_t target = 0, index = 0;
-    if (ResolveBuiltin(n, c, target, index) != EXEC_NORMAL) return EXEC_ERROR;
-    if (c.Read(target, n.id, index, out, *n.token)) return EXEC_NORMAL;
-    return c.NotRead(*n.token, index, out);
-  }
-  static int32_t AssignTargetBuiltin(const RRunNode& n, RExecContext& c, RValue& slot) {
-    if (c.pending_.slot) c.BeforeAssign(*n.token, slot);
-    int32_t target = 0, index = 0;
-    if (ResolveBuiltin(*n.a, c, target, index) != EXEC_NORMAL) return EXEC_ERROR;
+    if (ResolveTarget(*n.a, c, target, index) != EXEC_NORMAL) return EXEC_ERROR;
     RValue scratch;
     const RValue* right = Operand(*n.b, c, scratch);
     if (!right) return EXEC_ERROR;
-    return c.AssignResolved(*n.token, slot, target, index, *right);
+    return AssignResolved(n, c, slot, target, index, *right);
   }
+  // The assignment n once its left side is resolved to target and index and its right
+  // side is evaluated: = gives the slot the value and writes it; a compound operator
+  // reads the variable as an expression would, applies the operator at the statement
+  // and writes the result back, which the slot also takes.
+  static int32_t AssignResolved(const RRunNode& n, RExecContext& c, RValue& slot, int32_t target, int32_t index,
+                                const RValue& right);
   // A compound assignment's operator on the value read and the right side: + - * of two
   // reals here (as the general routine does them), anything else there.
   __attribute__((always_inline)) static bool ApplyAssignment(const RRunNode& n, RExecContext& c, RValue& value,
@@ -2324,30 +1927,35 @@ struct RRun {
     return ApplyBinaryOperator(c.code_, n.token->position, n.op, value, right);
   }
 
+  // with: the target's value (a real, rounded), then the body as each instance it names
+  // (RExecContext::With).
   static int32_t With(const RRunNode& n, RExecContext& c, RValue& slot) {
     if (c.pending_.slot) c.SettlePending();
-    return c.With(*n.token, [&] { return n.b->statement(*n.b, c, slot); });
+    RValue scratch;
+    const RValue* target = Operand(*n.a, c, scratch);
+    if (!target) return EXEC_ERROR;
+    if (target->kind != VALUE_REAL) return c.Error(n.a->token->position, "Object id expected");
+    return c.With(RoundToInt(target->real), n.token->position, [&] { return n.b->statement(*n.b, c, slot); });
   }
-  // An assignment to a user variable of a fixed target (with its array index resolved
-  // here when it is an element); the rest is Assign's.
+  // An assignment to a user variable of a fixed target whose indexes, when it is an
+  // element, have paths on numbers: the index on numbers where they give it, else as
+  // GeneralAssign resolves it; the rest is AssignResolved's.
   static int32_t Assign(const RRunNode& n, RExecContext& c, RValue& slot) {
-    if (c.pending_.slot) c.BeforeAssign(*n.token, slot);
+    if (c.pending_.slot) c.BeforeAssign(n.pure, n.a->token->id, slot);
     const RRunNode& left = *n.a;
     int32_t index = 0;
     if (left.b) {
-      // An element: the index on numbers, else as Resolve gives it.
       RElementIndex at;
       if (ElementIndexReal<INDEX_ANY>(left, c, at)) {
         index = at.Index();
-      } else {
-        int32_t target = 0;
-        if (c.Resolve(*left.token, target, index) != EXEC_NORMAL) return EXEC_ERROR;
+      } else if (ElementIndex(left, c, index) != EXEC_NORMAL) {
+        return EXEC_ERROR;
       }
     }
     RValue scratch;
     const RValue* right = Operand(*n.b, c, scratch);
     if (!right) return EXEC_ERROR;
-    return c.AssignResolved(*n.token, slot, left.target, index, *right);
+    return AssignResolved(n, c, slot, left.target, index, *right);
   }
   // The same when the right side has a path on numbers and the target a list the
   // context reaches directly: the cases of AssignResolved where reals meet reals, done
@@ -2487,10 +2095,12 @@ struct RRun {
   }
 };
 
-// Builds the run form of a tree.
+// Builds the run form of a tree. General: every node takes its kind's general routine
+// and nothing is specialised (no path on numbers, no place but a constant's), the form
+// that the specialised routines are tested against.
 class RRunBuilder {
  public:
-  explicit RRunBuilder(RRunForm& form) : form_(form) {}
+  RRunBuilder(RRunForm& form, bool general) : form_(form), general_(general) {}
 
   // The root of a program: an empty program does nothing, and a root that is not a
   // block is refused when run.
@@ -2503,7 +2113,12 @@ class RRunBuilder {
 
   const RRunNode* Statement(const RToken& t) {
     RRunNode& n = Make(t);
-    n.statement = &RRun::TreeStatement;
+    // What is no statement, or a statement whose parts are missing.
+    n.statement = &RRun::NotAStatement;
+    if (general_) {
+      GeneralStatement(n, t);
+      return &n;
+    }
     switch (t.kind) {
       case NODE_BLOCK:
         for (const RToken& child : t.children) n.list.push_back(Statement(child));
@@ -2557,32 +2172,31 @@ class RRunBuilder {
         n.id = t.id;
         n.statement = RRun::CallStatementOf(t.id);
         break;
-      case NODE_WITH:
-        if (t.ChildCount() < 2) break;
-        n.b = Statement(t.children[1]);
-        n.statement = &RRun::With;
-        break;
       case NODE_ASSIGN:
         Assign(n, t);
         break;
-      case NODE_SWITCH:
-        Switch(n, t);
+      default:
+        GeneralStatement(n, t);
         break;
-      case NODE_EXIT: n.statement = &RRun::Exit; break;
-      case NODE_BREAK: n.statement = &RRun::Break; break;
-      case NODE_CONTINUE: n.statement = &RRun::Continue; break;
-      case NODE_VAR: n.statement = &RRun::Normal; break;
-      default: break;
     }
     return &n;
   }
 
   const RRunNode* Expression(const RToken& t) {
     RRunNode& n = Make(t);
-    n.value = &RRun::TreeValue;
+    // What is no expression, or an expression whose parts are missing.
+    n.value = &RRun::NotAnExpression;
+    if (general_ && t.kind != NODE_CONSTANT) {
+      GeneralExpression(n, t);
+      n.general = n.value;
+      return &n;
+    }
     switch (t.kind) {
       case NODE_CONSTANT:
         n.place = &RRun::ConstantPlace;
+        n.value = &RRun::ConstantValue;
+        n.pure = true;
+        if (general_) break;
         if (RRun::Plain(t.value)) {
           n.number = t.value.real;
           n.real = &RRun::Routine<&RRun::ConstantReal>;
@@ -2597,26 +2211,29 @@ class RRunBuilder {
       case NODE_FIXED_VARIABLE:
         if (t.id < BUILTIN_VARIABLE_ID_LIMIT) {
           const RBuiltinVariable* record = Builtin(t.id, t.extra);
-          // argument0 .. argument15 of self: their entry, as ReadFixedBuiltin reads it.
-          const int32_t entry = record ? ArgumentEntryOf(record->name) : NOT_AN_ARGUMENT;
-          if (entry >= 0 && t.extra != TARGET_OTHER) {
+          // argument0 .. argument15 of self: their entry, which their getters copy.
+          const int32_t entry = ArgumentEntry(t);
+          if (entry >= 0) {
             n.entry = entry;
             n.place = &RRun::ArgumentPlace;
+            n.value = &RRun::ArgumentValueOf;
             n.real = &RRun::Routine<&RRun::ArgumentReal>;
             n.leaf = LEAF_ARGUMENT;
+            n.pure = true;
             break;
           }
           if (record) {
             BuiltinNode(n, *record);
             n.value = BuiltinValueOf<false>(t.extra);
           } else {
-            TargetBuiltinNode(n, t);
-            n.value = &RRun::TargetBuiltinValue;
+            VariableNode(n, t);
           }
           break;
         }
         n.id = t.id;
         n.target = t.extra;
+        n.pure = true;
+        n.value = &RRun::VariableValue;
         n.place = VariablePlaceOf(t.extra);
         n.real = VariableRealOf(t.extra);
         if (t.extra >= 0 || t.extra == TARGET_ALL) {
@@ -2637,48 +2254,41 @@ class RRunBuilder {
           n.value = BuiltinValueOf<true>(RoundToInt(t.children[0].value.real));
           break;
         }
-        if (TargetBuiltinNode(n, t)) {
-          n.value = &RRun::TargetBuiltinValue;
-          break;
-        }
-        if (t.id >= BUILTIN_VARIABLE_ID_LIMIT && t.ChildCount() == 1) {
+        int32_t target = 0;
+        if (!FixedElementTarget(t, target)) {
+          if (!VariableNode(n, t)) break;
           // A user variable of a computed target.
-          n.id = t.id;
-          n.a = Expression(t.children[0]);
-          if (n.a->real) {
+          if (t.id >= BUILTIN_VARIABLE_ID_LIMIT && t.ChildCount() == 1 && n.a->real) {
             n.place = &RRun::ComputedTargetPlace;
             n.real = &RRun::Routine<&RRun::PlaceReal>;
           }
           break;
         }
-        int32_t target = 0;
-        if (!FixedElementTarget(t, target)) break;
         n.id = t.id;
         n.target = target;
+        n.value = &RRun::VariableValue;
         if (target == TARGET_LOCAL) n.slot = SlotOf(t.id);
         n.b = Expression(t.children[1]);
         if (t.ChildCount() > 2) n.c = Expression(t.children[2]);
+        n.pure = n.b->pure && (!n.c || n.c->pure);
         if (n.b->real && (!n.c || n.c->real)) n.real = ElementRealOf(target, RRun::IndexKind(n));
         break;
       }
       case NODE_UNARY:
-        if (t.ChildCount() < 1) break;
-        n.op = t.id;
-        n.a = Expression(t.children[0]);
-        n.value = &RRun::UnaryValue;
-        if (n.a->real) n.real = &RRun::Routine<&RRun::UnaryReal>;
-        break;
       case NODE_BINARY:
-        if (t.ChildCount() < 2) break;
-        n.op = t.id;
-        n.a = Expression(t.children[0]);
-        n.b = Expression(t.children[1]);
-        n.value = RRun::BinaryValueOf(n);
-        if (n.a->real && n.b->real) n.real = RRun::BinaryRealOf(t.id, *n.a, *n.b);
+        Operator(n, t);
+        if (n.value == &RRun::NotAnExpression) break;
+        if (t.kind == NODE_UNARY) {
+          if (n.a->real) n.real = &RRun::Routine<&RRun::UnaryReal>;
+        } else {
+          n.value = RRun::BinaryValueOf(n);
+          if (n.a->real && n.b->real) n.real = RRun::BinaryRealOf(t.id, *n.a, *n.b);
+        }
         break;
       default:
         break;
     }
+    n.general = n.value;
     // A pure expression on numbers reads its value from that path.
     if (n.real && !n.place) n.value = &RRun::RealValue;
     return &n;
@@ -2689,6 +2299,145 @@ class RRunBuilder {
     RRunNode& n = form_.nodes.emplace_back();
     n.token = &t;
     return n;
+  }
+  // The statements that take their kind's general routine (in a general form, all).
+  void GeneralStatement(RRunNode& n, const RToken& t) {
+    switch (t.kind) {
+      case NODE_BLOCK:
+        for (const RToken& child : t.children) n.list.push_back(Statement(child));
+        n.statement = &RRun::Block;
+        break;
+      case NODE_IF:
+        if (t.ChildCount() < 2) break;
+        n.a = Expression(t.children[0]);
+        n.b = Statement(t.children[1]);
+        if (t.ChildCount() > 2) n.c = Statement(t.children[2]);
+        n.statement = &RRun::GeneralIf;
+        break;
+      case NODE_WHILE:
+        if (t.ChildCount() < 2) break;
+        n.a = Expression(t.children[0]);
+        n.b = Statement(t.children[1]);
+        n.statement = RRun::LoopRoutine<false, 0, RRun::OPERAND_ANY, RRun::OPERAND_ANY>();
+        break;
+      case NODE_DO:
+        if (t.ChildCount() < 2) break;
+        n.a = Statement(t.children[0]);
+        n.b = Expression(t.children[1]);
+        n.statement = RRun::LoopRoutine<true, 0, RRun::OPERAND_ANY, RRun::OPERAND_ANY>();
+        break;
+      case NODE_FOR:
+        if (t.ChildCount() < 4) break;
+        n.a = Statement(t.children[0]);
+        n.b = Expression(t.children[1]);
+        n.c = Statement(t.children[2]);
+        n.d = Statement(t.children[3]);
+        n.statement = &RRun::For<0, RRun::OPERAND_ANY>;
+        break;
+      case NODE_REPEAT:
+        if (t.ChildCount() < 2) break;
+        n.a = Expression(t.children[0]);
+        n.b = Statement(t.children[1]);
+        n.statement = &RRun::Repeat;
+        break;
+      case NODE_RETURN:
+        if (t.ChildCount() < 1) break;
+        n.a = Expression(t.children[0]);
+        n.statement = &RRun::Return<RRun::HAND_ANY>;
+        break;
+      case NODE_CALL:
+        Call(n, t);
+        n.id = t.id;
+        n.statement = RRun::IsScript(t.id) ? &RRun::CallStatement<true> : &RRun::CallStatement<false>;
+        break;
+      case NODE_ASSIGN:
+        GeneralAssignment(n, t);
+        break;
+      case NODE_WITH:
+        if (t.ChildCount() < 2) break;
+        n.a = Expression(t.children[0]);
+        n.b = Statement(t.children[1]);
+        n.statement = &RRun::With;
+        break;
+      case NODE_SWITCH:
+        Switch(n, t);
+        break;
+      case NODE_EXIT: n.statement = &RRun::Exit; break;
+      case NODE_BREAK: n.statement = &RRun::Break; break;
+      case NODE_CONTINUE: n.statement = &RRun::Continue; break;
+      case NODE_VAR: n.statement = &RRun::Normal; break;
+      case NODE_GLOBALVAR: n.statement = &RRun::GlobalVar; break;
+      case NODE_CASE: n.statement = &RRun::CaseOutsideSwitch; break;
+      case NODE_DEFAULT: n.statement = &RRun::DefaultOutsideSwitch; break;
+      default: break;
+    }
+  }
+  // An expression of a general form: its kind's general routine.
+  void GeneralExpression(RRunNode& n, const RToken& t) {
+    switch (t.kind) {
+      case NODE_CALL:
+        Call(n, t);
+        n.id = t.id;
+        n.value = RRun::IsScript(t.id) ? &RRun::CallValue<true> : &RRun::CallValue<false>;
+        break;
+      case NODE_FIXED_VARIABLE:
+      case NODE_VARIABLE:
+        VariableNode(n, t);
+        break;
+      case NODE_UNARY:
+      case NODE_BINARY:
+        Operator(n, t);
+        break;
+      default:
+        break;
+    }
+  }
+  // A unary or binary operator: its operands, and its general routine (false when they
+  // are missing).
+  void Operator(RRunNode& n, const RToken& t) {
+    const bool unary = t.kind == NODE_UNARY;
+    if (t.ChildCount() < (unary ? 1 : 2)) return;
+    n.op = t.id;
+    n.a = Expression(t.children[0]);
+    if (!unary) n.b = Expression(t.children[1]);
+    n.pure = n.a->pure && (unary || n.b->pure);
+    n.value = unary ? &RRun::UnaryValue : &RRun::BinaryValue;
+  }
+  // A variable of any shape read by its general routine (RRun::VariableValue): a fixed
+  // target, or the target's expression in a with the indexes in b and c. False when its
+  // parts are missing.
+  bool VariableNode(RRunNode& n, const RToken& t) {
+    n.id = t.id;
+    if (t.kind == NODE_FIXED_VARIABLE) {
+      n.target = t.extra;
+      n.pure = t.id >= BUILTIN_VARIABLE_ID_LIMIT || ArgumentEntry(t) >= 0;
+    } else {
+      if (t.ChildCount() < 1) return false;
+      n.a = Expression(t.children[0]);
+      if (t.ChildCount() > 1) BuiltinIndexes(n, t);
+      n.pure = t.id >= BUILTIN_VARIABLE_ID_LIMIT && n.a->pure && (!n.b || n.b->pure) && (!n.c || n.c->pure);
+    }
+    n.value = &RRun::VariableValue;
+    return true;
+  }
+  // The entry of ArgumentValues that a fixed variable reads when it is one of argument0
+  // .. argument15 of self (their getters copy it), else NOT_AN_ARGUMENT.
+  static int32_t ArgumentEntry(const RToken& t) {
+    if (t.id >= BUILTIN_VARIABLE_ID_LIMIT || t.extra == TARGET_OTHER) return NOT_AN_ARGUMENT;
+    const RBuiltinVariable* record = Builtin(t.id, t.extra);
+    return record ? ArgumentEntryOf(record->name) : NOT_AN_ARGUMENT;
+  }
+  // An assignment of any shape, by its general routine (RRun::GeneralAssign).
+  void GeneralAssignment(RRunNode& n, const RToken& t) {
+    if (t.ChildCount() < 2) return;
+    const RToken& left = t.children[0];
+    if (left.kind != NODE_FIXED_VARIABLE && left.kind != NODE_VARIABLE) return;
+    RRunNode& leftNode = Make(left);
+    if (!VariableNode(leftNode, left)) return;
+    n.a = &leftNode;
+    n.b = Expression(t.children[1]);
+    n.pure = left.id >= BUILTIN_VARIABLE_ID_LIMIT && leftNode.pure && n.b->pure;
+    n.statement = &RRun::GeneralAssign;
   }
   void Call(RRunNode& n, const RToken& t) {
     for (const RToken& child : t.children) n.list.push_back(Expression(child));
@@ -2780,7 +2529,7 @@ class RRunBuilder {
            target == TARGET_UNQUALIFIED || target == TARGET_LOCAL;
   }
   // A user array element whose target is a constant the context reaches directly (as
-  // Resolve reads a constant target), with one or two indexes.
+  // ResolveTarget reads a constant target), with one or two indexes.
   static bool FixedElementTarget(const RToken& t, int32_t& target) {
     if (t.id < BUILTIN_VARIABLE_ID_LIMIT || t.ChildCount() < 2 || t.ChildCount() > 3) return false;
     const RToken& targetNode = t.children[0];
@@ -2798,7 +2547,7 @@ class RRunBuilder {
     return record.getter ? &record : nullptr;
   }
   // The same for an element of a built-in (one or two indexes) whose target is a
-  // constant, as Resolve reads a constant target.
+  // constant, as ResolveTarget reads a constant target.
   static const RBuiltinVariable* BuiltinElement(const RToken& t) {
     if (t.id >= BUILTIN_VARIABLE_ID_LIMIT || t.ChildCount() < 2 || t.ChildCount() > 3) return nullptr;
     const RToken& targetNode = t.children[0];
@@ -2809,21 +2558,6 @@ class RRunBuilder {
     n.id = n.token->id;
     n.getter = record.getter;
     n.setter = record.settable ? record.setter : nullptr;
-  }
-  // A built-in read or written through any other target (RRun::ResolveBuiltin): a
-  // fixed target, or a target expression in a with the indexes in b and c. False when
-  // the node is no built-in variable.
-  bool TargetBuiltinNode(RRunNode& n, const RToken& t) {
-    if (t.id >= BUILTIN_VARIABLE_ID_LIMIT) return false;
-    n.id = t.id;
-    if (t.kind == NODE_FIXED_VARIABLE) {
-      n.target = t.extra;
-      return true;
-    }
-    if (t.kind != NODE_VARIABLE || t.ChildCount() < 1 || t.ChildCount() > 3) return false;
-    n.a = Expression(t.children[0]);
-    if (t.ChildCount() > 1) BuiltinIndexes(n, t);
-    return true;
   }
   void BuiltinIndexes(RRunNode& n, const RToken& t) {
     n.b = Expression(t.children[1]);
@@ -2846,8 +2580,8 @@ class RRunBuilder {
     }
   }
   // An assignment to a built-in variable: of self, of other or without a target by its
-  // getter and setter (RRun::AssignBuiltin), of any other target as AssignResolved makes
-  // it (RRun::AssignTargetBuiltin); false when the left side is no built-in.
+  // getter and setter (RRun::AssignBuiltin), of any other target by the general routine;
+  // false when the left side is no built-in.
   bool AssignToBuiltin(RRunNode& n, const RToken& t) {
     const RToken& left = t.children[0];
     if (left.id >= BUILTIN_VARIABLE_ID_LIMIT) return false;
@@ -2855,11 +2589,7 @@ class RRunBuilder {
     const RBuiltinVariable* record = element ? BuiltinElement(left)
                                    : left.kind == NODE_FIXED_VARIABLE ? Builtin(left.id, left.extra) : nullptr;
     if (!record) {
-      RRunNode& leftNode = Make(left);
-      if (!TargetBuiltinNode(leftNode, left)) return false;
-      n.a = &leftNode;
-      n.b = Expression(t.children[1]);
-      n.statement = &RRun::AssignTargetBuiltin;
+      GeneralAssignment(n, t);
       return true;
     }
     const int32_t op = AssignmentOperator(t.id);
@@ -2874,32 +2604,38 @@ class RRunBuilder {
     n.statement = element ? AssignBuiltinOf<true>(target) : AssignBuiltinOf<false>(target);
     return true;
   }
+  // An assignment to a user variable of a fixed target that the context reaches
+  // directly, or to a built-in (AssignToBuiltin); any other by the general routine.
   void Assign(RRunNode& n, const RToken& t) {
     if (t.ChildCount() < 2) return;
     if (AssignToBuiltin(n, t)) return;
     const RToken& left = t.children[0];
-    RRunNode* leftNode = nullptr;
-    if (left.kind == NODE_FIXED_VARIABLE && left.id >= BUILTIN_VARIABLE_ID_LIMIT) {
-      leftNode = &Make(left);
-      leftNode->target = left.extra;
-    } else if (left.kind == NODE_VARIABLE) {
-      int32_t target = 0;
-      if (!FixedElementTarget(left, target)) return;
-      leftNode = &Make(left);
-      leftNode->target = target;
+    const bool fixed = left.kind == NODE_FIXED_VARIABLE && left.id >= BUILTIN_VARIABLE_ID_LIMIT;
+    int32_t target = left.extra;
+    if (!fixed && (left.kind != NODE_VARIABLE || !FixedElementTarget(left, target))) {
+      GeneralAssignment(n, t);
+      return;
+    }
+    RRunNode* const leftNode = &Make(left);
+    leftNode->target = target;
+    leftNode->pure = true;
+    if (!fixed) {
       leftNode->b = Expression(left.children[1]);
       if (left.ChildCount() > 2) leftNode->c = Expression(left.children[2]);
-      // The index on numbers needs both paths; ElementIndexReal is tried only then.
-      if (!leftNode->b->real || (leftNode->c && !leftNode->c->real)) return;
-    } else {
-      return;
+      leftNode->pure = leftNode->b->pure && (!leftNode->c || leftNode->c->pure);
     }
     leftNode->id = left.id;
     if (leftNode->target == TARGET_LOCAL) leftNode->slot = SlotOf(left.id);
-    // A variable itself (no element) of these targets can be a loop's counter.
-    if (!leftNode->b) leftNode->leaf = CounterLeaf(leftNode->target);
     n.a = leftNode;
     n.b = Expression(t.children[1]);
+    n.pure = leftNode->pure && n.b->pure;
+    // The index on numbers needs both paths; ElementIndexReal is tried only then.
+    if (leftNode->b && (!leftNode->b->real || (leftNode->c && !leftNode->c->real))) {
+      n.statement = &RRun::GeneralAssign;
+      return;
+    }
+    // A variable itself (no element) of these targets can be a loop's counter.
+    if (!leftNode->b) leftNode->leaf = CounterLeaf(leftNode->target);
     n.statement = &RRun::Assign;
     if (n.b->real) {
       if (const RunStatement fast = AssignRealOf(leftNode->target, t.id, RRun::IndexKind(*leftNode), *n.b)) {
@@ -2995,19 +2731,24 @@ class RRunBuilder {
   }
 
   RRunForm& form_;
+  const bool general_;
 };
+
+// Builds into form the run form of code's tree (general: of its general routines alone).
+void BuildRunForm(const CCode& code, RRunForm& form, bool general) {
+  RRunBuilder builder(form, general);
+  form.root = code.mode == CODE_EXPRESSION ? builder.Expression(code.root) : builder.Program(code.root);
+  if (code.mode == CODE_EXPRESSION) {
+    form.root_shape = RRunForm::ROOT_EXPRESSION;
+  } else if (code.root.kind == NODE_BLOCK) {
+    form.root_shape = form.local_ids.empty() ? RRunForm::ROOT_PLAIN_BLOCK : RRunForm::ROOT_BLOCK;
+  }
+}
 
 // Made at the first execution of the code.
 __attribute__((noinline, cold)) void BuildRunForm(const CCode& code) {
   code.run_form.reset(new RRunForm());
-  RRunBuilder builder(*code.run_form);
-  code.run_form->root = code.mode == CODE_EXPRESSION ? builder.Expression(code.root) : builder.Program(code.root);
-  if (code.mode == CODE_EXPRESSION) {
-    code.run_form->root_shape = RRunForm::ROOT_EXPRESSION;
-  } else if (code.root.kind == NODE_BLOCK) {
-    code.run_form->root_shape =
-        code.run_form->local_ids.empty() ? RRunForm::ROOT_PLAIN_BLOCK : RRunForm::ROOT_BLOCK;
-  }
+  BuildRunForm(code, *code.run_form, false);
 }
 
 inline const RRunForm& RunFormOf(const CCode& code) {
@@ -3027,16 +2768,6 @@ inline int32_t RExecContext::Run(const RRunForm& form, RValue& result) {
                                                    : root.statement(root, *this, result);
   }
   if (pending_.slot) SettlePending();  // before the locals go and the caller reads the result
-  return code;
-}
-
-int32_t RExecContext::RunTree(RValue& result) {
-  const RToken& node = code_.root;
-  if (code_.mode == CODE_EXPRESSION) return Evaluate(node, result);
-  if (node.kind == NODE_EMPTY_PROGRAM) return EXEC_NORMAL;
-  if (node.kind != NODE_BLOCK) return Error(node.position, "This is not a program.");
-  const int32_t code = Block(node, result);
-  if (pending_.slot) SettlePending();
   return code;
 }
 
@@ -3105,6 +2836,74 @@ __attribute__((noinline, cold)) int32_t ScriptFailed(const RRunNode& n, RValue& 
   return EXEC_ERROR;
 }
 
+int32_t RRun::AssignResolved(const RRunNode& n, RExecContext& c, RValue& slot, int32_t target, int32_t index,
+                             const RValue& right) {
+  const RRunNode& left = *n.a;
+  const int32_t id = left.token->id;
+  if (n.token->id == TOKEN_ASSIGN) {
+    slot = right;
+    c.SlotWritten(slot);
+  } else {
+    const int32_t op = AssignmentOperator(n.token->id);
+    if (op == 0) return c.Error(n.token->position, "Assignment operator expected.");
+    // A stored user variable is changed in place (so s += "x" appends instead of copying
+    // the text twice); the slot then receives the new value. An element of a row of
+    // numbers is a real with an empty text: a real added or taken away stays one there,
+    // and anything else takes the general form below.
+    if (id >= BUILTIN_VARIABLE_ID_LIMIT) {
+      if (CVariableList* list = c.DirectList(target, id)) {
+        const int32_t position = list->Find(id, left.hint);
+        if (position >= 0) {
+          if (RValue* element = list->FullElement(position, index)) {
+            if (element->kind == VALUE_REAL && right.kind == VALUE_REAL && (op == OP_PLUS || op == OP_MINUS)) {
+              element->real = op == OP_PLUS ? element->real + right.real : element->real - right.real;
+              slot.kind = VALUE_REAL;
+              slot.real = element->real;
+              if (!element->str.empty() || !slot.str.empty()) slot.str = element->str;
+              c.SlotWritten(slot);
+              return EXEC_NORMAL;
+            }
+            if (!ApplyBinaryOperator(c.code_, n.token->position, op, *element, right)) return EXEC_ERROR;
+            if (element->str.size() < RExecContext::DEFERRED_TEXT_LENGTH) {
+              slot = *element;
+              c.SlotWritten(slot);
+              return EXEC_NORMAL;
+            }
+            // A long text: its copy is put off (what was put off for this slot is
+            // replaced; for another slot, made first).
+            if (c.pending_.slot != &slot) c.SettlePending();
+            c.pending_.slot = &slot;
+            c.pending_.list = list;
+            c.pending_.id = id;
+            c.pending_.index = index;
+            return EXEC_NORMAL;
+          }
+          if (double* number = list->NumberElement(position, index)) {
+            if (right.kind == VALUE_REAL && (op == OP_PLUS || op == OP_MINUS)) {
+              *number = op == OP_PLUS ? *number + right.real : *number - right.real;
+              slot.kind = VALUE_REAL;
+              slot.real = *number;
+              slot.str.clear();
+              c.SlotWritten(slot);
+              return EXEC_NORMAL;
+            }
+          }
+        }
+      }
+    }
+    // The general form: read exactly as an expression would, apply, write back.
+    if (!c.Read(target, id, index, slot, left.hint)) {
+      if (!GameSettings.UnsetVariablesAsZero) return c.UnknownVariable(*left.token, index);
+      slot.kind = VALUE_REAL;
+      slot.real = 0.0;
+    }
+    c.SlotWritten(slot);
+    if (!ApplyBinaryOperator(c.code_, n.token->position, op, slot, right)) return EXEC_ERROR;
+  }
+  if (!c.Write(target, id, index, slot, left.hint)) return c.Error(n.token->position, "Cannot assign to the variable");
+  return EXEC_NORMAL;
+}
+
 int32_t RRun::ScriptCall(const RRunNode& n, RExecContext& c, RValue& result) {
   if (ExecutionStopRequested()) return EXEC_EXIT;
   if (n.callee_generation != ScriptCodeGeneration()) [[unlikely]] FindCallee(n);
@@ -3163,16 +2962,12 @@ bool ExecuteCode(CCodeInstance* self, CCodeInstance* other, const CCode& code, R
   return Execute(self, other, code, result);
 }
 
-bool ExecuteCodeByTreeWalk(CCodeInstance* self, CCodeInstance* other, const CCode& code, RValue& result) {
+bool ExecuteCodeByGeneralRules(CCodeInstance* self, CCodeInstance* other, const CCode& code, RValue& result) {
   ErrorRecorded = false;
   if (!code.compiled || code.mode == CODE_CONSTANT || !self || !other) return ExecuteCode(self, other, code, result);
-  RExecContext context(self, other, code);
-  DepthGuard<false> depth(context);
-  if (DepthGuard<false>::TooDeep(context)) {
-    RecordCodeError(code, 0, RECURSION_MESSAGE);
-    return false;
-  }
-  return Succeeded(context.RunTree(result));
+  RRunForm form;
+  BuildRunForm(code, form, true);
+  return RunChecked<false>(self, other, code, form, result);
 }
 
 namespace {

@@ -1,4 +1,5 @@
-// The tree interpreter: runs compiled code for a self and an other instance.
+// The interpreter: runs compiled code for a self and an other instance, through the run
+// form it makes of the code's tree at its first execution.
 #pragma once
 
 #include <cstdint>
@@ -27,10 +28,10 @@ inline bool ExecutionStopRequested() { return platform::StopRequested(); }
 // Runs code; the result is the value of the last return, assignment or call statement
 // (or the expression's value). False after a run-time error, whose text is in ErrorText.
 bool ExecuteCode(CCodeInstance* self, CCodeInstance* other, const CCode& code, RValue& result);
-// ExecuteCode through the tree walk alone, never the run form built from the tree for
-// speed: the reference that form is tested against (both must give the same values and
-// errors).
-bool ExecuteCodeByTreeWalk(CCodeInstance* self, CCodeInstance* other, const CCode& code, RValue& result);
+// ExecuteCode through a run form of the general routines alone, one for each kind of
+// node, made for this call: the reference that the routines specialised for shapes are
+// tested against (both must give the same values and errors).
+bool ExecuteCodeByGeneralRules(CCodeInstance* self, CCodeInstance* other, const CCode& code, RValue& result);
 // ExecuteCode, reporting a failure through ShowRuntimeError (not fatal) and clearing
 // ErrorRecorded.
 bool ExecuteCodeReportingError(CCodeInstance* self, CCodeInstance* other, const CCode& code, RValue& result);

@@ -498,13 +498,13 @@ TEST_F(BuiltinVariableTable, CompiledCodeUsesTheTable) {
   EXPECT_EQ(self.id, 100001);
 }
 
-// The interpreter's run form against its tree walk on the real variables: each program,
-// run both ways on fresh instances and a fresh room, leaves the same success, error text,
-// result and instances (every field and variable, as a saved game stores them). The
-// programs write and read through self, other, with, all and an object, use each
-// compound operator, index the array variables inside and outside their ranges, write
-// read-only ones, and loop on built-ins.
-TEST_F(BuiltinVariableTable, RunFormAgreesWithTheTreeWalk) {
+// The interpreter's routines specialised for speed against the general routines of the
+// node kinds on the real variables: each program, run both ways on fresh instances and a
+// fresh room, leaves the same success, error text, result and instances (every field and
+// variable, as a saved game stores them). The programs write and read through self,
+// other, with, all and an object, use each compound operator, index the array variables
+// inside and outside their ranges, write read-only ones, and loop on built-ins.
+TEST_F(BuiltinVariableTable, SpecialisedRoutinesAgreeWithTheGeneralOnes) {
   CErrorCapture errors;
   const char* programs[] = {
       "x = 5; x += 3; y = x * 2; x -= 1; return x + y + bbox_left + xprevious",
@@ -571,7 +571,7 @@ TEST_F(BuiltinVariableTable, RunFormAgreesWithTheTreeWalk) {
         for (RValue& v : ArgumentValues) v = RValue::Real(0);
         RValue result;
         const bool ok = way == 0 ? ExecuteCode(self, other, *code, result)
-                                 : ExecuteCodeByTreeWalk(self, other, *code, result);
+                                 : ExecuteCodeByGeneralRules(self, other, *code, result);
         std::string& shown = outcome[way];
         shown = (ok ? "ok " : "failed " + ErrorText + " ") + std::to_string(result.kind) + "/" +
                 std::to_string(result.real) + "/" + result.str;

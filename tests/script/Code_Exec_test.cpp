@@ -342,12 +342,13 @@ std::string Outcome(bool ok, const RValue& result, CInstance* self, CInstance* o
   return shown;
 }
 
-// The run form made for speed against the tree walk it is made from: each program, run
-// both ways on fresh instances, gives the same success, result, error text and
-// variables. The programs go where the run form has paths of its own: locals by slot
-// (read before set, set through a computed target, reached inside with), for loops that
-// step their counter themselves, array elements by row and column, indexes that round.
-TEST_F(ExecTest, RunFormAgreesWithTheTreeWalk) {
+// The run form's routines specialised for speed against the general routines of the
+// node kinds, which hold the language's rules: each program, run both ways on fresh
+// instances, gives the same success, result, error text and variables. The programs go
+// where the run form has paths of its own: locals by slot (read before set, set through
+// a computed target, reached inside with), for loops that step their counter
+// themselves, array elements by row and column, indexes that round.
+TEST_F(ExecTest, SpecialisedRoutinesAgreeWithTheGeneralOnes) {
   const char* programs[] = {
       "var i, s; s = 0; for (i = 0; i < 10; i += 1) s += i * 2; return s",
       // Counting loops (a local counter and bound the body does not assign): the bound
@@ -624,7 +625,7 @@ TEST_F(ExecTest, RunFormAgreesWithTheTreeWalk) {
         CInstance* other = world_->Add(1);
         RValue result;
         const bool ok = way == 0 ? ExecuteCode(self, other, *code, result)
-                                 : ExecuteCodeByTreeWalk(self, other, *code, result);
+                                 : ExecuteCodeByGeneralRules(self, other, *code, result);
         outcome[way] = Outcome(ok, result, self, other);
       }
       EXPECT_EQ(outcome[0], outcome[1]) << text << (zero ? " (unset variables read 0)" : "");
