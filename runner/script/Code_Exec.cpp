@@ -574,13 +574,22 @@ struct RRun {
     RVariable& v = c.locals_.variables.data()[static_cast<size_t>(n.slot)];
     return v.id == n.id ? &v : nullptr;
   }
+  // Target of a routine that serves every target the context reaches directly but the
+  // locals, and takes the list from the node's target when it runs.
+  static constexpr int32_t DIRECT_TARGET = INT32_MIN;
+  // The list of a user variable of a fixed target the context reaches directly.
+  template <int32_t Target>
+  __attribute__((always_inline)) static CVariableList* ListOf(const RRunNode& n, RExecContext& c) {
+    if constexpr (Target == DIRECT_TARGET) return c.DirectList(n.target, n.id);
+    else return List<Target>(c, n.id);
+  }
   // The record of a user variable of a fixed target the context reaches directly, or null.
   template <int32_t Target>
   __attribute__((always_inline)) static RVariable* RecordOf(const RRunNode& n, RExecContext& c) {
     if constexpr (Target == TARGET_LOCAL) {
       return LocalAt(n, c);
     } else {
-      CVariableList* list = List<Target>(c, n.id);
+      CVariableList* list = ListOf<Target>(n, c);
       const int32_t position = list->Find(n.id, n.hint);
       return position >= 0 ? &list->variables[static_cast<size_t>(position)] : nullptr;
     }
@@ -1970,7 +1979,7 @@ struct RRun {
       v.id = n.id;  // the first write takes the reserved record (ClaimLocal)
       return v;
     } else {
-      return List<Target>(c, n.id)->VariableForWrite(n.id, n.hint);
+      return ListOf<Target>(n, c)->VariableForWrite(n.id, n.hint);
     }
   }
   // An assignment (=) of a value without a path on numbers (a call's, a text, a
@@ -2685,15 +2694,11 @@ class RRunBuilder {
       default: return AssignRealOf<Target, RRun::INDEX_ANY>(op, right);
     }
   }
+  // A local by its slot; the other targets share routines that find the list when they
+  // run (a switch that costs no measured time against a routine for each).
   static RunStatement AssignRealOf(int32_t target, int32_t op, int32_t index, const RRunNode& right) {
-    switch (target) {
-      case TARGET_LOCAL: return AssignRealOf<TARGET_LOCAL>(op, index, right);
-      case TARGET_SELF: return AssignRealOf<TARGET_SELF>(op, index, right);
-      case TARGET_OTHER: return AssignRealOf<TARGET_OTHER>(op, index, right);
-      case TARGET_GLOBAL: return AssignRealOf<TARGET_GLOBAL>(op, index, right);
-      case TARGET_UNQUALIFIED: return AssignRealOf<TARGET_UNQUALIFIED>(op, index, right);
-      default: return nullptr;
-    }
+    if (target == TARGET_LOCAL) return AssignRealOf<TARGET_LOCAL>(op, index, right);
+    return Direct(target) ? AssignRealOf<RRun::DIRECT_TARGET>(op, index, right) : nullptr;
   }
   static RunPlace VariablePlaceOf(int32_t target) {
     switch (target) {
