@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "runner/support/Support_Number.h"
-#include "runner/script/Code_Main.h"
+#include "runner/script/Code_Value.h"
 
 namespace qv {
 

@@ -19,7 +19,7 @@
 #include "runner/builtins/Support_Indexed_Sequence.h"
 #include "runner/builtins/Support_Text_Index.h"
 #include "runner/support/Support_Stream.h"
-#include "runner/script/Code_Main.h"
+#include "runner/script/Code_Value.h"
 
 namespace qv {
 

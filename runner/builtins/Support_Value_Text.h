@@ -5,7 +5,7 @@
 #include <string>
 
 #include "runner/support/Support_Number_Text.h"
-#include "runner/script/Code_Main.h"
+#include "runner/script/Code_Value.h"
 
 namespace qv {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/net/NetSession.h"
-#include "runner/script/Code_Main.h"
+#include "runner/script/Code_Value.h"
 
 namespace qv {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "runner/script/Code_Main.h"
+#include "runner/script/Code_Value.h"
 
 namespace qv {
 

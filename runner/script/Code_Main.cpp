@@ -4,14 +4,7 @@
 
 namespace qv {
 
-CArgumentValues ArgumentValues;
 RErrorChannel ErrorChannel;
-
-CArgumentValues::RSet* CArgumentValues::AddSet() {
-  taken_->deeper = std::make_unique<RSet>();
-  taken_->deeper->shallower = taken_;
-  return taken_->deeper.get();
-}
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "runner/script/Code_Main.h"
+#include "runner/script/Code_Value.h"
 #include "runner/script/Variable_Main.h"
 
 namespace qv {

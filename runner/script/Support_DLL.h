@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/dll/Dll.h"
-#include "runner/script/Code_Main.h"
+#include "runner/script/Code_Value.h"
 
 namespace qv {
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "runner/script/Code_Main.h"
+#include "runner/script/Code_Value.h"
 
 namespace qv {
 

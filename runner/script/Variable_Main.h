@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "runner/script/Code_Main.h"
+#include "runner/script/Code_Value.h"
 #include "runner/script/Variable_Class.h"
 
 namespace qv {

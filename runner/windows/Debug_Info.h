@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/ui/ToolForm.h"
-#include "runner/script/Code_Main.h"
+#include "runner/script/Code_Value.h"
 
 namespace qv {
 

@@ -25,7 +25,7 @@
 #include "runner/device/Graphics_D3D.h"
 #include "runner/render/Room_Draw.h"
 #include "runner/script/Code_Error.h"
-#include "runner/script/Code_Main.h"
+#include "runner/script/Code_Value.h"
 #include "runner/script/Code_Variable.h"
 #include "runner/script/Variable_Main.h"
 
