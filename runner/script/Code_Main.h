@@ -53,9 +53,6 @@ struct RToken {
   RValue value;          // the value of a constant node
   RTokenList children;
   int32_t height = 1;  // levels of the tree below and including this node (the parser's)
-  // Where the interpreter last found this node's variable in a variable list; checked
-  // against the list before every use, so a stale hint only costs a search.
-  mutable int32_t lookup_hint = -1;
 
   int32_t ChildCount() const { return static_cast<int32_t>(children.size()); }
 };
