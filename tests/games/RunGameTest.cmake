@@ -34,7 +34,8 @@
 #                        checks the game's longest step (steps.txt) and its memory
 #                        (reported, not judged, when SANITIZED: the sanitizer's allocator
 #                        holds freed memory back)
-#   time_limit.txt       (optional) seconds each run may take (default 30)
+#   time_limit.txt       (optional) seconds each run may take (default 30; doubled
+#                        under the sanitizers, cmake/QvGameLimit.cmake)
 # At least one expected file must exist. The game must end by itself within its limit.
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR})
@@ -92,18 +93,11 @@ set(exit_code 0)
 if(EXISTS ${TEST_DIR}/exit_code.txt)
   file(STRINGS ${TEST_DIR}/exit_code.txt exit_code LIMIT_COUNT 1)
 endif()
-# time_limit.txt: seconds a run may take (default 30), for a game that does much work,
-# which the sanitizer build runs several times slower.
-set(time_limit 30)
-if(EXISTS ${TEST_DIR}/time_limit.txt)
-  file(STRINGS ${TEST_DIR}/time_limit.txt time_limit LIMIT_COUNT 1)
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/QvGameLimit.cmake)
+qv_game_run_limit(${TEST_DIR} "${SANITIZED}" time_limit)
 set(load_options "")
 if(SANITIZED)
   set(load_options --sanitized)
-  # Every game runs several times slower under the sanitizers; the games that start
-  # several runners wait on each other's starts and so most of all.
-  math(EXPR time_limit "${time_limit} * 2")
 endif()
 set(all_err "")
 foreach(run RANGE 1 ${runs})

@@ -1,0 +1,5 @@
+void ResetRunner() {
+  World.Reset();
+  ClearUserConstants();
+  // Forgotten.Reset(); (a comment resets nothing)
+}
