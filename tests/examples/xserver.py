@@ -272,10 +272,11 @@ def find_windows(env, name=None, pid=None, visible=True, top_level=False):
     return [int(window) for window in found.stdout.split()] if found.returncode == 0 else []
 
 
-def wait_for_window(env, name, seconds=20, visible=True):
+def wait_for_window(env, name, seconds=40, visible=True):
     """The first window of that name, searched again until it appears (a search can fail
     at once while the windows of a case before are still going away); Failure when none
-    appears in time."""
+    appears in time. The limit is the one of the other waits: a sanitized game on a
+    loaded machine can take twenty seconds before its first window."""
     deadline = time.monotonic() + seconds
     while True:
         windows = find_windows(env, name, visible=visible)
