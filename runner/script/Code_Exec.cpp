@@ -177,6 +177,21 @@ class RExecContext {
   // The call of node's function once its count arguments are in args (16 entries, those
   // from count on real 0).
   int32_t Dispatch(const RToken& node, int32_t count, const RValue* args, RValue& result);
+  // The call of a built-in's handler on args as Dispatch gives them: the result preset to
+  // real 0 with an empty text, and a text longer than texts may be refused.
+  __attribute__((always_inline)) int32_t CallBuiltin(BuiltinHandler handler, int32_t count, const RValue* args,
+                                                     RValue& result) {
+    result.kind = VALUE_REAL;
+    result.real = 0.0;
+    result.str.clear();
+    handler(EngineInstance(self_), EngineInstance(other_), count, args, result);
+    if (result.kind == VALUE_STRING && result.str.size() > MAX_STRING_LENGTH) [[unlikely]] RefuseText(result);
+    return EXEC_NORMAL;
+  }
+  // A built-in's text result that is too long: reported, and the empty text instead.
+  __attribute__((noinline, cold)) static void RefuseText(RValue& result) {
+    if (!BuiltinTextFits(result.str.size())) result.SetString(std::string());
+  }
   // A binary operator (node) on its evaluated left operand (in out) and its right operand.
   __attribute__((always_inline)) int32_t Apply(const RToken& node, RValue& out, const RValue& right);
   // The with statement at position over the instances target names, its body run by
@@ -383,13 +398,7 @@ int32_t RExecContext::Dispatch(const RToken& node, int32_t count, const RValue* 
   if (id < 0 || id >= static_cast<int32_t>(table.size()) || !table[id].handler) {
     return Error(node.position, "Unknown function or script.");
   }
-  // The handler writes a fresh value, preset to real 0 with an empty text.
-  result.kind = VALUE_REAL;
-  result.real = 0.0;
-  result.str.clear();
-  table[id].handler(EngineInstance(self_), EngineInstance(other_), count, args, result);
-  if (result.kind == VALUE_STRING && !BuiltinTextFits(result.str.size())) result.SetString(std::string());
-  return EXEC_NORMAL;
+  return CallBuiltin(table[id].handler, count, args, result);
 }
 
 template <typename Body>
@@ -520,6 +529,9 @@ struct RRunNode {
   // up again once it changes.
   mutable const CCode* callee = nullptr;
   mutable uint64_t callee_generation = 0;
+  // A built-in call: its handler, found when the run form was built (null: the call
+  // takes the general path, which gives its outcome).
+  BuiltinHandler handler = nullptr;
 };
 
 }  // namespace
@@ -1100,10 +1112,59 @@ struct RRun {
     if (c.pending_.slot) c.SettlePending();
     return ScriptCall(n, c, slot);
   }
+  // The call of a built-in whose handler the run form holds: what GeneralCall and
+  // Dispatch do, without looking the handler up, and with the arguments handed in as a
+  // script call's are.
+  // Count: the number of arguments, when the routine is made for it (-1: any).
+  template <int32_t Count>
+  static int32_t BuiltinCall(const RRunNode& n, RExecContext& c, RValue& result) {
+    if (ExecutionStopRequested()) [[unlikely]] return EXEC_EXIT;
+    const auto count = Count >= 0 ? Count : static_cast<int32_t>(n.list.size());
+    ArgumentArrays::Lease lease(CallArguments, count);
+    RValue* const args = (*lease).data();
+    const RRunNode* const* const argument = n.list.data();
+    if constexpr (Count >= 0) {
+      const bool handed = [&]<size_t... I>(std::index_sequence<I...>) {
+        return ((ArgumentValue(*argument[I], c, args[I]) == EXEC_NORMAL) && ...);
+      }(std::make_index_sequence<static_cast<size_t>(Count)>());
+      if (!handed) return EXEC_ERROR;
+    } else {
+      for (int32_t i = 0; i < count; ++i) {
+        if (ArgumentValue(*argument[i], c, args[i]) != EXEC_NORMAL) return EXEC_ERROR;
+      }
+    }
+    lease.ClearFrom(count);
+    return c.CallBuiltin(n.handler, count, args, result);
+  }
+  template <int32_t Count>
+  static int32_t BuiltinCallStatement(const RRunNode& n, RExecContext& c, RValue& slot) {
+    if (c.pending_.slot) c.SettlePending();
+    return BuiltinCall<Count>(n, c, slot);
+  }
+  // Calls of up to this many arguments have routines made for their count.
+  static constexpr size_t COUNTED_CALL = 4;
+  template <size_t... I>
+  static RunValue BuiltinCallOf(size_t count, std::index_sequence<I...>) {
+    RunValue routine = &BuiltinCall<-1>;
+    ((count == I ? (routine = &BuiltinCall<static_cast<int32_t>(I)>, 0) : 0), ...);
+    return routine;
+  }
+  template <size_t... I>
+  static RunStatement BuiltinCallStatementOf(size_t count, std::index_sequence<I...>) {
+    RunStatement routine = &BuiltinCallStatement<-1>;
+    ((count == I ? (routine = &BuiltinCallStatement<static_cast<int32_t>(I)>, 0) : 0), ...);
+    return routine;
+  }
   static bool IsScript(int32_t id) { return id >= SCRIPT_ID_BASE && id < EXTENSION_ID_BASE; }
-  static RunValue CallValueOf(int32_t id) { return IsScript(id) ? &ScriptCall : &CallValue<false>; }
-  static RunStatement CallStatementOf(int32_t id) {
-    return IsScript(id) ? &ScriptCallStatement : &CallStatement<false>;
+  static RunValue CallValueOf(const RRunNode& n) {
+    if (IsScript(n.id)) return &ScriptCall;
+    if (!n.handler) return &CallValue<false>;
+    return BuiltinCallOf(n.list.size(), std::make_index_sequence<COUNTED_CALL + 1>());
+  }
+  static RunStatement CallStatementOf(const RRunNode& n) {
+    if (IsScript(n.id)) return &ScriptCallStatement;
+    if (!n.handler) return &CallStatement<false>;
+    return BuiltinCallStatementOf(n.list.size(), std::make_index_sequence<COUNTED_CALL + 1>());
   }
 
   // ---- statements
@@ -2179,7 +2240,8 @@ class RRunBuilder {
       case NODE_CALL:
         Call(n, t);
         n.id = t.id;
-        n.statement = RRun::CallStatementOf(t.id);
+        n.handler = HandlerOf(t.id);
+        n.statement = RRun::CallStatementOf(n);
         break;
       case NODE_ASSIGN:
         Assign(n, t);
@@ -2215,7 +2277,8 @@ class RRunBuilder {
       case NODE_CALL:
         Call(n, t);
         n.id = t.id;
-        n.value = RRun::CallValueOf(t.id);
+        n.handler = HandlerOf(t.id);
+        n.value = RRun::CallValueOf(n);
         break;
       case NODE_FIXED_VARIABLE:
         if (t.id < BUILTIN_VARIABLE_ID_LIMIT) {
@@ -2450,6 +2513,14 @@ class RRunBuilder {
   }
   void Call(RRunNode& n, const RToken& t) {
     for (const RToken& child : t.children) n.list.push_back(Expression(child));
+  }
+  // The handler of built-in id, or null for any other id or one without a handler. The
+  // table only grows and its records never change, so the handler found now is the one
+  // the call would look up when it runs.
+  static BuiltinHandler HandlerOf(int32_t id) {
+    if (id < 0 || id >= SCRIPT_ID_BASE) return nullptr;
+    const std::vector<RBuiltinFunction>& table = BuiltinFunctions();
+    return static_cast<size_t>(id) < table.size() ? table[static_cast<size_t>(id)].handler : nullptr;
   }
   void Switch(RRunNode& n, const RToken& t) {
     if (t.ChildCount() < 1) return;

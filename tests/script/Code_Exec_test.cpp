@@ -612,6 +612,19 @@ TEST_F(ExecTest, SpecialisedRoutinesAgreeWithTheGeneralOnes) {
       "var k; k = 'a'; repeat (2) k += 'b'; return k", "repeat ('a') x = 1", "repeat (zz) x = 1",
       "k = 0; repeat (3) { k += 1; if (k == 2) return k } return 9",
       "t = 'q'; n = t == 'q'; k = 0; repeat (n + 1) k += 1; return k",
+      // Calls of built-ins: counts of arguments from none to more than four, texts that
+      // grow, shrink, reach and pass 16 bytes or hold a NUL's place, a variable given a
+      // call of itself, a real carrying a text, the last call's value as the result, and
+      // errors while the arguments are evaluated.
+      "return sum() + sum(1) * 10 + sum(1, 2) * 100 + sum(1, 2, 3, 4) * 1000 + sum(1, 2, 3, 4, 5, 6)",
+      "var a, b; a = count('word1'); b = count('word12345'); a = count(b); b = count('x'); return a + '|' + b",
+      "var s; s = count('abcdefghijklmno'); s = count('abcdefghijklmnop'); s = count(s + s); return s",
+      "var s; s = count('abcdefghijklmnopqrstu'); s = count('ab'); s = count(s); return s + '|'",
+      "s = count('abc'); s = count(s); tst_text = count(s + 'd'); return s + tst_text",
+      "var w, i; w = ''; for (i = 0; i < 12; i += 1) { w = count(w + 'ab'); x = count(w) } return w + x",
+      "t = 'q'; n = t == 'q'; x = count(n); return x", "x = count('over sixteen bytes long'); count(5)",
+      "var a; a = count('tail'); count(a)", "x = count(zz)", "t = 'a'; x = sum(1, t + 1)", "x = count(sum(zz))",
+      "if (count('a') == 'a') return count('b') + count(sum(2, 3))",
   };
   for (bool zero : {false, true}) {
     GameSettings.UnsetVariablesAsZero = zero;
