@@ -570,6 +570,31 @@ struct RRun {
   // A text copied into a value: out of line, so that the paths on numbers that may meet
   // one keep no room for the copy.
   __attribute__((noinline)) static void CopyText(RValue& to, const std::string& text) { to.str = text; }
+  // A value copied on the hot paths of calls (an argument handed in, a call's value given
+  // to a variable and to the statement's slot), as RValue's assignment copies it. A short
+  // text that lands where one as long or longer was, as when the same argument entry or
+  // variable receives the next word, is copied in place as one block of SHORT_TEXT bytes,
+  // which every string has room for, without a call.
+  static constexpr size_t SHORT_TEXT = 16;
+  __attribute__((always_inline)) static void CopyValue(RValue& to, const RValue& from) {
+    to.kind = from.kind;
+    to.real = from.real;
+    const size_t length = from.str.size();
+    if (length == 0) {
+      to.str.clear();
+    } else if (length < SHORT_TEXT && length <= to.str.size()) [[likely]] {
+      // The block carries the text's terminating NUL; moved, as from may be to.
+      __builtin_memmove(to.str.data(), from.str.data(), SHORT_TEXT);
+      to.str.erase(length);
+    } else {
+      CopyText(to, from.str);
+    }
+  }
+  // A value given away: a short text copied as CopyValue copies it, a long one moved.
+  __attribute__((always_inline)) static void MoveValue(RValue& to, RValue& from) {
+    if (from.str.size() < SHORT_TEXT) CopyValue(to, from);
+    else to = std::move(from);
+  }
   // The variable at the remembered position of list, or null.
   static const RValue* AtHint(const CVariableList& list, const RRunNode& n) {
     const size_t bytes = reinterpret_cast<uintptr_t>(std::to_address(list.variables.end())) -
@@ -1060,20 +1085,28 @@ struct RRun {
     return Value(n, c, out);
   }
   // HandedValue with a constant, a local or an argument copied inline, as their places
-  // give them, without the call of the place: for the arguments of a script call.
+  // give them, without the call of the place: for the arguments of a call. Built-in
+  // calls copy them by CopyValue: their argument entries keep the texts of the calls
+  // before, which the next word mostly fits.
+  template <bool Builtin = false>
+  __attribute__((always_inline)) static void HandIn(RValue& out, const RValue& value) {
+    if constexpr (Builtin) CopyValue(out, value);
+    else out = value;
+  }
+  template <bool Builtin = false>
   __attribute__((always_inline)) static int32_t ArgumentValue(const RRunNode& n, RExecContext& c, RValue& out) {
     switch (n.leaf) {
       case LEAF_CONSTANT:
-        out = n.token->value;
+        HandIn<Builtin>(out, n.token->value);
         return EXEC_NORMAL;
       case LEAF_LOCAL:
         if (const RVariable* v = LocalAt(n, c)) {
-          out = v->value;
+          HandIn<Builtin>(out, v->value);
           return EXEC_NORMAL;
         }
         break;
       case LEAF_ARGUMENT:
-        out = *ArgumentPlace(n, c);
+        HandIn<Builtin>(out, *ArgumentPlace(n, c));
         return EXEC_NORMAL;
       default:
         break;
@@ -1125,12 +1158,12 @@ struct RRun {
     const RRunNode* const* const argument = n.list.data();
     if constexpr (Count >= 0) {
       const bool handed = [&]<size_t... I>(std::index_sequence<I...>) {
-        return ((ArgumentValue(*argument[I], c, args[I]) == EXEC_NORMAL) && ...);
+        return ((ArgumentValue<true>(*argument[I], c, args[I]) == EXEC_NORMAL) && ...);
       }(std::make_index_sequence<static_cast<size_t>(Count)>());
       if (!handed) return EXEC_ERROR;
     } else {
       for (int32_t i = 0; i < count; ++i) {
-        if (ArgumentValue(*argument[i], c, args[i]) != EXEC_NORMAL) return EXEC_ERROR;
+        if (ArgumentValue<true>(*argument[i], c, args[i]) != EXEC_NORMAL) return EXEC_ERROR;
       }
     }
     lease.ClearFrom(count);
@@ -2059,9 +2092,10 @@ struct RRun {
     if (!right) return EXEC_ERROR;
     // The record is found after the value: a call may have added variables to the list.
     if (right == &scratch) {
-      // A value of its own: the variable takes it straight, not through the slot.
-      RecordForWrite<Target>(*n.a, c).value = scratch;
-      slot = std::move(scratch);
+      // A value of its own: the variable takes it, and the slot a copy.
+      RValue& value = RecordForWrite<Target>(*n.a, c).value;
+      MoveValue(value, scratch);
+      CopyValue(slot, value);
     } else {
       // A variable's value, which finding the record may move: copied out first.
       slot = *right;
