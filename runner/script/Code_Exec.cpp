@@ -529,6 +529,9 @@ struct RRunNode {
   // up again once it changes.
   mutable const CCode* callee = nullptr;
   mutable uint64_t callee_generation = 0;
+  // The callee's value when its whole code is one return of an expression with a path
+  // on numbers (RRun::ReturnedValue), else null.
+  mutable const RRunNode* callee_value = nullptr;
   // A built-in call: its handler, found when the run form was built (null: the call
   // takes the general path, which gives its outcome).
   BuiltinHandler handler = nullptr;
@@ -1068,6 +1071,18 @@ struct RRun {
   // a program, and the running code's self and other always exist). A script that is
   // missing or not compiled takes the general path, which gives its outcome.
   static int32_t ScriptCall(const RRunNode& n, RExecContext& c, RValue& result);
+  // The value of a run form whose code is a block of one return of an expression with a
+  // path on numbers, or null. Such code has no locals and can neither run code nor
+  // change a variable, so a script call may take the value on numbers itself in the
+  // caller's context (the same instances) once the script's arguments are installed:
+  // nothing its execution would add (locals, a text put off, errors, nested calls)
+  // can arise, and where the path gives up, the execution runs as always.
+  static const RRunNode* ReturnedValue(const RRunForm& form);
+  // A script call's result taken from the callee's value on numbers (ReturnedValue),
+  // unless its execution would be one too deep (DepthGuard) or the path gives up: then
+  // false, and the execution runs and reports as always.
+  __attribute__((always_inline)) static bool ReturnedOnNumbers(const RRunNode& value, RExecContext& c,
+                                                               RValue& result);
   // Value, with a pure expression on numbers (not a leaf: leaves are used in place)
   // taken from its path without the call of RealValue: for the values that a call's
   // arguments and a return hand on.
@@ -2933,7 +2948,7 @@ __attribute__((noinline)) const CCode* FindCallee(const RRunNode& n) {
   const CScript* script = GetScript(n.id - SCRIPT_ID_BASE);
   const CCode* code = script ? script->Code() : nullptr;
   if (code && (!code->compiled || code->mode == CODE_CONSTANT || n.list.size() > ARGUMENT_COUNT)) code = nullptr;
-  if (code) RunFormOf(*code);
+  n.callee_value = code ? RRun::ReturnedValue(RunFormOf(*code)) : nullptr;
   n.callee = code;
   n.callee_generation = ScriptCodeGeneration();
   return code;
@@ -3014,6 +3029,19 @@ int32_t RRun::AssignResolved(const RRunNode& n, RExecContext& c, RValue& slot, i
   return EXEC_NORMAL;
 }
 
+bool RRun::ReturnedOnNumbers(const RRunNode& value, RExecContext& c, RValue& result) {
+  // The number is a local of the running routine: its address tells how deep the stack is.
+  double number = 0.0;
+  if (ExecutionDepth >= MAX_EXECUTION_DEPTH || reinterpret_cast<uintptr_t>(&number) < StackLimit) [[unlikely]] {
+    return false;
+  }
+  if (!RealOf(value, c, number)) [[unlikely]] return false;
+  result.kind = VALUE_REAL;
+  result.real = number;
+  result.str.clear();
+  return true;
+}
+
 int32_t RRun::ScriptCall(const RRunNode& n, RExecContext& c, RValue& result) {
   if (ExecutionStopRequested()) return EXEC_EXIT;
   if (n.callee_generation != ScriptCodeGeneration()) [[unlikely]] FindCallee(n);
@@ -3026,10 +3054,21 @@ int32_t RRun::ScriptCall(const RRunNode& n, RExecContext& c, RValue& result) {
     if (ArgumentValue(**argument, c, *entry) != EXEC_NORMAL) return EXEC_ERROR;
   }
   CArgumentFrame::Install(n.list.size());
-  result.SetReal(0.0);
   ErrorRecorded = false;
+  if (const RRunNode* const value = n.callee_value) {
+    if (ReturnedOnNumbers(*value, c, result)) [[likely]] return EXEC_NORMAL;
+  }
+  result.SetReal(0.0);
   if (RunChecked<true>(c.self_, c.other_, *code, *code->run_form, result)) [[likely]] return EXEC_NORMAL;
   return ScriptFailed(n, result);
+}
+
+const RRunNode* RRun::ReturnedValue(const RRunForm& form) {
+  if (form.root_shape != RRunForm::ROOT_PLAIN_BLOCK || form.root->list.size() != 1) return nullptr;
+  const RRunNode& statement = *form.root->list[0];
+  if (statement.token->kind != NODE_RETURN || !statement.a) return nullptr;
+  const RRunNode& value = *statement.a;
+  return value.real && value.pure ? &value : nullptr;
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "runner/builtins/Variable_BuiltIn.h"
 #include "runner/model/Action_Class.h"
 #include "runner/model/Event_Class.h"
 #include "runner/model/Event_Main.h"
@@ -430,6 +431,70 @@ TEST_F(ScriptListTest, RecursionWorksAndRunawayRecursionStops) {
   EXPECT_EQ(v.str.rfind("FAIL: In script forever:\rIn script forever:\r", 0), 0u);
   EXPECT_NE(v.str.find(RECURSION_MESSAGE), std::string::npos);
   for (const auto& a : ArgumentValues) EXPECT_EQ(a.real, 0);
+}
+
+// A script whose code is one return of an expression on numbers gives, called from code,
+// what the same script gives when a statement after the return keeps its execution
+// whole: its value, its operands' errors, unset variables read as 0 or failing, values
+// that are no plain real, and the recursion limit where any execution meets it.
+TEST_F(ScriptListTest, AScriptReturningANumberGivesWhatItsWholeExecutionGives) {
+  InitializeVariableBuiltInUnit();  // argument0 .. argument15
+  struct Case {
+    const char* value;  // the scripts' returned expression
+    const char* call;   // the program, calling SCRIPT
+  } cases[] = {
+      {"(argument0 + argument1 * argument2) mod argument3", "return SCRIPT(3, 4, 5, 7)"},
+      {"(argument0 + argument1 * argument2) mod argument3", "return SCRIPT(-3.5, 2, 1.25, 2)"},
+      {"(argument0 + argument1 * argument2) mod argument3", "return SCRIPT(1, 2, 3, 0)"},
+      {"(argument0 + argument1 * argument2) mod argument3", "return SCRIPT('a', 2, 3, 4)"},
+      {"(argument0 + argument1 * argument2) mod argument3", "return SCRIPT(1, 2)"},
+      {"argument0 / argument1 + x", "x = 1; return SCRIPT(6, 3)"},
+      {"argument0 / argument1 + x", "return SCRIPT(6, 3)"},
+      {"argument0 / argument1 + x", "x = 'q'; return SCRIPT(6, 3)"},
+      {"argument0 / argument1 + x", "x = 2; return SCRIPT(1, 0)"},
+      {"argument0", "t = 'q'; n = t == 'q'; y = SCRIPT(n); return y + 1"},
+      {"argument0 + 1", "var s, i; s = 0; for (i = 0; i < 5; i += 1) s += SCRIPT(i); return s"},
+      {"argument0 + 1", "with (other) x = SCRIPT(4); return other.x"},
+      {"argument0 + 1", "SCRIPT(2)"},
+  };
+  for (bool zero : {false, true}) {
+    for (const Case& c : cases) {
+      std::string outcome[2];
+      for (int way = 0; way < 2; ++way) {
+        // The second way's script has a statement after its return, never reached.
+        const std::string source = std::string("return ") + c.value + (way == 0 ? "" : "; exit");
+        ASSERT_TRUE(Install({RSlot{"sm_value", source}}));
+        std::string program = c.call;
+        program.replace(program.find("SCRIPT"), 6, "sm_value");
+        GameSettings.UnsetVariablesAsZero = zero;
+        InitGlobalVariables();
+        self_->variables = CVariableList();
+        other_->variables = CVariableList();
+        const RValue v = Run(program);
+        outcome[way] = (v.IsString() ? "'" + v.str + "'" : std::to_string(v.real)) + "~" + v.str;
+        GameSettings.UnsetVariablesAsZero = false;
+        // An error quotes the script's line: the same but for the added statement.
+        for (size_t at; (at = outcome[way].find("; exit")) != std::string::npos;) outcome[way].erase(at, 6);
+      }
+      EXPECT_EQ(outcome[0], outcome[1]) << c.value << ": " << c.call << (zero ? " (unset variables read 0)" : "");
+    }
+  }
+  // Nested as deep as executions may be: the call that is one too deep fails as always.
+  for (int32_t depth = MAX_EXECUTION_DEPTH - 6; depth <= MAX_EXECUTION_DEPTH; ++depth) {
+    std::string outcome[2];
+    for (int way = 0; way < 2; ++way) {
+      ASSERT_TRUE(Install({
+          RSlot{"sm_value", std::string("return argument0 + 1") + (way == 0 ? "" : "; exit")},
+          RSlot{"sm_deep", "if (argument0 <= 0) return sm_value(1); return sm_deep(argument0 - 1)"},
+      }));
+      const RValue v = Run("return sm_deep(" + std::to_string(depth) + ")");
+      outcome[way] = v.IsString() ? v.str : std::to_string(v.real);
+      for (size_t at; (at = outcome[way].find("; exit")) != std::string::npos;) outcome[way].erase(at, 6);
+    }
+    EXPECT_EQ(outcome[0], outcome[1]) << depth;
+  }
+  EXPECT_NE(Run("return sm_deep(" + std::to_string(MAX_EXECUTION_DEPTH) + ")").str.find(RECURSION_MESSAGE),
+            std::string::npos);
 }
 
 // Code that calls a script keeps running the script list as it is now: after the
