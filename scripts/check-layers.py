@@ -20,7 +20,7 @@ from collections import defaultdict
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 if "--root" in sys.argv:  # another tree (the check's own test fixtures)
     ROOT = os.path.abspath(sys.argv[sys.argv.index("--root") + 1])
-MAX_KNOT = 6
+MAX_KNOT = 3
 if "--max-knot" in sys.argv:
     MAX_KNOT = int(sys.argv[sys.argv.index("--max-knot") + 1])
 QUOTED = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.M)

@@ -3,17 +3,16 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "platform/app/Dialog.h"
 #include "platform/app/Form.h"
 #include "platform/gfx/Display.h"
 #include "runner/device/Graphics_D3DX8.h"
 #include "runner/device/Graphics_Display.h"
-#include "runner/device/Graphics_Draw.h"
-#include "runner/device/Graphics_Surface.h"
 #include "runner/device/Graphics_Sync.h"
-#include "runner/device/Graphics_Texture.h"
 #include "runner/device/Graphics_Window.h"
+#include "runner/support/BM32_Color.h"
 
 namespace qv {
 
@@ -30,6 +29,14 @@ uint32_t FloatBits(float f) {
 }
 
 void ShowDeviceMessage(const char* text) { platform::ShowMessage(text); }
+
+void FreeRenderTargets() {
+  if (DeviceState.Resources.FreeRenderTargets) DeviceState.Resources.FreeRenderTargets();
+}
+
+void FreeTextures() {
+  if (DeviceState.Resources.FreeTextures) DeviceState.Resources.FreeTextures();
+}
 
 bool FillPresentParameters(pg::PresentParameters& params) {
   int32_t w = GetDisplayWidth(), h = GetDisplayHeight(), depth = GetDisplayColorDepth();
@@ -61,6 +68,8 @@ bool Present(bool resetOnFailure) {
 }  // namespace
 
 pg::Device* GetDirect3DDevice() { return DeviceState.Direct3DDevice.get(); }
+
+void SetDeviceResources(RDeviceResources resources) { DeviceState.Resources = std::move(resources); }
 
 bool InitDirect3D(platform::Form* form, int32_t width, int32_t height, bool synchronise) {
   DeviceState.Synchronization = synchronise;
@@ -98,7 +107,7 @@ bool InitDirect3D(platform::Form* form, int32_t width, int32_t height, bool sync
   ClearToBlack();
   SetDrawingViewport(0, 0, DeviceState.DrawingAreaWidth, DeviceState.DrawingAreaHeight);
   SetProjection2D(0, 0, DeviceState.DrawingAreaWidth, DeviceState.DrawingAreaHeight, 0);
-  ClearTextures();
+  FreeTextures();
   ApplyRenderStates();
   return true;
 }
@@ -108,7 +117,7 @@ bool ResetDevice() {
   pg::PresentParameters params{};
   if (!FillPresentParameters(params)) return false;
   // Render-target textures do not survive a reset.
-  FreeAllSurfaces();
+  FreeRenderTargets();
   if (!DeviceState.Direct3DDevice->Reset(params)) return false;
   DeviceState.DeviceCaps = DeviceState.Direct3DDevice->GetCaps();
   ClearToBlack();
@@ -117,8 +126,8 @@ bool ResetDevice() {
 }
 
 void FreeDirect3D() {
-  FreeAllSurfaces();
-  ClearTextures();
+  FreeRenderTargets();
+  FreeTextures();
   DeviceState.Direct3DDevice.reset();
 }
 
@@ -339,7 +348,7 @@ void SetFog3D(bool enable, int32_t color, float start, float end) {
       SetFog3D(false, color, start, end);
       return;
   }
-  DeviceState.Direct3DDevice->SetRenderState(pg::RS_FOGCOLOR, ColorToARGB(color, 1.0));
+  DeviceState.Direct3DDevice->SetRenderState(pg::RS_FOGCOLOR, ColorToColor32(static_cast<uint32_t>(color), 255));
   DeviceState.Direct3DDevice->SetRenderState(pg::RS_FOGSTART, FloatBits(start));
   DeviceState.Direct3DDevice->SetRenderState(pg::RS_FOGEND, FloatBits(end));
 }

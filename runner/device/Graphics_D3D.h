@@ -8,18 +8,43 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "platform/gfx/Device.h"
 #include "platform/image/ImageBitmap.h"
-#include "runner/device/Graphics_Surface.h"
-#include "runner/device/Graphics_Texture.h"
 
 namespace platform {
 class Form;
 }
 
 namespace qv {
+
+// One slot of the texture table (Graphics_Texture): the texture, the size of the image it
+// holds and its own (which may be larger), and whether the slot is in use.
+struct RTexture {
+  std::unique_ptr<platform::gfx::Texture> texture;
+  int32_t imageWidth = 0, imageHeight = 0;
+  int32_t textureWidth = 0, textureHeight = 0;
+  bool used = false;
+};
+
+// One slot of the surface table (Graphics_Surface).
+struct RSurface {
+  int32_t texture = -1;  // texture table id; -1 after freeing
+  int32_t width = 0, height = 0;
+  bool used = false;
+};
+
+// What is made on the device and may not outlive it: the surfaces' render targets, which
+// do not survive a reset either, and the textures. The units that make them know how to
+// let them go, and Graphics_Surface installs that here (InstallDeviceResources, at program
+// start: InstallSeams); until then the device lets none of them go.
+struct RDeviceResources {
+  std::function<void()> FreeRenderTargets;  // before a reset and before the device goes
+  std::function<void()> FreeTextures;       // when a device is made and before it goes
+};
 
 // The drawing device: the device with the render states it is given again after a
 // reset, the mode and depth of 2D drawing, the texture table, and the surfaces with
@@ -60,9 +85,12 @@ struct RDeviceState {
   int32_t CurrentTarget = -1;
   ::platform::gfx::Surface* KeptRenderTarget = nullptr;
 
+  // Their release, installed once (SetDeviceResources).
+  RDeviceResources Resources;
+
   // The render states and the mode back to their values at program start; the device,
-  // its capabilities, the drawing area, the textures and the surfaces stay
-  // (FreeDirect3D lets the device go, FreeAllSurfaces the surfaces).
+  // its capabilities, the drawing area, the textures, the surfaces and their release
+  // stay (FreeDirect3D lets the device go, FreeAllSurfaces the surfaces).
   void Reset() {
     const RDeviceState start;
     Synchronization = start.Synchronization;
@@ -88,6 +116,8 @@ extern RDeviceState DeviceState;
 
 // The device; null before InitDirect3D and after FreeDirect3D.
 platform::gfx::Device* GetDirect3DDevice();
+
+void SetDeviceResources(RDeviceResources resources);
 
 // The device on the form's window (the game window).
 bool InitDirect3D(platform::Form* form, int32_t width, int32_t height, bool synchronise);

@@ -61,6 +61,8 @@ void FreeAllSurfaces() {
   DeviceState.KeptRenderTarget = nullptr;
 }
 
+void InstallDeviceResources() { SetDeviceResources({FreeAllSurfaces, ClearTextures}); }
+
 int32_t GetSurfaceWidth(int32_t id) {
   const RSurface* s = Find(id);
   return s ? s->width : -1;

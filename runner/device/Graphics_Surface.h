@@ -12,20 +12,14 @@
 
 #include <cstdint>
 #include <memory>
-#include <vector>
 
 #include "platform/gfx/Device.h"
 #include "platform/image/ImageBitmap.h"
 
 namespace qv {
 
-struct RSurface {
-  int32_t texture = -1;  // texture table id; -1 after freeing
-  int32_t width = 0, height = 0;
-  bool used = false;
-};
-
-// The table of surfaces and the drawing target are the device's (RDeviceState).
+// The table of surfaces (of RSurface slots) and the drawing target are the device's
+// (RDeviceState, Graphics_D3D.h).
 
 // The first free slot (else a new one) with a render-target texture of width x height;
 // -1 when the texture cannot be made, the slot then staying free. Sizes below 0 or
@@ -34,6 +28,10 @@ int32_t CreateSurface(int32_t width, int32_t height);
 bool SurfaceExists(int32_t id);
 void FreeSurface(int32_t id);
 void FreeAllSurfaces();
+// Makes the device let the surfaces go before a reset and before it goes, and the
+// textures when it is made and before it goes (SetDeviceResources). Done once at program
+// start (InstallSeams).
+void InstallDeviceResources();
 int32_t GetSurfaceWidth(int32_t id);
 int32_t GetSurfaceHeight(int32_t id);
 int32_t GetSurfaceTexture(int32_t id);

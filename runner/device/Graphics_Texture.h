@@ -7,8 +7,6 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
-#include <vector>
 
 #include "platform/gfx/Device.h"
 
@@ -16,14 +14,8 @@ namespace qv {
 
 class TBitmap32;
 
-struct RTexture {
-  std::unique_ptr<platform::gfx::Texture> texture;
-  int32_t imageWidth = 0, imageHeight = 0;
-  int32_t textureWidth = 0, textureHeight = 0;
-  bool used = false;
-};
-
-// The table is the device's (RDeviceState::Textures); its size is the count of slots.
+// The table is the device's (RDeviceState::Textures, of RTexture slots, Graphics_D3D.h);
+// its size is the count of slots.
 
 int32_t AllocateTexture(int32_t width, int32_t height, bool renderTarget);
 // pixels: image width x image height 0xAARRGGBB words, top row first.

@@ -2,6 +2,7 @@
 
 #include "runner/builtins/Constant_Resource.h"
 #include "runner/builtins/Function_Library.h"
+#include "runner/device/Graphics_Surface.h"
 #include "runner/model/Event_Name.h"
 #include "runner/model/IO_Main.h"
 #include "runner/model/Object_Main.h"
@@ -18,6 +19,7 @@ namespace qv {
 void InstallSeams() {
   RegisterAllBuiltinFunctions();
   InstallResourceNameResolver();
+  InstallDeviceResources();
   InstallSpriteResources();
   InstallObjectPlaceNames();
   InstallEventPlaceNames();

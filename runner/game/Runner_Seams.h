@@ -3,12 +3,14 @@
 // installs every one of them, in this order:
 //   1. the language's questions to the engine: the registry of built-in functions
 //      (filled by the function library) and the resource-name resolver;
-//   2. the model's answers to the language (and to the event unit): the instances'
+//   2. the device's question to the units that make things on it: the release of the
+//      surfaces and textures that its reset and its end perform;
+//   3. the model's answers to the language (and to the event unit): the instances'
 //      resources (the sprite and path lists), the names of an error's place (events,
 //      objects, time lines), the time-line moments the event unit performs, the trigger
 //      names of trigger events, the input the error reporter forgets;
-//   3. the instance world of the interpreter (the running room's instances);
-//   4. the engine's and windows' answers: the debugger's commands (the main loop), the
+//   4. the instance world of the interpreter (the running room's instances);
+//   5. the engine's and windows' answers: the debugger's commands (the main loop), the
 //      windows that can cover the game window (game information, splash).
 // The order is for the reader (lowest question first): no installer reads another
 // seam, so none depends on it.

@@ -2,6 +2,7 @@
 
 #include "runner/device/Graphics_D3DX8.h"
 #include "runner/device/Graphics_Display.h"
+#include "runner/device/Graphics_Surface.h"
 #include "tests/common/RenderFixture.h"
 
 using namespace qv;
@@ -123,6 +124,24 @@ TEST_F(GraphicsD3D, FramesPresentAndFogFollowsTheCapabilities) {
   SetCulling3D(false);
   SetLighting3D(false);
   EXPECT_EQ(GetDirect3DDevice()->GetRenderState(platform::gfx::RS_LIGHTING), 0u);
+}
+
+TEST_F(GraphicsD3D, FogColourIsTheColourOpaque) {
+  SetFog3D(true, 0x123456, 10, 100);  // BGR
+  EXPECT_EQ(GetDirect3DDevice()->GetRenderState(platform::gfx::RS_FOGCOLOR), 0xFF563412u);
+  SetFog3D(false, 0, 0, 1);
+}
+
+TEST_F(GraphicsD3D, TheDeviceTakesItsTexturesAndSurfacesWithIt) {
+  const uint32_t red[4] = {0xFFFF0000u, 0xFFFF0000u, 0xFFFF0000u, 0xFFFF0000u};
+  ASSERT_GE(CreateTextureFromPixels(2, 2, red), 0);
+  const int32_t surface = CreateSurface(16, 16);
+  ASSERT_GE(surface, 0);
+  ASSERT_TRUE(SetSurfaceTarget(surface));
+  FreeDirect3D();
+  EXPECT_TRUE(DeviceState.Textures.empty());
+  EXPECT_FALSE(SurfaceExists(surface));
+  EXPECT_EQ(GetSurfaceTarget(), -1);
 }
 
 }  // namespace
