@@ -2,6 +2,7 @@
 // Each converts its arguments and calls one operation of the connection or the session;
 // none reports an error: failures come back as 0, an empty text or real 0.
 #include "runner/builtins/Function_DPlay.h"
+#include "runner/names/Builtin_Table.h"
 
 #include <cstdint>
 
@@ -71,46 +72,7 @@ QV_BUILTIN(mplay_ipaddress) { result.SetString(GetLocalIPAddress()); }
 
 // name, handler, argument count (-1: any number). The order fixes the ids 661 to 689.
 constexpr BuiltinTableEntry kDPlayFunctions[] = {
-    // Connections
-    {"mplay_init_ipx", mplay_init_ipx, 0},
-    {"mplay_init_tcpip", mplay_init_tcpip, 1},
-    {"mplay_init_modem", mplay_init_modem, 2},
-    {"mplay_init_serial", mplay_init_serial, 5},
-    {"mplay_connect_status", mplay_connect_status, 0},
-    {"mplay_end", mplay_end, 0},
-
-    // MultiplayerState.Sessions
-    {"mplay_session_mode", mplay_session_mode, 1},
-    {"mplay_session_create", mplay_session_create, 3},
-    {"mplay_session_find", mplay_session_find, 0},
-    {"mplay_session_name", mplay_session_name, 1},
-    {"mplay_session_join", mplay_session_join, 2},
-    {"mplay_session_status", mplay_session_status, 0},
-    {"mplay_session_end", mplay_session_end, 0},
-
-    // MultiplayerState.Players
-    {"mplay_player_find", mplay_player_find, 0},
-    {"mplay_player_name", mplay_player_name, 1},
-    {"mplay_player_id", mplay_player_id, 1},
-
-    // Shared data
-    {"mplay_data_write", mplay_data_write, 2},
-    {"mplay_data_read", mplay_data_read, 1},
-    {"mplay_data_mode", mplay_data_mode, 1},
-
-    // Messages
-    {"mplay_message_send", mplay_message_send, 3},
-    {"mplay_message_send_guaranteed", mplay_message_send_guaranteed, 3},
-    {"mplay_message_receive", mplay_message_receive, 1},
-    {"mplay_message_id", mplay_message_id, 0},
-    {"mplay_message_value", mplay_message_value, 0},
-    {"mplay_message_player", mplay_message_player, 0},
-    {"mplay_message_name", mplay_message_name, 0},
-    {"mplay_message_count", mplay_message_count, 1},
-    {"mplay_message_clear", mplay_message_clear, 1},
-
-    // Local address
-    {"mplay_ipaddress", mplay_ipaddress, 0},
+#include "runner/names/Function_DPlay_Table.h"
 };
 
 }  // namespace

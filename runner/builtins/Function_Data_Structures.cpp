@@ -1,6 +1,7 @@
 // Stacks, queues, lists, maps, priority queues and grids: thin handlers over the
 // structures of Support_Data_Structures, each checking its id first.
 #include "runner/builtins/Function_Data_Structures.h"
+#include "runner/names/Builtin_Table.h"
 
 #include <cstdint>
 #include <memory>
@@ -345,135 +346,7 @@ void ds_grid_shuffle(CInstance*, CInstance*, int32_t, const RValue* args, RValue
 
 // name, handler, argument count (-1: any number). The order fixes the ids 1026 to 1135.
 constexpr BuiltinTableEntry kDataStructuresFunctions[] = {
-    // Comparison precision
-    {"ds_set_precision", ds_set_precision, 1},
-
-    // Stacks
-    {"ds_stack_create", DsCreate<CDS_Stack>, 0},
-    {"ds_stack_destroy", DsDestroy<CDS_Stack>, 1},
-    {"ds_stack_clear", DsClear<CDS_Stack>, 1},
-    {"ds_stack_copy", DsCopy<CDS_Stack>, 2},
-    {"ds_stack_size", DsSize<CDS_Stack>, 1},
-    {"ds_stack_empty", DsEmpty<CDS_Stack>, 1},
-    {"ds_stack_push", ds_stack_push, 2},
-    {"ds_stack_pop", ds_stack_pop, 1},
-    {"ds_stack_top", ds_stack_top, 1},
-    {"ds_stack_write", DsWrite<CDS_Stack>, 1},
-    {"ds_stack_read", DsRead<CDS_Stack>, 2},
-
-    // Queues
-    {"ds_queue_create", DsCreate<CDS_Queue>, 0},
-    {"ds_queue_destroy", DsDestroy<CDS_Queue>, 1},
-    {"ds_queue_clear", DsClear<CDS_Queue>, 1},
-    {"ds_queue_copy", DsCopy<CDS_Queue>, 2},
-    {"ds_queue_size", DsSize<CDS_Queue>, 1},
-    {"ds_queue_empty", DsEmpty<CDS_Queue>, 1},
-    {"ds_queue_enqueue", ds_queue_enqueue, 2},
-    {"ds_queue_dequeue", ds_queue_dequeue, 1},
-    {"ds_queue_head", ds_queue_head, 1},
-    {"ds_queue_tail", ds_queue_tail, 1},
-    {"ds_queue_write", DsWrite<CDS_Queue>, 1},
-    {"ds_queue_read", DsRead<CDS_Queue>, 2},
-
-    // Lists
-    {"ds_list_create", DsCreate<CDS_List>, 0},
-    {"ds_list_destroy", DsDestroy<CDS_List>, 1},
-    {"ds_list_clear", DsClear<CDS_List>, 1},
-    {"ds_list_copy", DsCopy<CDS_List>, 2},
-    {"ds_list_size", DsSize<CDS_List>, 1},
-    {"ds_list_empty", DsEmpty<CDS_List>, 1},
-    {"ds_list_add", ds_list_add, 2},
-    {"ds_list_insert", ds_list_insert, 3},
-    {"ds_list_replace", ds_list_replace, 3},
-    {"ds_list_delete", ds_list_delete, 2},
-    {"ds_list_find_index", ds_list_find_index, 2},
-    {"ds_list_find_value", ds_list_find_value, 2},
-    {"ds_list_sort", ds_list_sort, 2},
-    {"ds_list_shuffle", ds_list_shuffle, 1},
-    {"ds_list_write", DsWrite<CDS_List>, 1},
-    {"ds_list_read", DsRead<CDS_List>, 2},
-
-    // Maps
-    {"ds_map_create", DsCreate<CDS_Map>, 0},
-    {"ds_map_destroy", DsDestroy<CDS_Map>, 1},
-    {"ds_map_clear", DsClear<CDS_Map>, 1},
-    {"ds_map_copy", DsCopy<CDS_Map>, 2},
-    {"ds_map_size", DsSize<CDS_Map>, 1},
-    {"ds_map_empty", DsEmpty<CDS_Map>, 1},
-    {"ds_map_add", ds_map_add, 3},
-    {"ds_map_replace", ds_map_replace, 3},
-    {"ds_map_delete", ds_map_delete, 2},
-    {"ds_map_exists", ds_map_exists, 2},
-    {"ds_map_find_value", ds_map_find_value, 2},
-    {"ds_map_find_previous", ds_map_find_previous, 2},
-    {"ds_map_find_next", ds_map_find_next, 2},
-    {"ds_map_find_first", ds_map_find_first, 1},
-    {"ds_map_find_last", ds_map_find_last, 1},
-    {"ds_map_write", DsWrite<CDS_Map>, 1},
-    {"ds_map_read", DsRead<CDS_Map>, 2},
-
-    // Priority queues
-    {"ds_priority_create", DsCreate<CDS_Priority>, 0},
-    {"ds_priority_destroy", DsDestroy<CDS_Priority>, 1},
-    {"ds_priority_clear", DsClear<CDS_Priority>, 1},
-    {"ds_priority_copy", DsCopy<CDS_Priority>, 2},
-    {"ds_priority_size", DsSize<CDS_Priority>, 1},
-    {"ds_priority_empty", DsEmpty<CDS_Priority>, 1},
-    {"ds_priority_add", ds_priority_add, 3},
-    {"ds_priority_change_priority", ds_priority_change_priority, 3},
-    {"ds_priority_find_priority", ds_priority_find_priority, 2},
-    {"ds_priority_delete_value", ds_priority_delete_value, 2},
-    {"ds_priority_delete_min", ds_priority_delete_min, 1},
-    {"ds_priority_find_min", ds_priority_find_min, 1},
-    {"ds_priority_delete_max", ds_priority_delete_max, 1},
-    {"ds_priority_find_max", ds_priority_find_max, 1},
-    {"ds_priority_write", DsWrite<CDS_Priority>, 1},
-    {"ds_priority_read", DsRead<CDS_Priority>, 2},
-
-    // Grids
-    {"ds_grid_create", ds_grid_create, 2},
-    {"ds_grid_destroy", DsDestroy<CDS_Grid>, 1},
-    {"ds_grid_copy", DsCopy<CDS_Grid>, 2},
-    {"ds_grid_resize", ds_grid_resize, 3},
-    {"ds_grid_width", ds_grid_width, 1},
-    {"ds_grid_height", ds_grid_height, 1},
-    {"ds_grid_clear", ds_grid_clear, 2},
-    {"ds_grid_set", GridCell<ValueOperation::Set>, 4},
-    {"ds_grid_add", GridCell<ValueOperation::Add>, 4},
-    {"ds_grid_multiply", GridCell<ValueOperation::Multiply>, 4},
-
-    // Grid regions and disks
-    {"ds_grid_set_region", GridRegion<ValueOperation::Set>, 6},
-    {"ds_grid_add_region", GridRegion<ValueOperation::Add>, 6},
-    {"ds_grid_multiply_region", GridRegion<ValueOperation::Multiply>, 6},
-    {"ds_grid_set_disk", GridDisk<ValueOperation::Set>, 5},
-    {"ds_grid_add_disk", GridDisk<ValueOperation::Add>, 5},
-    {"ds_grid_multiply_disk", GridDisk<ValueOperation::Multiply>, 5},
-    {"ds_grid_set_grid_region", GridFromGrid<ValueOperation::Set>, 8},
-    {"ds_grid_add_grid_region", GridFromGrid<ValueOperation::Add>, 8},
-    {"ds_grid_multiply_grid_region", GridFromGrid<ValueOperation::Multiply>, 8},
-
-    // Grid cells and statistics
-    {"ds_grid_get", ds_grid_get, 3},
-    {"ds_grid_get_sum", GridRegionStatistic<CDS_Grid::Statistic::Sum>, 5},
-    {"ds_grid_get_max", GridRegionStatistic<CDS_Grid::Statistic::Max>, 5},
-    {"ds_grid_get_min", GridRegionStatistic<CDS_Grid::Statistic::Min>, 5},
-    {"ds_grid_get_mean", GridRegionStatistic<CDS_Grid::Statistic::Mean>, 5},
-    {"ds_grid_get_disk_sum", GridDiskStatistic<CDS_Grid::Statistic::Sum>, 4},
-    {"ds_grid_get_disk_max", GridDiskStatistic<CDS_Grid::Statistic::Max>, 4},
-    {"ds_grid_get_disk_min", GridDiskStatistic<CDS_Grid::Statistic::Min>, 4},
-    {"ds_grid_get_disk_mean", GridDiskStatistic<CDS_Grid::Statistic::Mean>, 4},
-    {"ds_grid_value_exists", GridRegionSearch<0>, 6},
-    {"ds_grid_value_x", GridRegionSearch<1>, 6},
-    {"ds_grid_value_y", GridRegionSearch<2>, 6},
-    {"ds_grid_value_disk_exists", GridDiskSearch<0>, 5},
-    {"ds_grid_value_disk_x", GridDiskSearch<1>, 5},
-    {"ds_grid_value_disk_y", GridDiskSearch<2>, 5},
-
-    // Grid shuffling and string form
-    {"ds_grid_shuffle", ds_grid_shuffle, 1},
-    {"ds_grid_write", DsWrite<CDS_Grid>, 1},
-    {"ds_grid_read", DsRead<CDS_Grid>, 2},
+#include "runner/names/Function_Data_Structures_Table.h"
 };
 
 }  // namespace

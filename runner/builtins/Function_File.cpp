@@ -1,5 +1,6 @@
 // Files, the file system, programs, the registry and INI files.
 #include "runner/builtins/Function_File.h"
+#include "runner/names/Builtin_Table.h"
 
 #include <fcntl.h>
 #include <fnmatch.h>
@@ -985,98 +986,7 @@ void ini_section_delete(CInstance*, CInstance*, int32_t, const RValue* args, RVa
 }
 
 constexpr BuiltinTableEntry kFileFunctions[] = {
-    // Binary files
-    {"file_bin_open", file_bin_open, 2},
-    {"file_bin_rewrite", file_bin_rewrite, 1},
-    {"file_bin_close", file_bin_close, 1},
-    {"file_bin_position", file_bin_position, 1},
-    {"file_bin_size", file_bin_size, 1},
-    {"file_bin_seek", file_bin_seek, 2},
-    {"file_bin_read_byte", file_bin_read_byte, 1},
-    {"file_bin_write_byte", file_bin_write_byte, 2},
-
-    // Text files
-    {"file_text_open_read", file_text_open_read, 1},
-    {"file_text_open_write", file_text_open_write, 1},
-    {"file_text_open_append", file_text_open_append, 1},
-    {"file_text_close", file_text_close, 1},
-    {"file_text_read_string", file_text_read_string, 1},
-    {"file_text_read_real", file_text_read_real, 1},
-    {"file_text_readln", file_text_readln, 1},
-    {"file_text_eof", file_text_eof, 1},
-    {"file_text_eoln", file_text_eoln, 1},
-    {"file_text_write_string", file_text_write_string, 2},
-    {"file_text_write_real", file_text_write_real, 2},
-    {"file_text_writeln", file_text_writeln, 1},
-
-    // The one plain file
-    {"file_open_read", file_open_read, 1},
-    {"file_open_write", file_open_write, 1},
-    {"file_open_append", file_open_append, 1},
-    {"file_close", file_close, 0},
-    {"file_read_string", file_read_string, 0},
-    {"file_read_real", file_read_real, 0},
-    {"file_readln", file_readln, 0},
-    {"file_eof", file_eof, 0},
-    {"file_eoln", file_eoln, 0},
-    {"file_write_string", file_write_string, 1},
-    {"file_write_real", file_write_real, 1},
-    {"file_writeln", file_writeln, 0},
-
-    // File system, file names, included files and programs
-    {"file_exists", file_exists, 1},
-    {"file_delete", file_delete, 1},
-    {"file_rename", file_rename, 2},
-    {"file_copy", file_copy, 2},
-    {"directory_exists", directory_exists, 1},
-    {"directory_create", directory_create, 1},
-    {"file_find_first", file_find_first, 2},
-    {"file_find_next", file_find_next, 0},
-    {"file_find_close", file_find_close, 0},
-    {"file_attributes", file_attributes, 2},
-    {"filename_name", filename_name, 1},
-    {"filename_path", filename_path, 1},
-    {"filename_dir", filename_dir, 1},
-    {"filename_drive", filename_drive, 1},
-    {"filename_ext", filename_ext, 1},
-    {"filename_change_ext", filename_change_ext, 2},
-    {"export_include_file", export_include_file, 1},
-    {"export_include_file_location", export_include_file_location, 2},
-    {"discard_include_file", discard_include_file, 1},
-    {"execute_program", execute_program, 3},
-    {"execute_shell", execute_shell, 2},
-    {"parameter_count", parameter_count, 0},
-    {"parameter_string", parameter_string, 1},
-    {"environment_get_variable", environment_get_variable, 1},
-
-    // Registry
-    {"registry_write_string", registry_write_string, 2},
-    {"registry_write_real", registry_write_real, 2},
-    {"registry_read_string", registry_read_string, 1},
-    {"registry_read_real", registry_read_real, 1},
-    {"registry_exists", registry_exists, 1},
-    {"registry_write_string_ext", registry_write_string_ext, 3},
-    {"registry_write_real_ext", registry_write_real_ext, 3},
-    {"registry_read_string_ext", registry_read_string_ext, 2},
-    {"registry_read_real_ext", registry_read_real_ext, 2},
-    {"registry_exists_ext", registry_exists_ext, 2},
-    {"registry_set_root", registry_set_root, 1},
-
-    // INI files
-    {"ini_open", ini_open, 1},
-    {"ini_close", ini_close, 0},
-    {"ini_read_string", ini_read_string, 3},
-    {"ini_read_real", ini_read_real, 3},
-    {"ini_write_string", ini_write_string, 3},
-    {"ini_write_real", ini_write_real, 3},
-    {"ini_key_exists", ini_key_exists, 2},
-    {"ini_section_exists", ini_section_exists, 1},
-    {"ini_key_delete", ini_key_delete, 2},
-    {"ini_section_delete", ini_section_delete, 1},
-
-    // Disks
-    {"disk_free", disk_free, -1},
-    {"disk_size", disk_size, -1},
+#include "runner/names/Function_File_Table.h"
 };
 
 }  // namespace

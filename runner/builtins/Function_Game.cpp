@@ -1,5 +1,6 @@
 // Motion and places, motion planning, instances and collisions, rooms and the game state.
 #include "runner/builtins/Function_Game.h"
+#include "runner/names/Builtin_Table.h"
 
 #include <algorithm>
 #include <cmath>
@@ -648,95 +649,7 @@ void instance_activate_region(CInstance*, CInstance*, int32_t, const RValue* arg
 
 // name, handler, argument count (-1: any number). The order fixes the ids 404 to 484.
 constexpr BuiltinTableEntry kGameFunctions[] = {
-    // Motion and places
-    {"move_random", move_random, 2},
-    {"place_free", place_free, 2},
-    {"place_empty", place_empty, 2},
-    {"place_meeting", place_meeting, 3},
-    {"place_snapped", place_snapped, 2},
-    {"move_snap", move_snap, 2},
-    {"move_towards_point", move_towards_point, 3},
-    {"move_contact", move_contact, 1},
-    {"move_contact_solid", move_contact_solid, 2},
-    {"move_contact_all", move_contact_all, 2},
-    {"move_outside_solid", move_outside_solid, 2},
-    {"move_outside_all", move_outside_all, 2},
-    // move_bounce and move_bounce_solid share one handler.
-    {"move_bounce", move_bounce_solid, 1},
-    {"move_bounce_solid", move_bounce_solid, 1},
-    {"move_bounce_all", move_bounce_all, 1},
-    {"move_wrap", move_wrap, 3},
-    {"motion_set", motion_set, 2},
-    {"motion_add", motion_add, 2},
-    {"distance_to_point", distance_to_point, 2},
-    {"distance_to_object", distance_to_object, 1},
-    {"path_start", path_start, 4},
-    {"path_end", path_end, 0},
-
-    // Motion planning
-    {"mp_linear_step", mp_linear_step, 4},
-    {"mp_linear_path", mp_linear_path, 5},
-    {"mp_linear_step_object", mp_linear_step_object, 4},
-    {"mp_linear_path_object", mp_linear_path_object, 5},
-    {"mp_potential_settings", mp_potential_settings, 4},
-    {"mp_potential_step", mp_potential_step, 4},
-    {"mp_potential_path", mp_potential_path, 6},
-    {"mp_potential_step_object", mp_potential_step_object, 4},
-    {"mp_potential_path_object", mp_potential_path_object, 6},
-    {"mp_grid_create", mp_grid_create, 6},
-    {"mp_grid_destroy", mp_grid_destroy, 1},
-    {"mp_grid_clear_all", mp_grid_clear_all, 1},
-    {"mp_grid_clear_cell", mp_grid_clear_cell, 3},
-    {"mp_grid_clear_rectangle", mp_grid_clear_rectangle, 5},
-    {"mp_grid_add_cell", mp_grid_add_cell, 3},
-    {"mp_grid_add_rectangle", mp_grid_add_rectangle, 5},
-    {"mp_grid_add_instances", mp_grid_add_instances, 3},
-    {"mp_grid_path", mp_grid_path, 7},
-    {"mp_grid_draw", mp_grid_draw, 1},
-
-    // Collisions, instances and positions
-    {"collision_point", collision_point, 5},
-    {"collision_rectangle", collision_rectangle, 7},
-    {"collision_circle", collision_circle, 6},
-    {"collision_ellipse", collision_ellipse, 7},
-    {"collision_line", collision_line, 7},
-    {"instance_find", instance_find, 2},
-    {"instance_exists", instance_exists, 1},
-    {"instance_number", instance_number, 1},
-    {"instance_position", instance_position, 3},
-    {"instance_nearest", instance_nearest, 3},
-    {"instance_furthest", instance_furthest, 3},
-    {"instance_place", instance_place, 3},
-    {"instance_create", instance_create, 3},
-    {"instance_copy", instance_copy, 1},
-    {"instance_change", instance_change, 2},
-    {"instance_destroy", instance_destroy, 0},
-    {"instance_sprite", instance_sprite, 1},
-    {"position_empty", position_empty, 2},
-    {"position_meeting", position_meeting, 3},
-    {"position_destroy", position_destroy, 2},
-    {"position_change", position_change, 4},
-    {"instance_deactivate_all", instance_deactivate_all, 1},
-    {"instance_deactivate_object", instance_deactivate_object, 1},
-    {"instance_deactivate_region", instance_deactivate_region, 6},
-    {"instance_activate_all", instance_activate_all, 0},
-    {"instance_activate_object", instance_activate_object, 1},
-    {"instance_activate_region", instance_activate_region, 5},
-
-    // Rooms, game state and transitions
-    {"room_goto", room_goto, 1},
-    {"room_goto_previous", room_goto_previous, 0},
-    {"room_goto_next", room_goto_next, 0},
-    {"room_previous", room_previous, 1},
-    {"room_next", room_next, 1},
-    {"room_restart", room_restart, 0},
-    {"game_end", game_end, 0},
-    {"game_restart", game_restart, 0},
-    {"game_load", game_load, 1},
-    {"game_save", game_save, 1},
-    {"transition_define", transition_define, 2},
-    {"transition_exists", transition_exists, 1},
-    {"sleep", sleep, 1},
+#include "runner/names/Function_Game_Table.h"
 };
 
 }  // namespace

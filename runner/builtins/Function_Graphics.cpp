@@ -1,5 +1,6 @@
 // Display, window and screen, drawing, textures, text, sprites and backgrounds, tiles, surfaces.
 #include "runner/builtins/Function_Graphics.h"
+#include "runner/names/Builtin_Table.h"
 
 #include <cstdint>
 #include <exception>
@@ -10,6 +11,7 @@
 #include "platform/image/Picture.h"
 #include "platform/os/FileSystem.h"
 
+#include "runner/builtins/Function_Color.h"
 #include "runner/builtins/Support_Value_Text.h"
 #include "runner/support/BM32_Bitmap.h"
 #include "runner/support/BM32_Color.h"
@@ -73,50 +75,6 @@ void draw_get_color(CInstance*, CInstance*, int32_t, const RValue*, RValue& resu
 
 void draw_get_alpha(CInstance*, CInstance*, int32_t, const RValue*, RValue& result) {
   result.SetReal(GetDrawAlpha());
-}
-
-// No clamping: a channel outside 0..255 spills into its neighbours.
-void make_color(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
-  const int64_t red = RoundToInt64(Num(args, 0)), green = RoundToInt64(Num(args, 1));
-  const int64_t blue = RoundToInt64(Num(args, 2));
-  result.SetReal(static_cast<double>(red + 256 * green + 65536 * blue));
-}
-
-// Only the low 8 bits of each rounded argument count (256 acts as 0, -1 as 255).
-void make_color_hsv(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
-  auto byte = [&](int32_t i) { return static_cast<int32_t>(RoundToInt64(Num(args, i)) & 0xFF); };
-  result.SetReal(MakeColorHSV(byte(0), byte(1), byte(2)));
-}
-
-// Truncating division and remainder of the rounded colour: a negative colour gives
-// negative or zero parts.
-void color_get_red(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
-  result.SetReal(static_cast<double>(RoundToInt64(Num(args, 0)) % 256));
-}
-
-void color_get_green(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
-  result.SetReal(static_cast<double>((RoundToInt64(Num(args, 0)) / 256) % 256));
-}
-
-void color_get_blue(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
-  result.SetReal(static_cast<double>((RoundToInt64(Num(args, 0)) / 65536) % 256));
-}
-
-void color_get_hue(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
-  result.SetReal(GetColorHSV(Colour24(args, 0)).hue);
-}
-
-void color_get_saturation(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
-  result.SetReal(GetColorHSV(Colour24(args, 0)).saturation);
-}
-
-void color_get_value(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
-  result.SetReal(GetColorHSV(Colour24(args, 0)).value);
-}
-
-void merge_color(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
-  result.SetReal(MergeColor(static_cast<uint32_t>(Colour(args, 0)), static_cast<uint32_t>(Colour(args, 1)),
-                            Num(args, 2)));
 }
 
 void draw_set_blend_mode(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
@@ -1070,228 +1028,7 @@ void texture_set_priority(CInstance*, CInstance*, int32_t, const RValue* a, RVal
 
 // name, handler, argument count (-1: any number). The order fixes the ids 198 to 403.
 constexpr BuiltinTableEntry kGraphicsFunctions[] = {
-    // Display
-    {"display_get_width", window_builtins::display_get_width, 0},
-    {"display_get_height", window_builtins::display_get_height, 0},
-    {"display_get_colordepth", window_builtins::display_get_colordepth, 0},
-    {"display_get_frequency", window_builtins::display_get_frequency, 0},
-    {"display_set_size", window_builtins::display_set_size, 2},
-    {"display_set_colordepth", window_builtins::display_set_colordepth, 1},
-    {"display_set_frequency", window_builtins::display_set_frequency, 1},
-    {"display_set_all", window_builtins::display_set_all, 4},
-    {"display_test_all", window_builtins::display_test_all, 4},
-    {"display_reset", window_builtins::display_reset, 0},
-    {"display_mouse_get_x", window_builtins::display_mouse_get_x, 0},
-    {"display_mouse_get_y", window_builtins::display_mouse_get_y, 0},
-    {"display_mouse_set", window_builtins::display_mouse_set, 2},
-
-    // Window, screen and synchronisation
-    {"window_set_visible", window_builtins::window_set_visible, 1},
-    {"window_get_visible", window_builtins::window_get_visible, 0},
-    {"window_set_fullscreen", window_builtins::window_set_fullscreen, 1},
-    {"window_get_fullscreen", window_builtins::window_get_fullscreen, 0},
-    {"window_set_showborder", window_builtins::window_set_showborder, 1},
-    {"window_get_showborder", window_builtins::window_get_showborder, 0},
-    {"window_set_showicons", window_builtins::window_set_showicons, 1},
-    {"window_get_showicons", window_builtins::window_get_showicons, 0},
-    {"window_set_stayontop", window_builtins::window_set_stayontop, 1},
-    {"window_get_stayontop", window_builtins::window_get_stayontop, 0},
-    {"window_set_sizeable", window_builtins::window_set_sizeable, 1},
-    {"window_get_sizeable", window_builtins::window_get_sizeable, 0},
-    {"window_set_caption", window_builtins::window_set_caption, 1},
-    {"window_get_caption", window_builtins::window_get_caption, 0},
-    {"window_set_cursor", window_builtins::window_set_cursor, 1},
-    {"window_get_cursor", window_builtins::window_get_cursor, 0},
-    {"window_set_color", window_builtins::window_set_color, 1},
-    {"window_get_color", window_builtins::window_get_color, 0},
-    {"window_set_position", window_builtins::window_set_position, 2},
-    {"window_set_size", window_builtins::window_set_size, 2},
-    {"window_set_rectangle", window_builtins::window_set_rectangle, 4},
-    {"window_center", window_builtins::window_center, 0},
-    {"window_default", window_builtins::window_default, 0},
-    {"window_get_x", window_builtins::window_get_x, 0},
-    {"window_get_y", window_builtins::window_get_y, 0},
-    {"window_get_width", window_builtins::window_get_width, 0},
-    {"window_get_height", window_builtins::window_get_height, 0},
-    {"window_set_region_size", window_builtins::window_set_region_size, 3},
-    {"window_get_region_width", window_builtins::window_get_region_width, 0},
-    {"window_get_region_height", window_builtins::window_get_region_height, 0},
-    {"window_set_region_scale", window_builtins::window_set_region_scale, 2},
-    {"window_get_region_scale", window_builtins::window_get_region_scale, 0},
-    {"window_mouse_get_x", window_builtins::window_mouse_get_x, 0},
-    {"window_mouse_get_y", window_builtins::window_mouse_get_y, 0},
-    {"window_mouse_set", window_builtins::window_mouse_set, 2},
-    {"window_view_mouse_get_x", window_builtins::window_view_mouse_get_x, 1},
-    {"window_view_mouse_get_y", window_builtins::window_view_mouse_get_y, 1},
-    {"window_view_mouse_set", window_builtins::window_view_mouse_set, 3},
-    {"window_views_mouse_get_x", window_builtins::window_views_mouse_get_x, 0},
-    {"window_views_mouse_get_y", window_builtins::window_views_mouse_get_y, 0},
-    {"window_views_mouse_set", window_builtins::window_views_mouse_set, 2},
-    {"set_synchronization", window_builtins::set_synchronization, 1},
-    {"set_automatic_draw", window_builtins::set_automatic_draw, 1},
-    {"screen_redraw", window_builtins::screen_redraw, 0},
-    {"screen_refresh", window_builtins::screen_refresh, 0},
-    {"screen_wait_vsync", window_builtins::screen_wait_vsync, 0},
-    {"screen_save", screen_builtins::screen_save, 1},
-    {"screen_save_part", screen_builtins::screen_save_part, 5},
-
-    // Drawing state, colours and primitives
-    {"draw_getpixel", draw_builtins::draw_getpixel, 2},
-    {"draw_set_color", draw_builtins::draw_set_color, 1},
-    {"draw_set_alpha", draw_builtins::draw_set_alpha, 1},
-    {"draw_get_color", draw_builtins::draw_get_color, 0},
-    {"draw_get_alpha", draw_builtins::draw_get_alpha, 0},
-    // (the colour functions only compute: marked self-contained)
-    {"make_color", draw_builtins::make_color, 3, true},
-    {"make_color_rgb", draw_builtins::make_color, 3, true},
-    {"make_color_hsv", draw_builtins::make_color_hsv, 3, true},
-    {"color_get_red", draw_builtins::color_get_red, 1, true},
-    {"color_get_green", draw_builtins::color_get_green, 1, true},
-    {"color_get_blue", draw_builtins::color_get_blue, 1, true},
-    {"color_get_hue", draw_builtins::color_get_hue, 1, true},
-    {"color_get_saturation", draw_builtins::color_get_saturation, 1, true},
-    {"color_get_value", draw_builtins::color_get_value, 1, true},
-    {"merge_color", draw_builtins::merge_color, 3, true},
-    {"draw_set_blend_mode", draw_builtins::draw_set_blend_mode, 1},
-    {"draw_set_blend_mode_ext", draw_builtins::draw_set_blend_mode_ext, 2},
-    {"draw_clear", draw_builtins::draw_clear, 1},
-    {"draw_clear_alpha", draw_builtins::draw_clear_alpha, 2},
-    {"draw_point", draw_builtins::draw_point, 2},
-    {"draw_line", draw_builtins::draw_line, 4},
-    {"draw_line_width", draw_builtins::draw_line_width, 5},
-    {"draw_rectangle", draw_builtins::draw_rectangle, 5},
-    {"draw_roundrect", draw_builtins::draw_roundrect, 5},
-    {"draw_triangle", draw_builtins::draw_triangle, 7},
-    {"draw_circle", draw_builtins::draw_circle, 4},
-    {"draw_ellipse", draw_builtins::draw_ellipse, 5},
-    {"draw_arrow", draw_builtins::draw_arrow, 5},
-    {"draw_button", draw_builtins::draw_button, 5},
-    {"draw_healthbar", draw_builtins::draw_healthbar, 11},
-    {"draw_path", draw_builtins::draw_path, 4},
-    {"draw_point_color", draw_builtins::draw_point_color, 3},
-    {"draw_line_color", draw_builtins::draw_line_color, 6},
-    {"draw_line_width_color", draw_builtins::draw_line_width_color, 7},
-    {"draw_rectangle_color", draw_builtins::draw_rectangle_color, 9},
-    {"draw_roundrect_color", draw_builtins::draw_roundrect_color, 7},
-    {"draw_triangle_color", draw_builtins::draw_triangle_color, 10},
-    {"draw_circle_color", draw_builtins::draw_circle_color, 6},
-    {"draw_ellipse_color", draw_builtins::draw_ellipse_color, 7},
-    {"draw_set_circle_precision", draw_builtins::draw_set_circle_precision, 1},
-    {"draw_primitive_begin", draw_builtins::draw_primitive_begin, 1},
-    {"draw_primitive_begin_texture", draw_builtins::draw_primitive_begin_texture, 2},
-    {"draw_primitive_end", draw_builtins::draw_primitive_end, 0},
-    {"draw_vertex", draw_builtins::draw_vertex, 2},
-    {"draw_vertex_color", draw_builtins::draw_vertex_color, 4},
-    {"draw_vertex_texture", draw_builtins::draw_vertex_texture, 4},
-    {"draw_vertex_texture_color", draw_builtins::draw_vertex_texture_color, 6},
-
-    // Textures
-    {"sprite_get_texture", texture_builtins::sprite_get_texture, 2},
-    {"background_get_texture", texture_builtins::background_get_texture, 1},
-    {"texture_exists", texture_builtins::texture_exists, 1},
-    {"texture_set_interpolation", texture_builtins::texture_set_interpolation, 1},
-    {"texture_set_blending", texture_builtins::texture_set_blending, 1},
-    {"texture_set_repeat", texture_builtins::texture_set_repeat, 1},
-    {"texture_get_width", texture_builtins::texture_get_width, 1},
-    {"texture_get_height", texture_builtins::texture_get_height, 1},
-    {"texture_preload", texture_builtins::texture_preload, 1},
-    {"texture_set_priority", texture_builtins::texture_set_priority, 2},
-
-    // Text
-    {"draw_set_font", text_builtins::draw_set_font, 1},
-    {"draw_set_halign", text_builtins::draw_set_halign, 1},
-    {"draw_set_valign", text_builtins::draw_set_valign, 1},
-    {"string_width", text_builtins::string_width, 1},
-    {"string_height", text_builtins::string_height, 1},
-    {"string_width_ext", text_builtins::string_width_ext, 3},
-    {"string_height_ext", text_builtins::string_height_ext, 3},
-    {"draw_text", text_builtins::draw_text, 3},
-    {"draw_text_ext", text_builtins::draw_text_ext, 5},
-    {"draw_text_transformed", text_builtins::draw_text_transformed, 6},
-    {"draw_text_ext_transformed", text_builtins::draw_text_ext_transformed, 8},
-    {"draw_text_color", text_builtins::draw_text_color, 8},
-    {"draw_text_transformed_color", text_builtins::draw_text_transformed_color, 11},
-    {"draw_text_ext_color", text_builtins::draw_text_ext_color, 10},
-    {"draw_text_ext_transformed_color", text_builtins::draw_text_ext_transformed_color, 13},
-
-    // Sprites and backgrounds
-    {"draw_sprite", draw_builtins::draw_sprite, 4},
-    {"draw_sprite_ext", draw_builtins::draw_sprite_ext, 9},
-    {"draw_sprite_stretched", draw_builtins::draw_sprite_stretched, 6},
-    {"draw_sprite_stretched_ext", draw_builtins::draw_sprite_stretched_ext, 8},
-    {"draw_sprite_part", draw_builtins::draw_sprite_part, 8},
-    {"draw_sprite_part_ext", draw_builtins::draw_sprite_part_ext, 12},
-    {"draw_sprite_general", draw_builtins::draw_sprite_general, 16},
-    {"draw_sprite_tiled", draw_builtins::draw_sprite_tiled, 4},
-    {"draw_sprite_tiled_ext", draw_builtins::draw_sprite_tiled_ext, 8},
-    {"draw_background", draw_builtins::draw_background, 3},
-    {"draw_background_ext", draw_builtins::draw_background_ext, 8},
-    {"draw_background_stretched", draw_builtins::draw_background_stretched, 5},
-    {"draw_background_stretched_ext", draw_builtins::draw_background_stretched_ext, 7},
-    {"draw_background_part", draw_builtins::draw_background_part, 7},
-    {"draw_background_part_ext", draw_builtins::draw_background_part_ext, 11},
-    {"draw_background_general", draw_builtins::draw_background_general, 15},
-    {"draw_background_tiled", draw_builtins::draw_background_tiled, 3},
-    {"draw_background_tiled_ext", draw_builtins::draw_background_tiled_ext, 7},
-
-    // Tiles
-    {"tile_get_x", tile_builtins::tile_get_x, 1},
-    {"tile_get_y", tile_builtins::tile_get_y, 1},
-    {"tile_get_left", tile_builtins::tile_get_left, 1},
-    {"tile_get_top", tile_builtins::tile_get_top, 1},
-    {"tile_get_width", tile_builtins::tile_get_width, 1},
-    {"tile_get_height", tile_builtins::tile_get_height, 1},
-    {"tile_get_depth", tile_builtins::tile_get_depth, 1},
-    {"tile_get_visible", tile_builtins::tile_get_visible, 1},
-    {"tile_get_xscale", tile_builtins::tile_get_xscale, 1},
-    {"tile_get_yscale", tile_builtins::tile_get_yscale, 1},
-    {"tile_get_blend", tile_builtins::tile_get_blend, 1},
-    {"tile_get_alpha", tile_builtins::tile_get_alpha, 1},
-    {"tile_get_background", tile_builtins::tile_get_background, 1},
-    {"tile_set_visible", tile_builtins::tile_set_visible, 2},
-    {"tile_set_background", tile_builtins::tile_set_background, 2},
-    {"tile_set_region", tile_builtins::tile_set_region, 5},
-    {"tile_set_position", tile_builtins::tile_set_position, 3},
-    {"tile_set_depth", tile_builtins::tile_set_depth, 2},
-    {"tile_set_scale", tile_builtins::tile_set_scale, 3},
-    {"tile_set_blend", tile_builtins::tile_set_blend, 2},
-    {"tile_set_alpha", tile_builtins::tile_set_alpha, 2},
-    {"tile_add", tile_builtins::tile_add, 8},
-    {"tile_find", tile_builtins::tile_find, 3},
-    {"tile_exists", tile_builtins::tile_exists, 1},
-    {"tile_delete", tile_builtins::tile_delete, 1},
-    {"tile_delete_at", tile_builtins::tile_delete_at, 3},
-    {"tile_layer_hide", tile_builtins::tile_layer_hide, 1},
-    {"tile_layer_show", tile_builtins::tile_layer_show, 1},
-    {"tile_layer_delete", tile_builtins::tile_layer_delete, 1},
-    {"tile_layer_shift", tile_builtins::tile_layer_shift, 3},
-    {"tile_layer_find", tile_builtins::tile_layer_find, 3},
-    {"tile_layer_delete_at", tile_builtins::tile_layer_delete_at, 3},
-    {"tile_layer_depth", tile_builtins::tile_layer_depth, 2},
-
-    // Surfaces
-    {"surface_create", surface_builtins::surface_create, 2},
-    {"surface_free", surface_builtins::surface_free, 1},
-    {"surface_exists", surface_builtins::surface_exists, 1},
-    {"surface_get_width", surface_builtins::surface_get_width, 1},
-    {"surface_get_height", surface_builtins::surface_get_height, 1},
-    {"surface_get_texture", surface_builtins::surface_get_texture, 1},
-    {"surface_set_target", surface_builtins::surface_set_target, 1},
-    {"surface_reset_target", surface_builtins::surface_reset_target, 0},
-    {"draw_surface", surface_builtins::draw_surface, 3},
-    {"draw_surface_ext", surface_builtins::draw_surface_ext, 8},
-    {"draw_surface_stretched", surface_builtins::draw_surface_stretched, 5},
-    {"draw_surface_stretched_ext", surface_builtins::draw_surface_stretched_ext, 7},
-    {"draw_surface_part", surface_builtins::draw_surface_part, 7},
-    {"draw_surface_part_ext", surface_builtins::draw_surface_part_ext, 11},
-    {"draw_surface_general", surface_builtins::draw_surface_general, 15},
-    {"draw_surface_tiled", surface_builtins::draw_surface_tiled, 3},
-    {"draw_surface_tiled_ext", surface_builtins::draw_surface_tiled_ext, 7},
-    {"surface_save", surface_builtins::surface_save, 2},
-    {"surface_save_part", surface_builtins::surface_save_part, 6},
-    {"surface_getpixel", surface_builtins::surface_getpixel, 3},
-    {"surface_copy", surface_builtins::surface_copy, 4},
-    {"surface_copy_part", surface_builtins::surface_copy_part, 8},
+#include "runner/names/Function_Graphics_Table.h"
 };
 
 }  // namespace

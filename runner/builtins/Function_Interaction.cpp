@@ -1,5 +1,6 @@
 // Splashes and game information, keyboard, mouse and joysticks, high scores, messages and menus.
 #include "runner/builtins/Function_Interaction.h"
+#include "runner/names/Builtin_Table.h"
 
 #include <array>
 #include <cstdint>
@@ -684,112 +685,7 @@ void get_directory_alt(CInstance*, CInstance*, int32_t, const RValue* args, RVal
 
 // name, handler, argument count (-1: any number). The order fixes the ids 564 to 660.
 constexpr BuiltinTableEntry kInteractionFunctions[] = {
-    // Splash and game information
-    {"splash_set_caption", splash_set_caption, 1},
-    {"splash_set_fullscreen", splash_set_fullscreen, 1},
-    {"splash_set_border", splash_set_border, 1},
-    {"splash_set_size", splash_set_size, 2},
-    {"splash_set_position", splash_set_position, 2},
-    {"splash_set_adapt", splash_set_adapt, 1},
-    {"splash_set_top", splash_set_top, 1},
-    {"splash_set_color", splash_set_color, 1},
-    {"splash_set_main", splash_set_main, 1},
-    {"splash_set_scale", splash_set_scale, 1},
-    {"splash_set_cursor", splash_set_cursor, 1},
-    {"splash_set_interrupt", splash_set_interrupt, 1},
-    {"splash_set_stop_key", splash_set_stop_key, 1},
-    {"splash_set_close_button", splash_set_close_button, 1},
-    {"splash_set_stop_mouse", splash_set_stop_mouse, 1},
-    {"splash_show_video", splash_show_video, 2},
-    {"splash_show_image", splash_show_image, 2},
-    {"splash_show_text", splash_show_text, 2},
-    {"splash_show_web", splash_show_web, 2},
-    {"show_image", show_image, 3},
-    {"show_video", show_video, 3},
-    {"show_text", show_text, 4},
-    {"show_message", show_message, 1},
-    {"show_question", show_question, 1},
-    {"show_error", show_error, 2},
-    {"show_info", show_info, 0},
-    {"load_info", load_info, 1},
-
-    // High scores
-    {"highscore_show", highscore_show, 1},
-    {"highscore_set_background", highscore_set_background, 1},
-    {"highscore_set_border", highscore_set_border, 1},
-    {"highscore_set_font", highscore_set_font, 3},
-    {"highscore_set_strings", highscore_set_strings, 3},
-    {"highscore_set_colors", highscore_set_colors, 3},
-    {"highscore_show_ext", highscore_show_ext, 7},
-    {"highscore_clear", highscore_clear, 0},
-    {"highscore_add", highscore_add, 2},
-    {"highscore_add_current", highscore_add_current, 0},
-    {"highscore_value", highscore_value, 1},
-    {"highscore_name", highscore_name, 1},
-    {"draw_highscore", draw_highscore, 4},
-
-    // Messages, questions, input and menus
-    {"show_message_ext", show_message_ext, 4},
-    {"message_background", message_background, 1},
-    {"message_button", message_button, 1},
-    {"message_alpha", message_alpha, 1},
-    {"message_text_font", message_text_font, 4},
-    {"message_button_font", message_button_font, 4},
-    {"message_input_font", message_input_font, 4},
-    {"message_mouse_color", message_mouse_color, 1},
-    {"message_input_color", message_input_color, 1},
-    {"message_position", message_position, 2},
-    {"message_size", message_size, 2},
-    {"message_caption", message_caption, 2},
-    {"show_menu", show_menu, 2},
-    {"show_menu_pos", show_menu_pos, 4},
-    {"get_integer", get_integer, 2},
-    {"get_string", get_string, 2},
-    {"get_color", get_color, 1},
-    {"get_open_filename", get_open_filename, 2},
-    {"get_save_filename", get_save_filename, 2},
-    {"get_directory", get_directory, 1},
-    {"get_directory_alt", get_directory_alt, 2},
-
-    // Keyboard, mouse and joysticks
-    {"keyboard_get_numlock", keyboard_get_numlock, 0},
-    {"keyboard_set_numlock", keyboard_set_numlock, 1},
-    {"keyboard_key_press", keyboard_key_press, 1},
-    {"keyboard_key_release", keyboard_key_release, 1},
-    {"keyboard_set_map", keyboard_set_map, 2},
-    {"keyboard_get_map", keyboard_get_map, 1},
-    {"keyboard_unset_map", keyboard_unset_map, 0},
-    {"keyboard_check", keyboard_check, 1},
-    {"keyboard_check_pressed", keyboard_check_pressed, 1},
-    {"keyboard_check_released", keyboard_check_released, 1},
-    {"keyboard_check_direct", keyboard_check_direct, 1},
-    {"mouse_check_button", mouse_check_button, 1},
-    {"mouse_check_button_pressed", mouse_check_button_pressed, 1},
-    {"mouse_check_button_released", mouse_check_button_released, 1},
-    {"mouse_wheel_up", mouse_wheel_up, 0},
-    {"mouse_wheel_down", mouse_wheel_down, 0},
-    {"joystick_exists", joystick_exists, 1},
-    {"joystick_direction", joystick_direction, 1},
-    {"joystick_name", joystick_name, 1},
-    {"joystick_axes", joystick_axes, 1},
-    {"joystick_buttons", joystick_buttons, 1},
-    {"joystick_has_pov", joystick_has_pov, 1},
-    {"joystick_check_button", joystick_check_button, 2},
-    {"joystick_xpos", joystick_xpos, 1},
-    {"joystick_ypos", joystick_ypos, 1},
-    {"joystick_zpos", joystick_zpos, 1},
-    {"joystick_rpos", joystick_rpos, 1},
-    {"joystick_upos", joystick_upos, 1},
-    {"joystick_vpos", joystick_vpos, 1},
-    {"joystick_pov", joystick_pov, 1},
-
-    // Clearing, pumping and waiting
-    {"keyboard_clear", keyboard_clear, 1},
-    {"mouse_clear", mouse_clear, 1},
-    {"io_clear", io_clear, 0},
-    {"io_handle", io_handle, 0},
-    {"keyboard_wait", keyboard_wait, 0},
-    {"mouse_wait", mouse_wait, 0},
+#include "runner/names/Function_Interaction_Table.h"
 };
 
 }  // namespace

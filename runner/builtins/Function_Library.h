@@ -12,8 +12,8 @@ void RegisterAllBuiltinFunctions();
 // the built-in functions, the resource names (looked up in the game's resource lists)
 // and the built-in variables (code compiled before the variables exist would take x,
 // speed and the rest for user variables). Start-up calls it before anything else is
-// compiled, and so does the packer before it compiles a game's code; later calls do
-// nothing.
+// compiled; later calls do nothing. (The packer, which links none of the handlers,
+// registers the built-ins' names alone: runner/names/Builtin_Names.h.)
 void BindLanguageToEngine();
 
 }  // namespace qv

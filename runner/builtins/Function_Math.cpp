@@ -635,4 +635,6 @@ void RegisterMathFunctions() {
   RegisterBuiltinTable(kMathFunctions, true);
 }
 
+std::span<const BuiltinTableEntry> MathFunctionTable() { return kMathFunctions; }
+
 }  // namespace qv

@@ -1,5 +1,6 @@
 // Events, DLL calls, code execution, the program, variables by name, the clipboard, date and time.
 #include "runner/builtins/Function_Misc.h"
+#include "runner/names/Builtin_Table.h"
 
 #include <algorithm>
 #include <array>
@@ -580,112 +581,7 @@ void variable_local_array2_set(CInstance* s, CInstance* o, int32_t n, const RVal
 
 // name, handler, argument count (-1: any number). The order fixes the ids 690 to 784.
 constexpr BuiltinTableEntry kMiscFunctions[] = {
-    // Events
-    {"event_inherited", event_inherited, 0},
-    {"event_perform", event_perform, 2},
-    {"event_user", event_user, 1},
-    {"event_perform_object", event_perform_object, 3},
-
-    // DLL calls
-    {"external_define", external_define, -1},
-    {"external_call", external_call, -1},
-    {"external_free", external_free, 1},
-    {"external_define0", ExternalDefineMixed<0>, 3},
-    {"external_call0", ExternalCallN<0>, 1},
-    {"external_define1", ExternalDefineMixed<1>, 4},
-    {"external_call1", ExternalCallN<1>, 2},
-    {"external_define2", ExternalDefineMixed<2>, 5},
-    {"external_call2", ExternalCallN<2>, 3},
-    {"external_define3", ExternalDefineMixed<3>, 6},
-    {"external_call3", ExternalCallN<3>, 4},
-    {"external_define4", ExternalDefineMixed<4>, 7},
-    {"external_call4", ExternalCallN<4>, 5},
-    {"external_define5", ExternalDefineReals<5>, 3},
-    {"external_call5", ExternalCallN<5>, 6},
-    {"external_define6", ExternalDefineReals<6>, 3},
-    {"external_call6", ExternalCallN<6>, 7},
-    {"external_define7", ExternalDefineReals<7>, 3},
-    {"external_call7", ExternalCallN<7>, 8},
-    {"external_define8", ExternalDefineReals<8>, 3},
-    {"external_call8", ExternalCallN<8>, 9},
-
-    // Code execution and the program
-    {"execute_string", execute_string, -1},
-    {"execute_file", execute_file, -1},
-    {"window_handle", window_handle, 0},
-    {"show_debug_message", show_debug_message, 1},
-    {"set_program_priority", set_program_priority, 1},
-    {"set_application_title", set_application_title, 1},
-
-    // Variables by name
-    {"variable_global_exists", variable_global_exists, 1},
-    {"variable_global_get", variable_global_get, 1},
-    {"variable_global_array_get", variable_global_array_get, 2},
-    {"variable_global_array2_get", variable_global_array2_get, 3},
-    {"variable_global_set", variable_global_set, 2},
-    {"variable_global_array_set", variable_global_array_set, 3},
-    {"variable_global_array2_set", variable_global_array2_set, 4},
-    {"variable_local_exists", variable_local_exists, 1},
-    {"variable_local_get", variable_local_get, 1},
-    {"variable_local_array_get", variable_local_array_get, 2},
-    {"variable_local_array2_get", variable_local_array2_get, 3},
-    {"variable_local_set", variable_local_set, 2},
-    {"variable_local_array_set", variable_local_array_set, 3},
-    {"variable_local_array2_set", variable_local_array2_set, 4},
-
-    // Clipboard
-    {"clipboard_has_text", clipboard_has_text, 0},
-    {"clipboard_set_text", clipboard_set_text, 1},
-    {"clipboard_get_text", clipboard_get_text, 0},
-
-    // Date and time
-    {"date_current_datetime", date_current_datetime, 0},
-    {"date_current_date", date_current_date, 0},
-    {"date_current_time", date_current_time, 0},
-    {"date_create_datetime", date_create_datetime, 6},
-    {"date_create_date", date_create_date, 3},
-    {"date_create_time", date_create_time, 3},
-    {"date_valid_datetime", date_valid_datetime, 6},
-    {"date_valid_date", date_valid_date, 3},
-    {"date_valid_time", date_valid_time, 3},
-    {"date_inc_year", date_inc_year, 2},
-    {"date_inc_month", date_inc_month, 2},
-    {"date_inc_week", date_inc_week, 2},
-    {"date_inc_day", date_inc_day, 2},
-    {"date_inc_hour", date_inc_hour, 2},
-    {"date_inc_minute", date_inc_minute, 2},
-    {"date_inc_second", date_inc_second, 2},
-    {"date_get_year", date_get_year, 1},
-    {"date_get_month", date_get_month, 1},
-    {"date_get_week", date_get_week, 1},
-    {"date_get_day", date_get_day, 1},
-    {"date_get_hour", date_get_hour, 1},
-    {"date_get_minute", date_get_minute, 1},
-    {"date_get_second", date_get_second, 1},
-    {"date_get_weekday", date_get_weekday, 1},
-    {"date_get_day_of_year", date_get_day_of_year, 1},
-    {"date_get_hour_of_year", date_get_hour_of_year, 1},
-    {"date_get_minute_of_year", date_get_minute_of_year, 1},
-    {"date_get_second_of_year", date_get_second_of_year, 1},
-    {"date_year_span", date_year_span, 2},
-    {"date_month_span", date_month_span, 2},
-    {"date_week_span", date_week_span, 2},
-    {"date_day_span", date_day_span, 2},
-    {"date_hour_span", date_hour_span, 2},
-    {"date_minute_span", date_minute_span, 2},
-    {"date_second_span", date_second_span, 2},
-    {"date_compare_datetime", date_compare_datetime, 2},
-    {"date_compare_date", date_compare_date, 2},
-    {"date_compare_time", date_compare_time, 2},
-    {"date_date_of", date_date_of, 1},
-    {"date_time_of", date_time_of, 1},
-    {"date_datetime_string", date_datetime_string, 1},
-    {"date_date_string", date_date_string, 1},
-    {"date_time_string", date_time_string, 1},
-    {"date_days_in_month", date_days_in_month, 1},
-    {"date_days_in_year", date_days_in_year, 1},
-    {"date_leap_year", date_leap_year, 1},
-    {"date_is_today", date_is_today, 1},
+#include "runner/names/Function_Misc_Table.h"
 };
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Playing and shaping sounds, CD audio and raw CD commands.
 #include "runner/builtins/Function_Sound.h"
+#include "runner/names/Builtin_Table.h"
 
 #include <cstdint>
 #include <string>
@@ -97,57 +98,7 @@ void Builtin_MCI_command(CInstance*, CInstance*, int32_t, const RValue* args, RV
 
 // name, handler, argument count (-1: any number). The order fixes the ids 1136 to 1177.
 constexpr BuiltinTableEntry kSoundFunctions[] = {
-    // Playing
-    {"sound_play", OnSound<Play>, 1},
-    {"sound_loop", OnSound<Loop>, 1},
-    {"sound_stop", OnSound<Stop>, 1},
-    {"sound_stop_all", Builtin_sound_stop_all, 0},
-    {"sound_isplaying", Builtin_sound_isplaying, 1},
-    {"sound_volume", OnSound<Volume>, 2},
-    {"sound_fade", OnSound<Fade>, 3},
-    {"sound_pan", OnSound<Pan>, 2},
-    {"sound_background_tempo", Builtin_sound_background_tempo, 1},
-    {"sound_global_volume", Builtin_sound_global_volume, 1},
-    {"sound_set_search_directory", Builtin_sound_set_search_directory, 1},
-
-    // Effects
-    {"sound_effect_set", OnSound<EffectSet>, 2},
-    {"sound_effect_chorus", OnSound<Chorus>, 8},
-    {"sound_effect_compressor", OnSound<Compressor>, 7},
-    {"sound_effect_echo", OnSound<Echo>, 6},
-    {"sound_effect_flanger", OnSound<Flanger>, 8},
-    {"sound_effect_gargle", OnSound<Gargle>, 3},
-    {"sound_effect_equalizer", OnSound<Equalizer>, 4},
-    {"sound_effect_reverb", OnSound<Reverb>, 5},
-
-    // 3D positions
-    {"sound_3d_set_sound_position", OnSound<Position3D>, 4},
-    {"sound_3d_set_sound_velocity", OnSound<Velocity3D>, 4},
-    {"sound_3d_set_sound_distance", OnSound<Distance3D>, 3},
-    {"sound_3d_set_sound_cone", OnSound<Cone3D>, 7},
-
-    // CD audio
-    {"cd_init", CdCommand<InitCD>, 0},
-    {"cd_present", CdFlag<IsCDPresent>, 0},
-    {"cd_number", CdNumber<GetCDTrackCount>, 0},
-    {"cd_playing", CdFlag<IsCDPlaying>, 0},
-    {"cd_paused", CdFlag<IsCDPaused>, 0},
-    {"cd_track", CdNumber<GetCDTrack>, 0},
-    {"cd_length", CdNumber<GetCDLength>, 0},
-    {"cd_track_length", Builtin_cd_track_length, 1},
-    {"cd_position", CdNumber<GetCDPosition>, 0},
-    {"cd_track_position", CdNumber<GetCDTrackPosition>, 0},
-    {"cd_play", Builtin_cd_play, 2},
-    {"cd_stop", CdCommand<StopCD>, 0},
-    {"cd_pause", CdCommand<PauseCD>, 0},
-    {"cd_resume", CdCommand<ResumeCD>, 0},
-    {"cd_set_position", Builtin_cd_set_position, 1},
-    {"cd_set_track_position", Builtin_cd_set_track_position, 1},
-    {"cd_open_door", CdCommand<OpenCDDoor>, 0},
-    {"cd_close_door", CdCommand<CloseCDDoor>, 0},
-
-    // MCI
-    {"MCI_command", Builtin_MCI_command, 1},
+#include "runner/names/Function_Sound_Table.h"
 };
 
 }  // namespace

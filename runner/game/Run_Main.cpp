@@ -16,6 +16,7 @@
 #include "runner/model/Object_Lists.h"
 #include "runner/support/Option_Main.h"
 #include "runner/model/Room_Class.h"
+#include "runner/model/Room_Creation.h"
 #include "runner/model/Room_Main.h"
 #include "runner/world/Run_Command.h"
 #include "runner/support/Run_Global.h"
@@ -150,16 +151,6 @@ void AnimateInstances(CRoom& room) {
 
 bool KeepsRoomState(int32_t index) {
   return index >= 0 && (index < GetRoomCount() || static_cast<size_t>(index) < RoomWorld.RoomStates.size());
-}
-
-std::string RoomCreationCodePlace(int32_t room) { return "creation code of room " + GetRoomName(room); }
-
-std::string InstanceCreationCodePlace(int32_t id, int32_t room) {
-  return "creation code for instance " + std::to_string(id) + " in room " + GetRoomName(room);
-}
-
-bool CompileCreationCode(CCode& code, const std::string& place) {
-  return CompileReportingError(code, "COMPILATION ERROR in " + place, false);
 }
 
 void SetRoomRequest(int32_t request) {

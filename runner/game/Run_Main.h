@@ -23,16 +23,7 @@
 
 namespace qv {
 
-class CCode;
 class CInstance;
-
-// The places creation codes are reported with: "creation code of room NAME" and
-// "creation code for instance ID in room NAME".
-std::string RoomCreationCodePlace(int32_t room);
-std::string InstanceCreationCodePlace(int32_t id, int32_t room);
-// Compiles a creation code (made as statements); a failure is reported, not fatal, as
-// "COMPILATION ERROR in " + place + CR + the compile error, and gives false.
-bool CompileCreationCode(CCode& code, const std::string& place);
 
 // Starts the game when none runs, then runs the main loop until the game ends or the
 // debugger pauses it; a game that ended is finished here. Called again by the

@@ -27,6 +27,7 @@
 #include "runner/model/TimeLine_Main.h"
 #include "runner/model/Trigger_Main.h"
 #include "runner/game/Run_Main.h"
+#include "runner/game/Runner_Body.h"
 #include "runner/game/Runner_Form.h"
 #include "runner/game/Runner_LoadForm.h"
 #include "runner/sound/Sound_DirectX.h"
@@ -46,15 +47,6 @@
 namespace qv {
 
 namespace {
-
-const char* const ResourceDataError = "Error: Error in resource data.";
-
-// --- Sections read by the units that own their records ------------------------------
-// Each reads the section's version and count so that the sections after it are found,
-// and hands the records to the named reader.
-
-// Included files: LoadDataFiles (DataNew_Main) reads each block into a file record.
-bool ReadIncludedFileSection(CStream& stream) { return LoadDataFiles(stream); }
 
 // The carried utility library goes into the run's temp folder under its own name and
 // is never loaded. Without a temp folder (the player was told) there is nowhere to
@@ -127,7 +119,7 @@ bool ReadGameDataHeader(CStream& stream) {
   }
   GameState.DebugMode = stream.ReadBoolean();
   if (!LoadGameSettings(stream)) {
-    platform::ShowMessage(ResourceDataError);
+    platform::ShowMessage(RESOURCE_DATA_ERROR);
     return false;
   }
   platform::App().SetScreenSaverBlocked(GameSettings.BlockScreenSaver);
@@ -137,7 +129,7 @@ bool ReadGameDataHeader(CStream& stream) {
   {
     std::unique_ptr<CStream> library = stream.ReadCompressedStream();
     if (!WriteCarriedLibrary(library_name, *library)) {
-      platform::ShowMessage(ResourceDataError);
+      platform::ShowMessage(RESOURCE_DATA_ERROR);
       return false;
     }
   }
@@ -154,49 +146,7 @@ bool ReadGameDataBody(CStream& stream) {
   std::unique_ptr<CStream> body = TakeUnscrambledGameData(stream);
   // It is read once, from start to end: what has been read is given back as it goes.
   body->SetReleaseAsRead(true);
-  return ReadGameBodySections(*body);
-}
-
-bool ReadGameBodySections(CStream& s) {
-  const int32_t fillers = s.ReadInteger();
-  CheckStoredCount(s, fillers, 4);
-  s.Skip(static_cast<int64_t>(fillers) * 4);
-  s.ReadBoolean();  // reserved
-  GameState.GameId = s.ReadInteger();
-  s.ReadBytes(GameState.GameGuid.data(), 16);
-
-  struct Section {
-    int percent;
-    const char* text;
-    bool (*read)(CStream&);
-  };
-  static const Section sections[] = {
-      {0, "Loading extension packages", LoadExtensionPackages},
-      {5, "Loading triggers", LoadTriggers},
-      {6, "Loading constants", LoadUserConstants},
-      {7, "Loading sounds", LoadSounds},
-      {10, "Loading sprites", LoadSprites},
-      {23, "Loading backgrounds", LoadBackgrounds},
-      {30, "Loading paths", LoadPaths},
-      {32, "Loading scripts", LoadScripts},
-      {34, "Loading fonts", LoadFonts},
-      {36, "Loading time lines", LoadTimeLines},
-      {38, "Loading objects", LoadObjects},
-      {40, "Loading rooms", LoadRooms},
-      {43, "Loading included files", ReadIncludedFileSection},
-      {45, "Loading help", LoadGameInfo},
-      {47, "Loading library init code", LoadLibraryInitCode},
-      {49, "Loading room order", LoadRoomOrder},
-  };
-  for (const Section& section : sections) {
-    if (platform::StopRequested()) return false;  // ends in order, nothing to report
-    SetLoadProgress(section.percent, section.text);
-    if (!section.read(s)) {
-      platform::ShowMessage(ResourceDataError);
-      return false;
-    }
-  }
-  return true;
+  return ReadGameBodySections(*body, SetLoadProgress);
 }
 
 void ApplyProcessPriority() {

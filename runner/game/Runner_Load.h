@@ -41,9 +41,6 @@ constexpr const char* NO_GAME_HINT =
     "source folder (qvpack SOURCE_FOLDER RUNNER GAME; qvpack --help).";
 bool ReadGameDataHeader(CStream& stream);
 bool ReadGameDataBody(CStream& stream);
-// The unscrambled body, from its fillers on: the game's id and every resource section
-// into the game's lists (the packer reads a game it packs with it too).
-bool ReadGameBodySections(CStream& body);
 
 bool PrepareGame();
 bool PrepareGraphics();

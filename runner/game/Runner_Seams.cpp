@@ -3,13 +3,8 @@
 #include "runner/builtins/Constant_Resource.h"
 #include "runner/builtins/Function_Library.h"
 #include "runner/device/Graphics_Surface.h"
-#include "runner/model/Event_Name.h"
 #include "runner/model/IO_Main.h"
-#include "runner/model/Object_Main.h"
-#include "runner/model/Room_Main.h"
-#include "runner/model/Sprite_Main.h"
-#include "runner/model/TimeLine_Main.h"
-#include "runner/model/Trigger_Main.h"
+#include "runner/model/Model_Seams.h"
 #include "runner/game/Run_Main.h"
 #include "runner/game/Runner_Form.h"
 #include "runner/windows/Error_Form.h"
@@ -20,14 +15,8 @@ void InstallSeams() {
   RegisterAllBuiltinFunctions();
   InstallResourceNameResolver();
   InstallDeviceResources();
-  InstallSpriteResources();
-  InstallObjectPlaceNames();
-  InstallEventPlaceNames();
-  InstallTimeLineSeams();
-  InstallTriggerNameSource();
+  InstallModelSeams();
   InstallErrorWindow();
-  InstallErrorInputClear();
-  InstallCurrentRoomWorld();
   InstallDebuggerCommands();
   InstallCoverHooks(CoverHooksOfWindows());
 }

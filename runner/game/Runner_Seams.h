@@ -5,23 +5,25 @@
 //      (filled by the function library) and the resource-name resolver;
 //   2. the device's question to the units that make things on it: the release of the
 //      surfaces and textures that its reset and its end perform;
-//   3. the model's answers to the language (and to the event unit): the instances'
-//      resources (the sprite and path lists), the names of an error's place (events,
-//      objects, time lines), the time-line moments the event unit performs, the trigger
-//      names of trigger events, the input the error reporter forgets;
-//   4. the instance world of the interpreter (the running room's instances);
-//   5. the engine's and windows' answers: the debugger's commands (the main loop), the
-//      windows that can cover the game window (game information, splash).
+//   3. the model's answers to the language (and to the event unit), InstallModelSeams
+//      (model/Model_Seams.h): the instances' resources (the sprite and path lists), the
+//      names of an error's place (events, objects, time lines), the time-line moments
+//      the event unit performs, the trigger names of trigger events, the input the error
+//      reporter forgets, the instance world of the interpreter (the running room's
+//      instances);
+//   4. the engine's and windows' answers: what the player sees of an error (the error
+//      window and log), the debugger's commands (the main loop), the windows that can
+//      cover the game window (game information, splash).
 // The order is for the reader (lowest question first): no installer reads another
 // seam, so none depends on it.
 //
 // The built-in variables are not a seam: they change the language itself (x, speed and
 // the rest are no longer user variables), so BindLanguageToEngine adds them where game
-// code is compiled (RunnerMain, the packer), and the tests of the bare language run
-// without them.
+// code is compiled (RunnerMain; the packer registers their names alone), and the tests
+// of the bare language run without them.
 //
-// The program calls it once, before anything uses a seam (RunnerMain, the tests' main,
-// the packer before it compiles a game's code); calling it again installs the same
+// The program calls it once, before anything uses a seam (RunnerMain, the tests' main;
+// the packer installs the model's answers alone); calling it again installs the same
 // seams again, which is how a test that installed a stand-in of its own gives the real
 // one back. docs/ARCHITECTURE.md lists the seams with the headers that declare them.
 #pragma once

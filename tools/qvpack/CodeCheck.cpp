@@ -6,17 +6,18 @@
 #include <optional>
 
 #include "runner/model/Constant_Main.h"
-#include "runner/builtins/Function_Library.h"
+#include "runner/builtins/Constant_Resource.h"
 #include "runner/model/Event_Main.h"
+#include "runner/model/Model_Seams.h"
 #include "runner/model/Object_Main.h"
+#include "runner/model/Room_Creation.h"
 #include "runner/support/Run_Global.h"
 #include "runner/support/Support_Stream.h"
+#include "runner/names/Builtin_Names.h"
 #include "runner/model/TimeLine_Main.h"
 #include "runner/model/Trigger_Class.h"
 #include "runner/model/Trigger_Main.h"
-#include "runner/game/Run_Main.h"
-#include "runner/game/Runner_Load.h"
-#include "runner/game/Runner_Seams.h"
+#include "runner/game/Runner_Body.h"
 #include "runner/script/Code_Constant.h"
 #include "runner/script/Code_Error.h"
 #include "runner/script/Code_Callable.h"
@@ -89,7 +90,7 @@ bool ReadIntoRunner(const GameSource& source, std::string& error) {
   QuietTrace quiet;
   bool read = false;
   try {
-    read = qv::ReadGameBodySections(body);
+    read = qv::ReadGameBodySections(body, nullptr);
   } catch (const std::exception&) {
     read = false;
   }
@@ -301,8 +302,12 @@ std::string PlacedReport(const SourcePlace& place, const std::string& report) {
 }
 
 bool CheckGameCode(const GameSource& source, std::string& error) {
-  qv::InstallSeams();
-  qv::BindLanguageToEngine();
+  // The language as the runner binds it, without the engine: the built-ins' names
+  // (only the self-contained ones can run), the resource names and the model's seams.
+  // No error window: every report is captured.
+  qv::RegisterBuiltinNames();
+  qv::InstallResourceNameResolver();
+  qv::InstallModelSeams();
   if (!CheckActionFunctions(source, source.time_lines, error) || !CheckActionFunctions(source, source.objects, error) ||
       !ReadIntoRunner(source, error))
     return false;

@@ -1,0 +1,24 @@
+// The game data's body read into the game's lists: the runner reads it when it loads a
+// game, and the packer when it checks the code of a game it packs.
+#pragma once
+
+#include <string>
+
+namespace qv {
+
+class CStream;
+
+// What a section that does not read shows.
+constexpr const char* RESOURCE_DATA_ERROR = "Error: Error in resource data.";
+
+// Told the percent and text of each section as its reading starts (the load form).
+using LoadProgress = void (*)(int percent, const std::string& text);
+
+// The unscrambled body, from its fillers on: the game's id and every resource section
+// into the game's lists, in the stored order. A stop signal (platform::StopRequested) is
+// looked at before each section: the reading then ends there, silently, with false. A
+// section that does not read shows RESOURCE_DATA_ERROR and gives false. Progress may be
+// null.
+bool ReadGameBodySections(CStream& body, LoadProgress progress);
+
+}  // namespace qv

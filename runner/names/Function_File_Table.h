@@ -1,0 +1,97 @@
+// The file family's built-ins in id order, a line each: QV_FUNCTION(name, handler,
+// argument count), or QV_SELF_CONTAINED_FUNCTION for one that needs nothing of the
+// running game. No include guard: the family's unit reads the list into its table with
+// the handlers (runner/names/Builtin_Table.h), the built-in names
+// (runner/names/Builtin_Names) read it without them.
+// Binary files
+QV_FUNCTION("file_bin_open", file_bin_open, 2)
+QV_FUNCTION("file_bin_rewrite", file_bin_rewrite, 1)
+QV_FUNCTION("file_bin_close", file_bin_close, 1)
+QV_FUNCTION("file_bin_position", file_bin_position, 1)
+QV_FUNCTION("file_bin_size", file_bin_size, 1)
+QV_FUNCTION("file_bin_seek", file_bin_seek, 2)
+QV_FUNCTION("file_bin_read_byte", file_bin_read_byte, 1)
+QV_FUNCTION("file_bin_write_byte", file_bin_write_byte, 2)
+
+// Text files
+QV_FUNCTION("file_text_open_read", file_text_open_read, 1)
+QV_FUNCTION("file_text_open_write", file_text_open_write, 1)
+QV_FUNCTION("file_text_open_append", file_text_open_append, 1)
+QV_FUNCTION("file_text_close", file_text_close, 1)
+QV_FUNCTION("file_text_read_string", file_text_read_string, 1)
+QV_FUNCTION("file_text_read_real", file_text_read_real, 1)
+QV_FUNCTION("file_text_readln", file_text_readln, 1)
+QV_FUNCTION("file_text_eof", file_text_eof, 1)
+QV_FUNCTION("file_text_eoln", file_text_eoln, 1)
+QV_FUNCTION("file_text_write_string", file_text_write_string, 2)
+QV_FUNCTION("file_text_write_real", file_text_write_real, 2)
+QV_FUNCTION("file_text_writeln", file_text_writeln, 1)
+
+// The one plain file
+QV_FUNCTION("file_open_read", file_open_read, 1)
+QV_FUNCTION("file_open_write", file_open_write, 1)
+QV_FUNCTION("file_open_append", file_open_append, 1)
+QV_FUNCTION("file_close", file_close, 0)
+QV_FUNCTION("file_read_string", file_read_string, 0)
+QV_FUNCTION("file_read_real", file_read_real, 0)
+QV_FUNCTION("file_readln", file_readln, 0)
+QV_FUNCTION("file_eof", file_eof, 0)
+QV_FUNCTION("file_eoln", file_eoln, 0)
+QV_FUNCTION("file_write_string", file_write_string, 1)
+QV_FUNCTION("file_write_real", file_write_real, 1)
+QV_FUNCTION("file_writeln", file_writeln, 0)
+
+// File system, file names, included files and programs
+QV_FUNCTION("file_exists", file_exists, 1)
+QV_FUNCTION("file_delete", file_delete, 1)
+QV_FUNCTION("file_rename", file_rename, 2)
+QV_FUNCTION("file_copy", file_copy, 2)
+QV_FUNCTION("directory_exists", directory_exists, 1)
+QV_FUNCTION("directory_create", directory_create, 1)
+QV_FUNCTION("file_find_first", file_find_first, 2)
+QV_FUNCTION("file_find_next", file_find_next, 0)
+QV_FUNCTION("file_find_close", file_find_close, 0)
+QV_FUNCTION("file_attributes", file_attributes, 2)
+QV_FUNCTION("filename_name", filename_name, 1)
+QV_FUNCTION("filename_path", filename_path, 1)
+QV_FUNCTION("filename_dir", filename_dir, 1)
+QV_FUNCTION("filename_drive", filename_drive, 1)
+QV_FUNCTION("filename_ext", filename_ext, 1)
+QV_FUNCTION("filename_change_ext", filename_change_ext, 2)
+QV_FUNCTION("export_include_file", export_include_file, 1)
+QV_FUNCTION("export_include_file_location", export_include_file_location, 2)
+QV_FUNCTION("discard_include_file", discard_include_file, 1)
+QV_FUNCTION("execute_program", execute_program, 3)
+QV_FUNCTION("execute_shell", execute_shell, 2)
+QV_FUNCTION("parameter_count", parameter_count, 0)
+QV_FUNCTION("parameter_string", parameter_string, 1)
+QV_FUNCTION("environment_get_variable", environment_get_variable, 1)
+
+// Registry
+QV_FUNCTION("registry_write_string", registry_write_string, 2)
+QV_FUNCTION("registry_write_real", registry_write_real, 2)
+QV_FUNCTION("registry_read_string", registry_read_string, 1)
+QV_FUNCTION("registry_read_real", registry_read_real, 1)
+QV_FUNCTION("registry_exists", registry_exists, 1)
+QV_FUNCTION("registry_write_string_ext", registry_write_string_ext, 3)
+QV_FUNCTION("registry_write_real_ext", registry_write_real_ext, 3)
+QV_FUNCTION("registry_read_string_ext", registry_read_string_ext, 2)
+QV_FUNCTION("registry_read_real_ext", registry_read_real_ext, 2)
+QV_FUNCTION("registry_exists_ext", registry_exists_ext, 2)
+QV_FUNCTION("registry_set_root", registry_set_root, 1)
+
+// INI files
+QV_FUNCTION("ini_open", ini_open, 1)
+QV_FUNCTION("ini_close", ini_close, 0)
+QV_FUNCTION("ini_read_string", ini_read_string, 3)
+QV_FUNCTION("ini_read_real", ini_read_real, 3)
+QV_FUNCTION("ini_write_string", ini_write_string, 3)
+QV_FUNCTION("ini_write_real", ini_write_real, 3)
+QV_FUNCTION("ini_key_exists", ini_key_exists, 2)
+QV_FUNCTION("ini_section_exists", ini_section_exists, 1)
+QV_FUNCTION("ini_key_delete", ini_key_delete, 2)
+QV_FUNCTION("ini_section_delete", ini_section_delete, 1)
+
+// Disks
+QV_FUNCTION("disk_free", disk_free, -1)
+QV_FUNCTION("disk_size", disk_size, -1)
