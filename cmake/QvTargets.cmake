@@ -76,8 +76,9 @@ if(QV_PACK_SOURCES)
   list(REMOVE_ITEM QV_PACK_LIB_SOURCES ${PROJECT_SOURCE_DIR}/tools/qvpack/main.cpp)
   add_library(qvpacklib STATIC ${QV_PACK_LIB_SOURCES})
   target_include_directories(qvpacklib PUBLIC ${PROJECT_SOURCE_DIR})
-  # The packer compiles a game's code with the runner's own compiler and lists.
-  target_link_libraries(qvpacklib PUBLIC ${QV_TOP_LAYER})
+  # The packer compiles a game's code with the runner's own compiler, lists and built-in
+  # names, and links no layer above the model: a call into the engine fails to link.
+  target_link_libraries(qvpacklib PUBLIC qvmodel)
   add_executable(qvpack ${PROJECT_SOURCE_DIR}/tools/qvpack/main.cpp)
   target_link_libraries(qvpack PRIVATE qvpacklib qvplatform)
 endif()

@@ -4,10 +4,11 @@
   check-packer-symbols.py QVPACK [NM]
 
 The packer compiles a game's code with the runner's compiler, model and built-in names
-(runner/names/), never the game's start-up, main loop, built-in handlers or the engine
-above the model. It reads the defined functions of QVPACK (nm -C) and fails on any named
-in FORBIDDEN; it fails too when a function every packer has is missing (a stripped file
-or a failed nm would otherwise pass).
+(runner/names/), and links no layer above the model: none of the runner's start-up, main
+loop, built-in handlers, room drawing, sound engine or windows. It reads the defined
+functions of QVPACK (nm -C) and fails on any named in FORBIDDEN; it fails too when a
+function every packer has is missing (a stripped file or a failed nm would otherwise
+pass).
 """
 import re
 import subprocess
@@ -22,6 +23,8 @@ FORBIDDEN = {
     "the runner's start-up": r"qv::(RunnerMain\(int, char\*\*\)|LoadAndRunGame\(\)|InstallSeams\(\))",
     "drawing rooms": r"qv::DrawRoom\(\)",
     "the built-ins' handlers": r"qv::(RegisterAllBuiltinFunctions|RegisterGraphicsFunctions|InitializeVariableBuiltInUnit)\(\)",
+    "the sound engine": r"qv::(PlaySoundSample\(int, bool\)|InstallSoundSamples\(\)|InitSoundSystem\(qv::TRunnerForm\*\))",
+    "the runner's windows": r"qv::(ShowGameInfo|InstallErrorWindow)\(\)",
 }
 
 

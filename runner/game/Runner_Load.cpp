@@ -15,6 +15,7 @@
 #include "runner/model/DataNew_Main.h"
 #include "runner/model/Event_Main.h"
 #include "runner/model/Font_Main.h"
+#include "runner/model/Game_Body.h"
 #include "runner/model/IO_Main.h"
 #include "runner/model/Object_Main.h"
 #include "runner/support/Option_Main.h"
@@ -27,7 +28,6 @@
 #include "runner/model/TimeLine_Main.h"
 #include "runner/model/Trigger_Main.h"
 #include "runner/game/Run_Main.h"
-#include "runner/game/Runner_Body.h"
 #include "runner/game/Runner_Form.h"
 #include "runner/game/Runner_LoadForm.h"
 #include "runner/sound/Sound_DirectX.h"
@@ -146,7 +146,7 @@ bool ReadGameDataBody(CStream& stream) {
   std::unique_ptr<CStream> body = TakeUnscrambledGameData(stream);
   // It is read once, from start to end: what has been read is given back as it goes.
   body->SetReleaseAsRead(true);
-  return ReadGameBodySections(*body, SetLoadProgress);
+  return ReadGameBodySections(*body, SetLoadProgress, LoadGameInfo);
 }
 
 void ApplyProcessPriority() {

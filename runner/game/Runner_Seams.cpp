@@ -7,6 +7,7 @@
 #include "runner/model/Model_Seams.h"
 #include "runner/game/Run_Main.h"
 #include "runner/game/Runner_Form.h"
+#include "runner/sound/Sound_DirectX.h"
 #include "runner/windows/Error_Form.h"
 
 namespace qv {
@@ -16,6 +17,7 @@ void InstallSeams() {
   InstallResourceNameResolver();
   InstallDeviceResources();
   InstallModelSeams();
+  InstallSoundSamples();
   InstallErrorWindow();
   InstallDebuggerCommands();
   InstallCoverHooks(CoverHooksOfWindows());

@@ -11,9 +11,10 @@
 //      the event unit performs, the trigger names of trigger events, the input the error
 //      reporter forgets, the instance world of the interpreter (the running room's
 //      instances);
-//   4. the engine's and windows' answers: what the player sees of an error (the error
-//      window and log), the debugger's commands (the main loop), the windows that can
-//      cover the game window (game information, splash).
+//   4. the engine's and windows' answers: the sound engine's samples that sounds make,
+//      what the player sees of an error (the error window and log), the debugger's
+//      commands (the main loop), the windows that can cover the game window (game
+//      information, splash).
 // The order is for the reader (lowest question first): no installer reads another
 // seam, so none depends on it.
 //

@@ -3,7 +3,7 @@
 #include "platform/os/FileSystem.h"
 #include "runner/support/Support_File.h"
 #include "runner/support/Support_Stream.h"
-#include "runner/sound/Sound_DirectX.h"
+#include "runner/sound/Sound_Kind.h"
 
 namespace qv {
 
@@ -27,6 +27,11 @@ std::string WithoutFolders(const std::string& name) {
   return slash == std::string::npos ? name : name.substr(slash + 1);
 }
 }  // namespace
+
+RSoundSamples& SoundSamples() {
+  static RSoundSamples samples;
+  return samples;
+}
 
 CSound::~CSound() { Clear(); }
 
@@ -84,9 +89,11 @@ void CSound::CreateSample() {
   // A sample made again replaces the old one, which would otherwise keep its slot
   // (and could never be stopped).
   FreeSample();
+  const RSoundSamples& samples = SoundSamples();
+  if (!samples.from_data) return;
   if (kind_ >= SOUND_KIND_NORMAL && kind_ <= SOUND_KIND_3D) {
     if (!data_) return;
-    sample_ = LoadSoundSampleFromStream(*data_, kind_);
+    sample_ = samples.from_data(*data_, kind_);
     if (sample_ < 0) kind_ = SOUND_KIND_PLAYER;
   }
   if (kind_ == SOUND_KIND_PLAYER) {
@@ -100,17 +107,13 @@ void CSound::CreateSample() {
         temp_file_name_.clear();
     }
     if (temp_file_name_.empty()) return;
-    sample_ = LoadSoundSampleFromFile(temp_file_name_, SOUND_KIND_PLAYER);
+    sample_ = samples.from_file(temp_file_name_, SOUND_KIND_PLAYER);
   }
-  if (sample_ >= 0 && effects_ > 0) SetSoundSampleEffects(sample_, effects_);
-  if (sample_ >= 0) {
-    SetSoundSampleVolume(sample_, 0, volume_);
-    SetSoundSamplePan(sample_, pan_);
-  }
+  if (sample_ >= 0) samples.apply(sample_, effects_, volume_, pan_);
 }
 
 void CSound::FreeSample() {
-  if (sample_ >= 0) FreeSoundSample(sample_);
+  if (sample_ >= 0) SoundSamples().free(sample_);
   sample_ = -1;
 }
 

@@ -12,6 +12,20 @@ namespace qv {
 class CCompressedReader;
 class CStream;
 
+// The sound engine's samples, which a sound makes and frees: installed by the sound
+// engine (InstallSoundSamples, sound/Sound_DirectX.h). Until then a sound makes none
+// (the packer reads the sounds for their names).
+struct RSoundSamples {
+  // A new sample of the kind (0 to 2) from the data, or (3) of the file; -1 when none
+  // can be made.
+  int32_t (*from_data)(const CStream& data, int32_t kind) = nullptr;
+  int32_t (*from_file)(const std::string& file_name, int32_t kind) = nullptr;
+  // The stored effects (when any), volume and pan, given to a new sample.
+  void (*apply)(int32_t sample, int32_t effects, double volume, double pan) = nullptr;
+  void (*free)(int32_t sample) = nullptr;
+};
+RSoundSamples& SoundSamples();
+
 class CSound {
  public:
   CSound() = default;

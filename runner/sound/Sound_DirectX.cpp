@@ -12,6 +12,7 @@
 #include "platform/os/FileSystem.h"
 #include "runner/support/Support_Number.h"
 #include "runner/support/Support_Stream.h"
+#include "runner/sound/Sound_Class.h"
 
 namespace qv {
 
@@ -340,6 +341,18 @@ void SetSoundSample3DCone(int32_t index, double x, double y, double z, int32_t i
   p->SetConeOrientation({F(x), F(y), F(z)});
   p->SetConeAngles(inside_angle, outside_angle);
   p->SetConeOutsideVolume(RoundToInt(outside_volume * 10000 - 10000));
+}
+
+void InstallSoundSamples() {
+  RSoundSamples& samples = SoundSamples();
+  samples.from_data = LoadSoundSampleFromStream;
+  samples.from_file = LoadSoundSampleFromFile;
+  samples.apply = [](int32_t sample, int32_t effects, double volume, double pan) {
+    if (effects > 0) SetSoundSampleEffects(sample, effects);
+    SetSoundSampleVolume(sample, 0, volume);
+    SetSoundSamplePan(sample, pan);
+  };
+  samples.free = FreeSoundSample;
 }
 
 }  // namespace qv

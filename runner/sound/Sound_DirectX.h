@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "runner/sound/Sound_Kind.h"
+
 namespace platform {
 class Timer;
 namespace audio {
@@ -25,14 +27,6 @@ namespace qv {
 
 class CStream;
 class TRunnerForm;
-
-// How a sample plays.
-enum : int32_t {
-  SOUND_KIND_NORMAL = 0,      // beside everything else
-  SOUND_KIND_BACKGROUND = 1,  // the one background music; a new one replaces it
-  SOUND_KIND_3D = 2,          // placed in space
-  SOUND_KIND_PLAYER = 3,      // the file, through the one media player
-};
 
 struct RSoundSample {
   bool in_use = false;
@@ -65,6 +59,9 @@ extern RSoundState SoundState;
 // Sounds might not play." and every sample becomes kind 3 (which then stays silent).
 // QV_AUDIO_DEVICE picks the device (platform/audio/Performance.h).
 void InitSoundSystem(TRunnerForm* form);
+// Makes the sound resources make and free their samples here (SoundSamples,
+// Sound_Class.h).
+void InstallSoundSamples();
 void CloseSoundSystem();
 // The engine's performance (null without a device); tests render the loopback
 // device through it.

@@ -13,6 +13,7 @@
 #include "runner/device/Graphics_D3D.h"
 #include "runner/device/Graphics_Window.h"
 #include "runner/windows/Support_Cover.h"
+#include "runner/model/Game_Info.h"
 
 namespace qv {
 
@@ -116,31 +117,19 @@ void ShowGameInfo() {
 
 bool LoadGameInfo(CStream& stream) {
   if (HelpState.HelpForm) HelpState.HelpForm->RichText.clear();
-  if (stream.ReadInteger() != 800) return false;
-  std::unique_ptr<CStream> block = stream.ReadCompressedStream();
-  CStream& s = *block;
-  const int32_t color = s.ReadInteger();
-  const bool in_main = s.ReadBoolean();
-  const std::string caption = s.ReadString();
-  int32_t left = s.ReadInteger();
-  int32_t top = s.ReadInteger();
-  int32_t width = s.ReadInteger();
-  int32_t height = s.ReadInteger();
-  const bool border = s.ReadBoolean();
-  const bool sizeable = s.ReadBoolean();
-  const bool on_top = s.ReadBoolean();
-  const bool pause = s.ReadBoolean();
-  std::unique_ptr<CStream> text = s.ReadStream();
+  RGameInfo info;
+  if (!ReadGameInfo(stream, info)) return false;
   if (!HelpState.HelpForm) return true;  // read, with no window to set up (tools, tests)
   THelpForm& f = *HelpState.HelpForm;
-  f.TextColor = color;
-  f.InMainWindow = in_main;
-  f.RichText = std::move(text->Bytes());
-  f.SetCaption(caption);
-  f.ShowBorder = border;
-  f.Sizeable = sizeable;
-  f.StayOnTop = on_top;
-  f.PauseGame = pause;
+  f.TextColor = info.color;
+  f.InMainWindow = info.in_main;
+  f.RichText = std::move(info.text->Bytes());
+  f.SetCaption(info.caption);
+  f.ShowBorder = info.border;
+  f.Sizeable = info.sizeable;
+  f.StayOnTop = info.on_top;
+  f.PauseGame = info.pause;
+  int32_t left = info.left, top = info.top, width = info.width, height = info.height;
   const int sw = platform::App().ScreenWidth();
   const int sh = platform::App().ScreenHeight();
   if (sw < width) width = sw;

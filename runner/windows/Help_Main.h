@@ -45,9 +45,8 @@ struct RHelpState {
 };
 extern RHelpState HelpState;
 
-// Version 800 and one compressed block: colour, in main window, caption, left, top,
-// width, height, border, sizeable, on top, pause game, the raw text block. Sets the
-// window up; false for another version (nothing else read).
+// The stored game information (ReadGameInfo, model/Game_Info.h); sets the window up.
+// False for another version (nothing else read).
 bool LoadGameInfo(CStream& stream);
 
 // Replaces the page with the file's contents (rich text or plain text); false, keeping

@@ -8,6 +8,8 @@
 #include "runner/model/Constant_Main.h"
 #include "runner/builtins/Constant_Resource.h"
 #include "runner/model/Event_Main.h"
+#include "runner/model/Game_Body.h"
+#include "runner/model/Game_Info.h"
 #include "runner/model/Model_Seams.h"
 #include "runner/model/Object_Main.h"
 #include "runner/model/Room_Creation.h"
@@ -17,7 +19,6 @@
 #include "runner/model/TimeLine_Main.h"
 #include "runner/model/Trigger_Class.h"
 #include "runner/model/Trigger_Main.h"
-#include "runner/game/Runner_Body.h"
 #include "runner/script/Code_Constant.h"
 #include "runner/script/Code_Error.h"
 #include "runner/script/Code_Callable.h"
@@ -90,7 +91,11 @@ bool ReadIntoRunner(const GameSource& source, std::string& error) {
   QuietTrace quiet;
   bool read = false;
   try {
-    read = qv::ReadGameBodySections(body, nullptr);
+    // The game information has no window here: it is read past.
+    read = qv::ReadGameBodySections(body, nullptr, [](qv::CStream& stream) {
+      qv::RGameInfo info;
+      return qv::ReadGameInfo(stream, info);
+    });
   } catch (const std::exception&) {
     read = false;
   }

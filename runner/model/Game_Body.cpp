@@ -1,4 +1,4 @@
-#include "runner/game/Runner_Body.h"
+#include "runner/model/Game_Body.h"
 
 #include "platform/app/Dialog.h"
 #include "platform/os/Signals.h"
@@ -19,13 +19,12 @@
 #include "runner/support/Resource_Section.h"
 #include "runner/support/Run_Global.h"
 #include "runner/support/Support_Stream.h"
-#include "runner/windows/Help_Main.h"
 
 namespace qv {
 
 // Each section's reader is the unit that owns its records: it reads the section's
 // version and count, so that the sections after it are found.
-bool ReadGameBodySections(CStream& s, LoadProgress progress) {
+bool ReadGameBodySections(CStream& s, LoadProgress progress, SectionReader game_info) {
   const int32_t fillers = s.ReadInteger();
   CheckStoredCount(s, fillers, 4);
   s.Skip(static_cast<int64_t>(fillers) * 4);
@@ -36,9 +35,9 @@ bool ReadGameBodySections(CStream& s, LoadProgress progress) {
   struct Section {
     int percent;
     const char* text;
-    bool (*read)(CStream&);
+    SectionReader read;
   };
-  static const Section sections[] = {
+  const Section sections[] = {
       {0, "Loading extension packages", LoadExtensionPackages},
       {5, "Loading triggers", LoadTriggers},
       {6, "Loading constants", LoadUserConstants},
@@ -52,7 +51,7 @@ bool ReadGameBodySections(CStream& s, LoadProgress progress) {
       {38, "Loading objects", LoadObjects},
       {40, "Loading rooms", LoadRooms},
       {43, "Loading included files", LoadDataFiles},
-      {45, "Loading help", LoadGameInfo},
+      {45, "Loading help", game_info},
       {47, "Loading library init code", LoadLibraryInitCode},
       {49, "Loading room order", LoadRoomOrder},
   };
