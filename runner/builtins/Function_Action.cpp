@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/os/FileSystem.h"
+#include "runner/builtins/Builtin_Handler.h"
 #include "runner/builtins/Action_Handlers.h"
 #include "runner/model/Instance_Class.h"
 #include "runner/support/Run_Global.h"
@@ -22,6 +23,11 @@
 namespace qv {
 
 namespace {
+
+using builtin_args::FilePath;
+using builtin_args::Flag;
+using builtin_args::Int;
+using builtin_args::Num;
 
 // ---- Particles without ids: one implicit system, sixteen type slots and sixteen
 // emitter slots, addressed by slot number (the action's argument rounded). A number
@@ -44,9 +50,6 @@ struct RActionParticles {
   }
 };
 RActionParticles ActionParticles;
-
-double Num(const RValue* a, int32_t i) { return a[i].real; }
-int32_t Int(const RValue* a, int32_t i) { return RoundToInt(a[i].real); }
 
 int32_t* Slot(std::array<int32_t, SLOT_COUNT>& slots, int32_t n) {
   return n >= 0 && n < SLOT_COUNT ? &slots[static_cast<size_t>(n)] : nullptr;
@@ -73,145 +76,148 @@ int32_t EnsureType(int32_t n) {
 
 }  // namespace particle_actions
 
-void action_partsyst_create(CInstance*, CInstance*, int32_t, const RValue* a, RValue&) {
+QV_BUILTIN(action_partsyst_create) {
   using namespace particle_actions;
   EnsureSystem();
   ClearParticleSystem(ActionParticles.ActionParticleSystem);
-  SetParticleSystemDepth(ActionParticles.ActionParticleSystem, Int(a, 0));
+  SetParticleSystemDepth(ActionParticles.ActionParticleSystem, Int(args, 0));
   ActionParticles.ActionParticleTypes.fill(-1);
   ActionParticles.ActionParticleEmitters.fill(-1);
 }
 
-void action_partsyst_destroy(CInstance*, CInstance*, int32_t, const RValue*, RValue&) {
+QV_BUILTIN(action_partsyst_destroy) {
   using namespace particle_actions;
   if (ActionParticles.ActionParticleSystem != -1) DestroyParticleSystem(ActionParticles.ActionParticleSystem);
   ActionParticles.ActionParticleSystem = -1;
 }
 
-void action_partsyst_clear(CInstance*, CInstance*, int32_t, const RValue*, RValue&) {
+QV_BUILTIN(action_partsyst_clear) {
   using namespace particle_actions;
   if (ActionParticles.ActionParticleSystem != -1) ClearParticles(ActionParticles.ActionParticleSystem);
 }
 
-void action_parttype_create_old(CInstance*, CInstance*, int32_t, const RValue* a, RValue&) {
+QV_BUILTIN(action_parttype_create_old) {
   using namespace particle_actions;
-  const int32_t t = EnsureType(Int(a, 0));
-  SetParticleTypeShape(t, Int(a, 1));
-  SetParticleTypeSize(t, Num(a, 2), Num(a, 3), 0, 0);
-  SetParticleTypeColor2(t, Int(a, 4), Int(a, 5));
+  const int32_t t = EnsureType(Int(args, 0));
+  SetParticleTypeShape(t, Int(args, 1));
+  SetParticleTypeSize(t, Num(args, 2), Num(args, 3), 0, 0);
+  SetParticleTypeColor2(t, Int(args, 4), Int(args, 5));
 }
 
-void action_parttype_create(CInstance*, CInstance*, int32_t, const RValue* a, RValue&) {
+QV_BUILTIN(action_parttype_create) {
   using namespace particle_actions;
-  const int32_t t = EnsureType(Int(a, 0));
-  SetParticleTypeShape(t, Int(a, 1));
-  SetParticleTypeSprite(t, Int(a, 2), true, false, false);
-  SetParticleTypeSize(t, Num(a, 3), Num(a, 4), Num(a, 5), 0);
+  const int32_t t = EnsureType(Int(args, 0));
+  SetParticleTypeShape(t, Int(args, 1));
+  SetParticleTypeSprite(t, Int(args, 2), true, false, false);
+  SetParticleTypeSize(t, Num(args, 3), Num(args, 4), Num(args, 5), 0);
 }
 
-void action_parttype_color(CInstance*, CInstance*, int32_t, const RValue* a, RValue&) {
+QV_BUILTIN(action_parttype_color) {
   using namespace particle_actions;
-  const int32_t t = EnsureType(Int(a, 0));
-  if (Int(a, 1) == 0) {
-    SetParticleTypeColorMix(t, Int(a, 2), Int(a, 3));
+  const int32_t t = EnsureType(Int(args, 0));
+  if (Int(args, 1) == 0) {
+    SetParticleTypeColorMix(t, Int(args, 2), Int(args, 3));
   } else {
-    SetParticleTypeColor2(t, Int(a, 2), Int(a, 3));
+    SetParticleTypeColor2(t, Int(args, 2), Int(args, 3));
   }
-  SetParticleTypeAlpha2(t, Num(a, 4), Num(a, 5));
+  SetParticleTypeAlpha2(t, Num(args, 4), Num(args, 5));
 }
 
-void action_parttype_life(CInstance*, CInstance*, int32_t, const RValue* a, RValue&) {
+QV_BUILTIN(action_parttype_life) {
   using namespace particle_actions;
-  SetParticleTypeLife(EnsureType(Int(a, 0)), Int(a, 1), Int(a, 2));
+  SetParticleTypeLife(EnsureType(Int(args, 0)), Int(args, 1), Int(args, 2));
 }
 
-void action_parttype_speed(CInstance*, CInstance*, int32_t, const RValue* a, RValue&) {
+QV_BUILTIN(action_parttype_speed) {
   using namespace particle_actions;
-  const int32_t t = EnsureType(Int(a, 0));
-  SetParticleTypeSpeed(t, Num(a, 1), Num(a, 2), -Num(a, 5), 0);
-  SetParticleTypeDirection(t, Num(a, 3), Num(a, 4), 0, 0);
+  const int32_t t = EnsureType(Int(args, 0));
+  SetParticleTypeSpeed(t, Num(args, 1), Num(args, 2), -Num(args, 5), 0);
+  SetParticleTypeDirection(t, Num(args, 3), Num(args, 4), 0, 0);
 }
 
-void action_parttype_gravity(CInstance*, CInstance*, int32_t, const RValue* a, RValue&) {
+QV_BUILTIN(action_parttype_gravity) {
   using namespace particle_actions;
-  SetParticleTypeGravity(EnsureType(Int(a, 0)), Num(a, 1), Num(a, 2));
+  SetParticleTypeGravity(EnsureType(Int(args, 0)), Num(args, 1), Num(args, 2));
 }
 
 // The secondary slots are read as they stand, not made.
-void action_parttype_secondary(CInstance*, CInstance*, int32_t, const RValue* a, RValue&) {
+QV_BUILTIN(action_parttype_secondary) {
   using namespace particle_actions;
-  const int32_t t = EnsureType(Int(a, 0));
-  SetParticleTypeStep(t, Int(a, 2), SlotId(ActionParticles.ActionParticleTypes, Int(a, 1)));
-  SetParticleTypeDeath(t, Int(a, 4), SlotId(ActionParticles.ActionParticleTypes, Int(a, 3)));
+  const int32_t t = EnsureType(Int(args, 0));
+  SetParticleTypeStep(t, Int(args, 2), SlotId(ActionParticles.ActionParticleTypes, Int(args, 1)));
+  SetParticleTypeDeath(t, Int(args, 4), SlotId(ActionParticles.ActionParticleTypes, Int(args, 3)));
 }
 
 // The region is in room coordinates, never relative.
-void action_partemit_create(CInstance*, CInstance*, int32_t, const RValue* a, RValue&) {
+QV_BUILTIN(action_partemit_create) {
   using namespace particle_actions;
   EnsureSystem();
-  int32_t* slot = Slot(ActionParticles.ActionParticleEmitters, Int(a, 0));
+  int32_t* slot = Slot(ActionParticles.ActionParticleEmitters, Int(args, 0));
   if (!slot) return;
   if (*slot == -1) *slot = CreateParticleEmitter(ActionParticles.ActionParticleSystem);
-  SetParticleEmitterRegion(ActionParticles.ActionParticleSystem, *slot, Num(a, 2), Num(a, 3), Num(a, 4), Num(a, 5), Int(a, 1), 0);
+  SetParticleEmitterRegion(ActionParticles.ActionParticleSystem, *slot, Num(args, 2), Num(args, 3), Num(args, 4),
+                           Num(args, 5), Int(args, 1), 0);
 }
 
-void action_partemit_destroy(CInstance*, CInstance*, int32_t, const RValue* a, RValue&) {
+QV_BUILTIN(action_partemit_destroy) {
   using namespace particle_actions;
   EnsureSystem();
-  int32_t* slot = Slot(ActionParticles.ActionParticleEmitters, Int(a, 0));
+  int32_t* slot = Slot(ActionParticles.ActionParticleEmitters, Int(args, 0));
   if (!slot || *slot == -1) return;
   DestroyParticleEmitter(ActionParticles.ActionParticleSystem, *slot);
   *slot = -1;
 }
 
 // The emitter in the slot, or -1 after reporting that there is none.
-int32_t SlotEmitter(const RValue* a) {
+int32_t SlotEmitter(const RValue* args) {
   using namespace particle_actions;
   EnsureSystem();
-  const int32_t* slot = Slot(ActionParticles.ActionParticleEmitters, Int(a, 0));
+  const int32_t* slot = Slot(ActionParticles.ActionParticleEmitters, Int(args, 0));
   if (!slot) return -1;
   if (*slot == -1) ShowRuntimeError("The particle emitter must first be created.", false);
   return *slot;
 }
 
-void action_partemit_burst(CInstance*, CInstance*, int32_t, const RValue* a, RValue&) {
+QV_BUILTIN(action_partemit_burst) {
   using namespace particle_actions;
-  const int32_t e = SlotEmitter(a);
+  const int32_t e = SlotEmitter(args);
   if (e == -1) return;
-  BurstParticleEmitter(ActionParticles.ActionParticleSystem, e, SlotId(ActionParticles.ActionParticleTypes, Int(a, 1)), Int(a, 2));
+  BurstParticleEmitter(ActionParticles.ActionParticleSystem, e,
+                       SlotId(ActionParticles.ActionParticleTypes, Int(args, 1)), Int(args, 2));
 }
 
-void action_partemit_stream(CInstance*, CInstance*, int32_t, const RValue* a, RValue&) {
+QV_BUILTIN(action_partemit_stream) {
   using namespace particle_actions;
-  const int32_t e = SlotEmitter(a);
+  const int32_t e = SlotEmitter(args);
   if (e == -1) return;
-  SetParticleEmitterStream(ActionParticles.ActionParticleSystem, e, SlotId(ActionParticles.ActionParticleTypes, Int(a, 1)), Int(a, 2));
+  SetParticleEmitterStream(ActionParticles.ActionParticleSystem, e,
+                           SlotId(ActionParticles.ActionParticleTypes, Int(args, 1)), Int(args, 2));
 }
 
 // (kind, x, y, size, colour, where): where below 0.5 puts the effect behind the instances.
-void action_effect(CInstance* self, CInstance*, int32_t, const RValue* a, RValue&) {
+QV_BUILTIN(action_effect) {
   using namespace particle_actions;
-  double x = Num(a, 1), y = Num(a, 2);
+  double x = Num(args, 1), y = Num(args, 2);
   if (GameState.ArgumentRelative && self) {
     x += self->x;
     y += self->y;
   }
-  CreateEffect(Num(a, 5) < 0.5, Int(a, 0), Int(a, 3), Int(a, 4), x, y);
+  CreateEffect(Num(args, 5) < 0.5, Int(args, 0), Int(args, 3), Int(args, 4), x, y);
 }
 
 // ---- Sounds ---------------------------------------------------------------------------
 
-CSound* SoundArgument(const RValue* args) { return GetSound(RoundToInt(args[0].real)); }
+CSound* SoundArgument(const RValue* args) { return GetSound(Int(args, 0)); }
 
-void Builtin_action_sound(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+QV_BUILTIN(Builtin_action_sound) {
   CSound* sound = SoundArgument(args);
   if (!sound) {
     ShowRuntimeError("Trying to play non-existing sound.", false);
     return;
   }
-  PlaySoundSample(sound->GetSample(), RealIsTrue(args[1].real));
+  PlaySoundSample(sound->GetSample(), Flag(args, 1));
 }
-void Builtin_action_end_sound(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+QV_BUILTIN(Builtin_action_end_sound) {
   CSound* sound = SoundArgument(args);
   if (!sound) {
     ShowRuntimeError("Trying to stop non-existing sound.", false);
@@ -219,19 +225,19 @@ void Builtin_action_end_sound(CInstance*, CInstance*, int32_t, const RValue* arg
   }
   StopSoundSample(sound->GetSample());
 }
-void Builtin_action_if_sound(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(Builtin_action_if_sound) {
   CSound* sound = SoundArgument(args);
   result.SetReal(sound && IsSoundSamplePlaying(sound->GetSample()) ? 1 : 0);
 }
 // The sound keeps its kind and preload setting; what the replacement answers is not
 // looked at.
-void Builtin_action_replace_sound(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
-  const int32_t id = RoundToInt(args[0].real);
+QV_BUILTIN(Builtin_action_replace_sound) {
+  const int32_t id = Int(args, 0);
   if (!SoundExists(id)) {
     ShowRuntimeError("Trying to replace non-existing resource.", false);
     return;
   }
-  const std::string file = platform::TranslatePath(args[1].str);
+  const std::string file = FilePath(args, 1);
   if (!platform::FileExists(file)) {
     ShowRuntimeError("File does not exist.", false);
     return;
@@ -242,7 +248,7 @@ void Builtin_action_replace_sound(CInstance*, CInstance*, int32_t, const RValue*
 
 
 // The obsolete action names share this handler: the call succeeds and changes nothing.
-void action_path_old(CInstance*, CInstance*, int32_t, const RValue*, RValue&) {}
+QV_BUILTIN(action_path_old) {}
 
 // name, handler, argument count (-1: any number). The order fixes the ids 0 to 134.
 constexpr BuiltinTableEntry kActionFunctions[] = {

@@ -15,12 +15,11 @@ namespace qv {
 
 namespace {
 
-using Args = const RValue*;
 using builtin_args::Int;
 
 // The two mode flags are true when the argument, rounded as a 64-bit integer, is above 0
-// (0.5 gives false, 0.6 true).
-bool ModeFlag(Args a, int32_t i) { return RoundToInt64(a[i].real) > 0; }
+// (0.5 gives false, 0.6 true), where any other flag is true from 0.5.
+bool ModeFlag(const RValue* args, int32_t i) { return RoundToInt64(args[i].real) > 0; }
 double Flag(bool b) { return b ? 1 : 0; }
 // Player ids reach scripts as signed 32-bit numbers.
 double IdValue(uint32_t id) { return static_cast<int32_t>(id); }
@@ -51,9 +50,9 @@ QV_BUILTIN(mplay_data_read) { result = ReadSharedData(Int(args, 0)); }
 QV_BUILTIN(mplay_data_mode) { SetSharedDataMode(ModeFlag(args, 0)); }
 
 // A player given as a string is a name; otherwise an id (0: every player).
-bool Send(Args a, bool guaranteed) {
-  if (a[0].IsString()) return SendMessageToPlayerName(a[0].str, Int(a, 1), a[2], guaranteed);
-  return SendMessageToPlayer(static_cast<uint32_t>(Int(a, 0)), Int(a, 1), a[2], guaranteed);
+bool Send(const RValue* args, bool guaranteed) {
+  if (args[0].IsString()) return SendMessageToPlayerName(args[0].str, Int(args, 1), args[2], guaranteed);
+  return SendMessageToPlayer(static_cast<uint32_t>(Int(args, 0)), Int(args, 1), args[2], guaranteed);
 }
 
 QV_BUILTIN(mplay_message_send) { result.SetReal(Flag(Send(args, false))); }

@@ -27,6 +27,7 @@
 #include "platform/os/IniFile.h"
 #include "platform/os/LocalTime.h"
 #include "platform/os/Registry.h"
+#include "runner/builtins/Builtin_Handler.h"
 #include "runner/support/Support_Number_Text.h"
 #include "runner/model/DataNew_Class.h"
 #include "runner/model/DataNew_Main.h"
@@ -39,6 +40,9 @@
 namespace qv {
 
 namespace {
+
+using builtin_args::FilePath;
+using builtin_args::Int;
 
 // ---- Binary and text files --------------------------------------------------------
 //
@@ -157,7 +161,7 @@ struct RFileState {
 };
 RFileState Files;
 
-int32_t HandleArg(const RValue* args) { return RoundToInt(args[0].real); }
+int32_t HandleArg(const RValue* args) { return Int(args, 0); }
 
 // The binary slot of a valid handle, or none after reporting the message.
 RBinaryFileSlot* BinarySlot(const RValue* args, const char* message) {
@@ -189,7 +193,7 @@ FileHandle OpenDescriptor(const std::string& path, int flags, const char* stdio_
   return FileHandle(f);
 }
 
-void file_bin_open(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(file_bin_open) {
   result.SetReal(-1);
   int32_t handle = 1;
   while (handle <= kFileSlots && Files.BinaryFileSlots[handle].in_use) ++handle;
@@ -198,7 +202,7 @@ void file_bin_open(CInstance*, CInstance*, int32_t, const RValue* args, RValue& 
     return;
   }
   const std::string& name = args[0].str;
-  const int32_t mode = RoundToInt(args[1].real);
+  const int32_t mode = Int(args, 1);
   if (mode != 0 && SecureModeRefuses(SecureRefusal::WriteFile, name)) return;
   const std::string path = platform::TranslatePath(name);
   FileHandle file;
@@ -230,7 +234,7 @@ void file_bin_open(CInstance*, CInstance*, int32_t, const RValue* args, RValue& 
   result.SetReal(handle);
 }
 
-void file_bin_rewrite(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+QV_BUILTIN(file_bin_rewrite) {
   RBinaryFileSlot* slot = BinarySlot(args, "Trying to rewrite unopened file.");
   if (!slot) return;
   // A file opened for reading through a path in secure mode stays unwritten.
@@ -245,7 +249,7 @@ void file_bin_rewrite(CInstance*, CInstance*, int32_t, const RValue* args, RValu
   slot->last_was_write = false;
 }
 
-void file_bin_close(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+QV_BUILTIN(file_bin_close) {
   RBinaryFileSlot* slot = BinarySlot(args, "Trying to close unopened file.");
   if (!slot) return;
   slot->in_use = false;
@@ -254,7 +258,7 @@ void file_bin_close(CInstance*, CInstance*, int32_t, const RValue* args, RValue&
   if (!CloseFile(slot->file)) ShowRuntimeError("Error closing file.", false);
 }
 
-void file_bin_position(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(file_bin_position) {
   RBinaryFileSlot* slot = BinarySlot(args, "File is not opened.");
   if (!slot) return;
   const long at = std::ftell(slot->file.get());
@@ -265,7 +269,7 @@ void file_bin_position(CInstance*, CInstance*, int32_t, const RValue* args, RVal
   result.SetReal(static_cast<double>(at));
 }
 
-void file_bin_size(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(file_bin_size) {
   RBinaryFileSlot* slot = BinarySlot(args, "File is not opened.");
   if (!slot) return;
   struct stat st{};
@@ -276,10 +280,10 @@ void file_bin_size(CInstance*, CInstance*, int32_t, const RValue* args, RValue& 
   result.SetReal(static_cast<double>(st.st_size));
 }
 
-void file_bin_seek(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+QV_BUILTIN(file_bin_seek) {
   RBinaryFileSlot* slot = BinarySlot(args, "File is not opened.");
   if (!slot) return;
-  const int32_t position = RoundToInt(args[1].real);
+  const int32_t position = Int(args, 1);
   if (position < 0 || std::fseek(slot->file.get(), position, SEEK_SET) != 0) {
     ShowRuntimeError("Error seeking.", false);
     return;
@@ -287,7 +291,7 @@ void file_bin_seek(CInstance*, CInstance*, int32_t, const RValue* args, RValue&)
   slot->last_was_write = false;  // a seek settles either direction
 }
 
-void file_bin_read_byte(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(file_bin_read_byte) {
   RBinaryFileSlot* slot = BinarySlot(args, "File is not opened.");
   if (!slot) return;
   BinaryPrepare(*slot, false);
@@ -300,7 +304,7 @@ void file_bin_read_byte(CInstance*, CInstance*, int32_t, const RValue* args, RVa
   result.SetReal(c);
 }
 
-void file_bin_write_byte(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+QV_BUILTIN(file_bin_write_byte) {
   RBinaryFileSlot* slot = BinarySlot(args, "File is not opened.");
   if (!slot) return;
   BinaryPrepare(*slot, true);
@@ -466,16 +470,16 @@ void WriteText(RTextFileSlot& slot, const std::string& text) {
   std::fflush(slot.file.get());
 }
 
-void file_text_open_read(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(file_text_open_read) {
   OpenTextHandle(args, result, TextOpen::Read);
 }
-void file_text_open_write(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(file_text_open_write) {
   OpenTextHandle(args, result, TextOpen::Write);
 }
-void file_text_open_append(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(file_text_open_append) {
   OpenTextHandle(args, result, TextOpen::Append);
 }
-void file_text_close(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+QV_BUILTIN(file_text_close) {
   const int32_t handle = HandleArg(args);
   if (handle < 1 || handle > kFileSlots) {
     ShowRuntimeError("Trying to close unexisting text file.", false);
@@ -483,65 +487,65 @@ void file_text_close(CInstance*, CInstance*, int32_t, const RValue* args, RValue
   }
   if (Files.TextFileSlots[handle].mode != 0) CloseTextSlot(Files.TextFileSlots[handle]);
 }
-void file_text_read_string(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(file_text_read_string) {
   if (RTextFileSlot* slot = ReadingSlot(args)) ReadString(*slot, result);
 }
-void file_text_read_real(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(file_text_read_real) {
   if (RTextFileSlot* slot = ReadingSlot(args)) ReadReal(*slot, result);
 }
-void file_text_readln(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+QV_BUILTIN(file_text_readln) {
   if (RTextFileSlot* slot = ReadingSlot(args)) ReadLine(*slot);
 }
-void file_text_eof(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(file_text_eof) {
   if (RTextFileSlot* slot = ReadingSlot(args)) result.SetReal(slot->AtEnd() ? 1 : 0);
 }
-void file_text_eoln(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(file_text_eoln) {
   if (RTextFileSlot* slot = ReadingSlot(args)) result.SetReal(slot->AtEndOfLine() ? 1 : 0);
 }
-void file_text_write_string(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+QV_BUILTIN(file_text_write_string) {
   if (RTextFileSlot* slot = WritingSlot(args)) WriteText(*slot, args[1].str);
 }
-void file_text_write_real(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+QV_BUILTIN(file_text_write_real) {
   if (RTextFileSlot* slot = WritingSlot(args)) WriteText(*slot, WrittenNumberText(args[1].real));
 }
-void file_text_writeln(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+QV_BUILTIN(file_text_writeln) {
   if (RTextFileSlot* slot = WritingSlot(args)) WriteText(*slot, "\r\n");
 }
 
-void file_open_read(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+QV_BUILTIN(file_open_read) {
   OpenLegacy(args, TextOpen::Read);
 }
-void file_open_write(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+QV_BUILTIN(file_open_write) {
   OpenLegacy(args, TextOpen::Write);
 }
-void file_open_append(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+QV_BUILTIN(file_open_append) {
   OpenLegacy(args, TextOpen::Append);
 }
-void file_close(CInstance*, CInstance*, int32_t, const RValue*, RValue&) {
+QV_BUILTIN(file_close) {
   if (Files.TextFileSlots[0].mode != 0) CloseTextSlot(Files.TextFileSlots[0]);
 }
-void file_read_string(CInstance*, CInstance*, int32_t, const RValue*, RValue& result) {
+QV_BUILTIN(file_read_string) {
   if (RTextFileSlot* slot = LegacyReading()) ReadString(*slot, result);
 }
-void file_read_real(CInstance*, CInstance*, int32_t, const RValue*, RValue& result) {
+QV_BUILTIN(file_read_real) {
   if (RTextFileSlot* slot = LegacyReading()) ReadReal(*slot, result);
 }
-void file_readln(CInstance*, CInstance*, int32_t, const RValue*, RValue&) {
+QV_BUILTIN(file_readln) {
   if (RTextFileSlot* slot = LegacyReading()) ReadLine(*slot);
 }
-void file_eof(CInstance*, CInstance*, int32_t, const RValue*, RValue& result) {
+QV_BUILTIN(file_eof) {
   if (RTextFileSlot* slot = LegacyReading()) result.SetReal(slot->AtEnd() ? 1 : 0);
 }
-void file_eoln(CInstance*, CInstance*, int32_t, const RValue*, RValue& result) {
+QV_BUILTIN(file_eoln) {
   if (RTextFileSlot* slot = LegacyReading()) result.SetReal(slot->AtEndOfLine() ? 1 : 0);
 }
-void file_write_string(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+QV_BUILTIN(file_write_string) {
   if (RTextFileSlot* slot = LegacyWriting()) WriteText(*slot, args[0].str);
 }
-void file_write_real(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+QV_BUILTIN(file_write_real) {
   if (RTextFileSlot* slot = LegacyWriting()) WriteText(*slot, WrittenNumberText(args[0].real));
 }
-void file_writeln(CInstance*, CInstance*, int32_t, const RValue*, RValue&) {
+QV_BUILTIN(file_writeln) {
   if (RTextFileSlot* slot = LegacyWriting()) WriteText(*slot, "\r\n");
 }
 
@@ -551,45 +555,45 @@ void file_writeln(CInstance*, CInstance*, int32_t, const RValue*, RValue&) {
 // Names are tested for secure mode as the game wrote them and only then translated.
 // Failures of the changing built-ins leave no trace, as games expect.
 
-void file_exists(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
-  result.SetReal(platform::FileExists(platform::TranslatePath(args[0].str)) ? 1 : 0);
+QV_BUILTIN(file_exists) {
+  result.SetReal(platform::FileExists(FilePath(args, 0)) ? 1 : 0);
 }
 
-void file_delete(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(file_delete) {
   result.SetReal(0);
   if (SecureModeRefuses(SecureRefusal::DeleteFile, args[0].str)) return;
-  platform::RemoveFile(platform::TranslatePath(args[0].str));
+  platform::RemoveFile(FilePath(args, 0));
 }
 
-void file_rename(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(file_rename) {
   result.SetReal(0);
   if (SecureModeRefuses(SecureRefusal::RenameFile, args[0].str, args[1].str)) return;
-  const std::string from = platform::TranslatePath(args[0].str);
-  const std::string to = platform::TranslatePath(args[1].str);
+  const std::string from = FilePath(args, 0);
+  const std::string to = FilePath(args, 1);
   // The new name must be free: an existing file there is never replaced.
   if (!platform::PathExists(from) || platform::PathExists(to)) return;
   std::rename(from.c_str(), to.c_str());
 }
 
-void file_copy(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(file_copy) {
   result.SetReal(0);
   if (SecureModeRefuses(SecureRefusal::CopyFile, args[0].str, args[1].str)) return;
-  const std::string from = platform::TranslatePath(args[0].str);
-  const std::string to = platform::TranslatePath(args[1].str);
+  const std::string from = FilePath(args, 0);
+  const std::string to = FilePath(args, 1);
   if (!platform::FileExists(from)) return;
   std::error_code error;
   std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing, error);
 }
 
-void directory_exists(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
-  result.SetReal(platform::DirectoryExists(platform::TranslatePath(args[0].str)) ? 1 : 0);
+QV_BUILTIN(directory_exists) {
+  result.SetReal(platform::DirectoryExists(FilePath(args, 0)) ? 1 : 0);
 }
 
-void directory_create(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(directory_create) {
   result.SetReal(0);
   if (SecureModeRefuses(SecureRefusal::CreateDirectory, args[0].str)) return;
   if (args[0].str.empty()) return;  // an empty name creates nothing
-  platform::CreateDirectories(platform::TranslatePath(args[0].str));
+  platform::CreateDirectories(FilePath(args, 0));
 }
 
 // The attribute bits this system can tell for a file: a folder, hidden (a name
@@ -607,7 +611,7 @@ int32_t EntryAttributes(const std::string& path, const std::string& name) {
 }
 
 
-void file_find_first(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(file_find_first) {
   Files.FileSearchRecord = RFileSearch();
   result.SetString(std::string());
   const std::string& mask = args[0].str;
@@ -618,7 +622,7 @@ void file_find_first(CInstance*, CInstance*, int32_t, const RValue* args, RValue
   if (folder.empty()) folder = ".";
   if (pattern == "*.*") pattern = "*";  // every name, with or without a point
   // Hidden (2), system (4) and folder (16) entries need their bit in the argument.
-  const int32_t excluding = (2 | 4 | 16) & ~RoundToInt(args[1].real);
+  const int32_t excluding = (2 | 4 | 16) & ~Int(args, 1);
   std::error_code error;
   std::vector<std::string> names;
   auto consider = [&](const std::string& name) {
@@ -641,23 +645,23 @@ void file_find_first(CInstance*, CInstance*, int32_t, const RValue* args, RValue
   result.SetString(Files.FileSearchRecord.names[0]);
 }
 
-void file_find_next(CInstance*, CInstance*, int32_t, const RValue*, RValue& result) {
+QV_BUILTIN(file_find_next) {
   result.SetString(std::string());
   if (!Files.FileSearchRecord.open || Files.FileSearchRecord.next >= Files.FileSearchRecord.names.size()) return;
   result.SetString(Files.FileSearchRecord.names[Files.FileSearchRecord.next++]);
 }
 
-void file_find_close(CInstance*, CInstance*, int32_t, const RValue*, RValue& result) {
+QV_BUILTIN(file_find_close) {
   result.SetReal(0);
   Files.FileSearchRecord = RFileSearch();
 }
 
-void file_attributes(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
-  const std::string path = platform::TranslatePath(args[0].str);
+QV_BUILTIN(file_attributes) {
+  const std::string path = FilePath(args, 0);
   const size_t cut = path.find_last_of('/');
   const int32_t bits = EntryAttributes(path, cut == std::string::npos ? path : path.substr(cut + 1));
   if (bits < 0) result.SetReal(-1);
-  else result.SetReal((bits & RoundToInt(args[1].real)) != 0 ? 1 : 0);
+  else result.SetReal((bits & Int(args, 1)) != 0 ? 1 : 0);
 }
 
 // File names are taken apart at "\" and ":" only.
@@ -665,19 +669,19 @@ size_t LastDelimiter(const std::string& name, const char* delimiters) {
   return name.find_last_of(delimiters);
 }
 
-void filename_name(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(filename_name) {
   const std::string& name = args[0].str;
   const size_t at = LastDelimiter(name, "\\:");
   result.SetString(at == std::string::npos ? name : name.substr(at + 1));
 }
 
-void filename_path(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(filename_path) {
   const std::string& name = args[0].str;
   const size_t at = LastDelimiter(name, "\\:");
   result.SetString(at == std::string::npos ? std::string() : name.substr(0, at + 1));
 }
 
-void filename_dir(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(filename_dir) {
   const std::string& name = args[0].str;
   const size_t at = LastDelimiter(name, "\\:");
   if (at == std::string::npos) {
@@ -689,7 +693,7 @@ void filename_dir(CInstance*, CInstance*, int32_t, const RValue* args, RValue& r
   result.SetString(name.substr(0, keep ? at + 1 : at));
 }
 
-void filename_drive(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(filename_drive) {
   const std::string& name = args[0].str;
   if (name.size() >= 2 && name[1] == ':') {
     result.SetString(name.substr(0, 2));
@@ -703,13 +707,13 @@ void filename_drive(CInstance*, CInstance*, int32_t, const RValue* args, RValue&
   }
 }
 
-void filename_ext(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(filename_ext) {
   const std::string& name = args[0].str;
   const size_t at = LastDelimiter(name, ".\\:");
   result.SetString(at != std::string::npos && name[at] == '.' ? name.substr(at) : std::string());
 }
 
-void filename_change_ext(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(filename_change_ext) {
   const std::string& name = args[0].str;
   const size_t at = LastDelimiter(name, ".\\:");
   const std::string stem = at != std::string::npos && name[at] == '.' ? name.substr(0, at) : name;
@@ -723,24 +727,24 @@ CDataFile* IncludedFile(const std::string& name, const char* message) {
   return file;
 }
 
-void export_include_file(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(export_include_file) {
   result.SetReal(0);
   if (CDataFile* file = IncludedFile(args[0].str, "Trying to export non-existing file.")) file->Export();
 }
 
-void export_include_file_location(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(export_include_file_location) {
   result.SetReal(0);
   CDataFile* file = IncludedFile(args[0].str, "Trying to export non-existing file.");
   if (!file || SecureModeRefuses(SecureRefusal::ExportToLocation)) return;
   file->ExportToFile(args[1].str);
 }
 
-void discard_include_file(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(discard_include_file) {
   result.SetReal(0);
   if (CDataFile* file = IncludedFile(args[0].str, "Trying to discard non-existing file.")) file->Discard();
 }
 
-void execute_program(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(execute_program) {
   result.SetReal(0);
   if (SecureModeRefuses(SecureRefusal::ExecuteProgram, args[0].str)) return;
   if (!ExecuteProgram(args[0].str, args[1].str, std::string(), args[2].real >= 0.5)) {
@@ -748,7 +752,7 @@ void execute_program(CInstance*, CInstance*, int32_t, const RValue* args, RValue
   }
 }
 
-void execute_shell(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(execute_shell) {
   result.SetReal(0);
   if (SecureModeRefuses(SecureRefusal::ExecuteProgram, args[0].str)) return;
   if (!ExecuteShell(args[0].str, args[1].str, std::string())) {
@@ -765,20 +769,20 @@ std::vector<std::string> CommandLineItems() {
   return items;
 }
 
-void parameter_count(CInstance*, CInstance*, int32_t, const RValue*, RValue& result) {
+QV_BUILTIN(parameter_count) {
   const size_t count = CommandLineItems().size();
   result.SetReal(count > 0 ? static_cast<double>(count - 1) : 0);
 }
 
-void parameter_string(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
-  const int32_t index = RoundToInt(args[0].real);
+QV_BUILTIN(parameter_string) {
+  const int32_t index = Int(args, 0);
   const std::vector<std::string> items = CommandLineItems();
   if (index == 0) result.SetString(platform::ExecutablePath());
   else if (index > 0 && static_cast<size_t>(index) < items.size()) result.SetString(items[static_cast<size_t>(index)]);
   else result.SetString(std::string());
 }
 
-void environment_get_variable(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(environment_get_variable) {
   result.SetString(platform::GetEnvironmentVariable(args[0].str).value_or(std::string()));
 }
 
@@ -798,11 +802,11 @@ double DiskBytes(int32_t argc, const RValue* args, bool free_bytes) {
   return blocks * static_cast<double>(info.f_frsize);
 }
 
-void disk_free(CInstance*, CInstance*, int32_t argc, const RValue* args, RValue& result) {
+QV_BUILTIN(disk_free) {
   result.SetReal(DiskBytes(argc, args, true));
 }
 
-void disk_size(CInstance*, CInstance*, int32_t argc, const RValue* args, RValue& result) {
+QV_BUILTIN(disk_size) {
   result.SetReal(DiskBytes(argc, args, false));
 }
 
@@ -854,51 +858,51 @@ void RegistryExists(platform::RegistryRoot root, const std::string& key, const s
   SetFlag(result, platform::RegistryValueExists(root, key, name));
 }
 
-void registry_write_string(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+QV_BUILTIN(registry_write_string) {
   platform::RegistryWriteString(platform::RegistryRoot::CurrentUser, GameRegistryKey(), args[0].str, args[1].str);
 }
 
-void registry_write_real(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+QV_BUILTIN(registry_write_real) {
   platform::RegistryWriteBinary(platform::RegistryRoot::CurrentUser, GameRegistryKey(), args[0].str,
                                 RealToRegistryBytes(args[1].real));
 }
 
-void registry_read_string(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(registry_read_string) {
   ReadRegistryString(platform::RegistryRoot::CurrentUser, GameRegistryKey(), args[0].str, result);
 }
 
-void registry_read_real(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(registry_read_real) {
   ReadRegistryReal(platform::RegistryRoot::CurrentUser, GameRegistryKey(), args[0].str, result);
 }
 
-void registry_exists(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(registry_exists) {
   RegistryExists(platform::RegistryRoot::CurrentUser, GameRegistryKey(), args[0].str, result);
 }
 
-void registry_write_string_ext(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+QV_BUILTIN(registry_write_string_ext) {
   if (SecureModeRefuses(SecureRefusal::WriteRegistry, args[0].str)) return;
   platform::RegistryWriteString(Files.RegistryRoot, args[0].str, args[1].str, args[2].str);
 }
 
-void registry_write_real_ext(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+QV_BUILTIN(registry_write_real_ext) {
   if (SecureModeRefuses(SecureRefusal::WriteRegistry, args[0].str)) return;
   platform::RegistryWriteBinary(Files.RegistryRoot, args[0].str, args[1].str, RealToRegistryBytes(args[2].real));
 }
 
-void registry_read_string_ext(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(registry_read_string_ext) {
   ReadRegistryString(Files.RegistryRoot, args[0].str, args[1].str, result);
 }
 
-void registry_read_real_ext(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(registry_read_real_ext) {
   ReadRegistryReal(Files.RegistryRoot, args[0].str, args[1].str, result);
 }
 
-void registry_exists_ext(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(registry_exists_ext) {
   RegistryExists(Files.RegistryRoot, args[0].str, args[1].str, result);
 }
 
-void registry_set_root(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
-  const int32_t root = RoundToInt(args[0].real);
+QV_BUILTIN(registry_set_root) {
+  const int32_t root = Int(args, 0);
   Files.RegistryRoot = root >= 1 && root <= 3 ? static_cast<platform::RegistryRoot>(root)
                                         : platform::RegistryRoot::CurrentUser;
 }
@@ -933,7 +937,7 @@ std::string IniNumberText(double value) {
   return GeneralNumberText(value, kIniDigits, platform::LocaleDecimalMark());
 }
 
-void ini_open(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+QV_BUILTIN(ini_open) {
   const std::string& name = args[0].str;
   if (NameHoldsPath(name)) {
     ShowRuntimeError("INI files must be located in the same directory as the program", false);
@@ -942,45 +946,45 @@ void ini_open(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
   Files.IniFile = platform::CurrentDirectory() + "\\" + name;
 }
 
-void ini_close(CInstance*, CInstance*, int32_t, const RValue*, RValue&) { Files.IniFile.reset(); }
+QV_BUILTIN(ini_close) { Files.IniFile.reset(); }
 
-void ini_read_string(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(ini_read_string) {
   if (!IniOpenOr(kIniReadMessage)) return;
   result.SetString(platform::IniReadString(IniPath(), args[0].str, args[1].str, args[2].str));
 }
 
-void ini_read_real(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(ini_read_real) {
   if (!IniOpenOr(kIniReadMessage)) return;
   result.SetReal(TextToReal(
       platform::IniReadString(IniPath(), args[0].str, args[1].str, IniNumberText(args[2].real))));
 }
 
-void ini_write_string(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+QV_BUILTIN(ini_write_string) {
   if (!IniOpenOr(kIniWriteMessage)) return;
   ReportIniWrite(platform::IniWriteString(IniPath(), args[0].str, args[1].str, args[2].str));
 }
 
-void ini_write_real(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+QV_BUILTIN(ini_write_real) {
   if (!IniOpenOr(kIniWriteMessage)) return;
   ReportIniWrite(platform::IniWriteString(IniPath(), args[0].str, args[1].str, IniNumberText(args[2].real)));
 }
 
-void ini_key_exists(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(ini_key_exists) {
   if (!IniOpenOr(kIniReadMessage)) return;
   SetFlag(result, platform::IniKeyExists(IniPath(), args[0].str, args[1].str));
 }
 
-void ini_section_exists(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(ini_section_exists) {
   if (!IniOpenOr(kIniReadMessage)) return;
   SetFlag(result, platform::IniSectionExists(IniPath(), args[0].str));
 }
 
-void ini_key_delete(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+QV_BUILTIN(ini_key_delete) {
   if (!IniOpenOr(kIniChangeMessage)) return;
   platform::IniDeleteKey(IniPath(), args[0].str, args[1].str);
 }
 
-void ini_section_delete(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+QV_BUILTIN(ini_section_delete) {
   if (!IniOpenOr(kIniChangeMessage)) return;
   ReportIniWrite(platform::IniDeleteSection(IniPath(), args[0].str));
 }

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "runner/builtins/Builtin_Handler.h"
 #include "runner/model/Instance_Class.h"
 #include "runner/model/Motion_Grid.h"
 #include "runner/world/Motion_Potential.h"
@@ -27,51 +28,54 @@ namespace qv {
 
 namespace {
 
+using builtin_args::Flag;
+using builtin_args::Int;
+
 // ---- Rooms, game state and transitions
 // The room and game built-ins only set the request that the main loop acts on after the
 // running event phase; the code that made it runs to its end.
 
-void room_goto(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
-  GotoRoom(RoundToInt(args[0].real), GameState.TransitionKind);
+QV_BUILTIN(room_goto) {
+  GotoRoom(Int(args, 0), GameState.TransitionKind);
 }
 
-void room_goto_previous(CInstance*, CInstance*, int32_t, const RValue*, RValue&) {
+QV_BUILTIN(room_goto_previous) {
   GotoPreviousRoom(GameState.TransitionKind);
 }
 
-void room_goto_next(CInstance*, CInstance*, int32_t, const RValue*, RValue&) { GotoNextRoom(GameState.TransitionKind); }
+QV_BUILTIN(room_goto_next) { GotoNextRoom(GameState.TransitionKind); }
 
 // The first (last) room of the order has no previous (next) room, also where the order
 // names it once more elsewhere.
-void room_previous(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
-  const int32_t room = RoundToInt(args[0].real);
+QV_BUILTIN(room_previous) {
+  const int32_t room = Int(args, 0);
   result.SetReal(RoomExists(room) && room != GetFirstRoom() ? GetPreviousRoom(room) : -1);
 }
 
-void room_next(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
-  const int32_t room = RoundToInt(args[0].real);
+QV_BUILTIN(room_next) {
+  const int32_t room = Int(args, 0);
   result.SetReal(RoomExists(room) && room != GetLastRoom() ? GetNextRoom(room) : -1);
 }
 
-void room_restart(CInstance*, CInstance*, int32_t, const RValue*, RValue&) { RestartRoom(GameState.TransitionKind); }
+QV_BUILTIN(room_restart) { RestartRoom(GameState.TransitionKind); }
 
-void game_end(CInstance*, CInstance*, int32_t, const RValue*, RValue&) { EndGame(); }
+QV_BUILTIN(game_end) { EndGame(); }
 
-void game_restart(CInstance*, CInstance*, int32_t, const RValue*, RValue&) { RestartGame(); }
+QV_BUILTIN(game_restart) { RestartGame(); }
 
-void game_load(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) { RequestLoadGame(args[0].str); }
+QV_BUILTIN(game_load) { RequestLoadGame(args[0].str); }
 
-void game_save(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) { SaveGame(args[0].str); }
+QV_BUILTIN(game_save) { SaveGame(args[0].str); }
 
-void transition_define(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
-  result.SetReal(DefineTransition(RoundToInt(args[0].real), args[1].str) ? 1 : 0);
+QV_BUILTIN(transition_define) {
+  result.SetReal(DefineTransition(Int(args, 0), args[1].str) ? 1 : 0);
 }
 
-void transition_exists(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
-  result.SetReal(TransitionExists(RoundToInt(args[0].real)) ? 1 : 0);
+QV_BUILTIN(transition_exists) {
+  result.SetReal(TransitionExists(Int(args, 0)) ? 1 : 0);
 }
 
-void sleep(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+QV_BUILTIN(sleep) {
   WaitMicroseconds(RoundToInt64(args[0].real * 1000.0));
 }
 
@@ -87,20 +91,18 @@ int32_t ResolveSelfOther(CInstance* self, CInstance* other, int32_t designator) 
 
 CRoom* RunningRoom() { return RoomWorld.CurrentRoom ? &*RoomWorld.CurrentRoom : nullptr; }
 
-int32_t ArgInt(const RValue* args, int32_t i) { return RoundToInt(args[i].real); }
-bool ArgFlag(const RValue* args, int32_t i) { return RealIsTrue(args[i].real); }
 double InstanceResult(const CInstance* instance) { return instance ? instance->id : DESIGNATOR_NOONE; }
 
-void place_free(CInstance* self, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(place_free) {
   result.SetReal(IsPlaceFree(self, args[0].real, args[1].real) ? 1 : 0);
 }
 
-void place_empty(CInstance* self, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(place_empty) {
   result.SetReal(IsPlaceEmpty(self, args[0].real, args[1].real) ? 1 : 0);
 }
 
-void place_meeting(CInstance* self, CInstance* other, int32_t, const RValue* args, RValue& result) {
-  const int32_t designator = ResolveSelfOther(self, other, ArgInt(args, 2));
+QV_BUILTIN(place_meeting) {
+  const int32_t designator = ResolveSelfOther(self, other, Int(args, 2));
   result.SetReal(IsPlaceMeeting(self, designator, args[0].real, args[1].real) ? 1 : 0);
 }
 
@@ -110,11 +112,11 @@ void place_meeting(CInstance* self, CInstance* other, int32_t, const RValue* arg
 // A random free place in the room, its box kept inside the room when it has a sprite
 // or a mask; x is drawn before y, each snapped down to its grid; the instance stays
 // where it is when none of 100 tries is free.
-void move_random(CInstance* self, CInstance*, int32_t, const RValue* args, RValue&) {
+QV_BUILTIN(move_random) {
   CRoom* room = RunningRoom();
   if (!self || !room) return;
-  const int32_t hsnap = ArgInt(args, 0);
-  const int32_t vsnap = ArgInt(args, 1);
+  const int32_t hsnap = Int(args, 0);
+  const int32_t vsnap = Int(args, 1);
   int32_t xmin = 0, xmax = room->room_width, ymin = 0, ymax = room->room_height;
   if (self->HasSpriteOrMask()) {
     xmin = RoundToInt(self->x - self->bbox_left);
@@ -142,7 +144,7 @@ void move_random(CInstance* self, CInstance*, int32_t, const RValue* args, RValu
 }
 
 // Within 0.001 of the grid on each axis whose snap is above 0.
-void place_snapped(CInstance* self, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(place_snapped) {
   if (!self) return;
   const double hsnap = args[0].real;
   const double vsnap = args[1].real;
@@ -152,59 +154,59 @@ void place_snapped(CInstance* self, CInstance*, int32_t, const RValue* args, RVa
   result.SetReal(h && v ? 1 : 0);
 }
 
-void move_snap(CInstance* self, CInstance*, int32_t, const RValue* args, RValue&) {
+QV_BUILTIN(move_snap) {
   MoveSnap(self, args[0].real, args[1].real);
 }
 
-void move_towards_point(CInstance* self, CInstance*, int32_t, const RValue* args, RValue&) {
+QV_BUILTIN(move_towards_point) {
   MoveTowardsPoint(self, args[0].real, args[1].real, args[2].real);
 }
 
 // Into contact when the place is free, else out of the solid instances it overlaps.
-void move_contact(CInstance* self, CInstance*, int32_t, const RValue* args, RValue&) {
+QV_BUILTIN(move_contact) {
   if (!self) return;
   if (IsPlaceFree(self, self->x, self->y)) MoveContact(self, false, args[0].real, 0);
   else MoveOutside(self, false, args[0].real, 0);
 }
 
-void move_contact_solid(CInstance* self, CInstance*, int32_t, const RValue* args, RValue&) {
-  MoveContact(self, false, args[0].real, ArgInt(args, 1));
+QV_BUILTIN(move_contact_solid) {
+  MoveContact(self, false, args[0].real, Int(args, 1));
 }
 
-void move_contact_all(CInstance* self, CInstance*, int32_t, const RValue* args, RValue&) {
-  MoveContact(self, true, args[0].real, ArgInt(args, 1));
+QV_BUILTIN(move_contact_all) {
+  MoveContact(self, true, args[0].real, Int(args, 1));
 }
 
-void move_outside_solid(CInstance* self, CInstance*, int32_t, const RValue* args, RValue&) {
-  MoveOutside(self, false, args[0].real, ArgInt(args, 1));
+QV_BUILTIN(move_outside_solid) {
+  MoveOutside(self, false, args[0].real, Int(args, 1));
 }
 
-void move_outside_all(CInstance* self, CInstance*, int32_t, const RValue* args, RValue&) {
-  MoveOutside(self, true, args[0].real, ArgInt(args, 1));
+QV_BUILTIN(move_outside_all) {
+  MoveOutside(self, true, args[0].real, Int(args, 1));
 }
 
 // move_bounce and move_bounce_solid.
-void move_bounce_solid(CInstance* self, CInstance*, int32_t, const RValue* args, RValue&) {
-  MoveBounce(self, ArgFlag(args, 0), false);
+QV_BUILTIN(move_bounce_solid) {
+  MoveBounce(self, Flag(args, 0), false);
 }
 
-void move_bounce_all(CInstance* self, CInstance*, int32_t, const RValue* args, RValue&) {
-  MoveBounce(self, ArgFlag(args, 0), true);
+QV_BUILTIN(move_bounce_all) {
+  MoveBounce(self, Flag(args, 0), true);
 }
 
 // Past the left (top) edge by more than the margin the instance comes in on the other
 // side, and past the right (bottom) edge likewise, whatever its motion.
-void move_wrap(CInstance* self, CInstance*, int32_t, const RValue* args, RValue&) {
+QV_BUILTIN(move_wrap) {
   CRoom* room = RunningRoom();
   if (!self || !room) return;
   const double margin = args[2].real;
-  if (ArgFlag(args, 0)) {
+  if (Flag(args, 0)) {
     double x = self->x;
     if (x < -margin) x += room->room_width + 2.0 * margin;
     if (x > room->room_width + margin) x -= room->room_width + 2.0 * margin;
     self->SetPosition(x, self->y);
   }
-  if (ArgFlag(args, 1)) {
+  if (Flag(args, 1)) {
     double y = self->y;
     if (y < -margin) y += room->room_height + 2.0 * margin;
     if (y > room->room_height + margin) y -= room->room_height + 2.0 * margin;
@@ -212,13 +214,13 @@ void move_wrap(CInstance* self, CInstance*, int32_t, const RValue* args, RValue&
   }
 }
 
-void motion_set(CInstance* self, CInstance*, int32_t, const RValue* args, RValue&) {
+QV_BUILTIN(motion_set) {
   if (!self) return;
   self->SetDirection(args[0].real);
   self->SetSpeed(args[1].real);
 }
 
-void motion_add(CInstance* self, CInstance*, int32_t, const RValue* args, RValue&) {
+QV_BUILTIN(motion_add) {
   if (self) self->AddMotion(args[0].real, args[1].real);
 }
 
@@ -230,7 +232,7 @@ double Gap(double a1, double a2, double b1, double b2) {
   return 0.0;
 }
 
-void distance_to_point(CInstance* self, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(distance_to_point) {
   if (!self) return;
   const double x = args[0].real;
   const double y = args[1].real;
@@ -250,11 +252,11 @@ double BoxDistance(const CInstance& self, const CInstance* other) {
   return std::sqrt(dx * dx + dy * dy);
 }
 
-void distance_to_object(CInstance* self, CInstance* other, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(distance_to_object) {
   result.SetReal(FAR_AWAY);
   CRoom* room = RunningRoom();
   if (!self || !room) return;
-  const int32_t designator = ArgInt(args, 0);
+  const int32_t designator = Int(args, 0);
   double best = FAR_AWAY;
   auto consider = [&](const CInstance* instance) { best = std::min(best, BoxDistance(*self, instance)); };
   if (designator == -2) {
@@ -272,12 +274,12 @@ void distance_to_object(CInstance* self, CInstance* other, int32_t, const RValue
 
 // ---- Paths of the calling instance
 
-void path_start(CInstance* self, CInstance*, int32_t, const RValue* args, RValue&) {
-  if (self) self->StartPath(ArgInt(args, 0), !ArgFlag(args, 3), args[1].real, 1.0, 0.0, ArgInt(args, 2));
+QV_BUILTIN(path_start) {
+  if (self) self->StartPath(Int(args, 0), !Flag(args, 3), args[1].real, 1.0, 0.0, Int(args, 2));
 }
 
 // The instance leaves its path where it stands.
-void path_end(CInstance* self, CInstance*, int32_t, const RValue*, RValue&) {
+QV_BUILTIN(path_end) {
   if (self) self->StartPath(-1, false, 0.0, 1.0, 0.0, 0);
 }
 
@@ -286,103 +288,103 @@ void path_end(CInstance* self, CInstance*, int32_t, const RValue*, RValue&) {
 // built-ins ignore an id that names no grid.
 
 CPath* PlannedPathOrReport(const RValue* args) {
-  CPath* path = GetPath(ArgInt(args, 0));
+  CPath* path = GetPath(Int(args, 0));
   if (!path) ShowRuntimeError("Trying to assign to a non-existing path.", false);
   return path;
 }
 
-void mp_linear_step(CInstance* self, CInstance*, int32_t, const RValue* args, RValue& result) {
-  result.SetReal(StepLinear(self, DESIGNATOR_ALL, ArgFlag(args, 3), args[0].real, args[1].real, args[2].real) ? 1 : 0);
+QV_BUILTIN(mp_linear_step) {
+  result.SetReal(StepLinear(self, DESIGNATOR_ALL, Flag(args, 3), args[0].real, args[1].real, args[2].real) ? 1 : 0);
 }
 
-void mp_linear_step_object(CInstance* self, CInstance*, int32_t, const RValue* args, RValue& result) {
-  result.SetReal(StepLinear(self, ArgInt(args, 3), true, args[0].real, args[1].real, args[2].real) ? 1 : 0);
+QV_BUILTIN(mp_linear_step_object) {
+  result.SetReal(StepLinear(self, Int(args, 3), true, args[0].real, args[1].real, args[2].real) ? 1 : 0);
 }
 
-void mp_linear_path(CInstance* self, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(mp_linear_path) {
   CPath* path = PlannedPathOrReport(args);
   if (!path) return;
   result.SetReal(
-      ComputeLinearPath(self, path, DESIGNATOR_ALL, ArgFlag(args, 4), args[1].real, args[2].real, args[3].real) ? 1 : 0);
+      ComputeLinearPath(self, path, DESIGNATOR_ALL, Flag(args, 4), args[1].real, args[2].real, args[3].real) ? 1 : 0);
 }
 
-void mp_linear_path_object(CInstance* self, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(mp_linear_path_object) {
   CPath* path = PlannedPathOrReport(args);
   if (!path) return;
   result.SetReal(
-      ComputeLinearPath(self, path, ArgInt(args, 4), true, args[1].real, args[2].real, args[3].real) ? 1 : 0);
+      ComputeLinearPath(self, path, Int(args, 4), true, args[1].real, args[2].real, args[3].real) ? 1 : 0);
 }
 
-void mp_potential_settings(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
-  SetPotentialSettings(args[0].real, args[1].real, args[2].real, ArgFlag(args, 3));
+QV_BUILTIN(mp_potential_settings) {
+  SetPotentialSettings(args[0].real, args[1].real, args[2].real, Flag(args, 3));
 }
 
-void mp_potential_step(CInstance* self, CInstance*, int32_t, const RValue* args, RValue& result) {
-  result.SetReal(StepPotential(self, DESIGNATOR_ALL, ArgFlag(args, 3), args[0].real, args[1].real, args[2].real) ? 1 : 0);
+QV_BUILTIN(mp_potential_step) {
+  result.SetReal(StepPotential(self, DESIGNATOR_ALL, Flag(args, 3), args[0].real, args[1].real, args[2].real) ? 1 : 0);
 }
 
-void mp_potential_step_object(CInstance* self, CInstance*, int32_t, const RValue* args, RValue& result) {
-  result.SetReal(StepPotential(self, ArgInt(args, 3), true, args[0].real, args[1].real, args[2].real) ? 1 : 0);
+QV_BUILTIN(mp_potential_step_object) {
+  result.SetReal(StepPotential(self, Int(args, 3), true, args[0].real, args[1].real, args[2].real) ? 1 : 0);
 }
 
-void mp_potential_path(CInstance* self, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(mp_potential_path) {
   CPath* path = PlannedPathOrReport(args);
   if (!path) return;
-  result.SetReal(ComputePotentialPath(self, path, DESIGNATOR_ALL, ArgFlag(args, 5), args[1].real, args[2].real,
+  result.SetReal(ComputePotentialPath(self, path, DESIGNATOR_ALL, Flag(args, 5), args[1].real, args[2].real,
                                       args[3].real, args[4].real)
                      ? 1
                      : 0);
 }
 
-void mp_potential_path_object(CInstance* self, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(mp_potential_path_object) {
   CPath* path = PlannedPathOrReport(args);
   if (!path) return;
-  result.SetReal(ComputePotentialPath(self, path, ArgInt(args, 5), true, args[1].real, args[2].real, args[3].real,
+  result.SetReal(ComputePotentialPath(self, path, Int(args, 5), true, args[1].real, args[2].real, args[3].real,
                                       args[4].real)
                      ? 1
                      : 0);
 }
 
 // Every argument of the grid built-ins is rounded, coordinates too.
-void mp_grid_create(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(mp_grid_create) {
   result.SetReal(
-      CreateMpGrid(ArgInt(args, 0), ArgInt(args, 1), ArgInt(args, 2), ArgInt(args, 3), ArgInt(args, 4), ArgInt(args, 5)));
+      CreateMpGrid(Int(args, 0), Int(args, 1), Int(args, 2), Int(args, 3), Int(args, 4), Int(args, 5)));
 }
 
-void mp_grid_destroy(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) { DestroyMpGrid(ArgInt(args, 0)); }
+QV_BUILTIN(mp_grid_destroy) { DestroyMpGrid(Int(args, 0)); }
 
 template <typename Change>
 void ChangeGrid(const RValue* args, Change change) {
-  if (CGrid* grid = GetMpGrid(ArgInt(args, 0))) change(*grid);
+  if (CGrid* grid = GetMpGrid(Int(args, 0))) change(*grid);
 }
 
-void mp_grid_clear_all(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+QV_BUILTIN(mp_grid_clear_all) {
   ChangeGrid(args, [](CGrid& g) { g.ClearAll(); });
 }
 
-void mp_grid_clear_cell(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
-  ChangeGrid(args, [args](CGrid& g) { g.ClearCell(ArgInt(args, 1), ArgInt(args, 2)); });
+QV_BUILTIN(mp_grid_clear_cell) {
+  ChangeGrid(args, [args](CGrid& g) { g.ClearCell(Int(args, 1), Int(args, 2)); });
 }
 
-void mp_grid_clear_rectangle(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
-  ChangeGrid(args, [args](CGrid& g) { g.ClearRectangle(ArgInt(args, 1), ArgInt(args, 2), ArgInt(args, 3), ArgInt(args, 4)); });
+QV_BUILTIN(mp_grid_clear_rectangle) {
+  ChangeGrid(args, [args](CGrid& g) { g.ClearRectangle(Int(args, 1), Int(args, 2), Int(args, 3), Int(args, 4)); });
 }
 
-void mp_grid_add_cell(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
-  ChangeGrid(args, [args](CGrid& g) { g.AddCell(ArgInt(args, 1), ArgInt(args, 2)); });
+QV_BUILTIN(mp_grid_add_cell) {
+  ChangeGrid(args, [args](CGrid& g) { g.AddCell(Int(args, 1), Int(args, 2)); });
 }
 
-void mp_grid_add_rectangle(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
-  ChangeGrid(args, [args](CGrid& g) { g.AddRectangle(ArgInt(args, 1), ArgInt(args, 2), ArgInt(args, 3), ArgInt(args, 4)); });
+QV_BUILTIN(mp_grid_add_rectangle) {
+  ChangeGrid(args, [args](CGrid& g) { g.AddRectangle(Int(args, 1), Int(args, 2), Int(args, 3), Int(args, 4)); });
 }
 
 // Self, other, every active instance, the first active instance of an id, or the
 // instances of an object's list; destroyed ones are not skipped.
-void mp_grid_add_instances(CInstance* self, CInstance* other, int32_t, const RValue* args, RValue&) {
-  CGrid* grid = GetMpGrid(ArgInt(args, 0));
+QV_BUILTIN(mp_grid_add_instances) {
+  CGrid* grid = GetMpGrid(Int(args, 0));
   if (!grid) return;
-  const int32_t designator = ArgInt(args, 1);
-  const bool precise = ArgFlag(args, 2);
+  const int32_t designator = Int(args, 1);
+  const bool precise = Flag(args, 2);
   CRoom* room = RunningRoom();
   if (designator == -1) {
     grid->AddInstance(self, precise);
@@ -403,16 +405,16 @@ void mp_grid_add_instances(CInstance* self, CInstance* other, int32_t, const RVa
   }
 }
 
-void mp_grid_path(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
-  CPath* path = GetPath(ArgInt(args, 1));
+QV_BUILTIN(mp_grid_path) {
+  CPath* path = GetPath(Int(args, 1));
   if (!path) {
     ShowRuntimeError("Trying to assign to a non-existing path.", false);
     return;
   }
-  CGrid* grid = GetMpGrid(ArgInt(args, 0));
+  CGrid* grid = GetMpGrid(Int(args, 0));
   if (!grid) return;
   result.SetReal(
-      grid->FindPath(path, ArgInt(args, 2), ArgInt(args, 3), ArgInt(args, 4), ArgInt(args, 5), ArgFlag(args, 6)) ? 1 : 0);
+      grid->FindPath(path, Int(args, 2), Int(args, 3), Int(args, 4), Int(args, 5), Flag(args, 6)) ? 1 : 0);
 }
 
 // The cells as filled rectangles in the drawing alpha.
@@ -423,116 +425,116 @@ class CRectangleGridPen : public CGridPen {
   }
 };
 
-void mp_grid_draw(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+QV_BUILTIN(mp_grid_draw) {
   CRectangleGridPen pen;
-  if (const CGrid* grid = GetMpGrid(ArgInt(args, 0))) grid->Draw(pen);
+  if (const CGrid* grid = GetMpGrid(Int(args, 0))) grid->Draw(pen);
 }
 
 // ---- Collisions, instances and positions
 // Object arguments are rounded; a value that names nothing is simply an empty set.
 
-void collision_point(CInstance* self, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(collision_point) {
   result.SetReal(InstanceResult(
-      FindCollisionPoint(self, ArgInt(args, 2), args[0].real, args[1].real, ArgFlag(args, 3), ArgFlag(args, 4))));
+      FindCollisionPoint(self, Int(args, 2), args[0].real, args[1].real, Flag(args, 3), Flag(args, 4))));
 }
 
-void collision_rectangle(CInstance* self, CInstance*, int32_t, const RValue* args, RValue& result) {
-  result.SetReal(InstanceResult(FindCollisionRectangle(self, ArgInt(args, 4), args[0].real, args[1].real,
-                                                       args[2].real, args[3].real, ArgFlag(args, 5),
-                                                       ArgFlag(args, 6))));
+QV_BUILTIN(collision_rectangle) {
+  result.SetReal(InstanceResult(FindCollisionRectangle(self, Int(args, 4), args[0].real, args[1].real,
+                                                       args[2].real, args[3].real, Flag(args, 5),
+                                                       Flag(args, 6))));
 }
 
-void collision_circle(CInstance* self, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(collision_circle) {
   const double xc = args[0].real;
   const double yc = args[1].real;
   const double r = args[2].real;
   result.SetReal(InstanceResult(
-      FindCollisionEllipse(self, ArgInt(args, 3), xc - r, yc - r, xc + r, yc + r, ArgFlag(args, 4), ArgFlag(args, 5))));
+      FindCollisionEllipse(self, Int(args, 3), xc - r, yc - r, xc + r, yc + r, Flag(args, 4), Flag(args, 5))));
 }
 
-void collision_ellipse(CInstance* self, CInstance*, int32_t, const RValue* args, RValue& result) {
-  result.SetReal(InstanceResult(FindCollisionEllipse(self, ArgInt(args, 4), args[0].real, args[1].real, args[2].real,
-                                                     args[3].real, ArgFlag(args, 5), ArgFlag(args, 6))));
+QV_BUILTIN(collision_ellipse) {
+  result.SetReal(InstanceResult(FindCollisionEllipse(self, Int(args, 4), args[0].real, args[1].real, args[2].real,
+                                                     args[3].real, Flag(args, 5), Flag(args, 6))));
 }
 
-void collision_line(CInstance* self, CInstance*, int32_t, const RValue* args, RValue& result) {
-  result.SetReal(InstanceResult(FindCollisionLine(self, ArgInt(args, 4), args[0].real, args[1].real, args[2].real,
-                                                  args[3].real, ArgFlag(args, 5), ArgFlag(args, 6))));
+QV_BUILTIN(collision_line) {
+  result.SetReal(InstanceResult(FindCollisionLine(self, Int(args, 4), args[0].real, args[1].real, args[2].real,
+                                                  args[3].real, Flag(args, 5), Flag(args, 6))));
 }
 
 // The n-th live instance of the set, counting from 0; self and other name nothing here.
-void instance_find(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
-  result.SetReal(InstanceResult(FindNthInstance(ArgInt(args, 0), ArgInt(args, 1))));
+QV_BUILTIN(instance_find) {
+  result.SetReal(InstanceResult(FindNthInstance(Int(args, 0), Int(args, 1))));
 }
 
 // -1 and -2: 1 when that instance is there and not destroyed.
 int32_t SelfOtherCount(const CInstance* instance) { return instance && !instance->deleted ? 1 : 0; }
 
-void instance_exists(CInstance* self, CInstance* other, int32_t, const RValue* args, RValue& result) {
-  const int32_t designator = ArgInt(args, 0);
+QV_BUILTIN(instance_exists) {
+  const int32_t designator = Int(args, 0);
   if (designator == -1) result.SetReal(SelfOtherCount(self));
   else if (designator == -2) result.SetReal(SelfOtherCount(other));
   else result.SetReal(FindNthInstance(designator, 0) ? 1 : 0);
 }
 
-void instance_number(CInstance* self, CInstance* other, int32_t, const RValue* args, RValue& result) {
-  const int32_t designator = ArgInt(args, 0);
+QV_BUILTIN(instance_number) {
+  const int32_t designator = Int(args, 0);
   if (designator == -1) result.SetReal(SelfOtherCount(self));
   else if (designator == -2) result.SetReal(SelfOtherCount(other));
   else result.SetReal(CountInstances(designator));
 }
 
-void instance_position(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
-  result.SetReal(InstanceResult(FindInstanceAtPosition(ArgInt(args, 2), args[0].real, args[1].real)));
+QV_BUILTIN(instance_position) {
+  result.SetReal(InstanceResult(FindInstanceAtPosition(Int(args, 2), args[0].real, args[1].real)));
 }
 
-void instance_nearest(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
-  result.SetReal(InstanceResult(FindNearestInstance(ArgInt(args, 2), args[0].real, args[1].real)));
+QV_BUILTIN(instance_nearest) {
+  result.SetReal(InstanceResult(FindNearestInstance(Int(args, 2), args[0].real, args[1].real)));
 }
 
-void instance_furthest(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
-  result.SetReal(InstanceResult(FindFurthestInstance(ArgInt(args, 2), args[0].real, args[1].real)));
+QV_BUILTIN(instance_furthest) {
+  result.SetReal(InstanceResult(FindFurthestInstance(Int(args, 2), args[0].real, args[1].real)));
 }
 
-void instance_place(CInstance* self, CInstance*, int32_t, const RValue* args, RValue& result) {
-  result.SetReal(InstanceResult(FindInstancePlace(self, ArgInt(args, 2), args[0].real, args[1].real)));
+QV_BUILTIN(instance_place) {
+  result.SetReal(InstanceResult(FindInstancePlace(self, Int(args, 2), args[0].real, args[1].real)));
 }
 
 // A missing object was reported; the result stays the preset 0.
-void instance_create(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
-  if (CInstance* instance = CreateInstance(ArgInt(args, 2), args[0].real, args[1].real)) result.SetReal(instance->id);
+QV_BUILTIN(instance_create) {
+  if (CInstance* instance = CreateInstance(Int(args, 2), args[0].real, args[1].real)) result.SetReal(instance->id);
 }
 
-void instance_copy(CInstance* self, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(instance_copy) {
   if (!self) return;
-  if (CInstance* copy = CopyInstance(self, ArgFlag(args, 0))) result.SetReal(copy->id);
+  if (CInstance* copy = CopyInstance(self, Flag(args, 0))) result.SetReal(copy->id);
 }
 
-void instance_change(CInstance* self, CInstance*, int32_t, const RValue* args, RValue&) {
-  if (self) ChangeInstance(self, ArgInt(args, 0), ArgFlag(args, 1));
+QV_BUILTIN(instance_change) {
+  if (self) ChangeInstance(self, Int(args, 0), Flag(args, 1));
 }
 
-void instance_destroy(CInstance* self, CInstance*, int32_t, const RValue*, RValue&) { DestroyInstance(self); }
+QV_BUILTIN(instance_destroy) { DestroyInstance(self); }
 
-void instance_sprite(CInstance* self, CInstance*, int32_t, const RValue* args, RValue&) {
-  SetInstanceSprite(self, ArgInt(args, 0));
+QV_BUILTIN(instance_sprite) {
+  SetInstanceSprite(self, Int(args, 0));
 }
 
-void position_empty(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(position_empty) {
   result.SetReal(IsPositionMeeting(DESIGNATOR_ALL, args[0].real, args[1].real) ? 0 : 1);
 }
 
-void position_meeting(CInstance* self, CInstance* other, int32_t, const RValue* args, RValue& result) {
-  const int32_t designator = ResolveSelfOther(self, other, ArgInt(args, 2));
+QV_BUILTIN(position_meeting) {
+  const int32_t designator = ResolveSelfOther(self, other, Int(args, 2));
   result.SetReal(IsPositionMeeting(designator, args[0].real, args[1].real) ? 1 : 0);
 }
 
-void position_destroy(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+QV_BUILTIN(position_destroy) {
   DestroyInstancesAtPosition(args[0].real, args[1].real);
 }
 
-void position_change(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
-  ChangeInstancesAtPosition(ArgInt(args, 2), ArgFlag(args, 3), args[0].real, args[1].real);
+QV_BUILTIN(position_change) {
+  ChangeInstancesAtPosition(Int(args, 2), Flag(args, 3), args[0].real, args[1].real);
 }
 
 // ---- Deactivation and activation
@@ -569,17 +571,17 @@ void ApplyActivation(CRoom& room, CInstance* self, bool keepSelf) {
   room.ApplyInstanceActivation();
 }
 
-void instance_deactivate_all(CInstance* self, CInstance*, int32_t, const RValue* args, RValue&) {
+QV_BUILTIN(instance_deactivate_all) {
   CRoom* room = RunningRoom();
   if (!room) return;
   ForEachListed(*room, false, [](CInstance& instance) { instance.deactivated = true; });
-  ApplyActivation(*room, self, ArgFlag(args, 0));
+  ApplyActivation(*room, self, Flag(args, 0));
 }
 
-void instance_deactivate_object(CInstance* self, CInstance* other, int32_t, const RValue* args, RValue&) {
+QV_BUILTIN(instance_deactivate_object) {
   CRoom* room = RunningRoom();
   if (!room) return;
-  const int32_t designator = ArgInt(args, 0);
+  const int32_t designator = Int(args, 0);
   if (designator == -1) {
     MarkActive(self, true);
   } else if (designator == -2) {
@@ -595,18 +597,18 @@ void instance_deactivate_object(CInstance* self, CInstance* other, int32_t, cons
   room->ApplyInstanceActivation();
 }
 
-void instance_deactivate_region(CInstance* self, CInstance*, int32_t, const RValue* args, RValue&) {
+QV_BUILTIN(instance_deactivate_region) {
   CRoom* room = RunningRoom();
   if (!room) return;
-  const bool inside = ArgFlag(args, 4);
+  const bool inside = Flag(args, 4);
   ForEachListed(*room, false, [&](CInstance& instance) {
     if (OutsideRegion(instance, args[0].real, args[1].real, args[2].real, args[3].real) != inside)
       instance.deactivated = true;
   });
-  ApplyActivation(*room, self, ArgFlag(args, 5));
+  ApplyActivation(*room, self, Flag(args, 5));
 }
 
-void instance_activate_all(CInstance*, CInstance*, int32_t, const RValue*, RValue&) {
+QV_BUILTIN(instance_activate_all) {
   CRoom* room = RunningRoom();
   if (!room) return;
   ForEachListed(*room, true, [](CInstance& instance) { instance.deactivated = false; });
@@ -615,10 +617,10 @@ void instance_activate_all(CInstance*, CInstance*, int32_t, const RValue*, RValu
 
 // Deactivated instances of the object or of its descendants come back, as do -1 and -2
 // (which may have been deactivated earlier in the same event).
-void instance_activate_object(CInstance* self, CInstance* other, int32_t, const RValue* args, RValue&) {
+QV_BUILTIN(instance_activate_object) {
   CRoom* room = RunningRoom();
   if (!room) return;
-  const int32_t designator = ArgInt(args, 0);
+  const int32_t designator = Int(args, 0);
   if (designator == -1) {
     MarkActive(self, false);
   } else if (designator == -2) {
@@ -636,10 +638,10 @@ void instance_activate_object(CInstance* self, CInstance* other, int32_t, const 
   room->ApplyInstanceActivation();
 }
 
-void instance_activate_region(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+QV_BUILTIN(instance_activate_region) {
   CRoom* room = RunningRoom();
   if (!room) return;
-  const bool inside = ArgFlag(args, 4);
+  const bool inside = Flag(args, 4);
   ForEachListed(*room, true, [&](CInstance& instance) {
     if (OutsideRegion(instance, args[0].real, args[1].real, args[2].real, args[3].real) != inside)
       instance.deactivated = false;

@@ -11,6 +11,7 @@
 #include "platform/image/Picture.h"
 #include "platform/os/FileSystem.h"
 
+#include "runner/builtins/Builtin_Handler.h"
 #include "runner/builtins/Function_Color.h"
 #include "runner/builtins/Support_Value_Text.h"
 #include "runner/support/BM32_Bitmap.h"
@@ -47,99 +48,98 @@ namespace qv {
 namespace {
 namespace draw_builtins {
 
-double Num(const RValue* args, int32_t i) { return args[i].real; }
-int32_t Int(const RValue* args, int32_t i) { return RoundToInt(args[i].real); }
-bool Flag(const RValue* args, int32_t i) { return RealIsTrue(args[i].real); }
-int32_t Colour(const RValue* args, int32_t i) {
-  return static_cast<int32_t>(static_cast<uint32_t>(RoundToInt64(args[i].real)));
-}
+using builtin_args::Colour;
+using builtin_args::Flag;
+using builtin_args::Int;
+using builtin_args::Num;
+
 uint32_t Colour24(const RValue* args, int32_t i) { return static_cast<uint32_t>(Colour(args, i)) & 0xFFFFFFu; }
 
 // ---- Drawing state and colours
 
-void draw_getpixel(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(draw_getpixel) {
   int32_t px = 0, py = 0;
   MapRoomToPort(GameState.CurrentView, px, py, Num(args, 0), Num(args, 1));
   result.SetReal(GetScreenPixel(px, py));
 }
 
-void draw_set_color(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+QV_BUILTIN(draw_set_color) {
   SetDrawColor(static_cast<int32_t>(Colour24(args, 0)));
 }
 
-void draw_set_alpha(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) { SetDrawAlpha(Num(args, 0)); }
+QV_BUILTIN(draw_set_alpha) { SetDrawAlpha(Num(args, 0)); }
 
-void draw_get_color(CInstance*, CInstance*, int32_t, const RValue*, RValue& result) {
+QV_BUILTIN(draw_get_color) {
   result.SetReal(GetDrawColor());
 }
 
-void draw_get_alpha(CInstance*, CInstance*, int32_t, const RValue*, RValue& result) {
+QV_BUILTIN(draw_get_alpha) {
   result.SetReal(GetDrawAlpha());
 }
 
-void draw_set_blend_mode(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+QV_BUILTIN(draw_set_blend_mode) {
   SetDrawBlendMode(Int(args, 0));
 }
 
-void draw_set_blend_mode_ext(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+QV_BUILTIN(draw_set_blend_mode_ext) {
   SetDrawBlendModeExt(Int(args, 0), Int(args, 1));
 }
 
-void draw_clear(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+QV_BUILTIN(draw_clear) {
   DrawClearTarget(RoundToInt64(Num(args, 0)));
 }
 
-void draw_clear_alpha(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+QV_BUILTIN(draw_clear_alpha) {
   DrawClearTargetAlpha(Colour(args, 0), Num(args, 1));
 }
 
 // ---- Shapes
 
-void draw_point(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+QV_BUILTIN(draw_point) {
   DrawPoint(Num(args, 0), Num(args, 1));
 }
 
-void draw_line(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+QV_BUILTIN(draw_line) {
   DrawLine(Num(args, 0), Num(args, 1), Num(args, 2), Num(args, 3));
 }
 
-void draw_line_width(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+QV_BUILTIN(draw_line_width) {
   DrawLineWidth(Num(args, 0), Num(args, 1), Num(args, 2), Num(args, 3), Num(args, 4));
 }
 
-void draw_rectangle(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+QV_BUILTIN(draw_rectangle) {
   DrawRectangle(Num(args, 0), Num(args, 1), Num(args, 2), Num(args, 3), Flag(args, 4));
 }
 
 // Corners of radius 10: corner ellipses 20 wide and high.
 constexpr double ROUNDRECT_CORNER = 20;
 
-void draw_roundrect(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+QV_BUILTIN(draw_roundrect) {
   DrawRoundrect(Num(args, 0), Num(args, 1), Num(args, 2), Num(args, 3), ROUNDRECT_CORNER, ROUNDRECT_CORNER,
                 Flag(args, 4));
 }
 
-void draw_triangle(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+QV_BUILTIN(draw_triangle) {
   DrawTriangle(Num(args, 0), Num(args, 1), Num(args, 2), Num(args, 3), Num(args, 4), Num(args, 5), Flag(args, 6));
 }
 
-void draw_circle(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+QV_BUILTIN(draw_circle) {
   DrawCircle(Num(args, 0), Num(args, 1), Num(args, 2), Flag(args, 3));
 }
 
-void draw_ellipse(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+QV_BUILTIN(draw_ellipse) {
   DrawEllipse(Num(args, 0), Num(args, 1), Num(args, 2), Num(args, 3), Flag(args, 4));
 }
 
-void draw_arrow(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+QV_BUILTIN(draw_arrow) {
   DrawArrow(Num(args, 0), Num(args, 1), Num(args, 2), Num(args, 3), Num(args, 4));
 }
 
-void draw_button(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+QV_BUILTIN(draw_button) {
   DrawButton(Num(args, 0), Num(args, 1), Num(args, 2), Num(args, 3), Flag(args, 4));
 }
 
-void draw_healthbar(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+QV_BUILTIN(draw_healthbar) {
   const int32_t minColour = Colour(args, 6), maxColour = Colour(args, 7);
   const auto midColour = static_cast<int32_t>(
       MergeColor(static_cast<uint32_t>(minColour), static_cast<uint32_t>(maxColour), 0.5));
@@ -156,7 +156,7 @@ class CPrimitivePathPen : public CPathPen {
   void EndStrip() override { EndPrimitive(); }
 };
 
-void draw_path(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+QV_BUILTIN(draw_path) {
   const CPath* path = GetPath(Int(args, 0));
   if (!path) {
     ShowRuntimeError("Trying to drawn non-existing path.", false);
@@ -167,72 +167,72 @@ void draw_path(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
   path->Draw(absolute, absolute ? 0.0 : Num(args, 1), absolute ? 0.0 : Num(args, 2), pen);
 }
 
-void draw_point_color(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+QV_BUILTIN(draw_point_color) {
   DrawPointColor(Num(args, 0), Num(args, 1), Colour(args, 2));
 }
 
-void draw_line_color(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+QV_BUILTIN(draw_line_color) {
   DrawLineColor(Num(args, 0), Num(args, 1), Num(args, 2), Num(args, 3), Colour(args, 4), Colour(args, 5));
 }
 
-void draw_line_width_color(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+QV_BUILTIN(draw_line_width_color) {
   DrawLineWidthColor(Num(args, 0), Num(args, 1), Num(args, 2), Num(args, 3), Num(args, 4), Colour(args, 5),
                      Colour(args, 6));
 }
 
-void draw_rectangle_color(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+QV_BUILTIN(draw_rectangle_color) {
   DrawRectangleColor(Num(args, 0), Num(args, 1), Num(args, 2), Num(args, 3), Colour(args, 4), Colour(args, 5),
                      Colour(args, 6), Colour(args, 7), Flag(args, 8));
 }
 
-void draw_roundrect_color(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+QV_BUILTIN(draw_roundrect_color) {
   DrawRoundrectColor(Num(args, 0), Num(args, 1), Num(args, 2), Num(args, 3), ROUNDRECT_CORNER, ROUNDRECT_CORNER,
                      Colour(args, 4), Colour(args, 5), Flag(args, 6));
 }
 
-void draw_triangle_color(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+QV_BUILTIN(draw_triangle_color) {
   DrawTriangleColor(Num(args, 0), Num(args, 1), Num(args, 2), Num(args, 3), Num(args, 4), Num(args, 5),
                     Colour(args, 6), Colour(args, 7), Colour(args, 8), Flag(args, 9));
 }
 
-void draw_circle_color(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+QV_BUILTIN(draw_circle_color) {
   DrawCircleColor(Num(args, 0), Num(args, 1), Num(args, 2), Colour(args, 3), Colour(args, 4), Flag(args, 5));
 }
 
-void draw_ellipse_color(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+QV_BUILTIN(draw_ellipse_color) {
   DrawEllipseColor(Num(args, 0), Num(args, 1), Num(args, 2), Num(args, 3), Colour(args, 4), Colour(args, 5),
                    Flag(args, 6));
 }
 
-void draw_set_circle_precision(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+QV_BUILTIN(draw_set_circle_precision) {
   SetCirclePrecision(Int(args, 0));
 }
 
 // ---- Custom primitives
 
-void draw_primitive_begin(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+QV_BUILTIN(draw_primitive_begin) {
   BeginPrimitive(Int(args, 0), -1);
 }
 
-void draw_primitive_begin_texture(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+QV_BUILTIN(draw_primitive_begin_texture) {
   BeginPrimitive(Int(args, 0), Int(args, 1));
 }
 
-void draw_primitive_end(CInstance*, CInstance*, int32_t, const RValue*, RValue&) { EndPrimitive(); }
+QV_BUILTIN(draw_primitive_end) { EndPrimitive(); }
 
-void draw_vertex(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+QV_BUILTIN(draw_vertex) {
   AddVertex(Num(args, 0), Num(args, 1));
 }
 
-void draw_vertex_color(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+QV_BUILTIN(draw_vertex_color) {
   AddVertexColor(Num(args, 0), Num(args, 1), Colour(args, 2), Num(args, 3));
 }
 
-void draw_vertex_texture(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+QV_BUILTIN(draw_vertex_texture) {
   AddVertexTexture(Num(args, 0), Num(args, 1), Num(args, 2), Num(args, 3));
 }
 
-void draw_vertex_texture_color(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+QV_BUILTIN(draw_vertex_texture_color) {
   AddVertexTextureColor(Num(args, 0), Num(args, 1), Num(args, 2), Num(args, 3), Colour(args, 4), Num(args, 5));
 }
 
@@ -275,45 +275,45 @@ bool TiledArea(double& width, double& height) {
   return true;
 }
 
-void draw_sprite(CInstance* self, CInstance*, int32_t, const RValue* args, RValue&) {
+QV_BUILTIN(draw_sprite) {
   const int32_t n = Subimage(self, args, 1);
   if (const CSprite* s = SpriteArg(args, 0)) s->Draw(n, Num(args, 2), Num(args, 3));
 }
 
-void draw_sprite_ext(CInstance* self, CInstance*, int32_t, const RValue* args, RValue&) {
+QV_BUILTIN(draw_sprite_ext) {
   const int32_t n = Subimage(self, args, 1);
   if (const CSprite* s = SpriteArg(args, 0))
     s->DrawExt(n, Colour(args, 7), Num(args, 2), Num(args, 3), Num(args, 4), Num(args, 5), Num(args, 6),
                Num(args, 8));
 }
 
-void draw_sprite_stretched(CInstance* self, CInstance*, int32_t, const RValue* args, RValue&) {
+QV_BUILTIN(draw_sprite_stretched) {
   const int32_t n = Subimage(self, args, 1);
   if (const CSprite* s = SpriteArg(args, 0))
     s->DrawStretched(n, PLAIN_COLOUR, Num(args, 2), Num(args, 3), Num(args, 4), Num(args, 5), 1);
 }
 
-void draw_sprite_stretched_ext(CInstance* self, CInstance*, int32_t, const RValue* args, RValue&) {
+QV_BUILTIN(draw_sprite_stretched_ext) {
   const int32_t n = Subimage(self, args, 1);
   if (const CSprite* s = SpriteArg(args, 0))
     s->DrawStretched(n, Colour(args, 6), Num(args, 2), Num(args, 3), Num(args, 4), Num(args, 5), Num(args, 7));
 }
 
-void draw_sprite_part(CInstance* self, CInstance*, int32_t, const RValue* args, RValue&) {
+QV_BUILTIN(draw_sprite_part) {
   const int32_t n = Subimage(self, args, 1);
   if (const CSprite* s = SpriteArg(args, 0))
     s->DrawPart(n, PLAIN_COLOUR, Num(args, 2), Num(args, 3), Num(args, 4), Num(args, 5), Num(args, 6),
                 Num(args, 7), 1, 1, 1);
 }
 
-void draw_sprite_part_ext(CInstance* self, CInstance*, int32_t, const RValue* args, RValue&) {
+QV_BUILTIN(draw_sprite_part_ext) {
   const int32_t n = Subimage(self, args, 1);
   if (const CSprite* s = SpriteArg(args, 0))
     s->DrawPart(n, Colour(args, 10), Num(args, 2), Num(args, 3), Num(args, 4), Num(args, 5), Num(args, 6),
                 Num(args, 7), Num(args, 8), Num(args, 9), Num(args, 11));
 }
 
-void draw_sprite_general(CInstance* self, CInstance*, int32_t, const RValue* args, RValue&) {
+QV_BUILTIN(draw_sprite_general) {
   const int32_t n = Subimage(self, args, 1);
   if (const CSprite* s = SpriteArg(args, 0))
     s->DrawGeneral(n, Colour(args, 11), Num(args, 2), Num(args, 3), Num(args, 4), Num(args, 5), Num(args, 6),
@@ -327,43 +327,43 @@ void DrawSpriteTiled(const CSprite& s, int32_t n, double x, double y, double xsc
   if (TiledArea(width, height)) s.DrawTiled(n, true, true, x, y, xscale, yscale, 0, 0, width, height, colour, alpha);
 }
 
-void draw_sprite_tiled(CInstance* self, CInstance*, int32_t, const RValue* args, RValue&) {
+QV_BUILTIN(draw_sprite_tiled) {
   const int32_t n = Subimage(self, args, 1);
   if (const CSprite* s = SpriteArg(args, 0)) DrawSpriteTiled(*s, n, Num(args, 2), Num(args, 3), 1, 1, PLAIN_COLOUR, 1);
 }
 
-void draw_sprite_tiled_ext(CInstance* self, CInstance*, int32_t, const RValue* args, RValue&) {
+QV_BUILTIN(draw_sprite_tiled_ext) {
   const int32_t n = Subimage(self, args, 1);
   if (const CSprite* s = SpriteArg(args, 0))
     DrawSpriteTiled(*s, n, Num(args, 2), Num(args, 3), Num(args, 4), Num(args, 5), Colour(args, 6), Num(args, 7));
 }
 
-void draw_background(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+QV_BUILTIN(draw_background) {
   if (const CBackground* b = BackgroundArg(args, 0)) b->Draw(Num(args, 1), Num(args, 2));
 }
 
-void draw_background_ext(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+QV_BUILTIN(draw_background_ext) {
   if (const CBackground* b = BackgroundArg(args, 0))
     b->DrawExt(Colour(args, 6), Num(args, 1), Num(args, 2), Num(args, 3), Num(args, 4), Num(args, 5), Num(args, 7));
 }
 
-void draw_background_stretched(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+QV_BUILTIN(draw_background_stretched) {
   if (const CBackground* b = BackgroundArg(args, 0))
     b->DrawStretched(PLAIN_COLOUR, Num(args, 1), Num(args, 2), Num(args, 3), Num(args, 4), 1);
 }
 
-void draw_background_stretched_ext(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+QV_BUILTIN(draw_background_stretched_ext) {
   if (const CBackground* b = BackgroundArg(args, 0))
     b->DrawStretched(Colour(args, 5), Num(args, 1), Num(args, 2), Num(args, 3), Num(args, 4), Num(args, 6));
 }
 
-void draw_background_part(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+QV_BUILTIN(draw_background_part) {
   if (const CBackground* b = BackgroundArg(args, 0))
     b->DrawPart(PLAIN_COLOUR, Num(args, 1), Num(args, 2), Num(args, 3), Num(args, 4), Num(args, 5), Num(args, 6),
                 1, 1, 1);
 }
 
-void draw_background_part_ext(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+QV_BUILTIN(draw_background_part_ext) {
   if (const CBackground* b = BackgroundArg(args, 0))
     b->DrawPart(Colour(args, 9), Num(args, 1), Num(args, 2), Num(args, 3), Num(args, 4), Num(args, 5), Num(args, 6),
                 Num(args, 7), Num(args, 8), Num(args, 10));
@@ -371,7 +371,7 @@ void draw_background_part_ext(CInstance*, CInstance*, int32_t, const RValue* arg
 
 // The corner colours go by name: c1 top-left, c2 top-right, c3 bottom-right, c4
 // bottom-left.
-void draw_background_general(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+QV_BUILTIN(draw_background_general) {
   if (const CBackground* b = BackgroundArg(args, 0))
     b->DrawGeneral(Colour(args, 10), Colour(args, 11), Num(args, 1), Num(args, 2), Num(args, 3), Num(args, 4),
                    Num(args, 5), Num(args, 6), Num(args, 7), Num(args, 8), Num(args, 9), Colour(args, 12),
@@ -384,11 +384,11 @@ void DrawBackgroundTiled(const CBackground& b, double x, double y, double xscale
   if (TiledArea(width, height)) b.DrawTiled(true, true, x, y, xscale, yscale, 0, 0, width, height, colour, alpha);
 }
 
-void draw_background_tiled(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+QV_BUILTIN(draw_background_tiled) {
   if (const CBackground* b = BackgroundArg(args, 0)) DrawBackgroundTiled(*b, Num(args, 1), Num(args, 2), 1, 1, PLAIN_COLOUR, 1);
 }
 
-void draw_background_tiled_ext(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+QV_BUILTIN(draw_background_tiled_ext) {
   if (const CBackground* b = BackgroundArg(args, 0))
     DrawBackgroundTiled(*b, Num(args, 1), Num(args, 2), Num(args, 3), Num(args, 4), Colour(args, 5), Num(args, 6));
 }
@@ -407,9 +407,9 @@ namespace tile_builtins {
 constexpr const char* kNoTile = "Tile does not exist.";
 constexpr const char* kNoBackground = "Background does not exist.";
 
-double Num(const RValue* args, int32_t i) { return args[i].real; }
-int32_t Int(const RValue* args, int32_t i) { return RoundToInt(args[i].real); }
-bool Flag(const RValue* args, int32_t i) { return RealIsTrue(args[i].real); }
+using builtin_args::Flag;
+using builtin_args::Int;
+using builtin_args::Num;
 
 // The list position in the running room of the tile whose id is the first argument, or
 // -1 after reporting that there is none.
@@ -448,10 +448,8 @@ double IdAt(int32_t position) {
   return tile.id;
 }
 
-#define QV_TILE_GETTER(NAME, EXPR)                                              \
-  void NAME(CInstance*, CInstance*, int32_t, const RValue* args, RValue& r) {   \
-    Get(args, r, [](const RTile& t) { return EXPR; });                          \
-  }
+#define QV_TILE_GETTER(NAME, EXPR) \
+  QV_BUILTIN(NAME) { Get(args, result, [](const RTile& t) { return EXPR; }); }
 QV_TILE_GETTER(tile_get_x, t.x)
 QV_TILE_GETTER(tile_get_y, t.y)
 QV_TILE_GETTER(tile_get_left, t.left)
@@ -467,52 +465,52 @@ QV_TILE_GETTER(tile_get_alpha, t.alpha)
 QV_TILE_GETTER(tile_get_background, t.background)
 #undef QV_TILE_GETTER
 
-void tile_set_visible(CInstance*, CInstance*, int32_t, const RValue* a, RValue&) {
-  Set(a, [&](RTile& t) { t.visible = Flag(a, 1); });
+QV_BUILTIN(tile_set_visible) {
+  Set(args, [&](RTile& t) { t.visible = Flag(args, 1); });
 }
 // The background is checked before the tile is looked up.
-void tile_set_background(CInstance*, CInstance*, int32_t, const RValue* a, RValue&) {
-  const int32_t background = Int(a, 1);
+QV_BUILTIN(tile_set_background) {
+  const int32_t background = Int(args, 1);
   if (!BackgroundExists(background)) {
     ShowRuntimeError(kNoBackground, false);
     return;
   }
-  Set(a, [&](RTile& t) { t.background = background; });
+  Set(args, [&](RTile& t) { t.background = background; });
 }
-void tile_set_region(CInstance*, CInstance*, int32_t, const RValue* a, RValue&) {
-  Set(a, [&](RTile& t) {
-    t.left = Int(a, 1);
-    t.top = Int(a, 2);
-    t.width = Int(a, 3);
-    t.height = Int(a, 4);
+QV_BUILTIN(tile_set_region) {
+  Set(args, [&](RTile& t) {
+    t.left = Int(args, 1);
+    t.top = Int(args, 2);
+    t.width = Int(args, 3);
+    t.height = Int(args, 4);
   });
 }
-void tile_set_position(CInstance*, CInstance*, int32_t, const RValue* a, RValue&) {
-  Set(a, [&](RTile& t) {
-    t.x = Num(a, 1);
-    t.y = Num(a, 2);
+QV_BUILTIN(tile_set_position) {
+  Set(args, [&](RTile& t) {
+    t.x = Num(args, 1);
+    t.y = Num(args, 2);
   });
 }
-void tile_set_depth(CInstance*, CInstance*, int32_t, const RValue* a, RValue&) {
-  Set(a, [&](RTile& t) { t.depth = Num(a, 1); });
+QV_BUILTIN(tile_set_depth) {
+  Set(args, [&](RTile& t) { t.depth = Num(args, 1); });
 }
-void tile_set_scale(CInstance*, CInstance*, int32_t, const RValue* a, RValue&) {
-  Set(a, [&](RTile& t) {
-    t.xscale = Num(a, 1);
-    t.yscale = Num(a, 2);
+QV_BUILTIN(tile_set_scale) {
+  Set(args, [&](RTile& t) {
+    t.xscale = Num(args, 1);
+    t.yscale = Num(args, 2);
   });
 }
-void tile_set_blend(CInstance*, CInstance*, int32_t, const RValue* a, RValue&) {
-  Set(a, [&](RTile& t) { t.blend = Int(a, 1); });
+QV_BUILTIN(tile_set_blend) {
+  Set(args, [&](RTile& t) { t.blend = Int(args, 1); });
 }
 // Stored as given: an alpha above 1 or below 0 is kept.
-void tile_set_alpha(CInstance*, CInstance*, int32_t, const RValue* a, RValue&) {
-  Set(a, [&](RTile& t) { t.alpha = Num(a, 1); });
+QV_BUILTIN(tile_set_alpha) {
+  Set(args, [&](RTile& t) { t.alpha = Num(args, 1); });
 }
 
-void tile_add(CInstance*, CInstance*, int32_t, const RValue* a, RValue& result) {
+QV_BUILTIN(tile_add) {
   result.SetReal(-1);
-  const int32_t background = Int(a, 0);
+  const int32_t background = Int(args, 0);
   if (!BackgroundExists(background)) {
     ShowRuntimeError(kNoBackground, false);
     return;
@@ -520,54 +518,56 @@ void tile_add(CInstance*, CInstance*, int32_t, const RValue* a, RValue& result) 
   if (!RoomWorld.CurrentRoom) return;
   RTile tile;
   tile.background = background;
-  tile.left = Int(a, 1);
-  tile.top = Int(a, 2);
-  tile.width = Int(a, 3);
-  tile.height = Int(a, 4);
-  tile.x = Num(a, 5);
-  tile.y = Num(a, 6);
-  tile.depth = Num(a, 7);
+  tile.left = Int(args, 1);
+  tile.top = Int(args, 2);
+  tile.width = Int(args, 3);
+  tile.height = Int(args, 4);
+  tile.x = Num(args, 5);
+  tile.y = Num(args, 6);
+  tile.depth = Num(args, 7);
   RoomWorld.CurrentRoom->AddTile(tile);  // gives the id and remembers the new tile as the last found
   result.SetReal(IdAt(RoomWorld.CurrentRoom->GetLastFoundTile()));
 }
 
-void tile_find(CInstance*, CInstance*, int32_t, const RValue* a, RValue& result) {
+QV_BUILTIN(tile_find) {
   result.SetReal(-1);
-  if (RoomWorld.CurrentRoom) result.SetReal(IdAt(RoomWorld.CurrentRoom->FindTileAt(Int(a, 0), Int(a, 1), Flag(a, 2))));
+  if (RoomWorld.CurrentRoom)
+    result.SetReal(IdAt(RoomWorld.CurrentRoom->FindTileAt(Int(args, 0), Int(args, 1), Flag(args, 2))));
 }
-void tile_exists(CInstance*, CInstance*, int32_t, const RValue* a, RValue& result) {
-  if (RoomWorld.CurrentRoom && RoomWorld.CurrentRoom->FindTileIndex(Int(a, 0)) >= 0) result.SetReal(1);
+QV_BUILTIN(tile_exists) {
+  if (RoomWorld.CurrentRoom && RoomWorld.CurrentRoom->FindTileIndex(Int(args, 0)) >= 0) result.SetReal(1);
 }
-void tile_delete(CInstance*, CInstance*, int32_t, const RValue* a, RValue&) {
-  const int32_t position = Position(a);
+QV_BUILTIN(tile_delete) {
+  const int32_t position = Position(args);
   if (position >= 0) RoomWorld.CurrentRoom->DeleteTile(position);
 }
-void tile_delete_at(CInstance*, CInstance*, int32_t, const RValue* a, RValue&) {
-  if (RoomWorld.CurrentRoom) RoomWorld.CurrentRoom->DeleteTilesAt(Int(a, 0), Int(a, 1), Flag(a, 2));
+QV_BUILTIN(tile_delete_at) {
+  if (RoomWorld.CurrentRoom) RoomWorld.CurrentRoom->DeleteTilesAt(Int(args, 0), Int(args, 1), Flag(args, 2));
 }
 
 // Layers: the tiles whose depth equals the given real exactly.
-void tile_layer_hide(CInstance*, CInstance*, int32_t, const RValue* a, RValue&) {
-  if (RoomWorld.CurrentRoom) RoomWorld.CurrentRoom->HideTileLayer(Num(a, 0));
+QV_BUILTIN(tile_layer_hide) {
+  if (RoomWorld.CurrentRoom) RoomWorld.CurrentRoom->HideTileLayer(Num(args, 0));
 }
-void tile_layer_show(CInstance*, CInstance*, int32_t, const RValue* a, RValue&) {
-  if (RoomWorld.CurrentRoom) RoomWorld.CurrentRoom->ShowTileLayer(Num(a, 0));
+QV_BUILTIN(tile_layer_show) {
+  if (RoomWorld.CurrentRoom) RoomWorld.CurrentRoom->ShowTileLayer(Num(args, 0));
 }
-void tile_layer_delete(CInstance*, CInstance*, int32_t, const RValue* a, RValue&) {
-  if (RoomWorld.CurrentRoom) RoomWorld.CurrentRoom->DeleteTileLayer(Num(a, 0));
+QV_BUILTIN(tile_layer_delete) {
+  if (RoomWorld.CurrentRoom) RoomWorld.CurrentRoom->DeleteTileLayer(Num(args, 0));
 }
-void tile_layer_shift(CInstance*, CInstance*, int32_t, const RValue* a, RValue&) {
-  if (RoomWorld.CurrentRoom) RoomWorld.CurrentRoom->ShiftTileLayer(Num(a, 0), Num(a, 1), Num(a, 2));
+QV_BUILTIN(tile_layer_shift) {
+  if (RoomWorld.CurrentRoom) RoomWorld.CurrentRoom->ShiftTileLayer(Num(args, 0), Num(args, 1), Num(args, 2));
 }
-void tile_layer_find(CInstance*, CInstance*, int32_t, const RValue* a, RValue& result) {
+QV_BUILTIN(tile_layer_find) {
   result.SetReal(-1);
-  if (RoomWorld.CurrentRoom) result.SetReal(IdAt(RoomWorld.CurrentRoom->FindTileInLayer(Num(a, 0), Num(a, 1), Num(a, 2))));
+  if (RoomWorld.CurrentRoom)
+    result.SetReal(IdAt(RoomWorld.CurrentRoom->FindTileInLayer(Num(args, 0), Num(args, 1), Num(args, 2))));
 }
-void tile_layer_delete_at(CInstance*, CInstance*, int32_t, const RValue* a, RValue&) {
-  if (RoomWorld.CurrentRoom) RoomWorld.CurrentRoom->DeleteTileLayerAt(Num(a, 0), Num(a, 1), Num(a, 2));
+QV_BUILTIN(tile_layer_delete_at) {
+  if (RoomWorld.CurrentRoom) RoomWorld.CurrentRoom->DeleteTileLayerAt(Num(args, 0), Num(args, 1), Num(args, 2));
 }
-void tile_layer_depth(CInstance*, CInstance*, int32_t, const RValue* a, RValue&) {
-  if (RoomWorld.CurrentRoom) RoomWorld.CurrentRoom->SetTileLayerDepth(Num(a, 0), Num(a, 1));
+QV_BUILTIN(tile_layer_depth) {
+  if (RoomWorld.CurrentRoom) RoomWorld.CurrentRoom->SetTileLayerDepth(Num(args, 0), Num(args, 1));
 }
 
 }  // namespace tile_builtins
@@ -583,56 +583,57 @@ namespace {
 
 namespace text_builtins {
 
-int32_t Int(const RValue* args, int32_t i) { return RoundToInt(args[i].real); }
+using builtin_args::Int;
+
 std::string Shown(const RValue& value) { return ShownValueText(value); }
 
-void draw_set_font(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) { SetDrawFont(Int(args, 0)); }
-void draw_set_halign(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+QV_BUILTIN(draw_set_font) { SetDrawFont(Int(args, 0)); }
+QV_BUILTIN(draw_set_halign) {
   SetDrawHalign(Int(args, 0));
 }
-void draw_set_valign(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+QV_BUILTIN(draw_set_valign) {
   SetDrawValign(Int(args, 0));
 }
-void string_width(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(string_width) {
   result.SetReal(GetStringWidthExt(args[0].str, -1, -1));
 }
-void string_height(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(string_height) {
   result.SetReal(GetStringHeightExt(args[0].str, -1, -1));
 }
-void string_width_ext(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(string_width_ext) {
   result.SetReal(GetStringWidthExt(args[0].str, Int(args, 1), Int(args, 2)));
 }
-void string_height_ext(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(string_height_ext) {
   result.SetReal(GetStringHeightExt(args[0].str, Int(args, 1), Int(args, 2)));
 }
-void draw_text(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+QV_BUILTIN(draw_text) {
   DrawTextExt(Shown(args[2]), -1, -1, args[0].real, args[1].real);
 }
-void draw_text_ext(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+QV_BUILTIN(draw_text_ext) {
   DrawTextExt(Shown(args[2]), Int(args, 3), Int(args, 4), args[0].real, args[1].real);
 }
-void draw_text_transformed(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+QV_BUILTIN(draw_text_transformed) {
   DrawTextExtTransformed(Shown(args[2]), -1, -1, args[0].real, args[1].real, args[3].real, args[4].real,
                          args[5].real);
 }
-void draw_text_ext_transformed(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+QV_BUILTIN(draw_text_ext_transformed) {
   DrawTextExtTransformed(Shown(args[2]), Int(args, 3), Int(args, 4), args[0].real, args[1].real, args[5].real,
                          args[6].real, args[7].real);
 }
-void draw_text_color(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+QV_BUILTIN(draw_text_color) {
   DrawTextExtColor(Shown(args[2]), -1, -1, args[0].real, args[1].real, Int(args, 3), Int(args, 4), Int(args, 5),
                    Int(args, 6), args[7].real);
 }
-void draw_text_transformed_color(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+QV_BUILTIN(draw_text_transformed_color) {
   DrawTextExtTransformedColor(Shown(args[2]), -1, -1, args[0].real, args[1].real, args[3].real, args[4].real,
                               args[5].real, Int(args, 6), Int(args, 7), Int(args, 8), Int(args, 9),
                               args[10].real);
 }
-void draw_text_ext_color(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+QV_BUILTIN(draw_text_ext_color) {
   DrawTextExtColor(Shown(args[2]), Int(args, 3), Int(args, 4), args[0].real, args[1].real, Int(args, 5),
                    Int(args, 6), Int(args, 7), Int(args, 8), args[9].real);
 }
-void draw_text_ext_transformed_color(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+QV_BUILTIN(draw_text_ext_transformed_color) {
   DrawTextExtTransformedColor(Shown(args[2]), Int(args, 3), Int(args, 4), args[0].real, args[1].real,
                               args[5].real, args[6].real, args[7].real, Int(args, 8), Int(args, 9),
                               Int(args, 10), Int(args, 11), args[12].real);
@@ -690,57 +691,57 @@ void SaveSurface(const RValue* args, bool part) {
   if (picture) SaveSurfaceImage(*picture, name);
 }
 
-void surface_create(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(surface_create) {
   result.SetReal(CreateSurface(Int(args, 0), Int(args, 1)));
 }
-void surface_free(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) { FreeSurface(Int(args, 0)); }
-void surface_exists(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(surface_free) { FreeSurface(Int(args, 0)); }
+QV_BUILTIN(surface_exists) {
   result.SetReal(SurfaceExists(Int(args, 0)) ? 1 : 0);
 }
-void surface_get_width(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(surface_get_width) {
   result.SetReal(GetSurfaceWidth(Int(args, 0)));
 }
-void surface_get_height(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(surface_get_height) {
   result.SetReal(GetSurfaceHeight(Int(args, 0)));
 }
-void surface_get_texture(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(surface_get_texture) {
   result.SetReal(GetSurfaceTexture(Int(args, 0)));
 }
-void surface_set_target(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(surface_set_target) {
   result.SetReal(SetSurfaceTarget(Int(args, 0)) ? 1 : 0);
 }
-void surface_reset_target(CInstance*, CInstance*, int32_t, const RValue*, RValue& result) {
+QV_BUILTIN(surface_reset_target) {
   result.SetReal(ResetSurfaceTarget() ? 1 : 0);
 }
 
-void draw_surface(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+QV_BUILTIN(draw_surface) {
   const int32_t id = Int(args, 0);
   if (SurfaceOrReport(id)) DrawSurface(id, Num(args, 1), Num(args, 2));
 }
-void draw_surface_ext(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+QV_BUILTIN(draw_surface_ext) {
   const int32_t id = Int(args, 0);
   if (SurfaceOrReport(id))
     DrawSurfaceExt(id, Num(args, 1), Num(args, 2), Num(args, 3), Num(args, 4), Num(args, 5), Colour(args, 6),
                    Num(args, 7));
 }
-void draw_surface_stretched(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+QV_BUILTIN(draw_surface_stretched) {
   const int32_t id = Int(args, 0);
   if (SurfaceOrReport(id))
     DrawSurfaceStretchedExt(id, Num(args, 1), Num(args, 2), Num(args, 3), Num(args, 4), PLAIN_COLOUR, 1);
 }
-void draw_surface_stretched_ext(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+QV_BUILTIN(draw_surface_stretched_ext) {
   const int32_t id = Int(args, 0);
   if (SurfaceOrReport(id))
     DrawSurfaceStretchedExt(id, Num(args, 1), Num(args, 2), Num(args, 3), Num(args, 4), Colour(args, 5),
                             Num(args, 6));
 }
-void draw_surface_part(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+QV_BUILTIN(draw_surface_part) {
   const int32_t id = Int(args, 0);
   if (SurfaceOrReport(id))
     DrawSurfacePartExt(id, Num(args, 1), Num(args, 2), Num(args, 3), Num(args, 4), Num(args, 5), Num(args, 6), 1,
                        1, PLAIN_COLOUR, 1);
 }
-void draw_surface_part_ext(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+QV_BUILTIN(draw_surface_part_ext) {
   const int32_t id = Int(args, 0);
   if (SurfaceOrReport(id))
     DrawSurfacePartExt(id, Num(args, 1), Num(args, 2), Num(args, 3), Num(args, 4), Num(args, 5), Num(args, 6),
@@ -748,7 +749,7 @@ void draw_surface_part_ext(CInstance*, CInstance*, int32_t, const RValue* args, 
 }
 // The corner colours go by name: c1 top-left, c2 top-right, c3 bottom-right, c4
 // bottom-left.
-void draw_surface_general(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+QV_BUILTIN(draw_surface_general) {
   const int32_t id = Int(args, 0);
   if (SurfaceOrReport(id))
     DrawSurfaceGeneral(id, Colour(args, 10), Colour(args, 11), Num(args, 1), Num(args, 2), Num(args, 3),
@@ -761,31 +762,31 @@ void DrawTiled(int32_t id, double x, double y, double xscale, double yscale, int
   if (TiledArea(width, height)) DrawSurfaceTiledExt(id, true, true, x, y, xscale, yscale, 0, 0, width, height, colour, alpha);
 }
 
-void draw_surface_tiled(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+QV_BUILTIN(draw_surface_tiled) {
   const int32_t id = Int(args, 0);
   if (SurfaceOrReport(id)) DrawTiled(id, Num(args, 1), Num(args, 2), 1, 1, PLAIN_COLOUR, 1);
 }
-void draw_surface_tiled_ext(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+QV_BUILTIN(draw_surface_tiled_ext) {
   const int32_t id = Int(args, 0);
   if (SurfaceOrReport(id))
     DrawTiled(id, Num(args, 1), Num(args, 2), Num(args, 3), Num(args, 4), Colour(args, 5), Num(args, 6));
 }
 
-void surface_save(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) { SaveSurface(args, false); }
-void surface_save_part(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) { SaveSurface(args, true); }
+QV_BUILTIN(surface_save) { SaveSurface(args, false); }
+QV_BUILTIN(surface_save_part) { SaveSurface(args, true); }
 
-void surface_getpixel(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(surface_getpixel) {
   const int32_t id = Int(args, 0);
   if (SurfaceOrReport(id)) result.SetReal(GetSurfacePixel(id, Int(args, 1), Int(args, 2)));
 }
 
 // The destination is checked before the source.
-void surface_copy(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+QV_BUILTIN(surface_copy) {
   const int32_t destination = Int(args, 0), source = Int(args, 3);
   if (SurfaceOrReport(destination) && SurfaceOrReport(source))
     CopySurface(destination, Int(args, 1), Int(args, 2), source);
 }
-void surface_copy_part(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+QV_BUILTIN(surface_copy_part) {
   const int32_t destination = Int(args, 0), source = Int(args, 3);
   if (SurfaceOrReport(destination) && SurfaceOrReport(source))
     CopySurfacePart(destination, Int(args, 1), Int(args, 2), source, Int(args, 4), Int(args, 5), Int(args, 6),
@@ -801,8 +802,8 @@ namespace screen_builtins {
 
 using draw_builtins::Int;
 
-void screen_save(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) { SaveScreenshot(args[0].str); }
-void screen_save_part(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+QV_BUILTIN(screen_save) { SaveScreenshot(args[0].str); }
+QV_BUILTIN(screen_save_part) {
   SaveScreenshotPart(args[0].str, Int(args, 1), Int(args, 2), Int(args, 3), Int(args, 4));
 }
 
@@ -830,152 +831,152 @@ void ChangedDisplay(RValue& result, bool changed) {
   ResetDevice();
 }
 
-void display_get_width(CInstance*, CInstance*, int32_t, const RValue*, RValue& r) { Real(r, GetDisplayWidth()); }
-void display_get_height(CInstance*, CInstance*, int32_t, const RValue*, RValue& r) { Real(r, GetDisplayHeight()); }
-void display_get_colordepth(CInstance*, CInstance*, int32_t, const RValue*, RValue& r) {
-  Real(r, GetDisplayColorDepth());
+QV_BUILTIN(display_get_width) { Real(result, GetDisplayWidth()); }
+QV_BUILTIN(display_get_height) { Real(result, GetDisplayHeight()); }
+QV_BUILTIN(display_get_colordepth) {
+  Real(result, GetDisplayColorDepth());
 }
-void display_get_frequency(CInstance*, CInstance*, int32_t, const RValue*, RValue& r) {
-  Real(r, GetDisplayFrequency());
+QV_BUILTIN(display_get_frequency) {
+  Real(result, GetDisplayFrequency());
 }
-void display_set_size(CInstance*, CInstance*, int32_t, const RValue* a, RValue& r) {
-  ChangedDisplay(r, SetDisplaySize(Int(a, 0), Int(a, 1)));
+QV_BUILTIN(display_set_size) {
+  ChangedDisplay(result, SetDisplaySize(Int(args, 0), Int(args, 1)));
 }
-void display_set_colordepth(CInstance*, CInstance*, int32_t, const RValue* a, RValue& r) {
-  ChangedDisplay(r, SetDisplayColorDepth(Int(a, 0)));
+QV_BUILTIN(display_set_colordepth) {
+  ChangedDisplay(result, SetDisplayColorDepth(Int(args, 0)));
 }
-void display_set_frequency(CInstance*, CInstance*, int32_t, const RValue* a, RValue& r) {
-  ChangedDisplay(r, SetDisplayFrequency(Int(a, 0)));
+QV_BUILTIN(display_set_frequency) {
+  ChangedDisplay(result, SetDisplayFrequency(Int(args, 0)));
 }
-void display_set_all(CInstance*, CInstance*, int32_t, const RValue* a, RValue& r) {
-  ChangedDisplay(r, SetDisplayMode(Int(a, 0), Int(a, 1), Int(a, 2), Int(a, 3)));
+QV_BUILTIN(display_set_all) {
+  ChangedDisplay(result, SetDisplayMode(Int(args, 0), Int(args, 1), Int(args, 2), Int(args, 3)));
 }
-void display_test_all(CInstance*, CInstance*, int32_t, const RValue* a, RValue& r) {
-  Truth(r, TestDisplayMode(Int(a, 0), Int(a, 1), Int(a, 2), Int(a, 3)));
+QV_BUILTIN(display_test_all) {
+  Truth(result, TestDisplayMode(Int(args, 0), Int(args, 1), Int(args, 2), Int(args, 3)));
 }
-void display_reset(CInstance*, CInstance*, int32_t, const RValue*, RValue&) {
+QV_BUILTIN(display_reset) {
   ResetDisplay();
   ResetDevice();
 }
-void display_mouse_get_x(CInstance*, CInstance*, int32_t, const RValue*, RValue& r) { Real(r, GetDisplayMouseX()); }
-void display_mouse_get_y(CInstance*, CInstance*, int32_t, const RValue*, RValue& r) { Real(r, GetDisplayMouseY()); }
-void display_mouse_set(CInstance*, CInstance*, int32_t, const RValue* a, RValue&) {
-  SetDisplayMouse(Int(a, 0), Int(a, 1));
+QV_BUILTIN(display_mouse_get_x) { Real(result, GetDisplayMouseX()); }
+QV_BUILTIN(display_mouse_get_y) { Real(result, GetDisplayMouseY()); }
+QV_BUILTIN(display_mouse_set) {
+  SetDisplayMouse(Int(args, 0), Int(args, 1));
 }
 
-void window_set_visible(CInstance*, CInstance*, int32_t, const RValue* a, RValue&) { SetWindowVisible(Flag(a, 0)); }
-void window_get_visible(CInstance*, CInstance*, int32_t, const RValue*, RValue& r) { Truth(r, GetWindowVisible()); }
-void window_set_fullscreen(CInstance*, CInstance*, int32_t, const RValue* a, RValue&) {
-  SetWindowFullscreen(Flag(a, 0));
+QV_BUILTIN(window_set_visible) { SetWindowVisible(Flag(args, 0)); }
+QV_BUILTIN(window_get_visible) { Truth(result, GetWindowVisible()); }
+QV_BUILTIN(window_set_fullscreen) {
+  SetWindowFullscreen(Flag(args, 0));
 }
-void window_get_fullscreen(CInstance*, CInstance*, int32_t, const RValue*, RValue& r) {
-  Truth(r, GetWindowFullscreen());
+QV_BUILTIN(window_get_fullscreen) {
+  Truth(result, GetWindowFullscreen());
 }
-void window_set_showborder(CInstance*, CInstance*, int32_t, const RValue* a, RValue&) {
-  SetWindowShowBorder(Flag(a, 0));
+QV_BUILTIN(window_set_showborder) {
+  SetWindowShowBorder(Flag(args, 0));
 }
-void window_get_showborder(CInstance*, CInstance*, int32_t, const RValue*, RValue& r) {
-  Truth(r, GetWindowShowBorder());
+QV_BUILTIN(window_get_showborder) {
+  Truth(result, GetWindowShowBorder());
 }
-void window_set_showicons(CInstance*, CInstance*, int32_t, const RValue* a, RValue&) {
-  SetWindowShowIcons(Flag(a, 0));
+QV_BUILTIN(window_set_showicons) {
+  SetWindowShowIcons(Flag(args, 0));
 }
-void window_get_showicons(CInstance*, CInstance*, int32_t, const RValue*, RValue& r) {
-  Truth(r, GetWindowShowIcons());
+QV_BUILTIN(window_get_showicons) {
+  Truth(result, GetWindowShowIcons());
 }
-void window_set_stayontop(CInstance*, CInstance*, int32_t, const RValue* a, RValue&) {
-  SetWindowStayOnTop(Flag(a, 0));
+QV_BUILTIN(window_set_stayontop) {
+  SetWindowStayOnTop(Flag(args, 0));
 }
-void window_get_stayontop(CInstance*, CInstance*, int32_t, const RValue*, RValue& r) {
-  Truth(r, GetWindowStayOnTop());
+QV_BUILTIN(window_get_stayontop) {
+  Truth(result, GetWindowStayOnTop());
 }
-void window_set_sizeable(CInstance*, CInstance*, int32_t, const RValue* a, RValue&) {
-  SetWindowSizeable(Flag(a, 0));
+QV_BUILTIN(window_set_sizeable) {
+  SetWindowSizeable(Flag(args, 0));
 }
-void window_get_sizeable(CInstance*, CInstance*, int32_t, const RValue*, RValue& r) {
-  Truth(r, GetWindowSizeable());
+QV_BUILTIN(window_get_sizeable) {
+  Truth(result, GetWindowSizeable());
 }
-void window_set_caption(CInstance*, CInstance*, int32_t, const RValue* a, RValue&) { SetWindowCaption(a[0].str); }
-void window_get_caption(CInstance*, CInstance*, int32_t, const RValue*, RValue& r) {
+QV_BUILTIN(window_set_caption) { SetWindowCaption(args[0].str); }
+QV_BUILTIN(window_get_caption) {
   std::string caption;
   GetWindowCaption(caption);
-  r.SetString(caption);
+  result.SetString(caption);
 }
 // Also records whether a cursor is shown, which a restart of the game goes back to.
-void window_set_cursor(CInstance*, CInstance*, int32_t, const RValue* a, RValue&) {
-  const int32_t cursor = Int(a, 0);
+QV_BUILTIN(window_set_cursor) {
+  const int32_t cursor = Int(args, 0);
   SetWindowCursor(cursor);
   GameSettings.ShowMouseCursor = cursor != -1;
 }
-void window_get_cursor(CInstance*, CInstance*, int32_t, const RValue*, RValue& r) { Real(r, GetWindowCursor()); }
-void window_set_color(CInstance*, CInstance*, int32_t, const RValue* a, RValue&) { SetWindowColor(Int(a, 0)); }
-void window_get_color(CInstance*, CInstance*, int32_t, const RValue*, RValue& r) { Real(r, GetWindowColor()); }
-void window_set_position(CInstance*, CInstance*, int32_t, const RValue* a, RValue&) {
-  SetWindowPosition(Int(a, 0), Int(a, 1));
+QV_BUILTIN(window_get_cursor) { Real(result, GetWindowCursor()); }
+QV_BUILTIN(window_set_color) { SetWindowColor(Int(args, 0)); }
+QV_BUILTIN(window_get_color) { Real(result, GetWindowColor()); }
+QV_BUILTIN(window_set_position) {
+  SetWindowPosition(Int(args, 0), Int(args, 1));
 }
-void window_set_size(CInstance*, CInstance*, int32_t, const RValue* a, RValue&) {
-  SetWindowSize(Int(a, 0), Int(a, 1));
+QV_BUILTIN(window_set_size) {
+  SetWindowSize(Int(args, 0), Int(args, 1));
 }
-void window_set_rectangle(CInstance*, CInstance*, int32_t, const RValue* a, RValue&) {
-  SetWindowRectangle(Int(a, 0), Int(a, 1), Int(a, 2), Int(a, 3));
+QV_BUILTIN(window_set_rectangle) {
+  SetWindowRectangle(Int(args, 0), Int(args, 1), Int(args, 2), Int(args, 3));
 }
-void window_center(CInstance*, CInstance*, int32_t, const RValue*, RValue&) { CenterWindow(); }
-void window_default(CInstance*, CInstance*, int32_t, const RValue*, RValue&) { ResetWindowToDefault(); }
-void window_get_x(CInstance*, CInstance*, int32_t, const RValue*, RValue& r) { Real(r, GetWindowX()); }
-void window_get_y(CInstance*, CInstance*, int32_t, const RValue*, RValue& r) { Real(r, GetWindowY()); }
-void window_get_width(CInstance*, CInstance*, int32_t, const RValue*, RValue& r) { Real(r, GetWindowWidth()); }
-void window_get_height(CInstance*, CInstance*, int32_t, const RValue*, RValue& r) { Real(r, GetWindowHeight()); }
-void window_set_region_size(CInstance*, CInstance*, int32_t, const RValue* a, RValue&) {
-  SetWindowRegionSize(Int(a, 0), Int(a, 1), Flag(a, 2));
+QV_BUILTIN(window_center) { CenterWindow(); }
+QV_BUILTIN(window_default) { ResetWindowToDefault(); }
+QV_BUILTIN(window_get_x) { Real(result, GetWindowX()); }
+QV_BUILTIN(window_get_y) { Real(result, GetWindowY()); }
+QV_BUILTIN(window_get_width) { Real(result, GetWindowWidth()); }
+QV_BUILTIN(window_get_height) { Real(result, GetWindowHeight()); }
+QV_BUILTIN(window_set_region_size) {
+  SetWindowRegionSize(Int(args, 0), Int(args, 1), Flag(args, 2));
 }
-void window_get_region_width(CInstance*, CInstance*, int32_t, const RValue*, RValue& r) {
-  Real(r, GetWindowRegionWidth());
+QV_BUILTIN(window_get_region_width) {
+  Real(result, GetWindowRegionWidth());
 }
-void window_get_region_height(CInstance*, CInstance*, int32_t, const RValue*, RValue& r) {
-  Real(r, GetWindowRegionHeight());
+QV_BUILTIN(window_get_region_height) {
+  Real(result, GetWindowRegionHeight());
 }
-void window_set_region_scale(CInstance*, CInstance*, int32_t, const RValue* a, RValue&) {
-  SetWindowRegionScale(Num(a, 0), Flag(a, 1));
+QV_BUILTIN(window_set_region_scale) {
+  SetWindowRegionScale(Num(args, 0), Flag(args, 1));
 }
-void window_get_region_scale(CInstance*, CInstance*, int32_t, const RValue*, RValue& r) {
-  Real(r, GetWindowRegionScale());
+QV_BUILTIN(window_get_region_scale) {
+  Real(result, GetWindowRegionScale());
 }
-void window_mouse_get_x(CInstance*, CInstance*, int32_t, const RValue*, RValue& r) { Real(r, GetWindowMouseX()); }
-void window_mouse_get_y(CInstance*, CInstance*, int32_t, const RValue*, RValue& r) { Real(r, GetWindowMouseY()); }
-void window_mouse_set(CInstance*, CInstance*, int32_t, const RValue* a, RValue&) {
-  SetWindowMouse(Int(a, 0), Int(a, 1));
+QV_BUILTIN(window_mouse_get_x) { Real(result, GetWindowMouseX()); }
+QV_BUILTIN(window_mouse_get_y) { Real(result, GetWindowMouseY()); }
+QV_BUILTIN(window_mouse_set) {
+  SetWindowMouse(Int(args, 0), Int(args, 1));
 }
-void window_view_mouse_get_x(CInstance*, CInstance*, int32_t, const RValue* a, RValue& r) {
-  Real(r, GetWindowViewMouseX(Int(a, 0)));
+QV_BUILTIN(window_view_mouse_get_x) {
+  Real(result, GetWindowViewMouseX(Int(args, 0)));
 }
-void window_view_mouse_get_y(CInstance*, CInstance*, int32_t, const RValue* a, RValue& r) {
-  Real(r, GetWindowViewMouseY(Int(a, 0)));
+QV_BUILTIN(window_view_mouse_get_y) {
+  Real(result, GetWindowViewMouseY(Int(args, 0)));
 }
-void window_view_mouse_set(CInstance*, CInstance*, int32_t, const RValue* a, RValue&) {
-  SetWindowViewMouse(Int(a, 0), Int(a, 1), Int(a, 2));
+QV_BUILTIN(window_view_mouse_set) {
+  SetWindowViewMouse(Int(args, 0), Int(args, 1), Int(args, 2));
 }
-void window_views_mouse_get_x(CInstance*, CInstance*, int32_t, const RValue*, RValue& r) {
-  Real(r, GetWindowViewsMouseX());
+QV_BUILTIN(window_views_mouse_get_x) {
+  Real(result, GetWindowViewsMouseX());
 }
-void window_views_mouse_get_y(CInstance*, CInstance*, int32_t, const RValue*, RValue& r) {
-  Real(r, GetWindowViewsMouseY());
+QV_BUILTIN(window_views_mouse_get_y) {
+  Real(result, GetWindowViewsMouseY());
 }
-void window_views_mouse_set(CInstance*, CInstance*, int32_t, const RValue* a, RValue&) {
-  SetWindowViewsMouse(Int(a, 0), Int(a, 1));
+QV_BUILTIN(window_views_mouse_set) {
+  SetWindowViewsMouse(Int(args, 0), Int(args, 1));
 }
-void set_synchronization(CInstance*, CInstance*, int32_t, const RValue* a, RValue&) {
-  SetSynchronization(Flag(a, 0));
+QV_BUILTIN(set_synchronization) {
+  SetSynchronization(Flag(args, 0));
 }
-void set_automatic_draw(CInstance*, CInstance*, int32_t, const RValue* a, RValue&) {
-  GameState.AutomaticDraw = Flag(a, 0);
+QV_BUILTIN(set_automatic_draw) {
+  GameState.AutomaticDraw = Flag(args, 0);
 }
-void screen_redraw(CInstance*, CInstance*, int32_t, const RValue*, RValue&) {
+QV_BUILTIN(screen_redraw) {
   DrawRoom();
   EndFrame();
   BeginFrame();
 }
-void screen_refresh(CInstance*, CInstance*, int32_t, const RValue*, RValue&) { PresentFrame(); }
-void screen_wait_vsync(CInstance*, CInstance*, int32_t, const RValue*, RValue&) { WaitScreenVsync(); }
+QV_BUILTIN(screen_refresh) { PresentFrame(); }
+QV_BUILTIN(screen_wait_vsync) { WaitScreenVsync(); }
 
 }  // namespace window_builtins
 
@@ -985,43 +986,43 @@ namespace texture_builtins {
 using draw_builtins::Flag;
 using draw_builtins::Int;
 
-void sprite_get_texture(CInstance* self, CInstance*, int32_t, const RValue* a, RValue& r) {
-  int32_t subimage = Int(a, 1);
+QV_BUILTIN(sprite_get_texture) {
+  int32_t subimage = Int(args, 1);
   if (subimage < 0) subimage = self ? FloorToInt(self->image_index) : 0;
-  const CSprite* s = GetSprite(Int(a, 0));
+  const CSprite* s = GetSprite(Int(args, 0));
   if (!s) {
     ShowRuntimeError("Trying to get texture from non-existing sprite.", false);
     return;
   }
-  r.SetReal(s->GetTexture(subimage));
+  result.SetReal(s->GetTexture(subimage));
 }
-void background_get_texture(CInstance*, CInstance*, int32_t, const RValue* a, RValue& r) {
-  const CBackground* b = GetBackground(Int(a, 0));
+QV_BUILTIN(background_get_texture) {
+  const CBackground* b = GetBackground(Int(args, 0));
   if (!b) {
     ShowRuntimeError("Trying to get texture from non-existing background.", false);
     return;
   }
-  r.SetReal(b->GetTexture());
+  result.SetReal(b->GetTexture());
 }
-void texture_exists(CInstance*, CInstance*, int32_t, const RValue* a, RValue& r) {
-  r.SetReal(TextureExists(Int(a, 0)) ? 1 : 0);
+QV_BUILTIN(texture_exists) {
+  result.SetReal(TextureExists(Int(args, 0)) ? 1 : 0);
 }
-void texture_set_interpolation(CInstance*, CInstance*, int32_t, const RValue* a, RValue&) {
-  SetTextureInterpolation(Flag(a, 0));
+QV_BUILTIN(texture_set_interpolation) {
+  SetTextureInterpolation(Flag(args, 0));
 }
-void texture_set_blending(CInstance*, CInstance*, int32_t, const RValue* a, RValue&) {
-  SetTextureBlending(Flag(a, 0));
+QV_BUILTIN(texture_set_blending) {
+  SetTextureBlending(Flag(args, 0));
 }
-void texture_set_repeat(CInstance*, CInstance*, int32_t, const RValue* a, RValue&) { SetTextureRepeat(Flag(a, 0)); }
-void texture_get_width(CInstance*, CInstance*, int32_t, const RValue* a, RValue& r) {
-  r.SetReal(GetTextureWidth(Int(a, 0)));
+QV_BUILTIN(texture_set_repeat) { SetTextureRepeat(Flag(args, 0)); }
+QV_BUILTIN(texture_get_width) {
+  result.SetReal(GetTextureWidth(Int(args, 0)));
 }
-void texture_get_height(CInstance*, CInstance*, int32_t, const RValue* a, RValue& r) {
-  r.SetReal(GetTextureHeight(Int(a, 0)));
+QV_BUILTIN(texture_get_height) {
+  result.SetReal(GetTextureHeight(Int(args, 0)));
 }
-void texture_preload(CInstance*, CInstance*, int32_t, const RValue* a, RValue&) { PreloadTexture(Int(a, 0)); }
-void texture_set_priority(CInstance*, CInstance*, int32_t, const RValue* a, RValue&) {
-  SetTexturePriority(Int(a, 0), Int(a, 1));
+QV_BUILTIN(texture_preload) { PreloadTexture(Int(args, 0)); }
+QV_BUILTIN(texture_set_priority) {
+  SetTexturePriority(Int(args, 0), Int(args, 1));
 }
 
 }  // namespace texture_builtins

@@ -13,6 +13,7 @@
 #include "platform/os/Environment.h"
 #include "platform/os/Signals.h"
 #include "platform/ui/SystemDialogs.h"
+#include "runner/builtins/Builtin_Handler.h"
 #include "runner/builtins/Support_Value_Text.h"
 #include "runner/model/Background_Main.h"
 #include "runner/model/IO_Main.h"
@@ -33,6 +34,9 @@
 namespace qv {
 
 namespace {
+
+using builtin_args::Flag;
+using builtin_args::Int;
 
 // ---- Keyboard, mouse and joysticks
 // The keyboard and mouse answers come from the input tables that the game window's
@@ -71,68 +75,68 @@ bool CheckButtonTable(const std::array<bool, MOUSE_BUTTON_COUNT + 1>& table, int
 // reach the input tables.
 void PumpMessages() { platform::App().ProcessMessages(); }
 
-void keyboard_check(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
-  SetFlag(result, CheckKeyTable(InputState.KeyHeld, RoundToInt(args[0].real)));
+QV_BUILTIN(keyboard_check) {
+  SetFlag(result, CheckKeyTable(InputState.KeyHeld, Int(args, 0)));
 }
 
-void keyboard_check_pressed(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
-  SetFlag(result, CheckKeyTable(InputState.KeyPressed, RoundToInt(args[0].real)));
+QV_BUILTIN(keyboard_check_pressed) {
+  SetFlag(result, CheckKeyTable(InputState.KeyPressed, Int(args, 0)));
 }
 
-void keyboard_check_released(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
-  SetFlag(result, CheckKeyTable(InputState.KeyReleased, RoundToInt(args[0].real)));
+QV_BUILTIN(keyboard_check_released) {
+  SetFlag(result, CheckKeyTable(InputState.KeyReleased, Int(args, 0)));
 }
 
-void keyboard_set_map(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
-  SetKeyboardMap(RoundToInt(args[0].real), RoundToInt(args[1].real));
+QV_BUILTIN(keyboard_set_map) {
+  SetKeyboardMap(Int(args, 0), Int(args, 1));
 }
 
-void keyboard_get_map(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
-  result.SetReal(GetKeyboardMap(RoundToInt(args[0].real)));
+QV_BUILTIN(keyboard_get_map) {
+  result.SetReal(GetKeyboardMap(Int(args, 0)));
 }
 
-void keyboard_unset_map(CInstance*, CInstance*, int32_t, const RValue*, RValue&) { UnsetKeyboardMap(); }
+QV_BUILTIN(keyboard_unset_map) { UnsetKeyboardMap(); }
 
-void mouse_check_button(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
-  SetFlag(result, CheckButtonTable(InputState.MouseHeld, RoundToInt(args[0].real)));
+QV_BUILTIN(mouse_check_button) {
+  SetFlag(result, CheckButtonTable(InputState.MouseHeld, Int(args, 0)));
 }
 
-void mouse_check_button_pressed(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
-  SetFlag(result, CheckButtonTable(InputState.MousePressed, RoundToInt(args[0].real)));
+QV_BUILTIN(mouse_check_button_pressed) {
+  SetFlag(result, CheckButtonTable(InputState.MousePressed, Int(args, 0)));
 }
 
-void mouse_check_button_released(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
-  SetFlag(result, CheckButtonTable(InputState.MouseReleased, RoundToInt(args[0].real)));
+QV_BUILTIN(mouse_check_button_released) {
+  SetFlag(result, CheckButtonTable(InputState.MouseReleased, Int(args, 0)));
 }
 
-void mouse_wheel_up(CInstance*, CInstance*, int32_t, const RValue*, RValue& result) {
+QV_BUILTIN(mouse_wheel_up) {
   SetFlag(result, CheckMouseWheelUp());
 }
 
-void mouse_wheel_down(CInstance*, CInstance*, int32_t, const RValue*, RValue& result) {
+QV_BUILTIN(mouse_wheel_down) {
   SetFlag(result, CheckMouseWheelDown());
 }
 
 // The clears let the pending messages run first, so that a key that is already on its
 // way does not set the flags again right after.
-void keyboard_clear(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
-  const int32_t key = RoundToInt(args[0].real);
+QV_BUILTIN(keyboard_clear) {
+  const int32_t key = Int(args, 0);
   PumpMessages();
   ClearKeyboardKey(key);
 }
 
-void mouse_clear(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
-  const int32_t button = RoundToInt(args[0].real);
+QV_BUILTIN(mouse_clear) {
+  const int32_t button = Int(args, 0);
   PumpMessages();
   ClearMouseButton(button);
 }
 
-void io_clear(CInstance*, CInstance*, int32_t, const RValue*, RValue&) {
+QV_BUILTIN(io_clear) {
   PumpMessages();
   ClearInput();
 }
 
-void io_handle(CInstance*, CInstance*, int32_t, const RValue*, RValue&) { PumpMessages(); }
+QV_BUILTIN(io_handle) { PumpMessages(); }
 
 // The waits end when the game window's handlers record a key (or a click): the last
 // key is cleared first, so that an earlier key does not end the wait at once. They end
@@ -150,12 +154,12 @@ void WaitForInput(Done done) {
   }
 }
 
-void keyboard_wait(CInstance*, CInstance*, int32_t, const RValue*, RValue&) {
+QV_BUILTIN(keyboard_wait) {
   InputState.keyboard_lastkey = 0;
   WaitForInput([] { return InputState.keyboard_lastkey != 0; });
 }
 
-void mouse_wait(CInstance*, CInstance*, int32_t, const RValue*, RValue&) {
+QV_BUILTIN(mouse_wait) {
   InputState.mouse_lastbutton = 0;
   WaitForInput([] { return InputState.mouse_lastbutton != 0; });
 }
@@ -164,24 +168,24 @@ void mouse_wait(CInstance*, CInstance*, int32_t, const RValue*, RValue&) {
 // types; they reach the tables only through its handlers.
 uint32_t GameWindowId() { return GetWindowId(); }
 
-void keyboard_check_direct(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
-  SetFlag(result, platform::KeyIsDown(RoundToInt(args[0].real)));
+QV_BUILTIN(keyboard_check_direct) {
+  SetFlag(result, platform::KeyIsDown(Int(args, 0)));
 }
 
-void keyboard_get_numlock(CInstance*, CInstance*, int32_t, const RValue*, RValue& result) {
+QV_BUILTIN(keyboard_get_numlock) {
   SetFlag(result, platform::NumLockOn());
 }
 
-void keyboard_set_numlock(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
-  if (RealIsTrue(args[0].real) != platform::NumLockOn()) platform::ToggleNumLock(GameWindowId());
+QV_BUILTIN(keyboard_set_numlock) {
+  if (Flag(args, 0) != platform::NumLockOn()) platform::ToggleNumLock(GameWindowId());
 }
 
-void keyboard_key_press(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
-  platform::PostKeyEvent(GameWindowId(), RoundToInt(args[0].real) & 0xFF, true);
+QV_BUILTIN(keyboard_key_press) {
+  platform::PostKeyEvent(GameWindowId(), Int(args, 0) & 0xFF, true);
 }
 
-void keyboard_key_release(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
-  platform::PostKeyEvent(GameWindowId(), RoundToInt(args[0].real) & 0xFF, false);
+QV_BUILTIN(keyboard_key_release) {
+  platform::PostKeyEvent(GameWindowId(), Int(args, 0) & 0xFF, false);
 }
 
 // Joysticks: 2 exactly is the second joystick, every other value the first. A missing
@@ -196,14 +200,14 @@ constexpr int32_t KEY_NUMPAD5 = 101;
 constexpr int32_t POV_CENTRED = -1;
 constexpr double POV_FULL_TURN = 360.0;
 
-void joystick_exists(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(joystick_exists) {
   platform::JoystickState state;
   SetFlag(result, platform::ReadJoystick(JoystickNumber(args[0]), state));
 }
 
 // The stick's direction as the numeric-keypad key laid out that way: 7 8 9 above,
 // 4 5 6 level (5 centred), 1 2 3 below.
-void joystick_direction(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(joystick_direction) {
   result.SetReal(KEY_NUMPAD5);
   platform::JoystickState state;
   if (!platform::ReadJoystick(JoystickNumber(args[0]), state)) return;
@@ -212,31 +216,31 @@ void joystick_direction(CInstance*, CInstance*, int32_t, const RValue* args, RVa
   result.SetReal(KEY_NUMPAD0 + key);
 }
 
-void joystick_name(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(joystick_name) {
   platform::JoystickCapabilities caps;
   platform::ReadJoystickCapabilities(JoystickNumber(args[0]), caps);
   result.SetString(caps.name.substr(0, caps.name.find('\0')));
 }
 
-void joystick_axes(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(joystick_axes) {
   platform::JoystickCapabilities caps;
   if (platform::ReadJoystickCapabilities(JoystickNumber(args[0]), caps)) result.SetReal(caps.axes);
 }
 
-void joystick_buttons(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(joystick_buttons) {
   platform::JoystickCapabilities caps;
   if (platform::ReadJoystickCapabilities(JoystickNumber(args[0]), caps)) result.SetReal(caps.buttons);
 }
 
-void joystick_has_pov(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(joystick_has_pov) {
   platform::JoystickCapabilities caps;
   if (platform::ReadJoystickCapabilities(JoystickNumber(args[0]), caps)) SetFlag(result, caps.has_pov);
 }
 
-void joystick_check_button(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(joystick_check_button) {
   platform::JoystickState state;
   if (!platform::ReadJoystick(JoystickNumber(args[0]), state)) return;
-  const int32_t button = RoundToInt(args[1].real);
+  const int32_t button = Int(args, 1);
   if (button >= 1 && button <= 32) SetFlag(result, ((state.buttons >> (button - 1)) & 1u) != 0);
 }
 
@@ -247,31 +251,31 @@ void SetAxis(const RValue& id, uint32_t platform::JoystickState::*axis, RValue& 
     result.SetReal(static_cast<double>(state.*axis) / AXIS_MIDDLE - 1.0);
 }
 
-void joystick_xpos(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(joystick_xpos) {
   SetAxis(args[0], &platform::JoystickState::x, result);
 }
 
-void joystick_ypos(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(joystick_ypos) {
   SetAxis(args[0], &platform::JoystickState::y, result);
 }
 
-void joystick_zpos(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(joystick_zpos) {
   SetAxis(args[0], &platform::JoystickState::z, result);
 }
 
-void joystick_rpos(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(joystick_rpos) {
   SetAxis(args[0], &platform::JoystickState::r, result);
 }
 
-void joystick_upos(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(joystick_upos) {
   SetAxis(args[0], &platform::JoystickState::u, result);
 }
 
-void joystick_vpos(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(joystick_vpos) {
   SetAxis(args[0], &platform::JoystickState::v, result);
 }
 
-void joystick_pov(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(joystick_pov) {
   result.SetReal(POV_CENTRED);
   platform::JoystickState state;
   if (!platform::ReadJoystick(JoystickNumber(args[0]), state) || state.pov < 0) return;
@@ -285,51 +289,51 @@ void joystick_pov(CInstance*, CInstance*, int32_t, const RValue* args, RValue& r
 
 bool SplashSwitch(const RValue& value) { return RoundToInt(value.real) >= 1; }
 
-void splash_set_caption(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+QV_BUILTIN(splash_set_caption) {
   SplashState.SplashOptions.Caption = args[0].str;
 }
-void splash_set_fullscreen(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+QV_BUILTIN(splash_set_fullscreen) {
   SplashState.SplashOptions.FullScreen = SplashSwitch(args[0]);
 }
-void splash_set_border(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+QV_BUILTIN(splash_set_border) {
   SplashState.SplashOptions.Border = SplashSwitch(args[0]);
 }
-void splash_set_size(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
-  SplashState.SplashOptions.Width = RoundToInt(args[0].real);
-  SplashState.SplashOptions.Height = RoundToInt(args[1].real);
+QV_BUILTIN(splash_set_size) {
+  SplashState.SplashOptions.Width = Int(args, 0);
+  SplashState.SplashOptions.Height = Int(args, 1);
 }
-void splash_set_position(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
-  SplashState.SplashOptions.X = RoundToInt(args[0].real);
-  SplashState.SplashOptions.Y = RoundToInt(args[1].real);
+QV_BUILTIN(splash_set_position) {
+  SplashState.SplashOptions.X = Int(args, 0);
+  SplashState.SplashOptions.Y = Int(args, 1);
 }
-void splash_set_adapt(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+QV_BUILTIN(splash_set_adapt) {
   SplashState.SplashOptions.Adapt = SplashSwitch(args[0]);
 }
-void splash_set_top(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+QV_BUILTIN(splash_set_top) {
   SplashState.SplashOptions.OnTop = SplashSwitch(args[0]);
 }
-void splash_set_color(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
-  SplashState.SplashOptions.BackColor = RoundToInt(args[0].real);
+QV_BUILTIN(splash_set_color) {
+  SplashState.SplashOptions.BackColor = Int(args, 0);
 }
-void splash_set_main(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+QV_BUILTIN(splash_set_main) {
   SplashState.SplashOptions.InMainWindow = SplashSwitch(args[0]);
 }
-void splash_set_scale(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+QV_BUILTIN(splash_set_scale) {
   SplashState.SplashOptions.Scale = args[0].real;
 }
-void splash_set_cursor(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+QV_BUILTIN(splash_set_cursor) {
   SplashState.SplashOptions.ShowCursor = SplashSwitch(args[0]);
 }
-void splash_set_interrupt(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+QV_BUILTIN(splash_set_interrupt) {
   SplashState.SplashOptions.Interrupt = SplashSwitch(args[0]);
 }
-void splash_set_stop_key(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+QV_BUILTIN(splash_set_stop_key) {
   SplashState.SplashOptions.StopOnKey = SplashSwitch(args[0]);
 }
-void splash_set_close_button(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+QV_BUILTIN(splash_set_close_button) {
   SplashState.SplashOptions.CloseButton = SplashSwitch(args[0]);
 }
-void splash_set_stop_mouse(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+QV_BUILTIN(splash_set_stop_mouse) {
   SplashState.SplashOptions.StopOnMouse = SplashSwitch(args[0]);
 }
 
@@ -344,17 +348,17 @@ constexpr const char* kVideoMissing = "Video file not found (or name too long)."
 constexpr const char* kImageMissing = "Image file not found.";
 constexpr const char* kTextMissing = "Text file not found.";
 
-void splash_show_video(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+QV_BUILTIN(splash_show_video) {
   EndSplashCall(ShowSplashVideo(args[0].str, SplashSwitch(args[1])), kVideoMissing);
 }
-void splash_show_image(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
-  EndSplashCall(ShowSplashImage(args[0].str, RoundToInt(args[1].real)), kImageMissing);
+QV_BUILTIN(splash_show_image) {
+  EndSplashCall(ShowSplashImage(args[0].str, Int(args, 1)), kImageMissing);
 }
-void splash_show_text(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
-  EndSplashCall(ShowSplashText(args[0].str, RoundToInt(args[1].real)), kTextMissing);
+QV_BUILTIN(splash_show_text) {
+  EndSplashCall(ShowSplashText(args[0].str, Int(args, 1)), kTextMissing);
 }
-void splash_show_web(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
-  EndSplashCall(ShowSplashWeb(args[0].str, RoundToInt(args[1].real)), "");
+QV_BUILTIN(splash_show_web) {
+  EndSplashCall(ShowSplashWeb(args[0].str, Int(args, 1)), "");
 }
 
 // The show_ forms choose full screen or the game window for this and later splashes.
@@ -363,33 +367,33 @@ void SetSplashFullScreen(const RValue& full) {
   SplashState.SplashOptions.InMainWindow = !SplashState.SplashOptions.FullScreen;
 }
 
-void show_image(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+QV_BUILTIN(show_image) {
   SetSplashFullScreen(args[1]);
-  EndSplashCall(ShowSplashImage(args[0].str, RoundToInt(args[2].real)), kImageMissing);
+  EndSplashCall(ShowSplashImage(args[0].str, Int(args, 2)), kImageMissing);
 }
-void show_video(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+QV_BUILTIN(show_video) {
   SetSplashFullScreen(args[1]);
   EndSplashCall(ShowSplashVideo(args[0].str, SplashSwitch(args[2])), kVideoMissing);
 }
-void show_text(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+QV_BUILTIN(show_text) {
   SetSplashFullScreen(args[1]);
-  SplashState.SplashOptions.BackColor = RoundToInt(args[2].real);
-  EndSplashCall(ShowSplashText(args[0].str, RoundToInt(args[3].real)), kTextMissing);
+  SplashState.SplashOptions.BackColor = Int(args, 2);
+  EndSplashCall(ShowSplashText(args[0].str, Int(args, 3)), kTextMissing);
 }
 
-void show_info(CInstance*, CInstance*, int32_t, const RValue*, RValue&) {
+QV_BUILTIN(show_info) {
   ShowGameInfo();
   ClearInput();
 }
 
-void load_info(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(load_info) {
   SetFlag(result, LoadGameInfoFile(args[0].str));
 }
 
 // ---- High scores
 
-void highscore_show(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
-  ShowHighscore(RoundToInt(args[0].real));
+QV_BUILTIN(highscore_show) {
+  ShowHighscore(Int(args, 0));
   ClearInput();
 }
 
@@ -400,52 +404,52 @@ void SetHighscoreStyle(int32_t style) {
   ScoreState.HighscoreSettings.FontItalic = (style & 2) != 0;
 }
 
-void highscore_show_ext(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+QV_BUILTIN(highscore_show_ext) {
   RHighscoreSettings& s = ScoreState.HighscoreSettings;
-  s.BackgroundIndex = RoundToInt(args[1].real);
-  s.ShowBorder = RealIsTrue(args[2].real);
-  s.NewColor = RoundToInt(args[3].real);
-  s.OtherColor = RoundToInt(args[4].real);
+  s.BackgroundIndex = Int(args, 1);
+  s.ShowBorder = Flag(args, 2);
+  s.NewColor = Int(args, 3);
+  s.OtherColor = Int(args, 4);
   s.FontName = args[5].str;
-  s.FontSize = RoundToInt(args[6].real);
-  ShowHighscore(RoundToInt(args[0].real));
+  s.FontSize = Int(args, 6);
+  ShowHighscore(Int(args, 0));
   ClearInput();
 }
 
-void highscore_set_background(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
-  ScoreState.HighscoreSettings.BackgroundIndex = RoundToInt(args[0].real);
+QV_BUILTIN(highscore_set_background) {
+  ScoreState.HighscoreSettings.BackgroundIndex = Int(args, 0);
 }
 
-void highscore_set_border(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
-  ScoreState.HighscoreSettings.ShowBorder = RealIsTrue(args[0].real);
+QV_BUILTIN(highscore_set_border) {
+  ScoreState.HighscoreSettings.ShowBorder = Flag(args, 0);
 }
 
-void highscore_set_font(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+QV_BUILTIN(highscore_set_font) {
   ScoreState.HighscoreSettings.FontName = args[0].str;
-  ScoreState.HighscoreSettings.FontSize = RoundToInt(args[1].real);
-  SetHighscoreStyle(RoundToInt(args[2].real));
+  ScoreState.HighscoreSettings.FontSize = Int(args, 1);
+  SetHighscoreStyle(Int(args, 2));
 }
 
-void highscore_set_strings(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+QV_BUILTIN(highscore_set_strings) {
   ScoreState.HighscoreSettings.Caption = args[0].str;
   ScoreState.HighscoreSettings.NobodyName = args[1].str;
   ScoreState.HighscoreSettings.EscapeText = args[2].str;
 }
 
-void highscore_set_colors(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
-  ScoreState.HighscoreSettings.BackColor = RoundToInt(args[0].real);
-  ScoreState.HighscoreSettings.NewColor = RoundToInt(args[1].real);
-  ScoreState.HighscoreSettings.OtherColor = RoundToInt(args[2].real);
+QV_BUILTIN(highscore_set_colors) {
+  ScoreState.HighscoreSettings.BackColor = Int(args, 0);
+  ScoreState.HighscoreSettings.NewColor = Int(args, 1);
+  ScoreState.HighscoreSettings.OtherColor = Int(args, 2);
 }
 
-void highscore_clear(CInstance*, CInstance*, int32_t, const RValue*, RValue&) { ClearHighscore(); }
+QV_BUILTIN(highscore_clear) { ClearHighscore(); }
 
-void highscore_add(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
-  AddHighscore(args[0].str, RoundToInt(args[1].real));
+QV_BUILTIN(highscore_add) {
+  AddHighscore(args[0].str, Int(args, 1));
 }
 
 // Asks for a name only when the current score would enter the table.
-void highscore_add_current(CInstance*, CInstance*, int32_t, const RValue*, RValue&) {
+QV_BUILTIN(highscore_add_current) {
   if (GetHighscoreValue(HIGHSCORE_RANKS) >= GameState.Score) return;
   const std::string name =
       GetStringInput("You reached a place in the highscore table.\rPlease provide your name.", "player");
@@ -453,19 +457,19 @@ void highscore_add_current(CInstance*, CInstance*, int32_t, const RValue*, RValu
   ClearInput();
 }
 
-void highscore_value(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
-  result.SetReal(GetHighscoreValue(RoundToInt(args[0].real)));
+QV_BUILTIN(highscore_value) {
+  result.SetReal(GetHighscoreValue(Int(args, 0)));
 }
 
-void highscore_name(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
-  result.SetString(GetHighscoreName(RoundToInt(args[0].real)));
+QV_BUILTIN(highscore_name) {
+  result.SetString(GetHighscoreName(Int(args, 0)));
 }
 
 // Ten rows from (x1, y1): names at x1, scores ending at x2, in the drawing font,
 // colour, alpha and alignment.
-void draw_highscore(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
-  const int32_t x = RoundToInt(args[0].real);
-  const int32_t y = RoundToInt(args[1].real);
+QV_BUILTIN(draw_highscore) {
+  const int32_t x = Int(args, 0);
+  const int32_t y = Int(args, 1);
   const int32_t row = RoundToInt((args[3].real - args[1].real) / HIGHSCORE_RANKS);
   const int32_t width = RoundToInt(args[2].real - args[0].real);
   for (int32_t rank = 1; rank <= HIGHSCORE_RANKS; ++rank) {
@@ -484,27 +488,27 @@ void draw_highscore(CInstance*, CInstance*, int32_t, const RValue* args, RValue&
 // the player reads numbers; then "#" breaks the line and "\#" is a plain "#".
 std::string MessageText(const RValue& value) { return ConvertHashNewlines(ShownValueText(value)); }
 
-void show_message(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+QV_BUILTIN(show_message) {
   ShowMessageExt(MessageText(args[0]), "", "OK", "");
   ClearInput();
 }
 
-void show_question(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(show_question) {
   SetFlag(result, ShowMessageExt(MessageText(args[0]), "Yes", "", "No") == 1);
   ClearInput();
 }
 
-void show_message_ext(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(show_message_ext) {
   result.SetReal(ShowMessageExt(MessageText(args[0]), args[1].str, args[2].str, args[3].str));
   ClearInput();
 }
 
-void show_error(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
-  ShowRuntimeError(args[0].str, RealIsTrue(args[1].real));
+QV_BUILTIN(show_error) {
+  ShowRuntimeError(args[0].str, Flag(args, 1));
 }
 
-void message_background(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
-  const CBackground* background = GetBackground(RoundToInt(args[0].real));
+QV_BUILTIN(message_background) {
+  const CBackground* background = GetBackground(Int(args, 0));
   if (!background) {
     ShowRuntimeError("Trying to set a non-existing message background", false);
     return;
@@ -513,8 +517,8 @@ void message_background(CInstance*, CInstance*, int32_t, const RValue* args, RVa
 }
 
 // A sprite without subimages has no pictures to give and counts as missing.
-void message_button(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
-  const CSprite* sprite = GetSprite(RoundToInt(args[0].real));
+QV_BUILTIN(message_button) {
+  const CSprite* sprite = GetSprite(Int(args, 0));
   const TBitmap32* normal = sprite ? sprite->GetSubimage(0) : nullptr;
   if (!normal) {
     ShowRuntimeError("Trying to set a non-existing message button", false);
@@ -527,15 +531,15 @@ void message_button(CInstance*, CInstance*, int32_t, const RValue* args, RValue&
   SetMessageButtonImages(*normal, *hover, *pressed);
 }
 
-void message_alpha(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) { SetMessageAlpha(args[0].real); }
+QV_BUILTIN(message_alpha) { SetMessageAlpha(args[0].real); }
 
 // name (a non-empty string), size and colour (0 or more), style 0..3 (normal, bold,
 // italic, both); whatever is not given keeps the font's own.
 TMessageFont ChangedFont(TMessageFont font, const RValue* args) {
   if (args[0].IsString() && !args[0].str.empty()) font.name = args[0].str;
-  if (args[1].real >= 0) font.size = RoundToInt(args[1].real);
-  if (args[2].real >= 0) font.color = static_cast<uint32_t>(RoundToInt(args[2].real));
-  const int32_t style = RoundToInt(args[3].real);
+  if (args[1].real >= 0) font.size = Int(args, 1);
+  if (args[2].real >= 0) font.color = static_cast<uint32_t>(Int(args, 2));
+  const int32_t style = Int(args, 3);
   if (style >= 0 && style <= 3) {
     font.bold = (style & 1) != 0;
     font.italic = (style & 2) != 0;
@@ -543,36 +547,36 @@ TMessageFont ChangedFont(TMessageFont font, const RValue* args) {
   return font;
 }
 
-void message_text_font(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+QV_BUILTIN(message_text_font) {
   SetMessageTextFont(ChangedFont(GetMessageTextFont(), args));
 }
 
-void message_button_font(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+QV_BUILTIN(message_button_font) {
   SetMessageButtonFont(ChangedFont(GetMessageButtonFont(), args));
 }
 
-void message_input_font(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+QV_BUILTIN(message_input_font) {
   SetMessageInputFont(ChangedFont(GetMessageInputFont(), args));
 }
 
-void message_mouse_color(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
-  SetMessageMouseColor(RoundToInt(args[0].real));
+QV_BUILTIN(message_mouse_color) {
+  SetMessageMouseColor(Int(args, 0));
 }
 
-void message_input_color(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
-  SetMessageInputColor(RoundToInt(args[0].real));
+QV_BUILTIN(message_input_color) {
+  SetMessageInputColor(Int(args, 0));
 }
 
-void message_position(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
-  SetMessagePosition(RoundToInt(args[0].real), RoundToInt(args[1].real));
+QV_BUILTIN(message_position) {
+  SetMessagePosition(Int(args, 0), Int(args, 1));
 }
 
-void message_size(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
-  SetMessageSize(RoundToInt(args[0].real), RoundToInt(args[1].real));
+QV_BUILTIN(message_size) {
+  SetMessageSize(Int(args, 0), Int(args, 1));
 }
 
-void message_caption(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
-  SetMessageBorder(RealIsTrue(args[0].real));
+QV_BUILTIN(message_caption) {
+  SetMessageBorder(Flag(args, 0));
   SetMessageCaption(args[1].str);
 }
 
@@ -580,13 +584,13 @@ void SetMenuResult(int32_t chosen, const RValue& fallback, RValue& result) {
   result.SetReal(chosen >= 0 ? static_cast<double>(chosen) : fallback.real);
 }
 
-void show_menu(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(show_menu) {
   SetMenuResult(ShowMenu(args[0].str), args[1], result);
   ClearInput();
 }
 
-void show_menu_pos(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
-  SetMenuResult(ShowMenuAt(RoundToInt(args[0].real), RoundToInt(args[1].real), args[2].str), args[3], result);
+QV_BUILTIN(show_menu_pos) {
+  SetMenuResult(ShowMenuAt(Int(args, 0), Int(args, 1), args[2].str), args[3], result);
   ClearInput();
 }
 
@@ -627,22 +631,22 @@ bool ParseInteger(const std::string& text, int32_t& value) {
   return true;
 }
 
-void get_integer(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(get_integer) {
   const std::string prompt = args[0].IsString() ? ConvertHashNewlines(args[0].str) : std::string();
-  const int32_t fallback = RoundToInt(args[1].real);
+  const int32_t fallback = Int(args, 1);
   int32_t value = 0;
   if (!ParseInteger(GetStringInput(prompt, std::to_string(fallback)), value)) value = fallback;
   result.SetReal(value);
   ClearInput();
 }
 
-void get_string(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(get_string) {
   result.SetString(GetStringInput(ConvertHashNewlines(args[0].str), args[1].str));
   ClearInput();
 }
 
-void get_color(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
-  uint32_t colour = static_cast<uint32_t>(RoundToInt(args[0].real)) & 0xFFFFFFu;
+QV_BUILTIN(get_color) {
+  uint32_t colour = static_cast<uint32_t>(Int(args, 0)) & 0xFFFFFFu;
   const bool chosen = platform::ShowColorDialog(colour) == platform::SystemDialogResult::Chosen;
   result.SetReal(chosen ? static_cast<double>(colour) : -1.0);
   ClearInput();
@@ -659,25 +663,25 @@ void AskForName(RValue& result, Show show) {
   ClearInput();
 }
 
-void get_open_filename(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(get_open_filename) {
   AskForName(result, [&](const std::string& folder, std::string& chosen) {
     return platform::ShowFileDialog(false, args[0].str, args[1].str, folder, chosen);
   });
 }
 
-void get_save_filename(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(get_save_filename) {
   AskForName(result, [&](const std::string& folder, std::string& chosen) {
     return platform::ShowFileDialog(true, args[0].str, args[1].str, folder, chosen);
   });
 }
 
-void get_directory(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(get_directory) {
   AskForName(result, [&](const std::string&, std::string& chosen) {
     return platform::ShowFolderDialog("", args[0].str, chosen);
   });
 }
 
-void get_directory_alt(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(get_directory_alt) {
   AskForName(result, [&](const std::string&, std::string& chosen) {
     return platform::ShowFolderDialog(args[0].str, args[1].str, chosen);
   });

@@ -10,6 +10,7 @@
 #include <string>
 #include <utility>
 
+#include "runner/builtins/Builtin_Handler.h"
 #include "runner/support/Support_Number_Text.h"
 #include "runner/support/Support_Number.h"
 #include "runner/support/Support_Random.h"
@@ -25,7 +26,7 @@ namespace {
 // by zero, an overflow of the stored result) is checked in code and reported instead.
 constexpr long double PI_L = 3.14159265358979323846264338327950288L;
 
-double Arg(const RValue* args, int32_t i) { return args[i].real; }
+using builtin_args::Num;
 
 void Answer(RValue& result, long double value) { result.SetReal(static_cast<double>(value)); }
 
@@ -44,20 +45,20 @@ void AnswerChecked(RValue& result, long double value, const char* message) {
 
 // ---- Kinds and random numbers
 
-void is_real(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(is_real) {
   result.SetReal(args[0].kind == VALUE_REAL ? 1 : 0);
 }
 
-void is_string(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(is_string) {
   result.SetReal(args[0].kind == VALUE_STRING ? 1 : 0);
 }
 
-void random(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
-  Answer(result, static_cast<long double>(RandomReal()) * Arg(args, 0));
+QV_BUILTIN(random) {
+  Answer(result, static_cast<long double>(RandomReal()) * Num(args, 0));
 }
 
-void random_range(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
-  long double low = Arg(args, 0), high = Arg(args, 1);
+QV_BUILTIN(random_range) {
+  long double low = Num(args, 0), high = Num(args, 1);
   Answer(result, low + static_cast<long double>(RandomReal()) * (high - low));
 }
 
@@ -72,137 +73,137 @@ int64_t DrawBetween(int64_t low, int64_t high) {
   return low + RandomInteger(static_cast<uint32_t>(span));
 }
 
-void irandom(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
-  int64_t top = FloorToInt(Arg(args, 0));
+QV_BUILTIN(irandom) {
+  int64_t top = FloorToInt(Num(args, 0));
   // A negative limit draws from it up to 0, so the result keeps the limit's sign.
   result.SetReal(static_cast<double>(top >= 0 ? DrawBetween(0, top) : DrawBetween(top, 0)));
 }
 
-void irandom_range(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
-  int64_t low = FloorToInt(Arg(args, 0)), high = FloorToInt(Arg(args, 1));
+QV_BUILTIN(irandom_range) {
+  int64_t low = FloorToInt(Num(args, 0)), high = FloorToInt(Num(args, 1));
   if (high < low) std::swap(low, high);  // the range read either way round
   result.SetReal(static_cast<double>(DrawBetween(low, high)));
 }
 
-void random_set_seed(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
-  SetRandomSeed(static_cast<uint32_t>(static_cast<uint64_t>(RoundToInt64(Arg(args, 0)))));
+QV_BUILTIN(random_set_seed) {
+  SetRandomSeed(static_cast<uint32_t>(static_cast<uint64_t>(RoundToInt64(Num(args, 0)))));
 }
 
-void random_get_seed(CInstance*, CInstance*, int32_t, const RValue*, RValue& result) {
+QV_BUILTIN(random_get_seed) {
   result.SetReal(static_cast<int32_t>(GetRandomSeed()));
 }
 
-void randomize(CInstance*, CInstance*, int32_t, const RValue*, RValue&) { RandomizeSeed(); }
+QV_BUILTIN(randomize) { RandomizeSeed(); }
 
 // ---- Numeric functions
 
-void abs(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
-  result.SetReal(std::fabs(Arg(args, 0)));
+QV_BUILTIN(abs) {
+  result.SetReal(std::fabs(Num(args, 0)));
 }
 
-void round(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
-  result.SetReal(static_cast<double>(RoundToInt64(Arg(args, 0))));
+QV_BUILTIN(round) {
+  result.SetReal(static_cast<double>(RoundToInt64(Num(args, 0))));
 }
 
-void floor(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
-  result.SetReal(FloorToInt(Arg(args, 0)));
+QV_BUILTIN(floor) {
+  result.SetReal(FloorToInt(Num(args, 0)));
 }
 
-void ceil(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
-  result.SetReal(-static_cast<double>(FloorToInt(-Arg(args, 0))));
+QV_BUILTIN(ceil) {
+  result.SetReal(-static_cast<double>(FloorToInt(-Num(args, 0))));
 }
 
-void sign(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
-  double x = Arg(args, 0);
+QV_BUILTIN(sign) {
+  double x = Num(args, 0);
   result.SetReal(x <= -RealEpsilon ? -1 : (x >= RealEpsilon ? 1 : 0));
 }
 
-void frac(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
-  double x = Arg(args, 0);
+QV_BUILTIN(frac) {
+  double x = Num(args, 0);
   result.SetReal(x - std::trunc(x));
 }
 
-void sqrt(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
-  double x = Arg(args, 0);
+QV_BUILTIN(sqrt) {
+  double x = Num(args, 0);
   if (std::isnan(x) || x < 0) return MathError("Cannot apply sqrt to negative number.");
   Answer(result, std::sqrt(static_cast<long double>(x)));
 }
 
-void sqr(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
-  long double x = Arg(args, 0);
+QV_BUILTIN(sqr) {
+  long double x = Num(args, 0);
   Answer(result, x * x);
 }
 
-void exp(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
-  AnswerChecked(result, std::exp(static_cast<long double>(Arg(args, 0))), "Error in function exp().");
+QV_BUILTIN(exp) {
+  AnswerChecked(result, std::exp(static_cast<long double>(Num(args, 0))), "Error in function exp().");
 }
 
 // The logarithms of 0 or less (and of a value that is not a number) trap.
 void Logarithm(const RValue* args, RValue& result, long double (*log)(long double), const char* message) {
-  double x = Arg(args, 0);
+  double x = Num(args, 0);
   if (!(x > 0)) return MathError(message);
   Answer(result, log(x));
 }
 
-void ln(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(ln) {
   Logarithm(args, result, [](long double x) { return std::log(x); }, "Error in function ln().");
 }
 
-void log2(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(log2) {
   Logarithm(args, result, [](long double x) { return std::log2(x); }, "Error in function log2().");
 }
 
-void log10(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(log10) {
   Logarithm(args, result, [](long double x) { return std::log10(x); }, "Error in function log10().");
 }
 
-void sin(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
-  Answer(result, std::sin(static_cast<long double>(Arg(args, 0))));
+QV_BUILTIN(sin) {
+  Answer(result, std::sin(static_cast<long double>(Num(args, 0))));
 }
 
-void cos(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
-  Answer(result, std::cos(static_cast<long double>(Arg(args, 0))));
+QV_BUILTIN(cos) {
+  Answer(result, std::cos(static_cast<long double>(Num(args, 0))));
 }
 
-void tan(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
-  Answer(result, std::tan(static_cast<long double>(Arg(args, 0))));
+QV_BUILTIN(tan) {
+  Answer(result, std::tan(static_cast<long double>(Num(args, 0))));
 }
 
-void arcsin(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
-  double x = Arg(args, 0);
+QV_BUILTIN(arcsin) {
+  double x = Num(args, 0);
   if (!(x >= -1 && x <= 1)) return MathError("Error in function arcsin().");
   Answer(result, std::asin(static_cast<long double>(x)));
 }
 
-void arccos(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
-  double x = Arg(args, 0);
+QV_BUILTIN(arccos) {
+  double x = Num(args, 0);
   if (!(x >= -1 && x <= 1)) return MathError("Error in function arccos().");
   Answer(result, std::acos(static_cast<long double>(x)));
 }
 
-void arctan(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
-  double x = Arg(args, 0);
+QV_BUILTIN(arctan) {
+  double x = Num(args, 0);
   if (std::isnan(x)) return MathError("Error in function arctan().");
   Answer(result, std::atan(static_cast<long double>(x)));
 }
 
-void arctan2(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
-  double y = Arg(args, 0), x = Arg(args, 1);
+QV_BUILTIN(arctan2) {
+  double y = Num(args, 0), x = Num(args, 1);
   if (std::isnan(x) || std::isnan(y)) return MathError("Error in function arctan2().");
   Answer(result, std::atan2(static_cast<long double>(y), static_cast<long double>(x)));
 }
 
-void degtorad(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
-  Answer(result, static_cast<long double>(Arg(args, 0)) * PI_L / 180);
+QV_BUILTIN(degtorad) {
+  Answer(result, static_cast<long double>(Num(args, 0)) * PI_L / 180);
 }
 
-void radtodeg(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
-  Answer(result, static_cast<long double>(Arg(args, 0)) * 180 / PI_L);
+QV_BUILTIN(radtodeg) {
+  Answer(result, static_cast<long double>(Num(args, 0)) * 180 / PI_L);
 }
 
-void power(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(power) {
   constexpr const char* message = "Error in function power().";
-  double x = Arg(args, 0), n = Arg(args, 1);
+  double x = Num(args, 0), n = Num(args, 1);
   if (std::isnan(x) || std::isnan(n)) return MathError(message);
   if (n == std::trunc(n) && std::fabs(n) <= 2147483647.0) {
     // Repeated squaring in extended precision; an overflow on the way traps.
@@ -225,8 +226,8 @@ void power(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) 
   AnswerChecked(result, std::exp(n * std::log(static_cast<long double>(x))), message);
 }
 
-void logn(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
-  double n = Arg(args, 0), x = Arg(args, 1);
+QV_BUILTIN(logn) {
+  double n = Num(args, 0), x = Num(args, 1);
   if (!(n > 0) || !(x > 0) || n == 1) return MathError("Error in function logn().");
   Answer(result, std::log2(static_cast<long double>(x)) / std::log2(static_cast<long double>(n)));
 }
@@ -250,26 +251,26 @@ void Extreme(int32_t argc, const RValue* args, RValue& result, bool largest) {
   }
 }
 
-void min(CInstance*, CInstance*, int32_t argc, const RValue* args, RValue& result) {
+QV_BUILTIN(min) {
   Extreme(argc, args, result, false);
 }
 
-void max(CInstance*, CInstance*, int32_t argc, const RValue* args, RValue& result) {
+QV_BUILTIN(max) {
   Extreme(argc, args, result, true);
 }
 
-void min3(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) { Extreme(3, args, result, false); }
+QV_BUILTIN(min3) { Extreme(3, args, result, false); }
 
-void max3(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) { Extreme(3, args, result, true); }
+QV_BUILTIN(max3) { Extreme(3, args, result, true); }
 
-void mean(CInstance*, CInstance*, int32_t argc, const RValue* args, RValue& result) {
+QV_BUILTIN(mean) {
   if (argc <= 0) return;
   long double sum = 0;
   for (int32_t i = 0; i < argc; ++i) sum += args[i].real;
   Answer(result, sum / argc);
 }
 
-void median(CInstance*, CInstance*, int32_t argc, const RValue* args, RValue& result) {
+QV_BUILTIN(median) {
   double half = argc / 2.0;
   for (int32_t i = 0; i < argc; ++i) {
     int32_t smaller = 0, not_greater = 0;
@@ -284,7 +285,7 @@ void median(CInstance*, CInstance*, int32_t argc, const RValue* args, RValue& re
   }
 }
 
-void choose(CInstance*, CInstance*, int32_t argc, const RValue* args, RValue& result) {
+QV_BUILTIN(choose) {
   uint32_t pick = RandomInteger(static_cast<uint32_t>(argc < 0 ? 0 : argc));
   if (argc > 0) result = args[pick];
 }
@@ -298,15 +299,15 @@ double Snapped(long double r) {
   return std::fabs(value - whole) < 0.0001 ? whole : value;
 }
 
-void point_distance(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
-  long double dx = static_cast<long double>(Arg(args, 2)) - Arg(args, 0);
-  long double dy = static_cast<long double>(Arg(args, 3)) - Arg(args, 1);
+QV_BUILTIN(point_distance) {
+  long double dx = static_cast<long double>(Num(args, 2)) - Num(args, 0);
+  long double dy = static_cast<long double>(Num(args, 3)) - Num(args, 1);
   Answer(result, std::sqrt(dx * dx + dy * dy));
 }
 
-void point_direction(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
-  long double dx = static_cast<long double>(Arg(args, 2)) - Arg(args, 0);
-  long double dy = static_cast<long double>(Arg(args, 3)) - Arg(args, 1);
+QV_BUILTIN(point_direction) {
+  long double dx = static_cast<long double>(Num(args, 2)) - Num(args, 0);
+  long double dy = static_cast<long double>(Num(args, 3)) - Num(args, 1);
   if (dx == 0) {
     result.SetReal(dy > 0 ? 270 : (dy < 0 ? 90 : 0));
     return;
@@ -315,14 +316,14 @@ void point_direction(CInstance*, CInstance*, int32_t, const RValue* args, RValue
   Answer(result, a <= 0 ? 0 - a : 360 - a);  // 0 - a: a direction of 0 is never -0
 }
 
-void lengthdir_x(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
-  long double angle = static_cast<long double>(Arg(args, 1)) * PI_L / 180;
-  result.SetReal(Snapped(Arg(args, 0) * std::cos(angle)));
+QV_BUILTIN(lengthdir_x) {
+  long double angle = static_cast<long double>(Num(args, 1)) * PI_L / 180;
+  result.SetReal(Snapped(Num(args, 0) * std::cos(angle)));
 }
 
-void lengthdir_y(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
-  long double angle = static_cast<long double>(Arg(args, 1)) * PI_L / 180;
-  result.SetReal(Snapped(-Arg(args, 0) * std::sin(angle)));
+QV_BUILTIN(lengthdir_y) {
+  long double angle = static_cast<long double>(Num(args, 1)) * PI_L / 180;
+  result.SetReal(Snapped(-Num(args, 0) * std::sin(angle)));
 }
 
 // ---- Strings and conversions (byte strings; positions count from 1)
@@ -362,7 +363,7 @@ bool ReadNumber(const std::string& text, double& value) {
   return std::isfinite(value);
 }
 
-void real(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(real) {
   if (args[0].kind != VALUE_STRING) {
     result.SetReal(args[0].real);
     return;
@@ -375,31 +376,31 @@ void real(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
   result.SetReal(value);
 }
 
-void string(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(string) {
   result.SetString(args[0].kind == VALUE_STRING ? args[0].str : RealToString(args[0].real));
 }
 
-void string_format(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(string_format) {
   if (args[0].kind == VALUE_STRING) {
     result.SetString(args[0].str);
     return;
   }
   // The padding is the only part whose length the game chooses.
-  const int32_t tot = RoundToInt(Arg(args, 1));
+  const int32_t tot = RoundToInt(Num(args, 1));
   if (tot > 0 && !BuiltinTextFits(static_cast<uint64_t>(tot))) return result.SetString(std::string());
-  result.SetString(RealToFormattedString(args[0].real, tot, RoundToInt(Arg(args, 2))));
+  result.SetString(RealToFormattedString(args[0].real, tot, RoundToInt(Num(args, 2))));
 }
 
-void chr(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
-  result.SetString(std::string(1, static_cast<char>(RoundToInt(Arg(args, 0)) & 0xFF)));
+QV_BUILTIN(chr) {
+  result.SetString(std::string(1, static_cast<char>(RoundToInt(Num(args, 0)) & 0xFF)));
 }
 
-void ord(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(ord) {
   const std::string& text = Text(args, 0);
   result.SetReal(text.empty() ? 0 : static_cast<unsigned char>(text[0]));
 }
 
-void string_length(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(string_length) {
   result.SetReal(static_cast<double>(Text(args, 0).size()));
 }
 
@@ -411,7 +412,7 @@ size_t FindFrom(const std::string& text, const std::string& part, size_t start) 
   return at == std::string::npos ? 0 : at + 1;
 }
 
-void string_pos(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(string_pos) {
   result.SetReal(static_cast<double>(FindFrom(Text(args, 1), Text(args, 0), 0)));
 }
 
@@ -423,18 +424,18 @@ std::string CopyOf(const std::string& text, int64_t index, int64_t count) {
   return text.substr(static_cast<size_t>(index - 1), static_cast<size_t>(count));
 }
 
-void string_copy(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
-  result.SetString(CopyOf(Text(args, 0), RoundToInt(Arg(args, 1)), RoundToInt(Arg(args, 2))));
+QV_BUILTIN(string_copy) {
+  result.SetString(CopyOf(Text(args, 0), RoundToInt(Num(args, 1)), RoundToInt(Num(args, 2))));
 }
 
-void string_char_at(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
-  result.SetString(CopyOf(Text(args, 0), RoundToInt(Arg(args, 1)), 1));
+QV_BUILTIN(string_char_at) {
+  result.SetString(CopyOf(Text(args, 0), RoundToInt(Num(args, 1)), 1));
 }
 
-void string_delete(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(string_delete) {
   std::string text = Text(args, 0);
   int64_t n = static_cast<int64_t>(text.size());
-  int64_t index = RoundToInt(Arg(args, 1)), count = RoundToInt(Arg(args, 2));
+  int64_t index = RoundToInt(Num(args, 1)), count = RoundToInt(Num(args, 2));
   if (index >= 1 && index <= n && count > 0) {
     if (count > n - index + 1) count = n - index + 1;
     text.erase(static_cast<size_t>(index - 1), static_cast<size_t>(count));
@@ -442,11 +443,11 @@ void string_delete(CInstance*, CInstance*, int32_t, const RValue* args, RValue& 
   result.SetString(std::move(text));
 }
 
-void string_insert(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(string_insert) {
   const std::string& part = Text(args, 0);
   std::string text = Text(args, 1);
   int64_t n = static_cast<int64_t>(text.size());
-  int64_t index = RoundToInt(Arg(args, 2));
+  int64_t index = RoundToInt(Num(args, 2));
   if (!part.empty()) {
     if (!BuiltinTextFits(uint64_t{part.size()} + text.size())) return result.SetString(std::string());
     if (index < 1) index = 1;
@@ -456,7 +457,7 @@ void string_insert(CInstance*, CInstance*, int32_t, const RValue* args, RValue& 
   result.SetString(std::move(text));
 }
 
-void string_lower(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(string_lower) {
   std::string text = Text(args, 0);
   for (char& c : text) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
@@ -464,7 +465,7 @@ void string_lower(CInstance*, CInstance*, int32_t, const RValue* args, RValue& r
   result.SetString(std::move(text));
 }
 
-void string_upper(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(string_upper) {
   std::string text = Text(args, 0);
   for (char& c : text) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
@@ -472,9 +473,9 @@ void string_upper(CInstance*, CInstance*, int32_t, const RValue* args, RValue& r
   result.SetString(std::move(text));
 }
 
-void string_repeat(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(string_repeat) {
   const std::string& text = Text(args, 0);
-  int64_t count = RoundToInt(Arg(args, 1));
+  int64_t count = RoundToInt(Num(args, 1));
   std::string repeated;
   if (count > 0 && !text.empty()) {
     // count is below 2^31 and a text below 2^63 bytes: the product cannot overflow.
@@ -497,15 +498,15 @@ void KeepOnly(const RValue* args, RValue& result, Keep keep) {
   result.SetString(std::move(kept));
 }
 
-void string_letters(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(string_letters) {
   KeepOnly(args, result, IsLetter);
 }
 
-void string_digits(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(string_digits) {
   KeepOnly(args, result, IsDigit);
 }
 
-void string_lettersdigits(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(string_lettersdigits) {
   KeepOnly(args, result, [](char c) { return IsLetter(c) || IsDigit(c); });
 }
 
@@ -534,15 +535,15 @@ std::string Replaced(const std::string& text, const std::string& part, const std
   return out;
 }
 
-void string_replace(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(string_replace) {
   result.SetString(Replaced(Text(args, 0), Text(args, 1), Text(args, 2), false));
 }
 
-void string_replace_all(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(string_replace_all) {
   result.SetString(Replaced(Text(args, 0), Text(args, 1), Text(args, 2), true));
 }
 
-void string_count(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(string_count) {
   const std::string& part = Text(args, 0);
   const std::string& text = Text(args, 1);
   int64_t count = 0;

@@ -15,6 +15,7 @@
 #include "platform/os/Clipboard.h"
 #include "platform/os/FileSystem.h"
 #include "platform/os/LocalTime.h"
+#include "runner/builtins/Builtin_Handler.h"
 #include "runner/builtins/Function_File.h"
 #include "runner/builtins/Support_Date.h"
 #include "runner/builtins/Support_Value_Text.h"
@@ -37,14 +38,16 @@ namespace qv {
 
 namespace {
 
-int32_t IntArg(const RValue* args, int32_t i) { return RoundToInt(args[i].real); }
+using builtin_args::FilePath;
+using builtin_args::Int;
+using builtin_args::Num;
 
 // User event n is event 10 + n of type other.
 constexpr int32_t USER_EVENT_FIRST = 10;
 
 // ---- Events
 
-void event_inherited(CInstance* self, CInstance* other, int32_t, const RValue*, RValue&) {
+QV_BUILTIN(event_inherited) {
   if (!ObjectExists(GameState.CurrentEventObject)) return;
   const int32_t parent = GetObjectResource(GameState.CurrentEventObject)->parent_index;
   if (!ObjectExists(parent)) return;
@@ -53,18 +56,18 @@ void event_inherited(CInstance* self, CInstance* other, int32_t, const RValue*, 
   PerformObjectEvent(self, other, parent, GameState.CurrentEventType, GameState.CurrentEventNumber);
 }
 
-void event_perform(CInstance* self, CInstance* other, int32_t, const RValue* args, RValue&) {
-  PerformEvent(self, other, IntArg(args, 0), IntArg(args, 1));
+QV_BUILTIN(event_perform) {
+  PerformEvent(self, other, Int(args, 0), Int(args, 1));
 }
 
-void event_user(CInstance* self, CInstance* other, int32_t, const RValue* args, RValue&) {
-  PerformEvent(self, other, EVENT_OTHER, USER_EVENT_FIRST + IntArg(args, 0));
+QV_BUILTIN(event_user) {
+  PerformEvent(self, other, EVENT_OTHER, USER_EVENT_FIRST + Int(args, 0));
 }
 
-void event_perform_object(CInstance* self, CInstance* other, int32_t, const RValue* args, RValue&) {
-  const int32_t object = IntArg(args, 0);
+QV_BUILTIN(event_perform_object) {
+  const int32_t object = Int(args, 0);
   if (!self || !ObjectExists(object)) return;
-  PerformObjectEvent(self, other, object, IntArg(args, 1), IntArg(args, 2));
+  PerformObjectEvent(self, other, object, Int(args, 1), Int(args, 2));
 }
 
 // ---- DLL calls
@@ -83,14 +86,14 @@ void DefineReporting(const RValue* args, int32_t call_type, int32_t result_type,
   result.SetReal(id);
 }
 
-void external_define(CInstance*, CInstance*, int32_t argc, const RValue* args, RValue& result) {
+QV_BUILTIN(external_define) {
   if (DllsRefused()) return;
   // DLL name, function name, calling convention, result type, argument count, types.
-  if (argc < 5 || static_cast<int64_t>(argc) != 5 + static_cast<int64_t>(RoundToInt(args[4].real))) {
+  if (argc < 5 || static_cast<int64_t>(argc) != 5 + static_cast<int64_t>(Int(args, 4))) {
     ShowRuntimeError("Wrong number of arguments to external_define()", false);
     return;
   }
-  const int32_t count = RoundToInt(args[4].real);
+  const int32_t count = Int(args, 4);
   if (count > DLL_MAX_ARGUMENTS) {
     ShowRuntimeError("DLL functions can have at most 16 arguments", false);
     return;
@@ -105,12 +108,12 @@ void external_define(CInstance*, CInstance*, int32_t argc, const RValue* args, R
       }
     }
   }
-  DefineReporting(args, RoundToInt(args[2].real), DllType(args[3]), types, count, result);
+  DefineReporting(args, Int(args, 2), DllType(args[3]), types, count, result);
 }
 
 // external_define0 .. external_define4: DLL name, function name, N types, result type.
 template <int32_t N>
-void ExternalDefineMixed(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(ExternalDefineMixed) {
   if (DllsRefused()) return;
   std::array<int32_t, 17> types{};
   for (int32_t i = 0; i < N; ++i) types[static_cast<size_t>(i)] = DllType(args[2 + i]);
@@ -119,23 +122,23 @@ void ExternalDefineMixed(CInstance*, CInstance*, int32_t, const RValue* args, RV
 
 // external_define5 .. external_define8: DLL name, function name, result type; N reals.
 template <int32_t N>
-void ExternalDefineReals(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(ExternalDefineReals) {
   if (DllsRefused()) return;
   DefineReporting(args, DLL_CALL_CDECL, DllType(args[2]), std::array<int32_t, 17>{}, N, result);
 }
 
-void external_call(CInstance*, CInstance*, int32_t argc, const RValue* args, RValue& result) {
+QV_BUILTIN(external_call) {
   if (DllsRefused() || argc < 1) return;
-  CallDllFunction(RoundToInt(args[0].real), argc - 1, args + 1, result);
+  CallDllFunction(Int(args, 0), argc - 1, args + 1, result);
 }
 
 template <int32_t N>
-void ExternalCallN(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(ExternalCallN) {
   if (DllsRefused()) return;
-  CallDllFunction(RoundToInt(args[0].real), N, args + 1, result);
+  CallDllFunction(Int(args, 0), N, args + 1, result);
 }
 
-void external_free(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+QV_BUILTIN(external_free) {
   if (DllsRefused()) return;
   FreeDllLibrary(args[0].str);
 }
@@ -153,7 +156,7 @@ void ExecuteText(CInstance* self, CInstance* other, const std::string& text, int
   ExecuteCodeReportingError(self, other, *code, result);
 }
 
-void execute_string(CInstance* self, CInstance* other, int32_t argc, const RValue* args, RValue& result) {
+QV_BUILTIN(execute_string) {
   if (argc <= 0) return;
   ExecuteText(self, other, args[0].str, argc, args, "COMPILATION ERROR in string to be executed", result);
 }
@@ -184,9 +187,9 @@ bool ReadCodeFile(const std::string& path, std::string& text) {
   return !in.bad();
 }
 
-void execute_file(CInstance* self, CInstance* other, int32_t argc, const RValue* args, RValue& result) {
+QV_BUILTIN(execute_file) {
   if (argc <= 0) return;
-  const std::string path = platform::TranslatePath(args[0].str);
+  const std::string path = FilePath(args, 0);
   if (!platform::FileExists(path)) {
     ShowRuntimeError("Trying to execute non-existing file.", false);
     return;
@@ -199,47 +202,46 @@ void execute_file(CInstance* self, CInstance* other, int32_t argc, const RValue*
 
 // ---- The program
 
-void window_handle(CInstance*, CInstance*, int32_t, const RValue*, RValue& result) {
+QV_BUILTIN(window_handle) {
   platform::Form* window = GetGameWindow();
   result.SetReal(window ? static_cast<double>(window->NativeHandle()) : 0);
 }
 
-void show_debug_message(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+QV_BUILTIN(show_debug_message) {
   ShowDebugMessage(ShownValueText(args[0]));
 }
 
-void set_program_priority(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
-  const RProgramPriority priority = ProgramPriorityOf(IntArg(args, 0));
+QV_BUILTIN(set_program_priority) {
+  const RProgramPriority priority = ProgramPriorityOf(Int(args, 0));
   platform::App().SetProgramPriority(priority.process_class, priority.thread_priority);
 }
 
-void set_application_title(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+QV_BUILTIN(set_application_title) {
   if (args[0].IsString()) platform::App().SetTitle(args[0].str);
 }
 
 // ---- Clipboard
 
-void clipboard_has_text(CInstance*, CInstance*, int32_t, const RValue*, RValue& result) {
+QV_BUILTIN(clipboard_has_text) {
   result.SetReal(platform::ClipboardHasText() ? 1 : 0);
 }
 
-void clipboard_set_text(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+QV_BUILTIN(clipboard_set_text) {
   // A clipboard that another program holds keeps what it has; the game goes on.
   platform::SetClipboardText(args[0].str);
 }
 
-void clipboard_get_text(CInstance*, CInstance*, int32_t, const RValue*, RValue& result) {
+QV_BUILTIN(clipboard_get_text) {
   result.SetString(platform::GetClipboardText());
 }
 
 // ---- Dates and times (OLE Automation date reals, local time)
 
-double DateArg(const RValue* args, int32_t i) { return args[i].real; }
-
 // A part of a date or time: rounded, then taken as a 16-bit unsigned number.
-int64_t DatePart(const RValue* args, int32_t i) { return static_cast<uint16_t>(RoundToInt(args[i].real)); }
+int64_t DatePart(const RValue* args, int32_t i) { return static_cast<uint16_t>(Int(args, i)); }
 
-int64_t Amount(const RValue* args, int32_t i) { return RoundToInt(args[i].real); }
+// An amount to add, rounded and widened: a count of years times 12 cannot overflow.
+int64_t Amount(const RValue* args, int32_t i) { return Int(args, i); }
 
 void SetDate(RValue& result, long double value) { result.SetReal(static_cast<double>(value)); }
 
@@ -254,18 +256,18 @@ double Today() {
   return EncodeDate(now.year, now.month, now.day);
 }
 
-void date_current_datetime(CInstance*, CInstance*, int32_t, const RValue*, RValue& result) {
+QV_BUILTIN(date_current_datetime) {
   result.SetReal(NowValue());
 }
 
-void date_current_date(CInstance*, CInstance*, int32_t, const RValue*, RValue& result) { result.SetReal(Today()); }
+QV_BUILTIN(date_current_date) { result.SetReal(Today()); }
 
-void date_current_time(CInstance*, CInstance*, int32_t, const RValue*, RValue& result) {
+QV_BUILTIN(date_current_time) {
   platform::LocalDateTime now = platform::LocalTimeNow();
   result.SetReal(EncodeTime(now.hour, now.minute, now.second, now.millisecond));
 }
 
-void date_create_datetime(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(date_create_datetime) {
   int64_t y = DatePart(args, 0), mo = DatePart(args, 1), d = DatePart(args, 2);
   int64_t h = DatePart(args, 3), mi = DatePart(args, 4), s = DatePart(args, 5);
   if (!IsValidDate(y, mo, d) || !IsValidTime(h, mi, s)) return;
@@ -273,103 +275,103 @@ void date_create_datetime(CInstance*, CInstance*, int32_t, const RValue* args, R
                                  EncodeTime(static_cast<int32_t>(h), static_cast<int32_t>(mi), static_cast<int32_t>(s), 0)));
 }
 
-void date_create_date(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(date_create_date) {
   int64_t y = DatePart(args, 0), mo = DatePart(args, 1), d = DatePart(args, 2);
   if (!IsValidDate(y, mo, d)) return;
   result.SetReal(EncodeDate(static_cast<int32_t>(y), static_cast<int32_t>(mo), static_cast<int32_t>(d)));
 }
 
-void date_create_time(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(date_create_time) {
   int64_t h = DatePart(args, 0), mi = DatePart(args, 1), s = DatePart(args, 2);
   if (!IsValidTime(h, mi, s)) return;
   result.SetReal(EncodeTime(static_cast<int32_t>(h), static_cast<int32_t>(mi), static_cast<int32_t>(s), 0));
 }
 
-void date_valid_datetime(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(date_valid_datetime) {
   bool valid = IsValidDate(DatePart(args, 0), DatePart(args, 1), DatePart(args, 2)) &&
                IsValidTime(DatePart(args, 3), DatePart(args, 4), DatePart(args, 5));
   result.SetReal(valid ? 1 : 0);
 }
 
-void date_valid_date(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(date_valid_date) {
   result.SetReal(IsValidDate(DatePart(args, 0), DatePart(args, 1), DatePart(args, 2)) ? 1 : 0);
 }
 
-void date_valid_time(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(date_valid_time) {
   result.SetReal(IsValidTime(DatePart(args, 0), DatePart(args, 1), DatePart(args, 2)) ? 1 : 0);
 }
 
-void date_inc_year(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
-  result.SetReal(IncMonth(DateArg(args, 0), 12 * Amount(args, 1)));
+QV_BUILTIN(date_inc_year) {
+  result.SetReal(IncMonth(Num(args, 0), 12 * Amount(args, 1)));
 }
 
-void date_inc_month(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
-  result.SetReal(IncMonth(DateArg(args, 0), Amount(args, 1)));
+QV_BUILTIN(date_inc_month) {
+  result.SetReal(IncMonth(Num(args, 0), Amount(args, 1)));
 }
 
-void date_inc_week(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
-  SetDate(result, static_cast<long double>(DateArg(args, 0)) + 7 * Amount(args, 1));
+QV_BUILTIN(date_inc_week) {
+  SetDate(result, static_cast<long double>(Num(args, 0)) + 7 * Amount(args, 1));
 }
 
-void date_inc_day(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
-  SetDate(result, static_cast<long double>(DateArg(args, 0)) + Amount(args, 1));
+QV_BUILTIN(date_inc_day) {
+  SetDate(result, static_cast<long double>(Num(args, 0)) + Amount(args, 1));
 }
 
 // (date x units + amount) / units, in extended precision.
 void IncUnits(const RValue* args, RValue& result, long double units) {
-  SetDate(result, (static_cast<long double>(DateArg(args, 0)) * units + Amount(args, 1)) / units);
+  SetDate(result, (static_cast<long double>(Num(args, 0)) * units + Amount(args, 1)) / units);
 }
 
-void date_inc_hour(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) { IncUnits(args, result, 24); }
+QV_BUILTIN(date_inc_hour) { IncUnits(args, result, 24); }
 
-void date_inc_minute(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(date_inc_minute) {
   IncUnits(args, result, 1440);
 }
 
-void date_inc_second(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(date_inc_second) {
   IncUnits(args, result, 86400);
 }
 
 RDateParts DateParts(const RValue* args) {
   RDateParts parts;
-  DecodeDate(DateArg(args, 0), parts);
+  DecodeDate(Num(args, 0), parts);
   return parts;
 }
 
-void date_get_year(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(date_get_year) {
   result.SetReal(DateParts(args).year);
 }
 
-void date_get_month(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(date_get_month) {
   result.SetReal(DateParts(args).month);
 }
 
-void date_get_week(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
-  result.SetReal(WeekOfYear(DateArg(args, 0)));
+QV_BUILTIN(date_get_week) {
+  result.SetReal(WeekOfYear(Num(args, 0)));
 }
 
-void date_get_day(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(date_get_day) {
   result.SetReal(DateParts(args).day);
 }
 
-void date_get_hour(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
-  result.SetReal(DecodeTime(DateArg(args, 0)).hour);
+QV_BUILTIN(date_get_hour) {
+  result.SetReal(DecodeTime(Num(args, 0)).hour);
 }
 
-void date_get_minute(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
-  result.SetReal(DecodeTime(DateArg(args, 0)).minute);
+QV_BUILTIN(date_get_minute) {
+  result.SetReal(DecodeTime(Num(args, 0)).minute);
 }
 
-void date_get_second(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
-  result.SetReal(DecodeTime(DateArg(args, 0)).second);
+QV_BUILTIN(date_get_second) {
+  result.SetReal(DecodeTime(Num(args, 0)).second);
 }
 
-void date_get_weekday(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
-  result.SetReal(DayOfWeek(DateArg(args, 0)));
+QV_BUILTIN(date_get_weekday) {
+  result.SetReal(DayOfWeek(Num(args, 0)));
 }
 
-void date_get_day_of_year(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
-  result.SetReal(DayOfYear(DateArg(args, 0)));
+QV_BUILTIN(date_get_day_of_year) {
+  result.SetReal(DayOfYear(Num(args, 0)));
 }
 
 // Seconds from the start of the value's year; 0 outside the years 1 to 9999.
@@ -380,45 +382,45 @@ int64_t SecondOfYear(double value) {
   return ((static_cast<int64_t>(day - 1) * 24 + time.hour) * 60 + time.minute) * 60 + time.second;
 }
 
-void date_get_hour_of_year(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
-  result.SetReal(static_cast<double>(SecondOfYear(DateArg(args, 0)) / 3600));
+QV_BUILTIN(date_get_hour_of_year) {
+  result.SetReal(static_cast<double>(SecondOfYear(Num(args, 0)) / 3600));
 }
 
-void date_get_minute_of_year(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
-  result.SetReal(static_cast<double>(SecondOfYear(DateArg(args, 0)) / 60));
+QV_BUILTIN(date_get_minute_of_year) {
+  result.SetReal(static_cast<double>(SecondOfYear(Num(args, 0)) / 60));
 }
 
-void date_get_second_of_year(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
-  result.SetReal(static_cast<double>(SecondOfYear(DateArg(args, 0))));
+QV_BUILTIN(date_get_second_of_year) {
+  result.SetReal(static_cast<double>(SecondOfYear(Num(args, 0))));
 }
 
 long double DaySpan(const RValue* args) {
-  return std::fabs(static_cast<long double>(DateArg(args, 0)) - DateArg(args, 1));
+  return std::fabs(static_cast<long double>(Num(args, 0)) - Num(args, 1));
 }
 
-void date_year_span(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(date_year_span) {
   SetDate(result, DaySpan(args) / 365.25L);
 }
 
-void date_month_span(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(date_month_span) {
   SetDate(result, DaySpan(args) / 30.4375L);
 }
 
-void date_week_span(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(date_week_span) {
   SetDate(result, DaySpan(args) / 7);
 }
 
-void date_day_span(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) { SetDate(result, DaySpan(args)); }
+QV_BUILTIN(date_day_span) { SetDate(result, DaySpan(args)); }
 
-void date_hour_span(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(date_hour_span) {
   SetDate(result, DaySpan(args) * 24);
 }
 
-void date_minute_span(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(date_minute_span) {
   SetDate(result, DaySpan(args) * 1440);
 }
 
-void date_second_span(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(date_second_span) {
   SetDate(result, DaySpan(args) * 86400);
 }
 
@@ -428,25 +430,25 @@ double CompareWithin(long double a, long double b) {
   return a < b ? -1 : 1;
 }
 
-void date_compare_datetime(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
-  result.SetReal(CompareWithin(DateArg(args, 0), DateArg(args, 1)));
+QV_BUILTIN(date_compare_datetime) {
+  result.SetReal(CompareWithin(Num(args, 0), Num(args, 1)));
 }
 
-void date_compare_date(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
-  double a = DateArg(args, 0), b = DateArg(args, 1);
+QV_BUILTIN(date_compare_date) {
+  double a = Num(args, 0), b = Num(args, 1);
   result.SetReal(DateOf(a) == DateOf(b) ? 0 : (a < b ? -1 : 1));
 }
 
-void date_compare_time(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
-  result.SetReal(CompareWithin(TimeOf(DateArg(args, 0)), TimeOf(DateArg(args, 1))));
+QV_BUILTIN(date_compare_time) {
+  result.SetReal(CompareWithin(TimeOf(Num(args, 0)), TimeOf(Num(args, 1))));
 }
 
-void date_date_of(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
-  result.SetReal(DateOf(DateArg(args, 0)));
+QV_BUILTIN(date_date_of) {
+  result.SetReal(DateOf(Num(args, 0)));
 }
 
-void date_time_of(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
-  result.SetReal(TimeOf(DateArg(args, 0)));
+QV_BUILTIN(date_time_of) {
+  result.SetReal(TimeOf(Num(args, 0)));
 }
 
 // The locale's short date of a value; empty outside the years 1 to 9999.
@@ -461,39 +463,39 @@ std::string TimeText(double value) {
   return platform::LocaleLongTime(time.hour, time.minute, time.second);
 }
 
-void date_datetime_string(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
-  double value = DateArg(args, 0);
+QV_BUILTIN(date_datetime_string) {
+  double value = Num(args, 0);
   std::string text = DateText(value);
   RTimeParts time = DecodeTime(value);
   if (!text.empty() && (time.hour | time.minute | time.second | time.millisecond) != 0) text += ' ' + TimeText(value);
   result.SetString(std::move(text));
 }
 
-void date_date_string(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
-  result.SetString(DateText(DateArg(args, 0)));
+QV_BUILTIN(date_date_string) {
+  result.SetString(DateText(Num(args, 0)));
 }
 
-void date_time_string(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
-  result.SetString(TimeText(DateArg(args, 0)));
+QV_BUILTIN(date_time_string) {
+  result.SetString(TimeText(Num(args, 0)));
 }
 
-void date_days_in_month(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(date_days_in_month) {
   RDateParts date = DateParts(args);
   result.SetReal(DaysInMonth(date.year, date.month));
 }
 
-void date_days_in_year(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(date_days_in_year) {
   RDateParts date = DateParts(args);
   result.SetReal(date.year == 0 ? 0 : (IsLeapYear(date.year) ? 366 : 365));
 }
 
-void date_leap_year(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(date_leap_year) {
   RDateParts date = DateParts(args);
   result.SetReal(date.year != 0 && IsLeapYear(date.year) ? 1 : 0);
 }
 
-void date_is_today(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
-  double value = DateArg(args, 0), today = Today();
+QV_BUILTIN(date_is_today) {
+  double value = Num(args, 0), today = Today();
   result.SetReal(value >= today && value < today + 1 ? 1 : 0);
 }
 
@@ -544,13 +546,13 @@ void WriteNamed(CInstance* self, bool global, const std::string& name, int32_t e
 }
 
 template <bool Global>
-void VariableExists(CInstance* self, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(VariableExists) {
   RValue value;
   result.SetReal(ReadNamed(self, Global, args[0].str, 0, value) ? 1 : 0);
 }
 
 template <bool Global, int32_t Dimensions>
-void VariableGet(CInstance* self, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(VariableGet) {
   int32_t element = 0;
   if (Dimensions > 0 && !ElementIndex(args, 1, Dimensions, false, element)) return;
   RValue value;
@@ -558,26 +560,26 @@ void VariableGet(CInstance* self, CInstance*, int32_t, const RValue* args, RValu
 }
 
 template <bool Global, int32_t Dimensions>
-void VariableSet(CInstance* self, CInstance*, int32_t, const RValue* args, RValue&) {
+QV_BUILTIN(VariableSet) {
   int32_t element = 0;
   if (Dimensions > 0 && !ElementIndex(args, 1, Dimensions, true, element)) return;
   WriteNamed(self, Global, args[0].str, element, args[1 + Dimensions]);
 }
 
-void variable_global_exists(CInstance* s, CInstance* o, int32_t n, const RValue* a, RValue& r) { VariableExists<true>(s, o, n, a, r); }
-void variable_global_get(CInstance* s, CInstance* o, int32_t n, const RValue* a, RValue& r) { VariableGet<true, 0>(s, o, n, a, r); }
-void variable_global_array_get(CInstance* s, CInstance* o, int32_t n, const RValue* a, RValue& r) { VariableGet<true, 1>(s, o, n, a, r); }
-void variable_global_array2_get(CInstance* s, CInstance* o, int32_t n, const RValue* a, RValue& r) { VariableGet<true, 2>(s, o, n, a, r); }
-void variable_global_set(CInstance* s, CInstance* o, int32_t n, const RValue* a, RValue& r) { VariableSet<true, 0>(s, o, n, a, r); }
-void variable_global_array_set(CInstance* s, CInstance* o, int32_t n, const RValue* a, RValue& r) { VariableSet<true, 1>(s, o, n, a, r); }
-void variable_global_array2_set(CInstance* s, CInstance* o, int32_t n, const RValue* a, RValue& r) { VariableSet<true, 2>(s, o, n, a, r); }
-void variable_local_exists(CInstance* s, CInstance* o, int32_t n, const RValue* a, RValue& r) { VariableExists<false>(s, o, n, a, r); }
-void variable_local_get(CInstance* s, CInstance* o, int32_t n, const RValue* a, RValue& r) { VariableGet<false, 0>(s, o, n, a, r); }
-void variable_local_array_get(CInstance* s, CInstance* o, int32_t n, const RValue* a, RValue& r) { VariableGet<false, 1>(s, o, n, a, r); }
-void variable_local_array2_get(CInstance* s, CInstance* o, int32_t n, const RValue* a, RValue& r) { VariableGet<false, 2>(s, o, n, a, r); }
-void variable_local_set(CInstance* s, CInstance* o, int32_t n, const RValue* a, RValue& r) { VariableSet<false, 0>(s, o, n, a, r); }
-void variable_local_array_set(CInstance* s, CInstance* o, int32_t n, const RValue* a, RValue& r) { VariableSet<false, 1>(s, o, n, a, r); }
-void variable_local_array2_set(CInstance* s, CInstance* o, int32_t n, const RValue* a, RValue& r) { VariableSet<false, 2>(s, o, n, a, r); }
+QV_BUILTIN(variable_global_exists) { VariableExists<true>(self, other, argc, args, result); }
+QV_BUILTIN(variable_global_get) { VariableGet<true, 0>(self, other, argc, args, result); }
+QV_BUILTIN(variable_global_array_get) { VariableGet<true, 1>(self, other, argc, args, result); }
+QV_BUILTIN(variable_global_array2_get) { VariableGet<true, 2>(self, other, argc, args, result); }
+QV_BUILTIN(variable_global_set) { VariableSet<true, 0>(self, other, argc, args, result); }
+QV_BUILTIN(variable_global_array_set) { VariableSet<true, 1>(self, other, argc, args, result); }
+QV_BUILTIN(variable_global_array2_set) { VariableSet<true, 2>(self, other, argc, args, result); }
+QV_BUILTIN(variable_local_exists) { VariableExists<false>(self, other, argc, args, result); }
+QV_BUILTIN(variable_local_get) { VariableGet<false, 0>(self, other, argc, args, result); }
+QV_BUILTIN(variable_local_array_get) { VariableGet<false, 1>(self, other, argc, args, result); }
+QV_BUILTIN(variable_local_array2_get) { VariableGet<false, 2>(self, other, argc, args, result); }
+QV_BUILTIN(variable_local_set) { VariableSet<false, 0>(self, other, argc, args, result); }
+QV_BUILTIN(variable_local_array_set) { VariableSet<false, 1>(self, other, argc, args, result); }
+QV_BUILTIN(variable_local_array2_set) { VariableSet<false, 2>(self, other, argc, args, result); }
 
 // name, handler, argument count (-1: any number). The order fixes the ids 690 to 784.
 constexpr BuiltinTableEntry kMiscFunctions[] = {

@@ -12,6 +12,7 @@
 #include "platform/image/ImageBitmap.h"
 #include "platform/image/Picture.h"
 #include "platform/os/FileSystem.h"
+#include "runner/builtins/Builtin_Handler.h"
 #include "runner/builtins/Function_File.h"
 #include "runner/model/Action_Class.h"
 #include "runner/model/Background_Main.h"
@@ -41,23 +42,26 @@ namespace qv {
 
 namespace {
 
+using builtin_args::Colour;
+using builtin_args::FilePath;
+using builtin_args::Flag;
+using builtin_args::Int;
+
 // ---- Scripts and time lines -----------------------------------------------------------
 
-int32_t IndexArgument(const RValue* args, int32_t k) { return RoundToInt(args[k].real); }
-
-void Builtin_script_exists(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
-  result.SetReal(ScriptExists(IndexArgument(args, 0)) ? 1 : 0);
+QV_BUILTIN(Builtin_script_exists) {
+  result.SetReal(ScriptExists(Int(args, 0)) ? 1 : 0);
 }
-void Builtin_script_get_name(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
-  result.SetString(GetScriptName(IndexArgument(args, 0)));
+QV_BUILTIN(Builtin_script_get_name) {
+  result.SetString(GetScriptName(Int(args, 0)));
 }
-void Builtin_script_get_text(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
-  const CScript* script = GetScript(IndexArgument(args, 0));
+QV_BUILTIN(Builtin_script_get_text) {
+  const CScript* script = GetScript(Int(args, 0));
   result.SetString(script ? script->Source() : std::string());
 }
 // The script chosen by its index, with the arguments after the index (at most 15).
-void Builtin_script_execute(CInstance* self, CInstance* other, int32_t argc, const RValue* args, RValue& result) {
-  const int32_t index = IndexArgument(args, 0);
+QV_BUILTIN(Builtin_script_execute) {
+  const int32_t index = Int(args, 0);
   if (!ScriptExists(index)) {
     ShowRuntimeError("Trying to execute non-existing script.", false);
     return;
@@ -73,37 +77,37 @@ void Builtin_script_execute(CInstance* self, CInstance* other, int32_t argc, con
   result = value;
 }
 
-void Builtin_timeline_exists(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
-  result.SetReal(TimeLineExists(IndexArgument(args, 0)) ? 1 : 0);
+QV_BUILTIN(Builtin_timeline_exists) {
+  result.SetReal(TimeLineExists(Int(args, 0)) ? 1 : 0);
 }
-void Builtin_timeline_get_name(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
-  result.SetString(GetTimeLineName(IndexArgument(args, 0)));
+QV_BUILTIN(Builtin_timeline_get_name) {
+  result.SetString(GetTimeLineName(Int(args, 0)));
 }
-void Builtin_timeline_add(CInstance*, CInstance*, int32_t, const RValue*, RValue& result) {
+QV_BUILTIN(Builtin_timeline_add) {
   result.SetReal(AddTimeLine());
 }
-void Builtin_timeline_delete(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(Builtin_timeline_delete) {
   // A refused delete reports and answers the preset 0, as every refusing handler does.
-  if (!DeleteTimeLine(IndexArgument(args, 0))) {
+  if (!DeleteTimeLine(Int(args, 0))) {
     ShowRuntimeError("Trying to delete non-existing timeline.", false);
     return;
   }
   result.SetReal(1);
 }
-void Builtin_timeline_clear(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
-  if (CTimeLine* timeLine = GetTimeLine(IndexArgument(args, 0))) timeLine->Clear();
+QV_BUILTIN(Builtin_timeline_clear) {
+  if (CTimeLine* timeLine = GetTimeLine(Int(args, 0))) timeLine->Clear();
 }
-void Builtin_timeline_moment_clear(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
-  if (CTimeLine* timeLine = GetTimeLine(IndexArgument(args, 0))) timeLine->DeleteMoment(IndexArgument(args, 1));
+QV_BUILTIN(Builtin_timeline_moment_clear) {
+  if (CTimeLine* timeLine = GetTimeLine(Int(args, 0))) timeLine->DeleteMoment(Int(args, 1));
 }
 // Appends a code action to the moment (made when missing) and compiles it at once. While
 // it compiles, the event globals name the new action's place, so that a compile error is
 // reported as the preparation reports one in a moment: with its time line and step.
-void Builtin_timeline_moment_add(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
-  const int32_t index = IndexArgument(args, 0);
+QV_BUILTIN(Builtin_timeline_moment_add) {
+  const int32_t index = Int(args, 0);
   CTimeLine* timeLine = GetTimeLine(index);
   if (!timeLine) return;
-  const int32_t step = IndexArgument(args, 1);
+  const int32_t step = Int(args, 1);
   timeLine->AddMoment(step);
   CEvent* moment = timeLine->GetMomentEvent(timeLine->FindMoment(step));
   if (!moment) return;
@@ -128,37 +132,37 @@ void Builtin_timeline_moment_add(CInstance*, CInstance*, int32_t, const RValue* 
 // the main loop reads. A missing object makes the getters answer -1 and the others do
 // nothing, without a message, unless a message is given.
 
-void Builtin_object_exists(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
-  result.SetReal(ObjectExists(IndexArgument(args, 0)) ? 1 : 0);
+QV_BUILTIN(Builtin_object_exists) {
+  result.SetReal(ObjectExists(Int(args, 0)) ? 1 : 0);
 }
-void Builtin_object_get_name(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
-  result.SetString(GetObjectName(IndexArgument(args, 0)));
+QV_BUILTIN(Builtin_object_get_name) {
+  result.SetString(GetObjectName(Int(args, 0)));
 }
 
 template <auto Field>
-void ObjectGet(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(ObjectGet) {
   result.SetReal(-1);
-  if (const CObject* o = GetObjectResource(IndexArgument(args, 0))) result.SetReal(static_cast<double>(o->*Field));
+  if (const CObject* o = GetObjectResource(Int(args, 0))) result.SetReal(static_cast<double>(o->*Field));
 }
 template <auto Field>
-void ObjectSetInteger(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
-  if (CObject* o = GetObjectResource(IndexArgument(args, 0))) o->*Field = IndexArgument(args, 1);
+QV_BUILTIN(ObjectSetInteger) {
+  if (CObject* o = GetObjectResource(Int(args, 0))) o->*Field = Int(args, 1);
 }
 template <auto Field>
-void ObjectSetFlag(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
-  if (CObject* o = GetObjectResource(IndexArgument(args, 0))) o->*Field = RealIsTrue(args[1].real);
+QV_BUILTIN(ObjectSetFlag) {
+  if (CObject* o = GetObjectResource(Int(args, 0))) o->*Field = Flag(args, 1);
 }
 
-void Builtin_object_is_ancestor(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(Builtin_object_is_ancestor) {
   result.SetReal(-1);
-  if (const CObject* o = GetObjectResource(IndexArgument(args, 0))) result.SetReal(o->HasAncestor(IndexArgument(args, 1)) ? 1 : 0);
+  if (const CObject* o = GetObjectResource(Int(args, 0))) result.SetReal(o->HasAncestor(Int(args, 1)) ? 1 : 0);
 }
 
-void Builtin_object_set_parent(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
-  const int32_t index = IndexArgument(args, 0);
+QV_BUILTIN(Builtin_object_set_parent) {
+  const int32_t index = Int(args, 0);
   CObject* object = GetObjectResource(index);
   if (!object) return;
-  const int32_t parent = IndexArgument(args, 1);
+  const int32_t parent = Int(args, 1);
   if (parent < 0) {
     object->parent_index = -1;
     RebuildObjectLists();
@@ -176,7 +180,7 @@ void Builtin_object_set_parent(CInstance*, CInstance*, int32_t, const RValue* ar
   RebuildObjectLists();
 }
 
-void Builtin_object_add(CInstance*, CInstance*, int32_t, const RValue*, RValue& result) {
+QV_BUILTIN(Builtin_object_add) {
   result.SetReal(AddObjectResource());
 }
 // Instances keep a pointer to their object; those of a deleted object must not keep one
@@ -194,8 +198,8 @@ void ForgetDeletedObject(int32_t index) {
   for (const auto& room : RoomList.Rooms) forget(room.get());
 }
 
-void Builtin_object_delete(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
-  const int32_t index = IndexArgument(args, 0);
+QV_BUILTIN(Builtin_object_delete) {
+  const int32_t index = Int(args, 0);
   // A refused delete reports and answers the preset 0, as every refusing handler does.
   if (!DeleteObjectResource(index)) {
     ShowRuntimeError("Trying to delete non-existing object.", false);
@@ -205,10 +209,10 @@ void Builtin_object_delete(CInstance*, CInstance*, int32_t, const RValue* args, 
   result.SetReal(1);
 }
 
-void Builtin_object_event_clear(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
-  const CObject* object = GetObjectResource(IndexArgument(args, 0));
+QV_BUILTIN(Builtin_object_event_clear) {
+  const CObject* object = GetObjectResource(Int(args, 0));
   if (!object) return;
-  CEvent* event = object->GetEvent(IndexArgument(args, 1), IndexArgument(args, 2));
+  CEvent* event = object->GetEvent(Int(args, 1), Int(args, 2));
   if (!event) return;
   event->Clear();
   RebuildObjectLists();
@@ -216,10 +220,10 @@ void Builtin_object_event_clear(CInstance*, CInstance*, int32_t, const RValue* a
 
 // Appends a code action and compiles it at once; a compile error is fatal, reported
 // there. The lists are rebuilt either way, as the action stays in the event.
-void Builtin_object_event_add(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
-  CObject* object = GetObjectResource(IndexArgument(args, 0));
+QV_BUILTIN(Builtin_object_event_add) {
+  CObject* object = GetObjectResource(Int(args, 0));
   if (!object) return;
-  CEvent* event = object->GetOrCreateEvent(IndexArgument(args, 1), IndexArgument(args, 2));
+  CEvent* event = object->GetOrCreateEvent(Int(args, 1), Int(args, 2));
   if (!event) return;
   event->AddCodeAction(args[3].str);
   event->GetAction(event->ActionCount() - 1)->Compile();
@@ -234,45 +238,45 @@ void Builtin_object_event_add(CInstance*, CInstance*, int32_t, const RValue* arg
 // a message is given. Indexes, layers, views, colours and integer fields are rounded;
 // positions, speeds, depths, scales and alphas are taken as given.
 
-void Builtin_room_exists(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
-  result.SetReal(RoomExists(IndexArgument(args, 0)) ? 1 : 0);
+QV_BUILTIN(Builtin_room_exists) {
+  result.SetReal(RoomExists(Int(args, 0)) ? 1 : 0);
 }
-void Builtin_room_get_name(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
-  result.SetString(GetRoomName(IndexArgument(args, 0)));
-}
-
-template <auto Field>
-void RoomSetInteger(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
-  if (CRoom* r = GetRoom(IndexArgument(args, 0))) r->*Field = IndexArgument(args, 1);
-}
-template <auto Field>
-void RoomSetFlag(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
-  if (CRoom* r = GetRoom(IndexArgument(args, 0))) r->*Field = RealIsTrue(args[1].real);
-}
-template <auto Field>
-void RoomSetText(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
-  if (CRoom* r = GetRoom(IndexArgument(args, 0))) r->*Field = args[1].str;
+QV_BUILTIN(Builtin_room_get_name) {
+  result.SetString(GetRoomName(Int(args, 0)));
 }
 
-void Builtin_room_set_background_color(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
-  CRoom* room = GetRoom(IndexArgument(args, 0));
+template <auto Field>
+QV_BUILTIN(RoomSetInteger) {
+  if (CRoom* r = GetRoom(Int(args, 0))) r->*Field = Int(args, 1);
+}
+template <auto Field>
+QV_BUILTIN(RoomSetFlag) {
+  if (CRoom* r = GetRoom(Int(args, 0))) r->*Field = Flag(args, 1);
+}
+template <auto Field>
+QV_BUILTIN(RoomSetText) {
+  if (CRoom* r = GetRoom(Int(args, 0))) r->*Field = args[1].str;
+}
+
+QV_BUILTIN(Builtin_room_set_background_color) {
+  CRoom* room = GetRoom(Int(args, 0));
   if (!room) return;
-  room->background_color = IndexArgument(args, 1);
-  room->background_showcolor = RealIsTrue(args[2].real);
+  room->background_color = Int(args, 1);
+  room->background_showcolor = Flag(args, 2);
 }
 
 // The layer's scales go back to 1; its blend colour stays.
-void Builtin_room_set_background(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
-  CRoom* room = GetRoom(IndexArgument(args, 0));
-  CBack* back = room ? room->GetBack(IndexArgument(args, 1)) : nullptr;
+QV_BUILTIN(Builtin_room_set_background) {
+  CRoom* room = GetRoom(Int(args, 0));
+  CBack* back = room ? room->GetBack(Int(args, 1)) : nullptr;
   if (!back) return;
-  back->visible = RealIsTrue(args[2].real);
-  back->foreground = RealIsTrue(args[3].real);
-  back->index = IndexArgument(args, 4);
+  back->visible = Flag(args, 2);
+  back->foreground = Flag(args, 3);
+  back->index = Int(args, 4);
   back->x = args[5].real;
   back->y = args[6].real;
-  back->htiled = RealIsTrue(args[7].real);
-  back->vtiled = RealIsTrue(args[8].real);
+  back->htiled = Flag(args, 7);
+  back->vtiled = Flag(args, 8);
   back->xscale = 1.0;
   back->yscale = 1.0;
   back->hspeed = args[9].real;
@@ -281,57 +285,57 @@ void Builtin_room_set_background(CInstance*, CInstance*, int32_t, const RValue* 
 }
 
 // The view's angle stays.
-void Builtin_room_set_view(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
-  CRoom* room = GetRoom(IndexArgument(args, 0));
-  CView* view = room ? room->GetView(IndexArgument(args, 1)) : nullptr;
+QV_BUILTIN(Builtin_room_set_view) {
+  CRoom* room = GetRoom(Int(args, 0));
+  CView* view = room ? room->GetView(Int(args, 1)) : nullptr;
   if (!view) return;
-  view->visible = RealIsTrue(args[2].real);
+  view->visible = Flag(args, 2);
   int32_t* const fields[] = {&view->xview, &view->yview,   &view->wview,   &view->hview,  &view->xport,
                              &view->yport, &view->wport,   &view->hport,   &view->hborder, &view->vborder,
                              &view->hspeed, &view->vspeed, &view->object};
   int32_t k = 3;
-  for (int32_t* field : fields) *field = IndexArgument(args, k++);
+  for (int32_t* field : fields) *field = Int(args, k++);
 }
 
-void Builtin_room_add(CInstance*, CInstance*, int32_t, const RValue*, RValue& result) { result.SetReal(AddRoom()); }
-void Builtin_room_duplicate(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
-  const int32_t made = DuplicateRoom(IndexArgument(args, 0));
+QV_BUILTIN(Builtin_room_add) { result.SetReal(AddRoom()); }
+QV_BUILTIN(Builtin_room_duplicate) {
+  const int32_t made = DuplicateRoom(Int(args, 0));
   if (made < 0) {
     ShowRuntimeError("Trying to duplicate non-existing room.", false);
     return;
   }
   result.SetReal(made);
 }
-void Builtin_room_assign(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
-  if (!AssignRoom(IndexArgument(args, 0), IndexArgument(args, 1))) ShowRuntimeError("Error assigning a room.", false);
+QV_BUILTIN(Builtin_room_assign) {
+  if (!AssignRoom(Int(args, 0), Int(args, 1))) ShowRuntimeError("Error assigning a room.", false);
 }
 
 // The instance is one the room starts with: none of its events runs now. The object is
 // not checked.
-void Builtin_room_instance_add(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(Builtin_room_instance_add) {
   result.SetReal(-1);
-  CRoom* room = GetRoom(IndexArgument(args, 0));
+  CRoom* room = GetRoom(Int(args, 0));
   if (!room) return;
-  if (CInstance* instance = room->AddInstance(IndexArgument(args, 3), args[1].real, args[2].real))
+  if (CInstance* instance = room->AddInstance(Int(args, 3), args[1].real, args[2].real))
     result.SetReal(instance->id);
 }
-void Builtin_room_instance_clear(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
-  if (CRoom* room = GetRoom(IndexArgument(args, 0))) room->ClearInstances();
+QV_BUILTIN(Builtin_room_instance_clear) {
+  if (CRoom* room = GetRoom(Int(args, 0))) room->ClearInstances();
 }
 
 // Both tile built-ins: the background is checked before the room; the result is the new
 // tile's id, read back from where it was stored.
 void AddRoomTile(const RValue* args, double xscale, double yscale, double alpha, RValue& result) {
   RTile tile;
-  tile.background = IndexArgument(args, 1);
+  tile.background = Int(args, 1);
   if (!BackgroundExists(tile.background)) {
     ShowRuntimeError("Background does not exist.", false);
     return;
   }
-  tile.left = IndexArgument(args, 2);
-  tile.top = IndexArgument(args, 3);
-  tile.width = IndexArgument(args, 4);
-  tile.height = IndexArgument(args, 5);
+  tile.left = Int(args, 2);
+  tile.top = Int(args, 3);
+  tile.width = Int(args, 4);
+  tile.height = Int(args, 5);
   tile.x = args[6].real;
   tile.y = args[7].real;
   tile.depth = args[8].real;
@@ -340,23 +344,23 @@ void AddRoomTile(const RValue* args, double xscale, double yscale, double alpha,
   tile.alpha = alpha;
   tile.blend = 16777215;
   tile.visible = true;
-  CRoom* room = GetRoom(IndexArgument(args, 0));
+  CRoom* room = GetRoom(Int(args, 0));
   if (!room) return;
   room->AddTile(tile);
   RTile stored;
   room->GetTile(room->GetTileCount() - 1, stored);
   result.SetReal(stored.id);
 }
-void Builtin_room_tile_add(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(Builtin_room_tile_add) {
   result.SetReal(-1);
   AddRoomTile(args, 1.0, 1.0, 1.0, result);
 }
 // Unlike room_tile_add it answers the preset 0 when it fails.
-void Builtin_room_tile_add_ext(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(Builtin_room_tile_add_ext) {
   AddRoomTile(args, args[9].real, args[10].real, args[11].real, result);
 }
-void Builtin_room_tile_clear(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
-  if (CRoom* room = GetRoom(IndexArgument(args, 0))) room->ClearTiles();
+QV_BUILTIN(Builtin_room_tile_clear) {
+  if (CRoom* room = GetRoom(Int(args, 0))) room->ClearTiles();
 }
 
 // ---- Sprites and backgrounds ----------------------------------------------------------
@@ -367,12 +371,8 @@ void Builtin_room_tile_clear(CInstance*, CInstance*, int32_t, const RValue* args
 // system before anything is read or written. A resource that is missing is reported only
 // where a message is given; elsewhere the built-in does nothing.
 
-uint32_t ColourArgument(const RValue* args, int32_t k) {
-  return static_cast<uint32_t>(RoundToInt64(args[k].real));  // the low 32 bits of the rounded value
-}
-bool Flag(const RValue* args, int32_t k) { return RealIsTrue(args[k].real); }
+// The captures' own flag: true only above 0.5, where Flag is true from 0.5.
 bool CaptureFlag(const RValue* args, int32_t k) { return args[k].real > 0.5; }
-std::string FileArgument(const RValue* args, int32_t k) { return platform::TranslatePath(args[k].str); }
 
 // Reports message unless the resource exists.
 bool ExistsOrReport(bool exists, const char* message) {
@@ -384,216 +384,216 @@ bool ExistsOrReport(bool exists, const char* message) {
 template <class Field>
 void SpriteQuery(const RValue* args, RValue& result, Field field) {
   result.SetReal(-1);
-  if (const CSprite* s = GetSprite(IndexArgument(args, 0))) result.SetReal(field(*s));
+  if (const CSprite* s = GetSprite(Int(args, 0))) result.SetReal(field(*s));
 }
 
-void Builtin_sprite_exists(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
-  if (SpriteExists(IndexArgument(args, 0))) result.SetReal(1);
+QV_BUILTIN(Builtin_sprite_exists) {
+  if (SpriteExists(Int(args, 0))) result.SetReal(1);
 }
-void Builtin_sprite_get_name(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
-  result.SetString(GetSpriteName(IndexArgument(args, 0)));
+QV_BUILTIN(Builtin_sprite_get_name) {
+  result.SetString(GetSpriteName(Int(args, 0)));
 }
-void Builtin_sprite_get_number(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(Builtin_sprite_get_number) {
   SpriteQuery(args, result, [](const CSprite& s) { return s.GetCount(); });
 }
-void Builtin_sprite_get_width(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(Builtin_sprite_get_width) {
   SpriteQuery(args, result, [](const CSprite& s) { return s.GetWidth(); });
 }
-void Builtin_sprite_get_height(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(Builtin_sprite_get_height) {
   SpriteQuery(args, result, [](const CSprite& s) { return s.GetHeight(); });
 }
-void Builtin_sprite_get_xoffset(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(Builtin_sprite_get_xoffset) {
   SpriteQuery(args, result, [](const CSprite& s) { return s.GetXOrigin(); });
 }
-void Builtin_sprite_get_yoffset(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(Builtin_sprite_get_yoffset) {
   SpriteQuery(args, result, [](const CSprite& s) { return s.GetYOrigin(); });
 }
-void Builtin_sprite_get_bbox_left(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(Builtin_sprite_get_bbox_left) {
   SpriteQuery(args, result, [](const CSprite& s) { return s.GetBox().left; });
 }
-void Builtin_sprite_get_bbox_right(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(Builtin_sprite_get_bbox_right) {
   SpriteQuery(args, result, [](const CSprite& s) { return s.GetBox().right; });
 }
-void Builtin_sprite_get_bbox_top(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(Builtin_sprite_get_bbox_top) {
   SpriteQuery(args, result, [](const CSprite& s) { return s.GetBox().top; });
 }
-void Builtin_sprite_get_bbox_bottom(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(Builtin_sprite_get_bbox_bottom) {
   SpriteQuery(args, result, [](const CSprite& s) { return s.GetBox().bottom; });
 }
 
-void Builtin_sprite_set_offset(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
-  if (CSprite* s = GetSprite(IndexArgument(args, 0))) s->SetOrigin(IndexArgument(args, 1), IndexArgument(args, 2));
+QV_BUILTIN(Builtin_sprite_set_offset) {
+  if (CSprite* s = GetSprite(Int(args, 0))) s->SetOrigin(Int(args, 1), Int(args, 2));
 }
-void Builtin_sprite_set_alpha_from_sprite(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
-  CSprite* s = GetSprite(IndexArgument(args, 0));
-  const CSprite* source = GetSprite(IndexArgument(args, 1));
+QV_BUILTIN(Builtin_sprite_set_alpha_from_sprite) {
+  CSprite* s = GetSprite(Int(args, 0));
+  const CSprite* source = GetSprite(Int(args, 1));
   if (s != nullptr && source != nullptr) s->SetAlphaFromSprite(*source);
 }
 
 // A new sprite of one subimage from a region of the screen; its id whatever the capture
 // yields (nothing captured leaves it one empty subimage).
-void Builtin_sprite_create_from_screen(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(Builtin_sprite_create_from_screen) {
   const int32_t id = AddEmptySprite();
   result.SetReal(id);
   std::unique_ptr<platform::ImageBitmap> picture = CaptureScreenPart(
-      IndexArgument(args, 0), IndexArgument(args, 1), IndexArgument(args, 2), IndexArgument(args, 3));
-  GetSprite(id)->SetFromBitmap(picture.get(), CaptureFlag(args, 4), CaptureFlag(args, 5), IndexArgument(args, 6),
-                               IndexArgument(args, 7));
+      Int(args, 0), Int(args, 1), Int(args, 2), Int(args, 3));
+  GetSprite(id)->SetFromBitmap(picture.get(), CaptureFlag(args, 4), CaptureFlag(args, 5), Int(args, 6),
+                               Int(args, 7));
 }
-void Builtin_sprite_add_from_screen(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
-  CSprite* s = GetSprite(IndexArgument(args, 0));
+QV_BUILTIN(Builtin_sprite_add_from_screen) {
+  CSprite* s = GetSprite(Int(args, 0));
   if (!ExistsOrReport(s != nullptr, "Trying to add to non-existing sprite.")) return;
   std::unique_ptr<platform::ImageBitmap> picture = CaptureScreenPart(
-      IndexArgument(args, 1), IndexArgument(args, 2), IndexArgument(args, 3), IndexArgument(args, 4));
+      Int(args, 1), Int(args, 2), Int(args, 3), Int(args, 4));
   s->AddFromBitmap(picture.get(), CaptureFlag(args, 5), CaptureFlag(args, 6));
 }
 
 // The surface twins of the two above: the region is clipped to the surface.
-void Builtin_sprite_create_from_surface(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(Builtin_sprite_create_from_surface) {
   const int32_t id = AddEmptySprite();
   result.SetReal(id);
   std::unique_ptr<platform::ImageBitmap> picture =
-      CaptureSurfacePart(IndexArgument(args, 0), IndexArgument(args, 1), IndexArgument(args, 2),
-                         IndexArgument(args, 3), IndexArgument(args, 4));
-  GetSprite(id)->SetFromBitmap(picture.get(), CaptureFlag(args, 5), CaptureFlag(args, 6), IndexArgument(args, 7),
-                               IndexArgument(args, 8));
+      CaptureSurfacePart(Int(args, 0), Int(args, 1), Int(args, 2),
+                         Int(args, 3), Int(args, 4));
+  GetSprite(id)->SetFromBitmap(picture.get(), CaptureFlag(args, 5), CaptureFlag(args, 6), Int(args, 7),
+                               Int(args, 8));
 }
-void Builtin_sprite_add_from_surface(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
-  CSprite* s = GetSprite(IndexArgument(args, 0));
+QV_BUILTIN(Builtin_sprite_add_from_surface) {
+  CSprite* s = GetSprite(Int(args, 0));
   if (!ExistsOrReport(s != nullptr, "Trying to add to non-existing sprite.")) return;
   std::unique_ptr<platform::ImageBitmap> picture =
-      CaptureSurfacePart(IndexArgument(args, 1), IndexArgument(args, 2), IndexArgument(args, 3),
-                         IndexArgument(args, 4), IndexArgument(args, 5));
+      CaptureSurfacePart(Int(args, 1), Int(args, 2), Int(args, 3),
+                         Int(args, 4), Int(args, 5));
   s->AddFromBitmap(picture.get(), CaptureFlag(args, 6), CaptureFlag(args, 7));
 }
 
-void Builtin_sprite_add(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
-  result.SetReal(AddSpriteFromFile(FileArgument(args, 0), IndexArgument(args, 1), Flag(args, 2), Flag(args, 3),
-                                   IndexArgument(args, 4), IndexArgument(args, 5)));
+QV_BUILTIN(Builtin_sprite_add) {
+  result.SetReal(AddSpriteFromFile(FilePath(args, 0), Int(args, 1), Flag(args, 2), Flag(args, 3),
+                                   Int(args, 4), Int(args, 5)));
 }
-void Builtin_sprite_replace(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
-  const int32_t id = IndexArgument(args, 0);
+QV_BUILTIN(Builtin_sprite_replace) {
+  const int32_t id = Int(args, 0);
   if (!ExistsOrReport(SpriteExists(id), "Trying to replace non-existing sprite.")) return;
-  result.SetReal(ReplaceSpriteFromFile(id, FileArgument(args, 1), IndexArgument(args, 2), Flag(args, 3),
-                                       Flag(args, 4), IndexArgument(args, 5), IndexArgument(args, 6))
+  result.SetReal(ReplaceSpriteFromFile(id, FilePath(args, 1), Int(args, 2), Flag(args, 3),
+                                       Flag(args, 4), Int(args, 5), Int(args, 6))
                      ? 1
                      : 0);
 }
-void Builtin_sprite_add_sprite(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
-  result.SetReal(AddSpriteFromSpriteFile(FileArgument(args, 0)));
+QV_BUILTIN(Builtin_sprite_add_sprite) {
+  result.SetReal(AddSpriteFromSpriteFile(FilePath(args, 0)));
 }
-void Builtin_sprite_replace_sprite(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
-  const int32_t id = IndexArgument(args, 0);
+QV_BUILTIN(Builtin_sprite_replace_sprite) {
+  const int32_t id = Int(args, 0);
   if (!ExistsOrReport(SpriteExists(id), "Trying to replace non-existing sprite.")) return;
-  result.SetReal(ReplaceSpriteFromSpriteFile(id, FileArgument(args, 1)) ? 1 : 0);
+  result.SetReal(ReplaceSpriteFromSpriteFile(id, FilePath(args, 1)) ? 1 : 0);
 }
-void Builtin_sprite_delete(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
-  if (!ExistsOrReport(DeleteSprite(IndexArgument(args, 0)), "Trying to delete non-existing sprite.")) return;
+QV_BUILTIN(Builtin_sprite_delete) {
+  if (!ExistsOrReport(DeleteSprite(Int(args, 0)), "Trying to delete non-existing sprite.")) return;
   result.SetReal(1);
 }
-void Builtin_sprite_duplicate(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
-  const int32_t id = IndexArgument(args, 0);
+QV_BUILTIN(Builtin_sprite_duplicate) {
+  const int32_t id = Int(args, 0);
   if (!ExistsOrReport(SpriteExists(id), "Trying to duplicate non-existing sprite.")) return;
   result.SetReal(DuplicateSprite(id));
 }
-void Builtin_sprite_assign(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
-  if (!AssignSprite(IndexArgument(args, 0), IndexArgument(args, 1))) ShowRuntimeError("Error assigning a sprite.", false);
+QV_BUILTIN(Builtin_sprite_assign) {
+  if (!AssignSprite(Int(args, 0), Int(args, 1))) ShowRuntimeError("Error assigning a sprite.", false);
 }
-void Builtin_sprite_merge(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
-  CSprite* s = GetSprite(IndexArgument(args, 0));
+QV_BUILTIN(Builtin_sprite_merge) {
+  CSprite* s = GetSprite(Int(args, 0));
   if (!ExistsOrReport(s != nullptr, "Trying to merge to non-existing sprite.")) return;
-  const CSprite* source = GetSprite(IndexArgument(args, 1));
+  const CSprite* source = GetSprite(Int(args, 1));
   if (!ExistsOrReport(source != nullptr, "Trying to merge from non-existing sprite.")) return;
   s->Merge(*source);
 }
-void Builtin_sprite_collision_mask(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
-  CSprite* s = GetSprite(IndexArgument(args, 0));
+QV_BUILTIN(Builtin_sprite_collision_mask) {
+  CSprite* s = GetSprite(Int(args, 0));
   if (!ExistsOrReport(s != nullptr, "Trying to set collision mode for non-existing sprite.")) return;
   TRect rect;
-  rect.left = IndexArgument(args, 3);
-  rect.top = IndexArgument(args, 4);
-  rect.right = IndexArgument(args, 5);
-  rect.bottom = IndexArgument(args, 6);
-  s->BuildMasks(Flag(args, 1), IndexArgument(args, 2), rect, IndexArgument(args, 7), IndexArgument(args, 8));
+  rect.left = Int(args, 3);
+  rect.top = Int(args, 4);
+  rect.right = Int(args, 5);
+  rect.bottom = Int(args, 6);
+  s->BuildMasks(Flag(args, 1), Int(args, 2), rect, Int(args, 7), Int(args, 8));
 }
 
 // Background queries and changes, the twins of the sprite ones.
 template <class Field>
 void BackgroundQuery(const RValue* args, RValue& result, Field field) {
   result.SetReal(-1);
-  if (const CBackground* b = GetBackground(IndexArgument(args, 0))) result.SetReal(field(*b));
+  if (const CBackground* b = GetBackground(Int(args, 0))) result.SetReal(field(*b));
 }
 
-void Builtin_background_exists(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
-  if (BackgroundExists(IndexArgument(args, 0))) result.SetReal(1);
+QV_BUILTIN(Builtin_background_exists) {
+  if (BackgroundExists(Int(args, 0))) result.SetReal(1);
 }
-void Builtin_background_get_name(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
-  result.SetString(GetBackgroundName(IndexArgument(args, 0)));
+QV_BUILTIN(Builtin_background_get_name) {
+  result.SetString(GetBackgroundName(Int(args, 0)));
 }
-void Builtin_background_get_width(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(Builtin_background_get_width) {
   BackgroundQuery(args, result, [](const CBackground& b) { return b.GetWidth(); });
 }
-void Builtin_background_get_height(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(Builtin_background_get_height) {
   BackgroundQuery(args, result, [](const CBackground& b) { return b.GetHeight(); });
 }
-void Builtin_background_set_alpha_from_background(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
-  CBackground* b = GetBackground(IndexArgument(args, 0));
-  const CBackground* source = GetBackground(IndexArgument(args, 1));
+QV_BUILTIN(Builtin_background_set_alpha_from_background) {
+  CBackground* b = GetBackground(Int(args, 0));
+  const CBackground* source = GetBackground(Int(args, 1));
   if (b != nullptr && source != nullptr) b->SetAlphaFromBackground(*source);
 }
-void Builtin_background_create_from_screen(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(Builtin_background_create_from_screen) {
   const int32_t id = AddEmptyBackground();
   result.SetReal(id);
   std::unique_ptr<platform::ImageBitmap> picture = CaptureScreenPart(
-      IndexArgument(args, 0), IndexArgument(args, 1), IndexArgument(args, 2), IndexArgument(args, 3));
+      Int(args, 0), Int(args, 1), Int(args, 2), Int(args, 3));
   GetBackground(id)->SetFromBitmap(picture.get(), Flag(args, 4), Flag(args, 5));
 }
-void Builtin_background_create_from_surface(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(Builtin_background_create_from_surface) {
   const int32_t id = AddEmptyBackground();
   result.SetReal(id);
   std::unique_ptr<platform::ImageBitmap> picture =
-      CaptureSurfacePart(IndexArgument(args, 0), IndexArgument(args, 1), IndexArgument(args, 2),
-                         IndexArgument(args, 3), IndexArgument(args, 4));
+      CaptureSurfacePart(Int(args, 0), Int(args, 1), Int(args, 2),
+                         Int(args, 3), Int(args, 4));
   GetBackground(id)->SetFromBitmap(picture.get(), Flag(args, 5), Flag(args, 6));
 }
-void Builtin_background_create_color(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(Builtin_background_create_color) {
   const int32_t id = AddEmptyBackground();
   result.SetReal(id);
-  GetBackground(id)->FillWithColor(IndexArgument(args, 0), IndexArgument(args, 1), ColourArgument(args, 2));
+  GetBackground(id)->FillWithColor(Int(args, 0), Int(args, 1), Colour(args, 2));
 }
-void Builtin_background_create_gradient(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(Builtin_background_create_gradient) {
   const int32_t id = AddEmptyBackground();
   result.SetReal(id);
-  GetBackground(id)->FillWithGradient(std::max(1, IndexArgument(args, 0)), std::max(1, IndexArgument(args, 1)),
-                                      ColourArgument(args, 2), ColourArgument(args, 3), IndexArgument(args, 4));
+  GetBackground(id)->FillWithGradient(std::max(1, Int(args, 0)), std::max(1, Int(args, 1)),
+                                      Colour(args, 2), Colour(args, 3), Int(args, 4));
 }
-void Builtin_background_add(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
-  result.SetReal(AddBackgroundFromFile(FileArgument(args, 0), Flag(args, 1), Flag(args, 2)));
+QV_BUILTIN(Builtin_background_add) {
+  result.SetReal(AddBackgroundFromFile(FilePath(args, 0), Flag(args, 1), Flag(args, 2)));
 }
-void Builtin_background_replace(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
-  const int32_t id = IndexArgument(args, 0);
+QV_BUILTIN(Builtin_background_replace) {
+  const int32_t id = Int(args, 0);
   if (!ExistsOrReport(BackgroundExists(id), "Trying to replace non-existing background.")) return;
-  result.SetReal(ReplaceBackgroundFromFile(id, FileArgument(args, 1), Flag(args, 2), Flag(args, 3)) ? 1 : 0);
+  result.SetReal(ReplaceBackgroundFromFile(id, FilePath(args, 1), Flag(args, 2), Flag(args, 3)) ? 1 : 0);
 }
-void Builtin_background_add_background(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
-  result.SetReal(AddBackgroundFromBackgroundFile(FileArgument(args, 0)));
+QV_BUILTIN(Builtin_background_add_background) {
+  result.SetReal(AddBackgroundFromBackgroundFile(FilePath(args, 0)));
 }
-void Builtin_background_replace_background(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
-  const int32_t id = IndexArgument(args, 0);
+QV_BUILTIN(Builtin_background_replace_background) {
+  const int32_t id = Int(args, 0);
   if (!ExistsOrReport(BackgroundExists(id), "Trying to replace non-existing background.")) return;
-  result.SetReal(ReplaceBackgroundFromBackgroundFile(id, FileArgument(args, 1)) ? 1 : 0);
+  result.SetReal(ReplaceBackgroundFromBackgroundFile(id, FilePath(args, 1)) ? 1 : 0);
 }
-void Builtin_background_delete(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
-  if (!ExistsOrReport(DeleteBackground(IndexArgument(args, 0)), "Trying to delete non-existing background.")) return;
+QV_BUILTIN(Builtin_background_delete) {
+  if (!ExistsOrReport(DeleteBackground(Int(args, 0)), "Trying to delete non-existing background.")) return;
   result.SetReal(1);
 }
-void Builtin_background_duplicate(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
-  const int32_t id = IndexArgument(args, 0);
+QV_BUILTIN(Builtin_background_duplicate) {
+  const int32_t id = Int(args, 0);
   if (!ExistsOrReport(BackgroundExists(id), "Trying to duplicate non-existing background.")) return;
   result.SetReal(DuplicateBackground(id));
 }
-void Builtin_background_assign(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
-  if (!AssignBackground(IndexArgument(args, 0), IndexArgument(args, 1))) {
+QV_BUILTIN(Builtin_background_assign) {
+  if (!AssignBackground(Int(args, 0), Int(args, 1))) {
     ShowRuntimeError("Error assigning a background.", false);
   }
 }
@@ -618,21 +618,21 @@ void SaveImage(const std::string& name, Png png, Bitmap bitmap) {
   }
 }
 
-void Builtin_sprite_save(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
-  const CSprite* s = GetSprite(IndexArgument(args, 0));
+QV_BUILTIN(Builtin_sprite_save) {
+  const CSprite* s = GetSprite(Int(args, 0));
   if (!ExistsOrReport(s != nullptr, "Trying to save non-existing sprite bitmap.")) return;
   const std::string& name = args[2].str;
   if (!ExistsOrReport(!name.empty(), "Trying to save sprite bitmap to empty image file name.")) return;
   if (SaveRefused(name)) return;
-  const int32_t n = IndexArgument(args, 1);
+  const int32_t n = Int(args, 1);
   if (n < 0 || n >= s->GetCount()) return;
   SaveImage(
       name, [&] { return s->CopySubimage(n); }, [&] { return s->MakeSubimageBitmap(n); });
 }
 
 // All subimages side by side on a transparent strip, always as PNG data.
-void Builtin_sprite_save_strip(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
-  const CSprite* s = GetSprite(IndexArgument(args, 0));
+QV_BUILTIN(Builtin_sprite_save_strip) {
+  const CSprite* s = GetSprite(Int(args, 0));
   if (!ExistsOrReport(s != nullptr, "Trying to save non-existing sprite bitmap.")) return;
   const std::string& name = args[1].str;
   if (!ExistsOrReport(!name.empty(), "Trying to save sprite bitmap to empty image file name.")) return;
@@ -651,8 +651,8 @@ void Builtin_sprite_save_strip(CInstance*, CInstance*, int32_t, const RValue* ar
   }
 }
 
-void Builtin_background_save(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
-  const CBackground* b = GetBackground(IndexArgument(args, 0));
+QV_BUILTIN(Builtin_background_save) {
+  const CBackground* b = GetBackground(Int(args, 0));
   if (!ExistsOrReport(b != nullptr, "Trying to save non-existing background bitmap.")) return;
   const std::string& name = args[1].str;
   if (!ExistsOrReport(!name.empty(), "Trying to save background bitmap to empty image file name.")) return;
@@ -671,113 +671,113 @@ void Builtin_background_save(CInstance*, CInstance*, int32_t, const RValue* args
 template <typename Query>
 void QueryPath(const RValue* args, RValue& result, Query query) {
   result.SetReal(-1);
-  if (const CPath* path = GetPath(IndexArgument(args, 0))) result.SetReal(query(*path));
+  if (const CPath* path = GetPath(Int(args, 0))) result.SetReal(query(*path));
 }
 
 template <typename Edit>
 void EditPath(const RValue* args, Edit edit) {
-  if (CPath* path = GetPath(IndexArgument(args, 0))) edit(*path);
+  if (CPath* path = GetPath(Int(args, 0))) edit(*path);
 }
 
-void Builtin_path_exists(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
-  result.SetReal(PathExists(IndexArgument(args, 0)) ? 1 : 0);
+QV_BUILTIN(Builtin_path_exists) {
+  result.SetReal(PathExists(Int(args, 0)) ? 1 : 0);
 }
-void Builtin_path_get_name(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
-  result.SetString(GetPathName(IndexArgument(args, 0)));
+QV_BUILTIN(Builtin_path_get_name) {
+  result.SetString(GetPathName(Int(args, 0)));
 }
-void Builtin_path_get_length(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(Builtin_path_get_length) {
   QueryPath(args, result, [](const CPath& p) { return p.GetLength(); });
 }
-void Builtin_path_get_kind(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(Builtin_path_get_kind) {
   QueryPath(args, result, [](const CPath& p) { return p.GetKind(); });
 }
-void Builtin_path_get_closed(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(Builtin_path_get_closed) {
   QueryPath(args, result, [](const CPath& p) { return p.GetClosed() ? 1 : 0; });
 }
-void Builtin_path_get_precision(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(Builtin_path_get_precision) {
   QueryPath(args, result, [](const CPath& p) { return p.GetPrecision(); });
 }
-void Builtin_path_get_number(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(Builtin_path_get_number) {
   QueryPath(args, result, [](const CPath& p) { return p.GetPointCount(); });
 }
-void Builtin_path_get_point_x(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
-  QueryPath(args, result, [args](const CPath& p) { return p.GetPoint(IndexArgument(args, 1)).x; });
+QV_BUILTIN(Builtin_path_get_point_x) {
+  QueryPath(args, result, [args](const CPath& p) { return p.GetPoint(Int(args, 1)).x; });
 }
-void Builtin_path_get_point_y(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
-  QueryPath(args, result, [args](const CPath& p) { return p.GetPoint(IndexArgument(args, 1)).y; });
+QV_BUILTIN(Builtin_path_get_point_y) {
+  QueryPath(args, result, [args](const CPath& p) { return p.GetPoint(Int(args, 1)).y; });
 }
-void Builtin_path_get_point_speed(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
-  QueryPath(args, result, [args](const CPath& p) { return p.GetPoint(IndexArgument(args, 1)).speed; });
+QV_BUILTIN(Builtin_path_get_point_speed) {
+  QueryPath(args, result, [args](const CPath& p) { return p.GetPoint(Int(args, 1)).speed; });
 }
-void Builtin_path_get_x(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(Builtin_path_get_x) {
   QueryPath(args, result, [args](const CPath& p) { return p.GetX(args[1].real); });
 }
-void Builtin_path_get_y(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(Builtin_path_get_y) {
   QueryPath(args, result, [args](const CPath& p) { return p.GetY(args[1].real); });
 }
-void Builtin_path_get_speed(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(Builtin_path_get_speed) {
   QueryPath(args, result, [args](const CPath& p) { return p.GetSpeed(args[1].real); });
 }
-void Builtin_path_set_kind(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
-  EditPath(args, [args](CPath& p) { p.SetKind(IndexArgument(args, 1)); });
+QV_BUILTIN(Builtin_path_set_kind) {
+  EditPath(args, [args](CPath& p) { p.SetKind(Int(args, 1)); });
 }
-void Builtin_path_set_closed(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
-  EditPath(args, [args](CPath& p) { p.SetClosed(RealIsTrue(args[1].real)); });
+QV_BUILTIN(Builtin_path_set_closed) {
+  EditPath(args, [args](CPath& p) { p.SetClosed(Flag(args, 1)); });
 }
-void Builtin_path_set_precision(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
-  EditPath(args, [args](CPath& p) { p.SetPrecision(IndexArgument(args, 1)); });
+QV_BUILTIN(Builtin_path_set_precision) {
+  EditPath(args, [args](CPath& p) { p.SetPrecision(Int(args, 1)); });
 }
-void Builtin_path_add(CInstance*, CInstance*, int32_t, const RValue*, RValue& result) { result.SetReal(AddPath()); }
-void Builtin_path_duplicate(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
-  const int32_t id = IndexArgument(args, 0);
+QV_BUILTIN(Builtin_path_add) { result.SetReal(AddPath()); }
+QV_BUILTIN(Builtin_path_duplicate) {
+  const int32_t id = Int(args, 0);
   if (!ExistsOrReport(PathExists(id), "Trying to duplicate non-existing path.")) return;
   result.SetReal(DuplicatePath(id));
 }
-void Builtin_path_assign(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
-  if (!AssignPath(IndexArgument(args, 0), IndexArgument(args, 1))) ShowRuntimeError("Error assigning a path.", false);
+QV_BUILTIN(Builtin_path_assign) {
+  if (!AssignPath(Int(args, 0), Int(args, 1))) ShowRuntimeError("Error assigning a path.", false);
 }
-void Builtin_path_append(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
-  CPath* path = GetPath(IndexArgument(args, 0));
+QV_BUILTIN(Builtin_path_append) {
+  CPath* path = GetPath(Int(args, 0));
   if (!ExistsOrReport(path != nullptr, "Appending to non-existing path.")) return;
-  const CPath* source = GetPath(IndexArgument(args, 1));
+  const CPath* source = GetPath(Int(args, 1));
   if (!ExistsOrReport(source != nullptr, "Appending a non-existing path.")) return;
   path->Append(*source);
 }
-void Builtin_path_delete(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
-  if (!ExistsOrReport(DeletePath(IndexArgument(args, 0)), "Trying to delete non-existing path.")) return;
+QV_BUILTIN(Builtin_path_delete) {
+  if (!ExistsOrReport(DeletePath(Int(args, 0)), "Trying to delete non-existing path.")) return;
   result.SetReal(1);
 }
-void Builtin_path_add_point(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+QV_BUILTIN(Builtin_path_add_point) {
   EditPath(args, [args](CPath& p) { p.AddPoint(args[1].real, args[2].real, args[3].real); });
 }
-void Builtin_path_insert_point(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
-  EditPath(args, [args](CPath& p) { p.InsertPoint(IndexArgument(args, 1), args[2].real, args[3].real, args[4].real); });
+QV_BUILTIN(Builtin_path_insert_point) {
+  EditPath(args, [args](CPath& p) { p.InsertPoint(Int(args, 1), args[2].real, args[3].real, args[4].real); });
 }
-void Builtin_path_change_point(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
-  EditPath(args, [args](CPath& p) { p.ChangePoint(IndexArgument(args, 1), args[2].real, args[3].real, args[4].real); });
+QV_BUILTIN(Builtin_path_change_point) {
+  EditPath(args, [args](CPath& p) { p.ChangePoint(Int(args, 1), args[2].real, args[3].real, args[4].real); });
 }
-void Builtin_path_delete_point(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
-  EditPath(args, [args](CPath& p) { p.DeletePoint(IndexArgument(args, 1)); });
+QV_BUILTIN(Builtin_path_delete_point) {
+  EditPath(args, [args](CPath& p) { p.DeletePoint(Int(args, 1)); });
 }
-void Builtin_path_clear_points(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+QV_BUILTIN(Builtin_path_clear_points) {
   EditPath(args, [](CPath& p) { p.ClearPoints(); });
 }
-void Builtin_path_reverse(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+QV_BUILTIN(Builtin_path_reverse) {
   EditPath(args, [](CPath& p) { p.Reverse(); });
 }
-void Builtin_path_mirror(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+QV_BUILTIN(Builtin_path_mirror) {
   EditPath(args, [](CPath& p) { p.Mirror(); });
 }
-void Builtin_path_flip(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+QV_BUILTIN(Builtin_path_flip) {
   EditPath(args, [](CPath& p) { p.Flip(); });
 }
-void Builtin_path_rotate(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+QV_BUILTIN(Builtin_path_rotate) {
   EditPath(args, [args](CPath& p) { p.Rotate(args[1].real); });
 }
-void Builtin_path_scale(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+QV_BUILTIN(Builtin_path_scale) {
   EditPath(args, [args](CPath& p) { p.Scale(args[1].real, args[2].real); });
 }
-void Builtin_path_shift(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+QV_BUILTIN(Builtin_path_shift) {
   EditPath(args, [args](CPath& p) { p.Shift(args[1].real, args[2].real); });
 }
 
@@ -791,62 +791,62 @@ void Builtin_path_shift(CInstance*, CInstance*, int32_t, const RValue* args, RVa
 template <class Field>
 void FontQuery(const RValue* args, RValue& result, Field field) {
   result.SetReal(-1);
-  if (const CFont* f = GetFont(IndexArgument(args, 0))) result.SetReal(field(*f));
+  if (const CFont* f = GetFont(Int(args, 0))) result.SetReal(field(*f));
 }
 
-void Builtin_font_exists(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
-  result.SetReal(FontExists(IndexArgument(args, 0)) ? 1 : 0);
+QV_BUILTIN(Builtin_font_exists) {
+  result.SetReal(FontExists(Int(args, 0)) ? 1 : 0);
 }
-void Builtin_font_get_name(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
-  result.SetString(GetFontName(IndexArgument(args, 0)));
+QV_BUILTIN(Builtin_font_get_name) {
+  result.SetString(GetFontName(Int(args, 0)));
 }
 // A sprite font has no system font name: the empty string, as for a missing font.
-void Builtin_font_get_fontname(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
-  const CFont* f = GetFont(IndexArgument(args, 0));
+QV_BUILTIN(Builtin_font_get_fontname) {
+  const CFont* f = GetFont(Int(args, 0));
   result.SetString(f ? f->GetName() : std::string());
 }
-void Builtin_font_get_size(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(Builtin_font_get_size) {
   FontQuery(args, result, [](const CFont& f) { return f.GetSize(); });
 }
-void Builtin_font_get_bold(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(Builtin_font_get_bold) {
   FontQuery(args, result, [](const CFont& f) { return f.GetBold() ? 1 : 0; });
 }
-void Builtin_font_get_italic(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(Builtin_font_get_italic) {
   FontQuery(args, result, [](const CFont& f) { return f.GetItalic() ? 1 : 0; });
 }
-void Builtin_font_get_first(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(Builtin_font_get_first) {
   FontQuery(args, result, [](const CFont& f) { return f.GetFirst(); });
 }
-void Builtin_font_get_last(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(Builtin_font_get_last) {
   FontQuery(args, result, [](const CFont& f) { return f.GetLast(); });
 }
 
-void Builtin_font_add(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
-  result.SetReal(AddFont(args[0].str, IndexArgument(args, 1), Flag(args, 2), Flag(args, 3), IndexArgument(args, 4),
-                         IndexArgument(args, 5)));
+QV_BUILTIN(Builtin_font_add) {
+  result.SetReal(AddFont(args[0].str, Int(args, 1), Flag(args, 2), Flag(args, 3), Int(args, 4),
+                         Int(args, 5)));
 }
-void Builtin_font_add_sprite(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
-  const int32_t sprite = IndexArgument(args, 0);
+QV_BUILTIN(Builtin_font_add_sprite) {
+  const int32_t sprite = Int(args, 0);
   if (!ExistsOrReport(SpriteExists(sprite), "Trying to create font from non-existing sprite.")) return;
-  result.SetReal(AddSpriteFont(sprite, IndexArgument(args, 1), Flag(args, 2), IndexArgument(args, 3)));
+  result.SetReal(AddSpriteFont(sprite, Int(args, 1), Flag(args, 2), Int(args, 3)));
 }
-void Builtin_font_replace(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
-  const int32_t id = IndexArgument(args, 0);
+QV_BUILTIN(Builtin_font_replace) {
+  const int32_t id = Int(args, 0);
   if (!ExistsOrReport(FontExists(id), "Trying to replace non-existing font.")) return;
-  ReplaceFont(id, args[1].str, IndexArgument(args, 2), Flag(args, 3), Flag(args, 4), IndexArgument(args, 5),
-              IndexArgument(args, 6));
+  ReplaceFont(id, args[1].str, Int(args, 2), Flag(args, 3), Flag(args, 4), Int(args, 5),
+              Int(args, 6));
   result.SetReal(1);
 }
-void Builtin_font_replace_sprite(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
-  const int32_t id = IndexArgument(args, 0);
+QV_BUILTIN(Builtin_font_replace_sprite) {
+  const int32_t id = Int(args, 0);
   if (!ExistsOrReport(FontExists(id), "Trying to replace non-existing font.")) return;
-  const int32_t sprite = IndexArgument(args, 1);
+  const int32_t sprite = Int(args, 1);
   if (!ExistsOrReport(SpriteExists(sprite), "Trying to replace font from non-existing sprite.")) return;
-  ReplaceSpriteFont(id, sprite, IndexArgument(args, 2), Flag(args, 3), IndexArgument(args, 4));
+  ReplaceSpriteFont(id, sprite, Int(args, 2), Flag(args, 3), Int(args, 4));
   result.SetReal(1);
 }
-void Builtin_font_delete(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
-  if (!ExistsOrReport(DeleteFont(IndexArgument(args, 0)), "Trying to delete non-existing font.")) return;
+QV_BUILTIN(Builtin_font_delete) {
+  if (!ExistsOrReport(DeleteFont(Int(args, 0)), "Trying to delete non-existing font.")) return;
   result.SetReal(1);
 }
 
@@ -854,36 +854,36 @@ void Builtin_font_delete(CInstance*, CInstance*, int32_t, const RValue* args, RV
 
 // ---- Sounds ---------------------------------------------------------------------------
 
-void Builtin_sound_exists(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
-  result.SetReal(SoundExists(IndexArgument(args, 0)) ? 1 : 0);
+QV_BUILTIN(Builtin_sound_exists) {
+  result.SetReal(SoundExists(Int(args, 0)) ? 1 : 0);
 }
-void Builtin_sound_get_name(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
-  result.SetString(GetSoundName(IndexArgument(args, 0)));
+QV_BUILTIN(Builtin_sound_get_name) {
+  result.SetString(GetSoundName(Int(args, 0)));
 }
-void Builtin_sound_get_kind(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
-  const CSound* s = GetSound(IndexArgument(args, 0));
+QV_BUILTIN(Builtin_sound_get_kind) {
+  const CSound* s = GetSound(Int(args, 0));
   result.SetReal(s ? s->Kind() : -1);
 }
-void Builtin_sound_get_preload(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
-  const CSound* s = GetSound(IndexArgument(args, 0));
+QV_BUILTIN(Builtin_sound_get_preload) {
+  const CSound* s = GetSound(Int(args, 0));
   result.SetReal(s ? (s->Preload() ? 1 : 0) : -1);
 }
-void Builtin_sound_discard(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
-  if (CSound* s = GetSound(IndexArgument(args, 0))) s->FreeSample();
+QV_BUILTIN(Builtin_sound_discard) {
+  if (CSound* s = GetSound(Int(args, 0))) s->FreeSample();
 }
-void Builtin_sound_restore(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
-  if (CSound* s = GetSound(IndexArgument(args, 0))) s->CreateSample();
+QV_BUILTIN(Builtin_sound_restore) {
+  if (CSound* s = GetSound(Int(args, 0))) s->CreateSample();
 }
-void Builtin_sound_add(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
-  result.SetReal(AddSoundFromFile(FileArgument(args, 0), IndexArgument(args, 1), Flag(args, 2)));
+QV_BUILTIN(Builtin_sound_add) {
+  result.SetReal(AddSoundFromFile(FilePath(args, 0), Int(args, 1), Flag(args, 2)));
 }
-void Builtin_sound_replace(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
-  const int32_t id = IndexArgument(args, 0);
+QV_BUILTIN(Builtin_sound_replace) {
+  const int32_t id = Int(args, 0);
   if (!ExistsOrReport(SoundExists(id), "Trying to replace non-existing sound.")) return;
-  result.SetReal(ReplaceSoundFromFile(id, FileArgument(args, 1), IndexArgument(args, 2), Flag(args, 3)) ? 1 : 0);
+  result.SetReal(ReplaceSoundFromFile(id, FilePath(args, 1), Int(args, 2), Flag(args, 3)) ? 1 : 0);
 }
-void Builtin_sound_delete(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
-  if (!ExistsOrReport(DeleteSound(IndexArgument(args, 0)), "Trying to delete non-existing sound.")) return;
+QV_BUILTIN(Builtin_sound_delete) {
+  if (!ExistsOrReport(DeleteSound(Int(args, 0)), "Trying to delete non-existing sound.")) return;
   result.SetReal(1);
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "runner/builtins/Builtin_Handler.h"
 #include "runner/support/Support_Number.h"
 #include "runner/script/Code_Error.h"
 #include "runner/script/Code_Function.h"
@@ -16,13 +17,13 @@ namespace qv {
 
 namespace {
 
-int32_t Int(const RValue* args, int32_t k) { return RoundToInt(args[k].real); }
-double Real(const RValue* args, int32_t k) { return args[k].real; }
+using builtin_args::Int;
+using builtin_args::Num;
 
 // A handler on one sound: "Sound does not exist." for a missing one; else the action
 // gets the sound's sample, made first when the sound has none.
 template <void (*Act)(int32_t sample, const RValue* args)>
-void OnSound(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+QV_BUILTIN(OnSound) {
   CSound* sound = GetSound(Int(args, 0));
   if (!sound) {
     ShowRuntimeError("Sound does not exist.", false);
@@ -34,64 +35,74 @@ void OnSound(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
 void Play(int32_t s, const RValue*) { PlaySoundSample(s, false); }
 void Loop(int32_t s, const RValue*) { PlaySoundSample(s, true); }
 void Stop(int32_t s, const RValue*) { StopSoundSample(s); }
-void Volume(int32_t s, const RValue* a) { SetSoundSampleVolume(s, 0, Real(a, 1)); }
-void Fade(int32_t s, const RValue* a) { SetSoundSampleVolume(s, Int(a, 2), Real(a, 1)); }
-void Pan(int32_t s, const RValue* a) { SetSoundSamplePan(s, Real(a, 1)); }
-void EffectSet(int32_t s, const RValue* a) { SetSoundSampleEffects(s, Int(a, 1)); }
-void Chorus(int32_t s, const RValue* a) {
-  SetSoundSampleChorus(s, Real(a, 1), Real(a, 2), Real(a, 3), Real(a, 4), Int(a, 5), Real(a, 6), Int(a, 7));
+void Volume(int32_t s, const RValue* args) { SetSoundSampleVolume(s, 0, Num(args, 1)); }
+void Fade(int32_t s, const RValue* args) { SetSoundSampleVolume(s, Int(args, 2), Num(args, 1)); }
+void Pan(int32_t s, const RValue* args) { SetSoundSamplePan(s, Num(args, 1)); }
+void EffectSet(int32_t s, const RValue* args) { SetSoundSampleEffects(s, Int(args, 1)); }
+void Chorus(int32_t s, const RValue* args) {
+  SetSoundSampleChorus(s, Num(args, 1), Num(args, 2), Num(args, 3), Num(args, 4), Int(args, 5), Num(args, 6),
+                       Int(args, 7));
 }
-void Compressor(int32_t s, const RValue* a) {
-  SetSoundSampleCompressor(s, Real(a, 1), Real(a, 2), Real(a, 3), Real(a, 4), Real(a, 5), Real(a, 6));
+void Compressor(int32_t s, const RValue* args) {
+  SetSoundSampleCompressor(s, Num(args, 1), Num(args, 2), Num(args, 3), Num(args, 4), Num(args, 5), Num(args, 6));
 }
-void Echo(int32_t s, const RValue* a) { SetSoundSampleEcho(s, Real(a, 1), Real(a, 2), Real(a, 3), Real(a, 4), Int(a, 5)); }
-void Flanger(int32_t s, const RValue* a) {
-  SetSoundSampleFlanger(s, Real(a, 1), Real(a, 2), Real(a, 3), Real(a, 4), Int(a, 5), Real(a, 6), Int(a, 7));
+void Echo(int32_t s, const RValue* args) {
+  SetSoundSampleEcho(s, Num(args, 1), Num(args, 2), Num(args, 3), Num(args, 4), Int(args, 5));
 }
-void Gargle(int32_t s, const RValue* a) { SetSoundSampleGargle(s, Int(a, 1), Int(a, 2)); }
-void Equalizer(int32_t s, const RValue* a) { SetSoundSampleEqualizer(s, Real(a, 1), Real(a, 2), Real(a, 3)); }
-void Reverb(int32_t s, const RValue* a) { SetSoundSampleReverb(s, Real(a, 1), Real(a, 2), Real(a, 3), Real(a, 4)); }
-void Position3D(int32_t s, const RValue* a) { SetSoundSample3DPosition(s, Real(a, 1), Real(a, 2), Real(a, 3)); }
-void Velocity3D(int32_t s, const RValue* a) { SetSoundSample3DVelocity(s, Real(a, 1), Real(a, 2), Real(a, 3)); }
-void Distance3D(int32_t s, const RValue* a) { SetSoundSample3DDistance(s, Real(a, 1), Real(a, 2)); }
-void Cone3D(int32_t s, const RValue* a) {
-  SetSoundSample3DCone(s, Real(a, 1), Real(a, 2), Real(a, 3), Int(a, 4), Int(a, 5), Real(a, 6));
+void Flanger(int32_t s, const RValue* args) {
+  SetSoundSampleFlanger(s, Num(args, 1), Num(args, 2), Num(args, 3), Num(args, 4), Int(args, 5), Num(args, 6),
+                        Int(args, 7));
+}
+void Gargle(int32_t s, const RValue* args) { SetSoundSampleGargle(s, Int(args, 1), Int(args, 2)); }
+void Equalizer(int32_t s, const RValue* args) { SetSoundSampleEqualizer(s, Num(args, 1), Num(args, 2), Num(args, 3)); }
+void Reverb(int32_t s, const RValue* args) {
+  SetSoundSampleReverb(s, Num(args, 1), Num(args, 2), Num(args, 3), Num(args, 4));
+}
+void Position3D(int32_t s, const RValue* args) {
+  SetSoundSample3DPosition(s, Num(args, 1), Num(args, 2), Num(args, 3));
+}
+void Velocity3D(int32_t s, const RValue* args) {
+  SetSoundSample3DVelocity(s, Num(args, 1), Num(args, 2), Num(args, 3));
+}
+void Distance3D(int32_t s, const RValue* args) { SetSoundSample3DDistance(s, Num(args, 1), Num(args, 2)); }
+void Cone3D(int32_t s, const RValue* args) {
+  SetSoundSample3DCone(s, Num(args, 1), Num(args, 2), Num(args, 3), Int(args, 4), Int(args, 5), Num(args, 6));
 }
 
-void Builtin_sound_isplaying(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(Builtin_sound_isplaying) {
   CSound* sound = GetSound(Int(args, 0));
   result.SetReal(sound && IsSoundSamplePlaying(sound->GetSample()) ? 1 : 0);
 }
-void Builtin_sound_stop_all(CInstance*, CInstance*, int32_t, const RValue*, RValue&) { StopAllSoundSamples(); }
-void Builtin_sound_background_tempo(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
-  SetSoundBackgroundTempo(Real(args, 0));
+QV_BUILTIN(Builtin_sound_stop_all) { StopAllSoundSamples(); }
+QV_BUILTIN(Builtin_sound_background_tempo) {
+  SetSoundBackgroundTempo(Num(args, 0));
 }
-void Builtin_sound_global_volume(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
-  SetSoundGlobalVolume(Real(args, 0));
+QV_BUILTIN(Builtin_sound_global_volume) {
+  SetSoundGlobalVolume(Num(args, 0));
 }
-void Builtin_sound_set_search_directory(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+QV_BUILTIN(Builtin_sound_set_search_directory) {
   SetSoundSearchDirectory(args[0].str);
 }
 
 // ---- CD audio -------------------------------------------------------------------------
 
 template <void (*Do)()>
-void CdCommand(CInstance*, CInstance*, int32_t, const RValue*, RValue&) { Do(); }
+QV_BUILTIN(CdCommand) { Do(); }
 template <bool (*Ask)()>
-void CdFlag(CInstance*, CInstance*, int32_t, const RValue*, RValue& result) { result.SetReal(Ask() ? 1 : 0); }
+QV_BUILTIN(CdFlag) { result.SetReal(Ask() ? 1 : 0); }
 template <int32_t (*Ask)()>
-void CdNumber(CInstance*, CInstance*, int32_t, const RValue*, RValue& result) { result.SetReal(Ask()); }
+QV_BUILTIN(CdNumber) { result.SetReal(Ask()); }
 
-void Builtin_cd_track_length(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(Builtin_cd_track_length) {
   result.SetReal(GetCDTrackLength(Int(args, 0)));
 }
-void Builtin_cd_play(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) { PlayCD(Int(args, 0), Int(args, 1)); }
-void Builtin_cd_set_position(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) { SetCDPosition(Int(args, 0)); }
-void Builtin_cd_set_track_position(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+QV_BUILTIN(Builtin_cd_play) { PlayCD(Int(args, 0), Int(args, 1)); }
+QV_BUILTIN(Builtin_cd_set_position) { SetCDPosition(Int(args, 0)); }
+QV_BUILTIN(Builtin_cd_set_track_position) {
   SetCDTrackPosition(Int(args, 0));
 }
 // One command string for the CD device, with a reply of up to 255 characters.
-void Builtin_MCI_command(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(Builtin_MCI_command) {
   result.SetString(SendMCICommand(args[0].str));
 }
 
