@@ -14,7 +14,7 @@ namespace {
 
 // What the engine binds the variables to: the built-in variables, the instances the
 // interpreter walks (installed: the running room's), and two positions of their list
-// remembered between lookups by id (TargetCache): one record. Constant-initialized (the
+// remembered between lookups by id (CacheA, CacheB): one record. Constant-initialized (the
 // empty vector needs no code), so a registration from any unit's start-up finds it
 // ready, and a lookup by id, which every read or write of a built-in variable makes,
 // costs no guard.

@@ -25,7 +25,4 @@ int64_t WaitSleepMilliseconds(int64_t n);
 // Every "#" becomes a line break (character 13), except "\#", which becomes "#".
 std::string ConvertHashNewlines(const std::string& text);
 
-// CreateFontFromText (a font from "name,size,colour,bold,italic,underline,strikeout")
-// joins this unit with the font objects of the application layer.
-
 }  // namespace qv

@@ -40,7 +40,7 @@ struct RHelpState {
   std::unique_ptr<THelpForm> HelpForm;
   bool ShownInMainWindow = false;
   RCoverPage Page;  // the page over the game window
-  // No game information (LoadGameInformation sets it up again).
+  // No game information (LoadGameInfo sets it up again).
   void Reset() { *this = RHelpState(); }
 };
 extern RHelpState HelpState;

@@ -78,16 +78,6 @@ const CRoom* SavedRoomAt(size_t index) {
   return index < RoomWorld.RoomStates.size() ? RoomWorld.RoomStates[index].get() : nullptr;
 }
 
-// The running room becomes the state at index: the entry itself where the room states
-// own the running room, the entry taken out of them where the running room owns itself.
-[[maybe_unused]] void TakeRunningRoom(CRoom*& current, std::vector<std::unique_ptr<CRoom>>& states, size_t index) {
-  current = states[index].get();
-}
-[[maybe_unused]] void TakeRunningRoom(std::unique_ptr<CRoom>& current, std::vector<std::unique_ptr<CRoom>>& states,
-                                      size_t index) {
-  current = std::move(states[index]);
-}
-
 // Everything a saved game holds, read aside from the running game.
 struct RSavedGame {
   int32_t room_index = 0;
@@ -304,7 +294,8 @@ bool ReadSavedGame(CStream& stream, const std::string& name) {
   GameState.StepCounter = game.step_counter;
   GameState.AutomaticDraw = game.automatic_draw;
   InstallGlobalVariables(std::move(game.globals));
-  TakeRunningRoom(RoomWorld.CurrentRoom, game.rooms, static_cast<size_t>(game.room_index));
+  // The running room owns itself: its entry among the kept states stays empty.
+  RoomWorld.CurrentRoom = std::move(game.rooms[static_cast<size_t>(game.room_index)]);
   RoomWorld.RoomStates = std::move(game.rooms);
   GameState.LastInstanceId = game.last_instance_id;
   GameState.LastTileId = game.last_tile_id;
