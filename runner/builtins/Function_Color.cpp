@@ -17,45 +17,45 @@ uint32_t Colour24(const RValue* args, int32_t i) { return static_cast<uint32_t>(
 }  // namespace
 
 // No clamping: a channel outside 0..255 spills into its neighbours.
-void make_color(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(make_color) {
   const int64_t red = RoundToInt64(Num(args, 0)), green = RoundToInt64(Num(args, 1));
   const int64_t blue = RoundToInt64(Num(args, 2));
   result.SetReal(static_cast<double>(red + 256 * green + 65536 * blue));
 }
 
 // Only the low 8 bits of each rounded argument count (256 acts as 0, -1 as 255).
-void make_color_hsv(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(make_color_hsv) {
   auto byte = [&](int32_t i) { return static_cast<int32_t>(RoundToInt64(Num(args, i)) & 0xFF); };
   result.SetReal(MakeColorHSV(byte(0), byte(1), byte(2)));
 }
 
 // Truncating division and remainder of the rounded colour: a negative colour gives
 // negative or zero parts.
-void color_get_red(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(color_get_red) {
   result.SetReal(static_cast<double>(RoundToInt64(Num(args, 0)) % 256));
 }
 
-void color_get_green(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(color_get_green) {
   result.SetReal(static_cast<double>((RoundToInt64(Num(args, 0)) / 256) % 256));
 }
 
-void color_get_blue(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(color_get_blue) {
   result.SetReal(static_cast<double>((RoundToInt64(Num(args, 0)) / 65536) % 256));
 }
 
-void color_get_hue(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(color_get_hue) {
   result.SetReal(GetColorHSV(Colour24(args, 0)).hue);
 }
 
-void color_get_saturation(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(color_get_saturation) {
   result.SetReal(GetColorHSV(Colour24(args, 0)).saturation);
 }
 
-void color_get_value(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(color_get_value) {
   result.SetReal(GetColorHSV(Colour24(args, 0)).value);
 }
 
-void merge_color(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(merge_color) {
   result.SetReal(MergeColor(static_cast<uint32_t>(Colour(args, 0)), static_cast<uint32_t>(Colour(args, 1)),
                             Num(args, 2)));
 }

@@ -3,25 +3,18 @@
 // its own, runner/names/Function_Graphics_Table.h).
 #pragma once
 
-#include <cstdint>
+#include "runner/builtins/Builtin_Handler.h"
 
-#include "runner/script/Code_Value.h"
+namespace qv::color_builtins {
 
-namespace qv {
+QV_BUILTIN(make_color);
+QV_BUILTIN(make_color_hsv);
+QV_BUILTIN(color_get_red);
+QV_BUILTIN(color_get_green);
+QV_BUILTIN(color_get_blue);
+QV_BUILTIN(color_get_hue);
+QV_BUILTIN(color_get_saturation);
+QV_BUILTIN(color_get_value);
+QV_BUILTIN(merge_color);
 
-class CInstance;
-
-namespace color_builtins {
-
-void make_color(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result);
-void make_color_hsv(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result);
-void color_get_red(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result);
-void color_get_green(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result);
-void color_get_blue(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result);
-void color_get_hue(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result);
-void color_get_saturation(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result);
-void color_get_value(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result);
-void merge_color(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result);
-
-}  // namespace color_builtins
-}  // namespace qv
+}  // namespace qv::color_builtins

@@ -1081,8 +1081,7 @@ struct RRun {
   // A script call's result taken from the callee's value on numbers (ReturnedValue),
   // unless its execution would be one too deep (DepthGuard) or the path gives up: then
   // false, and the execution runs and reports as always.
-  __attribute__((always_inline)) static bool ReturnedOnNumbers(const RRunNode& value, RExecContext& c,
-                                                               RValue& result);
+  static bool ReturnedOnNumbers(const RRunNode& value, RExecContext& c, RValue& result);
   // Value, with a pure expression on numbers (not a leaf: leaves are used in place)
   // taken from its path without the call of RealValue: for the values that a call's
   // arguments and a return hand on.

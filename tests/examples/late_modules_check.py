@@ -122,10 +122,11 @@ def run_all(server):
             expect_loaded(game, {"midi", "video", "gtk"}, "after the open-file dialog")
             stage(game, work, 4)
             wait_for_colours(server.display, {PAGE_GREEN}, "the web page", game, work, 4)
+            # Read while the page shows: the game ends in the step the page ends in, and
+            # an ended process maps nothing. The web engine runs inside GTK.
+            expect_loaded(game, {"midi", "video", "gtk", "web"}, "with the web page shown")
             xserver.press(env, "^main$", "Escape")  # a page without a delay ends on Escape
             wait_stage(game, work, 4)
-            # The web engine runs inside GTK.
-            expect_loaded(game, {"midi", "video", "gtk", "web"}, "after the web page")
             code = game.wait(STAGE_SECONDS)
             output = xserver.read_text(os.path.join(work, "output.txt"))
             if code != 0 or output != EXPECTED:

@@ -364,7 +364,9 @@ TEST_F(ScriptListTest, CallsFromCodeGiveWhatExecuteScriptGives) {
             << program << ": entry " << i << " of the outermost code";
       }
     }
-    if (c.seen) EXPECT_EQ(seen[0], c.seen) << c.program;
+    if (c.seen) {
+      EXPECT_EQ(seen[0], c.seen) << c.program;
+    }
     EXPECT_EQ(seen[0], seen[1]) << c.program;
     EXPECT_EQ(result[0], c.result) << c.program;
     EXPECT_EQ(result[1], c.result) << c.program;
