@@ -7,6 +7,7 @@
 #include <deque>
 #include <cstdint>
 #include <memory>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -1190,28 +1191,28 @@ struct RRun {
   }
   // Calls of up to this many arguments have routines made for their count.
   static constexpr size_t COUNTED_CALL = 4;
-  template <size_t... I>
-  static RunValue BuiltinCallOf(size_t count, std::index_sequence<I...>) {
-    RunValue routine = &BuiltinCall<-1>;
-    ((count == I ? (routine = &BuiltinCall<static_cast<int32_t>(I)>, 0) : 0), ...);
-    return routine;
-  }
-  template <size_t... I>
-  static RunStatement BuiltinCallStatementOf(size_t count, std::index_sequence<I...>) {
-    RunStatement routine = &BuiltinCallStatement<-1>;
-    ((count == I ? (routine = &BuiltinCallStatement<static_cast<int32_t>(I)>, 0) : 0), ...);
+  // The routine that pick gives for count arguments (pick takes the count as a type, -1
+  // for any count), the one for any count above COUNTED_CALL.
+  template <class Pick, size_t... I>
+  static auto CountedRoutine(size_t count, Pick pick, std::index_sequence<I...>) {
+    auto routine = pick(std::integral_constant<int32_t, -1>());
+    ((count == I ? (routine = pick(std::integral_constant<int32_t, static_cast<int32_t>(I)>()), 0) : 0), ...);
     return routine;
   }
   static bool IsScript(int32_t id) { return id >= SCRIPT_ID_BASE && id < EXTENSION_ID_BASE; }
   static RunValue CallValueOf(const RRunNode& n) {
     if (IsScript(n.id)) return &ScriptCall;
     if (!n.handler) return &CallValue<false>;
-    return BuiltinCallOf(n.list.size(), std::make_index_sequence<COUNTED_CALL + 1>());
+    return CountedRoutine(
+        n.list.size(), [](auto k) -> RunValue { return &BuiltinCall<decltype(k)::value>; },
+        std::make_index_sequence<COUNTED_CALL + 1>());
   }
   static RunStatement CallStatementOf(const RRunNode& n) {
     if (IsScript(n.id)) return &ScriptCallStatement;
     if (!n.handler) return &CallStatement<false>;
-    return BuiltinCallStatementOf(n.list.size(), std::make_index_sequence<COUNTED_CALL + 1>());
+    return CountedRoutine(
+        n.list.size(), [](auto k) -> RunStatement { return &BuiltinCallStatement<decltype(k)::value>; },
+        std::make_index_sequence<COUNTED_CALL + 1>());
   }
 
   // ---- statements
@@ -2895,6 +2896,12 @@ inline int32_t RExecContext::Run(const RRunForm& form, RValue& result) {
   return code;
 }
 
+// Whether an execution at this depth, whose routine has a local at frame, passes the
+// limits: more than MAX_EXECUTION_DEPTH executions at once, or the stack below its budget.
+inline bool BeyondExecutionLimits(int32_t depth, const void* frame) {
+  return depth > MAX_EXECUTION_DEPTH || reinterpret_cast<uintptr_t>(frame) < StackLimit;
+}
+
 // Counts one active execution for as long as it lives, the execution being known by its
 // context (a local of the running routine, so its address tells how deep the stack is).
 // Nested: an execution is known to be active already (the limit is then set).
@@ -2913,9 +2920,7 @@ class DepthGuard {
   ~DepthGuard() { --ExecutionDepth; }
   DepthGuard(const DepthGuard&) = delete;
   DepthGuard& operator=(const DepthGuard&) = delete;
-  static bool TooDeep(const RExecContext& context) {
-    return ExecutionDepth > MAX_EXECUTION_DEPTH || reinterpret_cast<uintptr_t>(&context) < StackLimit;
-  }
+  static bool TooDeep(const RExecContext& context) { return BeyondExecutionLimits(ExecutionDepth, &context); }
 };
 
 // What an execution's final code means: false after an error. A call cut short by a stop
@@ -3029,11 +3034,10 @@ int32_t RRun::AssignResolved(const RRunNode& n, RExecContext& c, RValue& slot, i
 }
 
 bool RRun::ReturnedOnNumbers(const RRunNode& value, RExecContext& c, RValue& result) {
-  // The number is a local of the running routine: its address tells how deep the stack is.
+  // The number is a local of the running routine: its address tells how deep the stack
+  // is. The call's execution would be one deeper than the running one.
   double number = 0.0;
-  if (ExecutionDepth >= MAX_EXECUTION_DEPTH || reinterpret_cast<uintptr_t>(&number) < StackLimit) [[unlikely]] {
-    return false;
-  }
+  if (BeyondExecutionLimits(ExecutionDepth + 1, &number)) [[unlikely]] return false;
   if (!RealOf(value, c, number)) [[unlikely]] return false;
   result.kind = VALUE_REAL;
   result.real = number;
