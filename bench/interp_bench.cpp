@@ -34,7 +34,8 @@ struct Programs {
         {"fib", "if (argument0 < 2) return argument0; return fib(argument0 - 1) + fib(argument0 - 2)"},
         {"step_move", "px += sp; if (px > 640) px -= 640; return px * 2"},
     });
-    if (!LoadScripts(section) || !CompileScripts()) std::fprintf(stderr, "script failed: %s\n", ErrorText.c_str());
+    if (!LoadScripts(section) || !CompileScripts())
+      std::fprintf(stderr, "script failed: %s\n", ErrorChannel.ErrorText.c_str());
     fib_main = CompileText("return fib(24)");
     loop = CompileText("var i, s; s = 0; for (i = 0; i < 3000000; i += 1) s += i * 2; return s");
     text = CompileText("var i, s; s = ''; for (i = 0; i < 100000; i += 1) s += 'x'; return s");
@@ -53,7 +54,7 @@ struct Programs {
     step_start = CompileText("px = 0; sp = 3; v = 0");
     step = CompileText("v = step_move(); if (v > 1000) global.hits += 1");
     if (!fib_main || !loop || !text || !array || !external || !builtin || !step_start || !step)
-      std::fprintf(stderr, "compile failed: %s\n", ErrorText.c_str());
+      std::fprintf(stderr, "compile failed: %s\n", ErrorChannel.ErrorText.c_str());
   }
   CTestWorld world;
   CInstance* self;
@@ -70,7 +71,7 @@ void Run(benchmark::State& state, const CCode& code, double expectReal, size_t e
   for (auto _ : state) {
     RValue result;
     if (!ExecuteCode(P().self, P().self, code, result)) {
-      state.SkipWithError(ErrorText.c_str());
+      state.SkipWithError(ErrorChannel.ErrorText.c_str());
       return;
     }
     if ((result.kind == VALUE_REAL && result.real != expectReal) ||
@@ -96,20 +97,20 @@ void BM_RoomStep10000Instances(benchmark::State& state) {
     for (int32_t i = 0; i < ROOM_INSTANCES; ++i) {
       CInstance* instance = p.world.Add(1);
       if (!ExecuteCode(instance, instance, *p.step_start, result)) {
-        state.SkipWithError(ErrorText.c_str());
+        state.SkipWithError(ErrorChannel.ErrorText.c_str());
         return;
       }
       p.room.push_back(instance);
     }
     if (!ExecuteCode(p.self, p.self, *CompileText("global.hits = 0"), result)) {
-      state.SkipWithError(ErrorText.c_str());
+      state.SkipWithError(ErrorChannel.ErrorText.c_str());
       return;
     }
   }
   for (auto _ : state) {
     for (CInstance* instance : p.room) {
       if (!ExecuteCode(instance, instance, *p.step, result)) {
-        state.SkipWithError(ErrorText.c_str());
+        state.SkipWithError(ErrorChannel.ErrorText.c_str());
         return;
       }
     }

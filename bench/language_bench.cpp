@@ -33,7 +33,8 @@ struct Programs {
     CStream section = bench::ScriptSection({
         {"f4", "return (argument0 + argument1 * argument2) mod argument3"},
     });
-    if (!LoadScripts(section) || !CompileScripts()) std::fprintf(stderr, "script failed: %s\n", ErrorText.c_str());
+    if (!LoadScripts(section) || !CompileScripts())
+      std::fprintf(stderr, "script failed: %s\n", ErrorChannel.ErrorText.c_str());
     // 1,000,000 words drawn from 5,000 in a scattered order: each is counted 200 times.
     word_count = CompileText(
         "var words, m, i, w, n; words = ds_list_create();"
@@ -58,7 +59,7 @@ struct Programs {
         "return count");
     calls = CompileText("var i, s; s = 0; for (i = 0; i < 5000000; i += 1) s = f4(s, i, 7, 1009); return s");
     if (!word_count || !map_add_10k || !map_add_40k || !counting || !sieve || !calls)
-      std::fprintf(stderr, "compile failed: %s\n", ErrorText.c_str());
+      std::fprintf(stderr, "compile failed: %s\n", ErrorChannel.ErrorText.c_str());
   }
   CTestWorld world;
   CInstance* self;
@@ -74,7 +75,7 @@ void Run(benchmark::State& state, const CCode& code, double expect) {
   for (auto _ : state) {
     RValue result;
     if (!ExecuteCode(P().self, P().self, code, result)) {
-      state.SkipWithError(ErrorText.c_str());
+      state.SkipWithError(ErrorChannel.ErrorText.c_str());
       return;
     }
     if (result.kind != VALUE_REAL || result.real != expect) {

@@ -110,7 +110,7 @@ QV_BUILTIN(action_execute_script) {
   std::array<RValue, 5> arguments;
   for (size_t k = 0; k < arguments.size(); ++k) arguments[k] = args[k + 1];
   RValue value;
-  if (!ExecuteScript(Int(args, 0), self, other, 5, arguments.data(), value) && ErrorRecorded) {
+  if (!ExecuteScript(Int(args, 0), self, other, 5, arguments.data(), value) && ErrorChannel.ErrorRecorded) {
     const std::string message = TakeErrorText();
     ShowRuntimeError(message, false);
   }

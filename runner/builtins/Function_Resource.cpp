@@ -70,7 +70,7 @@ QV_BUILTIN(Builtin_script_execute) {
   const int32_t count = std::clamp(argc, 1, BUILTIN_ARG_SLOTS) - 1;
   for (int32_t k = 0; k < count; ++k) arguments[static_cast<size_t>(k)] = args[k + 1];
   RValue value;
-  if (!ExecuteScript(index, self, other, count, arguments.data(), value) && ErrorRecorded) {
+  if (!ExecuteScript(index, self, other, count, arguments.data(), value) && ErrorChannel.ErrorRecorded) {
     const std::string message = TakeErrorText();
     ShowRuntimeError(message, false);
   }

@@ -29,7 +29,7 @@ bool LoadUserConstants(CStream& stream);
 
 // Compiles the text as an expression (CompileConstantValue) and runs it with a scratch
 // instance (id 0 at 0, 0, object 0) as self and other. False when it does not compile
-// (the message stays in ErrorText, unshown) or fails to run (value is then the string
+// (the message stays in ErrorChannel.ErrorText, unshown) or fails to run (value is then the string
 // "ERROR").
 bool EvaluateConstantValue(const std::string& text, RValue& value);
 // Its second half: the compiled value run with the scratch instance.

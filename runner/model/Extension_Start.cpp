@@ -32,8 +32,8 @@ bool CallFileFunctions(bool initialization) {
       CInstance temporary(0, 0.0, 0.0, 0);
       std::array<RValue, ARGUMENT_COUNT> none{};
       RValue result;
-      ErrorRecorded = false;
-      ErrorText.clear();
+      ErrorChannel.ErrorRecorded = false;
+      ErrorChannel.ErrorText.clear();
       if (!CallExtensionFunction(f->id, &temporary, &temporary, 0, none.data(), result)) {
         const std::string message = TakeErrorText();
         ReportError(message, true);

@@ -124,8 +124,8 @@ void RunTriggers(int32_t moment) {
         if (!current || !current->compiled || FatalStopPending()) return;
         RValue result;
         if (!ExecuteCode(instance, instance, *current->compiled, result)) {
-          ReportError("ERROR in trigger " + current->name + "\r\n" + ErrorText, false);
-          ErrorRecorded = false;
+          ReportError("ERROR in trigger " + current->name + "\r\n" + ErrorChannel.ErrorText, false);
+          ErrorChannel.ErrorRecorded = false;
           return;
         }
         // A text result never fires, whatever the text says.

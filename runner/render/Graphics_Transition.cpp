@@ -244,8 +244,8 @@ void DrawUserTransition(int32_t kind, double t) {
   args[3].SetReal(h);
   args[4].SetReal(t);
   RValue result;
-  ErrorRecorded = false;
-  ErrorText.clear();
+  ErrorChannel.ErrorRecorded = false;
+  ErrorChannel.ErrorText.clear();
   bool ok = true;
   if (id >= FIRST_EXTENSION_ID)
     ok = CallExtensionFunctionId(id - FIRST_EXTENSION_ID, &temporary, &temporary, ARGUMENT_COUNT_OF_TRANSITION, args,

@@ -411,7 +411,7 @@ bool IsValidIdentifier(const std::string& text) {
 
 std::unique_ptr<CCode> CompileConstantValue(const std::string& text) {
   std::unique_ptr<CCode> code = CCode::Create(text, true);
-  if (!code->Compile()) return nullptr;  // the message stays in ErrorText, unshown
+  if (!code->Compile()) return nullptr;  // the message stays in ErrorChannel.ErrorText, unshown
   return code;
 }
 

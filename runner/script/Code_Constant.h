@@ -32,7 +32,7 @@ const std::vector<RValue>& ConstantValues();
 bool IsValidIdentifier(const std::string& text);
 
 // A user constant's value text compiled as an expression (null when it does not
-// compile, the message in ErrorText). The model runs it (Constant_Main): a value may read
+// compile, the message in ErrorChannel.ErrorText). The model runs it (Constant_Main): a value may read
 // what an instance reads.
 std::unique_ptr<CCode> CompileConstantValue(const std::string& text);
 // The name as a constant is defined under: trimmed of blanks and control characters.

@@ -31,9 +31,9 @@ std::string TimeLineNameOf(int32_t index) {
 }  // namespace
 
 std::string TakeErrorText() {
-  std::string message = std::move(ErrorText);
-  ErrorRecorded = false;
-  ErrorText.clear();
+  std::string message = std::move(ErrorChannel.ErrorText);
+  ErrorChannel.ErrorRecorded = false;
+  ErrorChannel.ErrorText.clear();
   return message;
 }
 
@@ -45,8 +45,8 @@ bool CompileReportingError(CCode& code, const std::string& prefix, bool fatal, E
 
 bool CompileReportingError(const std::function<bool()>& compile, const std::string& prefix, bool fatal,
                            ErrorReport report) {
-  ErrorRecorded = false;
-  ErrorText.clear();
+  ErrorChannel.ErrorRecorded = false;
+  ErrorChannel.ErrorText.clear();
   if (compile()) return true;
   const std::string message = TakeErrorText();
   report(prefix + "\r" + message, fatal);

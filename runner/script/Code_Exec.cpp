@@ -2928,7 +2928,7 @@ class DepthGuard {
 // not go wrong.
 inline bool Succeeded(int32_t status) {
   if (status != EXEC_ERROR) [[likely]] return true;
-  return !ErrorRecorded && ExecutionStopRequested();
+  return !ErrorChannel.ErrorRecorded && ExecutionStopRequested();
 }
 
 // ExecuteCode once the code is known to be compiled and not a constant, and self and
@@ -3057,7 +3057,7 @@ int32_t RRun::ScriptCall(const RRunNode& n, RExecContext& c, RValue& result) {
     if (ArgumentValue(**argument, c, *entry) != EXEC_NORMAL) return EXEC_ERROR;
   }
   CArgumentFrame::Install(n.list.size());
-  ErrorRecorded = false;
+  ErrorChannel.ErrorRecorded = false;
   if (const RRunNode* const value = n.callee_value) {
     if (ReturnedOnNumbers(*value, c, result)) [[likely]] return EXEC_NORMAL;
   }
@@ -3102,7 +3102,7 @@ __attribute__((noinline)) bool ExecuteFirst(CCodeInstance* self, CCodeInstance* 
 // code that has one needs only its instances checked.
 __attribute__((always_inline)) inline bool Execute(CCodeInstance* self, CCodeInstance* other, const CCode& code,
                                                    RValue& result) {
-  ErrorRecorded = false;
+  ErrorChannel.ErrorRecorded = false;
   const RRunForm* const form = code.run_form.get();
   if (form && self && other) [[likely]] return RunChecked<false>(self, other, code, *form, result);
   return ExecuteFirst(self, other, code, result);
@@ -3115,7 +3115,7 @@ bool ExecuteCode(CCodeInstance* self, CCodeInstance* other, const CCode& code, R
 }
 
 bool ExecuteCodeByGeneralRules(CCodeInstance* self, CCodeInstance* other, const CCode& code, RValue& result) {
-  ErrorRecorded = false;
+  ErrorChannel.ErrorRecorded = false;
   if (!code.compiled || code.mode == CODE_CONSTANT || !self || !other) return ExecuteCode(self, other, code, result);
   RRunForm form;
   BuildRunForm(code, form, true);
@@ -3125,8 +3125,8 @@ bool ExecuteCodeByGeneralRules(CCodeInstance* self, CCodeInstance* other, const 
 namespace {
 
 __attribute__((noinline, cold)) void ReportExecutionError() {
-  ShowRuntimeError(ErrorText, false);
-  ErrorRecorded = false;
+  ShowRuntimeError(ErrorChannel.ErrorText, false);
+  ErrorChannel.ErrorRecorded = false;
 }
 
 }  // namespace
@@ -3140,9 +3140,9 @@ bool ExecuteCodeReportingError(CCodeInstance* self, CCodeInstance* other, const 
 namespace {
 
 bool FailWith(const std::string& message) {
-  if (!ErrorRecorded) {
-    ErrorRecorded = true;
-    ErrorText = message;
+  if (!ErrorChannel.ErrorRecorded) {
+    ErrorChannel.ErrorRecorded = true;
+    ErrorChannel.ErrorText = message;
   }
   return false;
 }

@@ -87,9 +87,9 @@ std::unique_ptr<CCode> CCode::Create(const std::string& text, bool isExpression)
 std::string CCode::GetSource() const { return UnscrambleText(source); }
 
 void RecordCodeError(const CCode& code, int32_t position, const std::string& message) {
-  if (ErrorRecorded) return;
-  ErrorRecorded = true;
-  ErrorText.clear();
+  if (ErrorChannel.ErrorRecorded) return;
+  ErrorChannel.ErrorRecorded = true;
+  ErrorChannel.ErrorText.clear();
   std::string src = code.GetSource();
   const int32_t length = static_cast<int32_t>(src.size());
   int32_t p = position;
@@ -115,11 +115,11 @@ void RecordCodeError(const CCode& code, int32_t position, const std::string& mes
   std::string lineText;
   for (int32_t i = start; i <= length && src[i - 1] != '\r'; ++i) lineText += src[i - 1];
   if (code.mode == CODE_PROGRAM) {
-    ErrorText = "Error in code at line " + std::to_string(line) + ":\r   " + lineText + "\r" +
+    ErrorChannel.ErrorText = "Error in code at line " + std::to_string(line) + ":\r   " + lineText + "\r" +
                 std::string(static_cast<size_t>(column + 1), ' ') + "^\rat position " +
                 std::to_string(column) + ": " + message;
   } else {
-    ErrorText = "Error in expression:" + src + "\r position " + std::to_string(column) + ": " + message;
+    ErrorChannel.ErrorText = "Error in expression:" + src + "\r position " + std::to_string(column) + ": " + message;
   }
   src.clear();
 }

@@ -90,7 +90,7 @@ class CCode {
 
   static std::unique_ptr<CCode> Create(const std::string& text, bool isExpression);
 
-  // Runs the four phases; false leaves the message in ErrorText.
+  // Runs the four phases; false leaves the message in ErrorChannel.ErrorText.
   bool Compile();
   // A fresh plain copy of the source text.
   std::string GetSource() const;
@@ -115,13 +115,8 @@ struct RErrorChannel {
   bool ErrorOccurred = false;  // error_occurred
   std::string ErrorLast;       // error_last: the last reported message
 };
-// Hidden as ArgumentValues is: every script call clears ErrorRecorded.
+// Hidden as ArgumentValues is: every script call clears ErrorChannel.ErrorRecorded.
 extern RErrorChannel ErrorChannel __attribute__((visibility("hidden")));
-// The fields of the error under way by their own names (error_occurred and error_last are
-// read through ErrorChannel).
-inline std::string& ErrorText = ErrorChannel.ErrorText;
-inline bool& ErrorRecorded = ErrorChannel.ErrorRecorded;
-
 // Records an error against code at a 1-based source position, composing the text with
 // the line, the line's text and a caret (programs) or the expression and the column.
 // Does nothing while an error is already recorded.

@@ -164,7 +164,7 @@ RToken1 NextToken(const std::string& text, int32_t& position) {
 }
 
 bool Tokenize(CCode& code, RTokenList1& list) {
-  ErrorRecorded = false;
+  ErrorChannel.ErrorRecorded = false;
   list.clear();
   std::string text = code.GetSource() + "   ";
   int32_t position = 1;

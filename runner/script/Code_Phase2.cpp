@@ -33,7 +33,7 @@ double ConvertNumber(const std::string& text) {
 }
 
 bool ClassifyTokens(CCode& code, const RTokenList1& tokens, RTokenList2& list) {
-  ErrorRecorded = false;
+  ErrorChannel.ErrorRecorded = false;
   list.assign(tokens.size(), RToken2());
   for (size_t i = 0; i < tokens.size(); ++i) {
     const RToken1& token = tokens[i];
@@ -70,7 +70,7 @@ bool ClassifyTokens(CCode& code, const RTokenList1& tokens, RTokenList2& list) {
       default:
         break;
     }
-    if (ErrorRecorded) return false;
+    if (ErrorChannel.ErrorRecorded) return false;
   }
   return true;
 }

@@ -34,7 +34,7 @@ class Parser {
     return t_[std::min<size_t>(static_cast<size_t>(index), t_.size() - 1)];
   }
   int32_t Kind(int32_t index) const { return Tok(index).kind; }
-  bool Failed() const { return ErrorRecorded; }
+  bool Failed() const { return ErrorChannel.ErrorRecorded; }
   int32_t Error(int32_t index, const char* message) {
     RecordCodeError(code_, Tok(index).position, message);
     return index;
@@ -423,14 +423,14 @@ int32_t Parser::ParseProgramBody(RToken& root) {
 }  // namespace
 
 bool ParseProgram(CCode& code, const RTokenList2& tokens, RToken& root) {
-  ErrorRecorded = false;
+  ErrorChannel.ErrorRecorded = false;
   Parser parser(code, tokens);
   parser.ParseProgramBody(root);
-  return !ErrorRecorded;
+  return !ErrorChannel.ErrorRecorded;
 }
 
 bool ParseExpressionRoot(CCode& code, const RTokenList2& tokens, RToken& root) {
-  ErrorRecorded = false;
+  ErrorChannel.ErrorRecorded = false;
   InitToken(root, tokens.empty() ? 0 : tokens[0].position);
   if (tokens.empty() || tokens[0].kind == TOKEN_END) {
     root.kind = NODE_CONSTANT;
@@ -439,7 +439,7 @@ bool ParseExpressionRoot(CCode& code, const RTokenList2& tokens, RToken& root) {
   }
   Parser parser(code, tokens);
   parser.ParseExpression(0, root);
-  return !ErrorRecorded;
+  return !ErrorChannel.ErrorRecorded;
 }
 
 }  // namespace qv

@@ -38,7 +38,7 @@ void MakeConstant(RToken& node, RValue value) {
 void CheckTree(CCode& code, RToken& node, LocalNames& locals) {
   for (RToken& child : node.children) {
     CheckTree(code, child, locals);
-    if (ErrorRecorded) return;
+    if (ErrorChannel.ErrorRecorded) return;
   }
   switch (node.kind) {
     case NODE_VAR:
@@ -88,9 +88,9 @@ void CheckTree(CCode& code, RToken& node, LocalNames& locals) {
 
 bool FinishTree(CCode& code, RToken& root) {
   LocalNames locals;
-  ErrorRecorded = false;
+  ErrorChannel.ErrorRecorded = false;
   CheckTree(code, root, locals);
-  return !ErrorRecorded;
+  return !ErrorChannel.ErrorRecorded;
 }
 
 }  // namespace qv

@@ -31,9 +31,9 @@ void ForEachFile(F&& visit) {
 bool InTables(int32_t id) { return id >= 0 && id <= Extensions.MaxExtensionFunctionId && static_cast<size_t>(id) < Extensions.ExtensionDllIds.size(); }
 
 void Fail(const std::string& message) {
-  if (!ErrorRecorded) {
-    ErrorRecorded = true;
-    ErrorText = message;
+  if (!ErrorChannel.ErrorRecorded) {
+    ErrorChannel.ErrorRecorded = true;
+    ErrorChannel.ErrorText = message;
   }
 }
 
@@ -155,7 +155,8 @@ bool CallExtensionFunction(int32_t id, CCodeInstance* self, CCodeInstance* other
     CArgumentFrame frame(std::clamp(n, 0, ARGUMENT_COUNT), args);
     result.SetReal(0.0);
     ok = ExecuteCodeForResult(self, other, *Extensions.ExtensionCodes[i], result);
-    if (!ok) ErrorText = "In extension function " + GetExtensionFunctionName(id) + ":\r" + ErrorText;
+    if (!ok)
+      ErrorChannel.ErrorText = "In extension function " + GetExtensionFunctionName(id) + ":\r" + ErrorChannel.ErrorText;
   }
   return ok;
 }

@@ -62,7 +62,7 @@ std::string GetExtensionFunctionName(int32_t id);
 // Calls extension function id with n arguments. A DLL function (or one whose library
 // did not load) gives its result, or real 0; a script function runs like a script with
 // the arguments as argument0..., the caller's given back afterwards. False for an id
-// outside the tables, in secure mode and when the script fails; ErrorText then says why.
+// outside the tables, in secure mode and when the script fails; ErrorChannel.ErrorText then says why.
 bool CallExtensionFunction(int32_t id, CCodeInstance* self, CCodeInstance* other, int32_t n, const RValue* args,
                            RValue& result);
 

@@ -27,7 +27,7 @@ class CScript {
   // read nothing more. A record cut short throws EStreamReadError.
   bool LoadFromStream(CStream& stream);
   // Compiles the source as statements, keeping the code whatever the outcome; false
-  // leaves the message in ErrorText for the caller to report.
+  // leaves the message in ErrorChannel.ErrorText for the caller to report.
   bool Compile();
 
   const std::string& Source() const { return source_; }

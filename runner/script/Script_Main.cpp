@@ -79,6 +79,8 @@ int32_t FindScriptByName(const std::string& name) {
   return -1;
 }
 
-void PrefixScriptError(int32_t index) { ErrorText = "In script " + GetScriptName(index) + ":\r" + ErrorText; }
+void PrefixScriptError(int32_t index) {
+  ErrorChannel.ErrorText = "In script " + GetScriptName(index) + ":\r" + ErrorChannel.ErrorText;
+}
 
 }  // namespace qv

@@ -52,7 +52,7 @@ bool ScriptExists(int32_t index);
 std::string GetScriptName(int32_t index);
 // The index of the first existing script whose name equals the text exactly; -1 when none.
 int32_t FindScriptByName(const std::string& name);
-// Puts "In script " + name + ":" + CR before ErrorText.
+// Puts "In script " + name + ":" + CR before ErrorChannel.ErrorText.
 void PrefixScriptError(int32_t index);
 // Null when out of range or empty. Inline: every script call asks.
 inline const CScript* GetScript(int32_t index) {
@@ -65,7 +65,7 @@ inline uint64_t ScriptCodeGeneration() { return Scripts.code_generation; }
 
 // Calls the script for self and other with argc arguments (at most 16 are passed) in
 // ArgumentValues, whose caller's 16 values are put back afterwards. result is the
-// script's value, the string "ERROR" after a run-time error, whose ErrorText then starts
+// script's value, the string "ERROR" after a run-time error, whose ErrorChannel.ErrorText then starts
 // with "In script " + name + ":" + CR. False at once, with no message, when the script
 // does not exist (or was never compiled).
 // Inline: the interpreter's script calls come here.

@@ -28,8 +28,8 @@ void Call(void (*command)()) {
 }
 
 void ClearErrorChannel() {
-  ErrorRecorded = false;
-  ErrorText.clear();
+  ErrorChannel.ErrorRecorded = false;
+  ErrorChannel.ErrorText.clear();
 }
 
 // The value cell of one watch: compiled as an expression and run for a fresh instance

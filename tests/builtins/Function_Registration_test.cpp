@@ -175,14 +175,14 @@ TEST_F(Registration, CallsCompileAgainstTheRegisteredCounts) {
       {"mci_command(\"x\")", false},
   };
   for (const Case& c : cases) {
-    ErrorRecorded = false;
-    ErrorText.clear();
+    ErrorChannel.ErrorRecorded = false;
+    ErrorChannel.ErrorText.clear();
     std::unique_ptr<CCode> code = CCode::Create(c.code, false);
-    EXPECT_EQ(code->Compile(), c.compiles) << c.code << ": " << ErrorText;
+    EXPECT_EQ(code->Compile(), c.compiles) << c.code << ": " << ErrorChannel.ErrorText;
     if (!c.compiles && std::string(c.code).rfind("a = ", 0) == 0) {
-      EXPECT_NE(ErrorText.find(wrong), std::string::npos) << c.code << ": " << ErrorText;
+      EXPECT_NE(ErrorChannel.ErrorText.find(wrong), std::string::npos) << c.code << ": " << ErrorChannel.ErrorText;
     }
-    ErrorRecorded = false;
+    ErrorChannel.ErrorRecorded = false;
   }
 }
 

@@ -56,8 +56,8 @@ class ScriptAndTimeLineBuiltins : public test::BuiltinTest {
     ClearScripts();
     Log.clear();
     GameState.RoomRequest = ROOM_REQUEST_NONE;  // events and moments run only without a request
-    ErrorRecorded = false;
-    ErrorText.clear();
+    ErrorChannel.ErrorRecorded = false;
+    ErrorChannel.ErrorText.clear();
     SetTimeLineMomentLookup(GetTimeLineMoment);
     self_ = world_.Add(0);
   }
@@ -69,12 +69,12 @@ class ScriptAndTimeLineBuiltins : public test::BuiltinTest {
   // Runs code for self; the run's own error (not one a built-in reported) fails the test.
   RValue Run(const std::string& text) {
     std::unique_ptr<CCode> code = CompileText(text);
-    EXPECT_NE(code, nullptr) << text << ": " << ErrorText;
+    EXPECT_NE(code, nullptr) << text << ": " << ErrorChannel.ErrorText;
     RValue result;
     if (!code) return result;
     ErrorChannel.ErrorOccurred = false;
     ErrorChannel.ErrorLast.clear();
-    EXPECT_TRUE(ExecuteCode(self_, self_, *code, result)) << text << ": " << ErrorText;
+    EXPECT_TRUE(ExecuteCode(self_, self_, *code, result)) << text << ": " << ErrorChannel.ErrorText;
     return result;
   }
   std::vector<int32_t> Steps(int32_t index) {
@@ -119,7 +119,7 @@ TEST_F(ScriptAndTimeLineBuiltins, ScriptsByIndex) {
   result = Run("a = script_execute(2); return string(a) + '!'");
   EXPECT_EQ(result.str, "ERROR!");
   EXPECT_NE(ErrorChannel.ErrorLast.find("\r\n\r\nIn script scr_fail:\r"), std::string::npos) << ErrorChannel.ErrorLast;
-  EXPECT_FALSE(ErrorRecorded);
+  EXPECT_FALSE(ErrorChannel.ErrorRecorded);
 }
 
 TEST_F(ScriptAndTimeLineBuiltins, TimeLinesMadeAndChangedAtRunTime) {

@@ -482,18 +482,19 @@ TEST_F(BuiltinVariableTable, CompiledCodeUsesTheTable) {
       {"quorvik_version = 1", false, 0},
   };
   for (const Case& c : cases) {
-    ErrorRecorded = false;
-    ErrorText.clear();
+    ErrorChannel.ErrorRecorded = false;
+    ErrorChannel.ErrorText.clear();
     std::unique_ptr<CCode> code = CCode::Create(c.code, false);
-    ASSERT_TRUE(code->Compile()) << c.code << ": " << ErrorText;
+    ASSERT_TRUE(code->Compile()) << c.code << ": " << ErrorChannel.ErrorText;
     RValue result;
-    EXPECT_EQ(ExecuteCode(&self, &self, *code, result), c.runs) << c.code << ": " << ErrorText;
+    EXPECT_EQ(ExecuteCode(&self, &self, *code, result), c.runs) << c.code << ": " << ErrorChannel.ErrorText;
     if (c.runs) {
       EXPECT_EQ(result.real, c.result) << c.code;
     } else {
-      EXPECT_NE(ErrorText.find("Cannot assign to the variable"), std::string::npos) << c.code << ": " << ErrorText;
+      EXPECT_NE(ErrorChannel.ErrorText.find("Cannot assign to the variable"), std::string::npos)
+          << c.code << ": " << ErrorChannel.ErrorText;
     }
-    ErrorRecorded = false;
+    ErrorChannel.ErrorRecorded = false;
   }
   EXPECT_EQ(self.id, 100001);
 }
@@ -557,9 +558,9 @@ TEST_F(BuiltinVariableTable, SpecialisedRoutinesAgreeWithTheGeneralOnes) {
   for (bool zero : {false, true}) {
     GameSettings.UnsetVariablesAsZero = zero;
     for (const char* text : programs) {
-      ErrorRecorded = false;
+      ErrorChannel.ErrorRecorded = false;
       std::unique_ptr<CCode> code = CompileText(text);
-      ASSERT_TRUE(code) << text << ": " << ErrorText;
+      ASSERT_TRUE(code) << text << ": " << ErrorChannel.ErrorText;
       std::string outcome[2];
       for (int way = 0; way < 2; ++way) {
         CTestWorld world;
@@ -573,14 +574,14 @@ TEST_F(BuiltinVariableTable, SpecialisedRoutinesAgreeWithTheGeneralOnes) {
         const bool ok = way == 0 ? ExecuteCode(self, other, *code, result)
                                  : ExecuteCodeByGeneralRules(self, other, *code, result);
         std::string& shown = outcome[way];
-        shown = (ok ? "ok " : "failed " + ErrorText + " ") + std::to_string(result.kind) + "/" +
+        shown = (ok ? "ok " : "failed " + ErrorChannel.ErrorText + " ") + std::to_string(result.kind) + "/" +
                 std::to_string(result.real) + "/" + result.str;
         for (CInstance* instance : {self, other}) {
           CStream saved;
           instance->SaveToStream(saved);
           shown += " |" + std::string(saved.Bytes().begin(), saved.Bytes().end());
         }
-        ErrorRecorded = false;
+        ErrorChannel.ErrorRecorded = false;
       }
       EXPECT_EQ(outcome[0], outcome[1]) << text << (zero ? " (unset variables read 0)" : "");
     }

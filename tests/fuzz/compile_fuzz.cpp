@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (code->mode == CODE_CONSTANT && code->root.kind != NODE_CONSTANT) __builtin_trap();
   } else {
     // A failed compilation always leaves its composed message.
-    if (ErrorText.rfind("Error in ", 0) != 0) __builtin_trap();
+    if (ErrorChannel.ErrorText.rfind("Error in ", 0) != 0) __builtin_trap();
   }
   return 0;
 }

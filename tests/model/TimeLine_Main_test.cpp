@@ -174,9 +174,9 @@ TEST_F(TimeLineList, AMomentThatDoesNotCompileNamesTheTimeLineAndStep) {
   t->GetMomentEvent(2)->AddCodeAction("y = = 2");
   std::unique_ptr<CCode> probe = CompileText("x = = 1");
   ASSERT_EQ(probe, nullptr);
-  const std::string compiler_text = ErrorText;
-  ErrorRecorded = false;
-  ErrorText.clear();
+  const std::string compiler_text = ErrorChannel.ErrorText;
+  ErrorChannel.ErrorRecorded = false;
+  ErrorChannel.ErrorText.clear();
   EXPECT_FALSE(CompileTimeLineActions());
   EXPECT_EQ(ErrorChannel.ErrorLast, "FATAL ERROR in\r\naction number 2\r\nat time step 30\r\nof time line " +
                            GetTimeLineName(bad) + ":\r\n\r\nCOMPILATION ERROR in code action\r" + compiler_text);

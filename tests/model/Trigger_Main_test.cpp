@@ -153,20 +153,20 @@ TEST_F(TriggerList, ConditionsThatDoNotCompileStopWithTheirMessage) {
     CStream s = Section({{"Fine", "return 1", 0, "a"}, {trigger_name, c.condition, 0, "b"}, {"Later", "return 1", 0, "c"}});
     ASSERT_TRUE(LoadTriggers(s));
     GetTrigger(1)->name = c.name;  // a name that is empty in the record itself
-    ErrorRecorded = false;
-    ErrorText.clear();
+    ErrorChannel.ErrorRecorded = false;
+    ErrorChannel.ErrorText.clear();
     CCode probe(c.condition, false);
     ASSERT_FALSE(probe.Compile()) << c.condition;
-    const std::string compiler_text = ErrorText;
-    ErrorRecorded = false;
-    ErrorText.clear();
+    const std::string compiler_text = ErrorChannel.ErrorText;
+    ErrorChannel.ErrorRecorded = false;
+    ErrorChannel.ErrorText.clear();
     GameState.GameAborting = false;
     EXPECT_FALSE(CompileTriggers()) << c.condition;
     EXPECT_EQ(ErrorChannel.ErrorLast, "COMPILATION ERROR in condition of trigger " + c.name + "\r" + compiler_text);
     EXPECT_TRUE(GameState.GameAborting) << c.condition;  // fatal
     EXPECT_NE(GetTrigger(0)->compiled, nullptr);
     EXPECT_EQ(GetTrigger(2)->compiled, nullptr);  // the rest are not compiled
-    EXPECT_FALSE(ErrorRecorded);
+    EXPECT_FALSE(ErrorChannel.ErrorRecorded);
   }
 }
 

@@ -211,16 +211,16 @@ TEST(ErrorCapture, KeepsReportsAndGivesTheStateBack) {
   ResetGameSettings();
   GameSettings.AbortOnAllErrors = true;
   GameSettings.WriteErrorLog = true;
-  ErrorText = "compile";
-  ErrorRecorded = true;
+  ErrorChannel.ErrorText = "compile";
+  ErrorChannel.ErrorRecorded = true;
   ErrorChannel.ErrorOccurred = true;
   ErrorChannel.ErrorLast = "before";
   GameState.GameAborting = false;
   GameState.RoomRequest = 3;
   {
     CErrorCapture capture;
-    EXPECT_EQ(ErrorText, "");
-    EXPECT_FALSE(ErrorRecorded);
+    EXPECT_EQ(ErrorChannel.ErrorText, "");
+    EXPECT_FALSE(ErrorChannel.ErrorRecorded);
     EXPECT_FALSE(ErrorChannel.ErrorOccurred);
     EXPECT_EQ(ErrorChannel.ErrorLast, "");
     EXPECT_FALSE(GameSettings.DisplayErrors);
@@ -234,8 +234,8 @@ TEST(ErrorCapture, KeepsReportsAndGivesTheStateBack) {
     EXPECT_TRUE(GameState.GameAborting);
     EXPECT_EQ(GameState.RoomRequest, ROOM_REQUEST_FATAL);
   }
-  EXPECT_EQ(ErrorText, "compile");
-  EXPECT_TRUE(ErrorRecorded);
+  EXPECT_EQ(ErrorChannel.ErrorText, "compile");
+  EXPECT_TRUE(ErrorChannel.ErrorRecorded);
   EXPECT_TRUE(ErrorChannel.ErrorOccurred);
   EXPECT_EQ(ErrorChannel.ErrorLast, "before");
   EXPECT_FALSE(GameState.GameAborting);
@@ -261,29 +261,29 @@ TEST(CompileReportingError, ReportsThePrefixAndTheCompilersMessage) {
   {
     auto probe = CCode::Create("x = ", false);
     EXPECT_FALSE(probe->Compile());
-    compiler_message = ErrorText;
+    compiler_message = ErrorChannel.ErrorText;
     ASSERT_FALSE(compiler_message.empty());
   }
   for (bool fatal : {true, false}) {
     CompileReports.clear();
-    ErrorRecorded = true;
-    ErrorText = "a stale error";
+    ErrorChannel.ErrorRecorded = true;
+    ErrorChannel.ErrorText = "a stale error";
     auto code = CCode::Create("x = ", false);
     EXPECT_FALSE(CompileReportingError(*code, "COMPILATION ERROR in here", fatal, RecordCompileReport));
     ASSERT_EQ(CompileReports.size(), 1u);
     EXPECT_EQ(CompileReports[0].first, "COMPILATION ERROR in here\r" + compiler_message);
     EXPECT_EQ(CompileReports[0].second, fatal);
-    EXPECT_FALSE(ErrorRecorded);
-    EXPECT_EQ(ErrorText, "");
+    EXPECT_FALSE(ErrorChannel.ErrorRecorded);
+    EXPECT_EQ(ErrorChannel.ErrorText, "");
   }
   CompileReports.clear();
-  ErrorRecorded = true;
-  ErrorText = "a stale error";
+  ErrorChannel.ErrorRecorded = true;
+  ErrorChannel.ErrorText = "a stale error";
   auto good = CCode::Create("x = 1", false);
   EXPECT_TRUE(CompileReportingError(*good, "COMPILATION ERROR in here", true, RecordCompileReport));
   EXPECT_TRUE(CompileReports.empty());
-  EXPECT_FALSE(ErrorRecorded);
-  EXPECT_EQ(ErrorText, "");
+  EXPECT_FALSE(ErrorChannel.ErrorRecorded);
+  EXPECT_EQ(ErrorChannel.ErrorText, "");
 }
 
 }  // namespace

@@ -142,7 +142,7 @@ class ExecTest : public ::testing::Test {
   // Runs a program; the result value, or the string "FAIL: " + the error's message.
   RValue Run(const std::string& text) {
     auto code = CompileText(text);
-    if (!code) return RValue::String("COMPILE: " + ErrorText);
+    if (!code) return RValue::String("COMPILE: " + ErrorChannel.ErrorText);
     RValue result;
     if (!ExecuteCode(self_, other_, *code, result)) return RValue::String("FAIL: " + Message());
     return result;
@@ -152,10 +152,10 @@ class ExecTest : public ::testing::Test {
     EXPECT_EQ(v.kind, VALUE_REAL) << text << " gave " << v.str;
     return v.real;
   }
-  // The message part of ErrorText.
+  // The message part of ErrorChannel.ErrorText.
   static std::string Message() {
-    const size_t at = ErrorText.rfind(": ");
-    return at == std::string::npos ? ErrorText : ErrorText.substr(at + 2);
+    const size_t at = ErrorChannel.ErrorText.rfind(": ");
+    return at == std::string::npos ? ErrorChannel.ErrorText : ErrorChannel.ErrorText.substr(at + 2);
   }
   double Var(CInstance* instance, const std::string& name, int32_t index = 0) {
     RValue v;
@@ -317,7 +317,7 @@ TEST_F(ExecTest, NumbersOfLocalsArraysAndLoops) {
 // What a run left: its success, result (kind, number and text), error text and the
 // variables of self and other, with the fields the stand-ins of built-in variables reach.
 std::string Outcome(bool ok, const RValue& result, CInstance* self, CInstance* other) {
-  std::string shown = ok ? "ok " : "failed " + ErrorText + " ";
+  std::string shown = ok ? "ok " : "failed " + ErrorChannel.ErrorText + " ";
   shown += std::to_string(result.kind) + "/" + std::to_string(result.real) + "/" + result.str;
   for (CInstance* instance : {self, other}) {
     shown += " |";
@@ -630,7 +630,7 @@ TEST_F(ExecTest, SpecialisedRoutinesAgreeWithTheGeneralOnes) {
     GameSettings.UnsetVariablesAsZero = zero;
     for (const char* text : programs) {
       auto code = CompileText(text);
-      ASSERT_TRUE(code) << text << ": " << ErrorText;
+      ASSERT_TRUE(code) << text << ": " << ErrorChannel.ErrorText;
       std::string outcome[2];
       for (int way = 0; way < 2; ++way) {
         InitGlobalVariables();
@@ -788,10 +788,10 @@ TEST_F(ExecTest, EntryPoints) {
   auto code = CCode::Create("x = 1", false);
   RValue result;
   EXPECT_FALSE(ExecuteCode(self_, other_, *code, result));
-  EXPECT_NE(ErrorText.find("Internal Error: Executing non-compiled code."), std::string::npos);
+  EXPECT_NE(ErrorChannel.ErrorText.find("Internal Error: Executing non-compiled code."), std::string::npos);
   auto compiled = CompileText("x = 1");
   EXPECT_FALSE(ExecuteCode(nullptr, other_, *compiled, result));
-  EXPECT_NE(ErrorText.find("Internal Error: Executing code for nil instance."), std::string::npos);
+  EXPECT_NE(ErrorChannel.ErrorText.find("Internal Error: Executing code for nil instance."), std::string::npos);
   auto constant = CompileText("2 * 21", true);
   EXPECT_TRUE(ExecuteCode(nullptr, nullptr, *constant, result));  // folded: no instance needed
   EXPECT_EQ(result.real, 42);
@@ -803,20 +803,20 @@ TEST_F(ExecTest, EntryPoints) {
   auto empty = CompileText("");
   ASSERT_TRUE(empty);
   result = RValue::Real(5);
-  EXPECT_TRUE(ExecuteCode(self_, other_, *empty, result)) << ErrorText;
+  EXPECT_TRUE(ExecuteCode(self_, other_, *empty, result)) << ErrorChannel.ErrorText;
   EXPECT_EQ(result.real, 5);
   auto notBlock = CompileText("x = 1");
   ASSERT_TRUE(notBlock);
   notBlock->root.kind = NODE_CONSTANT;
   notBlock->root.position = 1;
   EXPECT_FALSE(ExecuteCode(self_, other_, *notBlock, result));
-  EXPECT_NE(ErrorText.find("This is not a program."), std::string::npos) << ErrorText;
+  EXPECT_NE(ErrorChannel.ErrorText.find("This is not a program."), std::string::npos) << ErrorChannel.ErrorText;
   auto failing = CompileText("x = zz_missing");
   EXPECT_FALSE(ExecuteCodeForResult(self_, other_, *failing, result));
   EXPECT_EQ(result.str, "ERROR");
-  EXPECT_TRUE(ErrorRecorded);
+  EXPECT_TRUE(ErrorChannel.ErrorRecorded);
   EXPECT_FALSE(ExecuteCodeReportingError(self_, other_, *failing, result));
-  EXPECT_FALSE(ErrorRecorded);
+  EXPECT_FALSE(ErrorChannel.ErrorRecorded);
   EXPECT_NE(ErrorChannel.ErrorLast.find("Unknown variable zz_missing"), std::string::npos);
   EXPECT_EQ(ErrorChannel.ErrorLast.substr(0, 10), "ERROR in\r\n");
 }
@@ -825,7 +825,8 @@ TEST_F(ExecTest, RunTimeErrorText) {
   auto code = CompileText("a = 1\r\nb = a + 'x'");
   RValue result;
   ASSERT_FALSE(ExecuteCode(self_, other_, *code, result));
-  EXPECT_EQ(ErrorText, "Error in code at line 2:\r   \nb = a + 'x'\r           ^\rat position 10: Wrong type of arguments to +.");
+  EXPECT_EQ(ErrorChannel.ErrorText,
+            "Error in code at line 2:\r   \nb = a + 'x'\r           ^\rat position 10: Wrong type of arguments to +.");
 }
 
 // A built-in that makes whatever text length its argument asks for.
@@ -876,9 +877,9 @@ TEST_F(ExecTest, AStopRequestEndsLoopsAndCallsWithoutAnError) {
     RValue result;
     {
       StopRequest stop;
-      ErrorRecorded = false;
-      EXPECT_TRUE(ExecuteCode(self_, other_, *code, result)) << text << ": " << ErrorText;
-      EXPECT_FALSE(ErrorRecorded) << text;
+      ErrorChannel.ErrorRecorded = false;
+      EXPECT_TRUE(ExecuteCode(self_, other_, *code, result)) << text << ": " << ErrorChannel.ErrorText;
+      EXPECT_FALSE(ErrorChannel.ErrorRecorded) << text;
     }
     EXPECT_EQ(Var(self_, "x"), 1) << text;
     EXPECT_EQ(Calls, 0) << text;
@@ -902,12 +903,12 @@ TEST_F(ExecTest, AStopRequestEndsCountingLoopsMidway) {
       platform::detail::StopRequestRaised.store(true);
     });
     RValue result;
-    ErrorRecorded = false;
+    ErrorChannel.ErrorRecorded = false;
     const bool ok = ExecuteCode(self_, other_, *code, result);
     stopper.join();
     platform::detail::StopRequestRaised.store(false);
-    EXPECT_TRUE(ok) << text << ": " << ErrorText;
-    EXPECT_FALSE(ErrorRecorded) << text;
+    EXPECT_TRUE(ok) << text << ": " << ErrorChannel.ErrorText;
+    EXPECT_FALSE(ErrorChannel.ErrorRecorded) << text;
     EXPECT_EQ(Var(self_, "x"), 1) << text;
   }
 }
@@ -915,18 +916,18 @@ TEST_F(ExecTest, AStopRequestEndsCountingLoopsMidway) {
 TEST_F(ExecTest, ScriptCallsGoToTheScriptList) {
   // Without a script 3 the call fails and, as the script list does, records nothing.
   RValue result;
-  ErrorRecorded = false;
+  ErrorChannel.ErrorRecorded = false;
   EXPECT_FALSE(CallScriptFunction(3, self_, other_, 0, nullptr, result));
-  EXPECT_FALSE(ErrorRecorded);
+  EXPECT_FALSE(ErrorChannel.ErrorRecorded);
 }
 
 // Nested executions through a built-in that runs code: the depth limit ends them.
 const CCode* NestedCode = nullptr;
 void RunNested(CInstance* self, CInstance* other, int32_t, const RValue*, RValue& result) {
   if (!ExecuteCode(self, other, *NestedCode, result)) {
-    const std::string inner = ErrorText;
-    ErrorRecorded = true;  // keep the innermost message for the outer levels
-    ErrorText = inner;
+    const std::string inner = ErrorChannel.ErrorText;
+    ErrorChannel.ErrorRecorded = true;  // keep the innermost message for the outer levels
+    ErrorChannel.ErrorText = inner;
     result.SetString("ERROR");
   }
 }
@@ -938,7 +939,7 @@ TEST_F(ExecTest, DeepRecursionEndsInAnError) {
   RValue result;
   GameSettings.UnsetVariablesAsZero = true;
   ExecuteCode(self_, other_, *code, result);
-  EXPECT_NE(ErrorText.find(RECURSION_MESSAGE), std::string::npos);
+  EXPECT_NE(ErrorChannel.ErrorText.find(RECURSION_MESSAGE), std::string::npos);
   EXPECT_LE(Var(self_, "depth"), MAX_EXECUTION_DEPTH);
   EXPECT_GT(Var(self_, "depth"), 50);
 }

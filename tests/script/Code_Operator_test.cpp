@@ -83,19 +83,19 @@ TEST(Operators, BinaryTable) {
   };
   CCode code("expression", true);
   for (const BinaryCase& c : cases) {
-    ErrorRecorded = false;
+    ErrorChannel.ErrorRecorded = false;
     RValue left = c.left;
     const bool ok = ApplyBinaryOperator(code, 1, c.op, left, c.right);
     SCOPED_TRACE(std::to_string(c.op) + " " + c.left.str + std::to_string(c.left.real));
     if (c.error) {
       EXPECT_FALSE(ok);
-      EXPECT_EQ(ErrorText, std::string("Error in expression:expression\r position 1: ") + c.error);
+      EXPECT_EQ(ErrorChannel.ErrorText, std::string("Error in expression:expression\r position 1: ") + c.error);
       if (c.op != OP_EQUAL) {
         EXPECT_EQ(left.kind, c.left.kind);  // left unchanged
       }
       continue;
     }
-    ASSERT_TRUE(ok) << ErrorText;
+    ASSERT_TRUE(ok) << ErrorChannel.ErrorText;
     EXPECT_EQ(left.kind, c.expected.kind);
     if (c.expected.kind == VALUE_STRING) {
       EXPECT_EQ(left.str, c.expected.str);
@@ -128,22 +128,22 @@ TEST(Operators, Unary) {
     ASSERT_TRUE(ApplyUnaryOperator(code, 1, c.op, v));
     EXPECT_EQ(v.real, c.out);
   }
-  ErrorRecorded = false;
+  ErrorChannel.ErrorRecorded = false;
   RValue s = S("a");
   EXPECT_FALSE(ApplyUnaryOperator(code, 1, OP_MINUS, s));
-  EXPECT_EQ(ErrorText, "Error in expression:e\r position 1: Wrong type of arguments to unary operator.");
-  ErrorRecorded = false;
+  EXPECT_EQ(ErrorChannel.ErrorText, "Error in expression:e\r position 1: Wrong type of arguments to unary operator.");
+  ErrorChannel.ErrorRecorded = false;
   RValue v = R(1);
   EXPECT_FALSE(ApplyUnaryOperator(code, 1, OP_TIMES, v));
-  EXPECT_EQ(ErrorText, "Error in expression:e\r position 1: Internal error: unknown unary operator.");
+  EXPECT_EQ(ErrorChannel.ErrorText, "Error in expression:e\r position 1: Internal error: unknown unary operator.");
 }
 
 TEST(Operators, HugeTextsAreRefused) {
   CCode code("e", true);
-  ErrorRecorded = false;
+  ErrorChannel.ErrorRecorded = false;
   RValue left = R(1e12);
   EXPECT_FALSE(ApplyBinaryOperator(code, 1, OP_TIMES, left, S("ab")));
-  EXPECT_NE(ErrorText.find(STRING_TOO_LONG), std::string::npos);
+  EXPECT_NE(ErrorChannel.ErrorText.find(STRING_TOO_LONG), std::string::npos);
 }
 
 }  // namespace

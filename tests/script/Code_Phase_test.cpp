@@ -26,7 +26,7 @@ class CompileTest : public ::testing::Test {
   std::string Fails(const std::string& text, bool expression = false) {
     auto code = CompileText(text, expression);
     EXPECT_EQ(code, nullptr) << text;
-    return ErrorText;
+    return ErrorChannel.ErrorText;
   }
 };
 
@@ -76,7 +76,7 @@ TEST(Lexer, UnexpectedSymbol) {
   CCode code("a # b", false);
   RTokenList1 list;
   EXPECT_FALSE(Tokenize(code, list));
-  EXPECT_EQ(ErrorText, "Error in code at line 1:\r   a # b\r    ^\rat position 3: Unexpected symbol.");
+  EXPECT_EQ(ErrorChannel.ErrorText, "Error in code at line 1:\r   a # b\r    ^\rat position 3: Unexpected symbol.");
 }
 
 TEST(Numbers, Conversion) {
@@ -101,11 +101,12 @@ TEST_F(CompileTest, RecompilingIsRefused) {
   auto code = CompileText("x = 1");
   ASSERT_NE(code, nullptr);
   EXPECT_FALSE(code->Compile());
-  EXPECT_EQ(ErrorText, "Error in code at line 1:\r   x = 1\r  ^\rat position 1: Internal Error: Recompiling compiled code.");
+  EXPECT_EQ(ErrorChannel.ErrorText,
+            "Error in code at line 1:\r   x = 1\r  ^\rat position 1: Internal Error: Recompiling compiled code.");
   auto expr = CompileText("2", true);
   ASSERT_NE(expr, nullptr);
   EXPECT_FALSE(expr->Compile());
-  EXPECT_EQ(ErrorText, "Error in expression:2\r position 1: Internal Error: Recompiling compiled code.");
+  EXPECT_EQ(ErrorChannel.ErrorText, "Error in expression:2\r position 1: Internal Error: Recompiling compiled code.");
 }
 
 TEST_F(CompileTest, EveryParserMessageAtItsPosition) {
@@ -215,11 +216,11 @@ TEST_F(CompileTest, Folding) {
 
 TEST_F(CompileTest, FirstErrorWins) {
   CCode code("x", false);
-  ErrorRecorded = false;
+  ErrorChannel.ErrorRecorded = false;
   RecordCodeError(code, 1, "first");
   RecordCodeError(code, 1, "second");
-  EXPECT_NE(ErrorText.find("first"), std::string::npos);
-  EXPECT_EQ(ErrorText.find("second"), std::string::npos);
+  EXPECT_NE(ErrorChannel.ErrorText.find("first"), std::string::npos);
+  EXPECT_EQ(ErrorChannel.ErrorText.find("second"), std::string::npos);
 }
 
 TEST(Scrambling, EveryByteRoundTrips) {

@@ -251,24 +251,24 @@ TEST_F(Extensions, ScriptFunctionsRunWithTheirOwnArguments) {
   ArgumentValues[2] = RValue::Real(99);
   const RValue args[2] = {RValue::Real(1), RValue::String("b")};
   RValue result;
-  ASSERT_TRUE(CallExtensionFunction(3, &self_, &self_, 2, args, result)) << ErrorText;
+  ASSERT_TRUE(CallExtensionFunction(3, &self_, &self_, 2, args, result)) << ErrorChannel.ErrorText;
   EXPECT_EQ(result.str, "1b00");
   EXPECT_EQ(ArgumentValues[2].real, 99);  // the caller's are back
   ArgumentValues[2] = RValue::Real(0);
 
-  ErrorRecorded = false;
-  ErrorText.clear();
+  ErrorChannel.ErrorRecorded = false;
+  ErrorChannel.ErrorText.clear();
   EXPECT_FALSE(CallExtensionFunction(4, &self_, &self_, 0, args, result));
-  EXPECT_EQ(ErrorText.rfind("In extension function g:\r", 0), 0u) << ErrorText;
-  ErrorRecorded = false;
+  EXPECT_EQ(ErrorChannel.ErrorText.rfind("In extension function g:\r", 0), 0u) << ErrorChannel.ErrorText;
+  ErrorChannel.ErrorRecorded = false;
   EXPECT_FALSE(CallExtensionFunction(5, nullptr, nullptr, 0, args, result));
   EXPECT_FALSE(CallExtensionFunction(-1, nullptr, nullptr, 0, args, result));
 
   SecureMode = true;
-  ErrorText.clear();
+  ErrorChannel.ErrorText.clear();
   EXPECT_FALSE(CallExtensionFunction(3, nullptr, nullptr, 0, args, result));
-  EXPECT_EQ(ErrorText, "In secure mode you cannot use extension packages.");
-  ErrorRecorded = false;
+  EXPECT_EQ(ErrorChannel.ErrorText, "In secure mode you cannot use extension packages.");
+  ErrorChannel.ErrorRecorded = false;
 }
 
 TEST_F(Extensions, ADllFunctionWhoseLibraryIsMissingGivesRealZero) {

@@ -124,12 +124,12 @@ class ScriptListTest : public ::testing::Test {
     ADD_FAILURE() << ErrorChannel.ErrorLast;
     return false;
   }
-  // Compiles and runs a program for self and other; its result, or "FAIL: " + ErrorText.
+  // Compiles and runs a program for self and other; its result, or "FAIL: " + ErrorChannel.ErrorText.
   RValue Run(const std::string& text) {
     auto code = CompileText(text);
-    if (!code) return RValue::String("COMPILE: " + ErrorText);
+    if (!code) return RValue::String("COMPILE: " + ErrorChannel.ErrorText);
     RValue result;
-    if (!ExecuteCode(self_, other_, *code, result)) return RValue::String("FAIL: " + ErrorText);
+    if (!ExecuteCode(self_, other_, *code, result)) return RValue::String("FAIL: " + ErrorChannel.ErrorText);
     return result;
   }
 
@@ -252,7 +252,7 @@ TEST_F(ScriptListTest, UnpassedArgumentsAreRealZeroAndTheCallersComeBack) {
   ArgumentValues[2].SetReal(9);
   const RValue args[2] = {RValue::String("first"), RValue::Real(8)};
   RValue result;
-  ASSERT_TRUE(ExecuteScript(1, self_, other_, 2, args, result)) << ErrorText;
+  ASSERT_TRUE(ExecuteScript(1, self_, other_, 2, args, result)) << ErrorChannel.ErrorText;
   EXPECT_EQ(result.str, "0|first|8|0");
   // The entries the call did not pass were real 0, their texts untouched; all are back.
   EXPECT_EQ(ArgumentValues[0].kind, VALUE_REAL);
@@ -262,7 +262,7 @@ TEST_F(ScriptListTest, UnpassedArgumentsAreRealZeroAndTheCallersComeBack) {
   EXPECT_EQ(ArgumentValues[5].real, 0);
   // More than 16 arguments from a caller outside the compiler are cut to 16.
   std::vector<RValue> many(20, RValue::Real(1));
-  ASSERT_TRUE(ExecuteScript(0, self_, other_, 20, many.data(), result)) << ErrorText;
+  ASSERT_TRUE(ExecuteScript(0, self_, other_, 20, many.data(), result)) << ErrorChannel.ErrorText;
   EXPECT_EQ(result.real, 1);
 }
 
@@ -281,15 +281,15 @@ TEST_F(ScriptListTest, WhatOneCallLeftInItsArgumentsNeverReachesTheNext) {
     }
   };
   RValue result;
-  ASSERT_TRUE(ExecuteScript(0, self_, other_, 0, nullptr, result)) << ErrorText;
+  ASSERT_TRUE(ExecuteScript(0, self_, other_, 0, nullptr, result)) << ErrorChannel.ErrorText;
   const RValue one[1] = {RValue::String("a")};
-  ASSERT_TRUE(ExecuteScript(1, self_, other_, 1, one, result)) << ErrorText;
+  ASSERT_TRUE(ExecuteScript(1, self_, other_, 1, one, result)) << ErrorChannel.ErrorText;
   EXPECT_EQ(Snapshot[0].str, "a");
   expectClean(1, "after a call that wrote entries 1, 7 and 15");
   // One level down: sm_outer's inner calls share a nesting level, so the second must
   // not see what the first left.
   const RValue two[2] = {RValue::Real(4), RValue::String("five")};
-  ASSERT_TRUE(ExecuteScript(2, self_, other_, 2, two, result)) << ErrorText;
+  ASSERT_TRUE(ExecuteScript(2, self_, other_, 2, two, result)) << ErrorChannel.ErrorText;
   EXPECT_EQ(Snapshot[0].real, 0);
   EXPECT_EQ(Snapshot[0].str, "");
   EXPECT_EQ(Snapshot[1].kind, VALUE_REAL);
@@ -299,7 +299,7 @@ TEST_F(ScriptListTest, WhatOneCallLeftInItsArgumentsNeverReachesTheNext) {
   ArgumentValues[3] = RValue::String("caller3");
   const RValue texts[2] = {RValue::String("p"), RValue::String("q")};
   ASSERT_TRUE(Install({RSlot{"sm_snap", "sm_snapshot()"}, RSlot{"sm_mid", "sm_snap()"}}));
-  ASSERT_TRUE(ExecuteScript(1, self_, other_, 2, texts, result)) << ErrorText;
+  ASSERT_TRUE(ExecuteScript(1, self_, other_, 2, texts, result)) << ErrorChannel.ErrorText;
   for (size_t i : {0, 1}) {
     EXPECT_EQ(Snapshot[i].kind, VALUE_REAL) << i;
     EXPECT_EQ(Snapshot[i].real, 0) << i;
@@ -405,9 +405,9 @@ TEST_F(ScriptListTest, AStopRequestEndsCodeAtAScriptCall) {
     RValue result;
     {
       StopRequest stop;
-      ErrorRecorded = false;
-      EXPECT_TRUE(ExecuteCode(self_, other_, *code, result)) << text << ": " << ErrorText;
-      EXPECT_FALSE(ErrorRecorded) << text;
+      ErrorChannel.ErrorRecorded = false;
+      EXPECT_TRUE(ExecuteCode(self_, other_, *code, result)) << text << ": " << ErrorChannel.ErrorText;
+      EXPECT_FALSE(ErrorChannel.ErrorRecorded) << text;
     }
     EXPECT_EQ(Run("return global.calls * 10 + x").real, 1) << text;
   }
@@ -505,7 +505,7 @@ TEST_F(ScriptListTest, AScriptReturningANumberGivesWhatItsWholeExecutionGives) {
 TEST_F(ScriptListTest, ACallFollowsTheScriptListAsItChanges) {
   ASSERT_TRUE(Install({RSlot{"sm_next", "return sm_arg(0) + 1"}}));
   auto code = CompileText("return sm_next(1)");
-  ASSERT_TRUE(code) << ErrorText;
+  ASSERT_TRUE(code) << ErrorChannel.ErrorText;
   RValue result;
   const auto run = [&] {
     const bool ok = ExecuteCode(self_, other_, *code, result);
@@ -532,15 +532,15 @@ TEST_F(ScriptListTest, ErrorsInNestedScriptsArePrefixedOutermostFirst) {
   auto inner = CompileText("z = sm_arg(0) + 'text'");
   RValue scratch;
   ASSERT_FALSE(ExecuteCode(self_, other_, *inner, scratch));
-  const std::string innerError = ErrorText;
+  const std::string innerError = ErrorChannel.ErrorText;
   ASSERT_NE(innerError.find("Wrong type of arguments to +."), std::string::npos);
 
   RValue result;
   EXPECT_FALSE(ExecuteScript(0, self_, other_, 0, nullptr, result));
   EXPECT_TRUE(result.IsString());
   EXPECT_EQ(result.str, "ERROR");
-  EXPECT_TRUE(ErrorRecorded);
-  EXPECT_EQ(ErrorText, "In script scr_a:\rIn script scr_b:\r" + innerError);
+  EXPECT_TRUE(ErrorChannel.ErrorRecorded);
+  EXPECT_EQ(ErrorChannel.ErrorText, "In script scr_a:\rIn script scr_b:\r" + innerError);
   // Called from code, the code fails with the same text.
   EXPECT_EQ(Run("v = scr_a()").str, "FAIL: In script scr_a:\rIn script scr_b:\r" + innerError);
 }
@@ -553,8 +553,8 @@ TEST_F(ScriptListTest, AnActionCallingAFailingScriptReportsOnceWithItsPlace) {
   auto inner = CompileText("z = sm_arg(3) + 'text'");
   RValue scratch;
   ASSERT_FALSE(ExecuteCode(self_, other_, *inner, scratch));
-  const std::string innerError = ErrorText;
-  ErrorRecorded = false;
+  const std::string innerError = ErrorChannel.ErrorText;
+  ErrorChannel.ErrorRecorded = false;
 
   CEvent event;
   auto action = std::make_unique<CAction>();
@@ -577,7 +577,7 @@ TEST_F(ScriptListTest, AnActionCallingAFailingScriptReportsOnceWithItsPlace) {
   ASSERT_GE(ErrorChannel.ErrorLast.size(), tail.size());
   EXPECT_EQ(ErrorChannel.ErrorLast.rfind("ERROR in\r\naction number 1\r\n", 0), 0u) << ErrorChannel.ErrorLast;
   EXPECT_EQ(ErrorChannel.ErrorLast.substr(ErrorChannel.ErrorLast.size() - tail.size()), tail) << ErrorChannel.ErrorLast;
-  EXPECT_FALSE(ErrorRecorded);
+  EXPECT_FALSE(ErrorChannel.ErrorRecorded);
   for (const auto& a : ArgumentValues) EXPECT_EQ(a.real, 0);
 }
 
@@ -586,21 +586,21 @@ TEST_F(ScriptListTest, AMissingScriptFailsWithoutAMessage) {
   RValue result;
   for (int32_t index : {0, 2, -1}) {
     EXPECT_FALSE(ExecuteScript(index, self_, other_, 0, nullptr, result)) << index;
-    EXPECT_FALSE(ErrorRecorded) << index;
+    EXPECT_FALSE(ErrorChannel.ErrorRecorded) << index;
   }
 }
 
 TEST_F(ScriptListTest, ACompileErrorIsReportedFatallyNamingTheScript) {
   const std::string bad = "a = (1 +";
   ASSERT_EQ(CompileText(bad), nullptr);
-  const std::string compileError = ErrorText;
-  ErrorRecorded = false;
+  const std::string compileError = ErrorChannel.ErrorText;
+  ErrorChannel.ErrorRecorded = false;
   CStream s = SectionBytes({RSlot{"scr_good", "return 1"}, RSlot{"scr_broken", bad}, RSlot{"scr_later", "return 2"}});
   ASSERT_TRUE(LoadScripts(s));
   EXPECT_FALSE(CompileScripts());
   EXPECT_EQ(ErrorChannel.ErrorLast, "COMPILATION ERROR in Script: scr_broken\r" + compileError);
   EXPECT_TRUE(GameState.GameAborting);
-  EXPECT_FALSE(ErrorRecorded);
+  EXPECT_FALSE(ErrorChannel.ErrorRecorded);
   ASSERT_NE(GetScript(0)->Code(), nullptr);
   EXPECT_TRUE(GetScript(0)->Code()->compiled);
   EXPECT_EQ(GetScript(2)->Code(), nullptr);  // the compilation stopped at the first failure

@@ -87,7 +87,7 @@ class CTestWorld : public CInstanceWorld {
   std::map<int32_t, int32_t> parents_;
 };
 
-// Compiles text; null with ErrorText set on failure.
+// Compiles text; null with ErrorChannel.ErrorText set on failure.
 inline std::unique_ptr<CCode> CompileText(const std::string& text, bool expression = false) {
   std::unique_ptr<CCode> code = CCode::Create(text, expression);
   if (!code->Compile()) return nullptr;

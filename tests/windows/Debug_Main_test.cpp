@@ -80,7 +80,7 @@ TEST_F(DebugTest, WatchesShowTheirValuesOrTheirErrors) {
                                            "ERROR", "6"};
   for (int32_t row = 1; row <= 8; ++row) EXPECT_EQ(Value(row), values[static_cast<size_t>(row - 1)]) << row;
   // A failing watch leaves the error channel clear for the game's own code.
-  EXPECT_FALSE(ErrorRecorded);
+  EXPECT_FALSE(ErrorChannel.ErrorRecorded);
 }
 
 TEST_F(DebugTest, AWatchThatReportsAFatalErrorStopsNothing) {
@@ -91,7 +91,7 @@ TEST_F(DebugTest, AWatchThatReportsAFatalErrorStopsNothing) {
   EXPECT_EQ(Value(1), "0");  // the call ran and returned
   EXPECT_FALSE(GameState.GameAborting);
   EXPECT_EQ(GameState.RoomRequest, ROOM_REQUEST_NONE);
-  EXPECT_FALSE(ErrorRecorded);
+  EXPECT_FALSE(ErrorChannel.ErrorRecorded);
 }
 
 TEST_F(DebugTest, ChangeDeleteAndClearWorkOnTheSelectedRow) {

@@ -38,7 +38,7 @@ namespace {
 bool Compiles(const std::function<bool()>& step, std::string& report) {
   qv::CErrorCapture capture;
   if (step()) return true;
-  report = qv::ErrorChannel.ErrorLast.empty() ? qv::ErrorText : qv::ErrorChannel.ErrorLast;
+  report = qv::ErrorChannel.ErrorLast.empty() ? qv::ErrorChannel.ErrorText : qv::ErrorChannel.ErrorLast;
   return false;
 }
 
