@@ -268,12 +268,35 @@ bool Device::MakeBackBuffer() {
   gl_->BindFramebuffer(GL_FRAMEBUFFER, backFramebuffer_);
   gl_->FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, backTexture_, 0);
   if (params_.enableAutoDepthStencil) {
-    gl_->GenRenderbuffers(1, &backDepth_);
-    gl_->BindRenderbuffer(GL_RENDERBUFFER, backDepth_);
-    GLenum depthFormat = params_.autoDepthStencilFormat == FMT_D16 ? GL_DEPTH_COMPONENT16
-                                                                   : GL_DEPTH_COMPONENT24;
-    gl_->RenderbufferStorage(GL_RENDERBUFFER, depthFormat, w, h);
-    gl_->FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, backDepth_);
+    const GLenum depthFormat = params_.autoDepthStencilFormat == FMT_D16 ? GL_DEPTH_COMPONENT16
+                                                                         : GL_DEPTH_COMPONENT24;
+    // A depth texture where a part of it can be cleared as a texture (see Clear), else a
+    // render buffer.
+    if (gl_->ClearTexSubImage) {
+      glGenTextures(1, &backDepth_);
+      glBindTexture(GL_TEXTURE_2D, backDepth_);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+      glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(depthFormat), w, h, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+                   nullptr);
+      gl_->FramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, backDepth_, 0);
+      backDepthIsTexture_ = true;
+      if (gl_->CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        gl_->FramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, 0, 0);
+        glDeleteTextures(1, &backDepth_);
+        backDepth_ = 0;
+        backDepthIsTexture_ = false;
+      }
+      while (glGetError() != GL_NO_ERROR) {
+      }
+    }
+    if (!backDepth_) {
+      gl_->GenRenderbuffers(1, &backDepth_);
+      gl_->BindRenderbuffer(GL_RENDERBUFFER, backDepth_);
+      gl_->RenderbufferStorage(GL_RENDERBUFFER, depthFormat, w, h);
+      gl_->FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, backDepth_);
+    }
   }
   if (gl_->CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
     FreeBackBuffer();
@@ -294,7 +317,9 @@ bool Device::MakeBackBuffer() {
 }
 
 void Device::FreeBackBuffer() {
-  if (backDepth_) gl_->DeleteRenderbuffers(1, &backDepth_);
+  if (backDepth_ && backDepthIsTexture_) glDeleteTextures(1, &backDepth_);
+  else if (backDepth_) gl_->DeleteRenderbuffers(1, &backDepth_);
+  backDepthIsTexture_ = false;
   if (backFramebuffer_) gl_->DeleteFramebuffers(1, &backFramebuffer_);
   if (backTexture_) glDeleteTextures(1, &backTexture_);
   backDepth_ = backFramebuffer_ = backTexture_ = 0;
@@ -891,8 +916,12 @@ bool Device::Clear(uint32_t count, const Rect* rects, uint32_t flags, uint32_t c
     r.right = std::min(r.right, vp.right);
     r.bottom = std::min(r.bottom, vp.bottom);
     if (r.left >= r.right || r.top >= r.bottom) return;
+    const bool whole = r.left == 0 && r.top == 0 && r.right == static_cast<int32_t>(target_->width_) &&
+                       r.bottom == static_cast<int32_t>(target_->height_);
+    const GLbitfield rest = whole ? mask : FillForClear(r, mask, color, z);
+    if (!rest) return;
     glScissor(r.left, r.top, r.right - r.left, r.bottom - r.top);
-    glClear(mask);
+    glClear(rest);
   };
   if (count == 0 || !rects) clearRect(vp);
   else
@@ -901,6 +930,26 @@ bool Device::Clear(uint32_t count, const Rect* rects, uint32_t flags, uint32_t c
   dirty_ |= DIRTY_BLEND | DIRTY_DEPTH;
   (void)stencil;
   return true;
+}
+
+GLbitfield Device::FillForClear(const Rect& r, GLbitfield mask, uint32_t color, float z) {
+  if (!gl_->ClearTexSubImage) return mask;
+  const GLsizei w = r.right - r.left, h = r.bottom - r.top;
+  if (mask & GL_COLOR_BUFFER_BIT) {
+    const unsigned texture = target_ == backBuffer_.get() ? backTexture_
+                             : target_->texture_            ? target_->texture_->glTexture_
+                                                            : 0;
+    // 32-bit targets only: there the value written is the colour's bytes either way.
+    if (texture && FormatBytes(target_->format_) == 4) {
+      gl_->ClearTexSubImage(texture, 0, r.left, r.top, 0, w, h, 1, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, &color);
+      mask &= ~static_cast<GLbitfield>(GL_COLOR_BUFFER_BIT);
+    }
+  }
+  if ((mask & GL_DEPTH_BUFFER_BIT) && backDepthIsTexture_) {
+    gl_->ClearTexSubImage(backDepth_, 0, r.left, r.top, 0, w, h, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &z);
+    mask &= ~static_cast<GLbitfield>(GL_DEPTH_BUFFER_BIT);
+  }
+  return mask;
 }
 
 bool Device::DrawPrimitiveUP(uint32_t type, uint32_t count, const void* vertices, uint32_t stride) {
@@ -1269,8 +1318,19 @@ bool Device::Present(const Rect* src, const Rect* dst, uint32_t borderColor) {
   if (!ClipRect(s, params_.backBufferWidth, params_.backBufferHeight)) return false;
   if (!BeginWindowDraw(borderColor)) return false;
   const Rect d = dst ? *dst : Rect{0, 0, windowSize_[0], windowSize_[1]};
-  glBindTexture(GL_TEXTURE_2D, backTexture_);
   const bool scaled = (s.right - s.left) != (d.right - d.left) || (s.bottom - s.top) != (d.bottom - d.top);
+  if (!scaled && gl_->BlitFramebuffer && windowSize_[0] == drawableSize_[0] && windowSize_[1] == drawableSize_[1]) {
+    // Pixel for pixel, a copy (turned over: the window's rows run bottom-up) costs the
+    // rasterizer less than drawing the back buffer as a texture.
+    const int32_t h = drawableSize_[1];
+    gl_->BindFramebuffer(GL_READ_FRAMEBUFFER, backFramebuffer_);
+    gl_->BlitFramebuffer(s.left, s.top, s.right, s.bottom, d.left, h - d.top, d.right, h - d.bottom,
+                         GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    gl_->BindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    EndWindowDraw();
+    return true;
+  }
+  glBindTexture(GL_TEXTURE_2D, backTexture_);
   DrawWindowQuad(d, static_cast<float>(s.left) / params_.backBufferWidth,
                  static_cast<float>(s.top) / params_.backBufferHeight,
                  static_cast<float>(s.right) / params_.backBufferWidth,

@@ -257,6 +257,11 @@ class Device {
   // written (the rectangle an upload is about to fill), or everywhere when null, so that
   // an upload of the whole texture is its only copy. Binds the texture when it acts.
   void DefineTexels(Texture* texture, const Rect* written = nullptr);
+  // Clearing the rectangle r of the render target, less than the whole of it: a scissored
+  // clear is drawn over every pixel by a rasterizer on the processor, while the texture's
+  // memory is filled at a small part of the cost. Fills what it can of the buffers in mask
+  // (colour to the colour 0xAARRGGBB, depth to z) and returns the buffers left to clear.
+  unsigned FillForClear(const Rect& r, unsigned mask, uint32_t color, float z);
   void Forget(Texture* texture);
   bool ReadSurface(Surface* source, const Rect& rect, uint8_t* out, uint32_t pitch, Format format);
 
@@ -279,6 +284,7 @@ class Device {
 
   std::unique_ptr<Surface> backBuffer_;
   unsigned backTexture_ = 0, backFramebuffer_ = 0, backDepth_ = 0;
+  bool backDepthIsTexture_ = false;  // else backDepth_ is a render buffer
   int windowSize_[2] = {0, 0}, drawableSize_[2] = {0, 0};  // of the last BeginWindowDraw
   Surface* target_ = nullptr;
   bool targetDepth_ = false;

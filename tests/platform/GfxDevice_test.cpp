@@ -519,6 +519,51 @@ TEST_F(GfxDevice, PresentKeepsTheBackBuffer) {
   EXPECT_EQ(Pixel(p, 40, 40), 0x336699u);
 }
 
+// A clear of part of a target leaves the rest of it, in the colour of the back buffer
+// and of a render-target texture, alpha kept, and in the depth buffer.
+TEST_F(GfxDevice, AClearOfPartOfATargetLeavesTheRestOfEachBuffer) {
+  std::string error;
+  device_ = Device::Create(window_, {kSize, kSize, FMT_X8R8G8B8, true, FMT_D16}, &error);
+  ASSERT_NE(device_, nullptr) << error;
+  Setup2D(kSize, kSize);
+  device_->Clear(0, nullptr, CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF000000, 1, 0);
+  // Red in front (depth 0.5 at z 0), then the depth of the left half cleared, then green
+  // behind it (z 8000): only where the depth was cleared.
+  auto quad = [&](float z, uint32_t argb) {
+    ColorVertex v[4] = {{0, 0, z, argb}, {64, 0, z, argb}, {64, 64, z, argb}, {0, 64, z, argb}};
+    device_->SetTexture(0, nullptr);
+    device_->SetVertexShader(kFvfColor);
+    ASSERT_TRUE(device_->DrawPrimitiveUP(PT_TRIANGLEFAN, 2, v, sizeof(ColorVertex)));
+  };
+  quad(0, 0xFFFF0000);
+  ASSERT_TRUE(device_->SetViewport({0, 0, 32, kSize, 0, 1}));
+  device_->Clear(0, nullptr, CLEAR_ZBUFFER, 0, 1, 0);
+  ASSERT_TRUE(device_->SetViewport({0, 0, kSize, kSize, 0, 1}));
+  quad(8000, 0xFF00FF00);
+  auto p = ReadBack();
+  EXPECT_EQ(Pixel(p, 0, 0), 0x00FF00u);
+  EXPECT_EQ(Pixel(p, 31, 63), 0x00FF00u);
+  EXPECT_EQ(Pixel(p, 32, 0), 0xFF0000u);
+  EXPECT_EQ(Pixel(p, 63, 63), 0xFF0000u);
+
+  auto rt = CreateTexture(device_.get(), 16, 16, 1, USAGE_RENDERTARGET, FMT_A8R8G8B8, POOL_DEFAULT);
+  ASSERT_NE(rt, nullptr);
+  ASSERT_TRUE(device_->SetRenderTarget(rt->GetSurfaceLevel(0), false));
+  device_->Clear(0, nullptr, CLEAR_TARGET, 0x80FF8000, 1, 0);
+  ASSERT_TRUE(device_->SetViewport({4, 4, 8, 8, 0, 1}));
+  device_->Clear(0, nullptr, CLEAR_TARGET, 0x40112233, 1, 0);
+  auto image = device_->CreateImageSurface(16, 16, FMT_A8R8G8B8);
+  ASSERT_TRUE(device_->CopyRects(rt->GetSurfaceLevel(0), nullptr, image.get(), nullptr));
+  std::vector<uint32_t> texels(16 * 16);
+  std::memcpy(texels.data(), image->Lock(), texels.size() * 4);
+  EXPECT_EQ(texels[0], 0x80FF8000u);
+  EXPECT_EQ(texels[4 * 16 + 4], 0x40112233u);
+  EXPECT_EQ(texels[11 * 16 + 11], 0x40112233u);
+  EXPECT_EQ(texels[11 * 16 + 12], 0x80FF8000u);
+  EXPECT_EQ(texels[12 * 16 + 11], 0x80FF8000u);
+  ASSERT_TRUE(device_->SetRenderTarget(device_->GetBackBuffer(), true));
+}
+
 TEST_F(GfxDevice, TextureSizesArePowersOfTwo) {
   MakeDevice();
   struct { uint32_t w, h, ww, wh; } cases[] = {{100, 50, 128, 64}, {64, 64, 64, 64}, {1, 1, 1, 1},
@@ -615,6 +660,22 @@ TEST_F(GfxDevice, PresentStretchesTheSourceOntoTheDestinationAndFillsTheRest) {
   struct { int x, y; uint32_t want; } cases[] = {
       {2, 2, 0x00FF00},   {40, 40, 0x00FF00}, {17, 17, 0xFF0000},
       {22, 22, 0xFF0000}, {30, 30, 0x0000FF}, {31, 17, 0x0000FF},
+  };
+  for (auto& c : cases) EXPECT_EQ(WindowPixel(c.x, c.y, kSize), c.want) << c.x << "," << c.y;
+}
+
+// Pixel for pixel, the source lands the right way up at the destination.
+TEST_F(GfxDevice, PresentShowsAnUnscaledSourceTheRightWayUp) {
+  MakeDevice();
+  device_->Clear(0, nullptr, CLEAR_TARGET, 0xFF0000FF, 1, 0);
+  Rect red{0, 0, 8, 8}, green{24, 0, 32, 8};
+  device_->Clear(1, &red, CLEAR_TARGET, 0xFFFF0000, 1, 0);
+  device_->Clear(1, &green, CLEAR_TARGET, 0xFF00FF00, 1, 0);
+  Rect src{0, 0, 32, 32}, dst{16, 16, 48, 48};
+  ASSERT_TRUE(device_->Present(&src, &dst, 0x102030));
+  struct { int x, y; uint32_t want; } cases[] = {
+      {15, 15, 0x102030}, {16, 16, 0xFF0000}, {23, 23, 0xFF0000}, {24, 16, 0x0000FF}, {40, 16, 0x00FF00},
+      {47, 23, 0x00FF00}, {47, 24, 0x0000FF}, {16, 47, 0x0000FF}, {48, 48, 0x102030}, {20, 50, 0x102030},
   };
   for (auto& c : cases) EXPECT_EQ(WindowPixel(c.x, c.y, kSize), c.want) << c.x << "," << c.y;
 }
