@@ -1238,7 +1238,7 @@ void Device::FreeBatchBuffers() {
   }
 }
 
-bool Device::BeginWindowDraw(uint32_t color) {
+bool Device::BeginWindowDraw(uint32_t color, const Rect* covered) {
   if (!context_ || !MakeCurrent()) return false;
   Flush();
   int ww = 0, wh = 0, dw = 0, dh = 0;
@@ -1260,8 +1260,10 @@ bool Device::BeginWindowDraw(uint32_t color) {
   glDisable(GL_CULL_FACE);
   glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-  glClearColor(((color >> 16) & 255) / 255.0f, ((color >> 8) & 255) / 255.0f, (color & 255) / 255.0f, 1.0f);
-  glClear(GL_COLOR_BUFFER_BIT);
+  if (!covered || covered->left > 0 || covered->top > 0 || covered->right < ww || covered->bottom < wh) {
+    glClearColor(((color >> 16) & 255) / 255.0f, ((color >> 8) & 255) / 255.0f, (color & 255) / 255.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+  }
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
   glMatrixMode(GL_MODELVIEW);
@@ -1316,7 +1318,9 @@ bool Device::Present(const Rect* src, const Rect* dst, uint32_t borderColor) {
   Rect s = src ? *src : Rect{0, 0, static_cast<int32_t>(params_.backBufferWidth),
                              static_cast<int32_t>(params_.backBufferHeight)};
   if (!ClipRect(s, params_.backBufferWidth, params_.backBufferHeight)) return false;
-  if (!BeginWindowDraw(borderColor)) return false;
+  // Without a destination the picture covers the whole window.
+  const Rect whole{0, 0, INT32_MAX, INT32_MAX};
+  if (!BeginWindowDraw(borderColor, dst ? dst : &whole)) return false;
   const Rect d = dst ? *dst : Rect{0, 0, windowSize_[0], windowSize_[1]};
   const bool scaled = (s.right - s.left) != (d.right - d.left) || (s.bottom - s.top) != (d.bottom - d.top);
   if (!scaled && gl_->BlitFramebuffer && windowSize_[0] == drawableSize_[0] && windowSize_[1] == drawableSize_[1]) {

@@ -228,9 +228,10 @@ class Device {
   };
 
   bool MakeCurrent() const;
-  // The window's drawable cleared to the colour and set up for DrawWindowQuad; false
-  // when there is nothing to draw into.
-  bool BeginWindowDraw(uint32_t color);
+  // The window's drawable cleared to the colour (unless what is drawn next covers the
+  // whole window: covered, in window pixels) and set up for DrawWindowQuad; false when
+  // there is nothing to draw into.
+  bool BeginWindowDraw(uint32_t color, const Rect* covered = nullptr);
   // The bound texture's (u0, v0)-(u1, v1) onto d of the window; texel_u and texel_v are
   // the size of one texel. Filtered, the outermost texels' centres land on d's edges, so
   // nothing outside the source rectangle bleeds into the picture.
