@@ -130,6 +130,14 @@ int FormatBytes(Format format) {
   }
 }
 
+// Where the parts of a vertex lie in the caller's vertices; parts: 4 a normal, 2 a
+// colour, 1 texture coordinates.
+struct Device::VertexLayout {
+  const uint8_t* vertices;
+  uint32_t stride, normalOffset, diffuseOffset, texOffset;
+  uint32_t parts;
+};
+
 // ---- Surface ---------------------------------------------------------------------------
 
 Surface::Surface(Device* device, Kind kind, uint32_t width, uint32_t height, Format format)
@@ -952,21 +960,57 @@ GLbitfield Device::FillForClear(const Rect& r, GLbitfield mask, uint32_t color, 
   return mask;
 }
 
+bool Device::CurrentLayout(const void* vertices, uint32_t stride, VertexLayout& layout) const {
+  const uint32_t fvf = fvf_;
+  if ((fvf & FVF_POSITION_MASK) != FVF_XYZ) return false;
+  layout = VertexLayout{static_cast<const uint8_t*>(vertices), stride, 0, 0, 0, 0};
+  uint32_t offset = 12;
+  if (fvf & FVF_NORMAL) { layout.normalOffset = offset; offset += 12; layout.parts |= 4; }
+  if (fvf & FVF_PSIZE) offset += 4;
+  if (fvf & FVF_DIFFUSE) { layout.diffuseOffset = offset; offset += 4; layout.parts |= 2; }
+  if (fvf & FVF_SPECULAR) offset += 4;
+  const uint32_t texCount = (fvf & FVF_TEXCOUNT_MASK) >> FVF_TEXCOUNT_SHIFT;
+  if (texCount > 0) { layout.texOffset = offset; offset += 8 * texCount; layout.parts |= 1; }
+  return stride >= offset;
+}
+
+uint32_t Device::ReserveBatch(unsigned mode, uint64_t vertices, uint64_t indices) {
+  if (!batchOpen_ || batchMode_ != mode || batchFvf_ != fvf_ || BatchStageDiffers() ||
+      batchVertexCount_ + vertices > batchVertexRoom_ || batchIndexCount_ + indices > batchIndexRoom_) {
+    Flush();
+    OpenBatch(vertices, indices);
+    batchMode_ = mode;
+    batchFvf_ = fvf_;
+    batchTexture_ = textures_[0];
+    std::memcpy(batchStageStates_, stageStates_[0], sizeof batchStageStates_);
+  }
+  return static_cast<uint32_t>(batchVertexCount_);
+}
+
+void Device::AppendVertices(const VertexLayout& layout, uint64_t n) {
+  const uint8_t* src = layout.vertices;
+  BatchVertex* out = batchVertexData_ + batchVertexCount_;
+  batchVertexCount_ += n;
+  for (uint64_t i = 0; i < n; ++i, src += layout.stride) {
+    BatchVertex& v = out[i];
+    std::memcpy(&v.x, src, 12);
+    if (layout.parts & 4) std::memcpy(&v.nx, src + layout.normalOffset, 12);
+    else v.nx = v.ny = v.nz = 0;
+    uint32_t c = 0xFFFFFFFFu;
+    if (layout.parts & 2) std::memcpy(&c, src + layout.diffuseOffset, 4);
+    v.color = ArgbToRgbaBytes(c);
+    if (layout.parts & 1) std::memcpy(&v.u, src + layout.texOffset, 8);
+    else v.u = v.v = 0;
+  }
+}
+
 bool Device::DrawPrimitiveUP(uint32_t type, uint32_t count, const void* vertices, uint32_t stride) {
   if (!context_ || !vertices) return false;
   if (count == 0) return true;
   // A texture lost by a reset has no pixels to show: what is drawn with it is dropped.
   if (textures_[0] && textures_[0]->lost_) return false;
-  uint32_t fvf = fvf_;
-  if ((fvf & FVF_POSITION_MASK) != FVF_XYZ) return false;
-  uint32_t offset = 12, normalOffset = 0, diffuseOffset = 0, texOffset = 0;
-  if (fvf & FVF_NORMAL) { normalOffset = offset; offset += 12; }
-  if (fvf & FVF_PSIZE) offset += 4;
-  if (fvf & FVF_DIFFUSE) { diffuseOffset = offset; offset += 4; }
-  if (fvf & FVF_SPECULAR) offset += 4;
-  uint32_t texCount = (fvf & FVF_TEXCOUNT_MASK) >> FVF_TEXCOUNT_SHIFT;
-  if (texCount > 0) { texOffset = offset; offset += 8 * texCount; }
-  if (stride < offset) return false;
+  VertexLayout layout;
+  if (!CurrentLayout(vertices, stride, layout)) return false;
 
   GLenum mode;
   uint64_t n;
@@ -984,30 +1028,8 @@ bool Device::DrawPrimitiveUP(uint32_t type, uint32_t count, const void* vertices
   uint64_t indexCount = n;
   if (type == PT_LINESTRIP) indexCount = 2ull * count;
   if (type == PT_TRIANGLESTRIP || type == PT_TRIANGLEFAN) indexCount = 3ull * count;
-  if (!batchOpen_ || batchMode_ != mode || batchFvf_ != fvf || BatchStageDiffers() ||
-      batchVertexCount_ + n > batchVertexRoom_ || batchIndexCount_ + indexCount > batchIndexRoom_) {
-    Flush();
-    OpenBatch(n, indexCount);
-    batchMode_ = mode;
-    batchFvf_ = fvf;
-    batchTexture_ = textures_[0];
-    std::memcpy(batchStageStates_, stageStates_[0], sizeof batchStageStates_);
-  }
-  const uint8_t* src = static_cast<const uint8_t*>(vertices);
-  const uint32_t base = static_cast<uint32_t>(batchVertexCount_);
-  BatchVertex* out = batchVertexData_ + base;
-  batchVertexCount_ += n;
-  for (uint64_t i = 0; i < n; ++i, src += stride) {
-    BatchVertex& v = out[i];
-    std::memcpy(&v.x, src, 12);
-    if (fvf & FVF_NORMAL) std::memcpy(&v.nx, src + normalOffset, 12);
-    else v.nx = v.ny = 0, v.nz = 0;
-    uint32_t c = 0xFFFFFFFFu;
-    if (fvf & FVF_DIFFUSE) std::memcpy(&c, src + diffuseOffset, 4);
-    v.color = ArgbToRgbaBytes(c);
-    if (texCount > 0) std::memcpy(&v.u, src + texOffset, 8);
-    else v.u = v.v = 0;
-  }
+  const uint32_t base = ReserveBatch(mode, n, indexCount);
+  AppendVertices(layout, n);
   uint32_t* idx = batchIndexData_ + batchIndexCount_;
   batchIndexCount_ += indexCount;
   switch (type) {
@@ -1034,6 +1056,32 @@ bool Device::DrawPrimitiveUP(uint32_t type, uint32_t count, const void* vertices
       }
       break;
   }
+  return true;
+}
+
+bool Device::DrawIndexedPrimitiveUP(uint32_t type, uint32_t vertexCount, uint32_t primitiveCount,
+                                    const uint16_t* indices, const void* vertices, uint32_t stride) {
+  if (!context_ || !vertices || !indices) return false;
+  if (primitiveCount == 0) return true;
+  if (textures_[0] && textures_[0]->lost_) return false;
+  VertexLayout layout;
+  if (!CurrentLayout(vertices, stride, layout)) return false;
+  GLenum mode;
+  uint64_t indexCount;
+  switch (type) {
+    case PT_POINTLIST: mode = GL_POINTS; indexCount = primitiveCount; break;
+    case PT_LINELIST: mode = GL_LINES; indexCount = 2ull * primitiveCount; break;
+    case PT_TRIANGLELIST: mode = GL_TRIANGLES; indexCount = 3ull * primitiveCount; break;
+    default: return false;
+  }
+  if (vertexCount > kBatchVertexLimit || indexCount > 3 * kBatchVertexLimit) return false;
+  for (uint64_t i = 0; i < indexCount; ++i)
+    if (indices[i] >= vertexCount) return false;
+  const uint32_t base = ReserveBatch(mode, vertexCount, indexCount);
+  AppendVertices(layout, vertexCount);
+  uint32_t* idx = batchIndexData_ + batchIndexCount_;
+  batchIndexCount_ += indexCount;
+  for (uint64_t i = 0; i < indexCount; ++i) idx[i] = base + indices[i];
   return true;
 }
 

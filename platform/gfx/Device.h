@@ -175,6 +175,13 @@ class Device {
   // Draws count primitives from vertices in program memory laid out by the vertex format;
   // nothing (false) while a texture lost by a reset is set on stage 0.
   bool DrawPrimitiveUP(uint32_t type, uint32_t count, const void* vertices, uint32_t stride);
+  // Draws count primitives of a list type (points, lines, triangles) from the first
+  // vertexCount vertices in program memory, taken in the order of the indices: the
+  // picture of DrawPrimitiveUP of the vertices the indices pick, each vertex sent once.
+  // False (nothing drawn) for another type, an index of no vertex, or while a texture
+  // lost by a reset is set on stage 0.
+  bool DrawIndexedPrimitiveUP(uint32_t type, uint32_t vertexCount, uint32_t count, const uint16_t* indices,
+                              const void* vertices, uint32_t stride);
   // Stretches src of the back buffer (whole when null) onto dst of the window's drawable
   // (whole when null, window pixels, y down) and shows it; the rest of the window gets
   // the border colour (0xRRGGBB).
@@ -227,6 +234,17 @@ class Device {
     float u, v;
   };
 
+  struct VertexLayout;
+  // Where the parts of vertices of the current vertex format lie; false for a format
+  // that cannot be drawn or a stride too short for it.
+  bool CurrentLayout(const void* vertices, uint32_t stride, VertexLayout& layout) const;
+  // Room for the vertices and indices at the end of a batch drawn in the mode (GL_POINTS,
+  // GL_LINES or GL_TRIANGLES) with the current states: the pending one when it is drawn
+  // with them and has the room, else a new one. The batch index of the first vertex.
+  uint32_t ReserveBatch(unsigned mode, uint64_t vertices, uint64_t indices);
+  // n vertices of the layout at the end of the batch, in its form: without a normal a
+  // vertex has (0, 0, 0), without a colour white, without texture coordinates (0, 0).
+  void AppendVertices(const VertexLayout& layout, uint64_t n);
   bool MakeCurrent() const;
   // The window's drawable cleared to the colour (unless what is drawn next covers the
   // whole window: covered, in window pixels) and set up for DrawWindowQuad; false when

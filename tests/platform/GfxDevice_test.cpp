@@ -352,6 +352,31 @@ TEST_F(GfxDevice, AStageStateSetAndSetBackKeepsTheBatchAndItsPixels) {
   EXPECT_EQ(Pixel(p, 45, 4), 0x00FF00u);
 }
 
+// Indexed vertices draw what the vertices the indices pick draw; an index of no vertex
+// or a type that is not a list draws nothing.
+TEST_F(GfxDevice, IndexedPrimitivesDrawTheVerticesTheirIndicesPick) {
+  MakeDevice();
+  const ColorVertex quad[4] = {{8, 8, 0, 0xFFFF0000}, {40, 8, 0, 0xFF00FF00}, {40, 30, 0, 0xFF0000FF},
+                               {8, 30, 0, 0xFFFFFFFF}};
+  device_->SetTexture(0, nullptr);
+  device_->SetVertexShader(kFvfColor);
+  device_->Clear(0, nullptr, CLEAR_TARGET, 0xFF000000, 1, 0);
+  ASSERT_TRUE(device_->DrawPrimitiveUP(PT_TRIANGLEFAN, 2, quad, sizeof(ColorVertex)));
+  const auto fan = ReadBack();
+  device_->Clear(0, nullptr, CLEAR_TARGET, 0xFF000000, 1, 0);
+  const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
+  ASSERT_TRUE(device_->DrawIndexedPrimitiveUP(PT_TRIANGLELIST, 4, 2, indices, quad, sizeof(ColorVertex)));
+  const auto indexed = ReadBack();
+  EXPECT_TRUE(fan == indexed);
+  EXPECT_NE(Pixel(indexed, 20, 20), 0u);
+
+  device_->Clear(0, nullptr, CLEAR_TARGET, 0xFF000000, 1, 0);
+  const uint16_t beyond[6] = {0, 1, 2, 0, 2, 4};
+  EXPECT_FALSE(device_->DrawIndexedPrimitiveUP(PT_TRIANGLELIST, 4, 2, beyond, quad, sizeof(ColorVertex)));
+  EXPECT_FALSE(device_->DrawIndexedPrimitiveUP(PT_TRIANGLEFAN, 4, 2, indices, quad, sizeof(ColorVertex)));
+  EXPECT_EQ(Pixel(ReadBack(), 20, 20), 0u);
+}
+
 TEST_F(GfxDevice, DrawingOrderIsKeptAcrossBatches) {
   MakeDevice();
   device_->Clear(0, nullptr, CLEAR_TARGET, 0xFF000000, 1, 0);
