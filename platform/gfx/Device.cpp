@@ -111,6 +111,27 @@ bool GLFormatOf(Format f, GLFormat& out) {
   }
 }
 
+// Whether every pixel of the rectangle (rows pitch bytes apart) has alpha 255.
+bool AllOpaque(const Rect& r, const uint32_t* pixels, uint32_t pitchBytes) {
+  const size_t width = static_cast<size_t>(r.right - r.left);
+  for (int32_t y = r.top; y < r.bottom; ++y) {
+    const uint32_t* row = pixels + static_cast<size_t>(y - r.top) * (pitchBytes / 4);
+    uint32_t alpha = 0xFF000000u;
+    for (size_t x = 0; x < width; ++x) alpha &= row[x];
+    if (alpha != 0xFF000000u) return false;
+  }
+  return true;
+}
+
+bool PassesAlphaOne(uint32_t func, uint32_t ref) {
+  switch (func) {
+    case CMP_NEVER: case CMP_LESS: return false;
+    case CMP_EQUAL: case CMP_LESSEQUAL: return ref == 255;
+    case CMP_GREATER: case CMP_NOTEQUAL: return ref < 255;
+    default: return true;  // GREATEREQUAL, ALWAYS and what OpenGL is given as ALWAYS
+  }
+}
+
 bool ClipRect(const Rect& r, uint32_t w, uint32_t h) {
   return r.left >= 0 && r.top >= 0 && r.left < r.right && r.top < r.bottom &&
          static_cast<uint32_t>(r.right) <= w && static_cast<uint32_t>(r.bottom) <= h;
@@ -167,6 +188,10 @@ bool Texture::Upload(const Rect& rect, const uint32_t* pixels, uint32_t pitchByt
   device_->Flush();
   if (!device_->MakeCurrent()) return false;
   device_->DefineTexels(this, &rect);
+  const bool whole = rect.left == 0 && rect.top == 0 && static_cast<uint32_t>(rect.right) == width_ &&
+                     static_cast<uint32_t>(rect.bottom) == height_;
+  // A render target is drawn into as well: never known to be opaque.
+  if (!renderTarget_ && (whole || opaque_)) opaque_ = AllOpaque(rect, pixels, pitchBytes);
   glBindTexture(GL_TEXTURE_2D, glTexture_);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
   glPixelStorei(GL_UNPACK_ROW_LENGTH, static_cast<GLint>(pitchBytes / 4));
@@ -563,6 +588,7 @@ void Device::BindTargetFramebuffer() {
 void Device::DefineTexels(Texture* t, const Rect* written) {
   if (!t->undefined_ || !t->glTexture_) return;
   t->undefined_ = false;
+  t->opaque_ = false;
   const int32_t w = static_cast<int32_t>(t->width_), h = static_cast<int32_t>(t->height_);
   const Rect r = written ? *written : Rect{0, 0, 0, 0};
   // What the rectangle leaves: the bands above and below it, and beside it.
@@ -851,7 +877,7 @@ void Device::ApplyGLState() {
     glDepthFunc(CompareFunc(rs[RS_ZFUNC]));
   }
   if (dirty_ & DIRTY_ALPHATEST) {
-    if (rs[RS_ALPHATESTENABLE]) glEnable(GL_ALPHA_TEST); else glDisable(GL_ALPHA_TEST);
+    if (rs[RS_ALPHATESTENABLE] && !alphaTestLeftOut_) glEnable(GL_ALPHA_TEST); else glDisable(GL_ALPHA_TEST);
     glAlphaFunc(CompareFunc(rs[RS_ALPHAFUNC]), static_cast<float>(rs[RS_ALPHAREF] & 255) / 255.0f);
   }
   if (dirty_ & DIRTY_RASTER) {
@@ -983,6 +1009,7 @@ uint32_t Device::ReserveBatch(unsigned mode, uint64_t vertices, uint64_t indices
     batchFvf_ = fvf_;
     batchTexture_ = textures_[0];
     std::memcpy(batchStageStates_, stageStates_[0], sizeof batchStageStates_);
+    batchOpaqueVertices_ = true;
   }
   return static_cast<uint32_t>(batchVertexCount_);
 }
@@ -991,6 +1018,7 @@ void Device::AppendVertices(const VertexLayout& layout, uint64_t n) {
   const uint8_t* src = layout.vertices;
   BatchVertex* out = batchVertexData_ + batchVertexCount_;
   batchVertexCount_ += n;
+  uint32_t alpha = 0xFF000000u;
   for (uint64_t i = 0; i < n; ++i, src += layout.stride) {
     BatchVertex& v = out[i];
     std::memcpy(&v.x, src, 12);
@@ -998,10 +1026,12 @@ void Device::AppendVertices(const VertexLayout& layout, uint64_t n) {
     else v.nx = v.ny = v.nz = 0;
     uint32_t c = 0xFFFFFFFFu;
     if (layout.parts & 2) std::memcpy(&c, src + layout.diffuseOffset, 4);
+    alpha &= c;
     v.color = ArgbToRgbaBytes(c);
     if (layout.parts & 1) std::memcpy(&v.u, src + layout.texOffset, 8);
     else v.u = v.v = 0;
   }
+  if (alpha != 0xFF000000u) batchOpaqueVertices_ = false;
 }
 
 bool Device::DrawPrimitiveUP(uint32_t type, uint32_t count, const void* vertices, uint32_t stride) {
@@ -1164,6 +1194,36 @@ void Device::OpenBatch(size_t vertices, size_t indices) {
   batchIndexRoom_ = 3 * kBatchVertexLimit;
 }
 
+bool Device::BatchAlphaIsOne() const {
+  const uint32_t* rs = renderStates_;
+  const uint32_t* ts = batchStageStates_;
+  // The primary colour's alpha: the vertices', or with lighting the diffuse material's
+  // unless the vertex colours give it (as ApplyLights sets it up).
+  bool diffuse = batchOpaqueVertices_;
+  if (rs[RS_LIGHTING] && !(rs[RS_COLORVERTEX] && (batchFvf_ & FVF_DIFFUSE))) diffuse = material_.diffuse.a >= 1.0f;
+  const Texture* t = batchTexture_;
+  if (!t || t->lost_ || !t->glTexture_ || ts[TSS_COLOROP] == TOP_DISABLE) return diffuse;  // not textured
+  // A border address reads the border's transparent black.
+  const bool texture = (t->format_ == FMT_X8R8G8B8 || t->opaque_) && ts[TSS_ADDRESSU] != TADDRESS_BORDER &&
+                       ts[TSS_ADDRESSV] != TADDRESS_BORDER;
+  // The arguments as ApplyTextureStage gives them to OpenGL.
+  auto opaque = [&](uint32_t arg) {
+    if (arg & 0x10) return false;  // one minus the alpha
+    switch (arg & 0xF) {
+      case TA_TEXTURE: return texture;
+      case TA_TFACTOR: return (rs[RS_TEXTUREFACTOR] >> 24) == 0xFF;
+      default: return diffuse;
+    }
+  };
+  switch (ts[TSS_ALPHAOP]) {
+    case TOP_DISABLE: return diffuse;
+    case TOP_SELECTARG1: return opaque(ts[TSS_ALPHAARG1]);
+    case TOP_SELECTARG2: return opaque(ts[TSS_ALPHAARG2]);
+    case TOP_SUBTRACT: return false;
+    default: return opaque(ts[TSS_ALPHAARG1]) && opaque(ts[TSS_ALPHAARG2]);  // products and sums, clamped
+  }
+}
+
 bool Device::BatchStageDiffers() const {
   return batchTexture_ != textures_[0] ||
          std::memcmp(batchStageStates_, stageStates_[0], sizeof batchStageStates_) != 0;
@@ -1201,6 +1261,13 @@ void Device::Flush() {
   }
   // Whether the vertex colours feed the lighting depends on the batch's format.
   dirty_ |= DIRTY_LIGHTS;
+  const bool leaveOut = renderStates_[RS_ALPHATESTENABLE] &&
+                        PassesAlphaOne(renderStates_[RS_ALPHAFUNC], renderStates_[RS_ALPHAREF] & 255) &&
+                        BatchAlphaIsOne();
+  if (leaveOut != alphaTestLeftOut_) {
+    alphaTestLeftOut_ = leaveOut;
+    dirty_ |= DIRTY_ALPHATEST;
+  }
   if (!BatchStageDiffers()) {
     ApplyGLState();
   } else {
@@ -1574,7 +1641,10 @@ bool Device::CopyRects(Surface* source, const Rect* sourceRect, Surface* dest, c
   unsigned destTexture = dest->kind_ == K::BackBuffer ? backTexture_
                          : (dest->texture_ && !dest->texture_->lost_ ? dest->texture_->glTexture_ : 0);
   if (!destTexture) return false;
-  if (dest->kind_ == K::TextureLevel) DefineTexels(dest->texture_, &dr);
+  if (dest->kind_ == K::TextureLevel) {
+    DefineTexels(dest->texture_, &dr);
+    dest->texture_->opaque_ = false;  // what is copied in is not looked at
+  }
   if (source->kind_ == K::Image) {
     if (sb != 4) return false;
     glBindTexture(GL_TEXTURE_2D, destTexture);

@@ -105,6 +105,9 @@ class Texture {
   // Made without pixels: transparent black until its first use, which sets the texels
   // it does not write itself (Device::DefineTexels).
   bool undefined_ = false;
+  // Every texel is known to have alpha 255 (set by the uploads that show it; render
+  // targets, copies and the texels made up by DefineTexels are never known to be).
+  bool opaque_ = false;
   uint32_t priority_ = 0;
   unsigned glTexture_ = 0;
   unsigned glFramebuffer_ = 0;  // render targets, made on first use as target
@@ -331,6 +334,13 @@ class Device {
   Texture* batchTexture_ = nullptr;
   uint32_t batchStageStates_[TSS_COUNT] = {};
   bool BatchStageDiffers() const;
+  // Whether every fragment of the batch has alpha 1: its vertices' colours (or the lit
+  // material's) and its texture, as its stage states combine them, all opaque. Then an
+  // alpha test that passes alpha 1 is left out: it would drop nothing, and the
+  // rasterizer on the processor pays for it in every fragment.
+  bool BatchAlphaIsOne() const;
+  bool batchOpaqueVertices_ = true;  // every vertex colour of the batch has alpha 255
+  bool alphaTestLeftOut_ = false;    // for the batch being drawn
   BatchVertex* batchVertexData_ = nullptr;
   uint32_t* batchIndexData_ = nullptr;
   size_t batchVertexCount_ = 0, batchIndexCount_ = 0;

@@ -589,6 +589,72 @@ TEST_F(GfxDevice, AClearOfPartOfATargetLeavesTheRestOfEachBuffer) {
   ASSERT_TRUE(device_->SetRenderTarget(device_->GetBackBuffer(), true));
 }
 
+// The alpha test drops the fragments of alpha 0 whatever gives them their alpha (a
+// texel, a vertex, the lit material, a complemented or constant argument, a texel
+// uploaded later), also where the device leaves the test out because nothing can fail it.
+TEST_F(GfxDevice, TheAlphaTestDropsTransparentFragmentsWhateverGivesTheirAlpha) {
+  std::string error;
+  device_ = Device::Create(window_, {kSize, kSize, FMT_X8R8G8B8, true, FMT_D16}, &error);
+  ASSERT_NE(device_, nullptr) << error;
+  Setup2D(kSize, kSize);
+  std::vector<uint32_t> red(16, 0xFFFF0000u), clear(16, 0x00FF0000u);
+  auto texture = [&](const std::vector<uint32_t>& texels) {
+    auto t = CreateTexture(device_.get(), 4, 4, 1, 0, FMT_A8R8G8B8, POOL_MANAGED);
+    EXPECT_TRUE(t->Upload({0, 0, 4, 4}, texels.data(), 16));
+    return t;
+  };
+  auto opaque = texture(red), transparent = texture(clear), holed = texture(red);
+  ASSERT_TRUE(holed->Upload({1, 1, 3, 3}, clear.data(), 8));
+  struct Case {
+    const char* name;
+    Texture* tex;
+    uint32_t vertexAlpha, op, arg1, arg2, factor;
+    bool lighting, dropped;
+  } cases[] = {
+      {"opaque", opaque.get(), 0xFF, TOP_MODULATE, TA_TEXTURE, TA_DIFFUSE, 0xFFFFFFFF, false, false},
+      {"transparent texels", transparent.get(), 0xFF, TOP_MODULATE, TA_TEXTURE, TA_DIFFUSE, 0xFFFFFFFF, false, true},
+      {"transparent vertices", opaque.get(), 0, TOP_MODULATE, TA_TEXTURE, TA_DIFFUSE, 0xFFFFFFFF, false, true},
+      {"texture alone", opaque.get(), 0, TOP_SELECTARG1, TA_TEXTURE, TA_DIFFUSE, 0xFFFFFFFF, false, false},
+      {"complemented", opaque.get(), 0xFF, TOP_SELECTARG1, TA_TEXTURE | 0x10, TA_DIFFUSE, 0xFFFFFFFF, false, true},
+      {"texture factor", opaque.get(), 0xFF, TOP_SELECTARG2, TA_TEXTURE, TA_TFACTOR, 0x00FFFFFF, false, true},
+      {"lit material", opaque.get(), 0xFF, TOP_MODULATE, TA_TEXTURE, TA_DIFFUSE, 0xFFFFFFFF, true, true},
+      {"uploaded later", holed.get(), 0xFF, TOP_MODULATE, TA_TEXTURE, TA_DIFFUSE, 0xFFFFFFFF, false, true},
+  };
+  Device& d = *device_;
+  d.SetRenderState(RS_ALPHATESTENABLE, 1);
+  d.SetRenderState(RS_ALPHAREF, 0);
+  d.SetRenderState(RS_ALPHAFUNC, CMP_GREATER);
+  d.SetRenderState(RS_COLORVERTEX, 0);  // lit: the material's alpha (0)
+  for (const Case& c : cases) {
+    d.Clear(0, nullptr, CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF000000, 1, 0);
+    // In front: the case's quad over the middle; a fragment it keeps hides the green
+    // quad drawn behind it.
+    d.SetRenderState(RS_LIGHTING, c.lighting ? 1 : 0);
+    d.SetRenderState(RS_TEXTUREFACTOR, c.factor);
+    d.SetTextureStageState(0, TSS_ALPHAOP, c.op);
+    d.SetTextureStageState(0, TSS_ALPHAARG1, c.arg1);
+    d.SetTextureStageState(0, TSS_ALPHAARG2, c.arg2);
+    const uint32_t argb = (c.vertexAlpha << 24) | 0xFFFFFF;
+    TexVertex v[4] = {{16, 16, 0, argb, 0, 0}, {48, 16, 0, argb, 1, 0}, {48, 48, 0, argb, 1, 1},
+                      {16, 48, 0, argb, 0, 1}};
+    d.SetTexture(0, c.tex);
+    d.SetVertexShader(kFvfTex);
+    ASSERT_TRUE(d.DrawPrimitiveUP(PT_TRIANGLEFAN, 2, v, sizeof(TexVertex)));
+    d.SetRenderState(RS_LIGHTING, 0);
+    d.SetTextureStageState(0, TSS_ALPHAOP, TOP_MODULATE);
+    d.SetTextureStageState(0, TSS_ALPHAARG1, TA_TEXTURE);
+    d.SetTextureStageState(0, TSS_ALPHAARG2, TA_DIFFUSE);
+    ColorVertex back[4] = {{0, 0, 8000, 0xFF00FF00}, {64, 0, 8000, 0xFF00FF00}, {64, 64, 8000, 0xFF00FF00},
+                           {0, 64, 8000, 0xFF00FF00}};
+    d.SetTexture(0, nullptr);
+    d.SetVertexShader(kFvfColor);
+    ASSERT_TRUE(d.DrawPrimitiveUP(PT_TRIANGLEFAN, 2, back, sizeof(ColorVertex)));
+    const auto p = ReadBack();
+    EXPECT_EQ(Pixel(p, 32, 32) == 0x00FF00u, c.dropped) << c.name << ": " << std::hex << Pixel(p, 32, 32);
+    EXPECT_EQ(Pixel(p, 4, 4), 0x00FF00u) << c.name;
+  }
+}
+
 TEST_F(GfxDevice, TextureSizesArePowersOfTwo) {
   MakeDevice();
   struct { uint32_t w, h, ww, wh; } cases[] = {{100, 50, 128, 64}, {64, 64, 64, 64}, {1, 1, 1, 1},
