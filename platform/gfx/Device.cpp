@@ -245,6 +245,7 @@ std::unique_ptr<Device> Device::Create(SDL_Window* window, const PresentParamete
   d->caps_.texturePow2 = true;
   d->caps_.maxActiveLights = static_cast<uint32_t>(std::min(maxLights, 8));
 
+  d->ProbeColourFormat();
   d->params_ = params;
   if (!d->MakeBackBuffer()) return fail("the back buffer cannot be made");
   d->SetDefaultStates();
@@ -278,6 +279,27 @@ bool Device::MakeCurrent() const {
   return SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_)) == 0;
 }
 
+void Device::ProbeColourFormat() {
+  while (glGetError() != GL_NO_ERROR) {
+  }
+  GLuint probe = 0;
+  glGenTextures(1, &probe);
+  glBindTexture(GL_TEXTURE_2D, probe);
+  const uint32_t texel = 0;
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, &texel);
+  bool eightBits = glGetError() == GL_NO_ERROR;
+  for (GLenum channel : {GL_TEXTURE_RED_SIZE, GL_TEXTURE_GREEN_SIZE, GL_TEXTURE_BLUE_SIZE, GL_TEXTURE_ALPHA_SIZE}) {
+    GLint bits = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, channel, &bits);
+    eightBits = eightBits && bits == 8;
+  }
+  glDeleteTextures(1, &probe);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  while (glGetError() != GL_NO_ERROR) {
+  }
+  colourInternal_ = eightBits ? GL_RGBA : GL_RGBA8;
+}
+
 bool Device::MakeBackBuffer() {
   GLFormat glf;
   if (!GLFormatOf(params_.backBufferFormat, glf) || !MakeCurrent()) return false;
@@ -292,7 +314,8 @@ bool Device::MakeBackBuffer() {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   GLsizei w = static_cast<GLsizei>(params_.backBufferWidth);
   GLsizei h = static_cast<GLsizei>(params_.backBufferHeight);
-  glTexImage2D(GL_TEXTURE_2D, 0, glf.internal, w, h, 0, glf.format, glf.type, nullptr);
+  const GLint internal = params_.backBufferFormat == FMT_A8R8G8B8 ? colourInternal_ : glf.internal;
+  glTexImage2D(GL_TEXTURE_2D, 0, internal, w, h, 0, glf.format, glf.type, nullptr);
   if (glGetError() != GL_NO_ERROR && params_.backBufferFormat == FMT_R5G6B5) {
     // Drivers without the 5-6-5 internal format name get the nearest 16-bit one.
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB5, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
@@ -1476,7 +1499,8 @@ bool Device::PresentPictures(const WindowPicture* pictures, size_t count, uint32
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     // Words 0xAARRGGBB lie in memory as the bytes B, G, R, A.
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, p.width, p.height, 0, GL_BGRA, GL_UNSIGNED_BYTE, p.pixels);
+    glTexImage2D(GL_TEXTURE_2D, 0, colourInternal_, p.width, p.height, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
+                 p.pixels);
     const bool scaled = (p.dest.right - p.dest.left) != p.width || (p.dest.bottom - p.dest.top) != p.height;
     DrawWindowQuad(p.dest, 0, 0, 1, 1, 1.0f / p.width, 1.0f / p.height, p.smooth && scaled);
     glDeleteTextures(1, &texture);
@@ -1525,7 +1549,7 @@ std::unique_ptr<Texture> Device::CreateTexture(uint32_t width, uint32_t height, 
   // Storage without pixels: a texture is mostly filled by one upload of its picture
   // next, and the texels that upload leaves are made transparent black then (or at the
   // first other use), so the pixels are copied into the texture once.
-  glTexImage2D(GL_TEXTURE_2D, 0, format == FMT_A8R8G8B8 ? GL_RGBA8 : GL_RGB8,
+  glTexImage2D(GL_TEXTURE_2D, 0, format == FMT_A8R8G8B8 ? colourInternal_ : GL_RGB8,
                static_cast<GLsizei>(width), static_cast<GLsizei>(height), 0, GL_BGRA,
                GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
   t->undefined_ = true;

@@ -260,6 +260,12 @@ class Device {
                       bool smooth);
   void EndWindowDraw();
   bool MakeBackBuffer();
+  // Chooses colourInternal_: the unsized GL_RGBA where the driver gives it 8 bits a
+  // channel, else GL_RGBA8. Asked for with pixels of the bytes B, G, R, A, an unsized
+  // format may be stored in that order (Mesa does so) and then the pictures the device
+  // uploads are copied as they are, where a GL_RGBA8 texture is stored R, G, B, A and
+  // every upload reorders each texel (through floating point under llvmpipe).
+  void ProbeColourFormat();
   void FreeBackBuffer();
   // A new, empty batch with room for at least the given vertices and indices.
   void OpenBatch(size_t vertices, size_t indices);
@@ -307,6 +313,8 @@ class Device {
   std::unique_ptr<Surface> backBuffer_;
   unsigned backTexture_ = 0, backFramebuffer_ = 0, backDepth_ = 0;
   bool backDepthIsTexture_ = false;  // else backDepth_ is a render buffer
+  // The internal format of textures with alpha (A8R8G8B8), set by ProbeColourFormat.
+  int colourInternal_ = 0;
   int windowSize_[2] = {0, 0}, drawableSize_[2] = {0, 0};  // of the last BeginWindowDraw
   Surface* target_ = nullptr;
   bool targetDepth_ = false;

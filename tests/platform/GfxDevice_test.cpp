@@ -143,6 +143,41 @@ TEST_F(GfxDevice, TexturedQuadIsPixelExactEvenWithLinearFiltering) {
   }
 }
 
+// Every value of every channel, alpha too, reaches a picture drawn from a texture into a
+// render target with alpha and comes back as it was uploaded: the textures keep 8 bits a
+// channel in their order whatever internal format the device chooses for them.
+TEST_F(GfxDevice, ATextureKeepsEveryValueOfEveryChannel) {
+  MakeDevice();
+  constexpr int kW = 64, kH = 16;  // 1,024 texels: each byte value in each channel
+  auto tex = CreateTexture(device_.get(), kW, kH, 1, 0, FMT_A8R8G8B8, POOL_MANAGED);
+  auto rt = CreateTexture(device_.get(), kW, kH, 1, USAGE_RENDERTARGET, FMT_A8R8G8B8, POOL_DEFAULT);
+  ASSERT_NE(tex, nullptr);
+  ASSERT_NE(rt, nullptr);
+  std::vector<uint32_t> texels(kW * kH);
+  for (uint32_t i = 0; i < texels.size(); ++i) {
+    const uint32_t v = i & 255, rot = (i >> 8) * 8;  // the value in a different channel each quarter
+    texels[i] = (v << 24 | (255 - v) << 16 | ((v * 7) & 255) << 8 | ((v * 13 + 5) & 255));
+    texels[i] = texels[i] >> rot | (rot ? texels[i] << (32 - rot) : 0);
+  }
+  Rect all{0, 0, kW, kH};
+  ASSERT_TRUE(LoadSurfaceFromMemory(tex->GetSurfaceLevel(0), &all, texels.data(), FMT_A8R8G8B8, kW * 4, &all));
+  ASSERT_TRUE(device_->SetRenderTarget(rt->GetSurfaceLevel(0), false));
+  Setup2D(kW, kH);
+  device_->SetRenderState(RS_ALPHABLENDENABLE, 0);
+  device_->Clear(0, nullptr, CLEAR_TARGET, 0, 1, 0);
+  float x = -0.5f, y = -0.5f;
+  TexVertex v[4] = {{x, y, 0, 0xFFFFFFFF, 0, 0}, {x + kW, y, 0, 0xFFFFFFFF, 1, 0},
+                    {x + kW, y + kH, 0, 0xFFFFFFFF, 1, 1}, {x, y + kH, 0, 0xFFFFFFFF, 0, 1}};
+  device_->SetTexture(0, tex.get());
+  device_->SetVertexShader(kFvfTex);
+  ASSERT_TRUE(device_->DrawPrimitiveUP(PT_TRIANGLEFAN, 2, v, sizeof(TexVertex)));
+  auto image = device_->CreateImageSurface(kW, kH, FMT_A8R8G8B8);
+  ASSERT_TRUE(device_->CopyRects(rt->GetSurfaceLevel(0), nullptr, image.get(), nullptr));
+  std::vector<uint32_t> back(texels.size());
+  std::memcpy(back.data(), image->Lock(), back.size() * 4);
+  for (size_t i = 0; i < texels.size(); ++i) ASSERT_EQ(back[i], texels[i]) << "texel " << i;
+}
+
 TEST_F(GfxDevice, ClearCoversOnlyTheViewport) {
   MakeDevice();
   device_->Clear(0, nullptr, CLEAR_TARGET, 0xFF0000FF, 1, 0);
