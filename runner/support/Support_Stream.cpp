@@ -549,7 +549,21 @@ void UnscrambleGameBytes(uint8_t* b, int64_t length, const std::array<uint8_t, 2
       for (int p = 0; p < fresh; ++p) window[p] = inverse[low[p]];
       const int first = w0 == 0 ? 1 : 0;  // the first byte is stored as it is
       if (first) window[0] = b[0];
-      for (int p = first; p < fresh; ++p)
+      int p = first;
+#if defined(__SSE2__)
+      // Sixteen at a time past the first byte (the substitution needs no table there).
+      for (; p < 16 * first; ++p)
+        window[p] = static_cast<uint8_t>(window[p] - low[p - 1] - static_cast<uint8_t>(w0 + p));
+      __m128i index = _mm_add_epi8(_mm_set1_epi8(static_cast<char>(w0 + p)),
+                                   _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15));
+      for (; p + 16 <= fresh; p += 16) {
+        __m128i* at = reinterpret_cast<__m128i*>(window + p);
+        const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(low + p - 1));
+        _mm_storeu_si128(at, _mm_sub_epi8(_mm_sub_epi8(_mm_loadu_si128(at), before), index));
+        index = _mm_add_epi8(index, _mm_set1_epi8(16));
+      }
+#endif
+      for (; p < fresh; ++p)
         window[p] = static_cast<uint8_t>(window[p] - low[p - 1] - static_cast<uint8_t>(w0 + p));
       std::memcpy(window + fresh, b + carry, 256);
       const uint16_t* src = source.data();
