@@ -132,6 +132,15 @@ bool PassesAlphaOne(uint32_t func, uint32_t ref) {
   }
 }
 
+// Whether blending with these states gives the source colour itself wherever the source
+// alpha is 1 (source times 1 or alpha, plus destination times 0 or one minus alpha).
+bool BlendGivesOpaqueSource(const uint32_t* rs) {
+  if (rs[RS_BLENDOP] != BLENDOP_ADD) return false;
+  const uint32_t src = rs[RS_SRCBLEND], dst = rs[RS_DESTBLEND];
+  if (src == BLEND_BOTHSRCALPHA) return true;
+  return (src == BLEND_SRCALPHA || src == BLEND_ONE) && (dst == BLEND_INVSRCALPHA || dst == BLEND_ZERO);
+}
+
 bool ClipRect(const Rect& r, uint32_t w, uint32_t h) {
   return r.left >= 0 && r.top >= 0 && r.left < r.right && r.top < r.bottom &&
          static_cast<uint32_t>(r.right) <= w && static_cast<uint32_t>(r.bottom) <= h;
@@ -676,7 +685,7 @@ bool Device::TransparentFragmentsChangeNothing() const {
 
 void Device::ApplyBlend() {
   const uint32_t* rs = renderStates_;
-  if (rs[RS_ALPHABLENDENABLE]) glEnable(GL_BLEND); else glDisable(GL_BLEND);
+  if (rs[RS_ALPHABLENDENABLE] && !blendLeftOut_) glEnable(GL_BLEND); else glDisable(GL_BLEND);
   uint32_t src = rs[RS_SRCBLEND], dst = rs[RS_DESTBLEND];
   if (src == BLEND_BOTHSRCALPHA) { src = BLEND_SRCALPHA; dst = BLEND_INVSRCALPHA; }
   else if (src == BLEND_BOTHINVSRCALPHA) { src = BLEND_INVSRCALPHA; dst = BLEND_SRCALPHA; }
@@ -1284,12 +1293,17 @@ void Device::Flush() {
   }
   // Whether the vertex colours feed the lighting depends on the batch's format.
   dirty_ |= DIRTY_LIGHTS;
-  const bool leaveOut = renderStates_[RS_ALPHATESTENABLE] &&
-                        PassesAlphaOne(renderStates_[RS_ALPHAFUNC], renderStates_[RS_ALPHAREF] & 255) &&
-                        BatchAlphaIsOne();
-  if (leaveOut != alphaTestLeftOut_) {
-    alphaTestLeftOut_ = leaveOut;
+  const uint32_t* rs = renderStates_;
+  const bool testMatters = rs[RS_ALPHATESTENABLE] && PassesAlphaOne(rs[RS_ALPHAFUNC], rs[RS_ALPHAREF] & 255);
+  const bool blendMatters = rs[RS_ALPHABLENDENABLE] && BlendGivesOpaqueSource(rs);
+  const bool alphaOne = (testMatters || blendMatters) && BatchAlphaIsOne();
+  if ((testMatters && alphaOne) != alphaTestLeftOut_) {
+    alphaTestLeftOut_ = testMatters && alphaOne;
     dirty_ |= DIRTY_ALPHATEST;
+  }
+  if ((blendMatters && alphaOne) != blendLeftOut_) {
+    blendLeftOut_ = blendMatters && alphaOne;
+    dirty_ |= DIRTY_BLEND;
   }
   if (!BatchStageDiffers()) {
     ApplyGLState();

@@ -344,11 +344,13 @@ class Device {
   bool BatchStageDiffers() const;
   // Whether every fragment of the batch has alpha 1: its vertices' colours (or the lit
   // material's) and its texture, as its stage states combine them, all opaque. Then an
-  // alpha test that passes alpha 1 is left out: it would drop nothing, and the
-  // rasterizer on the processor pays for it in every fragment.
+  // alpha test that passes alpha 1 is left out: it would drop nothing; and so is a blend
+  // that gives the source colour at alpha 1: it would write the source as it is. The
+  // rasterizer on the processor pays for either in every fragment.
   bool BatchAlphaIsOne() const;
   bool batchOpaqueVertices_ = true;  // every vertex colour of the batch has alpha 255
   bool alphaTestLeftOut_ = false;    // for the batch being drawn
+  bool blendLeftOut_ = false;        // for the batch being drawn
   BatchVertex* batchVertexData_ = nullptr;
   uint32_t* batchIndexData_ = nullptr;
   size_t batchVertexCount_ = 0, batchIndexCount_ = 0;

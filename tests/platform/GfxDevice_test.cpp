@@ -215,16 +215,26 @@ TEST_F(GfxDevice, ViewportMapsTheProjectionOntoItsRectangle) {
 
 TEST_F(GfxDevice, BlendFactorsGiveTheClassicResults) {
   MakeDevice();
-  struct Case { uint32_t src, dst, dest, color, want; } cases[] = {
+  // Opaque sources too: where the blend gives the source itself there, the device may
+  // leave blending out, but not where it needs the destination, nor for what follows.
+  struct Case { uint32_t src, dst, dest, color, want, op = BLENDOP_ADD; } cases[] = {
       {BLEND_SRCALPHA, BLEND_INVSRCALPHA, 0xFF000000, 0x80FFFFFF, 0x808080},  // 128/255 of white
+      {BLEND_SRCALPHA, BLEND_INVSRCALPHA, 0xFF000000, 0xFF123456, 0x123456},  // opaque: the source
+      {BLEND_SRCALPHA, BLEND_INVSRCALPHA, 0xFFFFFFFF, 0x80000000, 0x7F7F7F},  // translucent again
       {BLEND_SRCALPHA, BLEND_ONE, 0xFF404040, 0x80FF0000, 0xC04040},           // additive
+      {BLEND_SRCALPHA, BLEND_ONE, 0xFF404040, 0xFF802000, 0xC06040},           // additive, opaque
+      {BLEND_ONE, BLEND_ONE, 0xFF404040, 0xFF802000, 0xC06040},
+      {BLEND_DESTCOLOR, BLEND_ZERO, 0xFF8080FF, 0xFFFFFF80, 0x808080},         // multiplied, opaque
+      {BLEND_SRCALPHA, BLEND_INVSRCALPHA, 0xFF404040, 0xFF102030, 0x000000, BLENDOP_REVSUBTRACT},  // none left
       {BLEND_ZERO, BLEND_INVSRCCOLOR, 0xFFFFFFFF, 0xFF404040, 0xBFBFBF},       // subtractive
       {BLEND_ONE, BLEND_ZERO, 0xFF123456, 0x00ABCDEF, 0xABCDEF},               // copy
+      {BLEND_ONE, BLEND_ZERO, 0xFF123456, 0xFFABCDEF, 0xABCDEF},               // copy, opaque
   };
   for (auto& c : cases) {
     device_->Clear(0, nullptr, CLEAR_TARGET, c.dest, 1, 0);
     device_->SetRenderState(RS_SRCBLEND, c.src);
     device_->SetRenderState(RS_DESTBLEND, c.dst);
+    device_->SetRenderState(RS_BLENDOP, c.op);
     FillRect(0, 0, 8, 8, c.color);
     auto p = ReadBack();
     EXPECT_EQ(Pixel(p, 4, 4), c.want) << c.src << "/" << c.dst;
