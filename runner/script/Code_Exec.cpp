@@ -573,7 +573,7 @@ struct RRun {
   static bool Plain(const RValue& v) { return v.kind == VALUE_REAL && v.str.empty(); }
   // A text copied into a value: out of line, so that the paths on numbers that may meet
   // one keep no room for the copy.
-  __attribute__((noinline)) static void CopyText(RValue& to, const std::string& text) { to.str = text; }
+  static void CopyText(RValue& to, const std::string& text) { to.AssignText(text); }
   // A value copied on the hot paths of calls (an argument handed in, a call's value given
   // to a variable and to the statement's slot), as RValue's assignment copies it. A short
   // text that lands where one as long or longer was, as when the same argument entry or
