@@ -1,5 +1,6 @@
 #include "platform/net/NetSession.h"
 
+#include "platform/net/NetIncoming.h"
 #include "platform/net/SerialLink.h"
 
 #include <arpa/inet.h>
@@ -14,7 +15,6 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <deque>
 #include <mutex>
 #include <random>
 #include <thread>
@@ -298,11 +298,6 @@ struct RPeer {
   std::chrono::steady_clock::time_point connected = std::chrono::steady_clock::now();
 };
 
-struct RIncoming {
-  uint32_t from;
-  std::vector<uint8_t> payload;
-};
-
 struct RHeld {
   RPacket packet;
   bool reliable;
@@ -344,8 +339,7 @@ struct NetConnection::State {
   std::optional<RPacket> created;
 
   std::array<RQueued, MAX_PEERS> queued{};  // host: what is queued for each ENet peer slot
-  std::deque<RIncoming> incoming;
-  size_t incoming_bytes = 0;  // of the payloads in incoming
+  IncomingQueue incoming{MAX_INCOMING, MAX_INCOMING_BYTES};
 
   // Moving the host role. `migrate` is the session's setting (a joiner learns it from
   // the host's successor lists); `successors` the runners that could host next, as the
@@ -1037,10 +1031,10 @@ struct NetConnection::State {
     }
   }
 
+  // Each player of the session has its share of the queue: others' floods do not crowd
+  // out its messages.
   void QueueLocked(uint32_t from, std::vector<uint8_t> payload) {
-    if (incoming.size() >= MAX_INCOMING || incoming_bytes + payload.size() > MAX_INCOMING_BYTES) return;
-    incoming_bytes += payload.size();
-    incoming.push_back({from, std::move(payload)});
+    incoming.Push(from, std::move(payload), all_players.size());
   }
 
   bool IsLocal(uint32_t id) const {
@@ -1485,19 +1479,14 @@ bool NetConnection::Send(uint32_t from, uint32_t to, bool guaranteed, const std:
 bool NetConnection::Receive(uint32_t& from, std::vector<uint8_t>& payload) {
   std::lock_guard<std::mutex> g(state_->lock);
   State& s = *state_;
-  if (s.incoming.empty()) s.ServiceLocked(0, GAME_CALL_EVENTS);
-  if (s.incoming.empty()) return false;
-  from = s.incoming.front().from;
-  payload = std::move(s.incoming.front().payload);
-  s.incoming.pop_front();
-  s.incoming_bytes -= payload.size();
-  return true;
+  if (s.incoming.Empty()) s.ServiceLocked(0, GAME_CALL_EVENTS);
+  return s.incoming.Pop(from, payload);
 }
 
 size_t NetConnection::Poll() {
   std::lock_guard<std::mutex> g(state_->lock);
   state_->ServiceLocked(0, GAME_CALL_EVENTS);
-  return state_->incoming.size();
+  return state_->incoming.Size();
 }
 
 void NetConnection::Close() {
@@ -1507,8 +1496,7 @@ void NetConnection::Close() {
   s.stop = false;
   std::lock_guard<std::mutex> g(s.lock);
   s.CloseLocked();
-  s.incoming.clear();
-  s.incoming_bytes = 0;
+  s.incoming.Clear();
 }
 
 std::vector<std::string> LocalIPv4Addresses() {

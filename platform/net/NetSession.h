@@ -29,7 +29,9 @@ constexpr uint16_t DEFAULT_PORT = 47624;
 // Payloads that arrived and were not taken yet, beyond which new ones are dropped; and
 // the bytes they may hold together (a flood of large payloads stops there first). A
 // game takes them into its own queue whenever it asks for messages, so this is only
-// what arrives between two of its calls.
+// what arrives between two of its calls. A player whose payloads hold less than its
+// share of these (divided among the session's players) is heard even then, so that the
+// floods of others do not crowd out its messages (IncomingQueue).
 constexpr size_t MAX_INCOMING = 65536;
 constexpr size_t MAX_INCOMING_BYTES = 8u << 20;
 

@@ -1,8 +1,9 @@
 // Sessions between connections of one process on the loopback address: enumeration,
 // joining, players, payloads to one and to all in order, the sender check, the player
-// limit, a joiner leaving and the host ending; and the protocol decoder against damaged
-// packets.
+// limit, a joiner leaving and the host ending; the incoming queue's bounds and shares;
+// and the protocol decoder against damaged packets.
 #include "platform/net/NetSession.h"
+#include "platform/net/NetIncoming.h"
 
 #include <enet/enet.h>
 #include <gtest/gtest.h>
@@ -456,6 +457,36 @@ TEST_F(NetSessionTest, AFloodOfPayloadsLeavesTheHostServing) {
     return false;
   }, 1000));
   NetConnection::SetTimeoutMilliseconds(2000);
+}
+
+// The fault behind a flood starving a quiet runner, made certain: one runner's payloads
+// fill the host's queue while its game takes none, and another's message sent then
+// still gets in (the flooder's further payloads do not), behind the flood.
+TEST_F(NetSessionTest, AQueueFilledByOneRunnerStillTakesAnothersMessages) {
+  NetConnection host, flooder, quiet;
+  const std::vector<uint32_t> ids = Open(host, {{&flooder, "flooder"}, {&quiet, "quiet"}}, false);
+  ASSERT_EQ(ids.size(), 3u);
+  // Payloads that fill the queue's bytes to the last (no room for even a small one).
+  constexpr size_t kSize = 32 << 10;
+  static_assert(kSize <= MAX_PAYLOAD && MAX_INCOMING_BYTES % kSize == 0);
+  const size_t fit = MAX_INCOMING_BYTES / kSize;
+  for (size_t i = 0; i < fit + 20; ++i)
+    ASSERT_TRUE(flooder.Send(ids[1], ids[0], true, std::vector<uint8_t>(kSize, static_cast<uint8_t>(i))));
+  ASSERT_TRUE(Eventually([&] { return host.Poll() >= fit; }));
+  ASSERT_TRUE(quiet.Send(ids[2], ids[0], true, Bytes("quiet")));
+  ASSERT_TRUE(Eventually([&] { return host.Poll() > fit; }));
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));  // time for anything more to arrive
+  uint32_t from = 0;
+  std::vector<uint8_t> payload;
+  for (size_t i = 0; i < fit; ++i) {
+    ASSERT_TRUE(host.Receive(from, payload));
+    EXPECT_EQ(from, ids[1]);
+    EXPECT_EQ(payload, std::vector<uint8_t>(kSize, static_cast<uint8_t>(i)));
+  }
+  EXPECT_TRUE(host.Receive(from, payload));
+  EXPECT_EQ(from, ids[2]);
+  EXPECT_EQ(payload, Bytes("quiet"));
+  EXPECT_FALSE(host.Receive(from, payload));
 }
 
 // Finds the one session at the connection's address, trying for a while: whoever answers
@@ -1001,6 +1032,43 @@ TEST(NetSerial, FramesSurviveNoiseAndRefuseDamage) {
   setenv("QV_SERIAL_PORT3", "/dev/pts/99", 1);
   EXPECT_EQ(SerialDeviceForPort(3), "/dev/pts/99");
   EXPECT_EQ(SerialDeviceForPort(2), "/dev/ttyS1");
+}
+
+// The incoming queue's bounds (8 payloads, 800 bytes here) and each sender's share of
+// them once they are reached.
+TEST(NetIncoming, AFloodFillsTheQueueAndTheOthersAreStillHeard) {
+  IncomingQueue q(8, 800);
+  const auto push = [&](uint32_t from, size_t size, size_t players) {
+    return q.Push(from, std::vector<uint8_t>(size, static_cast<uint8_t>(from)), players);
+  };
+  // One of four players floods: it fills the bounds and no more.
+  for (int i = 0; i < 8; ++i) EXPECT_TRUE(push(1, 100, 4)) << i;
+  EXPECT_FALSE(push(1, 1, 4));
+  // The others still have their shares (2 payloads, 200 bytes), each its own.
+  EXPECT_TRUE(push(2, 150, 4));
+  EXPECT_FALSE(push(2, 51, 4));  // 201 bytes
+  EXPECT_TRUE(push(2, 50, 4));
+  EXPECT_FALSE(push(2, 1, 4));   // a third payload
+  EXPECT_TRUE(push(3, 1, 4));
+  EXPECT_FALSE(push(1, 1, 4));
+  EXPECT_EQ(q.Size(), 11u);
+  // In the order they came; once taken, the flooder is heard again.
+  uint32_t from = 0;
+  std::vector<uint8_t> payload;
+  std::vector<std::pair<uint32_t, size_t>> taken;
+  while (q.Pop(from, payload)) taken.emplace_back(from, payload.size());
+  std::vector<std::pair<uint32_t, size_t>> expected(8, {1, 100});
+  expected.insert(expected.end(), {{2, 150}, {2, 50}, {3, 1}});
+  EXPECT_EQ(taken, expected);
+  EXPECT_TRUE(push(1, 800, 4));
+  EXPECT_FALSE(push(1, 1, 4));
+  // Never more than twice the bounds, even when shares were given under other counts of
+  // players: a lone player's share is the whole queue, and then a third sender is out.
+  q.Clear();
+  for (uint32_t from_player : {1u, 2u})
+    for (int i = 0; i < 8; ++i) EXPECT_TRUE(push(from_player, 100, 1)) << from_player << " " << i;
+  EXPECT_FALSE(push(3, 1, 1));
+  EXPECT_EQ(q.Size(), 16u);
 }
 
 TEST(NetProtocol, RoundTripsAndRefusesDamagedPackets) {
