@@ -1566,6 +1566,16 @@ bool NetConnection::Receive(uint32_t& from, std::vector<uint8_t>& payload) {
   return s.incoming.Pop(from, payload);
 }
 
+size_t NetConnection::ReceiveWaiting(std::vector<RReceived>& into, size_t most) {
+  std::lock_guard<std::mutex> g(state_->lock);
+  State& s = *state_;
+  s.ServiceLocked(0, GAME_CALL_EVENTS);
+  const size_t n = std::min(s.incoming.Size(), most);
+  if (into.size() < n) into.resize(n);
+  for (size_t i = 0; i < n; ++i) s.incoming.Pop(into[i].from, into[i].payload);
+  return n;
+}
+
 size_t NetConnection::Poll() {
   std::lock_guard<std::mutex> g(state_->lock);
   state_->ServiceLocked(0, GAME_CALL_EVENTS);

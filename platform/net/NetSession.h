@@ -35,6 +35,12 @@ constexpr uint16_t DEFAULT_PORT = 47624;
 constexpr size_t MAX_INCOMING = 65536;
 constexpr size_t MAX_INCOMING_BYTES = 8u << 20;
 
+// A payload that arrived, with its sender.
+struct RReceived {
+  uint32_t from = 0;
+  std::vector<uint8_t> payload;
+};
+
 class NetConnection {
  public:
   NetConnection();
@@ -94,6 +100,11 @@ class NetConnection {
   // many payloads are waiting: a caller that takes that many does a bounded amount of
   // work however fast more arrive.
   size_t Poll();
+  // Services the connection as Poll does and takes what is waiting then, at most `most`,
+  // oldest first, into the first entries of `into` (grown if it must be, the buffers of
+  // its entries used again); how many. One call for them all: the connection is locked
+  // once rather than once a payload.
+  size_t ReceiveWaiting(std::vector<RReceived>& into, size_t most);
 
   // Leaves or ends the session (a host ends it for everyone).
   void Close();

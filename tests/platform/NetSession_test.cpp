@@ -259,6 +259,28 @@ TEST_F(NetSessionTest, PayloadsOfEverySizeArriveWholeAndInOrderEachWay) {
   }
 }
 
+// What waits is taken in one call, the oldest first and at most so many; the list is
+// grown to hold them and its entries used again.
+TEST_F(NetSessionTest, WhatWaitsIsTakenTogetherOldestFirst) {
+  NetConnection host, joiner;
+  const std::vector<uint32_t> ids = Open(host, {{&joiner, "j"}}, false);
+  ASSERT_EQ(ids.size(), 2u);
+  for (int i = 0; i < 5; ++i) ASSERT_TRUE(joiner.Send(ids[1], ids[0], true, Bytes("m" + std::to_string(i))));
+  ASSERT_TRUE(Eventually([&] { return host.Poll() == 5; }));
+  std::vector<RReceived> into(1);
+  ASSERT_EQ(host.ReceiveWaiting(into, 3), 3u);
+  ASSERT_EQ(into.size(), 3u);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(into[static_cast<size_t>(i)].from, ids[1]);
+    EXPECT_EQ(into[static_cast<size_t>(i)].payload, Bytes("m" + std::to_string(i)));
+  }
+  ASSERT_EQ(host.ReceiveWaiting(into, 10), 2u);
+  EXPECT_EQ(into.size(), 3u);
+  EXPECT_EQ(into[0].payload, Bytes("m3"));
+  EXPECT_EQ(into[1].payload, Bytes("m4"));
+  EXPECT_EQ(host.ReceiveWaiting(into, 10), 0u);
+}
+
 // Names of the remote players as a connection lists them.
 std::string Names(NetConnection& c) {
   std::string s;
