@@ -93,7 +93,8 @@ class NetConnection {
 
   // From a local player to a player (0: every player but the sender).
   bool Send(uint32_t from, uint32_t to, bool guaranteed, const std::vector<uint8_t>& payload);
-  // The oldest payload that arrived, with its sender; false when none is waiting. With
+  // The oldest payload that arrived, with its sender, into `payload` (whose capacity is
+  // kept: a buffer used again allocates only to grow); false when none is waiting. With
   // none waiting the connection is serviced a little first.
   bool Receive(uint32_t& from, std::vector<uint8_t>& payload);
   // Services the connection a little (as Receive does when nothing waits) and tells how
