@@ -166,14 +166,15 @@ bool PumpMessages(NetConnection* connection, uint32_t) {
   const size_t taken = connection->ReceiveWaiting(state.Received, static_cast<size_t>(MESSAGE_QUEUE_SIZE));
   for (size_t i = 0; i < taken; ++i) {
     platform::net::RReceived& r = state.Received[i];
-    TMess m = DecodeMessage(r.payload.data(), r.payload.size());
+    if (r.from != 0) {  // 0: the system's own messages
+      TMess m = DecodeMessage(r.payload.data(), r.payload.size());
+      m.player = r.from;
+      if (m.kind == 0) StoreSharedValue(m.id, m.value);
+      else AddMessage(std::move(m));
+    }
     // Buffers of small payloads are kept for the next pump; a large one is let go, so
     // that a flood of large ones does not stay held here.
     if (r.payload.capacity() > KEPT_PAYLOAD_BYTES) std::vector<uint8_t>().swap(r.payload);
-    if (r.from == 0) continue;  // the system's own messages
-    m.player = r.from;
-    if (m.kind == 0) StoreSharedValue(m.id, m.value);
-    else AddMessage(std::move(m));
   }
   state.PumpSpent += std::chrono::steady_clock::now() - start;
   return true;
