@@ -44,6 +44,7 @@ class ArgumentArrays {
   struct Entry {
     std::array<RValue, BUILTIN_ARG_SLOTS> values;
     int32_t filled = 0;  // entries from here on hold real 0
+    std::unique_ptr<Entry> deeper;  // the next nesting level's, once reached
   };
 
  public:
@@ -51,12 +52,12 @@ class ArgumentArrays {
   class Lease {
    public:
     // The first count entries are to be filled.
-    __attribute__((always_inline)) Lease(ArgumentArrays& pool, int32_t count) : pool_(pool) {
-      if (pool_.depth_ == pool_.arrays_.size()) [[unlikely]] pool_.Grow();
-      entry_ = pool_.arrays_[pool_.depth_++].get();
+    __attribute__((always_inline)) Lease(ArgumentArrays& pool, int32_t count) : pool_(pool), entry_(pool.free_) {
+      if (!entry_->deeper) [[unlikely]] Grow(*entry_);
+      pool_.free_ = entry_->deeper.get();
       if (entry_->filled < count) entry_->filled = count;
     }
-    ~Lease() { --pool_.depth_; }
+    ~Lease() { pool_.free_ = entry_; }
     Array& operator*() { return entry_->values; }
     // Once the first count entries are filled: the rest become real 0.
     void ClearFrom(int32_t count) {
@@ -68,16 +69,18 @@ class ArgumentArrays {
     }
 
    private:
+    // One more nesting level than ever before.
+    __attribute__((noinline)) static void Grow(Entry& entry) { entry.deeper = std::make_unique<Entry>(); }
+
     ArgumentArrays& pool_;
-    Entry* entry_;
+    Entry* const entry_;
   };
 
  private:
-  // One more nesting level than ever before.
-  __attribute__((noinline)) void Grow() { arrays_.push_back(std::make_unique<Entry>()); }
-
-  std::vector<std::unique_ptr<Entry>> arrays_;
-  size_t depth_ = 0;
+  // The arrays form a chain from the outermost level down; free_ is the one the next
+  // call takes, and a lease gives it back when it ends.
+  Entry base_;
+  Entry* free_ = &base_;
 };
 
 // What the executions share: how many are active, how deep the stack may go, and the

@@ -2,6 +2,8 @@
 #include "runner/support/Option_Main.h"
 #include "runner/script/Code_Run_Assign.h"
 
+#include "runner/script/Code_Run_Call.h"
+
 namespace qv {
 
 namespace {
@@ -64,6 +66,23 @@ struct RRunAssignments : RRunAssign {
       }
     }
     return ApplyBinaryOperator(c.code_, n.token->position, n.op, value, right);
+  }
+
+  // An assignment (=) of a built-in's call to a local itself: the call's result made in
+  // the slot, then copied to the local, as the general routine's value and write leave
+  // them (the local taken then, as Write takes it); with something put off, Assign. No
+  // built-in reaches the locals of the running code (code it runs has locals of its
+  // own), so none changes while the call runs. The slot, which the statements after take
+  // in turn, is the one to receive a text anew: the local mostly held one as long.
+  template <int32_t Count>
+  static int32_t AssignCall(const RRunNode& n, RExecContext& c, RValue& slot) {
+    if (c.pending_.slot) [[unlikely]] return Assign(n, c, slot);
+    // A call that did not complete fails the assignment, as its value would.
+    if (RRunBuiltinCall::CallInto<Count>(*n.b, c, [&]() -> RValue& { return slot; }) != EXEC_NORMAL) [[unlikely]] {
+      return EXEC_ERROR;
+    }
+    CopyValue(RecordForWrite<TARGET_LOCAL>(*n.a, c).value, slot);
+    return EXEC_NORMAL;
   }
 
   // ---- the routines for a node's shape
@@ -210,6 +229,10 @@ RunStatement AssignRoutine(const RRunNode& n, RAssignmentShape shape) {
       if (n.b->real) {
         if (const RunStatement fast = A::AssignRealOf(left.target, n.token->id, A::IndexKind(left), *n.b)) return fast;
       } else if (n.token->id == TOKEN_ASSIGN && !left.b) {
+        if (left.target == TARGET_LOCAL && RRunBuiltinCall::IsBuiltinCall(*n.b)) {
+          return RRunBuiltinCall::CountedRoutine(n.b->list.size(),
+                                                 [](auto k) -> RunStatement { return &A::AssignCall<decltype(k)::value>; });
+        }
         if (const RunStatement value = A::AssignValueOf(left.target)) return value;
       }
       return &A::Assign;

@@ -3,6 +3,7 @@
 #include "runner/script/Code_Run_Control.h"
 
 #include "runner/script/Code_Run_Assign.h"
+#include "runner/script/Code_Run_Call.h"
 
 namespace qv {
 
@@ -117,6 +118,23 @@ struct RRunControl : RRunAssign {
   __attribute__((noinline)) static int32_t GeneralIf(const RRunNode& n, RExecContext& c, RValue& slot) {
     return IfOnCondition(n, c, slot);
   }
+  // An if whose condition is a built-in's call: the call made here into a value of the
+  // if's own, then the rules of Condition on that value (a call is never pure: what is
+  // put off is copied first).
+  template <int32_t Count>
+  static int32_t IfCall(const RRunNode& n, RExecContext& c, RValue& slot) {
+    if (c.pending_.slot) c.SettlePending();
+    bool holds = false;
+    {
+      RValue value;
+      if (RRunBuiltinCall::CallInto<Count>(*n.a, c, [&]() -> RValue& { return value; }) != EXEC_NORMAL) [[unlikely]] {
+        return EXEC_ERROR;
+      }
+      if (value.kind != VALUE_REAL) [[unlikely]] return c.Error(n.a->token->position, "Expression expected");
+      holds = RealIsTrue(value.real);
+    }
+    return Branch(n, holds, c, slot);
+  }
   // The comparison a condition makes of two operands on numbers (= in an expression is
   // ==), or 0 when it is no comparison with a path on numbers.
   static int32_t ComparisonOf(const RRunNode& condition) {
@@ -147,6 +165,10 @@ struct RRunControl : RRunAssign {
   }
   // The if statement for its condition: a comparison is made in the statement itself.
   static RunStatement IfOf(const RRunNode& condition) {
+    if (RRunBuiltinCall::IsBuiltinCall(condition)) {
+      return RRunBuiltinCall::CountedRoutine(condition.list.size(),
+                                             [](auto k) -> RunStatement { return &IfCall<decltype(k)::value>; });
+    }
     if (const int32_t compared = ValueComparisonOf(condition)) return IfValuesOf(compared);
     const int32_t comparison = ComparisonOf(condition);
     if (comparison == 0) {
@@ -330,6 +352,8 @@ struct RRunControl : RRunAssign {
   // op of an inline body that assigns a value without a path on numbers to a local
   // (AssignValue).
   static constexpr int32_t VALUE_BODY = -1;
+  // op of an inline body that is a block: its statements run by the loop (Statements).
+  static constexpr int32_t BLOCK_BODY = -2;
   // One turn of a deferred inline body (Counting) on the variable it assigns, found once
   // (held): x added to it, or the constant stored at the element x indexes. False, with
   // nothing changed, where the body's general form must run: something put off, the
@@ -454,6 +478,8 @@ struct RRunControl : RRunAssign {
       int32_t code;
       if constexpr (Body.op == VALUE_BODY) {
         code = AssignValueOn<TARGET_LOCAL>(*n.d, c, slot);
+      } else if constexpr (Body.op == BLOCK_BODY) {
+        code = Statements(*n.d, c, slot);
       } else if constexpr (Body.op != 0) {
         code = AssignRealOn<TARGET_LOCAL, Body.op, Body.index, Body.right, Body.counter>(*n.d, c, slot, x);
         if (code == GAVE_UP) [[unlikely]] {
@@ -543,6 +569,7 @@ struct RRunControl : RRunAssign {
       {TOKEN_ASSIGN, INDEX_LOCAL, OPERAND_PATH, COUNTER_NONE},
       {TOKEN_ASSIGN, INDEX_LOCAL, OPERAND_PATH, COUNTER_INDEX},
       {VALUE_BODY, INDEX_NONE, OPERAND_ANY, COUNTER_NONE},
+      {BLOCK_BODY, INDEX_NONE, OPERAND_ANY, COUNTER_NONE},
   };
   // The body of a counting loop as an inline body: the same routine, and the counter
   // where it reads it.
@@ -550,6 +577,8 @@ struct RRunControl : RRunAssign {
   static bool IsInlineBody(const RRunNode& body, const RRunNode& counter) {
     if constexpr (Body.op == VALUE_BODY) {
       return body.statement == &AssignValue<TARGET_LOCAL>;
+    } else if constexpr (Body.op == BLOCK_BODY) {
+      return body.statement == &Block;
     } else if (body.statement != &AssignReal<TARGET_LOCAL, Body.op, Body.index, Body.right>) {
       return false;
     }

@@ -212,7 +212,37 @@ struct RRunExpression : RRun {
     if (n.b->value(*n.b, c, right) != EXEC_NORMAL) return EXEC_ERROR;
     return c.Apply(*n.token, out, right);
   }
+  // BinaryValue when the left operand is a built-in's call and the right one a constant:
+  // the call made here into out, then Op (+, - or *) done on two reals as Apply does it,
+  // anything else through Apply.
+  template <int32_t Op, int32_t Count>
+  static int32_t CallConstantValue(const RRunNode& n, RExecContext& c, RValue& out) {
+    if (RRunBuiltinCall::CallInto<Count>(*n.a, c, [&]() -> RValue& { return out; }) != EXEC_NORMAL) [[unlikely]] {
+      return EXEC_ERROR;
+    }
+    const RValue& right = n.b->token->value;
+    if (out.kind == VALUE_REAL && right.kind == VALUE_REAL) [[likely]] {
+      if constexpr (Op == OP_PLUS) out.real += right.real;
+      else if constexpr (Op == OP_MINUS) out.real -= right.real;
+      else out.real *= right.real;
+      return EXEC_NORMAL;
+    }
+    return c.Apply(*n.token, out, right);
+  }
+  template <int32_t Op>
+  static RunValue CallConstantValueOf(const RRunNode& call) {
+    return RRunBuiltinCall::CountedRoutine(call.list.size(),
+                                           [](auto k) -> RunValue { return &CallConstantValue<Op, decltype(k)::value>; });
+  }
   static RunValue BinaryValueOf(const RRunNode& n) {
+    if (n.token->kind == NODE_BINARY && RRunBuiltinCall::IsBuiltinCall(*n.a) && n.b->token->kind == NODE_CONSTANT) {
+      switch (n.op) {
+        case OP_PLUS: return CallConstantValueOf<OP_PLUS>(*n.a);
+        case OP_MINUS: return CallConstantValueOf<OP_MINUS>(*n.a);
+        case OP_TIMES: return CallConstantValueOf<OP_TIMES>(*n.a);
+        default: break;
+      }
+    }
     if (!Evaluated(n)) return &BinaryValue;
     switch (n.op) {
       case OP_PLUS: return &EvaluatedBinaryValue<OP_PLUS>;
