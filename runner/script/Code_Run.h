@@ -48,16 +48,23 @@ class ArgumentArrays {
   };
 
  public:
+  // The arrays come in lanes, each a chain of its own from the outermost level down, and
+  // the run form spreads the calls of a code over them (RRunNode::lane): an entry then
+  // mostly receives what the same call gave it last time, so a text lands where one of
+  // its length mostly was (a copy without a call). Calls end in the reverse order of
+  // their start, so each lane's do too.
+  static constexpr size_t LANES = 8;
   using Array = std::array<RValue, BUILTIN_ARG_SLOTS>;
   class Lease {
    public:
     // The first count entries are to be filled.
-    __attribute__((always_inline)) Lease(ArgumentArrays& pool, int32_t count) : pool_(pool), entry_(pool.free_) {
+    __attribute__((always_inline)) Lease(ArgumentArrays& pool, size_t lane, int32_t count)
+        : free_(pool.free_[lane]), entry_(free_) {
       if (!entry_->deeper) [[unlikely]] Grow(*entry_);
-      pool_.free_ = entry_->deeper.get();
+      free_ = entry_->deeper.get();
       if (entry_->filled < count) entry_->filled = count;
     }
-    ~Lease() { pool_.free_ = entry_; }
+    ~Lease() { free_ = entry_; }
     Array& operator*() { return entry_->values; }
     // Once the first count entries are filled: the rest become real 0.
     void ClearFrom(int32_t count) {
@@ -72,15 +79,19 @@ class ArgumentArrays {
     // One more nesting level than ever before.
     __attribute__((noinline)) static void Grow(Entry& entry) { entry.deeper = std::make_unique<Entry>(); }
 
-    ArgumentArrays& pool_;
+    Entry*& free_;
     Entry* const entry_;
   };
 
+  ArgumentArrays() {
+    for (size_t i = 0; i < LANES; ++i) free_[i] = &base_[i];
+  }
+  ArgumentArrays(const ArgumentArrays&) = delete;
+  ArgumentArrays& operator=(const ArgumentArrays&) = delete;
+
  private:
-  // The arrays form a chain from the outermost level down; free_ is the one the next
-  // call takes, and a lease gives it back when it ends.
-  Entry base_;
-  Entry* free_ = &base_;
+  std::array<Entry, LANES> base_;
+  std::array<Entry*, LANES> free_;  // each lane's array that the next call takes
 };
 
 // What the executions share: how many are active, how deep the stack may go, and the
@@ -392,12 +403,14 @@ struct RRunNode {
   // binary operators, reads of user variables and arguments); an assignment to a user
   // variable whose parts are all such.
   bool pure = false;
+  uint8_t lane = 0;                   // a call: its lane of argument arrays (ArgumentArrays)
   double number = 0.0;                // a real constant
   int32_t op = 0;                     // an operator
   int32_t id = 0;                     // a variable id
   int32_t target = 0;                 // a variable's fixed target
   int32_t entry = 0;                  // an argument's entry
   int32_t slot = 0;                   // a local's place in the locals (ReserveLocals)
+  size_t local_offset = 0;            // the same in bytes, where its record starts (LocalRecord)
   mutable int32_t hint = -1;          // the variable's last position in its list
   // A built-in variable's getter and setter, from its record (the setter null when code
   // may not assign it).
@@ -498,8 +511,12 @@ struct RRun {
   // locals hold every slot's record from the start of the run (ReserveLocals), and a
   // local's record never moves from its slot.
   static RVariable* LocalAt(const RRunNode& n, RExecContext& c) {
-    RVariable& v = c.locals_.variables.data()[static_cast<size_t>(n.slot)];
+    RVariable& v = LocalRecord(n, c);
     return v.id == n.id ? &v : nullptr;
+  }
+  // The record at a local's slot, whether it exists yet or not.
+  static RVariable& LocalRecord(const RRunNode& n, RExecContext& c) {
+    return *reinterpret_cast<RVariable*>(reinterpret_cast<char*>(c.locals_.variables.data()) + n.local_offset);
   }
   // Target of a routine that serves every target the context reaches directly but the
   // locals, and takes the list from the node's target when it runs.

@@ -46,7 +46,7 @@ struct RRunAssign : RRun {
   template <int32_t Target>
   static RVariable& RecordForWrite(const RRunNode& n, RExecContext& c) {
     if constexpr (Target == TARGET_LOCAL) {
-      RVariable& v = c.locals_.variables.data()[static_cast<size_t>(n.slot)];
+      RVariable& v = LocalRecord(n, c);
       v.id = n.id;  // the first write takes the reserved record (ClaimLocal)
       return v;
     } else {

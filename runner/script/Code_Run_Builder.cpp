@@ -156,7 +156,7 @@ class RRunBuilder {
     n.id = t.id;
     n.target = t.extra;
     n.pure = true;
-    if (t.extra == TARGET_LOCAL) n.slot = SlotOf(t.id);
+    if (t.extra == TARGET_LOCAL) Local(n, t.id);
     return RExpressionShape::USER_VARIABLE;
   }
   // A variable written with a target expression: an element of a built-in or of a user
@@ -172,7 +172,7 @@ class RRunBuilder {
     if (!FixedElementTarget(t, target)) return VariableNode(n, t) ? RExpressionShape::VARIABLE : RExpressionShape::NONE;
     n.id = t.id;
     n.target = target;
-    if (target == TARGET_LOCAL) n.slot = SlotOf(t.id);
+    if (target == TARGET_LOCAL) Local(n, t.id);
     n.b = Expression(t.children[1]);
     if (t.ChildCount() > 2) n.c = Expression(t.children[2]);
     n.pure = n.b->pure && (!n.c || n.c->pure);
@@ -223,7 +223,7 @@ class RRunBuilder {
       leftNode.pure = leftNode.b->pure && (!leftNode.c || leftNode.c->pure);
     }
     leftNode.id = left.id;
-    if (leftNode.target == TARGET_LOCAL) leftNode.slot = SlotOf(left.id);
+    if (leftNode.target == TARGET_LOCAL) Local(leftNode, left.id);
     // A variable itself (no element) of these targets can be a loop's counter.
     if (!leftNode.b) leftNode.leaf = CounterLeaf(leftNode.target);
     n.a = &leftNode;
@@ -281,6 +281,12 @@ class RRunBuilder {
     for (const RToken& child : t.children) n.list.push_back(Expression(child));
     n.id = t.id;
     n.handler = HandlerOf(t.id);
+    n.lane = static_cast<uint8_t>(calls_++ % ArgumentArrays::LANES);
+  }
+  // Node n reads or writes local id: its slot, and where its record starts.
+  void Local(RRunNode& n, int32_t id) {
+    n.slot = SlotOf(id);
+    n.local_offset = static_cast<size_t>(n.slot) * sizeof(RVariable);
   }
   // The handler of built-in id, or null for any other id or one without a handler. The
   // table only grows and its records never change, so the handler found now is the one
@@ -356,6 +362,7 @@ class RRunBuilder {
 
   RRunForm& form_;
   const bool general_;
+  size_t calls_ = 0;  // the calls made so far, which spread over the lanes
 };
 
 }  // namespace

@@ -17,7 +17,7 @@ struct RRunCall : RRunBuiltinCall {
   // CallValue once the stop is checked.
   static int32_t GeneralCall(const RRunNode& n, RExecContext& c, RValue& result) {
     const int32_t count = static_cast<int32_t>(n.list.size());
-    ArgumentArrays::Lease lease(ExecutionState.arguments, count);
+    ArgumentArrays::Lease lease(ExecutionState.arguments, n.lane, count);
     ArgumentArrays::Array& args = *lease;
     for (int32_t i = 0; i < count; ++i) {
       if (Value(*n.list[static_cast<size_t>(i)], c, args[static_cast<size_t>(i)]) != EXEC_NORMAL) return EXEC_ERROR;
@@ -33,7 +33,7 @@ struct RRunCall : RRunBuiltinCall {
   template <int32_t Count>
   static int32_t BuiltinCallStatement(const RRunNode& n, RExecContext& c, RValue& slot) {
     if (c.pending_.slot) c.SettlePending();
-    return BuiltinCall<Count>(n, c, slot);
+    return CallInto<Count>(n, c, [&]() -> RValue& { return slot; });
   }
   static RunValue CallValueOf(const RRunNode& n) {
     if (IsScript(n.id)) return &ScriptCall;

@@ -20,7 +20,7 @@ struct RRunBuiltinCall : RRun {
   __attribute__((always_inline)) static int32_t CallInto(const RRunNode& n, RExecContext& c, Result&& result) {
     if (ExecutionStopRequested()) [[unlikely]] return EXEC_EXIT;
     const auto count = Count >= 0 ? Count : static_cast<int32_t>(n.list.size());
-    ArgumentArrays::Lease lease(ExecutionState.arguments, count);
+    ArgumentArrays::Lease lease(ExecutionState.arguments, n.lane, count);
     RValue* const args = (*lease).data();
     const RRunNode* const* const argument = n.list.data();
     if constexpr (Count >= 0) {

@@ -334,7 +334,7 @@ struct RRunControl : RRunAssign {
   // condition.
   // The record of a counting loop's counter, which exists while the loop runs.
   static RVariable& CounterRecord(const RRunNode& counter, RExecContext& c) {
-    return c.locals_.variables.data()[static_cast<size_t>(counter.slot)];
+    return LocalRecord(counter, c);
   }
   // The body of a counting loop that the loop runs inline, without a call: an
   // assignment on numbers to a local or to an element of a local array indexed by
