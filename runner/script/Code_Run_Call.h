@@ -14,8 +14,9 @@ namespace qv {
 struct RRunBuiltinCall : RRun {
   // What GeneralCall and Dispatch do, without looking the handler up, and with the
   // arguments handed in as a script call's are. The result goes to the value that
-  // result() gives once the arguments are evaluated (they may read that value). Count:
-  // the number of arguments, when the routine is made for it (-1: any).
+  // result() gives, asked for once the arguments are evaluated (a failed call leaves it
+  // as it was). Count: the number of arguments, when the routine is made for it (-1:
+  // any).
   template <int32_t Count, class Result>
   __attribute__((always_inline)) static int32_t CallInto(const RRunNode& n, RExecContext& c, Result&& result) {
     if (ExecutionStopRequested()) [[unlikely]] return EXEC_EXIT;
