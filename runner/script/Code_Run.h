@@ -719,6 +719,13 @@ struct RRun {
     if (n.a->value(*n.a, c, out) != EXEC_NORMAL) return EXEC_ERROR;
     RValue right;
     if (n.b->value(*n.b, c, right) != EXEC_NORMAL) return EXEC_ERROR;
+    return ApplyOn<Op>(n, c, out, right);
+  }
+  // Binary operator n on its evaluated operands: Op (+, - or *) done here on two reals
+  // as Apply does it (0: Apply decides), anything else through Apply.
+  template <int32_t Op>
+  __attribute__((always_inline)) static int32_t ApplyOn(const RRunNode& n, RExecContext& c, RValue& out,
+                                                        const RValue& right) {
     if constexpr (Op != 0) {
       if (out.kind == VALUE_REAL && right.kind == VALUE_REAL) [[likely]] {
         if constexpr (Op == OP_PLUS) out.real += right.real;

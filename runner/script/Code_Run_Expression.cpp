@@ -213,21 +213,13 @@ struct RRunExpression : RRun {
     return c.Apply(*n.token, out, right);
   }
   // BinaryValue when the left operand is a built-in's call and the right one a constant:
-  // the call made here into out, then Op (+, - or *) done on two reals as Apply does it,
-  // anything else through Apply.
+  // the call made here into out, then the operator (ApplyOn).
   template <int32_t Op, int32_t Count>
   static int32_t CallConstantValue(const RRunNode& n, RExecContext& c, RValue& out) {
     if (RRunBuiltinCall::CallInto<Count>(*n.a, c, [&]() -> RValue& { return out; }) != EXEC_NORMAL) [[unlikely]] {
       return EXEC_ERROR;
     }
-    const RValue& right = n.b->token->value;
-    if (out.kind == VALUE_REAL && right.kind == VALUE_REAL) [[likely]] {
-      if constexpr (Op == OP_PLUS) out.real += right.real;
-      else if constexpr (Op == OP_MINUS) out.real -= right.real;
-      else out.real *= right.real;
-      return EXEC_NORMAL;
-    }
-    return c.Apply(*n.token, out, right);
+    return ApplyOn<Op>(n, c, out, n.b->token->value);
   }
   template <int32_t Op>
   static RunValue CallConstantValueOf(const RRunNode& call) {
