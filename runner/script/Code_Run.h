@@ -431,7 +431,7 @@ struct RRunNode {
   mutable const CCode* callee = nullptr;
   mutable uint64_t callee_generation = 0;
   // The callee's value when its whole code is one return of an expression with a path
-  // on numbers (RRunCall::ReturnedValue), else null.
+  // on numbers (ReturnedValue in Code_Exec), else null.
   mutable const RRunNode* callee_value = nullptr;
   // A built-in call: its handler, found when the run form was built (null: the call
   // takes the general path, which gives its outcome).
