@@ -153,7 +153,9 @@ class CArgumentFrame {
   // The reserved set's entries (until it is installed).
   static RValue* Entries() { return ArgumentValues.taken_->values.data(); }
   // Makes the reserved set current: its first count entries filled, the rest as above.
-  static void Install(size_t count);
+  // Always inline: it is on the path of every script call, whose routines are large
+  // enough that the compiler would otherwise call it.
+  __attribute__((always_inline)) static void Install(size_t count);
 
  private:
   // The next nesting level's set, made when never reached before.
