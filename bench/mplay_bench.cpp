@@ -30,9 +30,9 @@ struct Pair {
   }
 };
 
-bool Take(pn::NetConnection& c) {
+// The next payload into a buffer the caller keeps, as the game's pump keeps one.
+bool Take(pn::NetConnection& c, std::vector<uint8_t>& payload) {
   uint32_t from = 0;
-  std::vector<uint8_t> payload;
   for (int spin = 0; spin < 2000000; ++spin) {
     if (c.Receive(from, payload)) return true;
     std::this_thread::yield();
@@ -47,11 +47,12 @@ void GuaranteedMessages(benchmark::State& state) {
     return;
   }
   const std::vector<uint8_t> message(100, 0x5A);
+  std::vector<uint8_t> taken;
   // One round untimed first: ENet starts from a cautious guess of the round trip, so a
   // datagram lost early costs half a second until it has measured the link.
   for (int i = 0; i < 10000; ++i) pair.joiner.Send(pair.joiner_id, pair.host_id, true, message);
   for (int i = 0; i < 10000; ++i)
-    if (!Take(pair.host)) {
+    if (!Take(pair.host, taken)) {
       state.SkipWithError("lost");
       return;
     }
@@ -59,7 +60,7 @@ void GuaranteedMessages(benchmark::State& state) {
   for (auto _ : state) {
     for (int i = 0; i < 10000; ++i) pair.joiner.Send(pair.joiner_id, pair.host_id, true, message);
     for (int i = 0; i < 10000; ++i)
-      if (!Take(pair.host)) {
+      if (!Take(pair.host, taken)) {
         state.SkipWithError("lost");
         return;
       }
@@ -75,13 +76,14 @@ void RoundTrip(benchmark::State& state) {
     return;
   }
   const std::vector<uint8_t> message(100, 0x5A);
+  std::vector<uint8_t> taken;
   std::vector<double> micros;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     pair.joiner.Send(pair.joiner_id, pair.host_id, true, message);
-    if (!Take(pair.host)) break;
+    if (!Take(pair.host, taken)) break;
     pair.host.Send(pair.host_id, pair.joiner_id, true, message);
-    if (!Take(pair.joiner)) break;
+    if (!Take(pair.joiner, taken)) break;
     micros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
   }
   if (micros.empty()) return;

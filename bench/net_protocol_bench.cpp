@@ -6,6 +6,9 @@
 //   BM_EncodeDecodeReused  the same into a buffer and a packet kept from message to
 //                          message, as a connection keeps them
 //   BM_EncodeDataInPlace   the sender's encoding alone, from the payload where it is
+//   BM_Batch               records as a connection batches them (as many as fit a
+//                          datagram's batch of 1,372 bytes), then the batch read in place;
+//                          per message
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -88,7 +91,33 @@ void BM_EncodeDataInPlace(benchmark::State& state) {
   Report(state, Allocations.load() - before);
 }
 
+// Messages sent while earlier ones are on their way: records appended to a batch built
+// in a buffer made once, which is read whole into a kept list of views.
+void BM_Batch(benchmark::State& state) {
+  const std::vector<uint8_t> payload(static_cast<size_t>(state.range(0)), 0x5A);
+  constexpr size_t kCapacity = 1372;
+  const size_t record = pn::BatchRecordSize(7, 1, payload.size());
+  const size_t per_batch = std::max<size_t>((kCapacity - pn::BATCH_HEADER_SIZE) / record, 1);
+  std::vector<uint8_t> batch(pn::BATCH_HEADER_SIZE + per_batch * record);
+  std::vector<pn::RDataView> records;
+  int64_t messages = 0;
+  const int64_t before = Allocations.load();
+  for (auto _ : state) {
+    pn::EncodeBatchHeader(batch.data());
+    for (size_t i = 0; i < per_batch; ++i)
+      pn::EncodeBatchRecord(7, 1, payload.data(), payload.size(), batch.data() + pn::BATCH_HEADER_SIZE + i * record);
+    if (!pn::DecodeBatch(batch.data(), batch.size(), records)) state.SkipWithError("no batch");
+    benchmark::DoNotOptimize(records.data());
+    messages += static_cast<int64_t>(per_batch);
+  }
+  state.SetBytesProcessed(messages * state.range(0));
+  state.counters["allocs_per_msg"] =
+      static_cast<double>(Allocations.load() - before) / static_cast<double>(std::max<int64_t>(messages, 1));
+  state.counters["messages"] = benchmark::Counter(static_cast<double>(messages), benchmark::Counter::kIsRate);
+}
+
 BENCHMARK(BM_EncodeDecode)->Arg(64)->Arg(4096);
+BENCHMARK(BM_Batch)->Arg(64)->Arg(100);
 BENCHMARK(BM_EncodeDataInPlace)->Arg(64)->Arg(4096);
 BENCHMARK(BM_EncodeDecodeReused)->Arg(64)->Arg(4096);
 

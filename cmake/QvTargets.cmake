@@ -77,7 +77,8 @@ if(QV_PACK_SOURCES)
   add_library(qvpacklib STATIC ${QV_PACK_LIB_SOURCES})
   target_include_directories(qvpacklib PUBLIC ${PROJECT_SOURCE_DIR})
   # The packer compiles a game's code with the runner's own compiler, lists and built-in
-  # names, and links no layer above the model: a call into the engine fails to link.
+  # names, and links no layer above the model: a call into the drawing device or the
+  # engine fails to link.
   target_link_libraries(qvpacklib PUBLIC qvmodel)
   add_executable(qvpack ${PROJECT_SOURCE_DIR}/tools/qvpack/main.cpp)
   target_link_libraries(qvpack PRIVATE qvpacklib qvplatform)

@@ -24,7 +24,7 @@ import sys
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 if "--root" in sys.argv:
     ROOT = os.path.abspath(sys.argv[sys.argv.index("--root") + 1])
-MAX_GLOBALS = 59
+MAX_GLOBALS = 57
 MAX_ALIASES = 0
 if "--max-globals" in sys.argv:
     MAX_GLOBALS = int(sys.argv[sys.argv.index("--max-globals") + 1])

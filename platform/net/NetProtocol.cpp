@@ -30,8 +30,9 @@ class Writer {
     }
     n_ += 2;
   }
+  // Only counted without a buffer, or without bytes (the size pass gives none).
   void Bytes(const uint8_t* p, size_t n) {
-    if (out_ && n > 0) std::memcpy(out_ + n_, p, n);
+    if (out_ && p && n > 0) std::memcpy(out_ + n_, p, n);
     n_ += n;
   }
   void Id(const Guid& g) { Bytes(g.data(), g.size()); }
@@ -51,6 +52,14 @@ class Writer {
     const size_t n = std::min<size_t>(items.size(), MAX_PLAYERS_LISTED);
     U32(static_cast<uint32_t>(n));
     for (size_t i = 0; i < n; ++i) each(items[i]);
+  }
+  // A number in 7-bit groups (see NetProtocol.h).
+  void Number(uint32_t v) {
+    while (v >= 0x80) {
+      Byte(static_cast<uint8_t>(v | 0x80));
+      v >>= 7;
+    }
+    Byte(static_cast<uint8_t>(v));
   }
   size_t Written() const { return n_; }
 
@@ -93,12 +102,29 @@ class Reader {
     pos_ += n;
     return true;
   }
+  // A number as Writer::Number writes it: refused past 5 bytes or 32 bits.
+  bool Number(uint32_t& v) {
+    v = 0;
+    for (int shift = 0; shift < 35; shift += 7) {
+      uint8_t b = 0;
+      if (!Byte(b)) return false;
+      if (shift == 28 && b > 0x0F) return false;
+      v |= static_cast<uint32_t>(b & 0x7F) << shift;
+      if (!(b & 0x80)) return true;
+    }
+    return false;
+  }
   // A blob left where it lies.
   bool BlobView(const uint8_t*& p, size_t& size) {
     uint32_t n = 0;
-    if (!U32(n) || n > MAX_PAYLOAD || n > n_ - pos_) return false;
-    p = p_ + pos_;
+    if (!U32(n) || n > MAX_PAYLOAD || !View(n, p)) return false;
     size = n;
+    return true;
+  }
+  // The next n bytes, left where they lie.
+  bool View(size_t n, const uint8_t*& p) {
+    if (n > n_ - pos_) return false;
+    p = p_ + pos_;
     pos_ += n;
     return true;
   }
@@ -216,6 +242,7 @@ void WritePacket(Writer& w, const RPacket& p) {
       w.Id(p.instance);
       w.U32(p.player);
       break;
+    case PacketKind::Batch: break;  // built record by record (EncodeBatchRecord), never from a packet
   }
 }
 
@@ -241,6 +268,37 @@ size_t EncodedDataSize(size_t payload_size) {
 void EncodeDataTo(uint32_t from, uint32_t to, const uint8_t* payload, size_t payload_size, uint8_t* out) {
   Writer w(out);
   WriteData(w, from, to, payload, payload_size);
+}
+
+void EncodeBatchHeader(uint8_t* out) {
+  Writer w(out);
+  WriteHeader(w, PacketKind::Batch);
+}
+
+namespace {
+
+void WriteRecord(Writer& w, uint32_t from, uint32_t to, const uint8_t* payload, size_t size) {
+  const size_t n = std::min(size, MAX_PAYLOAD);
+  w.Number(from);
+  w.Number(to);
+  w.Number(static_cast<uint32_t>(n));
+  w.Bytes(payload, n);
+}
+
+}  // namespace
+
+size_t BatchRecordSize(uint32_t from, uint32_t to, size_t payload_size) {
+  const size_t n = std::min(payload_size, MAX_PAYLOAD);
+  Writer w(nullptr);
+  w.Number(from);
+  w.Number(to);
+  w.Number(static_cast<uint32_t>(n));
+  return w.Written() + n;
+}
+
+void EncodeBatchRecord(uint32_t from, uint32_t to, const uint8_t* payload, size_t payload_size, uint8_t* out) {
+  Writer w(out);
+  WriteRecord(w, from, to, payload, payload_size);
 }
 
 void EncodePacketInto(const RPacket& packet, std::vector<uint8_t>& out) {
@@ -269,10 +327,29 @@ bool DecodeDataView(const uint8_t* data, size_t size, RDataView& out) {
   return r.U32(out.from) && r.U32(out.to) && r.BlobView(out.payload, out.size) && r.Left() == 0;
 }
 
+bool DecodeBatch(const uint8_t* data, size_t size, std::vector<RDataView>& records) {
+  records.clear();
+  if (!HasHeader(data, size) || data[4] != static_cast<uint8_t>(PacketKind::Batch)) return false;
+  Reader r(data + BATCH_HEADER_SIZE, size - BATCH_HEADER_SIZE);
+  do {
+    RDataView& v = records.emplace_back();
+    uint32_t n = 0;
+    const uint8_t* here = nullptr;
+    if (!r.Number(v.from) || !r.Number(v.to) || !r.Number(n) || n > MAX_PAYLOAD || !r.View(n, here)) {
+      records.clear();
+      return false;
+    }
+    v.payload = here;
+    v.size = n;
+  } while (r.Left() > 0);
+  return true;
+}
+
 bool DecodePacketInto(const uint8_t* data, size_t size, RPacket& p) {
   if (!HasHeader(data, size)) return false;
   Reader r(data + 5, size - 5);
   const uint8_t kind = data[4];
+  // A batch holds no packet of its own: it is read with DecodeBatch.
   if (kind < static_cast<uint8_t>(PacketKind::EnumRequest) || kind > static_cast<uint8_t>(PacketKind::Rejoin))
     return false;
   ResetPacket(p);
@@ -311,6 +388,7 @@ bool DecodePacketInto(const uint8_t* data, size_t size, RPacket& p) {
            r.List(p.successors, 10, [&](RSuccessor& e) { return r.U32(e.id) && r.U32(e.host) && r.U16(e.port); });
       break;
     case PacketKind::Rejoin: ok = r.Id(p.application) && r.Id(p.instance) && r.U32(p.player); break;
+    case PacketKind::Batch: ok = false; break;  // refused above
   }
   return ok && r.Left() == 0;
 }

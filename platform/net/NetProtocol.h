@@ -22,8 +22,14 @@
 //                  every player list of a session whose host role moves on
 //   Rejoin         application GUID (16), instance GUID (16), player id (4): a runner
 //                  of such a session taking its player to the host that follows
+//   Batch          one or more data records to the end of the packet, each: from
+//                  (number), to (number), payload length (number) and its bytes: the
+//                  messages that a runner sends one peer while earlier ones are on their
+//                  way, in one packet of the transport (a packet and an acknowledgement
+//                  for many rather than for each)
 // A text or blob is its length (4) and its bytes; texts hold at most 256 bytes, blobs
-// at most MAX_PAYLOAD.
+// at most MAX_PAYLOAD. A number is an unsigned 32-bit value in 7-bit groups, lowest
+// first, the high bit of each byte but the last set (1 byte below 128, at most 5).
 #pragma once
 
 #include <array>
@@ -36,7 +42,7 @@ namespace platform::net {
 
 using Guid = std::array<uint8_t, 16>;
 
-constexpr uint8_t PROTOCOL_VERSION = 2;
+constexpr uint8_t PROTOCOL_VERSION = 3;
 constexpr size_t MAX_NAME = 256;
 constexpr size_t MAX_PAYLOAD = 33000;
 constexpr uint32_t MAX_PLAYERS_LISTED = 4096;
@@ -54,6 +60,7 @@ enum class PacketKind : uint8_t {
   Leave,
   Successors,
   Rejoin,
+  Batch,  // read with DecodeBatch alone: DecodePacket refuses it
 };
 
 enum class JoinRefusal : uint8_t { None = 0, NoSuchSession, SessionFull };
@@ -124,6 +131,16 @@ struct RDataView {
   size_t size = 0;
 };
 bool DecodeDataView(const uint8_t* data, size_t size, RDataView& out);
+// A batch is built in place: its header, then records appended while they fit.
+constexpr size_t BATCH_HEADER_SIZE = 5;
+void EncodeBatchHeader(uint8_t* out);
+size_t BatchRecordSize(uint32_t from, uint32_t to, size_t payload_size);
+// Writes the record at out (BatchRecordSize bytes; payload_size at most MAX_PAYLOAD).
+void EncodeBatchRecord(uint32_t from, uint32_t to, const uint8_t* payload, size_t payload_size, uint8_t* out);
+// The records of one whole batch, their payloads left where they lie, into `records`
+// (cleared first, its capacity kept). False for bytes that are not a batch of at least
+// one record read to the last byte, each within MAX_PAYLOAD; `records` is then empty.
+bool DecodeBatch(const uint8_t* data, size_t size, std::vector<RDataView>& records);
 // The same into a packet kept by the caller, whose lists and buffers keep their capacity
 // (the fields of other kinds are reset). False for bytes that are not one whole packet;
 // out is then unspecified.

@@ -1,5 +1,6 @@
 #include "platform/net/NetSession.h"
 
+#include "platform/net/NetIncoming.h"
 #include "platform/net/SerialLink.h"
 
 #include <arpa/inet.h>
@@ -14,9 +15,9 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <deque>
 #include <mutex>
 #include <random>
+#include <span>
 #include <thread>
 
 namespace platform::net {
@@ -181,16 +182,28 @@ constexpr int GAME_CALL_EVENTS = 16;
 // worth; the reliable ones beyond wait in its RQueued, in order, until ENet lets some go.
 constexpr size_t MAX_HANDED_PACKETS = 1024;
 
-// What is queued for one peer until ENet lets each packet go: handed to ENet or held.
+// A batch of data records being filled for a peer: built in ENet's packet itself, which
+// is made with room for a whole batch and cut to what it holds when it is queued.
+struct RBatch {
+  ENetPacket* packet = nullptr;
+  size_t used = 0;
+};
+
+// What is queued for one peer until ENet lets each packet go: handed to ENet or held;
+// and the batches being filled for it, one for each channel.
 struct RQueued {
   size_t bytes = 0;
   size_t packets = 0;
   std::vector<ENetPacket*> held;  // reliable, not handed yet: from `first` on
   size_t first = 0;
   uint32_t connection = 0;  // the ENet connection they are for (a slot is used again)
+  std::array<RBatch, CHANNELS> batches{};
 
   size_t Held() const { return held.size() - first; }
   size_t Handed() const { return packets - Held(); }
+  bool Filling() const {
+    return std::any_of(batches.begin(), batches.end(), [](const RBatch& b) { return b.packet != nullptr; });
+  }
 };
 
 // A peer whose data points at its RQueued (set by the host when it connects) counts
@@ -206,45 +219,11 @@ void Hand(ENetPeer* peer, ENetPacket* packet, uint8_t channel) {
   if (enet_peer_send(peer, channel, packet) != 0) enet_packet_destroy(packet);
 }
 
-// Hands the peer's held packets to ENet while it has room for them; with `all`, every
-// one (before the peer is let go once its queue is through). A peer no longer connected
-// takes none: they are dropped.
-void DropHeld(RQueued& queued);
+uint8_t ChannelOf(bool reliable) { return reliable ? 0 : 1; }
 
-void HandHeld(ENetPeer* peer, bool all = false) {
-  auto* queued = static_cast<RQueued*>(peer->data);
-  if (!queued) return;
-  if (queued->connection != peer->connectID) DropHeld(*queued);
-  while (queued->Held() > 0 && (all || queued->Handed() < MAX_HANDED_PACKETS))
-    Hand(peer, queued->held[queued->first++], 0);
-  if (queued->Held() == 0) {
-    queued->held.clear();
-    queued->first = 0;
-  } else if (queued->first > queued->held.size() / 2) {
-    queued->held.erase(queued->held.begin(), queued->held.begin() + static_cast<std::ptrdiff_t>(queued->first));
-    queued->first = 0;
-  }
-}
-
-// Drops what is held for a peer slot (its peer gone, or the slot taken by a new one).
-void DropHeld(RQueued& queued) {
-  std::vector<ENetPacket*> held;
-  held.swap(queued.held);
-  const size_t first = queued.first;
-  queued.first = 0;
-  for (size_t i = first; i < held.size(); ++i) enet_packet_destroy(held[i]);  // uncounted by ReleaseQueued
-}
-
-// A packet of that many bytes for the peer, encoded by `encode` straight into ENet's own
-// buffer (no buffer of ours beside it), counted while queued and queued: handed to ENet,
-// or held behind the reliable ones held already.
-template <typename Encode>
-void SendEncoded(ENetPeer* peer, size_t size, bool reliable, Encode encode) {
-  if (!peer) return;
-  ENetPacket* packet = enet_packet_create(nullptr, size, reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
-  if (!packet) return;
-  encode(packet->data);
-  auto* queued = static_cast<RQueued*>(peer->data);
+// The packet, counted while queued for the peer: handed to ENet, or held behind the
+// reliable ones held already.
+void QueuePacket(ENetPeer* peer, RQueued* queued, ENetPacket* packet, bool reliable) {
   if (queued) {
     const bool hold = reliable && (queued->Held() > 0 || queued->Handed() >= MAX_HANDED_PACKETS);
     packet->userData = queued;
@@ -256,19 +235,117 @@ void SendEncoded(ENetPeer* peer, size_t size, bool reliable, Encode encode) {
       return;
     }
   }
-  Hand(peer, packet, reliable ? 0 : 1);
+  Hand(peer, packet, ChannelOf(reliable));
+}
+
+// The batch being filled on the channel, if any, is queued (cut to its records): what
+// is sent to the peer on that channel afterwards goes behind it.
+void EndBatch(ENetPeer* peer, RQueued& queued, uint8_t channel) {
+  RBatch& batch = queued.batches[channel];
+  if (!batch.packet) return;
+  ENetPacket* packet = batch.packet;
+  enet_packet_resize(packet, batch.used);  // smaller: only the length changes
+  batch = RBatch{};
+  QueuePacket(peer, &queued, packet, channel == 0);
+}
+
+void EndBatches(ENetPeer* peer, RQueued& queued) {
+  for (uint8_t channel = 0; channel < CHANNELS; ++channel) EndBatch(peer, queued, channel);
+}
+
+// Hands the peer's held packets to ENet while it has room for them, after the batches
+// being filled for it; with `all`, every one (before the peer is let go once its queue
+// is through). A peer no longer connected takes none: they are dropped.
+void DropHeld(RQueued& queued);
+
+void HandHeld(ENetPeer* peer, bool all = false) {
+  auto* queued = static_cast<RQueued*>(peer->data);
+  if (!queued) return;
+  if (queued->connection != peer->connectID) DropHeld(*queued);
+  EndBatches(peer, *queued);
+  while (queued->Held() > 0 && (all || queued->Handed() < MAX_HANDED_PACKETS))
+    Hand(peer, queued->held[queued->first++], 0);
+  if (queued->Held() == 0) {
+    queued->held.clear();
+    queued->first = 0;
+  } else if (queued->first > queued->held.size() / 2) {
+    queued->held.erase(queued->held.begin(), queued->held.begin() + static_cast<std::ptrdiff_t>(queued->first));
+    queued->first = 0;
+  }
+}
+
+// Drops what is held for a peer slot (its peer gone, or the slot taken by a new one),
+// and the batches being filled.
+void DropHeld(RQueued& queued) {
+  for (RBatch& batch : queued.batches) {
+    if (batch.packet) enet_packet_destroy(batch.packet);  // not counted yet
+    batch = RBatch{};
+  }
+  std::vector<ENetPacket*> held;
+  held.swap(queued.held);
+  const size_t first = queued.first;
+  queued.first = 0;
+  for (size_t i = first; i < held.size(); ++i) enet_packet_destroy(held[i]);  // uncounted by ReleaseQueued
+}
+
+// A packet of that many bytes for the peer, encoded by `encode` straight into ENet's own
+// buffer (no buffer of ours beside it), queued behind the batch being filled on its
+// channel.
+template <typename Encode>
+void SendEncoded(ENetPeer* peer, size_t size, bool reliable, Encode encode) {
+  if (!peer) return;
+  auto* queued = static_cast<RQueued*>(peer->data);
+  if (queued) EndBatch(peer, *queued, ChannelOf(reliable));
+  ENetPacket* packet = enet_packet_create(nullptr, size, reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
+  if (!packet) return;
+  encode(packet->data);
+  QueuePacket(peer, queued, packet, reliable);
+}
+
+// The most a batch holds: what ENet sends in one datagram without cutting it into
+// fragments, so that a batch costs one command, one acknowledgement and, unreliable, is
+// lost or not as one datagram.
+size_t BatchCapacity(const ENetPeer* peer) {
+  return peer->mtu - sizeof(ENetProtocolHeader) - sizeof(ENetProtocolSendFragment);
+}
+
+// A data packet for the peer: a record in the batch being filled on its channel (begun
+// if none is), which is queued once the next would not fit; a payload too large for a
+// batch goes in a packet of its own. A peer that counts nothing queued takes packets of
+// their own too.
+void SendData(ENetPeer* peer, uint32_t from, uint32_t to, std::span<const uint8_t> payload, bool reliable) {
+  if (!peer) return;
+  auto* queued = static_cast<RQueued*>(peer->data);
+  const size_t record = BatchRecordSize(from, to, payload.size());
+  const size_t capacity = BatchCapacity(peer);
+  if (!queued || BATCH_HEADER_SIZE + record > capacity) {
+    SendEncoded(peer, EncodedDataSize(payload.size()), reliable,
+                [&](uint8_t* out) { EncodeDataTo(from, to, payload.data(), payload.size(), out); });
+    return;
+  }
+  const uint8_t channel = ChannelOf(reliable);
+  RBatch& batch = queued->batches[channel];
+  if (batch.packet && batch.used + record > batch.packet->dataLength) EndBatch(peer, *queued, channel);
+  if (!batch.packet) {
+    batch.packet = enet_packet_create(nullptr, capacity, reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
+    if (!batch.packet) return;
+    EncodeBatchHeader(batch.packet->data);
+    batch.used = BATCH_HEADER_SIZE;
+  }
+  EncodeBatchRecord(from, to, payload.data(), payload.size(), batch.packet->data + batch.used);
+  batch.used += record;
 }
 
 void SendPacket(ENetPeer* peer, const RPacket& p, bool reliable = true) {
   SendEncoded(peer, EncodedSize(p), reliable, [&](uint8_t* out) { EncodePacketTo(p, out); });
 }
 
-RPacket DataPacket(uint32_t from, uint32_t to, const std::vector<uint8_t>& payload) {
+RPacket DataPacket(uint32_t from, uint32_t to, std::span<const uint8_t> payload) {
   RPacket data;
   data.kind = PacketKind::Data;
   data.from = from;
   data.to = to;
-  data.payload = payload;
+  data.payload.assign(payload.begin(), payload.end());
   return data;
 }
 
@@ -296,11 +373,6 @@ struct RPeer {
   bool joined = false;
   uint32_t player = 0;
   std::chrono::steady_clock::time_point connected = std::chrono::steady_clock::now();
-};
-
-struct RIncoming {
-  uint32_t from;
-  std::vector<uint8_t> payload;
 };
 
 struct RHeld {
@@ -344,8 +416,8 @@ struct NetConnection::State {
   std::optional<RPacket> created;
 
   std::array<RQueued, MAX_PEERS> queued{};  // host: what is queued for each ENet peer slot
-  std::deque<RIncoming> incoming;
-  size_t incoming_bytes = 0;  // of the payloads in incoming
+  std::vector<RDataView> records;           // of the batch being taken in
+  IncomingQueue incoming{MAX_INCOMING, MAX_INCOMING_BYTES};
 
   // Moving the host role. `migrate` is the session's setting (a joiner learns it from
   // the host's successor lists); `successors` the runners that could host next, as the
@@ -417,14 +489,16 @@ struct NetConnection::State {
     for (size_t i = 0; i < enet->peerCount; ++i)
       if (enet->peers[i].state == ENET_PEER_STATE_CONNECTED && !enet_list_empty(&enet->peers[i].outgoingCommands))
         return true;
-    return std::any_of(queued.begin(), queued.end(), [](const RQueued& q) { return q.Held() > 0; });
+    return std::any_of(queued.begin(), queued.end(), [](const RQueued& q) { return q.Held() > 0 || q.Filling(); });
   }
 
-  // What ENet let go since makes room for held packets.
+  // The batches being filled go to ENet, and what ENet let go since makes room for held
+  // packets.
   void HandHeldLocked() {
     if (!enet) return;
     for (size_t i = 0; i < enet->peerCount && i < queued.size(); ++i)
-      if (queued[i].Held() > 0 && enet->peers[i].data == &queued[i]) HandHeld(&enet->peers[i]);
+      if ((queued[i].Held() > 0 || queued[i].Filling()) && enet->peers[i].data == &queued[i])
+        HandHeld(&enet->peers[i]);
   }
 
   // The host, for a client: there while connected (over a line, while joined).
@@ -437,26 +511,27 @@ struct NetConnection::State {
     else SendPacket(peer, p, reliable);
   }
 
-  // A data packet, encoded from the payload where it is. A peer with nothing on its way
-  // asks for the flush of the game's send (FlushSentLocked).
-  void SendDataTo(ENetPeer* peer, uint32_t from, uint32_t to, const std::vector<uint8_t>& payload, bool reliable) {
-    const size_t size = EncodedDataSize(payload.size());
-    const auto encode = [&](uint8_t* out) { EncodeDataTo(from, to, payload.data(), payload.size(), out); };
+  // A data packet, encoded from the payload where it is. To a peer with nothing on its
+  // way it goes at once (its batch ends, and the game's send flushes: FlushSentLocked).
+  void SendDataTo(ENetPeer* peer, uint32_t from, uint32_t to, std::span<const uint8_t> payload, bool reliable) {
     if (serial) {
-      std::vector<uint8_t> bytes(size);
-      encode(bytes.data());
+      std::vector<uint8_t> bytes(EncodedDataSize(payload.size()));
+      EncodeDataTo(from, to, payload.data(), payload.size(), bytes.data());
       serial->Write(bytes);
       return;
     }
-    if (Idle(peer)) flush_wanted = true;
-    SendEncoded(peer, size, reliable, encode);
+    const bool idle = Idle(peer);
+    SendData(peer, from, to, payload, reliable);
+    if (!idle) return;
+    if (auto* q = peer ? static_cast<RQueued*>(peer->data) : nullptr) EndBatch(peer, *q, ChannelOf(reliable));
+    flush_wanted = true;
   }
 
   // What a game sends to a peer with nothing on its way goes out at once. Sent while
   // earlier data is still on its way, it waits for the next servicing (a couple of
   // milliseconds at most), which sends it with everything else queued by then: a burst
-  // of messages leaves in as few datagrams as ENet packs, and a message answering one
-  // goes at once.
+  // of messages leaves in batches, each a datagram, and a message answering one goes at
+  // once.
   bool flush_wanted = false;
 
   void FlushSentLocked() {
@@ -856,10 +931,16 @@ struct NetConnection::State {
         }
         break;
       case ENET_EVENT_TYPE_RECEIVE: {
-        // Data, the most of what arrives, is taken from ENet's packet as it lies.
+        // Data, the most of what arrives, is taken from ENet's packet as it lies: a
+        // batch whole or not at all.
         RDataView data;
         if (DecodeDataView(event.packet->data, event.packet->dataLength, data)) {
           DataLocked(event.peer, data);
+          enet_packet_destroy(event.packet);
+          break;
+        }
+        if (DecodeBatch(event.packet->data, event.packet->dataLength, records)) {
+          for (const RDataView& record : records) DataLocked(event.peer, record);
           enet_packet_destroy(event.packet);
           break;
         }
@@ -936,7 +1017,6 @@ struct NetConnection::State {
 
   bool FullLocked() const { return max_players > 0 && JoinedCount() >= max_players; }
 
-  // The packet's payload may be moved out of it.
   void HostPacketLocked(ENetPeer* from_peer, RPacket& p) {
     RPeer* peer = PeerOf(from_peer);
     if (!peer) return;
@@ -978,29 +1058,28 @@ struct NetConnection::State {
       case PacketKind::Rejoin:
         if (migration == Migration::Awaiting) RejoinLocked(*peer, p);
         break;
-      case PacketKind::Data: HostDataLocked(*peer, p.from, p.to, std::move(p.payload)); break;
+      case PacketKind::Data: HostDataLocked(*peer, p.from, p.to, p.payload); break;
       default: break;  // kinds a host does not take from its peers
     }
   }
 
-  void HostDataLocked(const RPeer& peer, uint32_t from, uint32_t to, std::vector<uint8_t>&& payload) {
+  void HostDataLocked(const RPeer& peer, uint32_t from, uint32_t to, std::span<const uint8_t> payload) {
     // A payload names its sender: only the player of the peer that sent it counts.
     if (peer.player == 0 || from != peer.player) return;
-    RouteLocked(from, to, std::move(payload), true);
+    RouteLocked(from, to, payload, true);
   }
 
   // A data packet that arrived over ENet, taken as a packet of its kind is: by the host
   // from a peer of its session, by a joiner from its host.
   void DataLocked(ENetPeer* from_peer, const RDataView& data) {
-    std::vector<uint8_t> payload(data.payload, data.payload + data.size);
+    const std::span<const uint8_t> payload(data.payload, data.size);
     if (role == Role::Host) {
-      if (const RPeer* peer = PeerOf(from_peer)) HostDataLocked(*peer, data.from, data.to, std::move(payload));
+      if (const RPeer* peer = PeerOf(from_peer)) HostDataLocked(*peer, data.from, data.to, payload);
     } else if (from_peer == server) {
-      QueueLocked(data.from, std::move(payload));
+      QueueLocked(data.from, payload);
     }
   }
 
-  // The packet's payload may be moved out of it.
   void ClientPacketLocked(RPacket& p) {
     switch (p.kind) {
       case PacketKind::JoinReply:
@@ -1024,7 +1103,7 @@ struct NetConnection::State {
         max_players = p.max_players;
         next_player = p.next_player;
         break;
-      case PacketKind::Data: QueueLocked(p.from, std::move(p.payload)); break;
+      case PacketKind::Data: QueueLocked(p.from, p.payload); break;
       case PacketKind::SessionEnd:
         session_lost = true;
         serial_joined = false;
@@ -1037,29 +1116,27 @@ struct NetConnection::State {
     }
   }
 
-  void QueueLocked(uint32_t from, std::vector<uint8_t> payload) {
-    if (incoming.size() >= MAX_INCOMING || incoming_bytes + payload.size() > MAX_INCOMING_BYTES) return;
-    incoming_bytes += payload.size();
-    incoming.push_back({from, std::move(payload)});
-  }
+  // Each player of the session has its share of the queue: others' floods do not crowd
+  // out its messages.
+  void QueueLocked(uint32_t from, std::span<const uint8_t> payload) { incoming.Push(from, payload, all_players.size()); }
 
   bool IsLocal(uint32_t id) const {
     return std::any_of(local_players.begin(), local_players.end(), [&](const RPlayerEntry& e) { return e.id == id; });
   }
 
-  // The host delivers a payload to its own players (moving it into their queue) and
-  // relays it to the peers of the others; `reliable` as the sender asked.
-  void RouteLocked(uint32_t from, uint32_t to, std::vector<uint8_t>&& payload, bool reliable) {
+  // The host delivers a payload to its own players (into their queue) and relays it to
+  // the peers of the others; `reliable` as the sender asked.
+  void RouteLocked(uint32_t from, uint32_t to, std::span<const uint8_t> payload, bool reliable) {
     if (to != 0 && IsLocal(to)) {
-      QueueLocked(from, std::move(payload));
+      QueueLocked(from, payload);
       return;
     }
     RelayLocked(from, to, payload, reliable);
-    if (to == 0 && !IsLocal(from)) QueueLocked(from, std::move(payload));
+    if (to == 0 && !IsLocal(from)) QueueLocked(from, payload);
   }
 
   // The payload to the peers of the players it is for, or held for those not back yet.
-  void RelayLocked(uint32_t from, uint32_t to, const std::vector<uint8_t>& payload, bool reliable) {
+  void RelayLocked(uint32_t from, uint32_t to, std::span<const uint8_t> payload, bool reliable) {
     const auto meant = [&](uint32_t player) { return to == 0 ? player != from : player == to; };
     for (const RPeer& r : peers)
       if (r.player != 0 && meant(r.player) && !Backlogged(r.peer)) SendDataTo(r.peer, from, to, payload, reliable);
@@ -1485,19 +1562,24 @@ bool NetConnection::Send(uint32_t from, uint32_t to, bool guaranteed, const std:
 bool NetConnection::Receive(uint32_t& from, std::vector<uint8_t>& payload) {
   std::lock_guard<std::mutex> g(state_->lock);
   State& s = *state_;
-  if (s.incoming.empty()) s.ServiceLocked(0, GAME_CALL_EVENTS);
-  if (s.incoming.empty()) return false;
-  from = s.incoming.front().from;
-  payload = std::move(s.incoming.front().payload);
-  s.incoming.pop_front();
-  s.incoming_bytes -= payload.size();
-  return true;
+  if (s.incoming.Empty()) s.ServiceLocked(0, GAME_CALL_EVENTS);
+  return s.incoming.Pop(from, payload);
+}
+
+size_t NetConnection::ReceiveWaiting(std::vector<RReceived>& into, size_t most) {
+  std::lock_guard<std::mutex> g(state_->lock);
+  State& s = *state_;
+  s.ServiceLocked(0, GAME_CALL_EVENTS);
+  const size_t n = std::min(s.incoming.Size(), most);
+  if (into.size() < n) into.resize(n);
+  for (size_t i = 0; i < n; ++i) s.incoming.Pop(into[i].from, into[i].payload);
+  return n;
 }
 
 size_t NetConnection::Poll() {
   std::lock_guard<std::mutex> g(state_->lock);
   state_->ServiceLocked(0, GAME_CALL_EVENTS);
-  return state_->incoming.size();
+  return state_->incoming.Size();
 }
 
 void NetConnection::Close() {
@@ -1507,8 +1589,7 @@ void NetConnection::Close() {
   s.stop = false;
   std::lock_guard<std::mutex> g(s.lock);
   s.CloseLocked();
-  s.incoming.clear();
-  s.incoming_bytes = 0;
+  s.incoming.Clear();
 }
 
 std::vector<std::string> LocalIPv4Addresses() {

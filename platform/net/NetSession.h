@@ -29,9 +29,17 @@ constexpr uint16_t DEFAULT_PORT = 47624;
 // Payloads that arrived and were not taken yet, beyond which new ones are dropped; and
 // the bytes they may hold together (a flood of large payloads stops there first). A
 // game takes them into its own queue whenever it asks for messages, so this is only
-// what arrives between two of its calls.
+// what arrives between two of its calls. A player whose payloads hold less than its
+// share of these (divided among the session's players) is heard even then, so that the
+// floods of others do not crowd out its messages (IncomingQueue).
 constexpr size_t MAX_INCOMING = 65536;
 constexpr size_t MAX_INCOMING_BYTES = 8u << 20;
+
+// A payload that arrived, with its sender.
+struct RReceived {
+  uint32_t from = 0;
+  std::vector<uint8_t> payload;
+};
 
 class NetConnection {
  public:
@@ -85,13 +93,19 @@ class NetConnection {
 
   // From a local player to a player (0: every player but the sender).
   bool Send(uint32_t from, uint32_t to, bool guaranteed, const std::vector<uint8_t>& payload);
-  // The oldest payload that arrived, with its sender; false when none is waiting. With
+  // The oldest payload that arrived, with its sender, into `payload` (whose capacity is
+  // kept: a buffer used again allocates only to grow); false when none is waiting. With
   // none waiting the connection is serviced a little first.
   bool Receive(uint32_t& from, std::vector<uint8_t>& payload);
   // Services the connection a little (as Receive does when nothing waits) and tells how
   // many payloads are waiting: a caller that takes that many does a bounded amount of
   // work however fast more arrive.
   size_t Poll();
+  // Services the connection as Poll does and takes what is waiting then, at most `most`,
+  // oldest first, into the first entries of `into` (grown if it must be, the buffers of
+  // its entries used again); how many. One call for them all: the connection is locked
+  // once rather than once a payload.
+  size_t ReceiveWaiting(std::vector<RReceived>& into, size_t most);
 
   // Leaves or ends the session (a host ends it for everyone).
   void Close();

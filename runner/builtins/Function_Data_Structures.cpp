@@ -7,6 +7,7 @@
 #include <memory>
 #include <utility>
 
+#include "runner/builtins/Builtin_Handler.h"
 #include "runner/builtins/Support_Data_Structures.h"
 #include "runner/support/Support_Number.h"
 #include "runner/script/Code_Error.h"
@@ -15,6 +16,10 @@
 namespace qv {
 
 namespace {
+
+using builtin_args::Flag;
+using builtin_args::Int;
+using builtin_args::Num;
 
 constexpr char kNoStructure[] = "Data structure with index does not exist.";
 // A text that the read built-ins cannot take (cut short, a bad digit pair, a record no
@@ -57,27 +62,27 @@ template <typename T>
 
 // ---- What every kind shares
 
-void ds_set_precision(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
-  SetComparePrecision(args[0].real);
+QV_BUILTIN(ds_set_precision) {
+  SetComparePrecision(Num(args, 0));
 }
 
 template <typename T>
-void DsCreate(CInstance*, CInstance*, int32_t, const RValue*, RValue& result) {
+QV_BUILTIN(DsCreate) {
   result.SetReal(TableOf<T>().Create());
 }
 
 template <typename T>
-void DsDestroy(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
-  if (Lookup<T>(args[0]) != nullptr) TableOf<T>().Destroy(RoundToInt(args[0].real));
+QV_BUILTIN(DsDestroy) {
+  if (Lookup<T>(args[0]) != nullptr) TableOf<T>().Destroy(Int(args, 0));
 }
 
 template <typename T>
-void DsClear(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+QV_BUILTIN(DsClear) {
   if (T* s = Lookup<T>(args[0])) s->Clear();
 }
 
 template <typename T>
-void DsCopy(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+QV_BUILTIN(DsCopy) {
   T* target = Lookup<T>(args[0]);
   if (target == nullptr) return;
   const T* source = Lookup<T>(args[1]);
@@ -86,23 +91,23 @@ void DsCopy(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
 }
 
 template <typename T>
-void DsSize(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(DsSize) {
   if (T* s = Lookup<T>(args[0])) result.SetReal(ItemCount(*s));
 }
 
 template <typename T>
-void DsEmpty(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(DsEmpty) {
   if (T* s = Lookup<T>(args[0])) result.SetReal(ItemCount(*s) == 0 ? 1 : 0);
 }
 
 template <typename T>
-void DsWrite(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(DsWrite) {
   if (T* s = Lookup<T>(args[0])) result.SetString(s->WriteToString());
 }
 
 // The result stays real 0 whether or not the text was taken.
 template <typename T>
-void DsRead(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+QV_BUILTIN(DsRead) {
   T* s = Lookup<T>(args[0]);
   if (s == nullptr) return;
   if (s->ReadFromString(args[1].str) == DsReadResult::Damaged) ShowRuntimeError(kDamagedText, false);
@@ -110,151 +115,149 @@ void DsRead(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
 
 // ---- Stacks and queues
 
-void ds_stack_push(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+QV_BUILTIN(ds_stack_push) {
   if (CDS_Stack* s = Lookup<CDS_Stack>(args[0])) s->Push(args[1]);
 }
 
-void ds_stack_pop(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(ds_stack_pop) {
   if (CDS_Stack* s = Lookup<CDS_Stack>(args[0])) s->Pop(result);
 }
 
-void ds_stack_top(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(ds_stack_top) {
   if (CDS_Stack* s = Lookup<CDS_Stack>(args[0])) s->Top(result);
 }
 
-void ds_queue_enqueue(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+QV_BUILTIN(ds_queue_enqueue) {
   if (CDS_Queue* q = Lookup<CDS_Queue>(args[0])) q->Enqueue(args[1]);
 }
 
-void ds_queue_dequeue(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(ds_queue_dequeue) {
   if (CDS_Queue* q = Lookup<CDS_Queue>(args[0])) q->Dequeue(result);
 }
 
-void ds_queue_head(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(ds_queue_head) {
   if (CDS_Queue* q = Lookup<CDS_Queue>(args[0])) q->Head(result);
 }
 
-void ds_queue_tail(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(ds_queue_tail) {
   if (CDS_Queue* q = Lookup<CDS_Queue>(args[0])) q->Tail(result);
 }
 
 // ---- Lists
 
-void ds_list_add(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+QV_BUILTIN(ds_list_add) {
   if (CDS_List* l = Lookup<CDS_List>(args[0])) l->Add(args[1]);
 }
 
-void ds_list_insert(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
-  if (CDS_List* l = Lookup<CDS_List>(args[0])) l->Insert(RoundToInt(args[1].real), args[2]);
+QV_BUILTIN(ds_list_insert) {
+  if (CDS_List* l = Lookup<CDS_List>(args[0])) l->Insert(Int(args, 1), args[2]);
 }
 
-void ds_list_replace(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
-  if (CDS_List* l = Lookup<CDS_List>(args[0])) l->Replace(RoundToInt(args[1].real), args[2]);
+QV_BUILTIN(ds_list_replace) {
+  if (CDS_List* l = Lookup<CDS_List>(args[0])) l->Replace(Int(args, 1), args[2]);
 }
 
-void ds_list_delete(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
-  if (CDS_List* l = Lookup<CDS_List>(args[0])) l->Delete(RoundToInt(args[1].real));
+QV_BUILTIN(ds_list_delete) {
+  if (CDS_List* l = Lookup<CDS_List>(args[0])) l->Delete(Int(args, 1));
 }
 
-void ds_list_find_index(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(ds_list_find_index) {
   if (CDS_List* l = Lookup<CDS_List>(args[0])) result.SetReal(l->FindIndex(args[1]));
 }
 
-void ds_list_find_value(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(ds_list_find_value) {
   if (CDS_List* l = Lookup<CDS_List>(args[0])) {
-    if (const RValue* value = l->At(RoundToInt(args[1].real))) result = *value;
+    if (const RValue* value = l->At(Int(args, 1))) result = *value;
   }
 }
 
-void ds_list_sort(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
-  if (CDS_List* l = Lookup<CDS_List>(args[0])) l->Sort(RealIsTrue(args[1].real));
+QV_BUILTIN(ds_list_sort) {
+  if (CDS_List* l = Lookup<CDS_List>(args[0])) l->Sort(Flag(args, 1));
 }
 
-void ds_list_shuffle(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+QV_BUILTIN(ds_list_shuffle) {
   if (CDS_List* l = Lookup<CDS_List>(args[0])) l->Shuffle();
 }
 
 // ---- Maps
 
-void ds_map_add(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+QV_BUILTIN(ds_map_add) {
   if (CDS_Map* m = Lookup<CDS_Map>(args[0])) m->Add(args[1], args[2]);
 }
 
-void ds_map_replace(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+QV_BUILTIN(ds_map_replace) {
   if (CDS_Map* m = Lookup<CDS_Map>(args[0])) m->Replace(args[1], args[2]);
 }
 
-void ds_map_delete(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+QV_BUILTIN(ds_map_delete) {
   if (CDS_Map* m = Lookup<CDS_Map>(args[0])) m->Delete(args[1]);
 }
 
-void ds_map_exists(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(ds_map_exists) {
   if (CDS_Map* m = Lookup<CDS_Map>(args[0])) result.SetReal(m->Exists(args[1]) ? 1 : 0);
 }
 
-void ds_map_find_value(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(ds_map_find_value) {
   if (CDS_Map* m = Lookup<CDS_Map>(args[0])) {
     if (const RValue* value = m->ValueOf(args[1])) result = *value;
   }
 }
 
-void ds_map_find_previous(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(ds_map_find_previous) {
   if (CDS_Map* m = Lookup<CDS_Map>(args[0])) result = m->FindPrevious(args[1]);
 }
 
-void ds_map_find_next(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(ds_map_find_next) {
   if (CDS_Map* m = Lookup<CDS_Map>(args[0])) result = m->FindNext(args[1]);
 }
 
-void ds_map_find_first(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(ds_map_find_first) {
   if (CDS_Map* m = Lookup<CDS_Map>(args[0])) result = m->FindFirst();
 }
 
-void ds_map_find_last(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(ds_map_find_last) {
   if (CDS_Map* m = Lookup<CDS_Map>(args[0])) result = m->FindLast();
 }
 
 // ---- Priority queues
 
-void ds_priority_add(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+QV_BUILTIN(ds_priority_add) {
   if (CDS_Priority* q = Lookup<CDS_Priority>(args[0])) q->Add(args[1], args[2]);
 }
 
-void ds_priority_change_priority(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+QV_BUILTIN(ds_priority_change_priority) {
   if (CDS_Priority* q = Lookup<CDS_Priority>(args[0])) q->ChangePriority(args[1], args[2]);
 }
 
-void ds_priority_find_priority(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(ds_priority_find_priority) {
   if (CDS_Priority* q = Lookup<CDS_Priority>(args[0])) result = q->FindPriority(args[1]);
 }
 
-void ds_priority_delete_value(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+QV_BUILTIN(ds_priority_delete_value) {
   if (CDS_Priority* q = Lookup<CDS_Priority>(args[0])) q->DeleteValue(args[1]);
 }
 
-void ds_priority_delete_min(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(ds_priority_delete_min) {
   if (CDS_Priority* q = Lookup<CDS_Priority>(args[0])) result = q->DeleteMin();
 }
 
-void ds_priority_find_min(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(ds_priority_find_min) {
   if (CDS_Priority* q = Lookup<CDS_Priority>(args[0])) result = q->FindMin();
 }
 
-void ds_priority_delete_max(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(ds_priority_delete_max) {
   if (CDS_Priority* q = Lookup<CDS_Priority>(args[0])) result = q->DeleteMax();
 }
 
-void ds_priority_find_max(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(ds_priority_find_max) {
   if (CDS_Priority* q = Lookup<CDS_Priority>(args[0])) result = q->FindMax();
 }
 
 // ---- Grids
 
-int32_t Int(const RValue& v) { return RoundToInt(v.real); }
-
-void ds_grid_create(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(ds_grid_create) {
   auto grid = std::make_unique<CDS_Grid>();
-  if (!grid->SetSize(Int(args[0]), Int(args[1]))) {
+  if (!grid->SetSize(Int(args, 0), Int(args, 1))) {
     ShowRuntimeError(kBadGridSize, false);
     result.SetReal(-1);
     return;
@@ -262,85 +265,85 @@ void ds_grid_create(CInstance*, CInstance*, int32_t, const RValue* args, RValue&
   result.SetReal(DataStructures.DsGrids.Insert(std::move(grid)));
 }
 
-void ds_grid_resize(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+QV_BUILTIN(ds_grid_resize) {
   CDS_Grid* g = Lookup<CDS_Grid>(args[0]);
-  if (g != nullptr && !g->Resize(Int(args[1]), Int(args[2]))) ShowRuntimeError(kBadGridSize, false);
+  if (g != nullptr && !g->Resize(Int(args, 1), Int(args, 2))) ShowRuntimeError(kBadGridSize, false);
 }
 
-void ds_grid_width(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(ds_grid_width) {
   if (CDS_Grid* g = Lookup<CDS_Grid>(args[0])) result.SetReal(g->Width());
 }
 
-void ds_grid_height(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(ds_grid_height) {
   if (CDS_Grid* g = Lookup<CDS_Grid>(args[0])) result.SetReal(g->Height());
 }
 
-void ds_grid_clear(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+QV_BUILTIN(ds_grid_clear) {
   if (CDS_Grid* g = Lookup<CDS_Grid>(args[0])) g->Clear(args[1]);
 }
 
 template <ValueOperation Op>
-void GridCell(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
-  if (CDS_Grid* g = Lookup<CDS_Grid>(args[0])) g->ApplyToCell(Op, Int(args[1]), Int(args[2]), args[3]);
+QV_BUILTIN(GridCell) {
+  if (CDS_Grid* g = Lookup<CDS_Grid>(args[0])) g->ApplyToCell(Op, Int(args, 1), Int(args, 2), args[3]);
 }
 
 template <ValueOperation Op>
-void GridRegion(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+QV_BUILTIN(GridRegion) {
   if (CDS_Grid* g = Lookup<CDS_Grid>(args[0]))
-    g->ApplyToRegion(Op, Int(args[1]), Int(args[2]), Int(args[3]), Int(args[4]), args[5]);
+    g->ApplyToRegion(Op, Int(args, 1), Int(args, 2), Int(args, 3), Int(args, 4), args[5]);
 }
 
 template <ValueOperation Op>
-void GridDisk(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
-  if (CDS_Grid* g = Lookup<CDS_Grid>(args[0])) g->ApplyToDisk(Op, args[4], args[1].real, args[2].real, args[3].real);
+QV_BUILTIN(GridDisk) {
+  if (CDS_Grid* g = Lookup<CDS_Grid>(args[0])) g->ApplyToDisk(Op, args[4], Num(args, 1), Num(args, 2), Num(args, 3));
 }
 
 template <ValueOperation Op>
-void GridFromGrid(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+QV_BUILTIN(GridFromGrid) {
   CDS_Grid* g = Lookup<CDS_Grid>(args[0]);
   if (g == nullptr) return;
   const CDS_Grid* source = Lookup<CDS_Grid>(args[1]);
   if (source == nullptr) return;
-  g->ApplyGridRegion(Op, *source, Int(args[2]), Int(args[3]), Int(args[4]), Int(args[5]), Int(args[6]),
-                     Int(args[7]));
+  g->ApplyGridRegion(Op, *source, Int(args, 2), Int(args, 3), Int(args, 4), Int(args, 5), Int(args, 6),
+                     Int(args, 7));
 }
 
-void ds_grid_get(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
-  if (CDS_Grid* g = Lookup<CDS_Grid>(args[0])) result = g->GetCell(Int(args[1]), Int(args[2]));
-}
-
-template <CDS_Grid::Statistic St>
-void GridRegionStatistic(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
-  if (CDS_Grid* g = Lookup<CDS_Grid>(args[0]))
-    result.SetReal(g->RegionStatistic(St, Int(args[1]), Int(args[2]), Int(args[3]), Int(args[4])));
+QV_BUILTIN(ds_grid_get) {
+  if (CDS_Grid* g = Lookup<CDS_Grid>(args[0])) result = g->GetCell(Int(args, 1), Int(args, 2));
 }
 
 template <CDS_Grid::Statistic St>
-void GridDiskStatistic(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(GridRegionStatistic) {
   if (CDS_Grid* g = Lookup<CDS_Grid>(args[0]))
-    result.SetReal(g->DiskStatistic(St, args[1].real, args[2].real, args[3].real));
+    result.SetReal(g->RegionStatistic(St, Int(args, 1), Int(args, 2), Int(args, 3), Int(args, 4)));
+}
+
+template <CDS_Grid::Statistic St>
+QV_BUILTIN(GridDiskStatistic) {
+  if (CDS_Grid* g = Lookup<CDS_Grid>(args[0]))
+    result.SetReal(g->DiskStatistic(St, Num(args, 1), Num(args, 2), Num(args, 3)));
 }
 
 // What a search answers: 0 exists, 1 x, 2 y; x and y are 0 when nothing was found.
 template <int Answer>
-void GridRegionSearch(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(GridRegionSearch) {
   CDS_Grid* g = Lookup<CDS_Grid>(args[0]);
   if (g == nullptr) return;
   int32_t x = 0, y = 0;
-  const bool found = g->FindInRegion(args[5], Int(args[1]), Int(args[2]), Int(args[3]), Int(args[4]), x, y);
+  const bool found = g->FindInRegion(args[5], Int(args, 1), Int(args, 2), Int(args, 3), Int(args, 4), x, y);
   result.SetReal(Answer == 0 ? (found ? 1 : 0) : (Answer == 1 ? x : y));
 }
 
 template <int Answer>
-void GridDiskSearch(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
+QV_BUILTIN(GridDiskSearch) {
   CDS_Grid* g = Lookup<CDS_Grid>(args[0]);
   if (g == nullptr) return;
   int32_t x = 0, y = 0;
-  const bool found = g->FindInDisk(args[4], args[1].real, args[2].real, args[3].real, x, y);
+  const bool found = g->FindInDisk(args[4], Num(args, 1), Num(args, 2), Num(args, 3), x, y);
   result.SetReal(Answer == 0 ? (found ? 1 : 0) : (Answer == 1 ? x : y));
 }
 
-void ds_grid_shuffle(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
+QV_BUILTIN(ds_grid_shuffle) {
   if (CDS_Grid* g = Lookup<CDS_Grid>(args[0])) g->Shuffle();
 }
 

@@ -513,7 +513,7 @@ int32_t CDS_Map::FindEqual(Reader& at, const RValue& key) const {
 
 // Inline in the three look-ups, with the searches out of line: a game that reads and
 // replaces the key it just asked about finds it here at once.
-inline RMapEntry* CDS_Map::FindEqualEntry(const RValue& key) const {
+[[gnu::always_inline]] inline RMapEntry* CDS_Map::FindEqualEntry(const RValue& key) const {
   if (ByIndex(key) && last_text_ != nullptr && SameText(last_text_->key.str, key.str)) return last_text_;
   return SearchEqualEntry(key);
 }

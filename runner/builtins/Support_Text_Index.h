@@ -36,7 +36,7 @@ struct RShortWords {
   uint64_t a = 0;
   uint64_t b = 0;
 };
-inline RShortWords ShortWords(std::string_view text) {
+[[gnu::always_inline]] inline RShortWords ShortWords(std::string_view text) {
   const char* p = text.data();
   const size_t n = text.size();
   if (n >= 8) return {Load8(p), Load8(p + n - 8)};
@@ -52,7 +52,7 @@ constexpr size_t kShortText = 16;
 
 // Whether two texts hold the same bytes. The texts a game keys its maps with are mostly
 // short, and for them this compares two words instead of calling the library's compare.
-inline bool SameText(std::string_view x, std::string_view y) {
+[[gnu::always_inline]] inline bool SameText(std::string_view x, std::string_view y) {
   using namespace text_index_detail;
   if (x.size() != y.size()) return false;
   if (x.size() > kShortText) return std::memcmp(x.data(), y.data(), x.size()) == 0;
@@ -62,7 +62,7 @@ inline bool SameText(std::string_view x, std::string_view y) {
 
 // The hash of a text, all of whose bits depend on every byte: a short text's two words
 // and its length folded by one wide multiplication, a longer text by the library's hash.
-inline size_t TextHash(std::string_view text) {
+[[gnu::always_inline]] inline size_t TextHash(std::string_view text) {
   using namespace text_index_detail;
   if (text.size() > kShortText) return std::hash<std::string_view>()(text);
   const RShortWords w = ShortWords(text);

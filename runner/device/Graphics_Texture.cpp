@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "runner/model/Image_Texture.h"
 #include "runner/support/BM32_Bitmap.h"
 #include "runner/support/Support_Number.h"
 #include "runner/device/Graphics_D3D.h"
@@ -314,6 +315,18 @@ void DrawTextureTiled(int32_t id, bool htiled, bool vtiled, double xorig, double
     if (!htiled) break;
     cx += sw;
   }
+}
+
+void InstallImageTextures() {
+  RImageTextures& textures = ImageTextures();
+  textures.from_bitmap = CreateTextureFromBitmap32;
+  textures.from_alpha_map = CreateTextureFromAlphaMap;
+  textures.free = FreeTexture;
+  textures.draw = DrawTexture;
+  textures.draw_ext = DrawTextureExt;
+  textures.draw_part = DrawTexturePart;
+  textures.draw_general = DrawTextureGeneral;
+  textures.draw_tiled = DrawTextureTiled;
 }
 
 }  // namespace qv

@@ -69,4 +69,9 @@ void DrawTextureTiled(int32_t id, bool htiled, bool vtiled, double xorig, double
                       double xscale, double yscale, double areaLeft, double areaTop, double areaWidth,
                       double areaHeight, int32_t color, double alpha);
 
+// Makes the model's images (sprites, backgrounds, fonts) make, free and draw their
+// textures here (ImageTextures, model/Image_Texture.h). Done once at program start
+// (InstallSeams).
+void InstallImageTextures();
+
 }  // namespace qv

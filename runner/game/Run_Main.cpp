@@ -454,7 +454,7 @@ void PerformStep() {
   if (RequestPending()) return;
   HandleJoystickEvents();
   if (RequestPending()) return;
-  HandleMouseEvents();
+  HandleMouseEvents(GetWindowViewsMouseX(), GetWindowViewsMouseY());
   if (RequestPending()) return;
   HandleStepEvents(STEP_NORMAL);
   if (RequestPending()) return;

@@ -8,6 +8,7 @@
 
 #include "platform/app/App.h"
 #include "platform/app/Dialog.h"
+#include "platform/app/Input.h"
 #include "platform/os/ExecutableImage.h"
 #include "platform/os/Signals.h"
 #include "runner/model/Background_Main.h"
@@ -47,6 +48,19 @@
 namespace qv {
 
 namespace {
+
+// What the message loop hands the runner: the game window's input goes to the input
+// handlers, then its own messages to the window, and a covering window repaints after
+// the game window repainted. Nothing without a game window.
+void HandleGameWindowInput(const platform::InputMessage& message) {
+  const uint32_t id = GetWindowId();
+  if (id == 0) return;
+  HandleInputEvent(message, id);
+  HandleGameWindowMessage(message);
+  const bool repainted = message.window == id && (message.kind == platform::InputKind::Exposed ||
+                                                  message.kind == platform::InputKind::Reshaped);
+  if (repainted && GameWindowCovered() && InputState.CoverHooks.repaint) InputState.CoverHooks.repaint();
+}
 
 // The carried utility library goes into the run's temp folder under its own name and
 // is never loaded. Without a temp folder (the player was told) there is nowhere to

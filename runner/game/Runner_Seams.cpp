@@ -3,6 +3,7 @@
 #include "runner/builtins/Constant_Resource.h"
 #include "runner/builtins/Function_Library.h"
 #include "runner/device/Graphics_Surface.h"
+#include "runner/device/Graphics_Texture.h"
 #include "runner/model/IO_Main.h"
 #include "runner/model/Model_Seams.h"
 #include "runner/game/Run_Main.h"
@@ -16,6 +17,7 @@ void InstallSeams() {
   RegisterAllBuiltinFunctions();
   InstallResourceNameResolver();
   InstallDeviceResources();
+  InstallImageTextures();
   InstallModelSeams();
   InstallSoundSamples();
   InstallErrorWindow();

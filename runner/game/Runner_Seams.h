@@ -4,7 +4,9 @@
 //   1. the language's questions to the engine: the registry of built-in functions
 //      (filled by the function library) and the resource-name resolver;
 //   2. the device's question to the units that make things on it: the release of the
-//      surfaces and textures that its reset and its end perform;
+//      surfaces and textures that its reset and its end perform; and the model's
+//      question to the device: the textures that sprites, backgrounds and fonts make of
+//      their images, free and draw;
 //   3. the model's answers to the language (and to the event unit), InstallModelSeams
 //      (model/Model_Seams.h): the instances' resources (the sprite and path lists), the
 //      names of an error's place (events, objects, time lines), the time-line moments

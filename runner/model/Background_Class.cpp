@@ -7,9 +7,9 @@
 #include "runner/support/BM32_Color.h"
 #include "runner/support/BM32_Effect.h"
 #include "runner/support/BM32_Misc.h"
+#include "runner/model/Image_Texture.h"
 #include "runner/model/Sprite_Class.h"
 #include "runner/support/Support_Stream.h"
-#include "runner/device/Graphics_Texture.h"
 
 namespace qv {
 
@@ -33,12 +33,11 @@ void CBackground::Assign(const CBackground& other) {
 
 void CBackground::MakeTexture() {
   FreeTexture();
-  texture_ = CreateTextureFromBitmap32(&image_);
-  PreloadTexture(texture_);
+  texture_ = ImageTextures().from_bitmap(&image_);
 }
 
 void CBackground::FreeTexture() {
-  if (texture_ >= 0) qv::FreeTexture(texture_);
+  if (texture_ >= 0) ImageTextures().free(texture_);
   texture_ = -1;
 }
 
@@ -105,37 +104,37 @@ void CBackground::SetAlphaFromBackground(const CBackground& other) {
   MakeTexture();
 }
 
-void CBackground::Draw(double x, double y) const { DrawTexture(texture_, x, y); }
+void CBackground::Draw(double x, double y) const { ImageTextures().draw(texture_, x, y); }
 
 void CBackground::DrawExt(int32_t colour, double x, double y, double xscale, double yscale,
                           double angle, double alpha) const {
-  DrawTextureExt(texture_, colour, 0, 0, x, y, xscale, yscale, angle * DEGREES, alpha);
+  ImageTextures().draw_ext(texture_, colour, 0, 0, x, y, xscale, yscale, angle * DEGREES, alpha);
 }
 
 void CBackground::DrawStretched(int32_t colour, double x, double y, double w, double h,
                                 double alpha) const {
   if (w <= 0 || h <= 0 || GetWidth() <= 0 || GetHeight() <= 0) return;
-  DrawTextureExt(texture_, colour, 0, 0, x, y, w / GetWidth(), h / GetHeight(), 0, alpha);
+  ImageTextures().draw_ext(texture_, colour, 0, 0, x, y, w / GetWidth(), h / GetHeight(), 0, alpha);
 }
 
 void CBackground::DrawPart(int32_t colour, double left, double top, double width, double height,
                            double x, double y, double xscale, double yscale, double alpha) const {
-  DrawTexturePart(texture_, colour, left, top, width, height, x, y, xscale, yscale, 0, alpha);
+  ImageTextures().draw_part(texture_, colour, left, top, width, height, x, y, xscale, yscale, 0, alpha);
 }
 
 void CBackground::DrawGeneral(int32_t colour1, int32_t colour2, double left, double top,
                               double width, double height, double x, double y, double xscale,
                               double yscale, double angle, int32_t colour3, int32_t colour4,
                               double alpha) const {
-  DrawTextureGeneral(texture_, colour1, colour2, left, top, width, height, x, y, xscale, yscale,
-                     angle * DEGREES, colour3, colour4, alpha);
+  ImageTextures().draw_general(texture_, colour1, colour2, left, top, width, height, x, y, xscale, yscale,
+                               angle * DEGREES, colour3, colour4, alpha);
 }
 
 void CBackground::DrawTiled(bool htiled, bool vtiled, double x, double y, double xscale,
                             double yscale, double area_left, double area_top, double area_width,
                             double area_height, int32_t colour, double alpha) const {
-  DrawTextureTiled(texture_, htiled, vtiled, 0, 0, x, y, xscale, yscale, area_left, area_top,
-                   area_width, area_height, colour, alpha);
+  ImageTextures().draw_tiled(texture_, htiled, vtiled, 0, 0, x, y, xscale, yscale, area_left, area_top,
+                             area_width, area_height, colour, alpha);
 }
 
 }  // namespace qv

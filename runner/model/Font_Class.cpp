@@ -6,9 +6,9 @@
 
 #include "platform/image/Font.h"
 #include "runner/support/BM32_Color.h"
+#include "runner/model/Image_Texture.h"
 #include "runner/model/Sprite_Main.h"
 #include "runner/support/Support_Stream.h"
-#include "runner/device/Graphics_Texture.h"
 
 namespace qv {
 
@@ -68,11 +68,11 @@ void CFont::BuildAtlas() { BuildFontAtlas(record_); }
 void CFont::CreateTexture() {
   FreeTexture();
   if (sprite_ != -1 || record_.name.empty() || record_.atlas.empty()) return;
-  texture_ = CreateTextureFromAlphaMap(record_.atlasWidth, record_.atlasHeight, record_.atlas.data());
+  texture_ = ImageTextures().from_alpha_map(record_.atlasWidth, record_.atlasHeight, record_.atlas.data());
 }
 
 void CFont::FreeTexture() {
-  if (texture_ >= 0) qv::FreeTexture(texture_);
+  if (texture_ >= 0) ImageTextures().free(texture_);
   texture_ = -1;
 }
 
@@ -102,8 +102,8 @@ void CFont::DrawGlyph(int32_t ch, double x, double y, double xscale, double ysca
   const auto i = static_cast<size_t>(ch);
   if (sprite_ == -1) {
     if (texture_ < 0) return;
-    DrawTexturePart(texture_, colour, record_.atlasX[i], record_.atlasY[i], record_.cellWidth[i],
-                    record_.cellHeight[i], x, y, xscale, yscale, angle * DEGREES_TO_RADIANS, alpha);
+    ImageTextures().draw_part(texture_, colour, record_.atlasX[i], record_.atlasY[i], record_.cellWidth[i],
+                              record_.cellHeight[i], x, y, xscale, yscale, angle * DEGREES_TO_RADIANS, alpha);
   } else if (const CSprite* s = qv::GetSprite(sprite_)) {
     s->DrawExt(ch - record_.first, colour, x, y, xscale, yscale, angle, alpha);
   }
@@ -114,9 +114,9 @@ void CFont::DrawGlyphColor(int32_t ch, double x, double y, double xscale, double
   const auto i = static_cast<size_t>(ch);
   if (sprite_ == -1) {
     if (texture_ < 0) return;
-    DrawTextureGeneral(texture_, c.topLeft, c.topRight, record_.atlasX[i], record_.atlasY[i],
-                       record_.cellWidth[i], record_.cellHeight[i], x, y, xscale, yscale,
-                       angle * DEGREES_TO_RADIANS, c.bottomRight, c.bottomLeft, alpha);
+    ImageTextures().draw_general(texture_, c.topLeft, c.topRight, record_.atlasX[i], record_.atlasY[i],
+                                 record_.cellWidth[i], record_.cellHeight[i], x, y, xscale, yscale,
+                                 angle * DEGREES_TO_RADIANS, c.bottomRight, c.bottomLeft, alpha);
   } else if (const CSprite* s = qv::GetSprite(sprite_)) {
     s->DrawGeneral(ch - record_.first, c.topLeft, 0, 0, s->GetWidth(), s->GetHeight(), x, y, xscale, yscale,
                    angle, c.topRight, c.bottomRight, c.bottomLeft, alpha);

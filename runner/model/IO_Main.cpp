@@ -7,7 +7,6 @@
 #include "runner/model/Event_Main.h"
 #include "runner/model/Object_Class.h"
 #include "runner/support/Option_Main.h"
-#include "runner/device/Graphics_Window.h"
 #include "runner/script/Code_Error.h"
 
 namespace qv {
@@ -170,16 +169,6 @@ void HandleInputEvent(const platform::InputMessage& m, uint32_t gameWindowId) {
     case platform::InputKind::Reshaped:
       break;
   }
-}
-
-void HandleGameWindowInput(const platform::InputMessage& message) {
-  const uint32_t id = GetWindowId();
-  if (id == 0) return;
-  HandleInputEvent(message, id);
-  HandleGameWindowMessage(message);
-  const bool repainted = message.window == id && (message.kind == platform::InputKind::Exposed ||
-                                                  message.kind == platform::InputKind::Reshaped);
-  if (repainted && GameWindowCovered() && InputState.CoverHooks.repaint) InputState.CoverHooks.repaint();
 }
 
 void ClearInput() {

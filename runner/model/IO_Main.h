@@ -118,9 +118,6 @@ TCallback* InputHandlers();
 // text, mouse buttons and wheel of the window gameWindowId (messages of other windows
 // are ignored), and its close button.
 void HandleInputEvent(const platform::InputMessage& message, uint32_t gameWindowId);
-// What the message loop hands the runner: the game window's input goes to the handlers,
-// then its own messages to the window (Graphics_Window). Nothing without a game window.
-void HandleGameWindowInput(const platform::InputMessage& message);
 
 // The per-step input routines of the main loop. The loop also lets the automation seam
 // post the test input of the step about to run, just before it processes the pending

@@ -13,7 +13,6 @@
 #include "runner/support/Run_Global.h"
 #include "runner/model/TimeLine_Main.h"
 #include "runner/model/Trigger_Main.h"
-#include "runner/device/Graphics_Window.h"
 #include "runner/script/Code_Error.h"
 #include "runner/script/Code_Exec.h"
 
@@ -329,11 +328,11 @@ void HandleJoystickEvents() {
   }
 }
 
-void HandleMouseEvents() {
+void HandleMouseEvents(int32_t mouseX, int32_t mouseY) {
   ObjectLists.PreviousMouseX = ObjectLists.MouseX;
   ObjectLists.PreviousMouseY = ObjectLists.MouseY;
-  ObjectLists.MouseX = GetWindowViewsMouseX();
-  ObjectLists.MouseY = GetWindowViewsMouseY();
+  ObjectLists.MouseX = mouseX;
+  ObjectLists.MouseY = mouseY;
   bool any = false;
   for (int32_t b = 1; b <= MOUSE_BUTTON_COUNT; ++b) {
     if (!CheckMouseButton(b) && !CheckMouseButtonPressed(b)) continue;

@@ -62,7 +62,9 @@ void HandleTimeLines();
 void HandleAlarms();
 void HandleKeyboardEvents();
 void HandleJoystickEvents();
-void HandleMouseEvents();
+// The mouse at (mouseX, mouseY) in room coordinates (the main loop reads it from the
+// game window's views).
+void HandleMouseEvents(int32_t mouseX, int32_t mouseY);
 void HandleOtherEvents();
 void HandleCollisionEvents();
 

@@ -8,10 +8,10 @@
 #include "platform/image/ImageBitmap.h"
 #include "platform/image/Picture.h"
 #include "platform/os/FileSystem.h"
+#include "runner/model/Image_Texture.h"
 #include "runner/support/BM32_Effect.h"
 #include "runner/support/Resource_Section.h"
 #include "runner/support/Support_Stream.h"
-#include "runner/device/Graphics_Texture.h"
 
 namespace qv {
 
@@ -150,15 +150,12 @@ std::unique_ptr<TBitmap32> CSprite::CopySubimage(int32_t n) const {
 void CSprite::MakeTextures() {
   FreeTextures();
   textures_.assign(bitmaps_.size(), -1);
-  for (size_t i = 0; i < bitmaps_.size(); ++i) {
-    textures_[i] = CreateTextureFromBitmap32(bitmaps_[i].get());
-    PreloadTexture(textures_[i]);
-  }
+  for (size_t i = 0; i < bitmaps_.size(); ++i) textures_[i] = ImageTextures().from_bitmap(bitmaps_[i].get());
 }
 
 void CSprite::FreeTextures() {
   for (int32_t& t : textures_) {
-    if (t >= 0) FreeTexture(t);
+    if (t >= 0) ImageTextures().free(t);
     t = -1;
   }
 }
@@ -312,8 +309,7 @@ void CSprite::AddFromBitmap(const platform::ImageBitmap* bitmap, bool remove_bac
   // would make them: adding subimages one by one stays linear.
   const TBitmap32* added = bitmaps_.back().get();
   if (textures_.size() + 1 == bitmaps_.size()) {
-    textures_.push_back(CreateTextureFromBitmap32(added));
-    PreloadTexture(textures_.back());
+    textures_.push_back(ImageTextures().from_bitmap(added));
   } else {
     MakeTextures();
   }
@@ -357,25 +353,25 @@ void CSprite::SetAlphaFromSprite(const CSprite& other) {
 
 void CSprite::Draw(int32_t n, double x, double y) const {
   if (bitmaps_.empty()) return;
-  DrawTexture(GetTexture(n), x - xorig_, y - yorig_);
+  ImageTextures().draw(GetTexture(n), x - xorig_, y - yorig_);
 }
 
 void CSprite::DrawExt(int32_t n, int32_t colour, double x, double y, double xscale, double yscale,
                       double angle, double alpha) const {
   if (bitmaps_.empty()) return;
-  DrawTextureExt(GetTexture(n), colour, xorig_, yorig_, x, y, xscale, yscale, angle * DEGREES, alpha);
+  ImageTextures().draw_ext(GetTexture(n), colour, xorig_, yorig_, x, y, xscale, yscale, angle * DEGREES, alpha);
 }
 
 void CSprite::DrawStretched(int32_t n, int32_t colour, double x, double y, double w, double h,
                             double alpha) const {
   if (bitmaps_.empty() || w <= 0 || h <= 0 || GetWidth() <= 0 || GetHeight() <= 0) return;
-  DrawTextureExt(GetTexture(n), colour, 0, 0, x, y, w / GetWidth(), h / GetHeight(), 0, alpha);
+  ImageTextures().draw_ext(GetTexture(n), colour, 0, 0, x, y, w / GetWidth(), h / GetHeight(), 0, alpha);
 }
 
 void CSprite::DrawPart(int32_t n, int32_t colour, double left, double top, double width, double height,
                        double x, double y, double xscale, double yscale, double alpha) const {
   if (bitmaps_.empty()) return;
-  DrawTexturePart(GetTexture(n), colour, left, top, width, height, x, y, xscale, yscale, 0, alpha);
+  ImageTextures().draw_part(GetTexture(n), colour, left, top, width, height, x, y, xscale, yscale, 0, alpha);
 }
 
 void CSprite::DrawGeneral(int32_t n, int32_t colour1, double left, double top, double width,
@@ -383,16 +379,16 @@ void CSprite::DrawGeneral(int32_t n, int32_t colour1, double left, double top, d
                           double angle, int32_t colour2, int32_t colour3, int32_t colour4,
                           double alpha) const {
   if (bitmaps_.empty()) return;
-  DrawTextureGeneral(GetTexture(n), colour1, colour2, left, top, width, height, x, y, xscale, yscale,
-                     angle * DEGREES, colour3, colour4, alpha);
+  ImageTextures().draw_general(GetTexture(n), colour1, colour2, left, top, width, height, x, y, xscale, yscale,
+                               angle * DEGREES, colour3, colour4, alpha);
 }
 
 void CSprite::DrawTiled(int32_t n, bool htiled, bool vtiled, double x, double y, double xscale,
                         double yscale, double area_left, double area_top, double area_width,
                         double area_height, int32_t colour, double alpha) const {
   if (bitmaps_.empty()) return;
-  DrawTextureTiled(GetTexture(n), htiled, vtiled, xorig_, yorig_, x, y, xscale, yscale, area_left,
-                   area_top, area_width, area_height, colour, alpha);
+  ImageTextures().draw_tiled(GetTexture(n), htiled, vtiled, xorig_, yorig_, x, y, xscale, yscale, area_left,
+                             area_top, area_width, area_height, colour, alpha);
 }
 
 const TMask* CSprite::MaskFor(int32_t n) const {

@@ -11,6 +11,8 @@ namespace qv {
 
 namespace {
 
+constexpr size_t KEPT_PAYLOAD_BYTES = 1024;
+
 bool Matches(int32_t filter, uint32_t sender) {
   return filter == 0 || (filter > 0 && sender == static_cast<uint32_t>(filter));
 }
@@ -142,8 +144,6 @@ void ResetMessageQueue() {
 
 bool PumpMessages(NetConnection* connection, uint32_t) {
   if (!connection) return false;
-  uint32_t from = 0;
-  std::vector<uint8_t> payload;
   // A step spends at most 20 ms filling the queue from the network: a game that takes
   // messages in a loop while peers flood it would otherwise pump an endless stream (each
   // call servicing the connection for the one message it then takes), and its step
@@ -163,13 +163,18 @@ bool PumpMessages(NetConnection* connection, uint32_t) {
   if (state.PumpSpent >= std::chrono::milliseconds(20)) return true;
   // What is waiting now, at most a queue's worth: under a flood more keeps arriving
   // while the pump runs, and the game's call must end.
-  size_t waiting = std::min(connection->Poll(), static_cast<size_t>(MESSAGE_QUEUE_SIZE));
-  for (; waiting > 0 && connection->Receive(from, payload); --waiting) {
-    if (from == 0) continue;  // the system's own messages
-    TMess m = DecodeMessage(payload.data(), payload.size());
-    m.player = from;
-    if (m.kind == 0) StoreSharedValue(m.id, m.value);
-    else AddMessage(std::move(m));
+  const size_t taken = connection->ReceiveWaiting(state.Received, static_cast<size_t>(MESSAGE_QUEUE_SIZE));
+  for (size_t i = 0; i < taken; ++i) {
+    platform::net::RReceived& r = state.Received[i];
+    if (r.from != 0) {  // 0: the system's own messages
+      TMess m = DecodeMessage(r.payload.data(), r.payload.size());
+      m.player = r.from;
+      if (m.kind == 0) StoreSharedValue(m.id, m.value);
+      else AddMessage(std::move(m));
+    }
+    // Buffers of small payloads are kept for the next pump; a large one is let go, so
+    // that a flood of large ones does not stay held here.
+    if (r.payload.capacity() > KEPT_PAYLOAD_BYTES) std::vector<uint8_t>().swap(r.payload);
   }
   state.PumpSpent += std::chrono::steady_clock::now() - start;
   return true;

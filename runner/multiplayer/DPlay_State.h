@@ -35,6 +35,8 @@ struct RMultiplayerState {
 
   std::vector<RQueueEntry> Queue;  // at most MESSAGE_QUEUE_SIZE entries
   size_t FirstUnread = 0;
+  // What one pump takes from the connection, its buffers kept from pump to pump.
+  std::vector<platform::net::RReceived> Received;
   // The time spent filling the queue from the network in the step PumpStep, since
   // PumpSince; the game's last call on the queue, and how long before it the one ahead.
   int32_t PumpStep = -1;

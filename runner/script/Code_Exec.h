@@ -4,26 +4,12 @@
 
 #include <cstdint>
 
-#include "platform/os/Signals.h"
+#include "runner/script/Code_Completion.h"
 #include "runner/script/Code_Main.h"
 
 namespace qv {
 
 class CCodeInstance;
-
-// Completion codes of statements.
-enum : int32_t {
-  EXEC_NORMAL = 0,
-  EXEC_ERROR = -1,
-  EXEC_EXIT = -2,  // exit or return
-  EXEC_BREAK = -3,
-  EXEC_CONTINUE = -4,
-};
-
-// The program was asked to stop (a stop signal): running code ends at its next loop
-// turn or call as if by exit, without an error, so that no loop of the game's code can
-// hold the program. Kept to one load: it is checked on every turn of every loop.
-inline bool ExecutionStopRequested() { return platform::StopRequested(); }
 
 // Runs code; the result is the value of the last return, assignment or call statement
 // (or the expression's value). False after a run-time error, whose text is in ErrorChannel.ErrorText.
@@ -41,14 +27,6 @@ inline bool ExecuteCodeForResult(CCodeInstance* self, CCodeInstance* other, cons
   result.SetString("ERROR");
   return false;
 }
-
-// Nested executions (scripts calling scripts, code run by built-ins, events performed
-// from code) end in an error instead of exhausting the stack: at most
-// MAX_EXECUTION_DEPTH executions may be active at once, and an execution does not start
-// when the ones below it already use more than EXECUTION_STACK_BUDGET bytes of stack.
-constexpr int32_t MAX_EXECUTION_DEPTH = 1000;
-constexpr size_t EXECUTION_STACK_BUDGET = size_t{4} << 20;
-constexpr const char* RECURSION_MESSAGE = "Recursion too deep: too many nested script calls or executions.";
 
 // The call of a script (function id 100000 + index: ExecuteScript of the script list)
 // and of an extension function (id 500000 + index: CallExtensionFunction) from compiled

@@ -31,7 +31,7 @@ struct RValue {
   RValue& operator=(const RValue& other) {
     kind = other.kind;
     real = other.real;
-    if (other.str.empty()) str.clear(); else CopyText(other.str);
+    if (other.str.empty()) str.clear(); else AssignText(other.str);
     return *this;
   }
   RValue& operator=(RValue&& other) noexcept = default;
@@ -46,9 +46,25 @@ struct RValue {
   // Makes this a string, leaving the number as it was.
   void SetString(std::string s) { kind = VALUE_STRING; str = std::move(s); }
 
+  // Gives this value a copy of text, its kind and number left as they were. Out of line,
+  // so that the copies of plain reals around the interpreter stay small. A text shorter
+  // than a string's own room (every text a game keys its maps and lists with, mostly) is
+  // copied as one block of that room's size, which every string's buffer holds, without
+  // the library's copy and its call of memcpy.
+  __attribute__((noinline)) void AssignText(const std::string& text) {
+    const size_t length = text.size();
+    if (length >= SHORT_TEXT || &text == &str) [[unlikely]] return AssignLongText(text);
+    // Overwritten within its capacity (never below SHORT_TEXT - 1), so that it never grows.
+    str.resize_and_overwrite(str.capacity(), [&text, length](char* to, size_t) {
+      __builtin_memcpy(to, text.data(), SHORT_TEXT);
+      return length;
+    });
+  }
+
  private:
-  // Out of line, so that the copies of plain reals around the interpreter stay small.
-  __attribute__((noinline)) void CopyText(const std::string& text) { str = text; }
+  static constexpr size_t SHORT_TEXT = 16;
+  // Apart, so that the short copy saves no registers for it.
+  __attribute__((noinline)) void AssignLongText(const std::string& text) { str = text; }
 };
 
 // The game settings the script language reads (UnsetVariablesAsZero, DisplayErrors,
@@ -137,7 +153,9 @@ class CArgumentFrame {
   // The reserved set's entries (until it is installed).
   static RValue* Entries() { return ArgumentValues.taken_->values.data(); }
   // Makes the reserved set current: its first count entries filled, the rest as above.
-  static void Install(size_t count);
+  // Always inline: it is on the path of every script call, whose routines are large
+  // enough that the compiler would otherwise call it.
+  __attribute__((always_inline)) static void Install(size_t count);
 
  private:
   // The next nesting level's set, made when never reached before.

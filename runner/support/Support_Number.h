@@ -4,6 +4,10 @@
 
 #include <cstdint>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace qv {
 
 // The general cases of the two routines below (fractions, values out of range, NaN).
@@ -12,22 +16,35 @@ int64_t RoundToInt64Slow(double value);
 
 // Nearest integer, halves to even (0.5 -> 0, 1.5 -> 2, 2.5 -> 2). Values outside the
 // int32 range clamp to its ends and NaN gives 0, so no conversion is undefined.
-// Inline for the common case of a whole number in range (indexes, counters, ids), which
-// the interpreter rounds on every array access.
+// Inline for the common case of a result in range (indexes, counters, ids), which the
+// interpreter rounds on every array access: the processor's conversion rounds as the
+// slow path's nearbyint does, under the same rounding mode, and answers the one
+// "indefinite" integer (the lowest) for a value out of range or NaN, which the slow path
+// then takes, as it takes the lowest value itself.
 inline int32_t RoundToInt(double value) {
+#if defined(__SSE2__)
+  const int32_t rounded = _mm_cvtsd_si32(_mm_set_sd(value));
+  if (rounded != INT32_MIN) [[likely]] return rounded;
+#else
   if (value > -2147483648.0 && value < 2147483647.0) {
     const auto whole = static_cast<int32_t>(value);
     if (static_cast<double>(whole) == value) return whole;
   }
+#endif
   return RoundToIntSlow(value);
 }
 
 // The same rule into 64 bits; the bit operators of the script language work on these.
 inline int64_t RoundToInt64(double value) {
+#if defined(__SSE2__) && defined(__x86_64__)
+  const int64_t rounded = _mm_cvtsd_si64(_mm_set_sd(value));
+  if (rounded != INT64_MIN) [[likely]] return rounded;
+#else
   if (value > -9223372036854775808.0 && value < 9223372036854775808.0) {
     const auto whole = static_cast<int64_t>(value);
     if (static_cast<double>(whole) == value) return whole;
   }
+#endif
   return RoundToInt64Slow(value);
 }
 

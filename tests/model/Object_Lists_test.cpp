@@ -285,7 +285,7 @@ TEST_F(ObjectListsTest, MouseEventsUnderTheMouseGlobalEnterLeaveAndWheel) {
   TCallback& input = *InputHandlers();
   auto step = [&] {
     Log.clear();
-    HandleMouseEvents();
+    HandleMouseEvents(GetWindowViewsMouseX(), GetWindowViewsMouseY());
     ClearStepInputFlags();
     return Log;
   };

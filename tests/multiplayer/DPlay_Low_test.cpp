@@ -115,7 +115,9 @@ TEST_F(Multiplayer, CompactionKeepsTheTextsOfUnreadMessages) {
       AddMessage(Message(sender, i, RValue::String(text(i))));
     }
     TMess m;
-    if (c.taken_from != 0) ASSERT_TRUE(TakeMessage(static_cast<int32_t>(c.taken_from), m));
+    if (c.taken_from != 0) {
+      ASSERT_TRUE(TakeMessage(static_cast<int32_t>(c.taken_from), m));
+    }
     const int32_t skipped = c.taken_from == 2 ? 1234 : c.taken_from == 3 ? 0 : -1;
     AddMessage(Message(1, 9999, RValue::String("the arriving one")));
     EXPECT_EQ(CountQueuedMessages(0), MESSAGE_QUEUE_SIZE);

@@ -1,8 +1,9 @@
 // Sessions between connections of one process on the loopback address: enumeration,
 // joining, players, payloads to one and to all in order, the sender check, the player
-// limit, a joiner leaving and the host ending; and the protocol decoder against damaged
-// packets.
+// limit, a joiner leaving and the host ending; the incoming queue's bounds and shares;
+// and the protocol decoder against damaged packets.
 #include "platform/net/NetSession.h"
+#include "platform/net/NetIncoming.h"
 
 #include <enet/enet.h>
 #include <gtest/gtest.h>
@@ -202,6 +203,84 @@ TEST_F(NetSessionTest, ALongBurstArrivesWholeAndInOrderThoughTheSenderLeaves) {
   EXPECT_EQ(next, kBurst);
 }
 
+// Payloads of every size, small ones that travel in batches and large ones that go alone,
+// guaranteed: each way (a joiner to everyone, relayed by the host to the other joiner,
+// and the host to a joiner) they arrive whole and in order. Unguaranteed ones arrive
+// whole too (sent until one is heard).
+TEST_F(NetSessionTest, PayloadsOfEverySizeArriveWholeAndInOrderEachWay) {
+  NetConnection host, a, b;
+  const std::vector<uint32_t> ids = Open(host, {{&a, "a"}, {&b, "b"}}, false);
+  ASSERT_EQ(ids.size(), 3u);
+  const auto payload_of = [](int i) {
+    static constexpr size_t kSizes[] = {0, 1, 100, 1300, 1400, 2000, 16 << 10, MAX_PAYLOAD};
+    std::vector<uint8_t> p(kSizes[static_cast<size_t>(i) % std::size(kSizes)]);
+    for (size_t k = 0; k < p.size(); ++k) p[k] = static_cast<uint8_t>(i + k);
+    return p;
+  };
+  constexpr int kCount = 96;  // some 650 KB, within what the host queues for a peer
+  for (int i = 0; i < kCount; ++i) {
+    ASSERT_TRUE(a.Send(ids[1], 0, true, payload_of(i)));
+    ASSERT_TRUE(host.Send(ids[0], ids[1], true, payload_of(i + 1)));
+  }
+  // Who takes what: the host and b a's payloads, a the host's.
+  struct RTaker {
+    NetConnection* c;
+    uint32_t from;
+    int offset;
+    int next = 0;
+  };
+  RTaker takers[] = {{&host, ids[1], 0}, {&b, ids[1], 0}, {&a, ids[0], 1}};
+  EXPECT_TRUE(Eventually([&] {
+    for (RTaker& t : takers) {
+      uint32_t from = 0;
+      std::vector<uint8_t> payload;
+      while (t.next < kCount && t.c->Receive(from, payload)) {
+        if (from != t.from || payload != payload_of(t.next + t.offset)) return true;  // checked below
+        ++t.next;
+      }
+    }
+    return std::all_of(std::begin(takers), std::end(takers), [&](const RTaker& t) { return t.next == kCount; });
+  }));
+  for (const RTaker& t : takers) EXPECT_EQ(t.next, kCount) << t.from;
+  std::vector<uint8_t> earlier;  // more than one copy of it may have come
+  for (const size_t size : {size_t{5}, size_t{20000}}) {
+    const std::vector<uint8_t> plain(size, 'u');
+    uint32_t from = 0;
+    std::vector<uint8_t> payload;
+    EXPECT_TRUE(Eventually([&] {
+      a.Send(ids[1], ids[2], false, plain);
+      while (b.Receive(from, payload))
+        if (payload != earlier) return true;
+      return false;
+    }, 400)) << size;
+    earlier = plain;
+    EXPECT_EQ(from, ids[1]);
+    EXPECT_EQ(payload, plain);
+  }
+}
+
+// What waits is taken in one call, the oldest first and at most so many; the list is
+// grown to hold them and its entries used again.
+TEST_F(NetSessionTest, WhatWaitsIsTakenTogetherOldestFirst) {
+  NetConnection host, joiner;
+  const std::vector<uint32_t> ids = Open(host, {{&joiner, "j"}}, false);
+  ASSERT_EQ(ids.size(), 2u);
+  for (int i = 0; i < 5; ++i) ASSERT_TRUE(joiner.Send(ids[1], ids[0], true, Bytes("m" + std::to_string(i))));
+  ASSERT_TRUE(Eventually([&] { return host.Poll() == 5; }));
+  std::vector<RReceived> into(1);
+  ASSERT_EQ(host.ReceiveWaiting(into, 3), 3u);
+  ASSERT_EQ(into.size(), 3u);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(into[static_cast<size_t>(i)].from, ids[1]);
+    EXPECT_EQ(into[static_cast<size_t>(i)].payload, Bytes("m" + std::to_string(i)));
+  }
+  ASSERT_EQ(host.ReceiveWaiting(into, 10), 2u);
+  EXPECT_EQ(into.size(), 3u);
+  EXPECT_EQ(into[0].payload, Bytes("m3"));
+  EXPECT_EQ(into[1].payload, Bytes("m4"));
+  EXPECT_EQ(host.ReceiveWaiting(into, 10), 0u);
+}
+
 // Names of the remote players as a connection lists them.
 std::string Names(NetConnection& c) {
   std::string s;
@@ -247,6 +326,74 @@ TEST_F(NetSessionTest, TheHostRoleMovesToTheOldestJoinerWhenTheHostLeaves) {
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
   EXPECT_TRUE(b.InSession());
   EXPECT_TRUE(b.Send(bid, 0, true, Bytes("alone")));
+}
+
+// Bursts around a move of the host role each arrive once and in order: the old host's to
+// bob, sent back to back just before it leaves (the batches still being filled go before
+// its leaving), after them alice's to bob from the moment she hosts (held for him while he
+// is on his way back, batched once he is there), and bob's to alice from the moment he
+// sees the host gone (held while he reconnects).
+TEST_F(NetSessionTest, BurstsAroundAMoveOfTheHostArriveOnceAndInOrder) {
+  NetConnection host, a, b;
+  const std::vector<uint32_t> ids = Open(host, {{&a, "alice"}, {&b, "bob"}}, true);
+  ASSERT_EQ(ids.size(), 3u);
+  const uint32_t hid = ids[0], aid = ids[1], bid = ids[2];
+  ASSERT_TRUE(Eventually([&] { return a.RemotePlayers().size() == 2 && b.RemotePlayers().size() == 2; }));
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the last successor lists
+  constexpr int kBurst = 300;
+  // 100 bytes each: a batch holds 13 of them.
+  const auto message = [](char who, int i) {
+    std::vector<uint8_t> m = Bytes(who + std::to_string(i));
+    m.resize(100, '.');
+    return m;
+  };
+  for (int i = 0; i < kBurst; ++i) ASSERT_TRUE(host.Send(hid, bid, true, message('h', i)));
+  host.Close();
+  bool a_sent = false, b_sent = false;
+  ASSERT_TRUE(Eventually([&] {
+    if (!b_sent && b.RemotePlayers().size() == 1) {
+      for (int i = 0; i < kBurst; ++i) EXPECT_TRUE(b.Send(bid, aid, true, message('b', i))) << i;
+      b_sent = true;
+    }
+    if (!a_sent && a.RemotePlayers().size() == 1) {
+      for (int i = 0; i < kBurst; ++i) EXPECT_TRUE(a.Send(aid, bid, true, message('a', i))) << i;
+      a_sent = true;
+    }
+    return a_sent && b_sent;
+  }));
+  // What each takes, in order: bob the old host's and then alice's, alice bob's.
+  struct RTaker {
+    NetConnection* c;
+    std::vector<std::pair<uint32_t, std::vector<uint8_t>>> expected;
+    size_t next = 0;
+  };
+  RTaker takers[2] = {{&b, {}}, {&a, {}}};
+  for (int i = 0; i < kBurst; ++i) takers[0].expected.push_back({hid, message('h', i)});
+  for (int i = 0; i < kBurst; ++i) takers[0].expected.push_back({aid, message('a', i)});
+  for (int i = 0; i < kBurst; ++i) takers[1].expected.push_back({bid, message('b', i)});
+  std::string wrong;
+  EXPECT_TRUE(Eventually([&] {
+    for (RTaker& t : takers) {
+      uint32_t from = 0;
+      std::vector<uint8_t> payload;
+      while (wrong.empty() && t.next < t.expected.size() && t.c->Receive(from, payload)) {
+        if (from != t.expected[t.next].first || payload != t.expected[t.next].second)
+          wrong = "\"" + std::string(payload.begin(), payload.end()) + "\" from " + std::to_string(from) + " at " +
+                  std::to_string(t.next);
+        ++t.next;
+      }
+    }
+    return !wrong.empty() || (takers[0].next == takers[0].expected.size() && takers[1].next == takers[1].expected.size());
+  }));
+  EXPECT_EQ(wrong, "");
+  EXPECT_EQ(takers[0].next, takers[0].expected.size());
+  EXPECT_EQ(takers[1].next, takers[1].expected.size());
+  // And nothing twice.
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  uint32_t from = 0;
+  std::vector<uint8_t> payload;
+  EXPECT_FALSE(b.Receive(from, payload)) << std::string(payload.begin(), payload.end());
+  EXPECT_FALSE(a.Receive(from, payload)) << std::string(payload.begin(), payload.end());
 }
 
 // Three joiners: the host and the next in line leave one after the other; the last two
@@ -456,6 +603,36 @@ TEST_F(NetSessionTest, AFloodOfPayloadsLeavesTheHostServing) {
     return false;
   }, 1000));
   NetConnection::SetTimeoutMilliseconds(2000);
+}
+
+// The fault behind a flood starving a quiet runner, made certain: one runner's payloads
+// fill the host's queue while its game takes none, and another's message sent then
+// still gets in (the flooder's further payloads do not), behind the flood.
+TEST_F(NetSessionTest, AQueueFilledByOneRunnerStillTakesAnothersMessages) {
+  NetConnection host, flooder, quiet;
+  const std::vector<uint32_t> ids = Open(host, {{&flooder, "flooder"}, {&quiet, "quiet"}}, false);
+  ASSERT_EQ(ids.size(), 3u);
+  // Payloads that fill the queue's bytes to the last (no room for even a small one).
+  constexpr size_t kSize = 32 << 10;
+  static_assert(kSize <= MAX_PAYLOAD && MAX_INCOMING_BYTES % kSize == 0);
+  const size_t fit = MAX_INCOMING_BYTES / kSize;
+  for (size_t i = 0; i < fit + 20; ++i)
+    ASSERT_TRUE(flooder.Send(ids[1], ids[0], true, std::vector<uint8_t>(kSize, static_cast<uint8_t>(i))));
+  ASSERT_TRUE(Eventually([&] { return host.Poll() >= fit; }));
+  ASSERT_TRUE(quiet.Send(ids[2], ids[0], true, Bytes("quiet")));
+  ASSERT_TRUE(Eventually([&] { return host.Poll() > fit; }));
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));  // time for anything more to arrive
+  uint32_t from = 0;
+  std::vector<uint8_t> payload;
+  for (size_t i = 0; i < fit; ++i) {
+    ASSERT_TRUE(host.Receive(from, payload));
+    EXPECT_EQ(from, ids[1]);
+    EXPECT_EQ(payload, std::vector<uint8_t>(kSize, static_cast<uint8_t>(i)));
+  }
+  EXPECT_TRUE(host.Receive(from, payload));
+  EXPECT_EQ(from, ids[2]);
+  EXPECT_EQ(payload, Bytes("quiet"));
+  EXPECT_FALSE(host.Receive(from, payload));
 }
 
 // Finds the one session at the connection's address, trying for a while: whoever answers
@@ -1003,6 +1180,44 @@ TEST(NetSerial, FramesSurviveNoiseAndRefuseDamage) {
   EXPECT_EQ(SerialDeviceForPort(2), "/dev/ttyS1");
 }
 
+// The incoming queue's bounds (8 payloads, 800 bytes here) and each sender's share of
+// them once they are reached.
+TEST(NetIncoming, AFloodFillsTheQueueAndTheOthersAreStillHeard) {
+  IncomingQueue q(8, 800);
+  const auto push = [&](uint32_t from, size_t size, size_t players) {
+    const std::vector<uint8_t> payload(size, static_cast<uint8_t>(from));
+    return q.Push(from, payload, players);
+  };
+  // One of four players floods: it fills the bounds and no more.
+  for (int i = 0; i < 8; ++i) EXPECT_TRUE(push(1, 100, 4)) << i;
+  EXPECT_FALSE(push(1, 1, 4));
+  // The others still have their shares (2 payloads, 200 bytes), each its own.
+  EXPECT_TRUE(push(2, 150, 4));
+  EXPECT_FALSE(push(2, 51, 4));  // 201 bytes
+  EXPECT_TRUE(push(2, 50, 4));
+  EXPECT_FALSE(push(2, 1, 4));   // a third payload
+  EXPECT_TRUE(push(3, 1, 4));
+  EXPECT_FALSE(push(1, 1, 4));
+  EXPECT_EQ(q.Size(), 11u);
+  // In the order they came; once taken, the flooder is heard again.
+  uint32_t from = 0;
+  std::vector<uint8_t> payload;
+  std::vector<std::pair<uint32_t, size_t>> taken;
+  while (q.Pop(from, payload)) taken.emplace_back(from, payload.size());
+  std::vector<std::pair<uint32_t, size_t>> expected(8, {1, 100});
+  expected.insert(expected.end(), {{2, 150}, {2, 50}, {3, 1}});
+  EXPECT_EQ(taken, expected);
+  EXPECT_TRUE(push(1, 800, 4));
+  EXPECT_FALSE(push(1, 1, 4));
+  // Never more than twice the bounds, even when shares were given under other counts of
+  // players: a lone player's share is the whole queue, and then a third sender is out.
+  q.Clear();
+  for (uint32_t from_player : {1u, 2u})
+    for (int i = 0; i < 8; ++i) EXPECT_TRUE(push(from_player, 100, 1)) << from_player << " " << i;
+  EXPECT_FALSE(push(3, 1, 1));
+  EXPECT_EQ(q.Size(), 16u);
+}
+
 TEST(NetProtocol, RoundTripsAndRefusesDamagedPackets) {
   RPacket list;
   list.kind = PacketKind::PlayerList;
@@ -1167,6 +1382,94 @@ TEST(NetProtocol, DataEncodedFromItsFieldsIsTheDataPacket) {
   RDataView view;
   EXPECT_FALSE(DecodeDataView(bytes.data(), bytes.size(), view));
   EXPECT_FALSE(DecodeDataView(nullptr, 0, view));
+}
+
+// A batch's records: written where they fit and sized as written (numbers of every
+// width, payloads of every size up to the largest), read back to their fields, payloads
+// where they lie. A batch is read whole or not at all: cut inside a record, with a byte
+// too many, a length past the end or past the largest payload, a number too long, no
+// record at all; and it is no packet of any other kind.
+TEST(NetProtocol, BatchesAreReadWholeOrNotAtAll) {
+  struct RRecord {
+    uint32_t from, to;
+    size_t size;
+  };
+  const std::vector<RRecord> records = {
+      {1, 0, 100}, {127, 128, 0}, {16383, 16384, 1}, {0xFFFFFFFF, 2097152, 200}, {5, 3, MAX_PAYLOAD}, {2, 1, 127}, {2, 1, 128}};
+  std::vector<uint8_t> bytes(BATCH_HEADER_SIZE);
+  EncodeBatchHeader(bytes.data());
+  std::vector<size_t> ends;  // where each record ends
+  for (size_t i = 0; i < records.size(); ++i) {
+    std::vector<uint8_t> payload(records[i].size);
+    for (size_t k = 0; k < payload.size(); ++k) payload[k] = static_cast<uint8_t>(i * 7 + k);
+    const size_t at = bytes.size(), n = BatchRecordSize(records[i].from, records[i].to, payload.size());
+    bytes.resize(at + n + 1, 0xEE);
+    EncodeBatchRecord(records[i].from, records[i].to, payload.data(), payload.size(), bytes.data() + at);
+    EXPECT_EQ(bytes[at + n], 0xEE) << i;  // nothing written past its size
+    bytes.pop_back();
+    ends.push_back(bytes.size());
+  }
+  std::vector<RDataView> read;
+  ASSERT_TRUE(DecodeBatch(bytes.data(), bytes.size(), read));
+  ASSERT_EQ(read.size(), records.size());
+  for (size_t i = 0; i < records.size(); ++i) {
+    EXPECT_EQ(read[i].from, records[i].from) << i;
+    EXPECT_EQ(read[i].to, records[i].to) << i;
+    ASSERT_EQ(read[i].size, records[i].size) << i;
+    EXPECT_EQ(read[i].payload + read[i].size, bytes.data() + ends[i]) << i;
+    for (size_t k = 0; k < read[i].size; ++k) ASSERT_EQ(read[i].payload[k], static_cast<uint8_t>(i * 7 + k)) << i;
+  }
+  // Cut anywhere: refused, but at the end of a record, where it is the records before.
+  for (size_t n = 0; n < bytes.size(); ++n) {
+    const auto end = std::find(ends.begin(), ends.end(), n);
+    const bool whole = DecodeBatch(bytes.data(), n, read);
+    ASSERT_EQ(whole, end != ends.end()) << n;
+    ASSERT_EQ(read.size(), whole ? static_cast<size_t>(end - ends.begin()) + 1 : 0u) << n;
+  }
+  std::vector<uint8_t> longer = bytes;
+  longer.push_back(0);
+  EXPECT_FALSE(DecodeBatch(longer.data(), longer.size(), read));
+  EXPECT_TRUE(read.empty());
+  // One record after the header, as bytes.
+  const auto batch = [](std::vector<uint8_t> record) {
+    std::vector<uint8_t> b(BATCH_HEADER_SIZE);
+    EncodeBatchHeader(b.data());
+    b.insert(b.end(), record.begin(), record.end());
+    return b;
+  };
+  const uint32_t too_long = MAX_PAYLOAD + 1;
+  std::vector<uint8_t> past_largest = batch({1, 0, static_cast<uint8_t>(too_long | 0x80),
+                                             static_cast<uint8_t>((too_long >> 7) | 0x80),
+                                             static_cast<uint8_t>(too_long >> 14)});
+  past_largest.resize(past_largest.size() + too_long, 'p');
+  const std::vector<std::vector<uint8_t>> refused = {
+      batch({}),                                        // no record
+      batch({1, 0, 5, 'a', 'b'}),                       // a length past the end
+      past_largest,                                     // every byte there, yet too long
+      batch({0x80, 0x80, 0x80, 0x80, 0x80, 0x01, 0, 0}),  // a number of six bytes
+      batch({0xFF, 0xFF, 0xFF, 0xFF, 0x1F, 0, 0}),      // past 32 bits
+      batch({0x80}),                                    // a number cut short
+  };
+  for (size_t i = 0; i < refused.size(); ++i) {
+    EXPECT_FALSE(DecodeBatch(refused[i].data(), refused[i].size(), read)) << i;
+    EXPECT_TRUE(read.empty()) << i;
+  }
+  EXPECT_TRUE(DecodeBatch(batch({0xFF, 0xFF, 0xFF, 0xFF, 0x0F, 0, 0}).data(), 12, read));  // 32 bits exactly
+  ASSERT_EQ(read.size(), 1u);
+  EXPECT_EQ(read[0].from, 0xFFFFFFFFu);
+  // Not a packet of another kind, nor another kind a batch.
+  EXPECT_FALSE(DecodePacket(bytes.data(), bytes.size()));
+  RDataView view;
+  EXPECT_FALSE(DecodeDataView(bytes.data(), bytes.size(), view));
+  RPacket data;
+  data.kind = PacketKind::Data;
+  data.payload = {1, 2, 3};
+  const std::vector<uint8_t> alone = EncodePacket(data);
+  EXPECT_FALSE(DecodeBatch(alone.data(), alone.size(), read));
+  std::vector<uint8_t> other_version = bytes;
+  other_version[3] = PROTOCOL_VERSION + 1;
+  EXPECT_FALSE(DecodeBatch(other_version.data(), other_version.size(), read));
+  EXPECT_FALSE(DecodeBatch(nullptr, 0, read));
 }
 
 }  // namespace

@@ -625,6 +625,24 @@ TEST_F(ExecTest, SpecialisedRoutinesAgreeWithTheGeneralOnes) {
       "t = 'q'; n = t == 'q'; x = count(n); return x", "x = count('over sixteen bytes long'); count(5)",
       "var a; a = count('tail'); count(a)", "x = count(zz)", "t = 'a'; x = sum(1, t + 1)", "x = count(sum(zz))",
       "if (count('a') == 'a') return count('b') + count(sum(2, 3))",
+      // A call of a built-in given to a local, taken as an if's condition and as the left
+      // operand of + - * with a constant: texts and reals, every count of arguments, a
+      // local given a call of itself or not yet set, a text put off before, a condition
+      // that is no real, an operator that fails on a text, and errors while the
+      // arguments are evaluated (the local and the result stay as they were).
+      "var w, i, n; n = 0; for (i = 0; i < 6; i += 1) { w = count('w' + string(i mod 3)); if (count(w == 'w1')) n += 1 } return n * 10 + i",
+      "var w; w = sum(); w = sum(1) + w; w = sum(1, 2, 3, 4, 5) * w; return w",
+      "var w; w = count(w)", "var w; w = 7; w = count(zz); return w", "var w; w = 'a'; w = count(w + w); return w",
+      "var w, t; t = 0; s = 300 * 'a'; s += 'b'; w = count('x'); return s + w",
+      "var w; s = 300 * 'a'; s += 'b'; w = count(s)",
+      "if (count('a')) x = 1", "if (count(zz)) x = 1; else x = 2", "if (sum(0.4)) x = 1; else x = 2; return x",
+      "if (sum(1, 2, 3, 4, 5, 6) > 0) x = 1", "s = 300 * 'a'; s += 'b'; if (count(1)) x = 2",
+      "var k; k = 0; if (count(k) + 1) k = count(5) - 1; return k * 10 + (count(2) * 3)",
+      "return count('a') + 1", "return count('a') * 2", "return count('ab') + 'c'", "return count(zz) + 1",
+      "return sum(1, 2, 3, 4, 5) - 1", "return count(1) mod 1", "return count(3) + tst_speed",
+      "var i, n; n = 0; for (i = 0; i < 5; i += 1) { n = count(n) + 1; if (n > 3) break } return n * 10 + i",
+      "var i, n; n = 0; for (i = 0; i < 5; i += 1) { if (i == 2) continue; n += 1 } return n * 10 + i",
+      "var i, n; n = 0; for (i = 0; i < 5; i += 1) { n += 1; if (i == 3) exit } return n",
   };
   for (bool zero : {false, true}) {
     GameSettings.UnsetVariablesAsZero = zero;

@@ -15,6 +15,24 @@ TEST(SupportNumber, RoundsHalvesToEven) {
   for (const auto& c : cases) EXPECT_EQ(RoundToInt(c.in), c.out) << c.in;
 }
 
+// The ends of the range, where the inline conversion hands over to the general one.
+TEST(SupportNumber, RoundsAtTheEndsOfTheRange) {
+  constexpr int32_t lo = std::numeric_limits<int32_t>::min(), hi = std::numeric_limits<int32_t>::max();
+  struct Case { double in; int32_t out; } cases[] = {
+      {2147483647.0, hi}, {2147483647.4, hi}, {2147483647.5, hi}, {2147483648.0, hi},
+      {-2147483648.0, lo}, {-2147483647.6, -2147483648}, {-2147483648.5, lo}, {-2147483649.0, lo},
+      {-2147483646.5, -2147483646}, {123456.5, 123456}, {-0.0, 0}, {1e-300, 0}, {-INFINITY, lo},
+  };
+  for (const auto& c : cases) EXPECT_EQ(RoundToInt(c.in), c.out) << c.in;
+  constexpr int64_t lo64 = std::numeric_limits<int64_t>::min();
+  struct Case64 { double in; int64_t out; } cases64[] = {
+      {-9223372036854775808.0, lo64}, {9223372036854775808.0, std::numeric_limits<int64_t>::max()},
+      {-4294967296.5, -4294967296LL}, {9007199254740993.0, 9007199254740992LL}, {2.5, 2}, {-3.5, -4},
+      {std::nan(""), 0},
+  };
+  for (const auto& c : cases64) EXPECT_EQ(RoundToInt64(c.in), c.out) << c.in;
+}
+
 TEST(SupportNumber, ClampsOutOfRangeAndNaN) {
   EXPECT_EQ(RoundToInt(1e300), std::numeric_limits<int32_t>::max());
   EXPECT_EQ(RoundToInt(-1e300), std::numeric_limits<int32_t>::min());

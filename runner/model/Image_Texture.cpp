@@ -1,0 +1,10 @@
+#include "runner/model/Image_Texture.h"
+
+namespace qv {
+
+RImageTextures& ImageTextures() {
+  static RImageTextures textures;
+  return textures;
+}
+
+}  // namespace qv
