@@ -1,7 +1,7 @@
 // A room of 2,000 textured blocks under one directional light, drawn in 3D mode with a
 // perspective camera into a hidden 640 x 480 game window and presented, a frame per
 // iteration. Reports frames per second (counter "fps") and draw calls per frame. Each
-// frame ends with a read of one back-buffer pixel so that it is finished before the next.
+// frame is finished before the next (bench::FinishFrame).
 // QV_FRAMES=N draws exactly N frames (for the processor time a frame takes);
 // QV_SHOT=FILE writes the first frame as a PNG file. bench/compare_love_3d.sh draws the
 // same blocks with LOVE (bench/lua/love_blocks).
@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/Bench_Frame.h"
 #include "bench/Bench_Shot.h"
 #include "runner/game/Runner_Seams.h"
 #include "platform/app/App.h"
@@ -67,7 +68,7 @@ void TexturedBlocks(benchmark::State& state) {
       qv::DrawBlock(x, y, z, x + 10, y + 10, z + 10, tex, 1, 1);
     }
     qv::EndFrame();
-    benchmark::DoNotOptimize(qv::GetScreenPixel(0, 0));
+    bench::FinishFrame();
     if (frame == 1) bench::WriteShot();
   }
   state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);

@@ -7,8 +7,7 @@
 // positions, normal alpha blending) in a 640 x 480 game window, at 25,000, 100,000 and
 // 400,000 to show how the cost grows with the count.
 // All report frames per second (counter "fps"); QV_SHOT=FILE writes the first frame as a
-// PNG file. Each frame ends with a read of one
-// back-buffer pixel so that the frame is finished before the next. bench/compare_love.sh
+// PNG file. Each frame is finished before the next (bench::FinishFrame). bench/compare_love.sh
 // runs the same scenes in LOVE (the second through a Canvas).
 #include <benchmark/benchmark.h>
 
@@ -19,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/Bench_Frame.h"
 #include "bench/Bench_Shot.h"
 #include "runner/game/Runner_Seams.h"
 #include "bench/Growth_Report.h"
@@ -112,7 +112,7 @@ void TexturedQuads(benchmark::State& state) {
     qv::BeginFrame();
     DrawQuads(tex, pos, frame++);
     qv::EndFrame();
-    benchmark::DoNotOptimize(qv::GetScreenPixel(0, 0));
+    bench::FinishFrame();
     if (frame == 1) bench::WriteShot();
   }
   CloseWindow(state);
@@ -140,7 +140,7 @@ void SurfaceFrame(benchmark::State& state) {
     qv::ResetSurfaceTarget();
     qv::DrawSurface(surface, 0, 0);
     qv::EndFrame();
-    benchmark::DoNotOptimize(qv::GetScreenPixel(0, 0));
+    bench::FinishFrame();
     if (frame == 1) bench::WriteShot();
   }
   CloseWindow(state);
@@ -157,7 +157,7 @@ void TinySprites(benchmark::State& state) {
     qv::BeginFrame();
     DrawQuads(tex, pos, frame++, 2);
     qv::EndFrame();
-    benchmark::DoNotOptimize(qv::GetScreenPixel(0, 0));
+    bench::FinishFrame();
     if (frame == 1) bench::WriteShot();
   }
   CloseWindow(state);

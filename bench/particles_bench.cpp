@@ -1,8 +1,8 @@
 // One particle system holding 100,000 live particles: one emitter streams 1,000 a step
 // into a 640 x 480 region, each lives 100 steps, drawn as the built-in flare shape with
 // additive blending. A frame is one update and one drawing of the system into a hidden
-// 640 x 480 game window, presented, with one back-buffer pixel read so that the frame is
-// finished before the next. Reports frames per second ("fps") and the live particles.
+// 640 x 480 game window, presented, finished before the next (bench::FinishFrame).
+// Reports frames per second ("fps") and the live particles.
 // The update and the drawing are also measured alone. bench/compare_love_particles.sh
 // runs the same scene with LOVE's ParticleSystem (bench/lua/love_particles).
 #include <benchmark/benchmark.h>
@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "bench/Bench_Frame.h"
 #include "bench/Bench_Shot.h"
 #include "runner/game/Runner_Seams.h"
 #include "platform/app/App.h"
@@ -74,7 +75,7 @@ struct Scene {
     qv::DrawClear(0x201008);
     qv::DrawParticleSystem(system);
     qv::EndFrame();
-    benchmark::DoNotOptimize(qv::GetScreenPixel(0, 0));
+    bench::FinishFrame();
   }
 };
 

@@ -111,6 +111,36 @@ bool GLFormatOf(Format f, GLFormat& out) {
   }
 }
 
+// Whether every pixel of the rectangle (rows pitch bytes apart) has alpha 255.
+bool AllOpaque(const Rect& r, const uint32_t* pixels, uint32_t pitchBytes) {
+  const size_t width = static_cast<size_t>(r.right - r.left);
+  for (int32_t y = r.top; y < r.bottom; ++y) {
+    const uint32_t* row = pixels + static_cast<size_t>(y - r.top) * (pitchBytes / 4);
+    uint32_t alpha = 0xFF000000u;
+    for (size_t x = 0; x < width; ++x) alpha &= row[x];
+    if (alpha != 0xFF000000u) return false;
+  }
+  return true;
+}
+
+bool PassesAlphaOne(uint32_t func, uint32_t ref) {
+  switch (func) {
+    case CMP_NEVER: case CMP_LESS: return false;
+    case CMP_EQUAL: case CMP_LESSEQUAL: return ref == 255;
+    case CMP_GREATER: case CMP_NOTEQUAL: return ref < 255;
+    default: return true;  // GREATEREQUAL, ALWAYS and what OpenGL is given as ALWAYS
+  }
+}
+
+// Whether blending with these states gives the source colour itself wherever the source
+// alpha is 1 (source times 1 or alpha, plus destination times 0 or one minus alpha).
+bool BlendGivesOpaqueSource(const uint32_t* rs) {
+  if (rs[RS_BLENDOP] != BLENDOP_ADD) return false;
+  const uint32_t src = rs[RS_SRCBLEND], dst = rs[RS_DESTBLEND];
+  if (src == BLEND_BOTHSRCALPHA) return true;
+  return (src == BLEND_SRCALPHA || src == BLEND_ONE) && (dst == BLEND_INVSRCALPHA || dst == BLEND_ZERO);
+}
+
 bool ClipRect(const Rect& r, uint32_t w, uint32_t h) {
   return r.left >= 0 && r.top >= 0 && r.left < r.right && r.top < r.bottom &&
          static_cast<uint32_t>(r.right) <= w && static_cast<uint32_t>(r.bottom) <= h;
@@ -129,6 +159,14 @@ int FormatBytes(Format format) {
     default: return 0;
   }
 }
+
+// Where the parts of a vertex lie in the caller's vertices; parts: 4 a normal, 2 a
+// colour, 1 texture coordinates.
+struct Device::VertexLayout {
+  const uint8_t* vertices;
+  uint32_t stride, normalOffset, diffuseOffset, texOffset;
+  uint32_t parts;
+};
 
 // ---- Surface ---------------------------------------------------------------------------
 
@@ -159,6 +197,10 @@ bool Texture::Upload(const Rect& rect, const uint32_t* pixels, uint32_t pitchByt
   device_->Flush();
   if (!device_->MakeCurrent()) return false;
   device_->DefineTexels(this, &rect);
+  const bool whole = rect.left == 0 && rect.top == 0 && static_cast<uint32_t>(rect.right) == width_ &&
+                     static_cast<uint32_t>(rect.bottom) == height_;
+  // A render target is drawn into as well: never known to be opaque.
+  if (!renderTarget_ && (whole || opaque_)) opaque_ = AllOpaque(rect, pixels, pitchBytes);
   glBindTexture(GL_TEXTURE_2D, glTexture_);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
   glPixelStorei(GL_UNPACK_ROW_LENGTH, static_cast<GLint>(pitchBytes / 4));
@@ -212,6 +254,7 @@ std::unique_ptr<Device> Device::Create(SDL_Window* window, const PresentParamete
   d->caps_.texturePow2 = true;
   d->caps_.maxActiveLights = static_cast<uint32_t>(std::min(maxLights, 8));
 
+  d->ProbeColourFormat();
   d->params_ = params;
   if (!d->MakeBackBuffer()) return fail("the back buffer cannot be made");
   d->SetDefaultStates();
@@ -245,6 +288,27 @@ bool Device::MakeCurrent() const {
   return SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_)) == 0;
 }
 
+void Device::ProbeColourFormat() {
+  while (glGetError() != GL_NO_ERROR) {
+  }
+  GLuint probe = 0;
+  glGenTextures(1, &probe);
+  glBindTexture(GL_TEXTURE_2D, probe);
+  const uint32_t texel = 0;
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, &texel);
+  bool eightBits = glGetError() == GL_NO_ERROR;
+  for (GLenum channel : {GL_TEXTURE_RED_SIZE, GL_TEXTURE_GREEN_SIZE, GL_TEXTURE_BLUE_SIZE, GL_TEXTURE_ALPHA_SIZE}) {
+    GLint bits = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, channel, &bits);
+    eightBits = eightBits && bits == 8;
+  }
+  glDeleteTextures(1, &probe);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  while (glGetError() != GL_NO_ERROR) {
+  }
+  colourInternal_ = eightBits ? GL_RGBA : GL_RGBA8;
+}
+
 bool Device::MakeBackBuffer() {
   GLFormat glf;
   if (!GLFormatOf(params_.backBufferFormat, glf) || !MakeCurrent()) return false;
@@ -259,7 +323,8 @@ bool Device::MakeBackBuffer() {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   GLsizei w = static_cast<GLsizei>(params_.backBufferWidth);
   GLsizei h = static_cast<GLsizei>(params_.backBufferHeight);
-  glTexImage2D(GL_TEXTURE_2D, 0, glf.internal, w, h, 0, glf.format, glf.type, nullptr);
+  const GLint internal = params_.backBufferFormat == FMT_A8R8G8B8 ? colourInternal_ : glf.internal;
+  glTexImage2D(GL_TEXTURE_2D, 0, internal, w, h, 0, glf.format, glf.type, nullptr);
   if (glGetError() != GL_NO_ERROR && params_.backBufferFormat == FMT_R5G6B5) {
     // Drivers without the 5-6-5 internal format name get the nearest 16-bit one.
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB5, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
@@ -268,12 +333,35 @@ bool Device::MakeBackBuffer() {
   gl_->BindFramebuffer(GL_FRAMEBUFFER, backFramebuffer_);
   gl_->FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, backTexture_, 0);
   if (params_.enableAutoDepthStencil) {
-    gl_->GenRenderbuffers(1, &backDepth_);
-    gl_->BindRenderbuffer(GL_RENDERBUFFER, backDepth_);
-    GLenum depthFormat = params_.autoDepthStencilFormat == FMT_D16 ? GL_DEPTH_COMPONENT16
-                                                                   : GL_DEPTH_COMPONENT24;
-    gl_->RenderbufferStorage(GL_RENDERBUFFER, depthFormat, w, h);
-    gl_->FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, backDepth_);
+    const GLenum depthFormat = params_.autoDepthStencilFormat == FMT_D16 ? GL_DEPTH_COMPONENT16
+                                                                         : GL_DEPTH_COMPONENT24;
+    // A depth texture where a part of it can be cleared as a texture (see Clear), else a
+    // render buffer.
+    if (gl_->ClearTexSubImage) {
+      glGenTextures(1, &backDepth_);
+      glBindTexture(GL_TEXTURE_2D, backDepth_);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+      glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(depthFormat), w, h, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+                   nullptr);
+      gl_->FramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, backDepth_, 0);
+      backDepthIsTexture_ = true;
+      if (gl_->CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        gl_->FramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, 0, 0);
+        glDeleteTextures(1, &backDepth_);
+        backDepth_ = 0;
+        backDepthIsTexture_ = false;
+      }
+      while (glGetError() != GL_NO_ERROR) {
+      }
+    }
+    if (!backDepth_) {
+      gl_->GenRenderbuffers(1, &backDepth_);
+      gl_->BindRenderbuffer(GL_RENDERBUFFER, backDepth_);
+      gl_->RenderbufferStorage(GL_RENDERBUFFER, depthFormat, w, h);
+      gl_->FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, backDepth_);
+    }
   }
   if (gl_->CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
     FreeBackBuffer();
@@ -294,7 +382,9 @@ bool Device::MakeBackBuffer() {
 }
 
 void Device::FreeBackBuffer() {
-  if (backDepth_) gl_->DeleteRenderbuffers(1, &backDepth_);
+  if (backDepth_ && backDepthIsTexture_) glDeleteTextures(1, &backDepth_);
+  else if (backDepth_) gl_->DeleteRenderbuffers(1, &backDepth_);
+  backDepthIsTexture_ = false;
   if (backFramebuffer_) gl_->DeleteFramebuffers(1, &backFramebuffer_);
   if (backTexture_) glDeleteTextures(1, &backTexture_);
   backDepth_ = backFramebuffer_ = backTexture_ = 0;
@@ -530,6 +620,7 @@ void Device::BindTargetFramebuffer() {
 void Device::DefineTexels(Texture* t, const Rect* written) {
   if (!t->undefined_ || !t->glTexture_) return;
   t->undefined_ = false;
+  t->opaque_ = false;
   const int32_t w = static_cast<int32_t>(t->width_), h = static_cast<int32_t>(t->height_);
   const Rect r = written ? *written : Rect{0, 0, 0, 0};
   // What the rectangle leaves: the bands above and below it, and beside it.
@@ -594,7 +685,7 @@ bool Device::TransparentFragmentsChangeNothing() const {
 
 void Device::ApplyBlend() {
   const uint32_t* rs = renderStates_;
-  if (rs[RS_ALPHABLENDENABLE]) glEnable(GL_BLEND); else glDisable(GL_BLEND);
+  if (rs[RS_ALPHABLENDENABLE] && !blendLeftOut_) glEnable(GL_BLEND); else glDisable(GL_BLEND);
   uint32_t src = rs[RS_SRCBLEND], dst = rs[RS_DESTBLEND];
   if (src == BLEND_BOTHSRCALPHA) { src = BLEND_SRCALPHA; dst = BLEND_INVSRCALPHA; }
   else if (src == BLEND_BOTHINVSRCALPHA) { src = BLEND_INVSRCALPHA; dst = BLEND_SRCALPHA; }
@@ -818,7 +909,7 @@ void Device::ApplyGLState() {
     glDepthFunc(CompareFunc(rs[RS_ZFUNC]));
   }
   if (dirty_ & DIRTY_ALPHATEST) {
-    if (rs[RS_ALPHATESTENABLE]) glEnable(GL_ALPHA_TEST); else glDisable(GL_ALPHA_TEST);
+    if (rs[RS_ALPHATESTENABLE] && !alphaTestLeftOut_) glEnable(GL_ALPHA_TEST); else glDisable(GL_ALPHA_TEST);
     glAlphaFunc(CompareFunc(rs[RS_ALPHAFUNC]), static_cast<float>(rs[RS_ALPHAREF] & 255) / 255.0f);
   }
   if (dirty_ & DIRTY_RASTER) {
@@ -891,8 +982,12 @@ bool Device::Clear(uint32_t count, const Rect* rects, uint32_t flags, uint32_t c
     r.right = std::min(r.right, vp.right);
     r.bottom = std::min(r.bottom, vp.bottom);
     if (r.left >= r.right || r.top >= r.bottom) return;
+    const bool whole = r.left == 0 && r.top == 0 && r.right == static_cast<int32_t>(target_->width_) &&
+                       r.bottom == static_cast<int32_t>(target_->height_);
+    const GLbitfield rest = whole ? mask : FillForClear(r, mask, color, z);
+    if (!rest) return;
     glScissor(r.left, r.top, r.right - r.left, r.bottom - r.top);
-    glClear(mask);
+    glClear(rest);
   };
   if (count == 0 || !rects) clearRect(vp);
   else
@@ -903,21 +998,81 @@ bool Device::Clear(uint32_t count, const Rect* rects, uint32_t flags, uint32_t c
   return true;
 }
 
+GLbitfield Device::FillForClear(const Rect& r, GLbitfield mask, uint32_t color, float z) {
+  if (!gl_->ClearTexSubImage) return mask;
+  const GLsizei w = r.right - r.left, h = r.bottom - r.top;
+  if (mask & GL_COLOR_BUFFER_BIT) {
+    const unsigned texture = target_ == backBuffer_.get() ? backTexture_
+                             : target_->texture_            ? target_->texture_->glTexture_
+                                                            : 0;
+    // 32-bit targets only: there the value written is the colour's bytes either way.
+    if (texture && FormatBytes(target_->format_) == 4) {
+      gl_->ClearTexSubImage(texture, 0, r.left, r.top, 0, w, h, 1, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, &color);
+      mask &= ~static_cast<GLbitfield>(GL_COLOR_BUFFER_BIT);
+    }
+  }
+  if ((mask & GL_DEPTH_BUFFER_BIT) && backDepthIsTexture_) {
+    gl_->ClearTexSubImage(backDepth_, 0, r.left, r.top, 0, w, h, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &z);
+    mask &= ~static_cast<GLbitfield>(GL_DEPTH_BUFFER_BIT);
+  }
+  return mask;
+}
+
+bool Device::CurrentLayout(const void* vertices, uint32_t stride, VertexLayout& layout) const {
+  const uint32_t fvf = fvf_;
+  if ((fvf & FVF_POSITION_MASK) != FVF_XYZ) return false;
+  layout = VertexLayout{static_cast<const uint8_t*>(vertices), stride, 0, 0, 0, 0};
+  uint32_t offset = 12;
+  if (fvf & FVF_NORMAL) { layout.normalOffset = offset; offset += 12; layout.parts |= 4; }
+  if (fvf & FVF_PSIZE) offset += 4;
+  if (fvf & FVF_DIFFUSE) { layout.diffuseOffset = offset; offset += 4; layout.parts |= 2; }
+  if (fvf & FVF_SPECULAR) offset += 4;
+  const uint32_t texCount = (fvf & FVF_TEXCOUNT_MASK) >> FVF_TEXCOUNT_SHIFT;
+  if (texCount > 0) { layout.texOffset = offset; offset += 8 * texCount; layout.parts |= 1; }
+  return stride >= offset;
+}
+
+uint32_t Device::ReserveBatch(unsigned mode, uint64_t vertices, uint64_t indices) {
+  if (!batchOpen_ || batchMode_ != mode || batchFvf_ != fvf_ || BatchStageDiffers() ||
+      batchVertexCount_ + vertices > batchVertexRoom_ || batchIndexCount_ + indices > batchIndexRoom_) {
+    Flush();
+    OpenBatch(vertices, indices);
+    batchMode_ = mode;
+    batchFvf_ = fvf_;
+    batchTexture_ = textures_[0];
+    std::memcpy(batchStageStates_, stageStates_[0], sizeof batchStageStates_);
+    batchOpaqueVertices_ = true;
+  }
+  return static_cast<uint32_t>(batchVertexCount_);
+}
+
+void Device::AppendVertices(const VertexLayout& layout, uint64_t n) {
+  const uint8_t* src = layout.vertices;
+  BatchVertex* out = batchVertexData_ + batchVertexCount_;
+  batchVertexCount_ += n;
+  uint32_t alpha = 0xFF000000u;
+  for (uint64_t i = 0; i < n; ++i, src += layout.stride) {
+    BatchVertex& v = out[i];
+    std::memcpy(&v.x, src, 12);
+    if (layout.parts & 4) std::memcpy(&v.nx, src + layout.normalOffset, 12);
+    else v.nx = v.ny = v.nz = 0;
+    uint32_t c = 0xFFFFFFFFu;
+    if (layout.parts & 2) std::memcpy(&c, src + layout.diffuseOffset, 4);
+    alpha &= c;
+    v.color = ArgbToRgbaBytes(c);
+    if (layout.parts & 1) std::memcpy(&v.u, src + layout.texOffset, 8);
+    else v.u = v.v = 0;
+  }
+  if (alpha != 0xFF000000u) batchOpaqueVertices_ = false;
+}
+
 bool Device::DrawPrimitiveUP(uint32_t type, uint32_t count, const void* vertices, uint32_t stride) {
   if (!context_ || !vertices) return false;
   if (count == 0) return true;
   // A texture lost by a reset has no pixels to show: what is drawn with it is dropped.
   if (textures_[0] && textures_[0]->lost_) return false;
-  uint32_t fvf = fvf_;
-  if ((fvf & FVF_POSITION_MASK) != FVF_XYZ) return false;
-  uint32_t offset = 12, normalOffset = 0, diffuseOffset = 0, texOffset = 0;
-  if (fvf & FVF_NORMAL) { normalOffset = offset; offset += 12; }
-  if (fvf & FVF_PSIZE) offset += 4;
-  if (fvf & FVF_DIFFUSE) { diffuseOffset = offset; offset += 4; }
-  if (fvf & FVF_SPECULAR) offset += 4;
-  uint32_t texCount = (fvf & FVF_TEXCOUNT_MASK) >> FVF_TEXCOUNT_SHIFT;
-  if (texCount > 0) { texOffset = offset; offset += 8 * texCount; }
-  if (stride < offset) return false;
+  VertexLayout layout;
+  if (!CurrentLayout(vertices, stride, layout)) return false;
 
   GLenum mode;
   uint64_t n;
@@ -935,30 +1090,8 @@ bool Device::DrawPrimitiveUP(uint32_t type, uint32_t count, const void* vertices
   uint64_t indexCount = n;
   if (type == PT_LINESTRIP) indexCount = 2ull * count;
   if (type == PT_TRIANGLESTRIP || type == PT_TRIANGLEFAN) indexCount = 3ull * count;
-  if (!batchOpen_ || batchMode_ != mode || batchFvf_ != fvf || BatchStageDiffers() ||
-      batchVertexCount_ + n > batchVertexRoom_ || batchIndexCount_ + indexCount > batchIndexRoom_) {
-    Flush();
-    OpenBatch(n, indexCount);
-    batchMode_ = mode;
-    batchFvf_ = fvf;
-    batchTexture_ = textures_[0];
-    std::memcpy(batchStageStates_, stageStates_[0], sizeof batchStageStates_);
-  }
-  const uint8_t* src = static_cast<const uint8_t*>(vertices);
-  const uint32_t base = static_cast<uint32_t>(batchVertexCount_);
-  BatchVertex* out = batchVertexData_ + base;
-  batchVertexCount_ += n;
-  for (uint64_t i = 0; i < n; ++i, src += stride) {
-    BatchVertex& v = out[i];
-    std::memcpy(&v.x, src, 12);
-    if (fvf & FVF_NORMAL) std::memcpy(&v.nx, src + normalOffset, 12);
-    else v.nx = v.ny = 0, v.nz = 0;
-    uint32_t c = 0xFFFFFFFFu;
-    if (fvf & FVF_DIFFUSE) std::memcpy(&c, src + diffuseOffset, 4);
-    v.color = ArgbToRgbaBytes(c);
-    if (texCount > 0) std::memcpy(&v.u, src + texOffset, 8);
-    else v.u = v.v = 0;
-  }
+  const uint32_t base = ReserveBatch(mode, n, indexCount);
+  AppendVertices(layout, n);
   uint32_t* idx = batchIndexData_ + batchIndexCount_;
   batchIndexCount_ += indexCount;
   switch (type) {
@@ -985,6 +1118,32 @@ bool Device::DrawPrimitiveUP(uint32_t type, uint32_t count, const void* vertices
       }
       break;
   }
+  return true;
+}
+
+bool Device::DrawIndexedPrimitiveUP(uint32_t type, uint32_t vertexCount, uint32_t primitiveCount,
+                                    const uint16_t* indices, const void* vertices, uint32_t stride) {
+  if (!context_ || !vertices || !indices) return false;
+  if (primitiveCount == 0) return true;
+  if (textures_[0] && textures_[0]->lost_) return false;
+  VertexLayout layout;
+  if (!CurrentLayout(vertices, stride, layout)) return false;
+  GLenum mode;
+  uint64_t indexCount;
+  switch (type) {
+    case PT_POINTLIST: mode = GL_POINTS; indexCount = primitiveCount; break;
+    case PT_LINELIST: mode = GL_LINES; indexCount = 2ull * primitiveCount; break;
+    case PT_TRIANGLELIST: mode = GL_TRIANGLES; indexCount = 3ull * primitiveCount; break;
+    default: return false;
+  }
+  if (vertexCount > kBatchVertexLimit || indexCount > 3 * kBatchVertexLimit) return false;
+  for (uint64_t i = 0; i < indexCount; ++i)
+    if (indices[i] >= vertexCount) return false;
+  const uint32_t base = ReserveBatch(mode, vertexCount, indexCount);
+  AppendVertices(layout, vertexCount);
+  uint32_t* idx = batchIndexData_ + batchIndexCount_;
+  batchIndexCount_ += indexCount;
+  for (uint64_t i = 0; i < indexCount; ++i) idx[i] = base + indices[i];
   return true;
 }
 
@@ -1067,6 +1226,36 @@ void Device::OpenBatch(size_t vertices, size_t indices) {
   batchIndexRoom_ = 3 * kBatchVertexLimit;
 }
 
+bool Device::BatchAlphaIsOne() const {
+  const uint32_t* rs = renderStates_;
+  const uint32_t* ts = batchStageStates_;
+  // The primary colour's alpha: the vertices', or with lighting the diffuse material's
+  // unless the vertex colours give it (as ApplyLights sets it up).
+  bool diffuse = batchOpaqueVertices_;
+  if (rs[RS_LIGHTING] && !(rs[RS_COLORVERTEX] && (batchFvf_ & FVF_DIFFUSE))) diffuse = material_.diffuse.a >= 1.0f;
+  const Texture* t = batchTexture_;
+  if (!t || t->lost_ || !t->glTexture_ || ts[TSS_COLOROP] == TOP_DISABLE) return diffuse;  // not textured
+  // A border address reads the border's transparent black.
+  const bool texture = (t->format_ == FMT_X8R8G8B8 || t->opaque_) && ts[TSS_ADDRESSU] != TADDRESS_BORDER &&
+                       ts[TSS_ADDRESSV] != TADDRESS_BORDER;
+  // The arguments as ApplyTextureStage gives them to OpenGL.
+  auto opaque = [&](uint32_t arg) {
+    if (arg & 0x10) return false;  // one minus the alpha
+    switch (arg & 0xF) {
+      case TA_TEXTURE: return texture;
+      case TA_TFACTOR: return (rs[RS_TEXTUREFACTOR] >> 24) == 0xFF;
+      default: return diffuse;
+    }
+  };
+  switch (ts[TSS_ALPHAOP]) {
+    case TOP_DISABLE: return diffuse;
+    case TOP_SELECTARG1: return opaque(ts[TSS_ALPHAARG1]);
+    case TOP_SELECTARG2: return opaque(ts[TSS_ALPHAARG2]);
+    case TOP_SUBTRACT: return false;
+    default: return opaque(ts[TSS_ALPHAARG1]) && opaque(ts[TSS_ALPHAARG2]);  // products and sums, clamped
+  }
+}
+
 bool Device::BatchStageDiffers() const {
   return batchTexture_ != textures_[0] ||
          std::memcmp(batchStageStates_, stageStates_[0], sizeof batchStageStates_) != 0;
@@ -1104,6 +1293,18 @@ void Device::Flush() {
   }
   // Whether the vertex colours feed the lighting depends on the batch's format.
   dirty_ |= DIRTY_LIGHTS;
+  const uint32_t* rs = renderStates_;
+  const bool testMatters = rs[RS_ALPHATESTENABLE] && PassesAlphaOne(rs[RS_ALPHAFUNC], rs[RS_ALPHAREF] & 255);
+  const bool blendMatters = rs[RS_ALPHABLENDENABLE] && BlendGivesOpaqueSource(rs);
+  const bool alphaOne = (testMatters || blendMatters) && BatchAlphaIsOne();
+  if ((testMatters && alphaOne) != alphaTestLeftOut_) {
+    alphaTestLeftOut_ = testMatters && alphaOne;
+    dirty_ |= DIRTY_ALPHATEST;
+  }
+  if ((blendMatters && alphaOne) != blendLeftOut_) {
+    blendLeftOut_ = blendMatters && alphaOne;
+    dirty_ |= DIRTY_BLEND;
+  }
   if (!BatchStageDiffers()) {
     ApplyGLState();
   } else {
@@ -1189,7 +1390,7 @@ void Device::FreeBatchBuffers() {
   }
 }
 
-bool Device::BeginWindowDraw(uint32_t color) {
+bool Device::BeginWindowDraw(uint32_t color, const Rect* covered) {
   if (!context_ || !MakeCurrent()) return false;
   Flush();
   int ww = 0, wh = 0, dw = 0, dh = 0;
@@ -1211,8 +1412,10 @@ bool Device::BeginWindowDraw(uint32_t color) {
   glDisable(GL_CULL_FACE);
   glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-  glClearColor(((color >> 16) & 255) / 255.0f, ((color >> 8) & 255) / 255.0f, (color & 255) / 255.0f, 1.0f);
-  glClear(GL_COLOR_BUFFER_BIT);
+  if (!covered || covered->left > 0 || covered->top > 0 || covered->right < ww || covered->bottom < wh) {
+    glClearColor(((color >> 16) & 255) / 255.0f, ((color >> 8) & 255) / 255.0f, (color & 255) / 255.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+  }
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
   glMatrixMode(GL_MODELVIEW);
@@ -1267,10 +1470,23 @@ bool Device::Present(const Rect* src, const Rect* dst, uint32_t borderColor) {
   Rect s = src ? *src : Rect{0, 0, static_cast<int32_t>(params_.backBufferWidth),
                              static_cast<int32_t>(params_.backBufferHeight)};
   if (!ClipRect(s, params_.backBufferWidth, params_.backBufferHeight)) return false;
-  if (!BeginWindowDraw(borderColor)) return false;
+  // Without a destination the picture covers the whole window.
+  const Rect whole{0, 0, INT32_MAX, INT32_MAX};
+  if (!BeginWindowDraw(borderColor, dst ? dst : &whole)) return false;
   const Rect d = dst ? *dst : Rect{0, 0, windowSize_[0], windowSize_[1]};
-  glBindTexture(GL_TEXTURE_2D, backTexture_);
   const bool scaled = (s.right - s.left) != (d.right - d.left) || (s.bottom - s.top) != (d.bottom - d.top);
+  if (!scaled && gl_->BlitFramebuffer && windowSize_[0] == drawableSize_[0] && windowSize_[1] == drawableSize_[1]) {
+    // Pixel for pixel, a copy (turned over: the window's rows run bottom-up) costs the
+    // rasterizer less than drawing the back buffer as a texture.
+    const int32_t h = drawableSize_[1];
+    gl_->BindFramebuffer(GL_READ_FRAMEBUFFER, backFramebuffer_);
+    gl_->BlitFramebuffer(s.left, s.top, s.right, s.bottom, d.left, h - d.top, d.right, h - d.bottom,
+                         GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    gl_->BindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    EndWindowDraw();
+    return true;
+  }
+  glBindTexture(GL_TEXTURE_2D, backTexture_);
   DrawWindowQuad(d, static_cast<float>(s.left) / params_.backBufferWidth,
                  static_cast<float>(s.top) / params_.backBufferHeight,
                  static_cast<float>(s.right) / params_.backBufferWidth,
@@ -1297,7 +1513,8 @@ bool Device::PresentPictures(const WindowPicture* pictures, size_t count, uint32
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     // Words 0xAARRGGBB lie in memory as the bytes B, G, R, A.
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, p.width, p.height, 0, GL_BGRA, GL_UNSIGNED_BYTE, p.pixels);
+    glTexImage2D(GL_TEXTURE_2D, 0, colourInternal_, p.width, p.height, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
+                 p.pixels);
     const bool scaled = (p.dest.right - p.dest.left) != p.width || (p.dest.bottom - p.dest.top) != p.height;
     DrawWindowQuad(p.dest, 0, 0, 1, 1, 1.0f / p.width, 1.0f / p.height, p.smooth && scaled);
     glDeleteTextures(1, &texture);
@@ -1346,7 +1563,7 @@ std::unique_ptr<Texture> Device::CreateTexture(uint32_t width, uint32_t height, 
   // Storage without pixels: a texture is mostly filled by one upload of its picture
   // next, and the texels that upload leaves are made transparent black then (or at the
   // first other use), so the pixels are copied into the texture once.
-  glTexImage2D(GL_TEXTURE_2D, 0, format == FMT_A8R8G8B8 ? GL_RGBA8 : GL_RGB8,
+  glTexImage2D(GL_TEXTURE_2D, 0, format == FMT_A8R8G8B8 ? colourInternal_ : GL_RGB8,
                static_cast<GLsizei>(width), static_cast<GLsizei>(height), 0, GL_BGRA,
                GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
   t->undefined_ = true;
@@ -1462,7 +1679,10 @@ bool Device::CopyRects(Surface* source, const Rect* sourceRect, Surface* dest, c
   unsigned destTexture = dest->kind_ == K::BackBuffer ? backTexture_
                          : (dest->texture_ && !dest->texture_->lost_ ? dest->texture_->glTexture_ : 0);
   if (!destTexture) return false;
-  if (dest->kind_ == K::TextureLevel) DefineTexels(dest->texture_, &dr);
+  if (dest->kind_ == K::TextureLevel) {
+    DefineTexels(dest->texture_, &dr);
+    dest->texture_->opaque_ = false;  // what is copied in is not looked at
+  }
   if (source->kind_ == K::Image) {
     if (sb != 4) return false;
     glBindTexture(GL_TEXTURE_2D, destTexture);

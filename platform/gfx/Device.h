@@ -105,6 +105,9 @@ class Texture {
   // Made without pixels: transparent black until its first use, which sets the texels
   // it does not write itself (Device::DefineTexels).
   bool undefined_ = false;
+  // Every texel is known to have alpha 255 (set by the uploads that show it; render
+  // targets, copies and the texels made up by DefineTexels are never known to be).
+  bool opaque_ = false;
   uint32_t priority_ = 0;
   unsigned glTexture_ = 0;
   unsigned glFramebuffer_ = 0;  // render targets, made on first use as target
@@ -175,6 +178,13 @@ class Device {
   // Draws count primitives from vertices in program memory laid out by the vertex format;
   // nothing (false) while a texture lost by a reset is set on stage 0.
   bool DrawPrimitiveUP(uint32_t type, uint32_t count, const void* vertices, uint32_t stride);
+  // Draws count primitives of a list type (points, lines, triangles) from the first
+  // vertexCount vertices in program memory, taken in the order of the indices: the
+  // picture of DrawPrimitiveUP of the vertices the indices pick, each vertex sent once.
+  // False (nothing drawn) for another type, an index of no vertex, or while a texture
+  // lost by a reset is set on stage 0.
+  bool DrawIndexedPrimitiveUP(uint32_t type, uint32_t vertexCount, uint32_t count, const uint16_t* indices,
+                              const void* vertices, uint32_t stride);
   // Stretches src of the back buffer (whole when null) onto dst of the window's drawable
   // (whole when null, window pixels, y down) and shows it; the rest of the window gets
   // the border colour (0xRRGGBB).
@@ -227,10 +237,22 @@ class Device {
     float u, v;
   };
 
+  struct VertexLayout;
+  // Where the parts of vertices of the current vertex format lie; false for a format
+  // that cannot be drawn or a stride too short for it.
+  bool CurrentLayout(const void* vertices, uint32_t stride, VertexLayout& layout) const;
+  // Room for the vertices and indices at the end of a batch drawn in the mode (GL_POINTS,
+  // GL_LINES or GL_TRIANGLES) with the current states: the pending one when it is drawn
+  // with them and has the room, else a new one. The batch index of the first vertex.
+  uint32_t ReserveBatch(unsigned mode, uint64_t vertices, uint64_t indices);
+  // n vertices of the layout at the end of the batch, in its form: without a normal a
+  // vertex has (0, 0, 0), without a colour white, without texture coordinates (0, 0).
+  void AppendVertices(const VertexLayout& layout, uint64_t n);
   bool MakeCurrent() const;
-  // The window's drawable cleared to the colour and set up for DrawWindowQuad; false
-  // when there is nothing to draw into.
-  bool BeginWindowDraw(uint32_t color);
+  // The window's drawable cleared to the colour (unless what is drawn next covers the
+  // whole window: covered, in window pixels) and set up for DrawWindowQuad; false when
+  // there is nothing to draw into.
+  bool BeginWindowDraw(uint32_t color, const Rect* covered = nullptr);
   // The bound texture's (u0, v0)-(u1, v1) onto d of the window; texel_u and texel_v are
   // the size of one texel. Filtered, the outermost texels' centres land on d's edges, so
   // nothing outside the source rectangle bleeds into the picture.
@@ -238,6 +260,12 @@ class Device {
                       bool smooth);
   void EndWindowDraw();
   bool MakeBackBuffer();
+  // Chooses colourInternal_: the unsized GL_RGBA where the driver gives it 8 bits a
+  // channel, else GL_RGBA8. Asked for with pixels of the bytes B, G, R, A, an unsized
+  // format may be stored in that order (Mesa does so) and then the pictures the device
+  // uploads are copied as they are, where a GL_RGBA8 texture is stored R, G, B, A and
+  // every upload reorders each texel (through floating point under llvmpipe).
+  void ProbeColourFormat();
   void FreeBackBuffer();
   // A new, empty batch with room for at least the given vertices and indices.
   void OpenBatch(size_t vertices, size_t indices);
@@ -257,6 +285,11 @@ class Device {
   // written (the rectangle an upload is about to fill), or everywhere when null, so that
   // an upload of the whole texture is its only copy. Binds the texture when it acts.
   void DefineTexels(Texture* texture, const Rect* written = nullptr);
+  // Clearing the rectangle r of the render target, less than the whole of it: a scissored
+  // clear is drawn over every pixel by a rasterizer on the processor, while the texture's
+  // memory is filled at a small part of the cost. Fills what it can of the buffers in mask
+  // (colour to the colour 0xAARRGGBB, depth to z) and returns the buffers left to clear.
+  unsigned FillForClear(const Rect& r, unsigned mask, uint32_t color, float z);
   void Forget(Texture* texture);
   bool ReadSurface(Surface* source, const Rect& rect, uint8_t* out, uint32_t pitch, Format format);
 
@@ -279,6 +312,9 @@ class Device {
 
   std::unique_ptr<Surface> backBuffer_;
   unsigned backTexture_ = 0, backFramebuffer_ = 0, backDepth_ = 0;
+  bool backDepthIsTexture_ = false;  // else backDepth_ is a render buffer
+  // The internal format of textures with alpha (A8R8G8B8), set by ProbeColourFormat.
+  int colourInternal_ = 0;
   int windowSize_[2] = {0, 0}, drawableSize_[2] = {0, 0};  // of the last BeginWindowDraw
   Surface* target_ = nullptr;
   bool targetDepth_ = false;
@@ -306,6 +342,15 @@ class Device {
   Texture* batchTexture_ = nullptr;
   uint32_t batchStageStates_[TSS_COUNT] = {};
   bool BatchStageDiffers() const;
+  // Whether every fragment of the batch has alpha 1: its vertices' colours (or the lit
+  // material's) and its texture, as its stage states combine them, all opaque. Then an
+  // alpha test that passes alpha 1 is left out: it would drop nothing; and so is a blend
+  // that gives the source colour at alpha 1: it would write the source as it is. The
+  // rasterizer on the processor pays for either in every fragment.
+  bool BatchAlphaIsOne() const;
+  bool batchOpaqueVertices_ = true;  // every vertex colour of the batch has alpha 255
+  bool alphaTestLeftOut_ = false;    // for the batch being drawn
+  bool blendLeftOut_ = false;        // for the batch being drawn
   BatchVertex* batchVertexData_ = nullptr;
   uint32_t* batchIndexData_ = nullptr;
   size_t batchVertexCount_ = 0, batchIndexCount_ = 0;

@@ -31,6 +31,10 @@ bool GLFunctions::Load() {
   ok &= Find(ClientActiveTexture, "glClientActiveTexture", "glClientActiveTextureARB");
   Find(BlendEquation, "glBlendEquation", "glBlendEquationEXT");
   Find(ProvokingVertex, "glProvokingVertex", "glProvokingVertexEXT");
+  if (SDL_GL_ExtensionSupported("GL_ARB_framebuffer_object") || SDL_GL_ExtensionSupported("GL_EXT_framebuffer_blit"))
+    Find(BlitFramebuffer, "glBlitFramebuffer", "glBlitFramebufferEXT");
+  // Entry points are found by name even where the driver lacks them: the context is asked.
+  if (SDL_GL_ExtensionSupported("GL_ARB_clear_texture")) Find(ClearTexSubImage, "glClearTexSubImage", nullptr);
   Find(GenBuffers, "glGenBuffers", "glGenBuffersARB");
   Find(DeleteBuffers, "glDeleteBuffers", "glDeleteBuffersARB");
   Find(BindBuffer, "glBindBuffer", "glBindBufferARB");

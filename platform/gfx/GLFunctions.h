@@ -24,6 +24,10 @@ struct GLFunctions {
   PFNGLCLIENTACTIVETEXTUREARBPROC ClientActiveTexture = nullptr;
   PFNGLBLENDEQUATIONPROC BlendEquation = nullptr;      // may stay null
   PFNGLPROVOKINGVERTEXPROC ProvokingVertex = nullptr;  // may stay null
+  // Copies between frame buffers (the present); may stay null.
+  PFNGLBLITFRAMEBUFFERPROC BlitFramebuffer = nullptr;
+  // Fills a rectangle of a texture with one value; may stay null.
+  PFNGLCLEARTEXSUBIMAGEPROC ClearTexSubImage = nullptr;
   // Buffer objects that can be mapped, for streaming the batches; without them the
   // batches are drawn from program memory.
   PFNGLGENBUFFERSPROC GenBuffers = nullptr;

@@ -380,17 +380,39 @@ void DrawBlock(double x1, double y1, double z1, double x2, double y2, double z2,
   struct RCorner {
     double x, y, z, u, v;
   };
-  auto face = [&](double nx, double ny, double nz, std::array<RCorner, 4> corners) {
-    BeginPrimitive3D(pg::PT_TRIANGLEFAN, texture);
-    for (const RCorner& c : corners) ShapeVertex(c.x, c.y, c.z, nx, ny, nz, c.u, c.v);
-    EndPrimitive3D();
+  struct RFace {
+    double nx, ny, nz;
+    std::array<RCorner, 4> corners;
   };
-  face(0, 0, -1, {{{x1, y1, z1, 0, 0}, {x1, y2, z1, 0, v}, {x2, y2, z1, h, v}, {x2, y1, z1, h, 0}}});
-  face(0, 0, 1, {{{x1, y1, z2, 0, 0}, {x2, y1, z2, h, 0}, {x2, y2, z2, h, v}, {x1, y2, z2, 0, v}}});
-  face(0, 1, 0, {{{x1, y2, z1, 0, 0}, {x1, y2, z2, 0, v}, {x2, y2, z2, h, v}, {x2, y2, z1, h, 0}}});
-  face(1, 0, 0, {{{x2, y2, z1, 0, 0}, {x2, y2, z2, 0, v}, {x2, y1, z2, h, v}, {x2, y1, z1, h, 0}}});
-  face(0, -1, 0, {{{x2, y1, z1, 0, 0}, {x2, y1, z2, 0, v}, {x1, y1, z2, h, v}, {x1, y1, z1, h, 0}}});
-  face(-1, 0, 0, {{{x1, y1, z1, 0, 0}, {x1, y1, z2, 0, v}, {x1, y2, z2, h, v}, {x1, y2, z1, h, 0}}});
+  const RFace faces[6] = {
+      {0, 0, -1, {{{x1, y1, z1, 0, 0}, {x1, y2, z1, 0, v}, {x2, y2, z1, h, v}, {x2, y1, z1, h, 0}}}},
+      {0, 0, 1, {{{x1, y1, z2, 0, 0}, {x2, y1, z2, h, 0}, {x2, y2, z2, h, v}, {x1, y2, z2, 0, v}}}},
+      {0, 1, 0, {{{x1, y2, z1, 0, 0}, {x1, y2, z2, 0, v}, {x2, y2, z2, h, v}, {x2, y2, z1, h, 0}}}},
+      {1, 0, 0, {{{x2, y2, z1, 0, 0}, {x2, y2, z2, 0, v}, {x2, y1, z2, h, v}, {x2, y1, z1, h, 0}}}},
+      {0, -1, 0, {{{x2, y1, z1, 0, 0}, {x2, y1, z2, 0, v}, {x1, y1, z2, h, v}, {x1, y1, z1, h, 0}}}},
+      {-1, 0, 0, {{{x1, y1, z1, 0, 0}, {x1, y1, z2, 0, v}, {x1, y2, z2, h, v}, {x1, y2, z1, h, 0}}}},
+  };
+  // Six fans of four vertices, each a primitive of its own; the device draws them as one
+  // list of their triangles (the fans' own, in their order: the same picture), and the
+  // primitive buffer is left holding the last fan, as six primitives would leave it.
+  const uint32_t color = GetDrawColorARGB();
+  std::array<RVertex3D, 24> vertices;
+  for (size_t f = 0; f < 6; ++f)
+    for (size_t c = 0; c < 4; ++c) {
+      const RCorner& k = faces[f].corners[c];
+      vertices[f * 4 + c] = {F(k.x), F(k.y), F(k.z), F(faces[f].nx), F(faces[f].ny), F(faces[f].nz), color, F(k.u),
+                             F(k.v)};
+    }
+  BeginPrimitive3D(pg::PT_TRIANGLEFAN, texture);
+  for (size_t c = 20; c < 24; ++c) Space.VertexBuffer[static_cast<size_t>(Space.VertexCount++)] = vertices[c];
+  pg::Device* d = GetDirect3DDevice();
+  if (!d) return;
+  static constexpr uint16_t kFans[36] = {0,  1,  2,  0,  2,  3,  4,  5,  6,  4,  6,  7,  8,  9,  10, 8,  10, 11,
+                                         12, 13, 14, 12, 14, 15, 16, 17, 18, 16, 18, 19, 20, 21, 22, 20, 22, 23};
+  BindTexture(texture);
+  d->SetVertexShader(VERTEX3D_FORMAT);
+  d->DrawIndexedPrimitiveUP(pg::PT_TRIANGLELIST, 24, 12, kFans, vertices.data(), sizeof(RVertex3D));
+  d->SetTexture(0, nullptr);
 }
 
 void DrawCylinder(double x1, double y1, double z1, double x2, double y2, double z2, int32_t texture, double h,

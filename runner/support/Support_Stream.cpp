@@ -5,6 +5,9 @@
 #include <sys/mman.h>
 #include <unistd.h>
 #include <zlib.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -254,9 +257,14 @@ std::unique_ptr<CStream> CStream::ReadCompressedStream() {
 // ---------------------------------------------------------------------------------------
 // Compressed blocks read record by record
 
+// zlib checks the data against the Adler-32 trailer itself, a byte at a time; the reader
+// turns that off (inflateValidate) and checks with Adler32, several times faster, over
+// what each inflate produces (zlib's check was a fifth of the cost of inflating a
+// sprite's pixels and mask).
 struct CCompressedReader::Zlib {
   z_stream z{};
   bool started = false;
+  uint32_t adler = 1;  // of the bytes inflated so far
 };
 
 CCompressedReader::CCompressedReader(CStream& source) : z_(std::make_unique<Zlib>()) {
@@ -269,6 +277,7 @@ CCompressedReader::CCompressedReader(CStream& source) : z_(std::make_unique<Zlib
   source.Need(n);
   if (inflateInit(&z_->z) != Z_OK) throw EDecompressionError("zlib: cannot start inflating");
   z_->started = true;
+  inflateValidate(&z_->z, 0);
   z_->z.next_in = const_cast<Bytef*>(source.data_.data() + source.pos_);
   z_->z.avail_in = static_cast<uInt>(n);
   source.pos_ += n;
@@ -288,9 +297,15 @@ int64_t CCompressedReader::Inflate(uint8_t* destination, int64_t n) {
     z_->z.avail_out = static_cast<uInt>(room);
     const int rc = inflate(&z_->z, Z_NO_FLUSH);
     const int64_t got = room - static_cast<int64_t>(z_->z.avail_out);
+    z_->adler = Adler32(z_->adler, destination + done, static_cast<size_t>(got));
     done += got;
     produced_ += got;
     if (rc == Z_STREAM_END) {
+      // The stream ends with the trailer, the Adler-32 of the data (big-endian), which
+      // inflate reads last; it leaves next_in just past it.
+      const uint8_t* t = z_->z.next_in - 4;
+      const uint32_t stored = uint32_t{t[0]} << 24 | uint32_t{t[1]} << 16 | uint32_t{t[2]} << 8 | t[3];
+      if (stored != z_->adler) throw EDecompressionError("zlib: data error");
       ended_ = true;
     } else if (rc == Z_BUF_ERROR && z_->z.avail_out > 0) {
       throw EDecompressionError("zlib: data error");  // the input ran out before the end
@@ -534,7 +549,21 @@ void UnscrambleGameBytes(uint8_t* b, int64_t length, const std::array<uint8_t, 2
       for (int p = 0; p < fresh; ++p) window[p] = inverse[low[p]];
       const int first = w0 == 0 ? 1 : 0;  // the first byte is stored as it is
       if (first) window[0] = b[0];
-      for (int p = first; p < fresh; ++p)
+      int p = first;
+#if defined(__SSE2__)
+      // Sixteen at a time past the first byte (the substitution needs no table there).
+      for (; p < 16 * first; ++p)
+        window[p] = static_cast<uint8_t>(window[p] - low[p - 1] - static_cast<uint8_t>(w0 + p));
+      __m128i index = _mm_add_epi8(_mm_set1_epi8(static_cast<char>(w0 + p)),
+                                   _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15));
+      for (; p + 16 <= fresh; p += 16) {
+        __m128i* at = reinterpret_cast<__m128i*>(window + p);
+        const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(low + p - 1));
+        _mm_storeu_si128(at, _mm_sub_epi8(_mm_sub_epi8(_mm_loadu_si128(at), before), index));
+        index = _mm_add_epi8(index, _mm_set1_epi8(16));
+      }
+#endif
+      for (; p < fresh; ++p)
         window[p] = static_cast<uint8_t>(window[p] - low[p - 1] - static_cast<uint8_t>(w0 + p));
       std::memcpy(window + fresh, b + carry, 256);
       const uint16_t* src = source.data();
@@ -591,6 +620,55 @@ std::unique_ptr<CStream> TakeUnscrambledGameData(CStream& stream) {
   std::vector<uint8_t> bytes = stream.TakeBytes(length);
   UnscrambleGameBytes(bytes.data(), length, table);
   return std::make_unique<CStream>(std::move(bytes));
+}
+
+uint32_t Adler32(uint32_t adler, const uint8_t* data, size_t size) {
+  constexpr uint32_t kBase = 65521;
+  uint64_t s1 = adler & 0xFFFF, s2 = adler >> 16;
+#if defined(__SSE2__)
+  // Over a run of k blocks of 16 bytes, byte i of block j (n = 16k bytes) adds b to s1
+  // and (n - 16j - i) b to s2: 16 (k - 1 - j) b, the sums of the blocks before each
+  // one added up, and (16 - i) b, a multiply-add of the block with the weights 16 .. 1.
+  // Runs of 4,096 blocks keep the 32-bit lanes of the weighted sums from overflowing.
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i weightsLow = _mm_setr_epi16(16, 15, 14, 13, 12, 11, 10, 9);
+  const __m128i weightsHigh = _mm_setr_epi16(8, 7, 6, 5, 4, 3, 2, 1);
+  while (size >= 16) {
+    const size_t blocks = std::min<size_t>(size / 16, 4096);
+    __m128i sum = zero, prefix = zero, weighted = zero;  // 64-, 64- and 32-bit lanes
+    for (size_t j = 0; j < blocks; ++j) {
+      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + 16 * j));
+      prefix = _mm_add_epi64(prefix, sum);
+      sum = _mm_add_epi64(sum, _mm_sad_epu8(b, zero));
+      weighted = _mm_add_epi32(weighted, _mm_madd_epi16(_mm_unpacklo_epi8(b, zero), weightsLow));
+      weighted = _mm_add_epi32(weighted, _mm_madd_epi16(_mm_unpackhi_epi8(b, zero), weightsHigh));
+    }
+    alignas(16) uint64_t sums[2], prefixes[2];
+    alignas(16) uint32_t weights[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(sums), sum);
+    _mm_store_si128(reinterpret_cast<__m128i*>(prefixes), prefix);
+    _mm_store_si128(reinterpret_cast<__m128i*>(weights), weighted);
+    s2 += 16 * blocks * s1 + 16 * (prefixes[0] + prefixes[1]) + weights[0] + weights[1] + weights[2] + weights[3];
+    s1 += sums[0] + sums[1];
+    s1 %= kBase;
+    s2 %= kBase;
+    data += 16 * blocks;
+    size -= 16 * blocks;
+  }
+#endif
+  // The rest a byte at a time, reduced often enough to stay far within 64 bits.
+  while (size > 0) {
+    const size_t run = std::min<size_t>(size, 1 << 20);
+    for (size_t i = 0; i < run; ++i) {
+      s1 += data[i];
+      s2 += s1;
+    }
+    s1 %= kBase;
+    s2 %= kBase;
+    data += run;
+    size -= run;
+  }
+  return static_cast<uint32_t>(s2 << 16 | s1);
 }
 
 uint32_t Crc32(const uint8_t* data, size_t size) {

@@ -239,4 +239,8 @@ void ScrambleGameBytes(uint8_t* bytes, int64_t length, const std::array<uint8_t,
 // The CRC-32 of the bytes (the polynomial of zlib and PNG, 0xEDB88320 reflected).
 uint32_t Crc32(const uint8_t* data, size_t size);
 
+// The Adler-32 of zlib data, continued from adler over the bytes (1 to start): zlib's
+// adler32(adler, data, size), 16 bytes at a time where the processor has SSE2.
+uint32_t Adler32(uint32_t adler, const uint8_t* data, size_t size);
+
 }  // namespace qv

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "tests/common/RenderFixture.h"
 
@@ -204,6 +206,61 @@ TEST_F(Mode3DTest, ShapesRestoreTextureRepeat) {
     DrawWall(5, 5, 0, 5, 5, 10, -1, 1, 1);  // both ends at one place: nothing drawn
     DrawFloor(0, 0, 0, 10, 10, 0, -1, 1, 1);
     EXPECT_EQ(GetTextureRepeat(), before);
+  }
+}
+
+// A block is six fans of four vertices: drawn by DrawBlock or fan by fan, the same
+// pixels, and the primitive buffer keeps the last fan either way.
+TEST_F(Mode3DTest, ABlockIsItsSixFansAndLeavesTheLastInTheBuffer) {
+  SetProjectionPerspective3D(0, 0, 640, 480, 30);
+  SetLighting3D(true);
+  DefineLightDirection(0, 0xFFFFFF, 0.3, 0.5, 1);
+  EnableLight(0, true);
+  SetDrawColor(0x80C0E0);
+  const double x1 = 200, y1 = 150, z1 = -60, x2 = 320, y2 = 260, z2 = 60, h = 2, v = 3;
+  auto capture = [] {
+    auto shot = CaptureScreen();
+    std::vector<uint32_t> pixels;
+    for (int32_t y = 0; y < shot->Height(); ++y)
+      pixels.insert(pixels.end(), shot->Scanline(y), shot->Scanline(y) + shot->Width());
+    DrawClear(0);
+    ClearDepthBuffer();
+    return pixels;
+  };
+  DrawBlock(x1, y1, z1, x2, y2, z2, -1, h, v);
+  const std::vector<RVertex3D> left(GetPrimitive3DVertices(), GetPrimitive3DVertices() + GetPrimitive3DVertexCount());
+  const auto block = capture();
+  struct Corner {
+    double x, y, z, u, v;
+  };
+  const struct {
+    double nx, ny, nz;
+    Corner c[4];
+  } faces[6] = {
+      {0, 0, -1, {{x1, y1, z1, 0, 0}, {x1, y2, z1, 0, v}, {x2, y2, z1, h, v}, {x2, y1, z1, h, 0}}},
+      {0, 0, 1, {{x1, y1, z2, 0, 0}, {x2, y1, z2, h, 0}, {x2, y2, z2, h, v}, {x1, y2, z2, 0, v}}},
+      {0, 1, 0, {{x1, y2, z1, 0, 0}, {x1, y2, z2, 0, v}, {x2, y2, z2, h, v}, {x2, y2, z1, h, 0}}},
+      {1, 0, 0, {{x2, y2, z1, 0, 0}, {x2, y2, z2, 0, v}, {x2, y1, z2, h, v}, {x2, y1, z1, h, 0}}},
+      {0, -1, 0, {{x2, y1, z1, 0, 0}, {x2, y1, z2, 0, v}, {x1, y1, z2, h, v}, {x1, y1, z1, h, 0}}},
+      {-1, 0, 0, {{x1, y1, z1, 0, 0}, {x1, y1, z2, 0, v}, {x1, y2, z2, h, v}, {x1, y2, z1, h, 0}}},
+  };
+  SetTextureRepeat(true);
+  for (const auto& f : faces) {
+    BeginPrimitive3D(pg::PT_TRIANGLEFAN, -1);
+    for (const Corner& c : f.c) AddVertexNormalTexture3D(c.x, c.y, c.z, f.nx, f.ny, f.nz, c.u, c.v);
+    EndPrimitive3D();
+  }
+  SetTextureRepeat(false);
+  const auto fans = capture();
+  ASSERT_EQ(block.size(), fans.size());
+  EXPECT_TRUE(block == fans);
+  EXPECT_NE(std::count(block.begin(), block.end(), block[0]), static_cast<long>(block.size()));  // something drawn
+  ASSERT_EQ(left.size(), 4u);
+  for (size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(left[i].x, static_cast<float>(x1));
+    EXPECT_EQ(left[i].nx, -1.0f);
+    EXPECT_EQ(left[i].u, static_cast<float>(faces[5].c[i].u));
+    EXPECT_EQ(left[i].v, static_cast<float>(faces[5].c[i].v));
   }
 }
 

@@ -143,6 +143,41 @@ TEST_F(GfxDevice, TexturedQuadIsPixelExactEvenWithLinearFiltering) {
   }
 }
 
+// Every value of every channel, alpha too, reaches a picture drawn from a texture into a
+// render target with alpha and comes back as it was uploaded: the textures keep 8 bits a
+// channel in their order whatever internal format the device chooses for them.
+TEST_F(GfxDevice, ATextureKeepsEveryValueOfEveryChannel) {
+  MakeDevice();
+  constexpr int kW = 64, kH = 16;  // 1,024 texels: each byte value in each channel
+  auto tex = CreateTexture(device_.get(), kW, kH, 1, 0, FMT_A8R8G8B8, POOL_MANAGED);
+  auto rt = CreateTexture(device_.get(), kW, kH, 1, USAGE_RENDERTARGET, FMT_A8R8G8B8, POOL_DEFAULT);
+  ASSERT_NE(tex, nullptr);
+  ASSERT_NE(rt, nullptr);
+  std::vector<uint32_t> texels(kW * kH);
+  for (uint32_t i = 0; i < texels.size(); ++i) {
+    const uint32_t v = i & 255, rot = (i >> 8) * 8;  // the value in a different channel each quarter
+    texels[i] = (v << 24 | (255 - v) << 16 | ((v * 7) & 255) << 8 | ((v * 13 + 5) & 255));
+    texels[i] = texels[i] >> rot | (rot ? texels[i] << (32 - rot) : 0);
+  }
+  Rect all{0, 0, kW, kH};
+  ASSERT_TRUE(LoadSurfaceFromMemory(tex->GetSurfaceLevel(0), &all, texels.data(), FMT_A8R8G8B8, kW * 4, &all));
+  ASSERT_TRUE(device_->SetRenderTarget(rt->GetSurfaceLevel(0), false));
+  Setup2D(kW, kH);
+  device_->SetRenderState(RS_ALPHABLENDENABLE, 0);
+  device_->Clear(0, nullptr, CLEAR_TARGET, 0, 1, 0);
+  float x = -0.5f, y = -0.5f;
+  TexVertex v[4] = {{x, y, 0, 0xFFFFFFFF, 0, 0}, {x + kW, y, 0, 0xFFFFFFFF, 1, 0},
+                    {x + kW, y + kH, 0, 0xFFFFFFFF, 1, 1}, {x, y + kH, 0, 0xFFFFFFFF, 0, 1}};
+  device_->SetTexture(0, tex.get());
+  device_->SetVertexShader(kFvfTex);
+  ASSERT_TRUE(device_->DrawPrimitiveUP(PT_TRIANGLEFAN, 2, v, sizeof(TexVertex)));
+  auto image = device_->CreateImageSurface(kW, kH, FMT_A8R8G8B8);
+  ASSERT_TRUE(device_->CopyRects(rt->GetSurfaceLevel(0), nullptr, image.get(), nullptr));
+  std::vector<uint32_t> back(texels.size());
+  std::memcpy(back.data(), image->Lock(), back.size() * 4);
+  for (size_t i = 0; i < texels.size(); ++i) ASSERT_EQ(back[i], texels[i]) << "texel " << i;
+}
+
 TEST_F(GfxDevice, ClearCoversOnlyTheViewport) {
   MakeDevice();
   device_->Clear(0, nullptr, CLEAR_TARGET, 0xFF0000FF, 1, 0);
@@ -180,16 +215,26 @@ TEST_F(GfxDevice, ViewportMapsTheProjectionOntoItsRectangle) {
 
 TEST_F(GfxDevice, BlendFactorsGiveTheClassicResults) {
   MakeDevice();
-  struct Case { uint32_t src, dst, dest, color, want; } cases[] = {
+  // Opaque sources too: where the blend gives the source itself there, the device may
+  // leave blending out, but not where it needs the destination, nor for what follows.
+  struct Case { uint32_t src, dst, dest, color, want, op = BLENDOP_ADD; } cases[] = {
       {BLEND_SRCALPHA, BLEND_INVSRCALPHA, 0xFF000000, 0x80FFFFFF, 0x808080},  // 128/255 of white
+      {BLEND_SRCALPHA, BLEND_INVSRCALPHA, 0xFF000000, 0xFF123456, 0x123456},  // opaque: the source
+      {BLEND_SRCALPHA, BLEND_INVSRCALPHA, 0xFFFFFFFF, 0x80000000, 0x7F7F7F},  // translucent again
       {BLEND_SRCALPHA, BLEND_ONE, 0xFF404040, 0x80FF0000, 0xC04040},           // additive
+      {BLEND_SRCALPHA, BLEND_ONE, 0xFF404040, 0xFF802000, 0xC06040},           // additive, opaque
+      {BLEND_ONE, BLEND_ONE, 0xFF404040, 0xFF802000, 0xC06040},
+      {BLEND_DESTCOLOR, BLEND_ZERO, 0xFF8080FF, 0xFFFFFF80, 0x808080},         // multiplied, opaque
+      {BLEND_SRCALPHA, BLEND_INVSRCALPHA, 0xFF404040, 0xFF102030, 0x000000, BLENDOP_REVSUBTRACT},  // none left
       {BLEND_ZERO, BLEND_INVSRCCOLOR, 0xFFFFFFFF, 0xFF404040, 0xBFBFBF},       // subtractive
       {BLEND_ONE, BLEND_ZERO, 0xFF123456, 0x00ABCDEF, 0xABCDEF},               // copy
+      {BLEND_ONE, BLEND_ZERO, 0xFF123456, 0xFFABCDEF, 0xABCDEF},               // copy, opaque
   };
   for (auto& c : cases) {
     device_->Clear(0, nullptr, CLEAR_TARGET, c.dest, 1, 0);
     device_->SetRenderState(RS_SRCBLEND, c.src);
     device_->SetRenderState(RS_DESTBLEND, c.dst);
+    device_->SetRenderState(RS_BLENDOP, c.op);
     FillRect(0, 0, 8, 8, c.color);
     auto p = ReadBack();
     EXPECT_EQ(Pixel(p, 4, 4), c.want) << c.src << "/" << c.dst;
@@ -350,6 +395,31 @@ TEST_F(GfxDevice, AStageStateSetAndSetBackKeepsTheBatchAndItsPixels) {
   EXPECT_EQ(Pixel(p, 25, 4), 0xFF0000u);
   EXPECT_EQ(Pixel(p, 41, 4), 0x00FF00u);
   EXPECT_EQ(Pixel(p, 45, 4), 0x00FF00u);
+}
+
+// Indexed vertices draw what the vertices the indices pick draw; an index of no vertex
+// or a type that is not a list draws nothing.
+TEST_F(GfxDevice, IndexedPrimitivesDrawTheVerticesTheirIndicesPick) {
+  MakeDevice();
+  const ColorVertex quad[4] = {{8, 8, 0, 0xFFFF0000}, {40, 8, 0, 0xFF00FF00}, {40, 30, 0, 0xFF0000FF},
+                               {8, 30, 0, 0xFFFFFFFF}};
+  device_->SetTexture(0, nullptr);
+  device_->SetVertexShader(kFvfColor);
+  device_->Clear(0, nullptr, CLEAR_TARGET, 0xFF000000, 1, 0);
+  ASSERT_TRUE(device_->DrawPrimitiveUP(PT_TRIANGLEFAN, 2, quad, sizeof(ColorVertex)));
+  const auto fan = ReadBack();
+  device_->Clear(0, nullptr, CLEAR_TARGET, 0xFF000000, 1, 0);
+  const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
+  ASSERT_TRUE(device_->DrawIndexedPrimitiveUP(PT_TRIANGLELIST, 4, 2, indices, quad, sizeof(ColorVertex)));
+  const auto indexed = ReadBack();
+  EXPECT_TRUE(fan == indexed);
+  EXPECT_NE(Pixel(indexed, 20, 20), 0u);
+
+  device_->Clear(0, nullptr, CLEAR_TARGET, 0xFF000000, 1, 0);
+  const uint16_t beyond[6] = {0, 1, 2, 0, 2, 4};
+  EXPECT_FALSE(device_->DrawIndexedPrimitiveUP(PT_TRIANGLELIST, 4, 2, beyond, quad, sizeof(ColorVertex)));
+  EXPECT_FALSE(device_->DrawIndexedPrimitiveUP(PT_TRIANGLEFAN, 4, 2, indices, quad, sizeof(ColorVertex)));
+  EXPECT_EQ(Pixel(ReadBack(), 20, 20), 0u);
 }
 
 TEST_F(GfxDevice, DrawingOrderIsKeptAcrossBatches) {
@@ -519,6 +589,117 @@ TEST_F(GfxDevice, PresentKeepsTheBackBuffer) {
   EXPECT_EQ(Pixel(p, 40, 40), 0x336699u);
 }
 
+// A clear of part of a target leaves the rest of it, in the colour of the back buffer
+// and of a render-target texture, alpha kept, and in the depth buffer.
+TEST_F(GfxDevice, AClearOfPartOfATargetLeavesTheRestOfEachBuffer) {
+  std::string error;
+  device_ = Device::Create(window_, {kSize, kSize, FMT_X8R8G8B8, true, FMT_D16}, &error);
+  ASSERT_NE(device_, nullptr) << error;
+  Setup2D(kSize, kSize);
+  device_->Clear(0, nullptr, CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF000000, 1, 0);
+  // Red in front (depth 0.5 at z 0), then the depth of the left half cleared, then green
+  // behind it (z 8000): only where the depth was cleared.
+  auto quad = [&](float z, uint32_t argb) {
+    ColorVertex v[4] = {{0, 0, z, argb}, {64, 0, z, argb}, {64, 64, z, argb}, {0, 64, z, argb}};
+    device_->SetTexture(0, nullptr);
+    device_->SetVertexShader(kFvfColor);
+    ASSERT_TRUE(device_->DrawPrimitiveUP(PT_TRIANGLEFAN, 2, v, sizeof(ColorVertex)));
+  };
+  quad(0, 0xFFFF0000);
+  ASSERT_TRUE(device_->SetViewport({0, 0, 32, kSize, 0, 1}));
+  device_->Clear(0, nullptr, CLEAR_ZBUFFER, 0, 1, 0);
+  ASSERT_TRUE(device_->SetViewport({0, 0, kSize, kSize, 0, 1}));
+  quad(8000, 0xFF00FF00);
+  auto p = ReadBack();
+  EXPECT_EQ(Pixel(p, 0, 0), 0x00FF00u);
+  EXPECT_EQ(Pixel(p, 31, 63), 0x00FF00u);
+  EXPECT_EQ(Pixel(p, 32, 0), 0xFF0000u);
+  EXPECT_EQ(Pixel(p, 63, 63), 0xFF0000u);
+
+  auto rt = CreateTexture(device_.get(), 16, 16, 1, USAGE_RENDERTARGET, FMT_A8R8G8B8, POOL_DEFAULT);
+  ASSERT_NE(rt, nullptr);
+  ASSERT_TRUE(device_->SetRenderTarget(rt->GetSurfaceLevel(0), false));
+  device_->Clear(0, nullptr, CLEAR_TARGET, 0x80FF8000, 1, 0);
+  ASSERT_TRUE(device_->SetViewport({4, 4, 8, 8, 0, 1}));
+  device_->Clear(0, nullptr, CLEAR_TARGET, 0x40112233, 1, 0);
+  auto image = device_->CreateImageSurface(16, 16, FMT_A8R8G8B8);
+  ASSERT_TRUE(device_->CopyRects(rt->GetSurfaceLevel(0), nullptr, image.get(), nullptr));
+  std::vector<uint32_t> texels(16 * 16);
+  std::memcpy(texels.data(), image->Lock(), texels.size() * 4);
+  EXPECT_EQ(texels[0], 0x80FF8000u);
+  EXPECT_EQ(texels[4 * 16 + 4], 0x40112233u);
+  EXPECT_EQ(texels[11 * 16 + 11], 0x40112233u);
+  EXPECT_EQ(texels[11 * 16 + 12], 0x80FF8000u);
+  EXPECT_EQ(texels[12 * 16 + 11], 0x80FF8000u);
+  ASSERT_TRUE(device_->SetRenderTarget(device_->GetBackBuffer(), true));
+}
+
+// The alpha test drops the fragments of alpha 0 whatever gives them their alpha (a
+// texel, a vertex, the lit material, a complemented or constant argument, a texel
+// uploaded later), also where the device leaves the test out because nothing can fail it.
+TEST_F(GfxDevice, TheAlphaTestDropsTransparentFragmentsWhateverGivesTheirAlpha) {
+  std::string error;
+  device_ = Device::Create(window_, {kSize, kSize, FMT_X8R8G8B8, true, FMT_D16}, &error);
+  ASSERT_NE(device_, nullptr) << error;
+  Setup2D(kSize, kSize);
+  std::vector<uint32_t> red(16, 0xFFFF0000u), clear(16, 0x00FF0000u);
+  auto texture = [&](const std::vector<uint32_t>& texels) {
+    auto t = CreateTexture(device_.get(), 4, 4, 1, 0, FMT_A8R8G8B8, POOL_MANAGED);
+    EXPECT_TRUE(t->Upload({0, 0, 4, 4}, texels.data(), 16));
+    return t;
+  };
+  auto opaque = texture(red), transparent = texture(clear), holed = texture(red);
+  ASSERT_TRUE(holed->Upload({1, 1, 3, 3}, clear.data(), 8));
+  struct Case {
+    const char* name;
+    Texture* tex;
+    uint32_t vertexAlpha, op, arg1, arg2, factor;
+    bool lighting, dropped;
+  } cases[] = {
+      {"opaque", opaque.get(), 0xFF, TOP_MODULATE, TA_TEXTURE, TA_DIFFUSE, 0xFFFFFFFF, false, false},
+      {"transparent texels", transparent.get(), 0xFF, TOP_MODULATE, TA_TEXTURE, TA_DIFFUSE, 0xFFFFFFFF, false, true},
+      {"transparent vertices", opaque.get(), 0, TOP_MODULATE, TA_TEXTURE, TA_DIFFUSE, 0xFFFFFFFF, false, true},
+      {"texture alone", opaque.get(), 0, TOP_SELECTARG1, TA_TEXTURE, TA_DIFFUSE, 0xFFFFFFFF, false, false},
+      {"complemented", opaque.get(), 0xFF, TOP_SELECTARG1, TA_TEXTURE | 0x10, TA_DIFFUSE, 0xFFFFFFFF, false, true},
+      {"texture factor", opaque.get(), 0xFF, TOP_SELECTARG2, TA_TEXTURE, TA_TFACTOR, 0x00FFFFFF, false, true},
+      {"lit material", opaque.get(), 0xFF, TOP_MODULATE, TA_TEXTURE, TA_DIFFUSE, 0xFFFFFFFF, true, true},
+      {"uploaded later", holed.get(), 0xFF, TOP_MODULATE, TA_TEXTURE, TA_DIFFUSE, 0xFFFFFFFF, false, true},
+  };
+  Device& d = *device_;
+  d.SetRenderState(RS_ALPHATESTENABLE, 1);
+  d.SetRenderState(RS_ALPHAREF, 0);
+  d.SetRenderState(RS_ALPHAFUNC, CMP_GREATER);
+  d.SetRenderState(RS_COLORVERTEX, 0);  // lit: the material's alpha (0)
+  for (const Case& c : cases) {
+    d.Clear(0, nullptr, CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF000000, 1, 0);
+    // In front: the case's quad over the middle; a fragment it keeps hides the green
+    // quad drawn behind it.
+    d.SetRenderState(RS_LIGHTING, c.lighting ? 1 : 0);
+    d.SetRenderState(RS_TEXTUREFACTOR, c.factor);
+    d.SetTextureStageState(0, TSS_ALPHAOP, c.op);
+    d.SetTextureStageState(0, TSS_ALPHAARG1, c.arg1);
+    d.SetTextureStageState(0, TSS_ALPHAARG2, c.arg2);
+    const uint32_t argb = (c.vertexAlpha << 24) | 0xFFFFFF;
+    TexVertex v[4] = {{16, 16, 0, argb, 0, 0}, {48, 16, 0, argb, 1, 0}, {48, 48, 0, argb, 1, 1},
+                      {16, 48, 0, argb, 0, 1}};
+    d.SetTexture(0, c.tex);
+    d.SetVertexShader(kFvfTex);
+    ASSERT_TRUE(d.DrawPrimitiveUP(PT_TRIANGLEFAN, 2, v, sizeof(TexVertex)));
+    d.SetRenderState(RS_LIGHTING, 0);
+    d.SetTextureStageState(0, TSS_ALPHAOP, TOP_MODULATE);
+    d.SetTextureStageState(0, TSS_ALPHAARG1, TA_TEXTURE);
+    d.SetTextureStageState(0, TSS_ALPHAARG2, TA_DIFFUSE);
+    ColorVertex back[4] = {{0, 0, 8000, 0xFF00FF00}, {64, 0, 8000, 0xFF00FF00}, {64, 64, 8000, 0xFF00FF00},
+                           {0, 64, 8000, 0xFF00FF00}};
+    d.SetTexture(0, nullptr);
+    d.SetVertexShader(kFvfColor);
+    ASSERT_TRUE(d.DrawPrimitiveUP(PT_TRIANGLEFAN, 2, back, sizeof(ColorVertex)));
+    const auto p = ReadBack();
+    EXPECT_EQ(Pixel(p, 32, 32) == 0x00FF00u, c.dropped) << c.name << ": " << std::hex << Pixel(p, 32, 32);
+    EXPECT_EQ(Pixel(p, 4, 4), 0x00FF00u) << c.name;
+  }
+}
+
 TEST_F(GfxDevice, TextureSizesArePowersOfTwo) {
   MakeDevice();
   struct { uint32_t w, h, ww, wh; } cases[] = {{100, 50, 128, 64}, {64, 64, 64, 64}, {1, 1, 1, 1},
@@ -615,6 +796,22 @@ TEST_F(GfxDevice, PresentStretchesTheSourceOntoTheDestinationAndFillsTheRest) {
   struct { int x, y; uint32_t want; } cases[] = {
       {2, 2, 0x00FF00},   {40, 40, 0x00FF00}, {17, 17, 0xFF0000},
       {22, 22, 0xFF0000}, {30, 30, 0x0000FF}, {31, 17, 0x0000FF},
+  };
+  for (auto& c : cases) EXPECT_EQ(WindowPixel(c.x, c.y, kSize), c.want) << c.x << "," << c.y;
+}
+
+// Pixel for pixel, the source lands the right way up at the destination.
+TEST_F(GfxDevice, PresentShowsAnUnscaledSourceTheRightWayUp) {
+  MakeDevice();
+  device_->Clear(0, nullptr, CLEAR_TARGET, 0xFF0000FF, 1, 0);
+  Rect red{0, 0, 8, 8}, green{24, 0, 32, 8};
+  device_->Clear(1, &red, CLEAR_TARGET, 0xFFFF0000, 1, 0);
+  device_->Clear(1, &green, CLEAR_TARGET, 0xFF00FF00, 1, 0);
+  Rect src{0, 0, 32, 32}, dst{16, 16, 48, 48};
+  ASSERT_TRUE(device_->Present(&src, &dst, 0x102030));
+  struct { int x, y; uint32_t want; } cases[] = {
+      {15, 15, 0x102030}, {16, 16, 0xFF0000}, {23, 23, 0xFF0000}, {24, 16, 0x0000FF}, {40, 16, 0x00FF00},
+      {47, 23, 0x00FF00}, {47, 24, 0x0000FF}, {16, 47, 0x0000FF}, {48, 48, 0x102030}, {20, 50, 0x102030},
   };
   for (auto& c : cases) EXPECT_EQ(WindowPixel(c.x, c.y, kSize), c.want) << c.x << "," << c.y;
 }

@@ -371,6 +371,43 @@ TEST(CCompressedReader, DamagedBlocksThrowAsWhenInflatedWhole) {
   e.Finish();
 }
 
+TEST(Adler32, IsZlibsChecksumAtEveryLengthAndStart) {
+  // Lengths around the 16-byte blocks and the runs the sums are reduced after, bytes
+  // of 255 (the largest sums) and noise, started from 1 and from a checksum reached.
+  std::vector<uint8_t> noisy(200000);
+  uint32_t state = 11;
+  for (auto& b : noisy) b = static_cast<uint8_t>((state = state * 1103515245u + 12345u) >> 24);
+  const std::vector<uint8_t> full(noisy.size(), 255);
+  const std::vector<uint8_t>* sets[] = {&noisy, &full};
+  const size_t lengths[] = {0, 1, 15, 16, 17, 31, 33, 5552, 5553, 65535, 65536, 65537, 131089, 200000};
+  for (const std::vector<uint8_t>* data : sets)
+    for (size_t length : lengths)
+      for (uint32_t start : {1u, 0xFFF0FFF0u}) {
+        const uint32_t expected =
+            static_cast<uint32_t>(adler32(start, data->data(), static_cast<uInt>(length)));
+        EXPECT_EQ(Adler32(start, data->data(), length), expected) << "length " << length;
+      }
+}
+
+TEST(CCompressedReader, AStoredChecksumThatDoesNotMatchTheDataThrows) {
+  std::vector<uint8_t> noisy(70000);
+  uint32_t state = 5;
+  for (auto& b : noisy) b = static_cast<uint8_t>((state = state * 1103515245u + 12345u) >> 24);
+  std::vector<uint8_t> packed = Deflate(RecordWith(noisy));
+  for (size_t at : {packed.size() - 4, packed.size() - 1}) {  // the trailer's first and last byte
+    std::vector<uint8_t> damaged = packed;
+    damaged[at] ^= 0x10;
+    CStream s(Cat({Le32(static_cast<int32_t>(damaged.size())), damaged}));
+    CCompressedReader r(s);
+    EXPECT_EQ(r.ReadInteger(), 800);
+    EXPECT_THROW(r.Finish(), EDecompressionError) << "byte " << at;
+  }
+  CStream whole(Cat({Le32(static_cast<int32_t>(packed.size())), packed}));
+  CCompressedReader r(whole);
+  EXPECT_EQ(r.ReadInteger(), 800);
+  r.Finish();
+}
+
 TEST(CStream, ReleasedBytesCannotBeReadAgain) {
   std::vector<uint8_t> bytes(3 * 4096 + 100);
   for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 7);

@@ -1,7 +1,7 @@
 -- The twin of bench/d3d_bench.cpp: 2,000 textured blocks (six faces each, a mesh of
 -- their own made once) under one white directional light, seen through the runner's
 -- perspective camera over a 640 x 480 room (the eye 640 in front of the room's
--- centre, its up vector turned a degree more each frame), with a depth buffer.
+-- centre, its up vector turned a degree more each frame), with a 16-bit depth buffer.
 -- FRAMES=N draws N frames and quits.
 local blocks, meshes, shader = 2000, {}, nil
 local frames, limit = 0, tonumber(os.getenv("FRAMES") or "") or 100
@@ -75,7 +75,8 @@ function love.load()
     end
   end
   local image = love.graphics.newImage(data)
-  image:setFilter("nearest", "nearest")
+  -- Filtered, as the runner's textures are unless a game turns interpolation off.
+  image:setFilter("linear", "linear")
   image:setWrap("repeat", "repeat")
   for i = 0, blocks - 1 do
     local x, y, z = (i % 50) * 13, math.floor(i / 50) * 12, (i % 7) * 10
