@@ -164,12 +164,24 @@ class CDS_Map {
   void Clear();
   void Add(const RValue& key, const RValue& value);  // always adds, after equal keys
   // Replace, Delete, Exists and FindValue act on the first entry whose key equals key.
-  void Replace(const RValue& key, const RValue& value);
+  // The look-ups are inline in the handlers, with the searches out of line.
+  [[gnu::always_inline]] void Replace(const RValue& key, const RValue& value) {
+    if (RMapEntry* e = FindEqualEntry(key)) e->value = value;
+  }
   void Delete(const RValue& key);
   bool IsEmpty() const { return entries_.Empty(); }
-  bool Exists(const RValue& key) const;
+  // A text is looked up in the index at once: a game asks whether a key exists before
+  // it reads or replaces that key's value, rarely twice in a row.
+  [[gnu::always_inline]] bool Exists(const RValue& key) const {
+    if (ByIndex(key)) return IndexedEntry(key) != nullptr;
+    return SearchEqualEntry(key) != nullptr;
+  }
   RValue FindValue(const RValue& key) const;     // real 0 when absent
-  const RValue* ValueOf(const RValue& key) const;  // the same in place; null when absent
+  // The same in place; null when absent.
+  [[gnu::always_inline]] const RValue* ValueOf(const RValue& key) const {
+    const RMapEntry* e = FindEqualEntry(key);
+    return e != nullptr ? &e->value : nullptr;
+  }
   RValue FindPrevious(const RValue& key) const;  // the largest key below key, or real 0
   RValue FindNext(const RValue& key) const;      // the smallest key above key, or real 0
   RValue FindFirst() const;
@@ -185,9 +197,20 @@ class CDS_Map {
   int32_t FindLastNotAbove(Reader& at, const RValue& key) const;
   int32_t FindEqual(Reader& at, const RValue& key) const;  // the first equal entry, or -1
   // The first entry whose key equals key, or null: through the index of texts when it
-  // gives the halving search's answer, else by that search.
-  RMapEntry* FindEqualEntry(const RValue& key) const;
+  // gives the halving search's answer, else by that search. A game that reads and
+  // replaces the key it just asked about finds it at once, as the entry given last.
+  [[gnu::always_inline]] RMapEntry* FindEqualEntry(const RValue& key) const {
+    if (ByIndex(key) && last_text_ != nullptr && SameText(last_text_->key.str, key.str)) return last_text_;
+    return SearchEqualEntry(key);
+  }
   RMapEntry* SearchEqualEntry(const RValue& key) const;  // FindEqualEntry past the last text given
+  // The entry that the index of texts holds for key, a text while ByIndex, remembered
+  // as the one given last.
+  [[gnu::always_inline]] RMapEntry* IndexedEntry(const RValue& key) const {
+    RMapEntry* e = first_of_text_.Find(key.str);
+    if (e != nullptr) last_text_ = e;
+    return e;
+  }
   bool ByIndex(const RValue& key) const { return key.IsString() && texts_in_order_; }
   // After any change to the keys (an entry added or removed, all replaced).
   void KeysChanged() {

@@ -52,12 +52,19 @@ constexpr size_t kShortText = 16;
 
 // Whether two texts hold the same bytes. The texts a game keys its maps with are mostly
 // short, and for them this compares two words instead of calling the library's compare.
+// Both texts' words (ShortWords) are read on one test of their common length.
 [[gnu::always_inline]] inline bool SameText(std::string_view x, std::string_view y) {
   using namespace text_index_detail;
-  if (x.size() != y.size()) return false;
-  if (x.size() > kShortText) return std::memcmp(x.data(), y.data(), x.size()) == 0;
-  const RShortWords wx = ShortWords(x), wy = ShortWords(y);
-  return ((wx.a ^ wy.a) | (wx.b ^ wy.b)) == 0;
+  const size_t n = x.size();
+  if (n != y.size()) return false;
+  const char* p = x.data();
+  const char* q = y.data();
+  if (n >= 8) {
+    if (n > kShortText) return std::memcmp(p, q, n) == 0;
+    return ((Load8(p) ^ Load8(q)) | (Load8(p + n - 8) ^ Load8(q + n - 8))) == 0;
+  }
+  if (n >= 4) return ((Load4(p) ^ Load4(q)) | (Load4(p + n - 4) ^ Load4(q + n - 4))) == 0;
+  return n == 0 || (p[0] == q[0] && p[n / 2] == q[n / 2] && p[n - 1] == q[n - 1]);
 }
 
 // The hash of a text, all of whose bits depend on every byte: a short text's two words
@@ -93,7 +100,7 @@ class CTextIndex {
   size_t Size() const { return size_; }
 
   // The item holding text, or null.
-  T* Find(std::string_view text) const {
+  [[gnu::always_inline]] T* Find(std::string_view text) const {
     const size_t s = SlotOf(text);
     return s == kAbsent ? nullptr : slots_[s].item;
   }
@@ -159,7 +166,7 @@ class CTextIndex {
   static constexpr size_t kAbsent = ~size_t{0};
 
   // The slot of the item holding text, or kAbsent.
-  size_t SlotOf(std::string_view text) const {
+  [[gnu::always_inline]] size_t SlotOf(std::string_view text) const {
     if (size_ == 0) return kAbsent;
     const size_t hash = Hash(text);
     for (size_t s = hash & mask_;; s = (s + 1) & mask_) {
