@@ -225,9 +225,7 @@ QV_BUILTIN_IN_PLACE(ds_map_exists) {
 }
 
 QV_BUILTIN_IN_PLACE(ds_map_find_value) {
-  if (CDS_Map* m = Lookup<CDS_Map>(args[0])) {
-    if (const RValue* value = m->ValueOf(args[1])) result = *value;
-  }
+  if (CDS_Map* m = Lookup<CDS_Map>(args[0])) m->ValueInto(args[1], result);
 }
 
 QV_BUILTIN_IN_PLACE(ds_map_find_previous) {

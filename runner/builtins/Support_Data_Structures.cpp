@@ -512,7 +512,10 @@ int32_t CDS_Map::FindEqual(Reader& at, const RValue& key) const {
 }
 
 RMapEntry* CDS_Map::SearchEqualEntry(const RValue& key) const {
-  if (ByIndex(key)) return IndexedEntry(key);
+  if (ByIndex(key)) {
+    if (last_text_ != nullptr && SameText(last_text_->key.str, key.str)) return last_text_;
+    return IndexedEntry(key);
+  }
   Reader at(entries_);
   const int32_t p = FindEqual(at, key);
   return p >= 0 ? at[static_cast<size_t>(p)].Entry() : nullptr;
@@ -529,6 +532,14 @@ void CDS_Map::Add(const RValue& key, const RValue& value) {
   if (ByIndex(key)) first_of_text_.Insert(e.get());
   entries_.Insert(static_cast<size_t>(p), Store(std::move(e)));
   KeysChanged();
+}
+
+void CDS_Map::ReplaceFound(const RValue& key, const RValue& value) {
+  if (RMapEntry* e = SearchEqualEntry(key)) e->value = value;
+}
+
+void CDS_Map::FoundValueInto(const RValue& key, RValue& to) const {
+  if (const RMapEntry* e = SearchEqualEntry(key)) to = e->value;
 }
 
 void CDS_Map::Delete(const RValue& key) {

@@ -894,6 +894,10 @@ TEST_F(DsTest, FormsThatReadArgumentsInPlaceDoWhatTheHandlersDo) {
       " return r + string(ds_priority_delete_min(p)) + string(ds_priority_delete_max(p))",
       "var g, i; g = ds_grid_create(3, 2); ds_grid_set(g, 1, 1, 'c'); i = 1;"
       " return string(ds_grid_get(g, i, i)) + string(ds_grid_get(g, i + 1, 0)) + string(ds_grid_get(g, 5, i))",
+      "var m, k, l, i; m = ds_map_create(); k = 'a key longer than sixteen bytes'; l = 'abcdefghijklmnop';"
+      " for (i = 0; i < 3; i += 1) { if (ds_map_exists(m, k)) ds_map_replace(m, k, ds_map_find_value(m, k) + 1);"
+      " else ds_map_add(m, k, 1); if (ds_map_exists(m, l + 'q')) ds_map_replace(m, l + 'q', ds_map_find_value(m, l + 'q') * 2);"
+      " else ds_map_add(m, l + 'q', 5); ds_map_replace(m, l, i); } return ds_map_find_value(m, k) * 100 + ds_map_find_value(m, l + 'q')",
       "var m, k; m = 3; k = 'z'; ds_map_add(m, k, 1); return ds_map_exists(m, k)",
       "var m, k; m = ds_map_create(); return ds_map_exists(m, k)",
       "var l, k; l = ds_list_create(); ds_list_add(l, 1); k = ds_list_find_value(l, zz)",
