@@ -79,8 +79,7 @@ int32_t Int(RInPlaceArgs a, int32_t i) { return Int(&a[i], 0); }
   template <class Args>                                                                 \
   void name##_body(Args args, RValue& result);                                          \
   QV_BUILTIN(name) { name##_body(args, result); }                                       \
-  void name##_in_place(CInstance*, CInstance*, int32_t, const RValue* const* args,      \
-                       RValue& result) {                                                \
+  void name##_in_place(const RValue* const* args, RValue& result) {                     \
     name##_body(RInPlaceArgs{args}, result);                                            \
   }                                                                                     \
   template <class Args>                                                                 \

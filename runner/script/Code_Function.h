@@ -29,13 +29,13 @@ using BuiltinHandler = void (*)(CInstance* self, CInstance* other, int32_t argc,
                                 const RValue* args, RValue& result);
 
 // The same built-in reading its arguments where they are: args[i] points at the i-th
-// argument's value, for exactly argc = argument_count of them (no entries beyond), so
-// that a call hands in a variable's value without copying it. A built-in offers this
-// form beside its handler only when it neither runs code of the game nor changes a
-// variable, and it does what the handler does on the same values: the values it reads
-// then stay as they are while it runs, and which form a call takes is never seen.
-using BuiltinInPlaceHandler = void (*)(CInstance* self, CInstance* other, int32_t argc,
-                                       const RValue* const* args, RValue& result);
+// argument's value, for exactly argument_count of them (no entries beyond), so that a
+// call hands in a variable's value without copying it; result as the handler's. A
+// built-in offers this form beside its handler only when it needs neither instance,
+// neither runs code of the game nor changes a variable, and does what the handler does
+// on the same values: the values it reads then stay as they are while it runs, and
+// which form a call takes is never seen.
+using BuiltinInPlaceHandler = void (*)(const RValue* const* args, RValue& result);
 
 struct RBuiltinFunction {
   std::string name;

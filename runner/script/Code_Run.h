@@ -193,13 +193,24 @@ class RExecContext {
   // The call of a built-in's handler on args as Dispatch gives them, or of its form that
   // reads them in place on the pointers to each (BuiltinInPlaceHandler): the result
   // preset to real 0 with an empty text, and a text longer than texts may be refused.
-  template <class Handler, class Arguments>
-  __attribute__((always_inline)) int32_t CallBuiltin(Handler handler, int32_t count, Arguments args,
+  __attribute__((always_inline)) int32_t CallBuiltin(BuiltinHandler handler, int32_t count, const RValue* args,
                                                      RValue& result) {
+    PresetResult(result);
+    handler(self_->Instance(), other_->Instance(), count, args, result);
+    return CheckedResult(result);
+  }
+  __attribute__((always_inline)) static int32_t CallBuiltin(BuiltinInPlaceHandler handler,
+                                                            const RValue* const* args, RValue& result) {
+    PresetResult(result);
+    handler(args, result);
+    return CheckedResult(result);
+  }
+  __attribute__((always_inline)) static void PresetResult(RValue& result) {
     result.kind = VALUE_REAL;
     result.real = 0.0;
     result.str.clear();
-    handler(self_->Instance(), other_->Instance(), count, args, result);
+  }
+  __attribute__((always_inline)) static int32_t CheckedResult(RValue& result) {
     if (result.kind == VALUE_STRING && result.str.size() > MAX_STRING_LENGTH) [[unlikely]] RefuseText(result);
     return EXEC_NORMAL;
   }

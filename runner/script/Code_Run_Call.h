@@ -74,44 +74,38 @@ struct RRunBuiltinCall : RRun {
     static_assert(Count >= 0);
     if (ExecutionStopRequested()) [[unlikely]] return EXEC_EXIT;
     const RRunNode* const* const argument = n.list.data();
-    std::array<const RValue*, static_cast<size_t>(Count)> in;
+    const RValue* in[Count > 0 ? Count : 1];
     if constexpr (Evaluated) {
       ArgumentArrays::Lease lease(ExecutionState.arguments, n.lane, Count);
       RValue* const args = (*lease).data();
-      const bool handed = [&]<size_t... I>(std::index_sequence<I...>) {
-        return (Evaluate(*argument[I], c, args[I], in[I]) && ...);
-      }(std::make_index_sequence<static_cast<size_t>(Count)>());
-      if (!handed) return EXEC_ERROR;
-      return c.CallBuiltin(n.in_place, Count, in.data(), result());
+#pragma GCC unroll 16
+      for (int32_t i = 0; i < Count; ++i) {
+        const RRunNode& a = *argument[i];
+        const RValue* at = InPlace(a, c);
+        if (!at) {
+          if (HandedValue(a, c, args[i]) != EXEC_NORMAL) return EXEC_ERROR;
+          at = &args[i];
+        }
+        in[i] = at;
+      }
+      return RExecContext::CallBuiltin(n.in_place, in, result());
     } else {
-      const bool placed = [&]<size_t... I>(std::index_sequence<I...>) {
-        return (InPlace(*argument[I], c, in[I]) && ...);
-      }(std::make_index_sequence<static_cast<size_t>(Count)>());
-      if (!placed) [[unlikely]] return GeneralCall(n, c, result());
-      return c.CallBuiltin(n.in_place, Count, in.data(), result());
+#pragma GCC unroll 16
+      for (int32_t i = 0; i < Count; ++i) {
+        in[i] = InPlace(*argument[i], c);
+        if (!in[i]) [[unlikely]] return GeneralCall(n, c, result());
+      }
+      return RExecContext::CallBuiltin(n.in_place, in, result());
     }
   }
-  // Argument a's value where it stands: false when a is neither a constant nor a local
-  // that is set.
-  __attribute__((always_inline)) static bool InPlace(const RRunNode& a, RExecContext& c, const RValue*& at) {
+  // Argument a's value where it stands, or null when a is neither a constant nor a
+  // local that is set.
+  __attribute__((always_inline)) static const RValue* InPlace(const RRunNode& a, RExecContext& c) {
     if (a.leaf == LEAF_LOCAL) {
       const RVariable* v = LocalAt(a, c);
-      at = v ? &v->value : nullptr;
-      return v != nullptr;
+      return v ? &v->value : nullptr;
     }
-    if (a.leaf == LEAF_CONSTANT) {
-      at = &a.token->value;
-      return true;
-    }
-    return false;
-  }
-  // Argument a's value in place, or evaluated into entry.
-  __attribute__((always_inline)) static bool Evaluate(const RRunNode& a, RExecContext& c, RValue& entry,
-                                                      const RValue*& at) {
-    if (InPlace(a, c, at)) return true;
-    if (HandedValue(a, c, entry) != EXEC_NORMAL) return false;
-    at = &entry;
-    return true;
+    return a.leaf == LEAF_CONSTANT ? &a.token->value : nullptr;
   }
   // A call of a built-in whose handler the run form holds.
   static bool IsBuiltinCall(const RRunNode& n) { return n.token->kind == NODE_CALL && n.handler; }

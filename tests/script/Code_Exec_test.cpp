@@ -63,12 +63,12 @@ void ShowArgs(int32_t argc, Args args, RValue& result) {
   }
   result.SetString(shown);
 }
-void Seen(CInstance*, CInstance*, int32_t argc, const RValue* args, RValue& result) { ShowArgs(argc, args, result); }
-void SeenInPlace(CInstance*, CInstance*, int32_t argc, const RValue* const* args, RValue& result) {
-  ShowArgs(argc, InPlaceArgs{args}, result);
-}
+template <int32_t Count>
+void Seen(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) { ShowArgs(Count, args, result); }
+template <int32_t Count>
+void SeenInPlace(const RValue* const* args, RValue& result) { ShowArgs(Count, InPlaceArgs{args}, result); }
 void Second(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) { result = args[1]; }
-void SecondInPlace(CInstance*, CInstance*, int32_t, const RValue* const* args, RValue& result) { result = *args[1]; }
+void SecondInPlace(const RValue* const* args, RValue& result) { result = *args[1]; }
 void SelfId(CInstance* self, CInstance*, int32_t, const RValue*, RValue& result) { result.SetReal(self->id); }
 void OtherId(CInstance*, CInstance* other, int32_t, const RValue*, RValue& result) { result.SetReal(other->id); }
 
@@ -136,13 +136,14 @@ class ExecTest : public ::testing::Test {
     EnsureBuiltin("create", Create, 1);
     EnsureBuiltin("self_id", SelfId, 0);
     EnsureBuiltin("other_id", OtherId, 0);
-    EnsureBuiltin("seen1", Seen, 1);
-    EnsureBuiltin("seen2", Seen, 2);
-    EnsureBuiltin("seen3", Seen, 3);
-    EnsureBuiltin("seen4", Seen, 4);
-    EnsureBuiltin("seen5", Seen, 5);
+    EnsureBuiltin("seen1", Seen<1>, 1);
+    EnsureBuiltin("seen2", Seen<2>, 2);
+    EnsureBuiltin("seen3", Seen<3>, 3);
+    EnsureBuiltin("seen4", Seen<4>, 4);
+    EnsureBuiltin("seen5", Seen<5>, 5);
     EnsureBuiltin("second", Second, 2);
-    const BuiltinInPlaceEntry inPlace[] = {{Seen, SeenInPlace}, {Second, SecondInPlace}};
+    const BuiltinInPlaceEntry inPlace[] = {{Seen<1>, SeenInPlace<1>}, {Seen<2>, SeenInPlace<2>}, {Seen<3>, SeenInPlace<3>},
+                                           {Seen<4>, SeenInPlace<4>}, {Seen<5>, SeenInPlace<5>}, {Second, SecondInPlace}};
     RegisterInPlaceHandlers(inPlace);
     if (FindBuiltinVariable("tst_speed") < 0) RegisterBuiltinVariable("tst_speed", SpeedGet, SpeedSet, true);
     if (FindBuiltinVariable("tst_ro") < 0) RegisterBuiltinVariable("tst_ro", SpeedGet, nullptr, false);
