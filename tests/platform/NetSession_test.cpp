@@ -328,6 +328,74 @@ TEST_F(NetSessionTest, TheHostRoleMovesToTheOldestJoinerWhenTheHostLeaves) {
   EXPECT_TRUE(b.Send(bid, 0, true, Bytes("alone")));
 }
 
+// Bursts around a move of the host role each arrive once and in order: the old host's to
+// bob, sent back to back just before it leaves (the batches still being filled go before
+// its leaving), after them alice's to bob from the moment she hosts (held for him while he
+// is on his way back, batched once he is there), and bob's to alice from the moment he
+// sees the host gone (held while he reconnects).
+TEST_F(NetSessionTest, BurstsAroundAMoveOfTheHostArriveOnceAndInOrder) {
+  NetConnection host, a, b;
+  const std::vector<uint32_t> ids = Open(host, {{&a, "alice"}, {&b, "bob"}}, true);
+  ASSERT_EQ(ids.size(), 3u);
+  const uint32_t hid = ids[0], aid = ids[1], bid = ids[2];
+  ASSERT_TRUE(Eventually([&] { return a.RemotePlayers().size() == 2 && b.RemotePlayers().size() == 2; }));
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the last successor lists
+  constexpr int kBurst = 300;
+  // 100 bytes each: a batch holds 13 of them.
+  const auto message = [](char who, int i) {
+    std::vector<uint8_t> m = Bytes(who + std::to_string(i));
+    m.resize(100, '.');
+    return m;
+  };
+  for (int i = 0; i < kBurst; ++i) ASSERT_TRUE(host.Send(hid, bid, true, message('h', i)));
+  host.Close();
+  bool a_sent = false, b_sent = false;
+  ASSERT_TRUE(Eventually([&] {
+    if (!b_sent && b.RemotePlayers().size() == 1) {
+      for (int i = 0; i < kBurst; ++i) EXPECT_TRUE(b.Send(bid, aid, true, message('b', i))) << i;
+      b_sent = true;
+    }
+    if (!a_sent && a.RemotePlayers().size() == 1) {
+      for (int i = 0; i < kBurst; ++i) EXPECT_TRUE(a.Send(aid, bid, true, message('a', i))) << i;
+      a_sent = true;
+    }
+    return a_sent && b_sent;
+  }));
+  // What each takes, in order: bob the old host's and then alice's, alice bob's.
+  struct RTaker {
+    NetConnection* c;
+    std::vector<std::pair<uint32_t, std::vector<uint8_t>>> expected;
+    size_t next = 0;
+  };
+  RTaker takers[2] = {{&b, {}}, {&a, {}}};
+  for (int i = 0; i < kBurst; ++i) takers[0].expected.push_back({hid, message('h', i)});
+  for (int i = 0; i < kBurst; ++i) takers[0].expected.push_back({aid, message('a', i)});
+  for (int i = 0; i < kBurst; ++i) takers[1].expected.push_back({bid, message('b', i)});
+  std::string wrong;
+  EXPECT_TRUE(Eventually([&] {
+    for (RTaker& t : takers) {
+      uint32_t from = 0;
+      std::vector<uint8_t> payload;
+      while (wrong.empty() && t.next < t.expected.size() && t.c->Receive(from, payload)) {
+        if (from != t.expected[t.next].first || payload != t.expected[t.next].second)
+          wrong = "\"" + std::string(payload.begin(), payload.end()) + "\" from " + std::to_string(from) + " at " +
+                  std::to_string(t.next);
+        ++t.next;
+      }
+    }
+    return !wrong.empty() || (takers[0].next == takers[0].expected.size() && takers[1].next == takers[1].expected.size());
+  }));
+  EXPECT_EQ(wrong, "");
+  EXPECT_EQ(takers[0].next, takers[0].expected.size());
+  EXPECT_EQ(takers[1].next, takers[1].expected.size());
+  // And nothing twice.
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  uint32_t from = 0;
+  std::vector<uint8_t> payload;
+  EXPECT_FALSE(b.Receive(from, payload)) << std::string(payload.begin(), payload.end());
+  EXPECT_FALSE(a.Receive(from, payload)) << std::string(payload.begin(), payload.end());
+}
+
 // Three joiners: the host and the next in line leave one after the other; the last two
 // agree on the one after (the lowest id left) and carry on together.
 TEST_F(NetSessionTest, TheNextHostGoneTooTheOneAfterTakesOver) {
