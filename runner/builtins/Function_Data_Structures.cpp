@@ -60,6 +60,32 @@ template <typename T>
   return structure;
 }
 
+// ---- Handlers that also read their arguments in place
+//
+// The handlers that a game calls most, on items, also come in the form that reads the
+// arguments where they are (BuiltinInPlaceHandler): none of them runs code or changes a
+// variable. One body serves both forms, reading its arguments as args[i] (and Int) of
+// the argument array or of the pointers to each.
+struct RInPlaceArgs {
+  const RValue* const* at;
+  const RValue& operator[](int32_t i) const { return *at[i]; }
+};
+// The reader of builtin_args on the one value an argument points at.
+int32_t Int(RInPlaceArgs a, int32_t i) { return Int(&a[i], 0); }
+
+// Defines handler name and name_in_place, both running the body that follows on args
+// and result.
+#define QV_BUILTIN_IN_PLACE(name)                                                       \
+  template <class Args>                                                                 \
+  void name##_body(Args args, RValue& result);                                          \
+  QV_BUILTIN(name) { name##_body(args, result); }                                       \
+  void name##_in_place(const RValue* const* args, RValue& result) {                     \
+    name##_body(RInPlaceArgs{args}, result);                                            \
+  }                                                                                     \
+  template <class Args>                                                                 \
+  [[gnu::always_inline]] inline void name##_body([[maybe_unused]] Args args,            \
+                                                 [[maybe_unused]] RValue& result)
+
 // ---- What every kind shares
 
 QV_BUILTIN(ds_set_precision) {
@@ -115,57 +141,57 @@ QV_BUILTIN(DsRead) {
 
 // ---- Stacks and queues
 
-QV_BUILTIN(ds_stack_push) {
+QV_BUILTIN_IN_PLACE(ds_stack_push) {
   if (CDS_Stack* s = Lookup<CDS_Stack>(args[0])) s->Push(args[1]);
 }
 
-QV_BUILTIN(ds_stack_pop) {
+QV_BUILTIN_IN_PLACE(ds_stack_pop) {
   if (CDS_Stack* s = Lookup<CDS_Stack>(args[0])) s->Pop(result);
 }
 
-QV_BUILTIN(ds_stack_top) {
+QV_BUILTIN_IN_PLACE(ds_stack_top) {
   if (CDS_Stack* s = Lookup<CDS_Stack>(args[0])) s->Top(result);
 }
 
-QV_BUILTIN(ds_queue_enqueue) {
+QV_BUILTIN_IN_PLACE(ds_queue_enqueue) {
   if (CDS_Queue* q = Lookup<CDS_Queue>(args[0])) q->Enqueue(args[1]);
 }
 
-QV_BUILTIN(ds_queue_dequeue) {
+QV_BUILTIN_IN_PLACE(ds_queue_dequeue) {
   if (CDS_Queue* q = Lookup<CDS_Queue>(args[0])) q->Dequeue(result);
 }
 
-QV_BUILTIN(ds_queue_head) {
+QV_BUILTIN_IN_PLACE(ds_queue_head) {
   if (CDS_Queue* q = Lookup<CDS_Queue>(args[0])) q->Head(result);
 }
 
-QV_BUILTIN(ds_queue_tail) {
+QV_BUILTIN_IN_PLACE(ds_queue_tail) {
   if (CDS_Queue* q = Lookup<CDS_Queue>(args[0])) q->Tail(result);
 }
 
 // ---- Lists
 
-QV_BUILTIN(ds_list_add) {
+QV_BUILTIN_IN_PLACE(ds_list_add) {
   if (CDS_List* l = Lookup<CDS_List>(args[0])) l->Add(args[1]);
 }
 
-QV_BUILTIN(ds_list_insert) {
+QV_BUILTIN_IN_PLACE(ds_list_insert) {
   if (CDS_List* l = Lookup<CDS_List>(args[0])) l->Insert(Int(args, 1), args[2]);
 }
 
-QV_BUILTIN(ds_list_replace) {
+QV_BUILTIN_IN_PLACE(ds_list_replace) {
   if (CDS_List* l = Lookup<CDS_List>(args[0])) l->Replace(Int(args, 1), args[2]);
 }
 
-QV_BUILTIN(ds_list_delete) {
+QV_BUILTIN_IN_PLACE(ds_list_delete) {
   if (CDS_List* l = Lookup<CDS_List>(args[0])) l->Delete(Int(args, 1));
 }
 
-QV_BUILTIN(ds_list_find_index) {
+QV_BUILTIN_IN_PLACE(ds_list_find_index) {
   if (CDS_List* l = Lookup<CDS_List>(args[0])) result.SetReal(l->FindIndex(args[1]));
 }
 
-QV_BUILTIN(ds_list_find_value) {
+QV_BUILTIN_IN_PLACE(ds_list_find_value) {
   if (CDS_List* l = Lookup<CDS_List>(args[0])) {
     if (const RValue* value = l->At(Int(args, 1))) result = *value;
   }
@@ -181,75 +207,73 @@ QV_BUILTIN(ds_list_shuffle) {
 
 // ---- Maps
 
-QV_BUILTIN(ds_map_add) {
+QV_BUILTIN_IN_PLACE(ds_map_add) {
   if (CDS_Map* m = Lookup<CDS_Map>(args[0])) m->Add(args[1], args[2]);
 }
 
-QV_BUILTIN(ds_map_replace) {
+QV_BUILTIN_IN_PLACE(ds_map_replace) {
   if (CDS_Map* m = Lookup<CDS_Map>(args[0])) m->Replace(args[1], args[2]);
 }
 
-QV_BUILTIN(ds_map_delete) {
+QV_BUILTIN_IN_PLACE(ds_map_delete) {
   if (CDS_Map* m = Lookup<CDS_Map>(args[0])) m->Delete(args[1]);
 }
 
-QV_BUILTIN(ds_map_exists) {
+QV_BUILTIN_IN_PLACE(ds_map_exists) {
   if (CDS_Map* m = Lookup<CDS_Map>(args[0])) result.SetReal(m->Exists(args[1]) ? 1 : 0);
 }
 
-QV_BUILTIN(ds_map_find_value) {
-  if (CDS_Map* m = Lookup<CDS_Map>(args[0])) {
-    if (const RValue* value = m->ValueOf(args[1])) result = *value;
-  }
+QV_BUILTIN_IN_PLACE(ds_map_find_value) {
+  if (CDS_Map* m = Lookup<CDS_Map>(args[0])) m->ValueInto(args[1], result);
 }
 
-QV_BUILTIN(ds_map_find_previous) {
+QV_BUILTIN_IN_PLACE(ds_map_find_previous) {
   if (CDS_Map* m = Lookup<CDS_Map>(args[0])) result = m->FindPrevious(args[1]);
 }
 
-QV_BUILTIN(ds_map_find_next) {
+QV_BUILTIN_IN_PLACE(ds_map_find_next) {
   if (CDS_Map* m = Lookup<CDS_Map>(args[0])) result = m->FindNext(args[1]);
 }
 
-QV_BUILTIN(ds_map_find_first) {
+QV_BUILTIN_IN_PLACE(ds_map_find_first) {
   if (CDS_Map* m = Lookup<CDS_Map>(args[0])) result = m->FindFirst();
 }
 
-QV_BUILTIN(ds_map_find_last) {
+QV_BUILTIN_IN_PLACE(ds_map_find_last) {
   if (CDS_Map* m = Lookup<CDS_Map>(args[0])) result = m->FindLast();
 }
 
 // ---- Priority queues
 
-QV_BUILTIN(ds_priority_add) {
+QV_BUILTIN_IN_PLACE(ds_priority_add) {
   if (CDS_Priority* q = Lookup<CDS_Priority>(args[0])) q->Add(args[1], args[2]);
 }
 
-QV_BUILTIN(ds_priority_change_priority) {
+QV_BUILTIN_IN_PLACE(ds_priority_change_priority) {
   if (CDS_Priority* q = Lookup<CDS_Priority>(args[0])) q->ChangePriority(args[1], args[2]);
 }
 
-QV_BUILTIN(ds_priority_find_priority) {
+QV_BUILTIN_IN_PLACE(ds_priority_find_priority) {
   if (CDS_Priority* q = Lookup<CDS_Priority>(args[0])) result = q->FindPriority(args[1]);
 }
 
-QV_BUILTIN(ds_priority_delete_value) {
+QV_BUILTIN_IN_PLACE(ds_priority_delete_value) {
   if (CDS_Priority* q = Lookup<CDS_Priority>(args[0])) q->DeleteValue(args[1]);
 }
 
-QV_BUILTIN(ds_priority_delete_min) {
+QV_BUILTIN_IN_PLACE(ds_priority_delete_min) {
   if (CDS_Priority* q = Lookup<CDS_Priority>(args[0])) result = q->DeleteMin();
 }
 
-QV_BUILTIN(ds_priority_find_min) {
+QV_BUILTIN_IN_PLACE(ds_priority_find_min) {
   if (CDS_Priority* q = Lookup<CDS_Priority>(args[0])) result = q->FindMin();
 }
 
-QV_BUILTIN(ds_priority_delete_max) {
+QV_BUILTIN_IN_PLACE(ds_priority_delete_max) {
   if (CDS_Priority* q = Lookup<CDS_Priority>(args[0])) result = q->DeleteMax();
 }
 
-QV_BUILTIN(ds_priority_find_max) {
+QV_BUILTIN_IN_PLACE(ds_priority_find_max) {
   if (CDS_Priority* q = Lookup<CDS_Priority>(args[0])) result = q->FindMax();
 }
 
@@ -308,7 +332,7 @@ QV_BUILTIN(GridFromGrid) {
                      Int(args, 7));
 }
 
-QV_BUILTIN(ds_grid_get) {
+QV_BUILTIN_IN_PLACE(ds_grid_get) {
   if (CDS_Grid* g = Lookup<CDS_Grid>(args[0])) result = g->GetCell(Int(args, 1), Int(args, 2));
 }
 
@@ -352,10 +376,45 @@ constexpr BuiltinTableEntry kDataStructuresFunctions[] = {
 #include "runner/names/Function_Data_Structures_Table.h"
 };
 
+constexpr BuiltinInPlaceEntry kInPlaceForms[] = {
+    {ds_stack_push, ds_stack_push_in_place},
+    {ds_stack_pop, ds_stack_pop_in_place},
+    {ds_stack_top, ds_stack_top_in_place},
+    {ds_queue_enqueue, ds_queue_enqueue_in_place},
+    {ds_queue_dequeue, ds_queue_dequeue_in_place},
+    {ds_queue_head, ds_queue_head_in_place},
+    {ds_queue_tail, ds_queue_tail_in_place},
+    {ds_list_add, ds_list_add_in_place},
+    {ds_list_insert, ds_list_insert_in_place},
+    {ds_list_replace, ds_list_replace_in_place},
+    {ds_list_delete, ds_list_delete_in_place},
+    {ds_list_find_index, ds_list_find_index_in_place},
+    {ds_list_find_value, ds_list_find_value_in_place},
+    {ds_map_add, ds_map_add_in_place},
+    {ds_map_replace, ds_map_replace_in_place},
+    {ds_map_delete, ds_map_delete_in_place},
+    {ds_map_exists, ds_map_exists_in_place},
+    {ds_map_find_value, ds_map_find_value_in_place},
+    {ds_map_find_previous, ds_map_find_previous_in_place},
+    {ds_map_find_next, ds_map_find_next_in_place},
+    {ds_map_find_first, ds_map_find_first_in_place},
+    {ds_map_find_last, ds_map_find_last_in_place},
+    {ds_priority_add, ds_priority_add_in_place},
+    {ds_priority_change_priority, ds_priority_change_priority_in_place},
+    {ds_priority_find_priority, ds_priority_find_priority_in_place},
+    {ds_priority_delete_value, ds_priority_delete_value_in_place},
+    {ds_priority_delete_min, ds_priority_delete_min_in_place},
+    {ds_priority_find_min, ds_priority_find_min_in_place},
+    {ds_priority_delete_max, ds_priority_delete_max_in_place},
+    {ds_priority_find_max, ds_priority_find_max_in_place},
+    {ds_grid_get, ds_grid_get_in_place},
+};
+
 }  // namespace
 
 void RegisterDataStructureFunctions() {
   RegisterBuiltinTable(kDataStructuresFunctions);
+  RegisterInPlaceHandlers(kInPlaceForms);
 }
 
 }  // namespace qv

@@ -511,18 +511,10 @@ int32_t CDS_Map::FindEqual(Reader& at, const RValue& key) const {
   return -1;
 }
 
-// Inline in the three look-ups, with the searches out of line: a game that reads and
-// replaces the key it just asked about finds it here at once.
-[[gnu::always_inline]] inline RMapEntry* CDS_Map::FindEqualEntry(const RValue& key) const {
-  if (ByIndex(key) && last_text_ != nullptr && SameText(last_text_->key.str, key.str)) return last_text_;
-  return SearchEqualEntry(key);
-}
-
 RMapEntry* CDS_Map::SearchEqualEntry(const RValue& key) const {
   if (ByIndex(key)) {
-    RMapEntry* e = first_of_text_.Find(key.str);
-    if (e != nullptr) last_text_ = e;
-    return e;
+    if (last_text_ != nullptr && SameText(last_text_->key.str, key.str)) return last_text_;
+    return IndexedEntry(key);
   }
   Reader at(entries_);
   const int32_t p = FindEqual(at, key);
@@ -542,8 +534,12 @@ void CDS_Map::Add(const RValue& key, const RValue& value) {
   KeysChanged();
 }
 
-void CDS_Map::Replace(const RValue& key, const RValue& value) {
-  if (RMapEntry* e = FindEqualEntry(key)) e->value = value;
+void CDS_Map::ReplaceFound(const RValue& key, const RValue& value) {
+  if (RMapEntry* e = SearchEqualEntry(key)) e->value = value;
+}
+
+void CDS_Map::FoundValueInto(const RValue& key, RValue& to) const {
+  if (const RMapEntry* e = SearchEqualEntry(key)) to = e->value;
 }
 
 void CDS_Map::Delete(const RValue& key) {
@@ -564,13 +560,6 @@ void CDS_Map::Delete(const RValue& key) {
   entries_.Erase(static_cast<size_t>(p));
   Unstore(gone);
   KeysChanged();
-}
-
-bool CDS_Map::Exists(const RValue& key) const { return FindEqualEntry(key) != nullptr; }
-
-const RValue* CDS_Map::ValueOf(const RValue& key) const {
-  const RMapEntry* e = FindEqualEntry(key);
-  return e != nullptr ? &e->value : nullptr;
 }
 
 RValue CDS_Map::FindValue(const RValue& key) const {

@@ -164,12 +164,31 @@ class CDS_Map {
   void Clear();
   void Add(const RValue& key, const RValue& value);  // always adds, after equal keys
   // Replace, Delete, Exists and FindValue act on the first entry whose key equals key.
-  void Replace(const RValue& key, const RValue& value);
+  // The look-ups are inline in the handlers, with the searches out of line; Replace and
+  // ValueInto end in their search or their copy, so that they keep nothing across it.
+  [[gnu::always_inline]] void Replace(const RValue& key, const RValue& value) {
+    if (RMapEntry* e = LastTextEntry(key)) e->value = value;
+    else ReplaceFound(key, value);
+  }
   void Delete(const RValue& key);
   bool IsEmpty() const { return entries_.Empty(); }
-  bool Exists(const RValue& key) const;
+  // A short text is looked up in the index at once: a game asks whether a key exists
+  // before it reads or replaces that key's value, rarely twice in a row.
+  [[gnu::always_inline]] bool Exists(const RValue& key) const {
+    if (ByIndex(key) && key.str.size() <= kShortText) return IndexedEntry(key) != nullptr;
+    return SearchEqualEntry(key) != nullptr;
+  }
   RValue FindValue(const RValue& key) const;     // real 0 when absent
-  const RValue* ValueOf(const RValue& key) const;  // the same in place; null when absent
+  // The same in place; null when absent.
+  [[gnu::always_inline]] const RValue* ValueOf(const RValue& key) const {
+    const RMapEntry* e = FindEqualEntry(key);
+    return e != nullptr ? &e->value : nullptr;
+  }
+  // FindValue's answer given to to, which holds real 0 with an empty text.
+  [[gnu::always_inline]] void ValueInto(const RValue& key, RValue& to) const {
+    if (const RMapEntry* e = LastTextEntry(key)) to = e->value;
+    else FoundValueInto(key, to);
+  }
   RValue FindPrevious(const RValue& key) const;  // the largest key below key, or real 0
   RValue FindNext(const RValue& key) const;      // the smallest key above key, or real 0
   RValue FindFirst() const;
@@ -185,9 +204,29 @@ class CDS_Map {
   int32_t FindLastNotAbove(Reader& at, const RValue& key) const;
   int32_t FindEqual(Reader& at, const RValue& key) const;  // the first equal entry, or -1
   // The first entry whose key equals key, or null: through the index of texts when it
-  // gives the halving search's answer, else by that search.
-  RMapEntry* FindEqualEntry(const RValue& key) const;
-  RMapEntry* SearchEqualEntry(const RValue& key) const;  // FindEqualEntry past the last text given
+  // gives the halving search's answer, else by that search. A game that reads and
+  // replaces the key it just asked about finds it at once, as the entry given last. A
+  // short text is looked up here, with no call, anything else by SearchEqualEntry.
+  [[gnu::always_inline]] RMapEntry* FindEqualEntry(const RValue& key) const {
+    if (RMapEntry* e = LastTextEntry(key)) return e;
+    return SearchEqualEntry(key);
+  }
+  RMapEntry* SearchEqualEntry(const RValue& key) const;  // FindEqualEntry out of line
+  // The entry given last when key is a short text that it holds, else null: no call.
+  [[gnu::always_inline]] RMapEntry* LastTextEntry(const RValue& key) const {
+    const bool last = ByIndex(key) && last_text_ != nullptr && key.str.size() <= kShortText;
+    return last && SameText(last_text_->key.str, key.str) ? last_text_ : nullptr;
+  }
+  // Replace and ValueInto past the entry given last.
+  [[gnu::noinline]] void ReplaceFound(const RValue& key, const RValue& value);
+  [[gnu::noinline]] void FoundValueInto(const RValue& key, RValue& to) const;
+  // The entry that the index of texts holds for key, a text while ByIndex, remembered
+  // as the one given last.
+  [[gnu::always_inline]] RMapEntry* IndexedEntry(const RValue& key) const {
+    RMapEntry* e = first_of_text_.Find(key.str);
+    if (e != nullptr) last_text_ = e;
+    return e;
+  }
   bool ByIndex(const RValue& key) const { return key.IsString() && texts_in_order_; }
   // After any change to the keys (an entry added or removed, all replaced).
   void KeysChanged() {
@@ -355,7 +394,7 @@ class CDsTable {
   }
   // The structure of a valid id, or null.
   T* Find(int32_t id) const {
-    if (id < 0 || id >= count) return nullptr;
+    if (static_cast<uint32_t>(id) >= static_cast<uint32_t>(count)) return nullptr;  // a negative id too
     return slots[static_cast<size_t>(id)].get();
   }
   void Destroy(int32_t id) {

@@ -46,29 +46,44 @@ struct RShortWords {
   return {byte(0) << 16 | byte(n / 2) << 8 | byte(n - 1), 0};
 }
 
-constexpr size_t kShortText = 16;
-
 }  // namespace text_index_detail
+
+// Texts up to this long are compared and hashed inline, as words; longer ones by the
+// library's compare and hash.
+constexpr size_t kShortText = 16;
 
 // Whether two texts hold the same bytes. The texts a game keys its maps with are mostly
 // short, and for them this compares two words instead of calling the library's compare.
+// Both texts' words (ShortWords) are read on one test of their common length.
 [[gnu::always_inline]] inline bool SameText(std::string_view x, std::string_view y) {
   using namespace text_index_detail;
-  if (x.size() != y.size()) return false;
-  if (x.size() > kShortText) return std::memcmp(x.data(), y.data(), x.size()) == 0;
-  const RShortWords wx = ShortWords(x), wy = ShortWords(y);
-  return ((wx.a ^ wy.a) | (wx.b ^ wy.b)) == 0;
+  const size_t n = x.size();
+  if (n != y.size()) return false;
+  const char* p = x.data();
+  const char* q = y.data();
+  if (n >= 8) {
+    if (n > kShortText) return std::memcmp(p, q, n) == 0;
+    return ((Load8(p) ^ Load8(q)) | (Load8(p + n - 8) ^ Load8(q + n - 8))) == 0;
+  }
+  if (n >= 4) return ((Load4(p) ^ Load4(q)) | (Load4(p + n - 4) ^ Load4(q + n - 4))) == 0;
+  return n == 0 || (p[0] == q[0] && p[n / 2] == q[n / 2] && p[n - 1] == q[n - 1]);
 }
 
 // The hash of a text, all of whose bits depend on every byte: a short text's two words
 // and its length folded by one wide multiplication, a longer text by the library's hash.
+namespace text_index_detail {
+// TextHash of a short text of length n from its words.
+[[gnu::always_inline]] inline size_t ShortHash(RShortWords w, size_t n) {
+  const unsigned __int128 product =
+      static_cast<unsigned __int128>(w.a ^ 0x9e3779b97f4a7c15ULL) * (w.b ^ 0xd1b54a32d192ed03ULL ^ n);
+  return static_cast<size_t>(static_cast<uint64_t>(product) ^ static_cast<uint64_t>(product >> 64));
+}
+}  // namespace text_index_detail
+
 [[gnu::always_inline]] inline size_t TextHash(std::string_view text) {
   using namespace text_index_detail;
   if (text.size() > kShortText) return std::hash<std::string_view>()(text);
-  const RShortWords w = ShortWords(text);
-  const unsigned __int128 product =
-      static_cast<unsigned __int128>(w.a ^ 0x9e3779b97f4a7c15ULL) * (w.b ^ 0xd1b54a32d192ed03ULL ^ text.size());
-  return static_cast<size_t>(static_cast<uint64_t>(product) ^ static_cast<uint64_t>(product >> 64));
+  return ShortHash(ShortWords(text), text.size());
 }
 
 // TextOf(const T&) gives the item's text (anything that converts to std::string_view).
@@ -93,9 +108,28 @@ class CTextIndex {
   size_t Size() const { return size_; }
 
   // The item holding text, or null.
-  T* Find(std::string_view text) const {
+  [[gnu::always_inline]] T* Find(std::string_view text) const {
+    if (text.size() <= kShortText) return FindShort(text);
     const size_t s = SlotOf(text);
     return s == kAbsent ? nullptr : slots_[s].item;
+  }
+  // Find for a text of at most kShortText bytes: its words are taken once, for the hash
+  // and for every comparison, and nothing is called.
+  [[gnu::always_inline]] T* FindShort(std::string_view text) const {
+    using namespace text_index_detail;
+    if (size_ == 0) return nullptr;
+    const size_t n = text.size();
+    const RShortWords w = ShortWords(text);
+    const size_t hash = ShortHash(w, n);
+    for (size_t s = hash & mask_;; s = (s + 1) & mask_) {
+      const RSlot& slot = slots_[s];
+      if (slot.item == nullptr) return nullptr;
+      if (slot.hash != hash) continue;
+      const std::string_view other(TextOf()(*slot.item));
+      if (other.size() != n) continue;
+      const RShortWords o = ShortWords(other);
+      if (((o.a ^ w.a) | (o.b ^ w.b)) == 0) return slot.item;
+    }
   }
 
   // Starts bringing in the slot where a search for text begins, so that an Insert or
@@ -159,7 +193,7 @@ class CTextIndex {
   static constexpr size_t kAbsent = ~size_t{0};
 
   // The slot of the item holding text, or kAbsent.
-  size_t SlotOf(std::string_view text) const {
+  [[gnu::always_inline]] size_t SlotOf(std::string_view text) const {
     if (size_ == 0) return kAbsent;
     const size_t hash = Hash(text);
     for (size_t s = hash & mask_;; s = (s + 1) & mask_) {

@@ -29,6 +29,15 @@ void RegisterBuiltinTable(std::span<const BuiltinTableEntry> table, bool self_co
   }
 }
 
+void RegisterInPlaceHandlers(std::span<const BuiltinInPlaceEntry> entries) {
+  for (RBuiltinFunction& record : Table()) {
+    if (record.argument_count < 0) continue;
+    for (const BuiltinInPlaceEntry& entry : entries) {
+      if (record.handler == entry.handler) record.in_place = entry.in_place;
+    }
+  }
+}
+
 bool IsSelfContainedBuiltin(int32_t id) {
   const std::vector<RBuiltinFunction>& table = Table();
   return id >= 0 && id < static_cast<int32_t>(table.size()) && table[static_cast<size_t>(id)].self_contained;

@@ -28,6 +28,15 @@ constexpr size_t BUILTIN_TABLE_GROWTH = 10;
 using BuiltinHandler = void (*)(CInstance* self, CInstance* other, int32_t argc,
                                 const RValue* args, RValue& result);
 
+// The same built-in reading its arguments where they are: args[i] points at the i-th
+// argument's value, for exactly argument_count of them (no entries beyond), so that a
+// call hands in a variable's value without copying it; result as the handler's. A
+// built-in offers this form beside its handler only when it needs neither instance,
+// neither runs code of the game nor changes a variable, and does what the handler does
+// on the same values: the values it reads then stay as they are while it runs, and
+// which form a call takes is never seen.
+using BuiltinInPlaceHandler = void (*)(const RValue* const* args, RValue& result);
+
 struct RBuiltinFunction {
   std::string name;
   BuiltinHandler handler = nullptr;
@@ -36,6 +45,7 @@ struct RBuiltinFunction {
   // and changes nothing outside the language: arithmetic, texts, colours. Only such
   // calls may be run before the game exists, when it is packed.
   bool self_contained = false;
+  BuiltinInPlaceHandler in_place = nullptr;  // the form above, or null; only for a fixed count
 };
 
 // Appends a record; the name is cut to 64 characters.
@@ -55,6 +65,14 @@ struct BuiltinTableEntry {
 // Registers the lines of a family's table in order; with self_contained every line is
 // (a family that only computes).
 void RegisterBuiltinTable(std::span<const BuiltinTableEntry> table, bool self_contained = false);
+
+// A handler's form that reads its arguments in place (BuiltinInPlaceHandler), given to
+// every registered built-in of a fixed argument count whose handler is handler.
+struct BuiltinInPlaceEntry {
+  BuiltinHandler handler;
+  BuiltinInPlaceHandler in_place;
+};
+void RegisterInPlaceHandlers(std::span<const BuiltinInPlaceEntry> entries);
 
 // Whether the call with this id is to a built-in that is self-contained (see
 // RBuiltinFunction); false for scripts, extension functions and unknown ids.

@@ -127,6 +127,8 @@ constexpr int32_t AssignmentOperator(int32_t token) {
 // produces text.
 class RExecContext {
  public:
+  // Self and other exist: the entries check them before any code runs, and a with runs
+  // its body only as an instance that exists.
   RExecContext(CCodeInstance* self, CCodeInstance* other, const CCode& code)
       : self_(self), other_(other), code_(code) {}
 
@@ -188,14 +190,27 @@ class RExecContext {
   // The call of node's function once its count arguments are in args (16 entries, those
   // from count on real 0).
   int32_t Dispatch(const RToken& node, int32_t count, const RValue* args, RValue& result);
-  // The call of a built-in's handler on args as Dispatch gives them: the result preset to
-  // real 0 with an empty text, and a text longer than texts may be refused.
+  // The call of a built-in's handler on args as Dispatch gives them, or of its form that
+  // reads them in place on the pointers to each (BuiltinInPlaceHandler): the result
+  // preset to real 0 with an empty text, and a text longer than texts may be refused.
   __attribute__((always_inline)) int32_t CallBuiltin(BuiltinHandler handler, int32_t count, const RValue* args,
                                                      RValue& result) {
+    PresetResult(result);
+    handler(self_->Instance(), other_->Instance(), count, args, result);
+    return CheckedResult(result);
+  }
+  __attribute__((always_inline)) static int32_t CallBuiltin(BuiltinInPlaceHandler handler,
+                                                            const RValue* const* args, RValue& result) {
+    PresetResult(result);
+    handler(args, result);
+    return CheckedResult(result);
+  }
+  __attribute__((always_inline)) static void PresetResult(RValue& result) {
     result.kind = VALUE_REAL;
     result.real = 0.0;
     result.str.clear();
-    handler(EngineInstance(self_), EngineInstance(other_), count, args, result);
+  }
+  __attribute__((always_inline)) static int32_t CheckedResult(RValue& result) {
     if (result.kind == VALUE_STRING && result.str.size() > MAX_STRING_LENGTH) [[unlikely]] RefuseText(result);
     return EXEC_NORMAL;
   }
@@ -434,8 +449,10 @@ struct RRunNode {
   // on numbers (ReturnedValue in Code_Exec), else null.
   mutable const RRunNode* callee_value = nullptr;
   // A built-in call: its handler, found when the run form was built (null: the call
-  // takes the general path, which gives its outcome).
+  // takes the general path, which gives its outcome), and the handler's form that reads
+  // the arguments in place, when it has one for this count (else null).
   BuiltinHandler handler = nullptr;
+  BuiltinInPlaceHandler in_place = nullptr;
 };
 
 struct __attribute__((visibility("hidden"))) RRunForm {
@@ -475,20 +492,17 @@ struct RRun {
   static void CopyText(RValue& to, const std::string& text) { to.AssignText(text); }
   // A value copied on the hot paths of calls (an argument handed in, a call's value given
   // to a variable and to the statement's slot), as RValue's assignment copies it. A short
-  // text that lands where one as long or longer was, as when the same argument entry or
-  // variable receives the next word, is copied in place as one block of SHORT_TEXT bytes,
-  // which every string has room for, without a call.
-  static constexpr size_t SHORT_TEXT = 16;
+  // text is copied in place as one block of SHORT_TEXT bytes, which every string has room
+  // for, without a call.
+  static constexpr size_t SHORT_TEXT = RValue::SHORT_TEXT;
   __attribute__((always_inline)) static void CopyValue(RValue& to, const RValue& from) {
     to.kind = from.kind;
     to.real = from.real;
     const size_t length = from.str.size();
     if (length == 0) {
       to.str.clear();
-    } else if (length < SHORT_TEXT && length <= to.str.size()) [[likely]] {
-      // The block carries the text's terminating NUL; moved, as from may be to.
-      __builtin_memmove(to.str.data(), from.str.data(), SHORT_TEXT);
-      to.str.erase(length);
+    } else if (length < SHORT_TEXT) [[likely]] {
+      to.AssignShortText(from.str);
     } else {
       CopyText(to, from.str);
     }
@@ -834,7 +848,7 @@ struct RRun {
   template <int32_t Target>
   __attribute__((always_inline)) static CInstance* InstanceOf(RExecContext& c) {
     static_assert(Target == TARGET_SELF || Target == TARGET_OTHER || Target == TARGET_UNQUALIFIED);
-    return EngineInstance(Target == TARGET_OTHER ? c.other_ : c.self_);
+    return (Target == TARGET_OTHER ? c.other_ : c.self_)->Instance();
   }
   // An index expression's value, checked and rounded (IndexOf).
   static int32_t IndexValue(const RRunNode& n, RExecContext& c, int64_t& index) {

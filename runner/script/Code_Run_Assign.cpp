@@ -74,11 +74,11 @@ struct RRunAssignments : RRunAssign {
   // built-in reaches the locals of the running code (code it runs has locals of its
   // own), so none changes while the call runs. The slot, which the statements after take
   // in turn, is the one to receive a text anew: the local mostly held one as long.
-  template <int32_t Count>
+  template <int32_t Count, int32_t Handing>
   static int32_t AssignCall(const RRunNode& n, RExecContext& c, RValue& slot) {
     if (c.pending_.slot) [[unlikely]] return Assign(n, c, slot);
     // A call that did not complete fails the assignment, as its value would.
-    if (RRunBuiltinCall::CallInto<Count>(*n.b, c, [&]() -> RValue& { return slot; }) != EXEC_NORMAL) [[unlikely]] {
+    if (RRunBuiltinCall::Call<Count, Handing>(*n.b, c, [&]() -> RValue& { return slot; }) != EXEC_NORMAL) [[unlikely]] {
       return EXEC_ERROR;
     }
     CopyValue(RecordForWrite<TARGET_LOCAL>(*n.a, c).value, slot);
@@ -230,8 +230,7 @@ RunStatement AssignRoutine(const RRunNode& n, RAssignmentShape shape) {
         if (const RunStatement fast = A::AssignRealOf(left.target, n.token->id, A::IndexKind(left), *n.b)) return fast;
       } else if (n.token->id == TOKEN_ASSIGN && !left.b) {
         if (left.target == TARGET_LOCAL && RRunBuiltinCall::IsBuiltinCall(*n.b)) {
-          return RRunBuiltinCall::CountedRoutine(n.b->list.size(),
-                                                 [](auto k) -> RunStatement { return &A::AssignCall<decltype(k)::value>; });
+          return RRunBuiltinCall::CallRoutine(*n.b, [](auto k, auto h) -> RunStatement { return &A::AssignCall<k(), h()>; });
         }
         if (const RunStatement value = A::AssignValueOf(left.target)) return value;
       }

@@ -281,6 +281,7 @@ class RRunBuilder {
     for (const RToken& child : t.children) n.list.push_back(Expression(child));
     n.id = t.id;
     n.handler = HandlerOf(t.id);
+    n.in_place = n.handler ? InPlaceOf(t.id, n.list.size()) : nullptr;
     n.lane = static_cast<uint8_t>(calls_++ % ArgumentArrays::LANES);
   }
   // Node n reads or writes local id: its slot, and where its record starts.
@@ -295,6 +296,14 @@ class RRunBuilder {
     if (id < 0 || id >= SCRIPT_ID_BASE) return nullptr;
     const std::vector<RBuiltinFunction>& table = BuiltinFunctions();
     return static_cast<size_t>(id) < table.size() ? table[static_cast<size_t>(id)].handler : nullptr;
+  }
+  // The form of built-in id's handler that reads its count arguments in place, or null.
+  // It is given with the handler, before any code is compiled; a form made earlier
+  // would only copy its arguments, as every call may.
+  static BuiltinInPlaceHandler InPlaceOf(int32_t id, size_t count) {
+    const RBuiltinFunction& record = BuiltinFunctions()[static_cast<size_t>(id)];
+    return record.argument_count >= 0 && static_cast<size_t>(record.argument_count) == count ? record.in_place
+                                                                                             : nullptr;
   }
   void Switch(RRunNode& n, const RToken& t) {
     if (t.ChildCount() < 1) return;

@@ -25,29 +25,25 @@ struct RRunCall : RRunBuiltinCall {
     lease.ClearFrom(count);
     return c.Dispatch(*n.token, count, args.data(), result);
   }
-  // The call of a built-in whose handler the run form holds (RRunBuiltinCall::CallInto).
-  template <int32_t Count>
+  // The call of a built-in whose handler the run form holds (RRunBuiltinCall::Call).
+  template <int32_t Count, int32_t Handing>
   static int32_t BuiltinCall(const RRunNode& n, RExecContext& c, RValue& result) {
-    return CallInto<Count>(n, c, [&]() -> RValue& { return result; });
+    return Call<Count, Handing>(n, c, [&]() -> RValue& { return result; });
   }
-  template <int32_t Count>
+  template <int32_t Count, int32_t Handing>
   static int32_t BuiltinCallStatement(const RRunNode& n, RExecContext& c, RValue& slot) {
     if (c.pending_.slot) c.SettlePending();
-    return CallInto<Count>(n, c, [&]() -> RValue& { return slot; });
+    return Call<Count, Handing>(n, c, [&]() -> RValue& { return slot; });
   }
   static RunValue CallValueOf(const RRunNode& n) {
     if (IsScript(n.id)) return &ScriptCall;
     if (!n.handler) return &CallValue;
-    return CountedRoutine(
-        n.list.size(), [](auto k) -> RunValue { return &BuiltinCall<decltype(k)::value>; },
-        std::make_index_sequence<COUNTED_CALL + 1>());
+    return CallRoutine(n, [](auto k, auto h) -> RunValue { return &BuiltinCall<k(), h()>; });
   }
   static RunStatement CallStatementOf(const RRunNode& n) {
     if (IsScript(n.id)) return &ScriptCallStatement;
     if (!n.handler) return &CallStatement;
-    return CountedRoutine(
-        n.list.size(), [](auto k) -> RunStatement { return &BuiltinCallStatement<decltype(k)::value>; },
-        std::make_index_sequence<COUNTED_CALL + 1>());
+    return CallRoutine(n, [](auto k, auto h) -> RunStatement { return &BuiltinCallStatement<k(), h()>; });
   }
 
   static int32_t CallStatement(const RRunNode& n, RExecContext& c, RValue& slot) {

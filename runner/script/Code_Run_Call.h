@@ -9,6 +9,10 @@ namespace qv {
 
 #pragma GCC visibility push(hidden)
 
+// The general call once the stop is checked: the arguments evaluated in order into the
+// argument arrays of the calls, then the function as RExecContext::Dispatch calls it.
+int32_t GeneralCall(const RRunNode& n, RExecContext& c, RValue& result);
+
 // The call of a built-in whose handler the run form holds, inline in the routines that
 // take its value themselves (an assignment to a local, an if, an operator).
 struct RRunBuiltinCall : RRun {
@@ -37,21 +41,96 @@ struct RRunBuiltinCall : RRun {
     lease.ClearFrom(count);
     return c.CallBuiltin(n.handler, count, args, result());
   }
+  // How a call hands its arguments to the built-in, chosen when the run form is built:
+  // copied into the call's argument array for the handler (COPIED), or to the handler's
+  // form that reads them in place (RRunNode::in_place), every argument a constant or a
+  // local, handed as it stands (IN_PLACE), or some of them evaluated into the array
+  // first (EVALUATED). No built-in reaches the locals of the running code, and nothing
+  // that evaluates an argument changes them, so a local handed in place holds its value
+  // until the call ends, as its copy would.
+  enum : int32_t { COPIED, IN_PLACE, EVALUATED };
+  static bool InPlaceLeaf(const RRunNode& a) { return a.leaf == LEAF_LOCAL || a.leaf == LEAF_CONSTANT; }
+  static int32_t HandingOf(const RRunNode& n) {
+    if (!n.in_place) return COPIED;
+    for (const RRunNode* a : n.list) {
+      if (!InPlaceLeaf(*a)) return EVALUATED;
+    }
+    return IN_PLACE;
+  }
+  // The call with its arguments handed as Handing says (Count: their number, -1 for any,
+  // which is COPIED).
+  template <int32_t Count, int32_t Handing, class Result>
+  __attribute__((always_inline)) static int32_t Call(const RRunNode& n, RExecContext& c, Result&& result) {
+    if constexpr (Handing == COPIED) return CallInto<Count>(n, c, result);
+    else return CallInPlace<Count, Handing == EVALUATED>(n, c, result);
+  }
+  // What CallInto does, the handler's form that reads its arguments in place given
+  // pointers to them: a constant's value, a local's record, or with Evaluated, for any
+  // other argument (and a local not set yet, whose reading reports it) its value
+  // evaluated into the argument array. Without, a local not set yet makes the call the
+  // general one, which evaluates the arguments (constants and locals) again.
+  template <int32_t Count, bool Evaluated, class Result>
+  __attribute__((always_inline)) static int32_t CallInPlace(const RRunNode& n, RExecContext& c, Result&& result) {
+    static_assert(Count >= 0);
+    if (ExecutionStopRequested()) [[unlikely]] return EXEC_EXIT;
+    const RRunNode* const* const argument = n.list.data();
+    const RValue* in[Count > 0 ? Count : 1];
+    if constexpr (Evaluated) {
+      ArgumentArrays::Lease lease(ExecutionState.arguments, n.lane, Count);
+      RValue* const args = (*lease).data();
+#pragma GCC unroll 16
+      for (int32_t i = 0; i < Count; ++i) {
+        const RRunNode& a = *argument[i];
+        const RValue* at = InPlace(a, c);
+        if (!at) {
+          if (HandedValue(a, c, args[i]) != EXEC_NORMAL) return EXEC_ERROR;
+          at = &args[i];
+        }
+        in[i] = at;
+      }
+      return RExecContext::CallBuiltin(n.in_place, in, result());
+    } else {
+#pragma GCC unroll 16
+      for (int32_t i = 0; i < Count; ++i) {
+        in[i] = InPlace(*argument[i], c);
+        if (!in[i]) [[unlikely]] return GeneralCall(n, c, result());
+      }
+      return RExecContext::CallBuiltin(n.in_place, in, result());
+    }
+  }
+  // Argument a's value where it stands, or null when a is neither a constant nor a
+  // local that is set.
+  __attribute__((always_inline)) static const RValue* InPlace(const RRunNode& a, RExecContext& c) {
+    if (a.leaf == LEAF_LOCAL) {
+      const RVariable* v = LocalAt(a, c);
+      return v ? &v->value : nullptr;
+    }
+    return a.leaf == LEAF_CONSTANT ? &a.token->value : nullptr;
+  }
   // A call of a built-in whose handler the run form holds.
   static bool IsBuiltinCall(const RRunNode& n) { return n.token->kind == NODE_CALL && n.handler; }
   // Calls of up to this many arguments have routines made for their count.
   static constexpr size_t COUNTED_CALL = 4;
-  // The routine that pick gives for count arguments (pick takes the count as a type, -1
-  // for any count), the one for any count above COUNTED_CALL.
+  // The routine that pick gives for call n: pick takes the count and the handing as
+  // types (the count -1 for any, COPIED, above COUNTED_CALL).
   template <class Pick>
-  static auto CountedRoutine(size_t count, Pick pick) {
-    return CountedRoutine(count, pick, std::make_index_sequence<COUNTED_CALL + 1>());
-  }
-  template <class Pick, size_t... I>
-  static auto CountedRoutine(size_t count, Pick pick, std::index_sequence<I...>) {
-    auto routine = pick(std::integral_constant<int32_t, -1>());
-    ((count == I ? (routine = pick(std::integral_constant<int32_t, static_cast<int32_t>(I)>()), 0) : 0), ...);
+  static auto CallRoutine(const RRunNode& n, Pick pick) {
+    auto routine = pick(std::integral_constant<int32_t, -1>(), std::integral_constant<int32_t, COPIED>());
+    const size_t count = n.list.size();
+    const int32_t handing = HandingOf(n);
+    [&]<size_t... I>(std::index_sequence<I...>) {
+      ((count == I ? (routine = HandedRoutine<static_cast<int32_t>(I)>(handing, pick), 0) : 0), ...);
+    }(std::make_index_sequence<COUNTED_CALL + 1>());
     return routine;
+  }
+  template <int32_t Count, class Pick>
+  static auto HandedRoutine(int32_t handing, Pick pick) {
+    using Counted = std::integral_constant<int32_t, Count>;
+    if constexpr (Count > 0) {
+      if (handing == EVALUATED) return pick(Counted(), std::integral_constant<int32_t, EVALUATED>());
+    }
+    if (handing != COPIED) return pick(Counted(), std::integral_constant<int32_t, IN_PLACE>());
+    return pick(Counted(), std::integral_constant<int32_t, COPIED>());
   }
 };
 
@@ -60,10 +139,6 @@ struct RRunBuiltinCall : RRun {
 // the argument arrays, then the call by id).
 RunValue CallValueRoutine(const RRunNode& n, bool general);
 RunStatement CallStatementRoutine(const RRunNode& n, bool general);
-
-// The general call once the stop is checked: the arguments evaluated in order into the
-// argument arrays of the calls, then the function as RExecContext::Dispatch calls it.
-int32_t GeneralCall(const RRunNode& n, RExecContext& c, RValue& result);
 
 // The call of a script of the script list, as a value and as a statement: what
 // ExecuteScript does, with the arguments evaluated straight into the argument set the

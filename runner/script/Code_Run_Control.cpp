@@ -121,13 +121,13 @@ struct RRunControl : RRunAssign {
   // An if whose condition is a built-in's call: the call made here into a value of the
   // if's own, then the rules of Condition on that value (a call is never pure: what is
   // put off is copied first).
-  template <int32_t Count>
+  template <int32_t Count, int32_t Handing>
   static int32_t IfCall(const RRunNode& n, RExecContext& c, RValue& slot) {
     if (c.pending_.slot) c.SettlePending();
     bool holds = false;
     {
       RValue value;
-      if (RRunBuiltinCall::CallInto<Count>(*n.a, c, [&]() -> RValue& { return value; }) != EXEC_NORMAL) [[unlikely]] {
+      if (RRunBuiltinCall::Call<Count, Handing>(*n.a, c, [&]() -> RValue& { return value; }) != EXEC_NORMAL) [[unlikely]] {
         return EXEC_ERROR;
       }
       if (value.kind != VALUE_REAL) [[unlikely]] return c.Error(n.a->token->position, "Expression expected");
@@ -166,8 +166,7 @@ struct RRunControl : RRunAssign {
   // The if statement for its condition: a comparison is made in the statement itself.
   static RunStatement IfOf(const RRunNode& condition) {
     if (RRunBuiltinCall::IsBuiltinCall(condition)) {
-      return RRunBuiltinCall::CountedRoutine(condition.list.size(),
-                                             [](auto k) -> RunStatement { return &IfCall<decltype(k)::value>; });
+      return RRunBuiltinCall::CallRoutine(condition, [](auto k, auto h) -> RunStatement { return &IfCall<k(), h()>; });
     }
     if (const int32_t compared = ValueComparisonOf(condition)) return IfValuesOf(compared);
     const int32_t comparison = ComparisonOf(condition);

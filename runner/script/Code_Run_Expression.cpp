@@ -214,17 +214,16 @@ struct RRunExpression : RRun {
   }
   // BinaryValue when the left operand is a built-in's call and the right one a constant:
   // the call made here into out, then the operator (ApplyOn).
-  template <int32_t Op, int32_t Count>
+  template <int32_t Op, int32_t Count, int32_t Handing>
   static int32_t CallConstantValue(const RRunNode& n, RExecContext& c, RValue& out) {
-    if (RRunBuiltinCall::CallInto<Count>(*n.a, c, [&]() -> RValue& { return out; }) != EXEC_NORMAL) [[unlikely]] {
+    if (RRunBuiltinCall::Call<Count, Handing>(*n.a, c, [&]() -> RValue& { return out; }) != EXEC_NORMAL) [[unlikely]] {
       return EXEC_ERROR;
     }
     return ApplyOn<Op>(n, c, out, n.b->token->value);
   }
   template <int32_t Op>
   static RunValue CallConstantValueOf(const RRunNode& call) {
-    return RRunBuiltinCall::CountedRoutine(call.list.size(),
-                                           [](auto k) -> RunValue { return &CallConstantValue<Op, decltype(k)::value>; });
+    return RRunBuiltinCall::CallRoutine(call, [](auto k, auto h) -> RunValue { return &CallConstantValue<Op, k(), h()>; });
   }
   static RunValue BinaryValueOf(const RRunNode& n) {
     if (n.token->kind == NODE_BINARY && RRunBuiltinCall::IsBuiltinCall(*n.a) && n.b->token->kind == NODE_CONSTANT) {

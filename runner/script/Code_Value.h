@@ -52,17 +52,24 @@ struct RValue {
   // copied as one block of that room's size, which every string's buffer holds, without
   // the library's copy and its call of memcpy.
   __attribute__((noinline)) void AssignText(const std::string& text) {
+    if (text.size() >= SHORT_TEXT || &text == &str) [[unlikely]] return AssignLongText(text);
+    AssignShortText(text);
+  }
+  // The texts that AssignText copies as one block: shorter than this.
+  static constexpr size_t SHORT_TEXT = 16;
+  // AssignText's copy of a text shorter than SHORT_TEXT, inline, for the copies on the
+  // interpreter's hot paths. The block is moved, as text may be this value's own.
+  __attribute__((always_inline)) void AssignShortText(const std::string& text) {
     const size_t length = text.size();
-    if (length >= SHORT_TEXT || &text == &str) [[unlikely]] return AssignLongText(text);
-    // Overwritten within its capacity (never below SHORT_TEXT - 1), so that it never grows.
+    // Overwritten within its capacity (never below SHORT_TEXT - 1), so that it never grows;
+    // every string's buffer, and so text's, holds SHORT_TEXT bytes.
     str.resize_and_overwrite(str.capacity(), [&text, length](char* to, size_t) {
-      __builtin_memcpy(to, text.data(), SHORT_TEXT);
+      __builtin_memmove(to, text.data(), SHORT_TEXT);
       return length;
     });
   }
 
  private:
-  static constexpr size_t SHORT_TEXT = 16;
   // Apart, so that the short copy saves no registers for it.
   __attribute__((noinline)) void AssignLongText(const std::string& text) { str = text; }
 };

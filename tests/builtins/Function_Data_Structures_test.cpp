@@ -6,8 +6,11 @@
 #include <vector>
 
 #include "runner/builtins/Support_Data_Structures.h"
+#include "runner/script/Code_Exec.h"
+#include "runner/script/Code_Instance.h"
 #include "runner/support/Support_Random.h"
 #include "tests/builtins/BuiltinCall.h"
+#include "tests/script/Script_Test_Support.h"
 
 namespace qv::test {
 namespace {
@@ -848,6 +851,88 @@ TEST_F(DsTest, WrittenTextsReadBackToTheSameText) {
   EXPECT_EQ(Real("ds_stack_size", {R(1)}), 21);
   Call("ds_map_add", {R(1), S("zz"), R(1)});
   EXPECT_EQ(Text("ds_map_find_last", {R(1)}), "zz");
+}
+
+// ---- The handlers' forms that read their arguments in place
+
+// The written text of every structure of a kind (a dash for a free id).
+template <typename T>
+std::string Written(const CDsTable<T>& table) {
+  std::string shown;
+  for (int32_t i = 0; i < table.Count(); ++i) {
+    const T* s = table.Find(i);
+    shown += (s ? s->WriteToString() : std::string("-")) + ",";
+  }
+  return shown + "|";
+}
+
+// Code that runs through the run form hands the ds_ built-ins with such a form their
+// arguments in place (constants and locals as they stand, anything else evaluated
+// first), the general routines copy them into the argument array for the handler: each
+// program, run both ways from no structures, gives the same success, result, error and
+// structures. Every built-in with such a form is called in the programs.
+TEST_F(DsTest, FormsThatReadArgumentsInPlaceDoWhatTheHandlersDo) {
+  const char* programs[] = {
+      "var s, q, v, r; s = ds_stack_create(); q = ds_queue_create(); v = 'x'; ds_stack_push(s, v); ds_stack_push(s, 2.5);"
+      " ds_queue_enqueue(q, v + 'y'); ds_queue_enqueue(q, 3); ds_queue_enqueue(q, v); r = string(ds_stack_top(s));"
+      " r += string(ds_stack_pop(s)) + string(ds_stack_pop(s)) + string(ds_stack_pop(s)) + string(ds_queue_dequeue(q));"
+      " r += string(ds_queue_head(q)) + string(ds_queue_tail(q)); return r",
+      "var l, i, v, r; l = ds_list_create(); v = 'k'; for (i = 0; i < 5; i += 1) ds_list_add(l, v + string(i));"
+      " ds_list_add(l, i); ds_list_insert(l, 1, v); ds_list_replace(l, i - 3, 7); ds_list_delete(l, 0);"
+      " r = string(ds_list_find_index(l, v)) + string(ds_list_find_index(l, 'k3')) + string(ds_list_find_value(l, 2));"
+      " return r + string(ds_list_find_value(l, i)) + string(ds_list_find_value(l, -1)) + ds_list_find_value(l, 1.5)",
+      "var m, k, i, r; m = ds_map_create(); k = 'a'; for (i = 0; i < 6; i += 1) ds_map_add(m, k + string(i), i);"
+      " ds_map_add(m, 2, k); if (ds_map_exists(m, k + '3')) ds_map_replace(m, k + '3', ds_map_find_value(m, k + '3') + 10);"
+      " k = 'a4'; if (ds_map_exists(m, k)) ds_map_replace(m, k, ds_map_find_value(m, k) * 3); ds_map_delete(m, 'a1');"
+      " r = string(ds_map_find_value(m, 2)) + string(ds_map_find_previous(m, k)) + string(ds_map_find_next(m, k));"
+      " return r + string(ds_map_find_first(m)) + string(ds_map_find_last(m)) + string(ds_map_exists(m, 'a1'))",
+      "var m, t, k; m = ds_map_create(); t = 'q'; k = t == 'q'; ds_map_add(m, k, 'tagged'); ds_map_add(m, 1, 'plain');"
+      " return ds_map_find_value(m, k) + ds_map_find_value(m, 1) + string(ds_map_exists(m, 'q'))",
+      "var p, v, r; p = ds_priority_create(); v = 'x'; ds_priority_add(p, v, 3); ds_priority_add(p, 'y', 1);"
+      " ds_priority_add(p, 5, 4); ds_priority_change_priority(p, v, 0); r = string(ds_priority_find_priority(p, v));"
+      " r += string(ds_priority_find_min(p)) + string(ds_priority_find_max(p)); ds_priority_delete_value(p, 'y');"
+      " return r + string(ds_priority_delete_min(p)) + string(ds_priority_delete_max(p))",
+      "var g, i; g = ds_grid_create(3, 2); ds_grid_set(g, 1, 1, 'c'); i = 1;"
+      " return string(ds_grid_get(g, i, i)) + string(ds_grid_get(g, i + 1, 0)) + string(ds_grid_get(g, 5, i))",
+      "var m, k, l, i; m = ds_map_create(); k = 'a key longer than sixteen bytes'; l = 'abcdefghijklmnop';"
+      " for (i = 0; i < 3; i += 1) { if (ds_map_exists(m, k)) ds_map_replace(m, k, ds_map_find_value(m, k) + 1);"
+      " else ds_map_add(m, k, 1); if (ds_map_exists(m, l + 'q')) ds_map_replace(m, l + 'q', ds_map_find_value(m, l + 'q') * 2);"
+      " else ds_map_add(m, l + 'q', 5); ds_map_replace(m, l, i); } return ds_map_find_value(m, k) * 100 + ds_map_find_value(m, l + 'q')",
+      "var m, k; m = 3; k = 'z'; ds_map_add(m, k, 1); return ds_map_exists(m, k)",
+      "var m, k; m = ds_map_create(); return ds_map_exists(m, k)",
+      "var l, k; l = ds_list_create(); ds_list_add(l, 1); k = ds_list_find_value(l, zz)",
+      "var l, w, i, n; l = ds_list_create(); for (i = 0; i < 8; i += 1) ds_list_add(l, 'w' + string(i mod 3));"
+      " m = ds_map_create(); for (i = 0; i < 8; i += 1) { w = ds_list_find_value(l, i);"
+      " if (ds_map_exists(m, w)) ds_map_replace(m, w, ds_map_find_value(m, w) + 1); else ds_map_add(m, w, 1); }"
+      " return ds_map_find_value(m, 'w1') * 10 + ds_map_find_value(m, 'w2')",
+  };
+  for (const char* text : programs) {
+    std::unique_ptr<CCode> code = CCode::Create(text, false);
+    ASSERT_TRUE(code->Compile()) << text << ": " << ErrorChannel.ErrorText;
+    std::string outcome[2];
+    for (int way = 0; way < 2; ++way) {
+      Clean();
+      CTestWorld world;
+      CInstance* self = world.Add(0);
+      ErrorChannel.ErrorLast.clear();
+      ErrorChannel.ErrorText.clear();
+      RValue result;
+      const bool ok = way == 0 ? ExecuteCode(self, self, *code, result) : ExecuteCodeByGeneralRules(self, self, *code, result);
+      outcome[way] = std::to_string(ok) + " " + std::to_string(result.kind) + "/" + std::to_string(result.real) + "/" +
+                     result.str + " " + ErrorChannel.ErrorText + " " + ErrorChannel.ErrorLast + " " +
+                     Written(DataStructures.DsStacks) + Written(DataStructures.DsQueues) +
+                     Written(DataStructures.DsLists) + Written(DataStructures.DsMaps) +
+                     Written(DataStructures.DsPriorities) + Written(DataStructures.DsGrids);
+    }
+    EXPECT_EQ(outcome[0], outcome[1]) << text;
+  }
+  std::string all;
+  for (const char* text : programs) all += text;
+  for (const RBuiltinFunction& record : BuiltinFunctions()) {
+    if (record.in_place && record.name.starts_with("ds_")) {
+      EXPECT_NE(all.find(record.name + "("), std::string::npos) << record.name << " is called in no program";
+    }
+  }
 }
 
 }  // namespace

@@ -99,12 +99,14 @@ bool Same(const RValue& a, const RValue& b) { return a.kind == b.kind && a.real 
 
 // Keys that meet every rule of the comparison: reals close to each other, texts that
 // differ only after their first eight bytes, a text holding a zero byte, the empty text,
-// a real carrying a stale text, and enough plain keys to fill many leaves.
+// texts of 16 bytes and longer (which the index compares and hashes another way), a
+// real carrying a stale text, and enough plain keys to fill many leaves.
 std::vector<RValue> KeyPool() {
   std::vector<RValue> pool = {R(0),        R(1),         R(1 + 1e-9),    R(1.4),        R(-3),
                               R(1e6),      S(""),        S("a"),         S("ab"),       S("abcdefgh"),
                               S("abcdefgh1"), S("abcdefgh2"), S(std::string("abcdefgh\0", 9)),
-                              S(std::string("ab\0", 3)), S("\xff"), S("b")};
+                              S(std::string("ab\0", 3)), S("\xff"), S("b"), S("abcdefghijklmnop"),
+                              S("abcdefghijklmnopq"), S("abcdefghijklmnopr"), S(std::string(40, 'k'))};
   RValue stale = S("stale");
   stale.SetReal(2);
   pool.push_back(stale);

@@ -49,6 +49,26 @@ void Deactivate(CInstance*, CInstance*, int32_t, const RValue* args, RValue&) {
 void Create(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) {
   result.SetReal(World->Add(static_cast<int32_t>(args[0].real))->id);
 }
+// Built-ins of fixed counts that also read their arguments in place, each form running
+// one body: what every argument is (kind, number and text), and the second argument.
+struct InPlaceArgs {
+  const RValue* const* at;
+  const RValue& operator[](int32_t i) const { return *at[i]; }
+};
+template <class Args>
+void ShowArgs(int32_t argc, Args args, RValue& result) {
+  std::string shown;
+  for (int32_t i = 0; i < argc; ++i) {
+    shown += std::to_string(args[i].kind) + "/" + std::to_string(args[i].real) + "/" + args[i].str + ";";
+  }
+  result.SetString(shown);
+}
+template <int32_t Count>
+void Seen(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) { ShowArgs(Count, args, result); }
+template <int32_t Count>
+void SeenInPlace(const RValue* const* args, RValue& result) { ShowArgs(Count, InPlaceArgs{args}, result); }
+void Second(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) { result = args[1]; }
+void SecondInPlace(const RValue* const* args, RValue& result) { result = *args[1]; }
 void SelfId(CInstance* self, CInstance*, int32_t, const RValue*, RValue& result) { result.SetReal(self->id); }
 void OtherId(CInstance*, CInstance* other, int32_t, const RValue*, RValue& result) { result.SetReal(other->id); }
 
@@ -116,6 +136,15 @@ class ExecTest : public ::testing::Test {
     EnsureBuiltin("create", Create, 1);
     EnsureBuiltin("self_id", SelfId, 0);
     EnsureBuiltin("other_id", OtherId, 0);
+    EnsureBuiltin("seen1", Seen<1>, 1);
+    EnsureBuiltin("seen2", Seen<2>, 2);
+    EnsureBuiltin("seen3", Seen<3>, 3);
+    EnsureBuiltin("seen4", Seen<4>, 4);
+    EnsureBuiltin("seen5", Seen<5>, 5);
+    EnsureBuiltin("second", Second, 2);
+    const BuiltinInPlaceEntry inPlace[] = {{Seen<1>, SeenInPlace<1>}, {Seen<2>, SeenInPlace<2>}, {Seen<3>, SeenInPlace<3>},
+                                           {Seen<4>, SeenInPlace<4>}, {Seen<5>, SeenInPlace<5>}, {Second, SecondInPlace}};
+    RegisterInPlaceHandlers(inPlace);
     if (FindBuiltinVariable("tst_speed") < 0) RegisterBuiltinVariable("tst_speed", SpeedGet, SpeedSet, true);
     if (FindBuiltinVariable("tst_ro") < 0) RegisterBuiltinVariable("tst_ro", SpeedGet, nullptr, false);
     if (FindBuiltinVariable("tst_arr") < 0) RegisterBuiltinVariable("tst_arr", ArrayGet, ArraySet, true);
@@ -643,6 +672,29 @@ TEST_F(ExecTest, SpecialisedRoutinesAgreeWithTheGeneralOnes) {
       "var i, n; n = 0; for (i = 0; i < 5; i += 1) { n = count(n) + 1; if (n > 3) break } return n * 10 + i",
       "var i, n; n = 0; for (i = 0; i < 5; i += 1) { if (i == 2) continue; n += 1 } return n * 10 + i",
       "var i, n; n = 0; for (i = 0; i < 5; i += 1) { n += 1; if (i == 3) exit } return n",
+      // Built-ins that read their arguments in place, taken by every routine that makes a
+      // call: constants and locals handed as they stand (texts, a real carrying a text, a
+      // local not yet set, a local given a call of itself), other arguments evaluated
+      // first (other variables, arguments, expressions, calls, texts of every length),
+      // and errors while they are evaluated.
+      "var a, b; a = 2; b = 'x'; return seen3(a, b, 7)", "var a; a = 'w'; return seen1(a) + seen1('k')",
+      "var a, t; t = 'q'; a = t == 'q'; return seen2(a, t)", "var a, b; b = 1; return seen2(b, a)",
+      "var a, b; b = 1; return seen2(a, b + 1)", "var a; return seen1(a)", "var a, b; a = 1; b = 2; seen2(a, b)",
+      "var a; a = 'x'; a = seen1(a); a = seen2(a, a); return a", "var a, b; a = 4; b = second(a, 'p'); return b",
+      "var w; w = second(w, 1)", "var w; w = 5; w = second(1, w + zz); return w",
+      "var a; a = 3; if (second(a, 0)) x = 1 else x = 2; return x", "var a; a = 3; if (second(a, 'y')) x = 1",
+      "var a; if (second(1, a)) x = 1 else x = 2; return x", "var a; a = 1; if (second(a, a + 1) > 1) return 9",
+      "var a; a = 3; return second(a, 5) + 1", "var a; a = 3; return second(a, a * 2) * 2",
+      "var a; a = 'u'; return second(a, a) + 1", "var a; return second(1, a) - 1",
+      "var a, b; a = 1; b = 'b'; x = 7; argument0 = 'r'; return seen4(a, x, argument0, b + 'c')",
+      "var a; a = 1; tst_text = 'z'; return seen3(tst_text, a, tst_speed)",
+      "var a, b; a = 1; b = 2; return second(a, second(b, a)) + second(b, second(a, 'n'))",
+      "var a; a = 'abcdefghijklmnopqrstu'; return seen3(a, a + a, 'abcdefghijklmnop')",
+      "var a; a = 1; return seen5(a, a, a, a, a)", "var a; return seen5(1, 2, 3, 4, a)",
+      "var a; a = 'k'; return seen2(a, a * 2)", "var a; a = 1; return seen2(a, zz)",
+      "var a; a = 1; x = seen2(count(a), a); return x",
+      "var i, s; s = ''; for (i = 0; i < 4; i += 1) s = second(i, s + string(i)); return s",
+      "var w, m; s = 300 * 'a'; s += 'b'; w = second(1, s)", "s = 300 * 'a'; s += 'b'; if (second(s, 1)) x = 2",
   };
   for (bool zero : {false, true}) {
     GameSettings.UnsetVariablesAsZero = zero;
