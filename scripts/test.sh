@@ -28,7 +28,12 @@ if [ $sanitize = 1 ]; then
     -DQV_SANITIZE=ON -DQV_FUZZ=OFF -DQV_BENCH=OFF)
   fuzz_configure=(env CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug
     -DQV_SANITIZE=ON -DQV_FUZZ=ON -DQV_TESTS=OFF -DQV_BENCH=OFF)
-  export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+  # intercept_tls_get_addr=0: this toolchain's record of each thread's dynamic TLS can
+  # hold a range that starts near address 0 (a thread caught inside __tls_get_addr or its
+  # end under load), and the leak check then faults in its own thread while it scans it
+  # ("Tracer caught signal 11", the same test three times running). Without the record
+  # the blocks are still found, as the heap chunks that the threads' vectors point to.
+  export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0
   export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan-suppressions.txt:print_suppressions=0"
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
   # This toolchain's LeakSanitizer now and then crashes in its own thread tracer while a
