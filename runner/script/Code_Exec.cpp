@@ -26,7 +26,8 @@ struct RRunScriptCall : RRun {
   // A script call's result taken from the callee's value on numbers (ReturnedValue),
   // unless its execution would be one too deep (DepthGuard) or the path gives up: then
   // false, and the execution runs and reports as always.
-  static bool ReturnedOnNumbers(const RRunNode& value, RExecContext& c, RValue& result);
+  __attribute__((always_inline)) static bool ReturnedOnNumbers(const RRunNode& value, RExecContext& c,
+                                                                RValue& result);
 };
 
 // The code a script call runs on the fast path, remembered in the call's node with its
@@ -49,14 +50,17 @@ __attribute__((noinline, cold)) int32_t ScriptFailed(const RRunNode& n, RValue& 
   return EXEC_ERROR;
 }
 
-bool RRunScriptCall::ReturnedOnNumbers(const RRunNode& value, RExecContext& c, RValue& result) {
-  // The number is a local of the running routine: its address tells how deep the stack
-  // is. The call's execution would be one deeper than the running one.
-  double number = 0.0;
-  if (BeyondExecutionLimits(ExecutionState.depth + 1, &number)) [[unlikely]] return false;
-  if (!RealOf(value, c, number)) [[unlikely]] return false;
+inline bool RRunScriptCall::ReturnedOnNumbers(const RRunNode& value, RExecContext& c, RValue& result) {
+  // A local of the running routine: its address tells how deep the stack is. The call's
+  // execution would be one deeper than the running one.
+  const double here = 0.0;
+  if (BeyondExecutionLimits(ExecutionState.depth + 1, &here)) [[unlikely]] return false;
+  // Through the value's path even for a leaf, which reads it as the inline read of a
+  // leaf would: no test of the leaf's kind on the call's path.
+  const RReal real = value.real(value, c);
+  if (!real.ok) [[unlikely]] return false;
   result.kind = VALUE_REAL;
-  result.real = number;
+  result.real = real.value;
   result.str.clear();
   return true;
 }
@@ -71,30 +75,75 @@ const RRunNode* RRunScriptCall::ReturnedValue(const RRunForm& form) {
 
 }  // namespace
 
-int32_t ScriptCall(const RRunNode& n, RExecContext& c, RValue& result) {
+namespace {
+
+// The callee's execution once its arguments are installed, and what a failure gives.
+__attribute__((always_inline)) inline int32_t RunCallee(const RRunNode& n, RExecContext& c, const CCode& code,
+                                                        RValue& result) {
+  result.SetReal(0.0);
+  if (RunChecked<true>(c.self_, c.other_, code, *code.run_form, result)) [[likely]] return EXEC_NORMAL;
+  return ScriptFailed(n, result);
+}
+
+// A script call of Count arguments (-1: any number), their evaluation unrolled for a
+// count of its own.
+template <int32_t Count>
+int32_t ScriptCallOf(const RRunNode& n, RExecContext& c, RValue& result) {
   if (ExecutionStopRequested()) return EXEC_EXIT;
   if (n.callee_generation != ScriptCodeGeneration()) [[unlikely]] FindCallee(n);
   const CCode* const code = n.callee;
   if (!code) [[unlikely]] return GeneralCall(n, c, result);
-  const RRunNode* const* argument = n.list.data();
-  const RRunNode* const* const end = argument + n.list.size();
-  const CArgumentFrame frame(CArgumentFrame::RReserve{}, n.list.size());
-  for (RValue* entry = CArgumentFrame::Entries(); argument != end; ++argument, ++entry) {
-    if (RRun::ArgumentValue(**argument, c, *entry) != EXEC_NORMAL) return EXEC_ERROR;
+  const size_t count = Count >= 0 ? static_cast<size_t>(Count) : n.list.size();
+  const RRunNode* const* const argument = n.list.data();
+  const CArgumentFrame frame(CArgumentFrame::RReserve{}, count);
+  RValue* const entries = CArgumentFrame::Entries();
+  if constexpr (Count >= 0) {
+    const bool handed = [&]<size_t... I>(std::index_sequence<I...>) {
+      return ((RRun::ArgumentValue(*argument[I], c, entries[I]) == EXEC_NORMAL) && ...);
+    }(std::make_index_sequence<static_cast<size_t>(Count)>());
+    if (!handed) return EXEC_ERROR;
+  } else {
+    for (size_t i = 0; i < count; ++i) {
+      if (RRun::ArgumentValue(*argument[i], c, entries[i]) != EXEC_NORMAL) return EXEC_ERROR;
+    }
   }
-  CArgumentFrame::Install(n.list.size());
+  CArgumentFrame::Install(count);
   ErrorChannel.ErrorRecorded = false;
   if (const RRunNode* const value = n.callee_value) {
     if (RRunScriptCall::ReturnedOnNumbers(*value, c, result)) [[likely]] return EXEC_NORMAL;
   }
-  result.SetReal(0.0);
-  if (RunChecked<true>(c.self_, c.other_, *code, *code->run_form, result)) [[likely]] return EXEC_NORMAL;
-  return ScriptFailed(n, result);
+  return RunCallee(n, c, *code, result);
 }
 
-int32_t ScriptCallStatement(const RRunNode& n, RExecContext& c, RValue& slot) {
+template <int32_t Count>
+int32_t ScriptCallStatementOf(const RRunNode& n, RExecContext& c, RValue& slot) {
   if (c.pending_.slot) c.SettlePending();
-  return ScriptCall(n, c, slot);
+  return ScriptCallOf<Count>(n, c, slot);
+}
+
+// Calls of up to this many arguments have routines made for their count.
+constexpr size_t COUNTED_SCRIPT_CALL = 4;
+
+// The routine that pick gives for the count of call n's arguments (-1 above
+// COUNTED_SCRIPT_CALL).
+template <class Pick>
+auto ScriptRoutine(const RRunNode& n, Pick pick) {
+  auto routine = pick(std::integral_constant<int32_t, -1>());
+  const size_t count = n.list.size();
+  [&]<size_t... I>(std::index_sequence<I...>) {
+    ((count == I ? (routine = pick(std::integral_constant<int32_t, static_cast<int32_t>(I)>()), 0) : 0), ...);
+  }(std::make_index_sequence<COUNTED_SCRIPT_CALL + 1>());
+  return routine;
+}
+
+}  // namespace
+
+RunValue ScriptCallRoutine(const RRunNode& n) {
+  return ScriptRoutine(n, [](auto k) -> RunValue { return &ScriptCallOf<k()>; });
+}
+
+RunStatement ScriptCallStatementRoutine(const RRunNode& n) {
+  return ScriptRoutine(n, [](auto k) -> RunStatement { return &ScriptCallStatementOf<k()>; });
 }
 
 int32_t RExecContext::Dispatch(const RToken& node, int32_t count, const RValue* args, RValue& result) {

@@ -36,12 +36,12 @@ struct RRunCall : RRunBuiltinCall {
     return Call<Count, Handing>(n, c, [&]() -> RValue& { return slot; });
   }
   static RunValue CallValueOf(const RRunNode& n) {
-    if (IsScript(n.id)) return &ScriptCall;
+    if (IsScript(n.id)) return ScriptCallRoutine(n);
     if (!n.handler) return &CallValue;
     return CallRoutine(n, [](auto k, auto h) -> RunValue { return &BuiltinCall<k(), h()>; });
   }
   static RunStatement CallStatementOf(const RRunNode& n) {
-    if (IsScript(n.id)) return &ScriptCallStatement;
+    if (IsScript(n.id)) return ScriptCallStatementRoutine(n);
     if (!n.handler) return &CallStatement;
     return CallRoutine(n, [](auto k, auto h) -> RunStatement { return &BuiltinCallStatement<k(), h()>; });
   }

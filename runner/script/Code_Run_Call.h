@@ -145,9 +145,10 @@ RunStatement CallStatementRoutine(const RRunNode& n, bool general);
 // script will see and the code run without the general entry's checks, which its code
 // passes once compiled (it is a program, and the running code's self and other always
 // exist). A script that is missing or not compiled takes the general call, which gives
-// its outcome. Made with the entries (Code_Exec), which reach the script list.
-int32_t ScriptCall(const RRunNode& n, RExecContext& c, RValue& result);
-int32_t ScriptCallStatement(const RRunNode& n, RExecContext& c, RValue& slot);
+// its outcome. Made with the entries (Code_Exec), which reach the script list: the
+// routines for script call n, as a value and as a statement.
+RunValue ScriptCallRoutine(const RRunNode& n);
+RunStatement ScriptCallStatementRoutine(const RRunNode& n);
 
 #pragma GCC visibility pop
 

@@ -120,8 +120,8 @@ class CArgumentValues {
     size_t touched = 0;  // entries from here on are real 0 with an empty text
     RSet* shallower = nullptr;
     std::unique_ptr<RSet> deeper;
-    // The set that was current when this one was installed: the one given back when
-    // its frame ends (meaningful only while this set is the current one).
+    // The set that was current when this one was taken: the current one again when its
+    // frame ends, installed or not (meaningful only while a frame holds this set).
     RSet* caller = nullptr;
   };
 
@@ -191,16 +191,16 @@ inline CArgumentFrame::CArgumentFrame(RReserve, size_t count) {
   // The entries the caller is about to fill count as touched from now on, so that a
   // frame given back before its Install leaves the set's count true.
   CArgumentValues::RSet* const set = TakeSet();
+  set->caller = ArgumentValues.current_;
   if (set->touched < count) set->touched = count;
 }
 
 inline void CArgumentFrame::Install(size_t count) {
   CArgumentValues& arguments = ArgumentValues;
   CArgumentValues::RSet* const set = arguments.taken_;
-  // Taken now, not when the set was reserved: computing the values may have written the
-  // caller's entries.
-  CArgumentValues::RSet* const caller = arguments.current_;
-  set->caller = caller;
+  // The caller's count taken now, not when the set was reserved: computing the values
+  // may have written the caller's entries.
+  CArgumentValues::RSet* const caller = set->caller;
   const size_t callerTouched = caller->touched;
   RValue* values = set->values.data();
   // Past the passed ones: real 0 carrying the caller's text. Only entries that this set
@@ -229,12 +229,13 @@ inline void CArgumentFrame::Install(size_t count) {
   arguments.current_ = set;
 }
 
-// The frame's set is the deepest one taken (deeper frames have ended); it is the current
-// one exactly when the frame was installed.
+// The frame's set is the deepest one taken (deeper frames have ended, each making the set
+// current again that was current when it started); the current one is the frame's own
+// exactly when the frame was installed, else its caller's already.
 inline CArgumentFrame::~CArgumentFrame() {
   CArgumentValues& arguments = ArgumentValues;
   CArgumentValues::RSet* const set = arguments.taken_;
-  if (arguments.current_ == set) [[likely]] arguments.current_ = set->caller;
+  arguments.current_ = set->caller;
   arguments.taken_ = set->shallower;
 }
 

@@ -336,6 +336,15 @@ TEST_F(ScriptListTest, CallsFromCodeGiveWhatExecuteScriptGives) {
       {"return CALL(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15)",
        "0:1 1:2 2:3 3:4 4:5 5:6 6:7 7:8 8:9 9:10 10:11 11:12 12:13 13:14 14:15", "1"},
       {"return CALL()", "0:0~a 1:0~b 2:0~c", "0"},
+      // Calls of up to four arguments have routines of their own: every count, with a
+      // failing argument first, in the middle and last.
+      {"return CALL(3, 'y', sm_arg(0))", "0:3 1:'y' 2:'a'", "3"},
+      {"var v; v = 'w'; return CALL(v, 2.5, argument1, 9)", "0:'w' 1:2 2:'b' 3:9", "w"},
+      {"x = 1; return CALL(sm_str(1) + 4, 2, 3, 4)", nullptr, "FAIL"},
+      {"x = 1; return CALL(1, sm_str(1) + 4, 3)", nullptr, "FAIL"},
+      {"x = 1; return CALL(1, 2, 3, sm_str(1) + 4)", nullptr, "FAIL"},
+      {"x = 1; return CALL(sm_str(1) + 4)", nullptr, "FAIL"},
+      {"return CALL(CALL(1, 2, 3, 4) + CALL(5, 6, 7), 'z') + CALL(8)", "0:8 1:0~b 2:0~c", "14"},
       // The call as a statement leaves its value in the code's result.
       {"CALL('s')", "0:'s' 1:0~b 2:0~c", "s"},
   };
