@@ -18,9 +18,11 @@ constexpr size_t kBatchVertexLimit = 1 << 18;
 // Each of the two rings the batches are streamed through (a batch is at most a ring).
 constexpr size_t kBatchRingVertices = 1 << 15;
 constexpr size_t kBatchRingIndices = 3 << 15;
-// The vertices sent between two flushes to the driver (see Device::Flush); a batch ends
-// where it would go past them.
+// The fewest vertices sent between two flushes to the driver (see Device::Flush), and
+// the parts a frame is cut into when it has many more; a batch ends where it would go
+// past a part.
 constexpr size_t kPartVertices = 1 << 12;
+constexpr size_t kPartsAFrame = 8;
 
 uint32_t FloatBits(float f) {
   uint32_t u;
@@ -1038,7 +1040,7 @@ bool Device::CurrentLayout(const void* vertices, uint32_t stride, VertexLayout& 
 uint32_t Device::ReserveBatch(unsigned mode, uint64_t vertices, uint64_t indices) {
   if (!batchOpen_ || batchMode_ != mode || batchFvf_ != fvf_ || BatchStageDiffers() ||
       batchVertexCount_ + vertices > batchVertexRoom_ || batchIndexCount_ + indices > batchIndexRoom_ ||
-      (batchVertexCount_ > 0 && batchVertexCount_ + vertices > kPartVertices)) {
+      (batchVertexCount_ > 0 && batchVertexCount_ + vertices > partVertices_)) {
     Flush();
     OpenBatch(vertices, indices);
     batchMode_ = mode;
@@ -1365,9 +1367,12 @@ void Device::Flush() {
   // and holds at most two flushed parts while the program makes the next: a frame sent
   // as one large part and then the present (another target) leaves it idle while the
   // program makes the next frame, and the program waiting while it draws. Flushed every
-  // few thousand vertices, one part is drawn while the next is made.
+  // few thousand vertices, one part is drawn while the next is made. Each draw and flush
+  // costs the rasterizer a little too: a frame of many more vertices is cut into a few
+  // parts (Present sets their size from the frame before).
   unflushedVertices_ += batchVertexCount_;
-  if (unflushedVertices_ >= kPartVertices) {
+  frameVertices_ += batchVertexCount_;
+  if (unflushedVertices_ >= partVertices_) {
     glFlush();
     unflushedVertices_ = 0;
   }
@@ -1481,6 +1486,9 @@ void Device::EndWindowDraw() {
 }
 
 bool Device::Present(const Rect* src, const Rect* dst, uint32_t borderColor) {
+  Flush();
+  partVertices_ = std::clamp(frameVertices_ / kPartsAFrame, kPartVertices, kBatchRingVertices);
+  frameVertices_ = 0;
   Rect s = src ? *src : Rect{0, 0, static_cast<int32_t>(params_.backBufferWidth),
                              static_cast<int32_t>(params_.backBufferHeight)};
   if (!ClipRect(s, params_.backBufferWidth, params_.backBufferHeight)) return false;
