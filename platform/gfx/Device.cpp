@@ -18,6 +18,11 @@ constexpr size_t kBatchVertexLimit = 1 << 18;
 // Each of the two rings the batches are streamed through (a batch is at most a ring).
 constexpr size_t kBatchRingVertices = 1 << 15;
 constexpr size_t kBatchRingIndices = 3 << 15;
+// The fewest vertices sent between two flushes to the driver (see Device::Flush), and
+// the parts a frame is cut into when it has many more; a batch ends where it would go
+// past a part.
+constexpr size_t kPartVertices = 1 << 12;
+constexpr size_t kPartsAFrame = 8;
 
 uint32_t FloatBits(float f) {
   uint32_t u;
@@ -1034,7 +1039,8 @@ bool Device::CurrentLayout(const void* vertices, uint32_t stride, VertexLayout& 
 
 uint32_t Device::ReserveBatch(unsigned mode, uint64_t vertices, uint64_t indices) {
   if (!batchOpen_ || batchMode_ != mode || batchFvf_ != fvf_ || BatchStageDiffers() ||
-      batchVertexCount_ + vertices > batchVertexRoom_ || batchIndexCount_ + indices > batchIndexRoom_) {
+      batchVertexCount_ + vertices > batchVertexRoom_ || batchIndexCount_ + indices > batchIndexRoom_ ||
+      (batchVertexCount_ > 0 && batchVertexCount_ + vertices > partVertices_)) {
     Flush();
     OpenBatch(vertices, indices);
     batchMode_ = mode;
@@ -1357,6 +1363,19 @@ void Device::Flush() {
   else
     glDrawElements(batchMode_, count, GL_UNSIGNED_INT, indices);
   ++drawCalls_;
+  // A rasterizer on the processor starts on what is drawn only when it is flushed to it,
+  // and holds at most two flushed parts while the program makes the next: a frame sent
+  // as one large part and then the present (another target) leaves it idle while the
+  // program makes the next frame, and the program waiting while it draws. Flushed every
+  // few thousand vertices, one part is drawn while the next is made. Each draw and flush
+  // costs the rasterizer a little too: a frame of many more vertices is cut into a few
+  // parts (Present sets their size from the frame before).
+  unflushedVertices_ += batchVertexCount_;
+  frameVertices_ += batchVertexCount_;
+  if (unflushedVertices_ >= partVertices_) {
+    glFlush();
+    unflushedVertices_ = 0;
+  }
   if (batchMapped_) {
     // The next batch goes after this one, on a 64-byte boundary.
     ring.vertexFill += (batchVertexCount_ * sizeof(BatchVertex) + 63) & ~size_t{63};
@@ -1467,6 +1486,9 @@ void Device::EndWindowDraw() {
 }
 
 bool Device::Present(const Rect* src, const Rect* dst, uint32_t borderColor) {
+  Flush();
+  partVertices_ = std::clamp(frameVertices_ / kPartsAFrame, kPartVertices, kBatchRingVertices);
+  frameVertices_ = 0;
   Rect s = src ? *src : Rect{0, 0, static_cast<int32_t>(params_.backBufferWidth),
                              static_cast<int32_t>(params_.backBufferHeight)};
   if (!ClipRect(s, params_.backBufferWidth, params_.backBufferHeight)) return false;

@@ -7,9 +7,11 @@
 //  - a clear covers only the current viewport;
 //  - the back buffer keeps its contents after a present, which stretches a rectangle of
 //    it onto a rectangle of the window; reading it back gives top-down rows.
-// Consecutive draws that share every state are sent to OpenGL as one batch; any state
-// change, clear, target change, read-back or present sends the pending batch first. The
-// batches are written straight into buffer objects that the driver reads without making
+// Consecutive draws that share every state are sent to OpenGL as one batch, of at most a
+// part of the frame (a few thousand vertices, an eighth of a frame of many more) unless
+// one draw has more, and the driver is flushed after each part; any state change, clear,
+// target change, read-back or present sends the pending batch first. The batches are
+// written straight into buffer objects that the driver reads without making
 // the caller wait (two rings, see OpenBatch); where the driver cannot map buffers they
 // are drawn from program memory.
 //
@@ -359,6 +361,9 @@ class Device {
   std::vector<BatchVertex> batchVertices_;  // without buffer objects that can be mapped
   std::vector<uint32_t> batchIndices_;
   uint64_t drawCalls_ = 0;
+  size_t unflushedVertices_ = 0;  // drawn since the last flush to the driver (Flush)
+  size_t frameVertices_ = 0;      // drawn since the last present
+  size_t partVertices_ = 1 << 12;  // a part of the frame (Flush): set by Present, at first the fewest
   // The two rings of buffer objects the batches are streamed through (0: none): the
   // bytes used since the storage was taken up, and the fence placed when it was left.
   struct BatchRing {

@@ -301,6 +301,40 @@ TEST_F(GfxDevice, ConsecutiveQuadsWithOneStateAreOneDrawCall) {
   EXPECT_EQ(device_->DrawCallCount() - before, 10u);
 }
 
+// A long run of draws with one state goes to OpenGL in several parts, each drawn in order:
+// every pixel of the back buffer a quad of its own, then a second pass over a third of
+// them, which ends on top.
+TEST_F(GfxDevice, ALongRunOfOneStateIsDrawnInPartsInOrder) {
+  MakeDevice();
+  device_->Clear(0, nullptr, CLEAR_TARGET, 0xFF000000, 1, 0);
+  device_->Flush();
+  const uint64_t before = device_->DrawCallCount();
+  const auto first = [](int x, int y) { return 0xFF000000u | static_cast<uint32_t>(x * 4) << 16 | y * 4u; };
+  const auto second = [](int x, int y) { return 0xFF00FF00u | static_cast<uint32_t>(y * 4) << 16 | x * 4u; };
+  const auto overdrawn = [](int x, int y) { return (x + y) % 3 == 0; };
+  device_->SetTexture(0, nullptr);
+  device_->SetVertexShader(kFvfColor);
+  for (int pass = 0; pass < 2; ++pass)
+    for (int y = 0; y < kSize; ++y)
+      for (int x = 0; x < kSize; ++x) {
+        if (pass == 1 && !overdrawn(x, y)) continue;
+        const uint32_t c = pass == 0 ? first(x, y) : second(x, y);
+        const float l = static_cast<float>(x), t = static_cast<float>(y);
+        ColorVertex v[4] = {{l, t, 0, c}, {l + 1, t, 0, c}, {l + 1, t + 1, 0, c}, {l, t + 1, 0, c}};
+        ASSERT_TRUE(device_->DrawPrimitiveUP(PT_TRIANGLEFAN, 2, v, sizeof(ColorVertex)));
+      }
+  device_->Flush();
+  EXPECT_GT(device_->DrawCallCount() - before, 1u);
+  auto p = ReadBack();
+  int wrong = 0;
+  for (int y = 0; y < kSize; ++y)
+    for (int x = 0; x < kSize; ++x) {
+      const uint32_t want = (overdrawn(x, y) ? second(x, y) : first(x, y)) & 0xFFFFFF;
+      if (Pixel(p, x, y) != want && ++wrong <= 5) ADD_FAILURE() << x << "," << y << ": " << std::hex << Pixel(p, x, y);
+    }
+  EXPECT_EQ(wrong, 0);
+}
+
 // A texture changed between draws and set back before the next (as a primitive that
 // unbinds its texture at its end) keeps the batch; a batch ended by a draw with another
 // texture, or by the texture's end, is drawn with the texture it was made with.
