@@ -1024,6 +1024,8 @@ GLbitfield Device::FillForClear(const Rect& r, GLbitfield mask, uint32_t color, 
 }
 
 bool Device::CurrentLayout(const void* vertices, uint32_t stride, VertexLayout& layout) const {
+  // A texture lost by a reset has no pixels to show: what is drawn with it is dropped.
+  if (textures_[0] && textures_[0]->lost_) return false;
   const uint32_t fvf = fvf_;
   if ((fvf & FVF_POSITION_MASK) != FVF_XYZ) return false;
   layout = VertexLayout{static_cast<const uint8_t*>(vertices), stride, 0, 0, 0, 0};
@@ -1072,24 +1074,35 @@ void Device::AppendVertices(const VertexLayout& layout, uint64_t n) {
   if (alpha != 0xFF000000u) batchOpaqueVertices_ = false;
 }
 
+namespace {
+
+// The GL mode of a list type (points, lines, triangles) and the number of vertices that
+// count of its primitives take; false for another type.
+bool ListMode(uint32_t type, uint64_t count, GLenum& mode, uint64_t& vertices) {
+  switch (type) {
+    case PT_POINTLIST: mode = GL_POINTS; vertices = count; return true;
+    case PT_LINELIST: mode = GL_LINES; vertices = 2 * count; return true;
+    case PT_TRIANGLELIST: mode = GL_TRIANGLES; vertices = 3 * count; return true;
+    default: return false;
+  }
+}
+
+}  // namespace
+
 bool Device::DrawPrimitiveUP(uint32_t type, uint32_t count, const void* vertices, uint32_t stride) {
   if (!context_ || !vertices) return false;
   if (count == 0) return true;
-  // A texture lost by a reset has no pixels to show: what is drawn with it is dropped.
-  if (textures_[0] && textures_[0]->lost_) return false;
   VertexLayout layout;
   if (!CurrentLayout(vertices, stride, layout)) return false;
 
   GLenum mode;
   uint64_t n;
   switch (type) {
-    case PT_POINTLIST: mode = GL_POINTS; n = count; break;
-    case PT_LINELIST: mode = GL_LINES; n = 2ull * count; break;
     case PT_LINESTRIP: mode = GL_LINES; n = count + 1ull; break;
-    case PT_TRIANGLELIST: mode = GL_TRIANGLES; n = 3ull * count; break;
     case PT_TRIANGLESTRIP:
     case PT_TRIANGLEFAN: mode = GL_TRIANGLES; n = count + 2ull; break;
-    default: return false;
+    default:
+      if (!ListMode(type, count, mode, n)) return false;
   }
   if (n > kBatchVertexLimit) return false;
   // The indices the primitives take (triangles and lines are sent as lists).
@@ -1131,17 +1144,11 @@ bool Device::DrawIndexedPrimitiveUP(uint32_t type, uint32_t vertexCount, uint32_
                                     const uint16_t* indices, const void* vertices, uint32_t stride) {
   if (!context_ || !vertices || !indices) return false;
   if (primitiveCount == 0) return true;
-  if (textures_[0] && textures_[0]->lost_) return false;
   VertexLayout layout;
   if (!CurrentLayout(vertices, stride, layout)) return false;
   GLenum mode;
   uint64_t indexCount;
-  switch (type) {
-    case PT_POINTLIST: mode = GL_POINTS; indexCount = primitiveCount; break;
-    case PT_LINELIST: mode = GL_LINES; indexCount = 2ull * primitiveCount; break;
-    case PT_TRIANGLELIST: mode = GL_TRIANGLES; indexCount = 3ull * primitiveCount; break;
-    default: return false;
-  }
+  if (!ListMode(type, primitiveCount, mode, indexCount)) return false;
   if (vertexCount > kBatchVertexLimit || indexCount > 3 * kBatchVertexLimit) return false;
   for (uint64_t i = 0; i < indexCount; ++i)
     if (indices[i] >= vertexCount) return false;

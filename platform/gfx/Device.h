@@ -241,7 +241,8 @@ class Device {
 
   struct VertexLayout;
   // Where the parts of vertices of the current vertex format lie; false for a format
-  // that cannot be drawn or a stride too short for it.
+  // that cannot be drawn or a stride too short for it, or while a texture lost by a
+  // reset is set on stage 0.
   bool CurrentLayout(const void* vertices, uint32_t stride, VertexLayout& layout) const;
   // Room for the vertices and indices at the end of a batch drawn in the mode (GL_POINTS,
   // GL_LINES or GL_TRIANGLES) with the current states: the pending one when it is drawn
