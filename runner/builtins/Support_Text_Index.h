@@ -132,12 +132,6 @@ class CTextIndex {
     }
   }
 
-  // Starts bringing in the slot where a search for text begins, so that an Insert or
-  // Find after other work finds it at hand.
-  void Prefetch(std::string_view text) const {
-    if (!slots_.empty()) __builtin_prefetch(&slots_[Hash(text) & mask_]);
-  }
-
   // Holds item for its text unless an item already holds that text; false then.
   bool Insert(T* item) {
     if ((size_ + 1) * 4 > slots_.size() * 3) Grow();
