@@ -526,6 +526,9 @@ RMapEntry* CDS_Map::SearchEqualEntry(const RValue& key) const {
 }
 
 void CDS_Map::Add(const RValue& key, const RValue& value) {
+  // The slot of the index of texts that the text will take is brought in while the entry
+  // is made.
+  if (ByIndex(key)) first_of_text_.Prefetch(key.str);
   auto e = std::make_unique<RMapEntry>();
   e->key = key;
   e->value = value;
