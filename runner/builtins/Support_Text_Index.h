@@ -146,7 +146,8 @@ class CTextIndex {
 
   // Holds item for its text unless an item already holds that text; false then.
   bool Insert(T* item) {
-    if ((size_ + 1) * 2 > slots_.size()) Grow();
+    const size_t quarters = slots_.size() <= kSparseSlots ? 2 : 3;
+    if ((size_ + 1) * 4 > slots_.size() * quarters) Grow();
     const std::string& text = TextOf()(*item);
     const size_t hash = Hash(text);
     size_t s = hash & mask_;
@@ -225,9 +226,11 @@ class CTextIndex {
     }
   }
 
-  // A power of two of them, at most half used, so that a search mostly finds its text in
-  // the first slot it reads and seldom goes on to a next one (a branch that is hard to
-  // foresee).
+  // A power of two of them, at most half used up to kSparseSlots, so that a search mostly
+  // finds its text in the first slot it reads and seldom goes on to a next one (a branch
+  // that is hard to foresee); a larger table is at most three quarters used, so that it
+  // takes less of the caches that a map of so many entries fills already.
+  static constexpr size_t kSparseSlots = 16384;
   std::vector<RSlot> slots_;
   size_t mask_ = 0;
   size_t size_ = 0;
