@@ -86,6 +86,16 @@ int32_t Int(RInPlaceArgs a, int32_t i) { return Int(&a[i], 0); }
   [[gnu::always_inline]] inline void name##_body([[maybe_unused]] Args args,            \
                                                  [[maybe_unused]] RValue& result)
 
+// A stored item given as a call's result, a short text copied inline as one block of the
+// result's own room: games read lists of words in their loops.
+[[gnu::always_inline]] inline void GiveItem(const RValue& item, RValue& result) {
+  result.kind = item.kind;
+  result.real = item.real;
+  if (item.str.empty()) result.str.clear();
+  else if (item.str.size() < RValue::SHORT_TEXT) result.AssignShortText(item.str);
+  else result.AssignText(item.str);
+}
+
 // ---- What every kind shares
 
 QV_BUILTIN(ds_set_precision) {
@@ -193,7 +203,7 @@ QV_BUILTIN_IN_PLACE(ds_list_find_index) {
 
 QV_BUILTIN_IN_PLACE(ds_list_find_value) {
   if (CDS_List* l = Lookup<CDS_List>(args[0])) {
-    if (const RValue* value = l->At(Int(args, 1))) result = *value;
+    if (const RValue* value = l->At(Int(args, 1))) GiveItem(*value, result);
   }
 }
 

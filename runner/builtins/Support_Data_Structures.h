@@ -257,7 +257,7 @@ class CDS_Map {
   // The order of the entries placed so far (Place fills it in when it is needed).
   mutable CIndexedSequence<RMapItem> entries_;
   // The text keys added while texts_in_order_ and not placed yet, in the order they were
-  // added, every one after every placed entry in that order. A game that fills a map and
+  // added (each later than every placed entry). A game that fills a map and
   // then asks for keys (exists, find, replace: the index of texts answers those) never
   // pays for the order; the first order read (first, last, next, previous, the text, a
   // copy) or search over positions (a real key, a delete) places them all at once: sorted
