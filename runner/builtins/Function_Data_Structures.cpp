@@ -86,6 +86,30 @@ int32_t Int(RInPlaceArgs a, int32_t i) { return Int(&a[i], 0); }
   [[gnu::always_inline]] inline void name##_body([[maybe_unused]] Args args,            \
                                                  [[maybe_unused]] RValue& result)
 
+// A stored item given as a call's result, a short text copied inline as one block of the
+// result's own room: games read lists of words in their loops.
+[[gnu::always_inline]] inline void GiveItem(const RValue& item, RValue& result) {
+  result.kind = item.kind;
+  result.real = item.real;
+  if (item.str.empty()) result.str.clear();
+  else if (item.str.size() < RValue::SHORT_TEXT) result.AssignShortText(item.str);
+  else result.AssignText(item.str);
+}
+
+// The same for a handler whose result is always a real with an empty text: the body
+// gives the real, and a third form, name_in_place_real, gives it too
+// (BuiltinInPlaceReal).
+#define QV_BUILTIN_IN_PLACE_REAL(name)                                                  \
+  template <class Args>                                                                 \
+  double name##_body(Args args);                                                        \
+  QV_BUILTIN(name) { result.SetReal(name##_body(args)); }                               \
+  void name##_in_place(const RValue* const* args, RValue& result) {                     \
+    result.SetReal(name##_body(RInPlaceArgs{args}));                                    \
+  }                                                                                     \
+  double name##_in_place_real(const RValue* const* args) { return name##_body(RInPlaceArgs{args}); } \
+  template <class Args>                                                                 \
+  [[gnu::always_inline]] inline double name##_body([[maybe_unused]] Args args)
+
 // ---- What every kind shares
 
 QV_BUILTIN(ds_set_precision) {
@@ -187,13 +211,14 @@ QV_BUILTIN_IN_PLACE(ds_list_delete) {
   if (CDS_List* l = Lookup<CDS_List>(args[0])) l->Delete(Int(args, 1));
 }
 
-QV_BUILTIN_IN_PLACE(ds_list_find_index) {
-  if (CDS_List* l = Lookup<CDS_List>(args[0])) result.SetReal(l->FindIndex(args[1]));
+QV_BUILTIN_IN_PLACE_REAL(ds_list_find_index) {
+  const CDS_List* l = Lookup<CDS_List>(args[0]);
+  return l != nullptr ? l->FindIndex(args[1]) : 0;
 }
 
 QV_BUILTIN_IN_PLACE(ds_list_find_value) {
   if (CDS_List* l = Lookup<CDS_List>(args[0])) {
-    if (const RValue* value = l->At(Int(args, 1))) result = *value;
+    if (const RValue* value = l->At(Int(args, 1))) GiveItem(*value, result);
   }
 }
 
@@ -219,8 +244,9 @@ QV_BUILTIN_IN_PLACE(ds_map_delete) {
   if (CDS_Map* m = Lookup<CDS_Map>(args[0])) m->Delete(args[1]);
 }
 
-QV_BUILTIN_IN_PLACE(ds_map_exists) {
-  if (CDS_Map* m = Lookup<CDS_Map>(args[0])) result.SetReal(m->Exists(args[1]) ? 1 : 0);
+QV_BUILTIN_IN_PLACE_REAL(ds_map_exists) {
+  const CDS_Map* m = Lookup<CDS_Map>(args[0]);
+  return m != nullptr && m->Exists(args[1]) ? 1 : 0;
 }
 
 QV_BUILTIN_IN_PLACE(ds_map_find_value) {
@@ -388,12 +414,12 @@ constexpr BuiltinInPlaceEntry kInPlaceForms[] = {
     {ds_list_insert, ds_list_insert_in_place},
     {ds_list_replace, ds_list_replace_in_place},
     {ds_list_delete, ds_list_delete_in_place},
-    {ds_list_find_index, ds_list_find_index_in_place},
+    {ds_list_find_index, ds_list_find_index_in_place, ds_list_find_index_in_place_real},
     {ds_list_find_value, ds_list_find_value_in_place},
     {ds_map_add, ds_map_add_in_place},
     {ds_map_replace, ds_map_replace_in_place},
     {ds_map_delete, ds_map_delete_in_place},
-    {ds_map_exists, ds_map_exists_in_place},
+    {ds_map_exists, ds_map_exists_in_place, ds_map_exists_in_place_real},
     {ds_map_find_value, ds_map_find_value_in_place},
     {ds_map_find_previous, ds_map_find_previous_in_place},
     {ds_map_find_next, ds_map_find_next_in_place},

@@ -359,10 +359,10 @@ __attribute__((always_inline)) inline int32_t Compare(const RMapItem& item, cons
 RMapItem::RMapItem(RMapEntry* e)
     : tagged_(reinterpret_cast<uintptr_t>(e) | (e->key.IsString() ? kTextBit : 0)), order_(OrderOf(e->key)) {}
 
-RMapItem CDS_Map::Store(std::unique_ptr<RMapEntry> e) {
+RMapEntry* CDS_Map::Store(std::unique_ptr<RMapEntry> e) {
   e->stored_at = stored_.size();
   stored_.push_back(std::move(e));
-  return RMapItem(stored_.back().get());
+  return stored_.back().get();
 }
 
 void CDS_Map::Unstore(const RMapEntry* e) {
@@ -376,6 +376,7 @@ void CDS_Map::Unstore(const RMapEntry* e) {
 
 void CDS_Map::DropEntries() {
   entries_.Clear();
+  unplaced_.clear();
   std::vector<std::unique_ptr<RMapEntry>>().swap(stored_);
 }
 
@@ -384,11 +385,11 @@ void CDS_Map::Assign(const CDS_Map* source) {
     Clear();
   } else if (source != this) {
     DropEntries();
-    source->entries_.ForEach([this](const RMapItem& item) {
+    source->Entries().ForEach([this](const RMapItem& item) {
       auto e = std::make_unique<RMapEntry>();
       e->key = item.Entry()->key;
       e->value = item.Entry()->value;
-      entries_.PushBack(Store(std::move(e)));
+      entries_.PushBack(RMapItem(Store(std::move(e))));
     });
     Reindex();
     KeysChanged();
@@ -398,6 +399,7 @@ void CDS_Map::Assign(const CDS_Map* source) {
 std::string CDS_Map::WriteToString() const {
   CStream stream;
   stream.WriteInteger(Magic);
+  Place();
   stream.WriteInteger(Count());
   entries_.ForEach([&stream](const RMapItem& item) { WriteValue(stream, item.Entry()->key); });
   entries_.ForEach([&stream](const RMapItem& item) { WriteValue(stream, item.Entry()->value); });
@@ -413,7 +415,7 @@ DsReadResult CDS_Map::ReadFromString(const std::string& text) {
       auto e = std::make_unique<RMapEntry>();
       e->key = std::move(keys[static_cast<size_t>(i)]);
       e->value = ReadValue(stream);
-      m.entries_.PushBack(m.Store(std::move(e)));
+      m.entries_.PushBack(RMapItem(m.Store(std::move(e))));
     }
     m.Reindex();
   });
@@ -426,6 +428,7 @@ void CDS_Map::Clear() {
 }
 
 void CDS_Map::Reindex() {
+  Place();
   first_of_text_.Clear();
   texts_in_order_ = true;
   const RValue* last_text = nullptr;
@@ -516,22 +519,71 @@ RMapEntry* CDS_Map::SearchEqualEntry(const RValue& key) const {
     if (last_text_ != nullptr && SameText(last_text_->key.str, key.str)) return last_text_;
     return IndexedEntry(key);
   }
+  Place();
   Reader at(entries_);
   const int32_t p = FindEqual(at, key);
   return p >= 0 ? at[static_cast<size_t>(p)].Entry() : nullptr;
 }
 
 void CDS_Map::Add(const RValue& key, const RValue& value) {
+  // The slot of the index of texts that the text will take is brought in while the entry
+  // is made.
   if (ByIndex(key)) first_of_text_.Prefetch(key.str);
-  Reader at(entries_);
-  const int32_t p = FindLastNotAbove(at, key) + 1;
   auto e = std::make_unique<RMapEntry>();
   e->key = key;
   e->value = value;
-  // Added after every equal key: the first entry holding its text only when none did.
-  if (ByIndex(key)) first_of_text_.Insert(e.get());
-  entries_.Insert(static_cast<size_t>(p), Store(std::move(e)));
+  if (ByIndex(key)) {
+    // Added after every equal key: the first entry holding its text only when none did.
+    first_of_text_.Insert(e.get());
+    unplaced_.push_back(Store(std::move(e)));
+  } else {
+    Place();
+    Reader at(entries_);
+    const int32_t p = FindLastNotAbove(at, key) + 1;
+    entries_.Insert(static_cast<size_t>(p), RMapItem(Store(std::move(e))));
+  }
   KeysChanged();
+}
+
+namespace {
+
+// Whether text item a comes before item b, as CompareValues orders their keys.
+bool ItemBelow(const RMapItem& a, const RMapItem& b) {
+  if (a.Text() != b.Text()) return b.Text();
+  if (a.Order() != b.Order()) return a.Order() < b.Order();
+  return CompareTexts(a.Entry()->key.str, b.Entry()->key.str) < 0;
+}
+
+}  // namespace
+
+void CDS_Map::PlaceAll() const {
+  // Texts in order: every unplaced text goes after every placed entry not above it.
+  std::vector<RMapItem> added(unplaced_.begin(), unplaced_.end());
+  std::stable_sort(added.begin(), added.end(), ItemBelow);
+  const size_t placed = entries_.Size();
+  if (added.size() * 32 < placed) {
+    // A few: each goes down the tree to its place.
+    for (const RMapItem& item : added) {
+      const RProbe probe(item.Entry()->key);
+      const size_t p = entries_.CountLeading([&probe](const RMapItem& i) { return Compare(i, probe) <= 0; });
+      entries_.Insert(p, item);
+    }
+  } else {
+    // Many: both runs merged, the placed entry first of two equal ones, and the tree made
+    // anew.
+    std::vector<RMapItem> before;
+    before.reserve(placed);
+    entries_.ForEach([&before](const RMapItem& item) { before.push_back(item); });
+    entries_.Clear();
+    size_t i = 0;
+    for (const RMapItem& item : added) {
+      while (i < before.size() && !ItemBelow(item, before[i])) entries_.PushBack(before[i++]);
+      entries_.PushBack(item);
+    }
+    while (i < before.size()) entries_.PushBack(before[i++]);
+  }
+  unplaced_.clear();
+  last_.valid = false;
 }
 
 void CDS_Map::ReplaceFound(const RValue& key, const RValue& value) {
@@ -544,6 +596,7 @@ void CDS_Map::FoundValueInto(const RValue& key, RValue& to) const {
 
 void CDS_Map::Delete(const RValue& key) {
   if (ByIndex(key) && FindEqualEntry(key) == nullptr) return;
+  Place();
   Reader at(entries_);
   const int32_t p = FindEqual(at, key);
   if (p < 0) return;
@@ -568,6 +621,7 @@ RValue CDS_Map::FindValue(const RValue& key) const {
 }
 
 RValue CDS_Map::FindPrevious(const RValue& key) const {
+  Place();
   Reader at(entries_);
   const int32_t found = FindFirstNotBelow(at, key);
   const int32_t p = found < 0 ? Count() - 1 : found - 1;
@@ -575,14 +629,21 @@ RValue CDS_Map::FindPrevious(const RValue& key) const {
 }
 
 RValue CDS_Map::FindNext(const RValue& key) const {
+  Place();
   Reader at(entries_);
   const int32_t p = FindLastNotAbove(at, key) + 1;
   return p < Count() ? at[static_cast<size_t>(p)].Entry()->key : RValue{};
 }
 
-RValue CDS_Map::FindFirst() const { return IsEmpty() ? RValue{} : entries_.At(0).Entry()->key; }
+RValue CDS_Map::FindFirst() const {
+  Place();
+  return IsEmpty() ? RValue{} : entries_.At(0).Entry()->key;
+}
 
-RValue CDS_Map::FindLast() const { return IsEmpty() ? RValue{} : entries_.At(entries_.Size() - 1).Entry()->key; }
+RValue CDS_Map::FindLast() const {
+  Place();
+  return IsEmpty() ? RValue{} : entries_.At(entries_.Size() - 1).Entry()->key;
+}
 
 // ---- Priority queue
 

@@ -156,8 +156,11 @@ class CDS_Map {
   // order it holds, and the searches below probe positions exactly as a halving search
   // over an array would, so that entries out of order (from a text, or after the
   // precision changed) are found as they always were.
-  const CIndexedSequence<RMapItem>& Entries() const { return entries_; }
-  int32_t Count() const { return static_cast<int32_t>(entries_.Size()); }
+  const CIndexedSequence<RMapItem>& Entries() const {
+    Place();
+    return entries_;
+  }
+  int32_t Count() const { return static_cast<int32_t>(entries_.Size() + unplaced_.size()); }
   void Assign(const CDS_Map* source);
   std::string WriteToString() const;
   DsReadResult ReadFromString(const std::string& text);  // keys taken as stored
@@ -171,7 +174,7 @@ class CDS_Map {
     else ReplaceFound(key, value);
   }
   void Delete(const RValue& key);
-  bool IsEmpty() const { return entries_.Empty(); }
+  bool IsEmpty() const { return entries_.Empty() && unplaced_.empty(); }
   // A short text is looked up in the index at once: a game asks whether a key exists
   // before it reads or replaces that key's value, rarely twice in a row.
   [[gnu::always_inline]] bool Exists(const RValue& key) const {
@@ -236,15 +239,31 @@ class CDS_Map {
   // After the entries were replaced as a whole: whether their texts stand in order, and
   // the index of texts anew.
   void Reindex();
+  // The texts added and not placed yet (unplaced_) take their places in the order, as
+  // though each had been added there in turn: for whatever reads the order or searches
+  // over positions.
+  void Place() const {
+    if (!unplaced_.empty()) [[unlikely]] PlaceAll();
+  }
+  [[gnu::noinline]] void PlaceAll() const;
   // An entry in the store, and one taken out of it (the last stored entry takes its
   // place there).
-  RMapItem Store(std::unique_ptr<RMapEntry> e);
+  RMapEntry* Store(std::unique_ptr<RMapEntry> e);
   void Unstore(const RMapEntry* e);
   void DropEntries();
 
   // The entries in no order; entries_ gives their order.
   std::vector<std::unique_ptr<RMapEntry>> stored_;
-  CIndexedSequence<RMapItem> entries_;
+  // The order of the entries placed so far (Place fills it in when it is needed).
+  mutable CIndexedSequence<RMapItem> entries_;
+  // The text keys added while texts_in_order_ and not placed yet, in the order they were
+  // added (each later than every placed entry). A game that fills a map and
+  // then asks for keys (exists, find, replace: the index of texts answers those) never
+  // pays for the order; the first order read (first, last, next, previous, the text, a
+  // copy) or search over positions (a real key, a delete) places them all at once: sorted
+  // (equal texts in the order they were added) and merged after equal placed ones, which
+  // is where adding each in turn puts it.
+  mutable std::vector<RMapEntry*> unplaced_;
   // Whether every real key comes before every text key and the text keys ascend. Then a
   // search for a text meets keys below it and then keys not below it, whatever the
   // precision, so the halving search answers the first entry holding that text: the

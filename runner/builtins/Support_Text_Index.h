@@ -5,10 +5,13 @@
 // it. At most one item a text: the first one given for it.
 #pragma once
 
+#include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -22,28 +25,35 @@ inline uint64_t Load8(const char* p) {
   std::memcpy(&v, p, sizeof v);
   return v;
 }
-inline uint64_t Load4(const char* p) {
-  uint32_t v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
 
-// A text of at most 16 bytes as two words that together hold every byte of it: the
-// first and the last eight (or four) bytes, overlapping when it is shorter than that,
-// or for up to three bytes the first, middle and last one. Two texts of the same length
-// are equal exactly when their words are.
+// The bytes of a text of at most 16 bytes that its two words keep: for each length, the
+// masks of the first and of the second eight bytes (the low bytes of a word are the ones
+// first in memory).
+static_assert(std::endian::native == std::endian::little);
+struct RShortMasks {
+  uint64_t a = 0;
+  uint64_t b = 0;
+};
+constexpr uint64_t LowBytes(size_t n) { return n >= 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * n)) - 1; }
+constexpr std::array<RShortMasks, 17> kShortMasks = [] {
+  std::array<RShortMasks, 17> masks{};
+  for (size_t n = 0; n <= 16; ++n) masks[n] = {LowBytes(n), n > 8 ? LowBytes(n - 8) : 0};
+  return masks;
+}();
+
+// A text of at most 16 bytes as two words: its first and its second eight bytes, zero
+// past its end. Two texts of the same length are equal exactly when their words are.
+// Every string's buffer holds 16 bytes (its own room, or a block of more than 15 bytes),
+// so both words are read whatever the length, and masked: no test of the length, whose
+// outcome changes from text to text and would be foreseen badly.
 struct RShortWords {
   uint64_t a = 0;
   uint64_t b = 0;
 };
-[[gnu::always_inline]] inline RShortWords ShortWords(std::string_view text) {
+[[gnu::always_inline]] inline RShortWords ShortWords(const std::string& text) {
   const char* p = text.data();
-  const size_t n = text.size();
-  if (n >= 8) return {Load8(p), Load8(p + n - 8)};
-  if (n >= 4) return {Load4(p), Load4(p + n - 4)};
-  if (n == 0) return {};
-  const auto byte = [p](size_t i) { return uint64_t{static_cast<unsigned char>(p[i])}; };
-  return {byte(0) << 16 | byte(n / 2) << 8 | byte(n - 1), 0};
+  const RShortMasks& m = kShortMasks[text.size()];
+  return {Load8(p) & m.a, Load8(p + 8) & m.b};
 }
 
 }  // namespace text_index_detail
@@ -53,20 +63,16 @@ struct RShortWords {
 constexpr size_t kShortText = 16;
 
 // Whether two texts hold the same bytes. The texts a game keys its maps with are mostly
-// short, and for them this compares two words instead of calling the library's compare.
-// Both texts' words (ShortWords) are read on one test of their common length.
-[[gnu::always_inline]] inline bool SameText(std::string_view x, std::string_view y) {
+// short, and for them this compares their words (ShortWords) instead of calling the
+// library's compare.
+[[gnu::always_inline]] inline bool SameText(const std::string& x, const std::string& y) {
   using namespace text_index_detail;
   const size_t n = x.size();
   if (n != y.size()) return false;
-  const char* p = x.data();
-  const char* q = y.data();
-  if (n >= 8) {
-    if (n > kShortText) return std::memcmp(p, q, n) == 0;
-    return ((Load8(p) ^ Load8(q)) | (Load8(p + n - 8) ^ Load8(q + n - 8))) == 0;
-  }
-  if (n >= 4) return ((Load4(p) ^ Load4(q)) | (Load4(p + n - 4) ^ Load4(q + n - 4))) == 0;
-  return n == 0 || (p[0] == q[0] && p[n / 2] == q[n / 2] && p[n - 1] == q[n - 1]);
+  if (n > kShortText) return std::memcmp(x.data(), y.data(), n) == 0;
+  const RShortWords a = ShortWords(x);
+  const RShortWords b = ShortWords(y);
+  return ((a.a ^ b.a) | (a.b ^ b.b)) == 0;
 }
 
 // The hash of a text, all of whose bits depend on every byte: a short text's two words
@@ -80,13 +86,13 @@ namespace text_index_detail {
 }
 }  // namespace text_index_detail
 
-[[gnu::always_inline]] inline size_t TextHash(std::string_view text) {
+[[gnu::always_inline]] inline size_t TextHash(const std::string& text) {
   using namespace text_index_detail;
   if (text.size() > kShortText) return std::hash<std::string_view>()(text);
   return ShortHash(ShortWords(text), text.size());
 }
 
-// TextOf(const T&) gives the item's text (anything that converts to std::string_view).
+// TextOf(const T&) gives the item's text, a const std::string&.
 template <typename T, typename TextOf>
 class CTextIndex {
  public:
@@ -108,14 +114,14 @@ class CTextIndex {
   size_t Size() const { return size_; }
 
   // The item holding text, or null.
-  [[gnu::always_inline]] T* Find(std::string_view text) const {
+  [[gnu::always_inline]] T* Find(const std::string& text) const {
     if (text.size() <= kShortText) return FindShort(text);
     const size_t s = SlotOf(text);
     return s == kAbsent ? nullptr : slots_[s].item;
   }
   // Find for a text of at most kShortText bytes: its words are taken once, for the hash
   // and for every comparison, and nothing is called.
-  [[gnu::always_inline]] T* FindShort(std::string_view text) const {
+  [[gnu::always_inline]] T* FindShort(const std::string& text) const {
     using namespace text_index_detail;
     if (size_ == 0) return nullptr;
     const size_t n = text.size();
@@ -125,7 +131,7 @@ class CTextIndex {
       const RSlot& slot = slots_[s];
       if (slot.item == nullptr) return nullptr;
       if (slot.hash != hash) continue;
-      const std::string_view other(TextOf()(*slot.item));
+      const std::string& other = TextOf()(*slot.item);
       if (other.size() != n) continue;
       const RShortWords o = ShortWords(other);
       if (((o.a ^ w.a) | (o.b ^ w.b)) == 0) return slot.item;
@@ -134,14 +140,15 @@ class CTextIndex {
 
   // Starts bringing in the slot where a search for text begins, so that an Insert or
   // Find after other work finds it at hand.
-  void Prefetch(std::string_view text) const {
+  void Prefetch(const std::string& text) const {
     if (!slots_.empty()) __builtin_prefetch(&slots_[Hash(text) & mask_]);
   }
 
   // Holds item for its text unless an item already holds that text; false then.
   bool Insert(T* item) {
-    if ((size_ + 1) * 4 > slots_.size() * 3) Grow();
-    const std::string_view text(TextOf()(*item));
+    const size_t quarters = slots_.size() <= kSparseSlots ? 2 : 3;
+    if ((size_ + 1) * 4 > slots_.size() * quarters) Grow();
+    const std::string& text = TextOf()(*item);
     const size_t hash = Hash(text);
     size_t s = hash & mask_;
     for (; slots_[s].item != nullptr; s = (s + 1) & mask_) {
@@ -153,13 +160,13 @@ class CTextIndex {
   }
 
   // The item holding text gives its place to item, which holds the same text.
-  void Change(std::string_view text, T* item) {
+  void Change(const std::string& text, T* item) {
     const size_t s = SlotOf(text);
     if (s != kAbsent) slots_[s].item = item;
   }
 
   // Takes out the item holding text, if any.
-  void Erase(std::string_view text) {
+  void Erase(const std::string& text) {
     size_t hole = SlotOf(text);
     if (hole == kAbsent) return;
     slots_[hole] = RSlot{};
@@ -188,12 +195,12 @@ class CTextIndex {
     T* item = nullptr;  // null: free
   };
 
-  static size_t Hash(std::string_view text) { return TextHash(text); }
+  static size_t Hash(const std::string& text) { return TextHash(text); }
 
   static constexpr size_t kAbsent = ~size_t{0};
 
   // The slot of the item holding text, or kAbsent.
-  [[gnu::always_inline]] size_t SlotOf(std::string_view text) const {
+  [[gnu::always_inline]] size_t SlotOf(const std::string& text) const {
     if (size_ == 0) return kAbsent;
     const size_t hash = Hash(text);
     for (size_t s = hash & mask_;; s = (s + 1) & mask_) {
@@ -219,7 +226,12 @@ class CTextIndex {
     }
   }
 
-  std::vector<RSlot> slots_;  // a power of two of them, at most three quarters used
+  // A power of two of them, at most half used up to kSparseSlots, so that a search mostly
+  // finds its text in the first slot it reads and seldom goes on to a next one (a branch
+  // that is hard to foresee); a larger table is at most three quarters used, so that it
+  // takes less of the caches that a map of so many entries fills already.
+  static constexpr size_t kSparseSlots = 16384;
+  std::vector<RSlot> slots_;
   size_t mask_ = 0;
   size_t size_ = 0;
 };

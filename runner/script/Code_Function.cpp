@@ -33,7 +33,9 @@ void RegisterInPlaceHandlers(std::span<const BuiltinInPlaceEntry> entries) {
   for (RBuiltinFunction& record : Table()) {
     if (record.argument_count < 0) continue;
     for (const BuiltinInPlaceEntry& entry : entries) {
-      if (record.handler == entry.handler) record.in_place = entry.in_place;
+      if (record.handler != entry.handler) continue;
+      record.in_place = entry.in_place;
+      record.in_place_real = entry.in_place_real;
     }
   }
 }

@@ -36,6 +36,10 @@ using BuiltinHandler = void (*)(CInstance* self, CInstance* other, int32_t argc,
 // on the same values: the values it reads then stay as they are while it runs, and
 // which form a call takes is never seen.
 using BuiltinInPlaceHandler = void (*)(const RValue* const* args, RValue& result);
+// The in-place form of a built-in whose result is always a real with an empty text,
+// giving that real: for a call whose value is only tested (an if's condition), which
+// then makes no value of it.
+using BuiltinInPlaceReal = double (*)(const RValue* const* args);
 
 struct RBuiltinFunction {
   std::string name;
@@ -46,6 +50,7 @@ struct RBuiltinFunction {
   // calls may be run before the game exists, when it is packed.
   bool self_contained = false;
   BuiltinInPlaceHandler in_place = nullptr;  // the form above, or null; only for a fixed count
+  BuiltinInPlaceReal in_place_real = nullptr;  // the same giving its real, or null
 };
 
 // Appends a record; the name is cut to 64 characters.
@@ -71,6 +76,7 @@ void RegisterBuiltinTable(std::span<const BuiltinTableEntry> table, bool self_co
 struct BuiltinInPlaceEntry {
   BuiltinHandler handler;
   BuiltinInPlaceHandler in_place;
+  BuiltinInPlaceReal in_place_real = nullptr;  // for a handler whose result is always a real
 };
 void RegisterInPlaceHandlers(std::span<const BuiltinInPlaceEntry> entries);
 

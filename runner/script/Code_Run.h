@@ -453,6 +453,7 @@ struct RRunNode {
   // the arguments in place, when it has one for this count (else null).
   BuiltinHandler handler = nullptr;
   BuiltinInPlaceHandler in_place = nullptr;
+  BuiltinInPlaceReal in_place_real = nullptr;  // the in-place form giving its real, or null
 };
 
 struct __attribute__((visibility("hidden"))) RRunForm {

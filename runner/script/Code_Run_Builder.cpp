@@ -282,6 +282,7 @@ class RRunBuilder {
     n.id = t.id;
     n.handler = HandlerOf(t.id);
     n.in_place = n.handler ? InPlaceOf(t.id, n.list.size()) : nullptr;
+    n.in_place_real = n.in_place ? BuiltinFunctions()[static_cast<size_t>(t.id)].in_place_real : nullptr;
     n.lane = static_cast<uint8_t>(calls_++ % ArgumentArrays::LANES);
   }
   // Node n reads or writes local id: its slot, and where its record starts.

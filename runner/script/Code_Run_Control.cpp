@@ -135,6 +135,35 @@ struct RRunControl : RRunAssign {
     }
     return Branch(n, holds, c, slot);
   }
+  // An if whose condition is a call of a built-in whose result is always a real, every
+  // argument a constant or a local (RRunNode::in_place_real): the branch taken from the
+  // real that the form gives, with no value made of it. A local not set yet takes
+  // IfCall, whose general call reports it.
+  template <int32_t Count>
+  static int32_t IfRealCall(const RRunNode& n, RExecContext& c, RValue& slot) {
+    if (c.pending_.slot) c.SettlePending();
+    const RRunNode& call = *n.a;
+    // A stop fails the condition, as IfCall's call does.
+    if (ExecutionStopRequested()) [[unlikely]] return EXEC_ERROR;
+    const RValue* in[Count > 0 ? Count : 1];
+#pragma GCC unroll 16
+    for (int32_t i = 0; i < Count; ++i) {
+      in[i] = RRunBuiltinCall::InPlace(*call.list[static_cast<size_t>(i)], c);
+      if (!in[i]) [[unlikely]] return IfCall<Count, RRunBuiltinCall::IN_PLACE>(n, c, slot);
+    }
+    return Branch(n, RealIsTrue(call.in_place_real(in)), c, slot);
+  }
+  static RunStatement IfRealCallOf(const RRunNode& condition) {
+    if (!condition.in_place_real || RRunBuiltinCall::HandingOf(condition) != RRunBuiltinCall::IN_PLACE) return nullptr;
+    switch (condition.list.size()) {
+      case 0: return &IfRealCall<0>;
+      case 1: return &IfRealCall<1>;
+      case 2: return &IfRealCall<2>;
+      case 3: return &IfRealCall<3>;
+      case 4: return &IfRealCall<4>;
+      default: return nullptr;
+    }
+  }
   // The comparison a condition makes of two operands on numbers (= in an expression is
   // ==), or 0 when it is no comparison with a path on numbers.
   static int32_t ComparisonOf(const RRunNode& condition) {
@@ -166,6 +195,7 @@ struct RRunControl : RRunAssign {
   // The if statement for its condition: a comparison is made in the statement itself.
   static RunStatement IfOf(const RRunNode& condition) {
     if (RRunBuiltinCall::IsBuiltinCall(condition)) {
+      if (RunStatement real = IfRealCallOf(condition)) return real;
       return RRunBuiltinCall::CallRoutine(condition, [](auto k, auto h) -> RunStatement { return &IfCall<k(), h()>; });
     }
     if (const int32_t compared = ValueComparisonOf(condition)) return IfValuesOf(compared);

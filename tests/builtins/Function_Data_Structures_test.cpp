@@ -900,6 +900,11 @@ TEST_F(DsTest, FormsThatReadArgumentsInPlaceDoWhatTheHandlersDo) {
       " else ds_map_add(m, l + 'q', 5); ds_map_replace(m, l, i); } return ds_map_find_value(m, k) * 100 + ds_map_find_value(m, l + 'q')",
       "var m, k; m = 3; k = 'z'; ds_map_add(m, k, 1); return ds_map_exists(m, k)",
       "var m, k; m = ds_map_create(); return ds_map_exists(m, k)",
+      "var m, k; m = 3; k = 'z'; if (ds_map_exists(m, k)) return 1; return 2",
+      "var m, k; m = ds_map_create(); if (ds_map_exists(m, k)) return 1; return 2",
+      "var l, v; l = ds_list_create(); v = 'b'; ds_list_add(l, 'a'); ds_list_add(l, v);"
+      " if (ds_list_find_index(l, v)) v = 'found ' + string(ds_list_find_index(l, 'a'));"
+      " if (ds_list_find_index(l, 'zz')) return 'none'; if (ds_list_find_index(7, v)) return 'no list'; return v",
       "var l, k; l = ds_list_create(); ds_list_add(l, 1); k = ds_list_find_value(l, zz)",
       "var l, w, i, n; l = ds_list_create(); for (i = 0; i < 8; i += 1) ds_list_add(l, 'w' + string(i mod 3));"
       " m = ds_map_create(); for (i = 0; i < 8; i += 1) { w = ds_list_find_value(l, i);"

@@ -114,6 +114,18 @@ std::vector<RValue> KeyPool() {
   return pool;
 }
 
+// The answers that ask for a key and not for the order: the count, whether a key
+// exists and its value.
+void ExpectKeysAgree(const CDS_Map& map, const ArrayMap& model, const std::vector<RValue>& probes,
+                     const std::string& when) {
+  ASSERT_EQ(map.Count(), model.Count()) << when;
+  ASSERT_EQ(map.IsEmpty(), model.Count() == 0) << when;
+  for (const RValue& k : probes) {
+    ASSERT_EQ(map.Exists(k), model.Exists(k)) << when << " key " << k.str << k.real;
+    ASSERT_TRUE(Same(map.FindValue(k), model.FindValue(k))) << when << " value of " << k.str << k.real;
+  }
+}
+
 void ExpectAgree(const CDS_Map& map, const ArrayMap& model, const std::vector<RValue>& probes,
                  const std::string& when) {
   ASSERT_EQ(map.Count(), model.Count()) << when;
@@ -193,6 +205,86 @@ TEST(MapTest, AgreesWithTheArrayItStandsFor) {
     ASSERT_EQ(map.WriteToString(), model.Text());
   }
   DataStructures.ComparePrecision = 1e-08;
+}
+
+// Texts added while the map is asked only for keys wait to take their places in the
+// order until something reads it. Runs of adds of texts (repeated ones, ones that
+// differ only after eight bytes, long ones) with exists, find and replace between them,
+// then an order read of one kind, a real key added or searched, or a delete, which
+// place them all: each must give what adding every key at its place in turn gives.
+TEST(MapTest, TextsAddedBetweenOrderReadsTakeTheirPlaces) {
+  const std::vector<RValue> pool = KeyPool();
+  std::vector<RValue> texts;
+  for (const RValue& k : pool) {
+    if (k.IsString()) texts.push_back(k);
+  }
+  // How a run of adds ends; the run lengths cover both ways of placing (a few texts into
+  // many entries, many at once).
+  enum Ending { kFirst, kLast, kNext, kPrevious, kText, kCopy, kRealAdd, kRealFind, kDelete, kEndings };
+  std::mt19937 random(7);
+  auto pick = [&](size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(random); };
+  DataStructures.ComparePrecision = 1e-08;
+  CDS_Map map;
+  ArrayMap model;
+  int serial = 0;
+  for (int run = 0; run < 400; ++run) {
+    const size_t length = run % 5 == 0 ? 1 + pick(600) : 1 + pick(12);
+    const std::string when = "run " + std::to_string(run);
+    for (size_t step = 0; step < length; ++step) {
+      const RValue& k = texts[pick(texts.size())];
+      const RValue v = step % 3 == 0 ? S("value " + std::to_string(serial++)) : R(serial++);
+      if (pick(4) == 0) {
+        map.Replace(k, v);
+        model.Replace(k, v);
+      } else {
+        map.Add(k, v);
+        model.Add(k, v);
+      }
+      ASSERT_NO_FATAL_FAILURE(ExpectKeysAgree(map, model, {k, texts[pick(texts.size())]}, when));
+    }
+    const RValue& probe = pool[pick(pool.size())];
+    switch (static_cast<Ending>(run % kEndings)) {
+      case kFirst:
+        ASSERT_TRUE(Same(map.FindFirst(), model.FindFirst())) << when;
+        break;
+      case kLast:
+        ASSERT_TRUE(Same(map.FindLast(), model.FindLast())) << when;
+        break;
+      case kNext:
+        ASSERT_TRUE(Same(map.FindNext(probe), model.FindNext(probe))) << when;
+        break;
+      case kPrevious:
+        ASSERT_TRUE(Same(map.FindPrevious(probe), model.FindPrevious(probe))) << when;
+        break;
+      case kText:
+        ASSERT_EQ(map.WriteToString(), model.Text()) << when;
+        break;
+      case kCopy: {
+        CDS_Map copy;
+        copy.Assign(&map);
+        ASSERT_EQ(copy.WriteToString(), model.Text()) << when;
+        break;
+      }
+      case kRealAdd:
+        map.Add(R(run * 0.25), R(run));
+        model.Add(R(run * 0.25), R(run));
+        break;
+      case kRealFind:
+        ASSERT_TRUE(Same(map.FindValue(R(run * 0.25 - 2.25)), model.FindValue(R(run * 0.25 - 2.25)))) << when;
+        break;
+      case kDelete:
+        map.Delete(probe);
+        model.Delete(probe);
+        break;
+      case kEndings:
+        break;
+    }
+    ASSERT_EQ(map.WriteToString(), model.Text()) << when;
+    if (run % 50 == 49) {
+      map.Clear();
+      model.entries.clear();
+    }
+  }
 }
 
 }  // namespace

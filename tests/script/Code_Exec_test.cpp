@@ -69,6 +69,20 @@ template <int32_t Count>
 void SeenInPlace(const RValue* const* args, RValue& result) { ShowArgs(Count, InPlaceArgs{args}, result); }
 void Second(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) { result = args[1]; }
 void SecondInPlace(const RValue* const* args, RValue& result) { result = *args[1]; }
+// Built-ins whose result is always a real, with the form that gives it in place too: the
+// sum of their arguments' numbers (0.75 without arguments).
+template <int32_t Count, class Args>
+double Total(Args args) {
+  double total = Count == 0 ? 0.75 : 0.0;
+  for (int32_t i = 0; i < Count; ++i) total += args[i].real;
+  return total;
+}
+template <int32_t Count>
+void Truth(CInstance*, CInstance*, int32_t, const RValue* args, RValue& result) { result.SetReal(Total<Count>(args)); }
+template <int32_t Count>
+void TruthInPlace(const RValue* const* args, RValue& result) { result.SetReal(Total<Count>(InPlaceArgs{args})); }
+template <int32_t Count>
+double TruthReal(const RValue* const* args) { return Total<Count>(InPlaceArgs{args}); }
 void SelfId(CInstance* self, CInstance*, int32_t, const RValue*, RValue& result) { result.SetReal(self->id); }
 void OtherId(CInstance*, CInstance* other, int32_t, const RValue*, RValue& result) { result.SetReal(other->id); }
 
@@ -142,8 +156,17 @@ class ExecTest : public ::testing::Test {
     EnsureBuiltin("seen4", Seen<4>, 4);
     EnsureBuiltin("seen5", Seen<5>, 5);
     EnsureBuiltin("second", Second, 2);
+    EnsureBuiltin("truth0", Truth<0>, 0);
+    EnsureBuiltin("truth1", Truth<1>, 1);
+    EnsureBuiltin("truth2", Truth<2>, 2);
+    EnsureBuiltin("truth3", Truth<3>, 3);
+    EnsureBuiltin("truth4", Truth<4>, 4);
+    EnsureBuiltin("truth5", Truth<5>, 5);
     const BuiltinInPlaceEntry inPlace[] = {{Seen<1>, SeenInPlace<1>}, {Seen<2>, SeenInPlace<2>}, {Seen<3>, SeenInPlace<3>},
-                                           {Seen<4>, SeenInPlace<4>}, {Seen<5>, SeenInPlace<5>}, {Second, SecondInPlace}};
+                                           {Seen<4>, SeenInPlace<4>}, {Seen<5>, SeenInPlace<5>}, {Second, SecondInPlace},
+                                           {Truth<0>, TruthInPlace<0>, TruthReal<0>}, {Truth<1>, TruthInPlace<1>, TruthReal<1>},
+                                           {Truth<2>, TruthInPlace<2>, TruthReal<2>}, {Truth<3>, TruthInPlace<3>, TruthReal<3>},
+                                           {Truth<4>, TruthInPlace<4>, TruthReal<4>}, {Truth<5>, TruthInPlace<5>, TruthReal<5>}};
     RegisterInPlaceHandlers(inPlace);
     if (FindBuiltinVariable("tst_speed") < 0) RegisterBuiltinVariable("tst_speed", SpeedGet, SpeedSet, true);
     if (FindBuiltinVariable("tst_ro") < 0) RegisterBuiltinVariable("tst_ro", SpeedGet, nullptr, false);
@@ -695,6 +718,17 @@ TEST_F(ExecTest, SpecialisedRoutinesAgreeWithTheGeneralOnes) {
       "var a; a = 1; x = seen2(count(a), a); return x",
       "var i, s; s = ''; for (i = 0; i < 4; i += 1) s = second(i, s + string(i)); return s",
       "var w, m; s = 300 * 'a'; s += 'b'; w = second(1, s)", "s = 300 * 'a'; s += 'b'; if (second(s, 1)) x = 2",
+      // Built-ins whose in-place form also gives its real, tested by an if: every count,
+      // constants and locals (a real carrying a text, a text), a local not yet set, an
+      // argument to evaluate, a count with no routine of its own, a text put off.
+      "if (truth0()) x = 1 else x = 2; return x", "var a; a = 0.3; if (truth1(a)) x = 1 else x = 2; return x",
+      "var a, b; a = 0.3; b = 'k'; if (truth2(a, b)) x = 1 else x = 2; return x",
+      "var a, t; t = 'q'; a = t == 'q'; if (truth2(a, 0.5)) x = 1 else x = 2; return x",
+      "var a; if (truth2(1, a)) x = 1 else x = 2; return x", "var a, b; a = 1; b = -2; if (truth3(a, b, 2)) x = 1; return x",
+      "var a; a = 0.25; if (truth4(a, a, a, a)) return 'y'; return 'n'", "var a; a = 1; if (truth2(a, a + 1)) x = 1; return x",
+      "var a; a = 0.1; if (truth5(a, a, a, a, a)) x = 1 else x = 2; return x",
+      "var i, n; n = 0; for (i = 0; i < 4; i += 1) if (truth2(i, -1.5)) n += 1; return n",
+      "var a; a = 1; s = 300 * 'a'; s += 'b'; if (truth1(a)) x = 2; return s",
   };
   for (bool zero : {false, true}) {
     GameSettings.UnsetVariablesAsZero = zero;
