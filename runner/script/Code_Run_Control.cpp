@@ -4,6 +4,7 @@
 
 #include "runner/script/Code_Run_Assign.h"
 #include "runner/script/Code_Run_Call.h"
+#include "runner/script/Code_Run_Expression.h"
 
 namespace qv {
 
@@ -339,8 +340,9 @@ struct RRunControl : RRunAssign {
   // assignment on numbers to a local or to an element of a local array indexed by
   // locals (AssignReal with this operator, index and right side); op 0: any body, run
   // through its routine.
-  // counter: the body reads the loop's counter as its right side (COUNTER_RIGHT) or as
-  // the one index of its element (COUNTER_INDEX), which the loop hands it as a number.
+  // counter: the body reads the loop's counter as its right side (COUNTER_RIGHT), as
+  // the one index of its element (COUNTER_INDEX) or as its second (COUNTER_COLUMN),
+  // which the loop hands it as a number.
   struct RInlineBody {
     int32_t op;
     int32_t index;
@@ -348,6 +350,9 @@ struct RRunControl : RRunAssign {
     int32_t counter;
   };
   static constexpr RInlineBody ANY_BODY{0, INDEX_NONE, OPERAND_ANY, COUNTER_NONE};
+  // counter of an inline body whose right side is an element of a local array read
+  // along one row, the counter giving the column (a sum, FoundTurns).
+  static constexpr int32_t COUNTER_ROW = -1;
   // op of an inline body that assigns a value without a path on numbers to a local
   // (AssignValue).
   static constexpr int32_t VALUE_BODY = -1;
@@ -420,6 +425,93 @@ struct RRunControl : RRunAssign {
       slot.str.clear();
     }
   }
+  // The inline bodies that leave the counter's record to be written later (Counting).
+  static constexpr bool IsDeferred(RInlineBody body) {
+    return (body.counter == COUNTER_RIGHT && body.index == INDEX_NONE) ||
+           (body.counter == COUNTER_INDEX && body.right == OPERAND_CONSTANT);
+  }
+  // The other inline bodies that, after a turn of their own (AssignRealOn), run the
+  // turns that follow on what they found once (FoundTurns), their right side reading
+  // the counter at its record if at all: a number added to a local (a sum), or stored
+  // along one row of a local array, the counter giving the column (a row).
+  static constexpr bool HeldSum(RInlineBody body) {
+    return body.op == TOKEN_ADD_ASSIGN && body.index == INDEX_NONE &&
+           (body.counter == COUNTER_NONE || body.counter == COUNTER_ROW);
+  }
+  static constexpr bool HeldRow(RInlineBody body) {
+    return body.op == TOKEN_ASSIGN && (body.counter == COUNTER_INDEX || body.counter == COUNTER_COLUMN) &&
+           !IsDeferred(body);
+  }
+  // The turns of such a body that follow one that AssignRealOn ran, with x the counter
+  // after its step (its record holding x too): each turn checks the stop and the
+  // condition as the loop does, runs the body as AssignRealOn would on the variable or
+  // row found before the first, steps the counter and writes its record. Nothing else
+  // runs meanwhile (the body is pure), so what was found stays where it is. The turns
+  // end, with nothing of that turn changed, at the first that the loop must take itself
+  // (the stop, the condition, a right side or index off the path on numbers, the
+  // element 0, a row to grow or of full values); the slot is left as the last turn
+  // run here would leave it (AssignRealOn left it a real whose text no turn changes).
+  template <int32_t Op, RInlineBody Body>
+  __attribute__((noinline)) static void FoundTurns(const RRunNode& body, RExecContext& c, RVariable& counter,
+                                                   double& x, double bound, double step, RValue& slot) {
+    RVariable* record = LocalAt(*body.a, c);
+    if (!record) return;
+    double v = x;
+    if constexpr (Body.counter == COUNTER_ROW) {
+      // The right side read in place along its row (as its path reads it).
+      if (record->value.kind != VALUE_REAL) return;
+      RValue& sum = record->value;
+      const RRunNode& element = *body.b;
+      const RVariable* array = LocalAt(element, c);
+      if (!array) return;
+      size_t row = 0;
+      if (element.c && !IndexReal<INDEX_LOCAL>(*element.b, c, row)) return;
+      if (row >= array->rows.size()) return;
+      const RArrayRow& cells = array->rows[row];
+      while (!ExecutionStopRequested() && Compare<Op>(v, bound)) {
+        size_t column = 0;
+        double right = 0.0;
+        if (!IndexOfReal(v, column) || (row | column) == 0 || !cells.Real(column, right)) break;
+        sum.real += right;
+        v += step;
+        counter.value.real = v;
+      }
+      slot.real = sum.real;
+    } else if constexpr (HeldSum(Body)) {
+      if (record->value.kind != VALUE_REAL) return;
+      RValue& sum = record->value;
+      while (!ExecutionStopRequested() && Compare<Op>(v, bound)) {
+        double right = 0.0;
+        if (!OperandReal<Body.right>(*body.b, c, right)) break;
+        sum.real += right;
+        v += step;
+        counter.value.real = v;
+      }
+      slot.real = sum.real;
+    } else {
+      size_t row = 0;
+      if constexpr (Body.counter == COUNTER_COLUMN) {
+        if (!IndexReal<INDEX_LOCAL>(*body.a->b, c, row)) return;
+      }
+      if (row >= record->rows.size()) return;
+      RArrayRow& cells = record->rows[row];
+      if (!cells.Compact()) return;
+      bool stored = false;
+      double last = 0.0;
+      while (!ExecutionStopRequested() && Compare<Op>(v, bound)) {
+        size_t column = 0;
+        if (!IndexOfReal(v, column) || (row | column) == 0) break;
+        double right = 0.0;
+        if (!OperandReal<Body.right>(*body.b, c, right) || !cells.StoreRealInPlace(column, right)) break;
+        stored = true;
+        last = right;
+        v += step;
+        counter.value.real = v;
+      }
+      if (stored) slot.real = last;
+    }
+    x = v;
+  }
   template <int32_t Op, int32_t Right, RInlineBody Body = ANY_BODY>
   __attribute__((always_inline)) static int32_t Counting(const RRunNode& n, RExecContext& c, RValue& slot,
                                                          RValue& temporary, bool& taken) {
@@ -439,8 +531,8 @@ struct RRunControl : RRunAssign {
     // assigns leaves the counter's record to be written when anything else may read it:
     // before its general assignment, before the step as a statement, and when the loop
     // ends. Any other body reads the record, which then takes every step at once.
-    constexpr bool Deferred = (Body.counter == COUNTER_RIGHT && Body.index == INDEX_NONE) ||
-                              (Body.counter == COUNTER_INDEX && Body.right == OPERAND_CONSTANT);
+    constexpr bool Deferred = IsDeferred(Body);
+    constexpr bool Found = HeldSum(Body) || HeldRow(Body);
     // Such a body also finds the variable it assigns once (held) and, nothing else
     // running meanwhile, leaves the slot to take the value of its last assignment when
     // anything else may read it (owed).
@@ -475,15 +567,19 @@ struct RRunControl : RRunAssign {
         store();
       }
       int32_t code;
+      bool ran = false;  // the turn was AssignRealOn's (for FoundTurns)
       if constexpr (Body.op == VALUE_BODY) {
         code = AssignValueOn<TARGET_LOCAL>(*n.d, c, slot);
       } else if constexpr (Body.op == BLOCK_BODY) {
         code = Statements(*n.d, c, slot);
       } else if constexpr (Body.op != 0) {
-        code = AssignRealOn<TARGET_LOCAL, Body.op, Body.index, Body.right, Body.counter>(*n.d, c, slot, x);
+        constexpr int32_t Counter = Body.counter == COUNTER_ROW ? COUNTER_NONE : Body.counter;
+        code = AssignRealOn<TARGET_LOCAL, Body.op, Body.index, Body.right, Counter>(*n.d, c, slot, x);
         if (code == GAVE_UP) [[unlikely]] {
           store();
           code = Assign(*n.d, c, slot);
+        } else {
+          ran = true;
         }
       } else {
         code = n.d->statement(*n.d, c, slot);
@@ -502,6 +598,9 @@ struct RRunControl : RRunAssign {
       } else {
         x += step;
         if constexpr (!Deferred) CounterRecord(counterNode, c).value.real = x;
+        if constexpr (Found) {
+          if (ran && code == EXEC_NORMAL) FoundTurns<Op, Body>(*n.d, c, CounterRecord(counterNode, c), x, bound, step, slot);
+        }
       }
     }
   }
@@ -561,12 +660,16 @@ struct RRunControl : RRunAssign {
       {TOKEN_ADD_ASSIGN, INDEX_NONE, OPERAND_LOCAL, COUNTER_RIGHT},
       {TOKEN_ADD_ASSIGN, INDEX_NONE, OPERAND_CONSTANT, COUNTER_NONE},
       {TOKEN_ADD_ASSIGN, INDEX_NONE, OPERAND_PATH, COUNTER_NONE},
+      {TOKEN_ADD_ASSIGN, INDEX_NONE, OPERAND_PATH, COUNTER_ROW},
       {TOKEN_ASSIGN, INDEX_LOCAL, OPERAND_CONSTANT, COUNTER_NONE},
       {TOKEN_ASSIGN, INDEX_LOCAL, OPERAND_CONSTANT, COUNTER_INDEX},
       {TOKEN_ASSIGN, INDEX_LOCAL, OPERAND_LOCAL, COUNTER_NONE},
       {TOKEN_ASSIGN, INDEX_LOCAL, OPERAND_LOCAL, COUNTER_INDEX},
       {TOKEN_ASSIGN, INDEX_LOCAL, OPERAND_PATH, COUNTER_NONE},
       {TOKEN_ASSIGN, INDEX_LOCAL, OPERAND_PATH, COUNTER_INDEX},
+      {TOKEN_ASSIGN, INDEX_LOCAL, OPERAND_CONSTANT, COUNTER_COLUMN},
+      {TOKEN_ASSIGN, INDEX_LOCAL, OPERAND_LOCAL, COUNTER_COLUMN},
+      {TOKEN_ASSIGN, INDEX_LOCAL, OPERAND_PATH, COUNTER_COLUMN},
       {VALUE_BODY, INDEX_NONE, OPERAND_ANY, COUNTER_NONE},
       {BLOCK_BODY, INDEX_NONE, OPERAND_ANY, COUNTER_NONE},
   };
@@ -586,9 +689,18 @@ struct RRunControl : RRunAssign {
     };
     const bool right = isCounter(body.b);
     const bool index = body.a && !body.a->c && isCounter(body.a->b);
+    const bool column = body.a && body.a->c && !isCounter(body.a->b) && isCounter(body.a->c);
+    // The right side an element of a local array that the counter walks along one row,
+    // which its first index names when it has two (a local that the body does not assign).
+    const RRunNode* read = body.b;
+    const bool walked = read && body.a && IsLocalElementRead(*read) &&
+                        (read->c ? isCounter(read->c) && !isCounter(read->b) && read->b->slot != body.a->slot
+                                 : isCounter(read->b));
     switch (Body.counter) {
       case COUNTER_RIGHT: return right;
       case COUNTER_INDEX: return index;
+      case COUNTER_COLUMN: return column;
+      case COUNTER_ROW: return walked;
       default: return true;
     }
   }
