@@ -403,11 +403,17 @@ struct RRunControl : RRunAssign {
       }
       held.value.real = sum;
     } else {
+      // Row 0 once it exists, which no store takes away or moves (the rows grow only
+      // beyond it): a store in place goes there without finding it again.
       const double constant = body.b->number;
+      RArrayRow* cells = held.rows.empty() ? nullptr : &held.rows[0];
       while (!ExecutionStopRequested() && Compare<Op>(v, bound)) {
         size_t column = 0;
         if (!IndexOfReal(v, column)) break;
-        CVariableList::StoreRealAt(held, 0, column, constant);
+        if (!cells || column == 0 || !cells->StoreRealInPlace(column, constant)) [[unlikely]] {
+          CVariableList::StoreRealAt(held, 0, column, constant);
+          if (!held.rows.empty()) cells = &held.rows[0];
+        }
         v += step;
       }
     }
