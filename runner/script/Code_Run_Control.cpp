@@ -387,6 +387,39 @@ struct RRunControl : RRunAssign {
       return true;
     }
   }
+  // The turns along a row from the counter v on: each checks the stop and the
+  // condition as the loop does, then runs turn(column) for the column that IndexOfReal
+  // gives v, steps v and calls stepped(v); they end, with v the counter there, at the
+  // first turn that the stop, the condition or the column (out of range) ends or that
+  // turn gives false for. While the counter and the step are whole numbers the counter
+  // stays whole and exact (never far out of the range), and its column is itself: an
+  // integer stepped beside it, without the conversions.
+  template <int32_t Op, typename Turn, typename Stepped>
+  __attribute__((always_inline)) static void WalkColumns(double& v, double bound, double step, Turn&& turn,
+                                                         Stepped&& stepped) {
+    if (v >= 0.0 && v < ARRAY_ROW_LENGTH && step > -ARRAY_ROW_LENGTH && step < ARRAY_ROW_LENGTH) {
+      auto column = static_cast<int64_t>(v);
+      const auto stride = static_cast<int64_t>(step);
+      if (static_cast<double>(column) == v && static_cast<double>(stride) == step) {
+        while (!ExecutionStopRequested() && Compare<Op>(v, bound)) {
+          if (static_cast<uint64_t>(column) >= static_cast<uint64_t>(ARRAY_ROW_LENGTH) ||
+              !turn(static_cast<size_t>(column))) {
+            break;
+          }
+          v += step;
+          column += stride;
+          stepped(v);
+        }
+        return;
+      }
+    }
+    while (!ExecutionStopRequested() && Compare<Op>(v, bound)) {
+      size_t column = 0;
+      if (!IndexOfReal(v, column) || !turn(column)) break;
+      v += step;
+      stepped(v);
+    }
+  }
   // The turns of HeldStep that follow one on the variable held, with the counter and a
   // sum kept as numbers of their own: each turn checks the stop and the condition as
   // the loop does, and the turns end at the first that the loop must take itself (the
@@ -407,15 +440,16 @@ struct RRunControl : RRunAssign {
       // beyond it): a store in place goes there without finding it again.
       const double constant = body.b->number;
       RArrayRow* cells = held.rows.empty() ? nullptr : &held.rows[0];
-      while (!ExecutionStopRequested() && Compare<Op>(v, bound)) {
-        size_t column = 0;
-        if (!IndexOfReal(v, column)) break;
-        if (!cells || column == 0 || !cells->StoreRealInPlace(column, constant)) [[unlikely]] {
-          CVariableList::StoreRealAt(held, 0, column, constant);
-          if (!held.rows.empty()) cells = &held.rows[0];
-        }
-        v += step;
-      }
+      WalkColumns<Op>(
+          v, bound, step,
+          [&](size_t column) {
+            if (!cells || column == 0 || !cells->StoreRealInPlace(column, constant)) [[unlikely]] {
+              CVariableList::StoreRealAt(held, 0, column, constant);
+              if (!held.rows.empty()) cells = &held.rows[0];
+            }
+            return true;
+          },
+          [](double) {});
     }
     x = v;
   }
@@ -474,14 +508,15 @@ struct RRunControl : RRunAssign {
       if (element.c && !IndexReal<INDEX_LOCAL>(*element.b, c, row)) return;
       if (row >= array->rows.size()) return;
       const RArrayRow& cells = array->rows[row];
-      while (!ExecutionStopRequested() && Compare<Op>(v, bound)) {
-        size_t column = 0;
-        double right = 0.0;
-        if (!IndexOfReal(v, column) || (row | column) == 0 || !cells.Real(column, right)) break;
-        sum.real += right;
-        v += step;
-        counter.value.real = v;
-      }
+      WalkColumns<Op>(
+          v, bound, step,
+          [&](size_t column) {
+            double right = 0.0;
+            if ((row | column) == 0 || !cells.Real(column, right)) return false;
+            sum.real += right;
+            return true;
+          },
+          [&](double stepped) { counter.value.real = stepped; });
       slot.real = sum.real;
     } else if constexpr (HeldSum(Body)) {
       if (record->value.kind != VALUE_REAL) return;
