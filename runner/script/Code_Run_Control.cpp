@@ -358,6 +358,10 @@ struct RRunControl : RRunAssign {
   static constexpr int32_t VALUE_BODY = -1;
   // op of an inline body that is a block: its statements run by the loop (Statements).
   static constexpr int32_t BLOCK_BODY = -2;
+  // op of an inline body that is an if without else whose condition is an element of a
+  // local array, the counter its one index (IfTrue): the turns whose element is a plain
+  // real that is not true run nothing (SkipFalse).
+  static constexpr int32_t SCAN_BODY = -3;
   // One turn of a deferred inline body (Counting) on the variable it assigns, found once
   // (held): x added to it, or the constant stored at the element x indexes. False, with
   // nothing changed, where the body's general form must run: something put off, the
@@ -419,6 +423,28 @@ struct RRunControl : RRunAssign {
       v += step;
       stepped(v);
     }
+  }
+  // The turns of a SCAN_BODY from x on whose element is a plain real that is not true:
+  // the if would pick no branch and so run nothing, and its condition reads nothing but
+  // the element (the counter's record holds x at the first). True when it took any;
+  // x is then the counter at the first turn it did not take.
+  template <int32_t Op>
+  __attribute__((noinline)) static bool SkipFalse(const RRunNode& body, RExecContext& c, double& x, double bound,
+                                                  double step) {
+    const RVariable* array = LocalAt(*body.a, c);
+    if (!array || array->rows.empty()) return false;
+    const RArrayRow& cells = array->rows[0];
+    bool skipped = false;
+    WalkColumns<Op>(
+        x, bound, step,
+        [&](size_t column) {
+          double element = 0.0;
+          if (column == 0 || !cells.Real(column, element) || RealIsTrue(element)) return false;
+          skipped = true;
+          return true;
+        },
+        [](double) {});
+    return skipped;
   }
   // The turns of HeldStep that follow one on the variable held, with the counter and a
   // sum kept as numbers of their own: each turn checks the stop and the condition as
@@ -598,6 +624,12 @@ struct RRunControl : RRunAssign {
         store();
         return EXEC_NORMAL;
       }
+      if constexpr (Body.op == SCAN_BODY) {
+        if (SkipFalse<Op>(*n.d, c, x, bound, step)) {
+          CounterRecord(counterNode, c).value.real = x;
+          continue;
+        }
+      }
       if constexpr (Deferred) {
         if (HeldStep<Body>(*n.d, c, x, held)) [[likely]] {
           owed = true;
@@ -613,6 +645,8 @@ struct RRunControl : RRunAssign {
         code = AssignValueOn<TARGET_LOCAL>(*n.d, c, slot);
       } else if constexpr (Body.op == BLOCK_BODY) {
         code = Statements(*n.d, c, slot);
+      } else if constexpr (Body.op == SCAN_BODY) {
+        code = IfTrue(*n.d, c, slot);
       } else if constexpr (Body.op != 0) {
         constexpr int32_t Counter = Body.counter == COUNTER_ROW ? COUNTER_NONE : Body.counter;
         code = AssignRealOn<TARGET_LOCAL, Body.op, Body.index, Body.right, Counter>(*n.d, c, slot, x);
@@ -713,6 +747,7 @@ struct RRunControl : RRunAssign {
       {TOKEN_ASSIGN, INDEX_LOCAL, OPERAND_PATH, COUNTER_COLUMN},
       {VALUE_BODY, INDEX_NONE, OPERAND_ANY, COUNTER_NONE},
       {BLOCK_BODY, INDEX_NONE, OPERAND_ANY, COUNTER_NONE},
+      {SCAN_BODY, INDEX_NONE, OPERAND_ANY, COUNTER_NONE},
   };
   // The body of a counting loop as an inline body: the same routine, and the counter
   // where it reads it.
@@ -722,12 +757,16 @@ struct RRunControl : RRunAssign {
       return body.statement == &AssignValue<TARGET_LOCAL>;
     } else if constexpr (Body.op == BLOCK_BODY) {
       return body.statement == &Block;
-    } else if (body.statement != &AssignReal<TARGET_LOCAL, Body.op, Body.index, Body.right>) {
-      return false;
     }
     const auto isCounter = [&](const RRunNode* leaf) {
       return leaf && leaf->leaf == LEAF_LOCAL && leaf->slot == counter.slot;
     };
+    if constexpr (Body.op == SCAN_BODY) {
+      return body.statement == &IfTrue && !body.c && body.a && IsLocalElementRead(*body.a) && !body.a->c &&
+             isCounter(body.a->b);
+    } else if (body.statement != &AssignReal<TARGET_LOCAL, Body.op, Body.index, Body.right>) {
+      return false;
+    }
     const bool right = isCounter(body.b);
     const bool index = body.a && !body.a->c && isCounter(body.a->b);
     const bool column = body.a && body.a->c && !isCounter(body.a->b) && isCounter(body.a->c);

@@ -487,6 +487,20 @@ TEST_F(ExecTest, SpecialisedRoutinesAgreeWithTheGeneralOnes) {
       "var a, j, s; a = 100; for (j = 1; j < 4; j += 1) a[j] = j; s = 0; for (j = 3; j >= 0; j -= 1) s += a[j]; return s",
       "var a, i, j; for (i = 0; i < 9; i += 1) for (j = 0; j < 4; j += 1) a[i, j] = i; i = 1;"
       " for (j = 0; j < 4; j += 1) i += a[i, j]; return i",
+      // An if without else on an element that the counter indexes: the turns whose
+      // element is a plain real that is not true run nothing; every other element (true,
+      // a text, missing, the plain value) runs the if, which reads the counter.
+      "var a, i, c; for (i = 0; i < 10; i += 1) a[i] = i mod 3 == 0; c = 0;"
+      " for (i = 1; i < 10; i += 1) if (a[i]) c += i; return c * 100 + i",
+      "var a, i, c; a[1] = 0.49; a[2] = 0.5; a[3] = -1; a[4] = 0.4999999; c = 0;"
+      " for (i = 1; i < 5; i += 1) if (a[i]) c += i; return c",
+      "var a, i, c; a[5] = 0; a[3] = 'x'; c = 0; for (i = 1; i < 6; i += 1) if (a[i]) c += i",
+      "var a, i, c; a[4] = 0; c = 0; for (i = 1; i < 9; i += 1) if (a[i]) c += i",
+      "var a, i, c; a = 1; a[5] = 0; c = 0; for (i = 5; i >= 0; i -= 1) if (a[i]) c += i + 10; return c",
+      "var a, i, c; c = 0; for (i = 1; i < 4; i += 1) if (a[i]) c += i",
+      "var a, i, c; a[4] = 1; a[2] = 1; c = 0; for (i = 0; i < 5; i += 0.5) if (a[i]) c += i; return c",
+      "var a, i, c; for (i = 0; i < 9; i += 1) a[i] = i == 6; c = 0;"
+      " for (i = 1; i < 9; i += 1) if (a[i]) { c += i; a[8] = 1; a[12] = 1 } return c",
       // The code's result is the last assignment's, also where the loop never turns.
       "var i, s; s = 0; for (i = 0; i < 6; i += 1) s += i", "var i, s; s = 5; x = 7; for (i = 0; i < 0; i += 1) s += i",
       "var i, s, t; t = 'q'; s = t == 'q'; for (i = 0; i < 3; i += 1) s += i",
@@ -1021,6 +1035,7 @@ TEST_F(ExecTest, AStopRequestEndsCountingLoopsMidway) {
       "var i, s; x = 1; s = 0; for (i = 0; i < 1000000000000000; i += 1) s += i; x = 2",
       "var a, i; x = 1; for (i = 0; i < 1000000000000000; i += 0) a[i] = 1; x = 2",
       "var i, s; x = 1; s = 0; for (i = 0; i < 1000000000000000; i += 1) s += i * 2; x = 2",
+      "var a, i; x = 1; a[1] = 0; for (i = 1; i < 1000000000000000; i += 0) if (a[i]) x = 3; x = 2",
       "var a, i, j; x = 1; i = 1; for (j = 1; j < 1000000000000000; j += 0) a[i, j] = j * 2; x = 2",
       "var a, i, j, s; x = 1; i = 1; a[1, 1] = 1; s = 0; for (j = 1; j < 1000000000000000; j += 0) s += a[i, j]; x = 2",
   };
