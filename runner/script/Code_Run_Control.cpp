@@ -515,7 +515,8 @@ struct RRunControl : RRunAssign {
   // runs meanwhile (the body is pure), so what was found stays where it is. The turns
   // end, with nothing of that turn changed, at the first that the loop must take itself
   // (the stop, the condition, a right side or index off the path on numbers, the
-  // element 0, a row to grow or of full values); the slot is left as the last turn
+  // element 0, a row to grow or of full values, an element read that is missing or no
+  // plain real); the slot is left as the last turn
   // run here would leave it (AssignRealOn left it a real whose text no turn changes).
   template <int32_t Op, RInlineBody Body>
   __attribute__((noinline)) static void FoundTurns(const RRunNode& body, RExecContext& c, RVariable& counter,
@@ -674,7 +675,9 @@ struct RRunControl : RRunAssign {
         x += step;
         if constexpr (!Deferred) CounterRecord(counterNode, c).value.real = x;
         if constexpr (Found) {
-          if (ran && code == EXEC_NORMAL) FoundTurns<Op, Body>(*n.d, c, CounterRecord(counterNode, c), x, bound, step, slot);
+          if (ran && code == EXEC_NORMAL) {
+            FoundTurns<Op, Body>(*n.d, c, CounterRecord(counterNode, c), x, bound, step, slot);
+          }
         }
       }
     }

@@ -474,7 +474,8 @@ TEST_F(ExecTest, SpecialisedRoutinesAgreeWithTheGeneralOnes) {
       "var a, j, s; for (j = 0; j < 5; j += 1) a[j] = j; a[2] = 'x'; a[2] = 2; s = 0;"
       " for (j = 0; j < 5; j += 1) s += a[j]; return s",
       "var a, i, j, s; i = 'r'; a[1] = 1; s = 0; for (j = 0; j < 3; j += 1) s += a[i, j]",
-      "var a, i, j, s; i = 0; for (j = 0; j < 4; j += 1) a[i, j] = j + 1; s = 0; for (j = 0; j < 4; j += 1) s += a[i, j]",
+      "var a, i, j, s; i = 0; for (j = 0; j < 4; j += 1) a[i, j] = j + 1; s = 0;"
+      " for (j = 0; j < 4; j += 1) s += a[i, j]",
       "var a, i; a = 9; for (i = 3; i >= 0; i -= 1) a[i] = i + 1; return a * 10 + a[3]",
       // Counters and steps that are whole numbers or not, up to the end of a row exactly.
       "var a, i; for (i = 0.5; i < 6; i += 1) a[i] = 3; return a[2] + a[4] * 10 + a[6] * 100 + a",
@@ -484,7 +485,8 @@ TEST_F(ExecTest, SpecialisedRoutinesAgreeWithTheGeneralOnes) {
       "var a, j, s; for (j = 0; j < 8; j += 1) a[j] = j; s = 0; for (j = 1; j < 8; j += 2.5) s += a[j]; return s",
       "var a, j, s; for (j = 0; j < 5; j += 1) a[j] = j; s = 0; for (j = 1; j <= 32000; j += 7999) s += a[j]",
       "var a, i, j; a = 9; i = 0; for (j = 3; j >= 0; j -= 1) a[i, j] = j + 5; return a * 10 + a[0, 3]",
-      "var a, j, s; a = 100; for (j = 1; j < 4; j += 1) a[j] = j; s = 0; for (j = 3; j >= 0; j -= 1) s += a[j]; return s",
+      "var a, j, s; a = 100; for (j = 1; j < 4; j += 1) a[j] = j; s = 0;"
+      " for (j = 3; j >= 0; j -= 1) s += a[j]; return s",
       "var a, i, j; for (i = 0; i < 9; i += 1) for (j = 0; j < 4; j += 1) a[i, j] = i; i = 1;"
       " for (j = 0; j < 4; j += 1) i += a[i, j]; return i",
       // An if without else on an element that the counter indexes: the turns whose
