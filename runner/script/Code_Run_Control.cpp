@@ -518,6 +518,54 @@ struct RRunControl : RRunAssign {
   // element 0, a row to grow or of full values, an element read that is missing or no
   // plain real); the slot is left as the last turn
   // run here would leave it (AssignRealOn left it a real whose text no turn changes).
+  // The right side of a body that FoundTurns runs, when it is +, - or * of two leaves
+  // each the counter, a constant or another local that is a plain real and that no turn
+  // changes (not the sum that the turns add to): its number worked out from the
+  // counter's as its path works it out, the other operands read once (op 0: no such
+  // right side, the path gives it).
+  struct RCounterTerms {
+    int32_t op = 0;
+    bool left_counter = false;
+    bool right_counter = false;
+    double left = 0.0;
+    double right = 0.0;
+    double Of(double x) const {
+      const double a = left_counter ? x : left;
+      const double b = right_counter ? x : right;
+      if (op == OP_PLUS) return a + b;
+      if (op == OP_MINUS) return a - b;
+      return a * b;
+    }
+  };
+  // The terms of right side n, the counter's record being counter and changed the
+  // record that the turns change the plain value of (or null).
+  static RCounterTerms CounterTerms(const RRunNode& n, RExecContext& c, const RVariable& counter,
+                                    const RVariable* changed) {
+    RCounterTerms terms;
+    if (n.token->kind != NODE_BINARY || !n.real || !n.a || !n.b ||
+        (n.op != OP_PLUS && n.op != OP_MINUS && n.op != OP_TIMES)) {
+      return terms;
+    }
+    const auto operand = [&](const RRunNode& leaf, bool& isCounter, double& value) {
+      if (leaf.leaf == LEAF_CONSTANT) {
+        value = leaf.number;
+        return true;
+      }
+      if (leaf.leaf != LEAF_LOCAL) return false;
+      const RVariable* record = LocalAt(leaf, c);
+      if (record == &counter) {
+        isCounter = true;
+        return true;
+      }
+      if (!record || record == changed || !Plain(record->value)) return false;
+      value = record->value.real;
+      return true;
+    };
+    if (operand(*n.a, terms.left_counter, terms.left) && operand(*n.b, terms.right_counter, terms.right)) {
+      terms.op = n.op;
+    }
+    return terms;
+  }
   template <int32_t Op, RInlineBody Body>
   __attribute__((noinline)) static void FoundTurns(const RRunNode& body, RExecContext& c, RVariable& counter,
                                                    double& x, double bound, double step, RValue& slot) {
@@ -548,9 +596,12 @@ struct RRunControl : RRunAssign {
     } else if constexpr (HeldSum(Body)) {
       if (record->value.kind != VALUE_REAL) return;
       RValue& sum = record->value;
+      RCounterTerms terms;
+      if constexpr (Body.right == OPERAND_PATH) terms = CounterTerms(*body.b, c, counter, record);
       while (!ExecutionStopRequested() && Compare<Op>(v, bound)) {
         double right = 0.0;
-        if (!OperandReal<Body.right>(*body.b, c, right)) break;
+        if (terms.op) right = terms.Of(v);
+        else if (!OperandReal<Body.right>(*body.b, c, right)) break;
         sum.real += right;
         v += step;
         counter.value.real = v;
@@ -566,11 +617,16 @@ struct RRunControl : RRunAssign {
       if (!cells.Compact()) return;
       bool stored = false;
       double last = 0.0;
+      // The turns change no plain value (never the element 0).
+      RCounterTerms terms;
+      if constexpr (Body.right == OPERAND_PATH) terms = CounterTerms(*body.b, c, counter, nullptr);
       while (!ExecutionStopRequested() && Compare<Op>(v, bound)) {
         size_t column = 0;
         if (!IndexOfReal(v, column) || (row | column) == 0) break;
         double right = 0.0;
-        if (!OperandReal<Body.right>(*body.b, c, right) || !cells.StoreRealInPlace(column, right)) break;
+        if (terms.op) right = terms.Of(v);
+        else if (!OperandReal<Body.right>(*body.b, c, right)) break;
+        if (!cells.StoreRealInPlace(column, right)) break;
         stored = true;
         last = right;
         v += step;

@@ -477,6 +477,18 @@ TEST_F(ExecTest, SpecialisedRoutinesAgreeWithTheGeneralOnes) {
       "var a, i, j, s; i = 0; for (j = 0; j < 4; j += 1) a[i, j] = j + 1; s = 0;"
       " for (j = 0; j < 4; j += 1) s += a[i, j]",
       "var a, i; a = 9; for (i = 3; i >= 0; i -= 1) a[i] = i + 1; return a * 10 + a[3]",
+      // Right sides of +, - or * on the counter, constants and other locals, worked out
+      // from the counter: a local that is the sum itself, a text, not yet set, the
+      // array's own plain value.
+      "var i, s, k; k = 7; s = 0; for (i = 0; i < 6; i += 1) s += k - i; return s",
+      "var i, s; s = 0; for (i = 0; i < 6; i += 1) s += 10 - i * 1; return s",
+      "var i, s; s = 0; for (i = 0; i < 6; i += 0.5) s += i * i; return s",
+      "var i, s; s = 1; for (i = 0; i < 6; i += 1) s += s * 2; return s",
+      "var i, s, k; k = 'x'; s = 0; for (i = 0; i < 6; i += 1) s += i * k",
+      "var i, s, k; s = 0; for (i = 0; i < 6; i += 1) s += i * k",
+      "var a, j; a = 3; for (j = 0; j < 6; j += 1) a[1, j] = a * j; return a[1, 5] + a",
+      "var a, i, j, k; k = 2; i = 1; for (j = 0; j < 6; j += 1) a[i, j] = k - j; return a[1, 5]",
+      "var a, j; for (j = 0; j < 6; j += 1) a[j] = j + j; return a[5] + a[1] * 100",
       // Counters and steps that are whole numbers or not, up to the end of a row exactly.
       "var a, i; for (i = 0.5; i < 6; i += 1) a[i] = 3; return a[2] + a[4] * 10 + a[6] * 100 + a",
       "var a, i; for (i = 0; i <= 32000; i += 8000) a[i] = 2",
