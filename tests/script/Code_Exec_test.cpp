@@ -477,6 +477,11 @@ TEST_F(ExecTest, SpecialisedRoutinesAgreeWithTheGeneralOnes) {
       "var a, i, j, s; i = 0; for (j = 0; j < 4; j += 1) a[i, j] = j + 1; s = 0;"
       " for (j = 0; j < 4; j += 1) s += a[i, j]",
       "var a, i; a = 9; for (i = 3; i >= 0; i -= 1) a[i] = i + 1; return a * 10 + a[3]",
+      "var a, i, j; a = 9; i = 0; for (j = 3; j >= 0; j -= 1) a[i, j] = j + 5; return a * 10 + a[0, 3]",
+      "var a, j, s; a = 100; for (j = 1; j < 4; j += 1) a[j] = j; s = 0;"
+      " for (j = 3; j >= 0; j -= 1) s += a[j]; return s",
+      "var a, i, j; for (i = 0; i < 9; i += 1) for (j = 0; j < 4; j += 1) a[i, j] = i; i = 1;"
+      " for (j = 0; j < 4; j += 1) i += a[i, j]; return i",
       // Right sides of +, - or * on the counter, constants and other locals, worked out
       // from the counter: a local that is the sum itself, a text, not yet set, the
       // array's own plain value.
@@ -496,11 +501,6 @@ TEST_F(ExecTest, SpecialisedRoutinesAgreeWithTheGeneralOnes) {
       "var a, j, s; for (j = 0; j < 8; j += 1) a[j] = j; a = 50; s = 0; for (j = 6; j >= -2; j -= 2) s += a[j]",
       "var a, j, s; for (j = 0; j < 8; j += 1) a[j] = j; s = 0; for (j = 1; j < 8; j += 2.5) s += a[j]; return s",
       "var a, j, s; for (j = 0; j < 5; j += 1) a[j] = j; s = 0; for (j = 1; j <= 32000; j += 7999) s += a[j]",
-      "var a, i, j; a = 9; i = 0; for (j = 3; j >= 0; j -= 1) a[i, j] = j + 5; return a * 10 + a[0, 3]",
-      "var a, j, s; a = 100; for (j = 1; j < 4; j += 1) a[j] = j; s = 0;"
-      " for (j = 3; j >= 0; j -= 1) s += a[j]; return s",
-      "var a, i, j; for (i = 0; i < 9; i += 1) for (j = 0; j < 4; j += 1) a[i, j] = i; i = 1;"
-      " for (j = 0; j < 4; j += 1) i += a[i, j]; return i",
       // An if without else on an element that the counter indexes: the turns whose
       // element is a plain real that is not true run nothing; every other element (true,
       // a text, missing, the plain value) runs the if, which reads the counter.
@@ -1051,7 +1051,8 @@ TEST_F(ExecTest, AStopRequestEndsCountingLoopsMidway) {
       "var i, s; x = 1; s = 0; for (i = 0; i < 1000000000000000; i += 1) s += i * 2; x = 2",
       "var a, i; x = 1; a[1] = 0; for (i = 1; i < 1000000000000000; i += 0) if (a[i]) x = 3; x = 2",
       "var a, i, j; x = 1; i = 1; for (j = 1; j < 1000000000000000; j += 0) a[i, j] = j * 2; x = 2",
-      "var a, i, j, s; x = 1; i = 1; a[1, 1] = 1; s = 0; for (j = 1; j < 1000000000000000; j += 0) s += a[i, j]; x = 2",
+      "var a, i, j, s; x = 1; i = 1; a[1, 1] = 1; s = 0;"
+      " for (j = 1; j < 1000000000000000; j += 0) s += a[i, j]; x = 2",
   };
   for (const char* text : programs) {
     auto code = CompileText(text);
