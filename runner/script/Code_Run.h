@@ -598,8 +598,10 @@ struct RRun {
   // RealOf, or, when every index is a local, at the locals' slots without a test of the
   // leaf's kind. INDEX_NONE: not an element.
   enum : int32_t { INDEX_NONE, INDEX_ANY, INDEX_LOCAL };
-  // Where an inline body of a counting loop reads the counter (RInlineBody).
-  enum : int32_t { COUNTER_NONE, COUNTER_RIGHT, COUNTER_INDEX };
+  // Where an inline body of a counting loop reads the counter (RInlineBody): as its
+  // right side, as the one index of its element, or as the second index of its element
+  // whose first is another local.
+  enum : int32_t { COUNTER_NONE, COUNTER_RIGHT, COUNTER_INDEX, COUNTER_COLUMN };
   static int32_t IndexKind(const RRunNode& element) {
     if (!element.b) return INDEX_NONE;
     const bool locals = element.b->leaf == LEAF_LOCAL && (!element.c || element.c->leaf == LEAF_LOCAL);

@@ -96,8 +96,8 @@ struct RRunAssign : RRun {
     if constexpr (GiveUp) return GAVE_UP;
     else return Assign(n, c, slot);
   }
-  // Counter: the loop's counter, a plain real, is the right side or the element's one
-  // index and is read as counter (an inline body, RInlineBody).
+  // Counter: the loop's counter, a plain real, is the right side, the element's one
+  // index or its second, and is read as counter (an inline body, RInlineBody).
   template <int32_t Target, int32_t Op, int32_t Index, int32_t Right, int32_t Counter = COUNTER_NONE>
   __attribute__((always_inline)) static int32_t AssignRealOn(const RRunNode& n, RExecContext& c, RValue& slot,
                                                              double counter = 0.0) {
@@ -108,6 +108,10 @@ struct RRunAssign : RRun {
     if constexpr (Counter == COUNTER_INDEX) {
       index.row = 0;
       if (!IndexOfReal(counter, index.column)) return Off<Counter != COUNTER_NONE>(n, c, slot);
+    } else if constexpr (Counter == COUNTER_COLUMN) {
+      if (!IndexReal<INDEX_LOCAL>(*left.b, c, index.row) || !IndexOfReal(counter, index.column)) {
+        return Off<Counter != COUNTER_NONE>(n, c, slot);
+      }
     } else if constexpr (Element) {
       if (!ElementIndexReal<Index>(left, c, index)) return Off<Counter != COUNTER_NONE>(n, c, slot);
     }

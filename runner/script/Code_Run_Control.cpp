@@ -4,6 +4,7 @@
 
 #include "runner/script/Code_Run_Assign.h"
 #include "runner/script/Code_Run_Call.h"
+#include "runner/script/Code_Run_Expression.h"
 
 namespace qv {
 
@@ -369,8 +370,9 @@ struct RRunControl : RRunAssign {
   // assignment on numbers to a local or to an element of a local array indexed by
   // locals (AssignReal with this operator, index and right side); op 0: any body, run
   // through its routine.
-  // counter: the body reads the loop's counter as its right side (COUNTER_RIGHT) or as
-  // the one index of its element (COUNTER_INDEX), which the loop hands it as a number.
+  // counter: the body reads the loop's counter as its right side (COUNTER_RIGHT), as
+  // the one index of its element (COUNTER_INDEX) or as its second (COUNTER_COLUMN),
+  // which the loop hands it as a number.
   struct RInlineBody {
     int32_t op;
     int32_t index;
@@ -378,11 +380,18 @@ struct RRunControl : RRunAssign {
     int32_t counter;
   };
   static constexpr RInlineBody ANY_BODY{0, INDEX_NONE, OPERAND_ANY, COUNTER_NONE};
+  // counter of an inline body whose right side is an element of a local array read
+  // along one row, the counter giving the column (a sum, FoundTurns).
+  static constexpr int32_t COUNTER_ROW = -1;
   // op of an inline body that assigns a value without a path on numbers to a local
   // (AssignValue).
   static constexpr int32_t VALUE_BODY = -1;
   // op of an inline body that is a block: its statements run by the loop (Statements).
   static constexpr int32_t BLOCK_BODY = -2;
+  // op of an inline body that is an if without else whose condition is an element of a
+  // local array, the counter its one index (IfTrue): the turns whose element is a plain
+  // real that is not true run nothing (SkipFalse).
+  static constexpr int32_t SCAN_BODY = -3;
   // One turn of a deferred inline body (Counting) on the variable it assigns, found once
   // (held): x added to it, or the constant stored at the element x indexes. False, with
   // nothing changed, where the body's general form must run: something put off, the
@@ -412,6 +421,61 @@ struct RRunControl : RRunAssign {
       return true;
     }
   }
+  // The turns along a row from the counter v on: each checks the stop and the
+  // condition as the loop does, then runs turn(column) for the column that IndexOfReal
+  // gives v, steps v and calls stepped(v); they end, with v the counter there, at the
+  // first turn that the stop, the condition or the column (out of range) ends or that
+  // turn gives false for. While the counter and the step are whole numbers the counter
+  // stays whole and exact (never far out of the range), and its column is itself: an
+  // integer stepped beside it, without the conversions.
+  template <int32_t Op, typename Turn, typename Stepped>
+  __attribute__((always_inline)) static void WalkColumns(double& v, double bound, double step, Turn&& turn,
+                                                         Stepped&& stepped) {
+    if (v >= 0.0 && v < ARRAY_ROW_LENGTH && step > -ARRAY_ROW_LENGTH && step < ARRAY_ROW_LENGTH) {
+      auto column = static_cast<int64_t>(v);
+      const auto stride = static_cast<int64_t>(step);
+      if (static_cast<double>(column) == v && static_cast<double>(stride) == step) {
+        while (!ExecutionStopRequested() && Compare<Op>(v, bound)) {
+          if (static_cast<uint64_t>(column) >= static_cast<uint64_t>(ARRAY_ROW_LENGTH) ||
+              !turn(static_cast<size_t>(column))) {
+            break;
+          }
+          v += step;
+          column += stride;
+          stepped(v);
+        }
+        return;
+      }
+    }
+    while (!ExecutionStopRequested() && Compare<Op>(v, bound)) {
+      size_t column = 0;
+      if (!IndexOfReal(v, column) || !turn(column)) break;
+      v += step;
+      stepped(v);
+    }
+  }
+  // The turns of a SCAN_BODY from x on whose element is a plain real that is not true:
+  // the if would pick no branch and so run nothing, and its condition reads nothing but
+  // the element (the counter's record holds x at the first). True when it took any;
+  // x is then the counter at the first turn it did not take.
+  template <int32_t Op>
+  __attribute__((noinline)) static bool SkipFalse(const RRunNode& body, RExecContext& c, double& x, double bound,
+                                                  double step) {
+    const RVariable* array = LocalAt(*body.a, c);
+    if (!array || array->rows.empty()) return false;
+    const RArrayRow& cells = array->rows[0];
+    bool skipped = false;
+    WalkColumns<Op>(
+        x, bound, step,
+        [&](size_t column) {
+          double element = 0.0;
+          if (column == 0 || !cells.Real(column, element) || RealIsTrue(element)) return false;
+          skipped = true;
+          return true;
+        },
+        [](double) {});
+    return skipped;
+  }
   // The turns of HeldStep that follow one on the variable held, with the counter and a
   // sum kept as numbers of their own: each turn checks the stop and the condition as
   // the loop does, and the turns end at the first that the loop must take itself (the
@@ -428,13 +492,20 @@ struct RRunControl : RRunAssign {
       }
       held.value.real = sum;
     } else {
+      // Row 0 once it exists, which no store takes away or moves (the rows grow only
+      // beyond it): a store in place goes there without finding it again.
       const double constant = body.b->number;
-      while (!ExecutionStopRequested() && Compare<Op>(v, bound)) {
-        size_t column = 0;
-        if (!IndexOfReal(v, column)) break;
-        CVariableList::StoreRealAt(held, 0, column, constant);
-        v += step;
-      }
+      RArrayRow* cells = held.rows.empty() ? nullptr : &held.rows[0];
+      WalkColumns<Op>(
+          v, bound, step,
+          [&](size_t column) {
+            if (!cells || column == 0 || !cells->StoreRealInPlace(column, constant)) [[unlikely]] {
+              CVariableList::StoreRealAt(held, 0, column, constant);
+              if (!held.rows.empty()) cells = &held.rows[0];
+            }
+            return true;
+          },
+          [](double) {});
     }
     x = v;
   }
@@ -449,6 +520,151 @@ struct RRunControl : RRunAssign {
       slot.real = body.b->number;
       slot.str.clear();
     }
+  }
+  // The inline bodies that leave the counter's record to be written later (Counting).
+  static constexpr bool IsDeferred(RInlineBody body) {
+    return (body.counter == COUNTER_RIGHT && body.index == INDEX_NONE) ||
+           (body.counter == COUNTER_INDEX && body.right == OPERAND_CONSTANT);
+  }
+  // The other inline bodies that, after a turn of their own (AssignRealOn), run the
+  // turns that follow on what they found once (FoundTurns), their right side reading
+  // the counter at its record if at all: a number added to a local (a sum), or stored
+  // along one row of a local array, the counter giving the column (a row).
+  static constexpr bool HeldSum(RInlineBody body) {
+    return body.op == TOKEN_ADD_ASSIGN && body.index == INDEX_NONE &&
+           (body.counter == COUNTER_NONE || body.counter == COUNTER_ROW);
+  }
+  static constexpr bool HeldRow(RInlineBody body) {
+    return body.op == TOKEN_ASSIGN && (body.counter == COUNTER_INDEX || body.counter == COUNTER_COLUMN) &&
+           !IsDeferred(body);
+  }
+  // The turns of such a body that follow one that AssignRealOn ran, with x the counter
+  // after its step (its record holding x too): each turn checks the stop and the
+  // condition as the loop does, runs the body as AssignRealOn would on the variable or
+  // row found before the first, steps the counter and writes its record. Nothing else
+  // runs meanwhile (the body is pure), so what was found stays where it is. The turns
+  // end, with nothing of that turn changed, at the first that the loop must take itself
+  // (the stop, the condition, a right side or index off the path on numbers, the
+  // element 0, a row to grow or of full values, an element read that is missing or no
+  // plain real); the slot is left as the last turn
+  // run here would leave it (AssignRealOn left it a real whose text no turn changes).
+  // The right side of a body that FoundTurns runs, when it is +, - or * of two leaves
+  // each the counter, a constant or another local that is a plain real and that no turn
+  // changes (not the sum that the turns add to): its number worked out from the
+  // counter's as its path works it out, the other operands read once (op 0: no such
+  // right side, the path gives it).
+  struct RCounterTerms {
+    int32_t op = 0;
+    bool left_counter = false;
+    bool right_counter = false;
+    double left = 0.0;
+    double right = 0.0;
+    double Of(double x) const {
+      const double a = left_counter ? x : left;
+      const double b = right_counter ? x : right;
+      if (op == OP_PLUS) return a + b;
+      if (op == OP_MINUS) return a - b;
+      return a * b;
+    }
+  };
+  // The terms of right side n, the counter's record being counter and changed the
+  // record that the turns change the plain value of (or null).
+  static RCounterTerms CounterTerms(const RRunNode& n, RExecContext& c, const RVariable& counter,
+                                    const RVariable* changed) {
+    RCounterTerms terms;
+    if (n.token->kind != NODE_BINARY || !n.real || !n.a || !n.b ||
+        (n.op != OP_PLUS && n.op != OP_MINUS && n.op != OP_TIMES)) {
+      return terms;
+    }
+    const auto operand = [&](const RRunNode& leaf, bool& isCounter, double& value) {
+      if (leaf.leaf == LEAF_CONSTANT) {
+        value = leaf.number;
+        return true;
+      }
+      if (leaf.leaf != LEAF_LOCAL) return false;
+      const RVariable* record = LocalAt(leaf, c);
+      if (record == &counter) {
+        isCounter = true;
+        return true;
+      }
+      if (!record || record == changed || !Plain(record->value)) return false;
+      value = record->value.real;
+      return true;
+    };
+    if (operand(*n.a, terms.left_counter, terms.left) && operand(*n.b, terms.right_counter, terms.right)) {
+      terms.op = n.op;
+    }
+    return terms;
+  }
+  template <int32_t Op, RInlineBody Body>
+  __attribute__((noinline)) static void FoundTurns(const RRunNode& body, RExecContext& c, RVariable& counter,
+                                                   double& x, double bound, double step, RValue& slot) {
+    RVariable* record = LocalAt(*body.a, c);
+    if (!record) return;
+    double v = x;
+    if constexpr (Body.counter == COUNTER_ROW) {
+      // The right side read in place along its row (as its path reads it).
+      if (record->value.kind != VALUE_REAL) return;
+      RValue& sum = record->value;
+      const RRunNode& element = *body.b;
+      const RVariable* array = LocalAt(element, c);
+      if (!array) return;
+      size_t row = 0;
+      if (element.c && !IndexReal<INDEX_LOCAL>(*element.b, c, row)) return;
+      if (row >= array->rows.size()) return;
+      const RArrayRow& cells = array->rows[row];
+      WalkColumns<Op>(
+          v, bound, step,
+          [&](size_t column) {
+            double right = 0.0;
+            if ((row | column) == 0 || !cells.Real(column, right)) return false;
+            sum.real += right;
+            return true;
+          },
+          [&](double stepped) { counter.value.real = stepped; });
+      slot.real = sum.real;
+    } else if constexpr (HeldSum(Body)) {
+      if (record->value.kind != VALUE_REAL) return;
+      RValue& sum = record->value;
+      RCounterTerms terms;
+      if constexpr (Body.right == OPERAND_PATH) terms = CounterTerms(*body.b, c, counter, record);
+      while (!ExecutionStopRequested() && Compare<Op>(v, bound)) {
+        double right = 0.0;
+        if (terms.op) right = terms.Of(v);
+        else if (!OperandReal<Body.right>(*body.b, c, right)) break;
+        sum.real += right;
+        v += step;
+        counter.value.real = v;
+      }
+      slot.real = sum.real;
+    } else {
+      size_t row = 0;
+      if constexpr (Body.counter == COUNTER_COLUMN) {
+        if (!IndexReal<INDEX_LOCAL>(*body.a->b, c, row)) return;
+      }
+      if (row >= record->rows.size()) return;
+      RArrayRow& cells = record->rows[row];
+      if (!cells.Compact()) return;
+      bool stored = false;
+      double last = 0.0;
+      // The turns change no plain value (never the element 0).
+      RCounterTerms terms;
+      if constexpr (Body.right == OPERAND_PATH) terms = CounterTerms(*body.b, c, counter, nullptr);
+      while (!ExecutionStopRequested() && Compare<Op>(v, bound)) {
+        size_t column = 0;
+        if (!IndexOfReal(v, column) || (row | column) == 0) break;
+        double right = 0.0;
+        if (terms.op) right = terms.Of(v);
+        else if (!OperandReal<Body.right>(*body.b, c, right)) break;
+        if (!cells.StoreRealInPlace(column, right)) break;
+        stored = true;
+        last = right;
+        v += step;
+        counter.value.real = v;
+      }
+      if (stored) slot.real = last;
+    }
+    x = v;
   }
   template <int32_t Op, int32_t Right, RInlineBody Body = ANY_BODY>
   __attribute__((always_inline)) static int32_t Counting(const RRunNode& n, RExecContext& c, RValue& slot,
@@ -469,8 +685,8 @@ struct RRunControl : RRunAssign {
     // assigns leaves the counter's record to be written when anything else may read it:
     // before its general assignment, before the step as a statement, and when the loop
     // ends. Any other body reads the record, which then takes every step at once.
-    constexpr bool Deferred = (Body.counter == COUNTER_RIGHT && Body.index == INDEX_NONE) ||
-                              (Body.counter == COUNTER_INDEX && Body.right == OPERAND_CONSTANT);
+    constexpr bool Deferred = IsDeferred(Body);
+    constexpr bool Found = HeldSum(Body) || HeldRow(Body);
     // Such a body also finds the variable it assigns once (held) and, nothing else
     // running meanwhile, leaves the slot to take the value of its last assignment when
     // anything else may read it (owed).
@@ -495,6 +711,12 @@ struct RRunControl : RRunAssign {
         store();
         return EXEC_NORMAL;
       }
+      if constexpr (Body.op == SCAN_BODY) {
+        if (SkipFalse<Op>(*n.d, c, x, bound, step)) {
+          CounterRecord(counterNode, c).value.real = x;
+          continue;
+        }
+      }
       if constexpr (Deferred) {
         if (HeldStep<Body>(*n.d, c, x, held)) [[likely]] {
           owed = true;
@@ -505,15 +727,21 @@ struct RRunControl : RRunAssign {
         store();
       }
       int32_t code;
+      bool ran = false;  // the turn was AssignRealOn's (for FoundTurns)
       if constexpr (Body.op == VALUE_BODY) {
         code = AssignValueOn<TARGET_LOCAL>(*n.d, c, slot);
       } else if constexpr (Body.op == BLOCK_BODY) {
         code = Statements(*n.d, c, slot);
+      } else if constexpr (Body.op == SCAN_BODY) {
+        code = IfTrue(*n.d, c, slot);
       } else if constexpr (Body.op != 0) {
-        code = AssignRealOn<TARGET_LOCAL, Body.op, Body.index, Body.right, Body.counter>(*n.d, c, slot, x);
+        constexpr int32_t Counter = Body.counter == COUNTER_ROW ? COUNTER_NONE : Body.counter;
+        code = AssignRealOn<TARGET_LOCAL, Body.op, Body.index, Body.right, Counter>(*n.d, c, slot, x);
         if (code == GAVE_UP) [[unlikely]] {
           store();
           code = Assign(*n.d, c, slot);
+        } else {
+          ran = true;
         }
       } else {
         code = n.d->statement(*n.d, c, slot);
@@ -532,6 +760,11 @@ struct RRunControl : RRunAssign {
       } else {
         x += step;
         if constexpr (!Deferred) CounterRecord(counterNode, c).value.real = x;
+        if constexpr (Found) {
+          if (ran && code == EXEC_NORMAL) {
+            FoundTurns<Op, Body>(*n.d, c, CounterRecord(counterNode, c), x, bound, step, slot);
+          }
+        }
       }
     }
   }
@@ -591,14 +824,19 @@ struct RRunControl : RRunAssign {
       {TOKEN_ADD_ASSIGN, INDEX_NONE, OPERAND_LOCAL, COUNTER_RIGHT},
       {TOKEN_ADD_ASSIGN, INDEX_NONE, OPERAND_CONSTANT, COUNTER_NONE},
       {TOKEN_ADD_ASSIGN, INDEX_NONE, OPERAND_PATH, COUNTER_NONE},
+      {TOKEN_ADD_ASSIGN, INDEX_NONE, OPERAND_PATH, COUNTER_ROW},
       {TOKEN_ASSIGN, INDEX_LOCAL, OPERAND_CONSTANT, COUNTER_NONE},
       {TOKEN_ASSIGN, INDEX_LOCAL, OPERAND_CONSTANT, COUNTER_INDEX},
       {TOKEN_ASSIGN, INDEX_LOCAL, OPERAND_LOCAL, COUNTER_NONE},
       {TOKEN_ASSIGN, INDEX_LOCAL, OPERAND_LOCAL, COUNTER_INDEX},
       {TOKEN_ASSIGN, INDEX_LOCAL, OPERAND_PATH, COUNTER_NONE},
       {TOKEN_ASSIGN, INDEX_LOCAL, OPERAND_PATH, COUNTER_INDEX},
+      {TOKEN_ASSIGN, INDEX_LOCAL, OPERAND_CONSTANT, COUNTER_COLUMN},
+      {TOKEN_ASSIGN, INDEX_LOCAL, OPERAND_LOCAL, COUNTER_COLUMN},
+      {TOKEN_ASSIGN, INDEX_LOCAL, OPERAND_PATH, COUNTER_COLUMN},
       {VALUE_BODY, INDEX_NONE, OPERAND_ANY, COUNTER_NONE},
       {BLOCK_BODY, INDEX_NONE, OPERAND_ANY, COUNTER_NONE},
+      {SCAN_BODY, INDEX_NONE, OPERAND_ANY, COUNTER_NONE},
   };
   // The body of a counting loop as an inline body: the same routine, and the counter
   // where it reads it.
@@ -608,17 +846,30 @@ struct RRunControl : RRunAssign {
       return body.statement == &AssignValue<TARGET_LOCAL>;
     } else if constexpr (Body.op == BLOCK_BODY) {
       return body.statement == &Block;
-    } else if (body.statement != &AssignReal<TARGET_LOCAL, Body.op, Body.index, Body.right>) {
-      return false;
     }
     const auto isCounter = [&](const RRunNode* leaf) {
       return leaf && leaf->leaf == LEAF_LOCAL && leaf->slot == counter.slot;
     };
+    if constexpr (Body.op == SCAN_BODY) {
+      return body.statement == &IfTrue && !body.c && body.a && IsLocalElementRead(*body.a) && !body.a->c &&
+             isCounter(body.a->b);
+    } else if (body.statement != &AssignReal<TARGET_LOCAL, Body.op, Body.index, Body.right>) {
+      return false;
+    }
     const bool right = isCounter(body.b);
     const bool index = body.a && !body.a->c && isCounter(body.a->b);
+    const bool column = body.a && body.a->c && !isCounter(body.a->b) && isCounter(body.a->c);
+    // The right side an element of a local array that the counter walks along one row,
+    // which its first index names when it has two (a local that the body does not assign).
+    const RRunNode* read = body.b;
+    const bool walked = read && body.a && IsLocalElementRead(*read) &&
+                        (read->c ? isCounter(read->c) && !isCounter(read->b) && read->b->slot != body.a->slot
+                                 : isCounter(read->b));
     switch (Body.counter) {
       case COUNTER_RIGHT: return right;
       case COUNTER_INDEX: return index;
+      case COUNTER_COLUMN: return column;
+      case COUNTER_ROW: return walked;
       default: return true;
     }
   }

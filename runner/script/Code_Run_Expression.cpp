@@ -299,6 +299,10 @@ struct RRunExpression : RRun {
 
 }  // namespace
 
+bool IsLocalElementRead(const RRunNode& n) {
+  return n.real == &RRunExpression::Routine<&RRunExpression::ElementReal<TARGET_LOCAL, RRun::INDEX_LOCAL>>;
+}
+
 void ChooseExpressionRoutines(RRunNode& n, RExpressionShape shape, bool general) {
   using E = RRunExpression;
   const RToken& t = *n.token;

@@ -32,6 +32,10 @@ enum class RExpressionShape : uint8_t {
 // CALL, OPERATOR and VARIABLE), as the reference form has it.
 void ChooseExpressionRoutines(RRunNode& n, RExpressionShape shape, bool general);
 
+// True when n is an element of a local array whose indexes are locals, read on numbers
+// by its path (USER_ELEMENT): the loops that walk a row read it in place.
+bool IsLocalElementRead(const RRunNode& n);
+
 #pragma GCC visibility pop
 
 }  // namespace qv

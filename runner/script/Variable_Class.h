@@ -180,12 +180,19 @@ class CVariableList {
     if (index < 0) return false;
     return ReadAt(v, RowOf(index), ColumnOf(index), out);
   }
+  // Whether the variable has row row, which is below 2^32 as every row an index gives
+  // (counted in bytes: no division by a row's size on the paths to elements).
+  static bool HasRow(const RVariable& v, size_t row) {
+    const auto bytes = reinterpret_cast<uintptr_t>(std::to_address(v.rows.end())) -
+                       reinterpret_cast<uintptr_t>(std::to_address(v.rows.begin()));
+    return row * sizeof(RArrayRow) < bytes;
+  }
   static bool ReadAt(const RVariable& v, size_t row, size_t column, RValue& out) {
     if ((row | column) == 0) {
       out = v.value;
       return true;
     }
-    if (row >= v.rows.size() || column >= v.rows[row].Length()) return false;
+    if (!HasRow(v, row) || column >= v.rows[row].Length()) return false;
     v.rows[row].Read(column, out);
     return true;
   }
@@ -197,19 +204,19 @@ class CVariableList {
       out = v.value.real;
       return true;
     }
-    return row < v.rows.size() && v.rows[row].Real(column, out);
+    return HasRow(v, row) && v.rows[row].Real(column, out);
   }
   // An element to be changed in place, in whichever of two forms it is held: the
   // number of an element of a compact row (NumberAt), or the full value of the plain
   // value or of an element of a full row (FullAt). Each is null where the other applies
   // or the element does not exist.
   static double* NumberAt(RVariable& v, size_t row, size_t column) {
-    if ((row | column) == 0 || row >= v.rows.size()) return nullptr;
+    if ((row | column) == 0 || !HasRow(v, row)) return nullptr;
     return v.rows[row].Number(column);
   }
   static RValue* FullAt(RVariable& v, size_t row, size_t column) {
     if ((row | column) == 0) return &v.value;
-    return row < v.rows.size() ? v.rows[row].Full(column) : nullptr;
+    return HasRow(v, row) ? v.rows[row].Full(column) : nullptr;
   }
   double* NumberElement(int32_t position, int32_t index) {
     if (index <= 0) return nullptr;
@@ -238,7 +245,7 @@ class CVariableList {
   // call while it has room.
   // Inline: the interpreter's stores of numbers into arrays come here.
   __attribute__((always_inline)) static void StoreRealAt(RVariable& v, size_t row, size_t column, double value) {
-    if ((row | column) != 0 && row < v.rows.size() && v.rows[row].StoreRealInPlace(column, value)) return;
+    if ((row | column) != 0 && HasRow(v, row) && v.rows[row].StoreRealInPlace(column, value)) return;
     StoreRealGrowing(v, row, column, value);
   }
 

@@ -454,6 +454,90 @@ TEST_F(ExecTest, SpecialisedRoutinesAgreeWithTheGeneralOnes) {
       "var a, i, j; for (i = 0; i < 3; i += 1) for (j = 0; j < 3; j += 1) a[i, j] = i * 3 + j; return a[2, 1] + a[1, 2] * 10",
       "var a, i; a = 'v'; for (i = 0; i < 3; i += 1) a[i] = 2; return a",
       "var a, i; for (i = 0; i < 4; i += 1) { a[i] = 1; if (i == 2) break } return i",
+      // Bodies that, after one turn, run the turns that follow on what that turn found:
+      // a sum by an expression (which may read the sum), an element stored along a row
+      // by the counter as its one index or its second, a sum of the elements along a
+      // row. What ends those turns midway: an expression that fails, an index that
+      // rounds, is negative or passes the row's end, a row to grow or of full values,
+      // the element 0, a missing element or a text, a row index no plain real or
+      // assigned by the body, the array being its own row index or its own sum.
+      "var i, s; s = 0; for (i = 0; i < 8; i += 1) s += 10 / (i - 5); return s",
+      "var i, s, k; k = 2; s = 1; for (i = 0; i < 5; i += 1) s += i * k + s; return s",
+      "var i, s; s = 0; for (i = 0; i < 4; i += 0.5) s += i * i; return s * 100 + i",
+      "var i, s, t; t = 'q'; s = t == 'q'; for (i = 0; i < 3; i += 1) s += i * 2",
+      "var i, s, t; t = 'ab'; s = 0; for (i = 0; i < 3; i += 1) s += i + t",
+      "var a, i; for (i = 0; i < 50; i += 1) a[i] = i * i; return a + a[49] + a[7] * 10000",
+      "var a, i, k; k = 3; for (i = 0; i < 40; i += 1) a[i] = k; return a[39] + a[0] * 10",
+      "var a, i; a[9] = 'x'; for (i = 0; i < 12; i += 1) a[i] = i + 1; return a[9] + a[11] * 10",
+      "var a, i; for (i = 0; i < 6; i += 1) a[i] = 12 / (i - 4)",
+      "var a, i, j; for (i = 0; i < 3; i += 1) for (j = 0; j < 40; j += 1) a[i, j] = i + j;"
+      " return a[0, 0] + a[2, 39] * 10 + a[1, 17] * 1000 + a",
+      "var a, i, j; i = 2; for (j = 0; j < 40; j += 1) a[i, j] = 7; return a[2, 39] + a[2, 0]",
+      "var a, i, j, k; i = 1; k = 'w'; for (j = 0; j < 3; j += 1) a[i, j] = k; return a[1, 2]",
+      "var a, i, j; i = 1; a[1, 5] = 'x'; for (j = 0; j < 8; j += 1) a[i, j] = j * 2; return a[1, 7] + a[1, 5]",
+      "var a, i, j; i = 2; for (j = 31990; j < 32005; j += 1) a[i, j] = j - i",
+      "var a, i, j; i = 1; for (j = 0; j < 3; j += 0.4) a[i, j] = j; return a[1, 1] + a[1, 2] * 10 + j * 100",
+      "var a, i, j; i = 1; for (j = 2; j > -3; j -= 1) a[i, j] = 5",
+      "var a, i, j; i = 'r'; for (j = 0; j < 3; j += 1) a[i, j] = j",
+      "var a, i, j; i = 1.5; for (j = 0; j < 3; j += 1) a[i, j] = j + 1; return a[2, 2]",
+      "var a, j; a = 1; for (j = 0; j < 4; j += 1) a[a, j] = j + a; return a * 100 + a[1, 3]",
+      "var a, i, j; i = 1; for (j = 0; j < 5; j += 1) a[i, j] = 4 / (j - 3)",
+      "var a, i, j; i = 1; a[1, 0] = 1; for (j = 1; j < 6; j += 1) a[i, j] = a[i, j - 1] * 2; return a[1, 5]",
+      "var a, i, j; i = 1; for (j = 0; j < 9; j += 2) a[i, j] = j + 1; return a[1, 8] + a[1, 3] * 100",
+      "var a, i, j, s; for (i = 0; i < 3; i += 1) for (j = 0; j < 30; j += 1) a[i, j] = i * j + 1; s = 0;"
+      " for (i = 0; i < 3; i += 1) for (j = 0; j < 30; j += 1) s += a[i, j]; return s",
+      "var a, i, j, s; i = 1; a[1, 4] = 2; s = 0; for (j = 0; j < 8; j += 1) s += a[i, j]; return s",
+      "var a, i, j, s; i = 1; for (j = 0; j < 6; j += 1) a[i, j] = j; a[1, 3] = 'x'; s = 0;"
+      " for (j = 0; j < 6; j += 1) s += a[i, j]; return s",
+      "var a, i, s; for (i = 0; i < 20; i += 1) a[i] = i; s = 0; for (i = 0; i < 20; i += 1) s += a[i]; return s",
+      "var a, i; for (i = 0; i < 5; i += 1) a[i] = i + 1; for (i = 0; i < 5; i += 1) a += a[i]; return a",
+      "var a, i, j; i = 1; for (j = 0; j < 5; j += 1) a[1, j] = 1; for (j = 0; j < 4; j += 1) i += a[i, j]; return i",
+      "var a, j, s; for (j = 0; j < 5; j += 1) a[j] = j; s = 0; for (j = 0; j < 5; j += 0.5) s += a[j]; return s",
+      "var a, j, s; s = 0; for (j = 0; j < 3; j += 1) s += a[j]",
+      "var a, j, s; for (j = 0; j < 5; j += 1) a[j] = j; a[2] = 'x'; a[2] = 2; s = 0;"
+      " for (j = 0; j < 5; j += 1) s += a[j]; return s",
+      "var a, i, j, s; i = 'r'; a[1] = 1; s = 0; for (j = 0; j < 3; j += 1) s += a[i, j]",
+      "var a, i, j, s; i = 0; for (j = 0; j < 4; j += 1) a[i, j] = j + 1; s = 0;"
+      " for (j = 0; j < 4; j += 1) s += a[i, j]",
+      "var a, i; a = 9; for (i = 3; i >= 0; i -= 1) a[i] = i + 1; return a * 10 + a[3]",
+      "var a, i, j; a = 9; i = 0; for (j = 3; j >= 0; j -= 1) a[i, j] = j + 5; return a * 10 + a[0, 3]",
+      "var a, j, s; a = 100; for (j = 1; j < 4; j += 1) a[j] = j; s = 0;"
+      " for (j = 3; j >= 0; j -= 1) s += a[j]; return s",
+      "var a, i, j; for (i = 0; i < 9; i += 1) for (j = 0; j < 4; j += 1) a[i, j] = i; i = 1;"
+      " for (j = 0; j < 4; j += 1) i += a[i, j]; return i",
+      // Right sides of +, - or * on the counter, constants and other locals, worked out
+      // from the counter: a local that is the sum itself, a text, not yet set, the
+      // array's own plain value.
+      "var i, s, k; k = 7; s = 0; for (i = 0; i < 6; i += 1) s += k - i; return s",
+      "var i, s; s = 0; for (i = 0; i < 6; i += 1) s += 10 - i * 1; return s",
+      "var i, s; s = 0; for (i = 0; i < 6; i += 0.5) s += i * i; return s",
+      "var i, s; s = 1; for (i = 0; i < 6; i += 1) s += s * 2; return s",
+      "var i, s, k; k = 'x'; s = 0; for (i = 0; i < 6; i += 1) s += i * k",
+      "var i, s, k; s = 0; for (i = 0; i < 6; i += 1) s += i * k",
+      "var a, j; a = 3; for (j = 0; j < 6; j += 1) a[1, j] = a * j; return a[1, 5] + a",
+      "var a, i, j, k; k = 2; i = 1; for (j = 0; j < 6; j += 1) a[i, j] = k - j; return a[1, 5]",
+      "var a, j; for (j = 0; j < 6; j += 1) a[j] = j + j; return a[5] + a[1] * 100",
+      // Counters and steps that are whole numbers or not, up to the end of a row exactly.
+      "var a, i; for (i = 0.5; i < 6; i += 1) a[i] = 3; return a[2] + a[4] * 10 + a[6] * 100 + a",
+      "var a, i; for (i = 0; i <= 32000; i += 8000) a[i] = 2",
+      "var a, i; for (i = 1; i < 40000; i += 16000) a[i] = 2",
+      "var a, j, s; for (j = 0; j < 8; j += 1) a[j] = j; a = 50; s = 0; for (j = 6; j >= -2; j -= 2) s += a[j]",
+      "var a, j, s; for (j = 0; j < 8; j += 1) a[j] = j; s = 0; for (j = 1; j < 8; j += 2.5) s += a[j]; return s",
+      "var a, j, s; for (j = 0; j < 5; j += 1) a[j] = j; s = 0; for (j = 1; j <= 32000; j += 7999) s += a[j]",
+      // An if without else on an element that the counter indexes: the turns whose
+      // element is a plain real that is not true run nothing; every other element (true,
+      // a text, missing, the plain value) runs the if, which reads the counter.
+      "var a, i, c; for (i = 0; i < 10; i += 1) a[i] = i mod 3 == 0; c = 0;"
+      " for (i = 1; i < 10; i += 1) if (a[i]) c += i; return c * 100 + i",
+      "var a, i, c; a[1] = 0.49; a[2] = 0.5; a[3] = -1; a[4] = 0.4999999; c = 0;"
+      " for (i = 1; i < 5; i += 1) if (a[i]) c += i; return c",
+      "var a, i, c; a[5] = 0; a[3] = 'x'; c = 0; for (i = 1; i < 6; i += 1) if (a[i]) c += i",
+      "var a, i, c; a[4] = 0; c = 0; for (i = 1; i < 9; i += 1) if (a[i]) c += i",
+      "var a, i, c; a = 1; a[5] = 0; c = 0; for (i = 5; i >= 0; i -= 1) if (a[i]) c += i + 10; return c",
+      "var a, i, c; c = 0; for (i = 1; i < 4; i += 1) if (a[i]) c += i",
+      "var a, i, c; a[4] = 1; a[2] = 1; c = 0; for (i = 0; i < 5; i += 0.5) if (a[i]) c += i; return c",
+      "var a, i, c; for (i = 0; i < 9; i += 1) a[i] = i == 6; c = 0;"
+      " for (i = 1; i < 9; i += 1) if (a[i]) { c += i; a[8] = 1; a[12] = 1 } return c",
       // The code's result is the last assignment's, also where the loop never turns.
       "var i, s; s = 0; for (i = 0; i < 6; i += 1) s += i", "var i, s; s = 5; x = 7; for (i = 0; i < 0; i += 1) s += i",
       "var i, s, t; t = 'q'; s = t == 'q'; for (i = 0; i < 3; i += 1) s += i",
@@ -998,6 +1082,11 @@ TEST_F(ExecTest, AStopRequestEndsCountingLoopsMidway) {
   const char* programs[] = {
       "var i, s; x = 1; s = 0; for (i = 0; i < 1000000000000000; i += 1) s += i; x = 2",
       "var a, i; x = 1; for (i = 0; i < 1000000000000000; i += 0) a[i] = 1; x = 2",
+      "var i, s; x = 1; s = 0; for (i = 0; i < 1000000000000000; i += 1) s += i * 2; x = 2",
+      "var a, i; x = 1; a[1] = 0; for (i = 1; i < 1000000000000000; i += 0) if (a[i]) x = 3; x = 2",
+      "var a, i, j; x = 1; i = 1; for (j = 1; j < 1000000000000000; j += 0) a[i, j] = j * 2; x = 2",
+      "var a, i, j, s; x = 1; i = 1; a[1, 1] = 1; s = 0;"
+      " for (j = 1; j < 1000000000000000; j += 0) s += a[i, j]; x = 2",
   };
   for (const char* text : programs) {
     auto code = CompileText(text);
