@@ -28,6 +28,11 @@ struct RRunScriptCall : RRun {
   // false, and the execution runs and reports as always.
   __attribute__((always_inline)) static bool ReturnedOnNumbers(const RRunNode& value, RExecContext& c,
                                                                 RValue& result);
+  // Whether call n may hand its callee the arguments as numbers (RRunNode::callee_plain),
+  // its callee_value known.
+  static bool HandsNumbers(const RRunNode& n);
+  // Whether expression node reads no argument but argument0 .. argument(count - 1).
+  static bool ReadsPassedArguments(const RRunNode& node, size_t count);
 };
 
 // The code a script call runs on the fast path, remembered in the call's node with its
@@ -38,6 +43,7 @@ __attribute__((noinline)) const CCode* FindCallee(const RRunNode& n) {
   const CCode* code = script ? script->Code() : nullptr;
   if (code && (!code->compiled || code->mode == CODE_CONSTANT || n.list.size() > ARGUMENT_COUNT)) code = nullptr;
   n.callee_value = code ? RRunScriptCall::ReturnedValue(RunFormOf(*code)) : nullptr;
+  n.callee_plain = n.callee_value && RRunScriptCall::HandsNumbers(n);
   n.callee = code;
   n.callee_generation = ScriptCodeGeneration();
   return code;
@@ -65,6 +71,30 @@ inline bool RRunScriptCall::ReturnedOnNumbers(const RRunNode& value, RExecContex
   return true;
 }
 
+bool RRunScriptCall::HandsNumbers(const RRunNode& n) {
+  for (const RRunNode* argument : n.list) {
+    if (!argument->pure || !argument->real) return false;
+  }
+  return ReadsPassedArguments(*n.callee_value, n.list.size());
+}
+
+// Every argument the run form reads on numbers is a leaf of its entry (built-in
+// variables are no part of a pure expression but as such a leaf).
+bool RRunScriptCall::ReadsPassedArguments(const RRunNode& node, size_t count) {
+  const RToken& t = *node.token;
+  if ((t.kind == NODE_FIXED_VARIABLE || t.kind == NODE_VARIABLE) && t.id < BUILTIN_VARIABLE_ID_LIMIT &&
+      (node.leaf != LEAF_ARGUMENT || node.entry < 0 || static_cast<size_t>(node.entry) >= count)) {
+    return false;
+  }
+  for (const RRunNode* child : {node.a, node.b, node.c, node.d}) {
+    if (child && !ReadsPassedArguments(*child, count)) return false;
+  }
+  for (const RRunNode* child : node.list) {
+    if (!ReadsPassedArguments(*child, count)) return false;
+  }
+  return true;
+}
+
 const RRunNode* RRunScriptCall::ReturnedValue(const RRunForm& form) {
   if (form.root_shape != RRunForm::ROOT_PLAIN_BLOCK || form.root->list.size() != 1) return nullptr;
   const RRunNode& statement = *form.root->list[0];
@@ -85,14 +115,11 @@ __attribute__((always_inline)) inline int32_t RunCallee(const RRunNode& n, RExec
   return ScriptFailed(n, result);
 }
 
-// A script call of Count arguments (-1: any number), their evaluation unrolled for a
-// count of its own.
+// A script call of Count arguments (-1: any number) once its callee is known, its
+// arguments installed in a frame; their evaluation unrolled for a count of its own.
 template <int32_t Count>
-int32_t ScriptCallOf(const RRunNode& n, RExecContext& c, RValue& result) {
-  if (ExecutionStopRequested()) return EXEC_EXIT;
-  if (n.callee_generation != ScriptCodeGeneration()) [[unlikely]] FindCallee(n);
+__attribute__((noinline)) int32_t FramedScriptCallOf(const RRunNode& n, RExecContext& c, RValue& result) {
   const CCode* const code = n.callee;
-  if (!code) [[unlikely]] return GeneralCall(n, c, result);
   const size_t count = Count >= 0 ? static_cast<size_t>(Count) : n.list.size();
   const RRunNode* const* const argument = n.list.data();
   const CArgumentFrame frame(CArgumentFrame::RReserve{}, count);
@@ -113,6 +140,54 @@ int32_t ScriptCallOf(const RRunNode& n, RExecContext& c, RValue& result) {
     if (RRunScriptCall::ReturnedOnNumbers(*value, c, result)) [[likely]] return EXEC_NORMAL;
   }
   return RunCallee(n, c, *code, result);
+}
+
+// The same call with the arguments handed as numbers (RRunNode::callee_plain). Where an
+// argument is no plain real, the execution would be too deep or the callee's value
+// gives up on numbers, the call is made with a frame as always: nothing evaluated so far
+// can have changed anything (every argument is pure, and so is the value).
+template <int32_t Count>
+__attribute__((noinline)) int32_t PlainScriptCallOf(const RRunNode& n, RExecContext& c, RValue& result) {
+  const RRunNode* const* const argument = n.list.data();
+  bool plain;
+  if constexpr (Count >= 0) {
+    plain = [&]<size_t... I>(std::index_sequence<I...>) {
+      return (RRun::RealOf(*argument[I], c, CPlainArguments::Number(I)) && ...);
+    }(std::make_index_sequence<static_cast<size_t>(Count)>());
+  } else {
+    plain = true;
+    for (size_t i = 0; plain && i < n.list.size(); ++i) plain = RRun::RealOf(*argument[i], c, CPlainArguments::Number(i));
+  }
+  // A local of the running routine: its address tells how deep the stack is. The call's
+  // execution would be one deeper than the running one.
+  const double here = 0.0;
+  if (plain && !BeyondExecutionLimits(ExecutionState.depth + 1, &here)) [[likely]] {
+    const RRunNode& value = *n.callee_value;
+    RReal real;
+    {
+      const CPlainArguments installed;
+      real = value.real(value, c);
+    }
+    if (real.ok) [[likely]] {
+      ErrorChannel.ErrorRecorded = false;
+      result.kind = VALUE_REAL;
+      result.real = real.value;
+      result.str.clear();
+      return EXEC_NORMAL;
+    }
+  }
+  return FramedScriptCallOf<Count>(n, c, result);
+}
+
+// A script call of Count arguments: the callee found, then the call made by the routine
+// for how it takes its arguments.
+template <int32_t Count>
+int32_t ScriptCallOf(const RRunNode& n, RExecContext& c, RValue& result) {
+  if (ExecutionStopRequested()) return EXEC_EXIT;
+  if (n.callee_generation != ScriptCodeGeneration()) [[unlikely]] FindCallee(n);
+  if (!n.callee) [[unlikely]] return GeneralCall(n, c, result);
+  if (n.callee_plain) return PlainScriptCallOf<Count>(n, c, result);
+  return FramedScriptCallOf<Count>(n, c, result);
 }
 
 template <int32_t Count>

@@ -448,6 +448,10 @@ struct RRunNode {
   // The callee's value when its whole code is one return of an expression with a path
   // on numbers (ReturnedValue in Code_Exec), else null.
   mutable const RRunNode* callee_value = nullptr;
+  // The call hands the callee its arguments as numbers (CPlainArguments): it has a
+  // callee_value reading none of its arguments past the passed ones, and every
+  // argument is pure with a path on numbers.
+  mutable bool callee_plain = false;
   // A built-in call: its handler, found when the run form was built (null: the call
   // takes the general path, which gives its outcome), and the handler's form that reads
   // the arguments in place, when it has one for this count (else null).

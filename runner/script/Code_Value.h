@@ -85,6 +85,7 @@ inline RGameSettings& ScriptSettings() { return GameSettings; }
 constexpr int32_t ARGUMENT_COUNT = 16;
 
 class CArgumentFrame;
+class CPlainArguments;
 
 // The current set of arguments, reached through a pointer, so that a call swaps sets
 // instead of saving and restoring values. Each set also knows how many of its leading
@@ -113,6 +114,7 @@ class CArgumentValues {
 
  private:
   friend class CArgumentFrame;
+  friend class CPlainArguments;
   // One set of a nesting level, kept for reuse. The sets form a chain from the base set
   // down, one per nesting level that calls ever reached.
   struct RSet {
@@ -126,6 +128,7 @@ class CArgumentValues {
   };
 
   RSet base_;  // the set of code that no call installed
+  RSet plain_;  // the numbers of a call that takes no frame (CPlainArguments)
   RSet* current_ = &base_;
   RSet* taken_ = &base_;  // the deepest set a frame holds (the base set when none)
   // The set one level below taken_, made the first time calls nest that deep.
@@ -238,6 +241,26 @@ inline CArgumentFrame::~CArgumentFrame() {
   arguments.current_ = set->caller;
   arguments.taken_ = set->shallower;
 }
+
+// The arguments of a call whose callee's whole value is an expression on numbers that
+// reads only the arguments passed to it and can neither run code nor change a variable:
+// the numbers go into a set of their own, current only while that value is taken, and
+// no frame is taken. Nothing can write the set meanwhile, so its entries stay reals
+// with an empty text and only their numbers need filling; those past the passed ones
+// are never read.
+class CPlainArguments {
+ public:
+  // Entry i's number, filled before the set is made current (i < 16).
+  static double& Number(size_t i) { return ArgumentValues.plain_.values[i].real; }
+  // Makes the set current for as long as this lives.
+  CPlainArguments() : caller_(ArgumentValues.current_) { ArgumentValues.current_ = &ArgumentValues.plain_; }
+  ~CPlainArguments() { ArgumentValues.current_ = caller_; }
+  CPlainArguments(const CPlainArguments&) = delete;
+  CPlainArguments& operator=(const CPlainArguments&) = delete;
+
+ private:
+  CArgumentValues::RSet* const caller_;
+};
 
 // Designators of instances and variable targets.
 enum : int32_t {

@@ -467,6 +467,22 @@ TEST_F(ScriptListTest, AScriptReturningANumberGivesWhatItsWholeExecutionGives) {
       {"argument0 + 1", "var s, i; s = 0; for (i = 0; i < 5; i += 1) s += SCRIPT(i); return s"},
       {"argument0 + 1", "with (other) x = SCRIPT(4); return other.x"},
       {"argument0 + 1", "SCRIPT(2)"},
+      // Arguments handed as numbers where the value reads only those passed and every
+      // argument is pure: what is no plain real (a text, an unset variable, a text in an
+      // unpassed entry) and the callee's own failures give what the whole execution gives.
+      {"x * 2", "x = 4; return SCRIPT()"},
+      {"-argument0", "return SCRIPT(2)"},
+      {"argument0 * argument1 - argument2", "var a; a = 'a'; return SCRIPT(a, 2, 3)"},
+      {"argument0 * argument1 - argument2", "var a; a = 1; return SCRIPT(a, 2, u)"},
+      {"argument0 * argument1 - argument2", "argument0 = 2; return SCRIPT(argument0, argument0 + 1, 4)"},
+      {"argument0 - argument2", "argument2 = 'q'; return SCRIPT(5, 1)"},
+      {"argument0 + x * argument1", "x = 3; return SCRIPT(x, x - 1)"},
+      {"argument0 + argument1 + argument2 + argument3 + argument4", "var i; i = 2; return SCRIPT(1, i, i * i, 4, 5)"},
+      {"argument0 + argument1 + argument2 + argument3 + argument4", "var e; e = 'e'; return SCRIPT(1, 2, 3, 4, e)"},
+      {"argument0 + argument1 + argument2 + argument3 + argument4", "var z; z = 0; return SCRIPT(1, 2, 3, 4, 5 / z)"},
+      {"(argument0 + argument1 * argument2) mod argument3", "return SCRIPT(SCRIPT(1, 2, 3, 4), 2, 3, 5)"},
+      {"argument0 + argument1", "argument0 = 'k'; y = SCRIPT(1, 2); return argument0 + sm_str(y)"},
+      {"argument0 div argument1", "var s, i; s = 0; for (i = -3; i < 4; i += 1) s += SCRIPT(7, i); return s"},
   };
   for (bool zero : {false, true}) {
     for (const Case& c : cases) {
