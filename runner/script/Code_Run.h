@@ -424,6 +424,7 @@ struct RRunNode {
   int32_t id = 0;                     // a variable id
   int32_t target = 0;                 // a variable's fixed target
   int32_t entry = 0;                  // an argument's entry
+  size_t entry_offset = 0;            // the same in bytes, where its value starts (ArgumentPlace)
   int32_t slot = 0;                   // a local's place in the locals (ReserveLocals)
   size_t local_offset = 0;            // the same in bytes, where its record starts (LocalRecord)
   mutable int32_t hint = -1;          // the variable's last position in its list
@@ -448,10 +449,11 @@ struct RRunNode {
   // The callee's value when its whole code is one return of an expression with a path
   // on numbers (ReturnedValue in Code_Exec), else null.
   mutable const RRunNode* callee_value = nullptr;
-  // The call hands the callee its arguments as numbers (CPlainArguments): it has a
-  // callee_value reading none of its arguments past the passed ones, and every
-  // argument is pure with a path on numbers.
-  mutable bool callee_plain = false;
+  // How the call is made, by its callee (SCRIPT_CALL_*, Code_Exec).
+  mutable uint8_t callee_route = 0;
+  // The numbers of the arguments that the call hands its callee, where it does
+  // (SCRIPT_CALL_PLAIN), its constants' in place; null until the call is first made so.
+  mutable std::unique_ptr<CPlainArguments> plain_arguments;
   // A built-in call: its handler, found when the run form was built (null: the call
   // takes the general path, which gives its outcome), and the handler's form that reads
   // the arguments in place, when it has one for this count (else null).
@@ -595,7 +597,7 @@ struct RRun {
 
 
   static const RValue* ArgumentPlace(const RRunNode& n, RExecContext&) {
-    return &static_cast<const CArgumentValues&>(ArgumentValues)[static_cast<size_t>(n.entry)];
+    return &static_cast<const CArgumentValues&>(ArgumentValues).At(n.entry_offset);
   }
   // How an element's indexes are read, chosen when the run form is built: through
   // RealOf, or, when every index is a local, at the locals' slots without a test of the

@@ -109,6 +109,11 @@ class CArgumentValues {
   }
   RValue* end() { return current_->values.data() + ARGUMENT_COUNT; }
   const RValue* begin() const { return current_->values.data(); }
+  // The entry bytes bytes past the first (a multiple of sizeof(RValue) below 16 entries'),
+  // for readers that keep an entry's place in bytes.
+  const RValue& At(size_t bytes) const {
+    return *reinterpret_cast<const RValue*>(reinterpret_cast<const char*>(current_->values.data()) + bytes);
+  }
   const RValue* end() const { return current_->values.data() + ARGUMENT_COUNT; }
   static constexpr size_t size() { return ARGUMENT_COUNT; }
 
@@ -128,7 +133,6 @@ class CArgumentValues {
   };
 
   RSet base_;  // the set of code that no call installed
-  RSet plain_;  // the numbers of a call that takes no frame (CPlainArguments)
   RSet* current_ = &base_;
   RSet* taken_ = &base_;  // the deepest set a frame holds (the base set when none)
   // The set one level below taken_, made the first time calls nest that deep.
@@ -244,22 +248,32 @@ inline CArgumentFrame::~CArgumentFrame() {
 
 // The arguments of a call whose callee's whole value is an expression on numbers that
 // reads only the arguments passed to it and can neither run code nor change a variable:
-// the numbers go into a set of their own, current only while that value is taken, and
-// no frame is taken. Nothing can write the set meanwhile, so its entries stay reals
-// with an empty text and only their numbers need filling; those past the passed ones
-// are never read.
+// their numbers go into a set of the call's own, current only while that value is taken,
+// and no frame is taken. Nothing can write the set meanwhile (nor call anything that
+// would take it again), so its entries stay reals with an empty text and only their
+// numbers need filling, a constant's once; those past the passed ones are never read.
 class CPlainArguments {
  public:
-  // Entry i's number, filled before the set is made current (i < 16).
-  static double& Number(size_t i) { return ArgumentValues.plain_.values[i].real; }
-  // Makes the set current for as long as this lives.
-  CPlainArguments() : caller_(ArgumentValues.current_) { ArgumentValues.current_ = &ArgumentValues.plain_; }
-  ~CPlainArguments() { ArgumentValues.current_ = caller_; }
-  CPlainArguments(const CPlainArguments&) = delete;
-  CPlainArguments& operator=(const CPlainArguments&) = delete;
+  CPlainArguments() : set_(std::make_unique<CArgumentValues::RSet>()) {}
+  // Entry i's number (i < 16), filled before the set is made current.
+  double& Number(size_t i) { return set_->values[i].real; }
+
+  // Makes a call's set current for as long as this lives.
+  class RInstalled {
+   public:
+    explicit RInstalled(CPlainArguments& arguments) : caller_(ArgumentValues.current_) {
+      ArgumentValues.current_ = arguments.set_.get();
+    }
+    ~RInstalled() { ArgumentValues.current_ = caller_; }
+    RInstalled(const RInstalled&) = delete;
+    RInstalled& operator=(const RInstalled&) = delete;
+
+   private:
+    CArgumentValues::RSet* const caller_;
+  };
 
  private:
-  CArgumentValues::RSet* const caller_;
+  std::unique_ptr<CArgumentValues::RSet> set_;
 };
 
 // Designators of instances and variable targets.
