@@ -33,6 +33,20 @@ struct RRunScriptCall : RRun {
   static bool HandsNumbers(const RRunNode& n);
   // Whether expression node reads no argument but argument0 .. argument(count - 1).
   static bool ReadsPassedArguments(const RRunNode& node, size_t count);
+  // An argument's value handed into its entry, as RRun::ArgumentValue hands it, with an
+  // expression on numbers (a call's most common argument but a leaf) tested first.
+  __attribute__((always_inline)) static int32_t ScriptArgument(const RRunNode& argument, RExecContext& c,
+                                                               RValue& out) {
+    if (argument.leaf == LEAF_NONE && !argument.place && argument.real) {
+      const RReal v = argument.real(argument, c);
+      if (!v.ok) [[unlikely]] return argument.general(argument, c, out);
+      out.kind = VALUE_REAL;
+      out.real = v.value;
+      out.str.clear();
+      return EXEC_NORMAL;
+    }
+    return ArgumentValue(argument, c, out);
+  }
   // An argument handed as a number into out: false where it is no plain real. A
   // constant's number is in place already (FindCallee).
   __attribute__((always_inline)) static bool PlainArgument(const RRunNode& argument, RExecContext& c, double& out) {
@@ -153,12 +167,12 @@ __attribute__((noinline)) int32_t FramedScriptCallOf(const RRunNode& n, RExecCon
   RValue* const entries = CArgumentFrame::Entries();
   if constexpr (Count >= 0) {
     const bool handed = [&]<size_t... I>(std::index_sequence<I...>) {
-      return ((RRun::ArgumentValue(*argument[I], c, entries[I]) == EXEC_NORMAL) && ...);
+      return ((RRunScriptCall::ScriptArgument(*argument[I], c, entries[I]) == EXEC_NORMAL) && ...);
     }(std::make_index_sequence<static_cast<size_t>(Count)>());
     if (!handed) return EXEC_ERROR;
   } else {
     for (size_t i = 0; i < count; ++i) {
-      if (RRun::ArgumentValue(*argument[i], c, entries[i]) != EXEC_NORMAL) return EXEC_ERROR;
+      if (RRunScriptCall::ScriptArgument(*argument[i], c, entries[i]) != EXEC_NORMAL) return EXEC_ERROR;
     }
   }
   CArgumentFrame::Install(count);
