@@ -254,15 +254,17 @@ inline CArgumentFrame::~CArgumentFrame() {
 // numbers need filling, a constant's once; those past the passed ones are never read.
 class CPlainArguments {
  public:
-  CPlainArguments() : set_(std::make_unique<CArgumentValues::RSet>()) {}
+  CPlainArguments() = default;
+  CPlainArguments(const CPlainArguments&) = delete;
+  CPlainArguments& operator=(const CPlainArguments&) = delete;
   // Entry i's number (i < 16), filled before the set is made current.
-  double& Number(size_t i) { return set_->values[i].real; }
+  double& Number(size_t i) { return set_.values[i].real; }
 
   // Makes a call's set current for as long as this lives.
   class RInstalled {
    public:
     explicit RInstalled(CPlainArguments& arguments) : caller_(ArgumentValues.current_) {
-      ArgumentValues.current_ = arguments.set_.get();
+      ArgumentValues.current_ = &arguments.set_;
     }
     ~RInstalled() { ArgumentValues.current_ = caller_; }
     RInstalled(const RInstalled&) = delete;
@@ -273,7 +275,7 @@ class CPlainArguments {
   };
 
  private:
-  std::unique_ptr<CArgumentValues::RSet> set_;
+  CArgumentValues::RSet set_;
 };
 
 // Designators of instances and variable targets.
