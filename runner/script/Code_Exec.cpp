@@ -66,7 +66,9 @@ struct RRunScriptCall : RRun {
 // more arguments than it can take; with its arguments installed in a frame and the
 // callee run, or its value taken on numbers where it has one (callee_value); or with
 // the arguments handed as numbers (RRunNode::plain_arguments).
-enum : uint8_t { SCRIPT_CALL_GENERAL, SCRIPT_CALL_FRAMED, SCRIPT_CALL_VALUED, SCRIPT_CALL_PLAIN };
+// SCRIPT_CALL_BLOCK is SCRIPT_CALL_FRAMED for a callee whose code is a block without
+// locals (RRunForm::ROOT_PLAIN_BLOCK), the most common.
+enum : uint8_t { SCRIPT_CALL_GENERAL, SCRIPT_CALL_FRAMED, SCRIPT_CALL_BLOCK, SCRIPT_CALL_VALUED, SCRIPT_CALL_PLAIN };
 
 // The code a script call runs on the fast path and how it calls it, remembered in the
 // call's node with its run form built.
@@ -77,7 +79,8 @@ __attribute__((noinline)) void FindCallee(const RRunNode& n) {
   n.callee_value = code ? RRunScriptCall::ReturnedValue(RunFormOf(*code)) : nullptr;
   n.callee = code;
   n.callee_route = !code ? SCRIPT_CALL_GENERAL
-                   : !n.callee_value ? SCRIPT_CALL_FRAMED
+                   : !n.callee_value ? (code->run_form->root_shape == RRunForm::ROOT_PLAIN_BLOCK ? SCRIPT_CALL_BLOCK
+                                                                                               : SCRIPT_CALL_FRAMED)
                    : RRunScriptCall::HandsNumbers(n) ? SCRIPT_CALL_PLAIN
                                                      : SCRIPT_CALL_VALUED;
   if (n.callee_route == SCRIPT_CALL_PLAIN) {
@@ -147,18 +150,21 @@ const RRunNode* RRunScriptCall::ReturnedValue(const RRunForm& form) {
 
 namespace {
 
-// The callee's execution once its arguments are installed, and what a failure gives.
+// The callee's execution once its arguments are installed, and what a failure gives
+// (PlainBlock: as RunChecked's).
+template <bool PlainBlock>
 __attribute__((always_inline)) inline int32_t RunCallee(const RRunNode& n, RExecContext& c, const CCode& code,
                                                         RValue& result) {
   result.SetReal(0.0);
-  if (RunChecked<true>(c.self_, c.other_, code, *code.run_form, result)) [[likely]] return EXEC_NORMAL;
+  if (RunChecked<true, PlainBlock>(c.self_, c.other_, code, *code.run_form, result)) [[likely]] return EXEC_NORMAL;
   return ScriptFailed(n, result);
 }
 
 // A script call of Count arguments (-1: any number) once its callee is known, its
 // arguments installed in a frame; their evaluation unrolled for a count of its own.
-// Valued: the callee has a value on numbers (callee_value), which is tried first.
-template <int32_t Count, bool Valued>
+// Valued: the callee has a value on numbers (callee_value), which is tried first;
+// PlainBlock: its code is a block without locals.
+template <int32_t Count, bool Valued, bool PlainBlock = false>
 __attribute__((noinline)) int32_t FramedScriptCallOf(const RRunNode& n, RExecContext& c, RValue& result) {
   const CCode* const code = n.callee;
   const size_t count = Count >= 0 ? static_cast<size_t>(Count) : n.list.size();
@@ -180,7 +186,7 @@ __attribute__((noinline)) int32_t FramedScriptCallOf(const RRunNode& n, RExecCon
   if constexpr (Valued) {
     if (RRunScriptCall::ReturnedOnNumbers(*n.callee_value, c, result)) [[likely]] return EXEC_NORMAL;
   }
-  return RunCallee(n, c, *code, result);
+  return RunCallee<PlainBlock>(n, c, *code, result);
 }
 
 // The same call with the arguments handed as numbers (SCRIPT_CALL_PLAIN). Where an
@@ -230,8 +236,9 @@ int32_t ScriptCallOf(const RRunNode& n, RExecContext& c, RValue& result) {
   if (ExecutionStopRequested()) return EXEC_EXIT;
   if (n.callee_generation != ScriptCodeGeneration()) [[unlikely]] FindCallee(n);
   const uint8_t route = n.callee_route;
-  if (route == SCRIPT_CALL_FRAMED) [[likely]] return FramedScriptCallOf<Count, false>(n, c, result);
+  if (route == SCRIPT_CALL_BLOCK) [[likely]] return FramedScriptCallOf<Count, false, true>(n, c, result);
   if (route == SCRIPT_CALL_PLAIN) [[likely]] return PlainScriptCallOf<Count>(n, c, result);
+  if (route == SCRIPT_CALL_FRAMED) return FramedScriptCallOf<Count, false>(n, c, result);
   if (route == SCRIPT_CALL_VALUED) return FramedScriptCallOf<Count, true>(n, c, result);
   return GeneralCall(n, c, result);
 }

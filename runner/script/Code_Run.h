@@ -132,7 +132,9 @@ class RExecContext {
   RExecContext(CCodeInstance* self, CCodeInstance* other, const CCode& code)
       : self_(self), other_(other), code_(code) {}
 
-  // Runs the code through its run form.
+  // Runs the code through its run form. PlainBlock: the form is known to be a block of
+  // code without locals (RRunForm::ROOT_PLAIN_BLOCK).
+  template <bool PlainBlock = false>
   __attribute__((always_inline)) int32_t Run(const RRunForm& form, RValue& result);
 
 
@@ -899,10 +901,11 @@ struct RRun {
   }
 };
 
+template <bool PlainBlock>
 inline int32_t RExecContext::Run(const RRunForm& form, RValue& result) {
   const RRunNode& root = *form.root;
   int32_t code;
-  if (form.root_shape == RRunForm::ROOT_PLAIN_BLOCK) [[likely]] {
+  if (PlainBlock || form.root_shape == RRunForm::ROOT_PLAIN_BLOCK) [[likely]] {
     code = RRun::Statements(root, *this, result);
   } else {
     if (!form.local_ids.empty()) ReserveLocals(form.local_ids);
@@ -950,8 +953,8 @@ inline bool Succeeded(int32_t status) {
 }
 
 // ExecuteCode once the code is known to be compiled and not a constant, and self and
-// other to exist.
-template <bool Nested>
+// other to exist (PlainBlock: as Run's).
+template <bool Nested, bool PlainBlock = false>
 __attribute__((always_inline)) inline bool RunChecked(CCodeInstance* self, CCodeInstance* other, const CCode& code,
                                                       const RRunForm& form, RValue& result) {
   RExecContext context(self, other, code);
@@ -960,7 +963,7 @@ __attribute__((always_inline)) inline bool RunChecked(CCodeInstance* self, CCode
     RecordCodeError(code, 0, RECURSION_MESSAGE);
     return false;
   }
-  return Succeeded(context.Run(form, result));
+  return Succeeded(context.Run<PlainBlock>(form, result));
 }
 
 #pragma GCC visibility pop
