@@ -170,7 +170,7 @@ __attribute__((noinline)) int32_t FramedScriptCallOf(const RRunNode& n, RExecCon
   const size_t count = Count >= 0 ? static_cast<size_t>(Count) : n.list.size();
   const RRunNode* const* const argument = n.list.data();
   const CArgumentFrame frame(CArgumentFrame::RReserve{}, count);
-  RValue* const entries = CArgumentFrame::Entries();
+  RValue* const entries = frame.Entries();
   if constexpr (Count >= 0) {
     const bool handed = [&]<size_t... I>(std::index_sequence<I...>) {
       return ((RRunScriptCall::ScriptArgument(*argument[I], c, entries[I]) == EXEC_NORMAL) && ...);
@@ -181,7 +181,7 @@ __attribute__((noinline)) int32_t FramedScriptCallOf(const RRunNode& n, RExecCon
       if (RRunScriptCall::ScriptArgument(*argument[i], c, entries[i]) != EXEC_NORMAL) return EXEC_ERROR;
     }
   }
-  CArgumentFrame::Install(count);
+  frame.Install(count);
   ErrorChannel.ErrorRecorded = false;
   if constexpr (Valued) {
     if (RRunScriptCall::ReturnedOnNumbers(*n.callee_value, c, result)) [[likely]] return EXEC_NORMAL;

@@ -926,22 +926,28 @@ inline bool BeyondExecutionLimits(int32_t depth, const void* frame) {
 // Counts one active execution for as long as it lives, the execution being known by its
 // context (a local of the running routine, so its address tells how deep the stack is).
 // Nested: an execution is known to be active already (the limit is then set).
+// Guards end in the reverse order of their start, so each gives back the count it found:
+// written from what it holds rather than from the count as the execution left it, which
+// a chain of nested calls would otherwise wait on from one call to the next.
 template <bool Nested>
 class DepthGuard {
  public:
-  explicit DepthGuard(const RExecContext& context) {
+  explicit DepthGuard(const RExecContext& context) : depth_(ExecutionState.depth) {
     if constexpr (!Nested) {
-      if (ExecutionState.depth == 0) {
+      if (depth_ == 0) {
         const uintptr_t base = reinterpret_cast<uintptr_t>(&context);
         ExecutionState.stack_limit = base > EXECUTION_STACK_BUDGET ? base - EXECUTION_STACK_BUDGET : 0;
       }
     }
-    ++ExecutionState.depth;
+    ExecutionState.depth = depth_ + 1;
   }
-  ~DepthGuard() { --ExecutionState.depth; }
+  ~DepthGuard() { ExecutionState.depth = depth_; }
   DepthGuard(const DepthGuard&) = delete;
   DepthGuard& operator=(const DepthGuard&) = delete;
-  static bool TooDeep(const RExecContext& context) { return BeyondExecutionLimits(ExecutionState.depth, &context); }
+  bool TooDeep(const RExecContext& context) const { return BeyondExecutionLimits(depth_ + 1, &context); }
+
+ private:
+  const int32_t depth_;  // the count before this execution
 };
 
 // What an execution's final code means: false after an error. A call cut short by a stop
@@ -959,7 +965,7 @@ __attribute__((always_inline)) inline bool RunChecked(CCodeInstance* self, CCode
                                                       const RRunForm& form, RValue& result) {
   RExecContext context(self, other, code);
   DepthGuard<Nested> depth(context);
-  if (DepthGuard<Nested>::TooDeep(context)) [[unlikely]] {
+  if (depth.TooDeep(context)) [[unlikely]] {
     RecordCodeError(code, 0, RECURSION_MESSAGE);
     return false;
   }

@@ -146,8 +146,10 @@ extern CArgumentValues ArgumentValues __attribute__((visibility("hidden")));
 // the caller's 16 values back afterwards, whatever the call did to them. Entries from
 // count on become real 0 (their text is the caller's, as it was). At most 16 are taken.
 // The caller's values are neither copied nor moved: the call gets a set of its own.
-// Frames end in the reverse order of their start, so a frame finds its set as the
-// deepest one taken and remembers nothing itself: a call keeps no value alive for it.
+// Frames end in the reverse order of their start, so the set a frame holds is the
+// deepest one taken when it ends; the frame gives back the sets that set names rather
+// than those the globals name then, which a chain of nested calls would otherwise wait
+// on from one call to the next.
 class CArgumentFrame {
  public:
   // Installs the first count values of args.
@@ -165,13 +167,14 @@ class CArgumentFrame {
   CArgumentFrame& operator=(const CArgumentFrame&) = delete;
 
   // The reserved set's entries (until it is installed).
-  static RValue* Entries() { return ArgumentValues.taken_->values.data(); }
+  RValue* Entries() const { return set_->values.data(); }
   // Makes the reserved set current: its first count entries filled, the rest as above.
   // Always inline: it is on the path of every script call, whose routines are large
   // enough that the compiler would otherwise call it.
-  __attribute__((always_inline)) static void Install(size_t count);
+  __attribute__((always_inline)) void Install(size_t count) const;
 
  private:
+  CArgumentValues::RSet* const set_;  // the frame's set
   // The next nesting level's set, made when never reached before.
   static CArgumentValues::RSet* TakeSet();
 };
@@ -194,17 +197,16 @@ inline CArgumentFrame::CArgumentFrame(int32_t count, const RValue* args)
   Install(n);
 }
 
-inline CArgumentFrame::CArgumentFrame(RReserve, size_t count) {
+inline CArgumentFrame::CArgumentFrame(RReserve, size_t count) : set_(TakeSet()) {
   // The entries the caller is about to fill count as touched from now on, so that a
   // frame given back before its Install leaves the set's count true.
-  CArgumentValues::RSet* const set = TakeSet();
-  set->caller = ArgumentValues.current_;
-  if (set->touched < count) set->touched = count;
+  set_->caller = ArgumentValues.current_;
+  if (set_->touched < count) set_->touched = count;
 }
 
-inline void CArgumentFrame::Install(size_t count) {
+inline void CArgumentFrame::Install(size_t count) const {
   CArgumentValues& arguments = ArgumentValues;
-  CArgumentValues::RSet* const set = arguments.taken_;
+  CArgumentValues::RSet* const set = set_;
   // The caller's count taken now, not when the set was reserved: computing the values
   // may have written the caller's entries.
   CArgumentValues::RSet* const caller = set->caller;
@@ -241,9 +243,8 @@ inline void CArgumentFrame::Install(size_t count) {
 // exactly when the frame was installed, else its caller's already.
 inline CArgumentFrame::~CArgumentFrame() {
   CArgumentValues& arguments = ArgumentValues;
-  CArgumentValues::RSet* const set = arguments.taken_;
-  arguments.current_ = set->caller;
-  arguments.taken_ = set->shallower;
+  arguments.current_ = set_->caller;
+  arguments.taken_ = set_->shallower;
 }
 
 // The arguments of a call whose callee's whole value is an expression on numbers that
