@@ -547,6 +547,27 @@ TEST_F(ScriptListTest, ACallFollowsTheScriptListAsItChanges) {
   EXPECT_EQ(run(), "failed");
   ASSERT_TRUE(Install({RSlot{"sm_next", "return sm_arg(0) * 7"}}));
   EXPECT_EQ(run(), "7");
+  // The same call made again in every way a callee may take it, one after the other:
+  // its arguments as numbers (a constant among them), a frame for a block, for a value
+  // reading an argument not passed, for a block with locals, and numbers again.
+  InitializeVariableBuiltInUnit();  // argument0 .. argument15
+  code = CompileText("var a; a = 4; return sm_next(a, 3)");
+  ASSERT_TRUE(code) << ErrorChannel.ErrorText;
+  struct Case {
+    const char* source;
+    const char* result;
+  } cases[] = {
+      {"return argument0 * argument1", "12"},
+      {"return argument0 - argument1; exit", "1"},
+      {"return argument0 + argument2 + 1", "5"},
+      {"return argument1 * 10 + argument0", "34"},
+      {"var v; v = argument1; return v", "3"},
+      {"return argument0 mod argument1", "1"},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(Install({RSlot{"sm_next", c.source}}));
+    EXPECT_EQ(run(), c.result) << c.source;
+  }
 }
 
 TEST_F(ScriptListTest, ErrorsInNestedScriptsArePrefixedOutermostFirst) {
