@@ -28,19 +28,68 @@ struct RRunScriptCall : RRun {
   // false, and the execution runs and reports as always.
   __attribute__((always_inline)) static bool ReturnedOnNumbers(const RRunNode& value, RExecContext& c,
                                                                 RValue& result);
+  // Whether call n may hand its callee the arguments as numbers (SCRIPT_CALL_PLAIN),
+  // its callee_value known.
+  static bool HandsNumbers(const RRunNode& n);
+  // Whether expression node reads no argument but argument0 .. argument(count - 1).
+  static bool ReadsPassedArguments(const RRunNode& node, size_t count);
+  // An argument's value handed into its entry, as RRun::ArgumentValue hands it, with an
+  // expression on numbers (a call's most common argument but a leaf) tested first.
+  __attribute__((always_inline)) static int32_t ScriptArgument(const RRunNode& argument, RExecContext& c,
+                                                               RValue& out) {
+    if (argument.leaf == LEAF_NONE && !argument.place && argument.real) {
+      const RReal v = argument.real(argument, c);
+      if (!v.ok) [[unlikely]] return argument.general(argument, c, out);
+      out.kind = VALUE_REAL;
+      out.real = v.value;
+      out.str.clear();
+      return EXEC_NORMAL;
+    }
+    return ArgumentValue(argument, c, out);
+  }
+  // An argument handed as a number into out: false where it is no plain real. A
+  // constant's number is in place already (FindCallee).
+  __attribute__((always_inline)) static bool PlainArgument(const RRunNode& argument, RExecContext& c, double& out) {
+    if (argument.leaf == LEAF_LOCAL) {
+      const RVariable* v = LocalAt(argument, c);
+      if (!v || !Plain(v->value)) return false;
+      out = v->value.real;
+      return true;
+    }
+    if (argument.leaf == LEAF_CONSTANT) return true;
+    return RealOf(argument, c, out);
+  }
 };
 
-// The code a script call runs on the fast path, remembered in the call's node with its
-// run form built: null when the script is missing or its code not compiled, a constant
-// or given more arguments than it can take, where the general path gives the outcome.
-__attribute__((noinline)) const CCode* FindCallee(const RRunNode& n) {
+// How a script call is made (RRunNode::callee_route): by the general path, which gives
+// the outcome where the script is missing or its code not compiled, a constant or given
+// more arguments than it can take; with its arguments installed in a frame and the
+// callee run, or its value taken on numbers where it has one (callee_value); or with
+// the arguments handed as numbers (RRunNode::plain_arguments).
+// SCRIPT_CALL_BLOCK is SCRIPT_CALL_FRAMED for a callee whose code is a block without
+// locals (RRunForm::ROOT_PLAIN_BLOCK), the most common.
+enum : uint8_t { SCRIPT_CALL_GENERAL, SCRIPT_CALL_FRAMED, SCRIPT_CALL_BLOCK, SCRIPT_CALL_VALUED, SCRIPT_CALL_PLAIN };
+
+// The code a script call runs on the fast path and how it calls it, remembered in the
+// call's node with its run form built.
+__attribute__((noinline)) void FindCallee(const RRunNode& n) {
   const CScript* script = GetScript(n.id - SCRIPT_ID_BASE);
   const CCode* code = script ? script->Code() : nullptr;
   if (code && (!code->compiled || code->mode == CODE_CONSTANT || n.list.size() > ARGUMENT_COUNT)) code = nullptr;
   n.callee_value = code ? RRunScriptCall::ReturnedValue(RunFormOf(*code)) : nullptr;
   n.callee = code;
+  n.callee_route = !code ? SCRIPT_CALL_GENERAL
+                   : !n.callee_value ? (code->run_form->root_shape == RRunForm::ROOT_PLAIN_BLOCK ? SCRIPT_CALL_BLOCK
+                                                                                               : SCRIPT_CALL_FRAMED)
+                   : RRunScriptCall::HandsNumbers(n) ? SCRIPT_CALL_PLAIN
+                                                     : SCRIPT_CALL_VALUED;
+  if (n.callee_route == SCRIPT_CALL_PLAIN) {
+    if (!n.plain_arguments) n.plain_arguments = std::make_unique<CPlainArguments>();
+    for (size_t i = 0; i < n.list.size(); ++i) {
+      if (n.list[i]->leaf == LEAF_CONSTANT) n.plain_arguments->Number(i) = n.list[i]->number;
+    }
+  }
   n.callee_generation = ScriptCodeGeneration();
-  return code;
 }
 
 // A call whose script failed: what ExecuteScript does then.
@@ -65,6 +114,30 @@ inline bool RRunScriptCall::ReturnedOnNumbers(const RRunNode& value, RExecContex
   return true;
 }
 
+bool RRunScriptCall::HandsNumbers(const RRunNode& n) {
+  for (const RRunNode* argument : n.list) {
+    if (!argument->pure || !argument->real) return false;
+  }
+  return ReadsPassedArguments(*n.callee_value, n.list.size());
+}
+
+// Every argument the run form reads on numbers is a leaf of its entry (built-in
+// variables are no part of a pure expression but as such a leaf).
+bool RRunScriptCall::ReadsPassedArguments(const RRunNode& node, size_t count) {
+  const RToken& t = *node.token;
+  if ((t.kind == NODE_FIXED_VARIABLE || t.kind == NODE_VARIABLE) && t.id < BUILTIN_VARIABLE_ID_LIMIT &&
+      (node.leaf != LEAF_ARGUMENT || node.entry < 0 || static_cast<size_t>(node.entry) >= count)) {
+    return false;
+  }
+  for (const RRunNode* child : {node.a, node.b, node.c, node.d}) {
+    if (child && !ReadsPassedArguments(*child, count)) return false;
+  }
+  for (const RRunNode* child : node.list) {
+    if (!ReadsPassedArguments(*child, count)) return false;
+  }
+  return true;
+}
+
 const RRunNode* RRunScriptCall::ReturnedValue(const RRunForm& form) {
   if (form.root_shape != RRunForm::ROOT_PLAIN_BLOCK || form.root->list.size() != 1) return nullptr;
   const RRunNode& statement = *form.root->list[0];
@@ -77,42 +150,97 @@ const RRunNode* RRunScriptCall::ReturnedValue(const RRunForm& form) {
 
 namespace {
 
-// The callee's execution once its arguments are installed, and what a failure gives.
+// The callee's execution once its arguments are installed, and what a failure gives
+// (PlainBlock: as RunChecked's).
+template <bool PlainBlock>
 __attribute__((always_inline)) inline int32_t RunCallee(const RRunNode& n, RExecContext& c, const CCode& code,
                                                         RValue& result) {
   result.SetReal(0.0);
-  if (RunChecked<true>(c.self_, c.other_, code, *code.run_form, result)) [[likely]] return EXEC_NORMAL;
+  if (RunChecked<true, PlainBlock>(c.self_, c.other_, code, *code.run_form, result)) [[likely]] return EXEC_NORMAL;
   return ScriptFailed(n, result);
 }
 
-// A script call of Count arguments (-1: any number), their evaluation unrolled for a
-// count of its own.
-template <int32_t Count>
-int32_t ScriptCallOf(const RRunNode& n, RExecContext& c, RValue& result) {
-  if (ExecutionStopRequested()) return EXEC_EXIT;
-  if (n.callee_generation != ScriptCodeGeneration()) [[unlikely]] FindCallee(n);
+// A script call of Count arguments (-1: any number) once its callee is known, its
+// arguments installed in a frame; their evaluation unrolled for a count of its own.
+// Valued: the callee has a value on numbers (callee_value), which is tried first;
+// PlainBlock: its code is a block without locals.
+template <int32_t Count, bool Valued, bool PlainBlock = false>
+__attribute__((noinline)) int32_t FramedScriptCallOf(const RRunNode& n, RExecContext& c, RValue& result) {
   const CCode* const code = n.callee;
-  if (!code) [[unlikely]] return GeneralCall(n, c, result);
   const size_t count = Count >= 0 ? static_cast<size_t>(Count) : n.list.size();
   const RRunNode* const* const argument = n.list.data();
   const CArgumentFrame frame(CArgumentFrame::RReserve{}, count);
-  RValue* const entries = CArgumentFrame::Entries();
+  RValue* const entries = frame.Entries();
   if constexpr (Count >= 0) {
     const bool handed = [&]<size_t... I>(std::index_sequence<I...>) {
-      return ((RRun::ArgumentValue(*argument[I], c, entries[I]) == EXEC_NORMAL) && ...);
+      return ((RRunScriptCall::ScriptArgument(*argument[I], c, entries[I]) == EXEC_NORMAL) && ...);
     }(std::make_index_sequence<static_cast<size_t>(Count)>());
     if (!handed) return EXEC_ERROR;
   } else {
     for (size_t i = 0; i < count; ++i) {
-      if (RRun::ArgumentValue(*argument[i], c, entries[i]) != EXEC_NORMAL) return EXEC_ERROR;
+      if (RRunScriptCall::ScriptArgument(*argument[i], c, entries[i]) != EXEC_NORMAL) return EXEC_ERROR;
     }
   }
-  CArgumentFrame::Install(count);
+  frame.Install(count);
   ErrorChannel.ErrorRecorded = false;
-  if (const RRunNode* const value = n.callee_value) {
-    if (RRunScriptCall::ReturnedOnNumbers(*value, c, result)) [[likely]] return EXEC_NORMAL;
+  if constexpr (Valued) {
+    if (RRunScriptCall::ReturnedOnNumbers(*n.callee_value, c, result)) [[likely]] return EXEC_NORMAL;
   }
-  return RunCallee(n, c, *code, result);
+  return RunCallee<PlainBlock>(n, c, *code, result);
+}
+
+// The same call with the arguments handed as numbers (SCRIPT_CALL_PLAIN). Where an
+// argument is no plain real, the execution would be too deep or the callee's value
+// gives up on numbers, the call is made with a frame as always: nothing evaluated so far
+// can have changed anything (every argument is pure, and so is the value).
+template <int32_t Count>
+__attribute__((noinline)) int32_t PlainScriptCallOf(const RRunNode& n, RExecContext& c, RValue& result) {
+  const RRunNode* const* const argument = n.list.data();
+  CPlainArguments& numbers = *n.plain_arguments;
+  bool plain;
+  if constexpr (Count >= 0) {
+    plain = [&]<size_t... I>(std::index_sequence<I...>) {
+      return (RRunScriptCall::PlainArgument(*argument[I], c, numbers.Number(I)) && ...);
+    }(std::make_index_sequence<static_cast<size_t>(Count)>());
+  } else {
+    plain = true;
+    for (size_t i = 0; plain && i < n.list.size(); ++i) {
+      plain = RRunScriptCall::PlainArgument(*argument[i], c, numbers.Number(i));
+    }
+  }
+  // A local of the running routine: its address tells how deep the stack is. The call's
+  // execution would be one deeper than the running one.
+  const double here = 0.0;
+  if (plain && !BeyondExecutionLimits(ExecutionState.depth + 1, &here)) [[likely]] {
+    const RRunNode& value = *n.callee_value;
+    RReal real;
+    {
+      const CPlainArguments::RInstalled installed(numbers);
+      real = value.real(value, c);
+    }
+    if (real.ok) [[likely]] {
+      ErrorChannel.ErrorRecorded = false;
+      result.kind = VALUE_REAL;
+      result.real = real.value;
+      result.str.clear();
+      return EXEC_NORMAL;
+    }
+  }
+  return FramedScriptCallOf<Count, true>(n, c, result);
+}
+
+// A script call of Count arguments: the callee found, then the call made by the routine
+// for how it is made.
+template <int32_t Count>
+int32_t ScriptCallOf(const RRunNode& n, RExecContext& c, RValue& result) {
+  if (ExecutionStopRequested()) return EXEC_EXIT;
+  if (n.callee_generation != ScriptCodeGeneration()) [[unlikely]] FindCallee(n);
+  const uint8_t route = n.callee_route;
+  if (route == SCRIPT_CALL_BLOCK) [[likely]] return FramedScriptCallOf<Count, false, true>(n, c, result);
+  if (route == SCRIPT_CALL_PLAIN) [[likely]] return PlainScriptCallOf<Count>(n, c, result);
+  if (route == SCRIPT_CALL_FRAMED) return FramedScriptCallOf<Count, false>(n, c, result);
+  if (route == SCRIPT_CALL_VALUED) return FramedScriptCallOf<Count, true>(n, c, result);
+  return GeneralCall(n, c, result);
 }
 
 template <int32_t Count>

@@ -132,7 +132,9 @@ class RExecContext {
   RExecContext(CCodeInstance* self, CCodeInstance* other, const CCode& code)
       : self_(self), other_(other), code_(code) {}
 
-  // Runs the code through its run form.
+  // Runs the code through its run form. PlainBlock: the form is known to be a block of
+  // code without locals (RRunForm::ROOT_PLAIN_BLOCK).
+  template <bool PlainBlock = false>
   __attribute__((always_inline)) int32_t Run(const RRunForm& form, RValue& result);
 
 
@@ -424,6 +426,7 @@ struct RRunNode {
   int32_t id = 0;                     // a variable id
   int32_t target = 0;                 // a variable's fixed target
   int32_t entry = 0;                  // an argument's entry
+  size_t entry_offset = 0;            // the same in bytes, where its value starts (ArgumentPlace)
   int32_t slot = 0;                   // a local's place in the locals (ReserveLocals)
   size_t local_offset = 0;            // the same in bytes, where its record starts (LocalRecord)
   mutable int32_t hint = -1;          // the variable's last position in its list
@@ -448,6 +451,11 @@ struct RRunNode {
   // The callee's value when its whole code is one return of an expression with a path
   // on numbers (ReturnedValue in Code_Exec), else null.
   mutable const RRunNode* callee_value = nullptr;
+  // How the call is made, by its callee (SCRIPT_CALL_*, Code_Exec).
+  mutable uint8_t callee_route = 0;
+  // The numbers of the arguments that the call hands its callee, where it does
+  // (SCRIPT_CALL_PLAIN), its constants' in place; null until the call is first made so.
+  mutable std::unique_ptr<CPlainArguments> plain_arguments;
   // A built-in call: its handler, found when the run form was built (null: the call
   // takes the general path, which gives its outcome), and the handler's form that reads
   // the arguments in place, when it has one for this count (else null).
@@ -592,7 +600,7 @@ struct RRun {
 
 
   static const RValue* ArgumentPlace(const RRunNode& n, RExecContext&) {
-    return &static_cast<const CArgumentValues&>(ArgumentValues)[static_cast<size_t>(n.entry)];
+    return &static_cast<const CArgumentValues&>(ArgumentValues).At(n.entry_offset);
   }
   // How an element's indexes are read, chosen when the run form is built: through
   // RealOf, or, when every index is a local, at the locals' slots without a test of the
@@ -896,10 +904,11 @@ struct RRun {
   }
 };
 
+template <bool PlainBlock>
 inline int32_t RExecContext::Run(const RRunForm& form, RValue& result) {
   const RRunNode& root = *form.root;
   int32_t code;
-  if (form.root_shape == RRunForm::ROOT_PLAIN_BLOCK) [[likely]] {
+  if (PlainBlock || form.root_shape == RRunForm::ROOT_PLAIN_BLOCK) [[likely]] {
     code = RRun::Statements(root, *this, result);
   } else {
     if (!form.local_ids.empty()) ReserveLocals(form.local_ids);
@@ -920,22 +929,28 @@ inline bool BeyondExecutionLimits(int32_t depth, const void* frame) {
 // Counts one active execution for as long as it lives, the execution being known by its
 // context (a local of the running routine, so its address tells how deep the stack is).
 // Nested: an execution is known to be active already (the limit is then set).
+// Guards end in the reverse order of their start, so each gives back the count it found:
+// written from what it holds rather than from the count as the execution left it, which
+// a chain of nested calls would otherwise wait on from one call to the next.
 template <bool Nested>
 class DepthGuard {
  public:
-  explicit DepthGuard(const RExecContext& context) {
+  explicit DepthGuard(const RExecContext& context) : depth_(ExecutionState.depth) {
     if constexpr (!Nested) {
-      if (ExecutionState.depth == 0) {
+      if (depth_ == 0) {
         const uintptr_t base = reinterpret_cast<uintptr_t>(&context);
         ExecutionState.stack_limit = base > EXECUTION_STACK_BUDGET ? base - EXECUTION_STACK_BUDGET : 0;
       }
     }
-    ++ExecutionState.depth;
+    ExecutionState.depth = depth_ + 1;
   }
-  ~DepthGuard() { --ExecutionState.depth; }
+  ~DepthGuard() { ExecutionState.depth = depth_; }
   DepthGuard(const DepthGuard&) = delete;
   DepthGuard& operator=(const DepthGuard&) = delete;
-  static bool TooDeep(const RExecContext& context) { return BeyondExecutionLimits(ExecutionState.depth, &context); }
+  bool TooDeep(const RExecContext& context) const { return BeyondExecutionLimits(depth_ + 1, &context); }
+
+ private:
+  const int32_t depth_;  // the count before this execution
 };
 
 // What an execution's final code means: false after an error. A call cut short by a stop
@@ -947,17 +962,17 @@ inline bool Succeeded(int32_t status) {
 }
 
 // ExecuteCode once the code is known to be compiled and not a constant, and self and
-// other to exist.
-template <bool Nested>
+// other to exist (PlainBlock: as Run's).
+template <bool Nested, bool PlainBlock = false>
 __attribute__((always_inline)) inline bool RunChecked(CCodeInstance* self, CCodeInstance* other, const CCode& code,
                                                       const RRunForm& form, RValue& result) {
   RExecContext context(self, other, code);
   DepthGuard<Nested> depth(context);
-  if (DepthGuard<Nested>::TooDeep(context)) [[unlikely]] {
+  if (depth.TooDeep(context)) [[unlikely]] {
     RecordCodeError(code, 0, RECURSION_MESSAGE);
     return false;
   }
-  return Succeeded(context.Run(form, result));
+  return Succeeded(context.Run<PlainBlock>(form, result));
 }
 
 #pragma GCC visibility pop

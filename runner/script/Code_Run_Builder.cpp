@@ -143,6 +143,7 @@ class RRunBuilder {
       const int32_t entry = ArgumentEntry(t);
       if (entry >= 0) {
         n.entry = entry;
+        n.entry_offset = static_cast<size_t>(entry) * sizeof(RValue);
         n.pure = true;
         return RExpressionShape::ARGUMENT;
       }

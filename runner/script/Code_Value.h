@@ -85,6 +85,7 @@ inline RGameSettings& ScriptSettings() { return GameSettings; }
 constexpr int32_t ARGUMENT_COUNT = 16;
 
 class CArgumentFrame;
+class CPlainArguments;
 
 // The current set of arguments, reached through a pointer, so that a call swaps sets
 // instead of saving and restoring values. Each set also knows how many of its leading
@@ -108,11 +109,17 @@ class CArgumentValues {
   }
   RValue* end() { return current_->values.data() + ARGUMENT_COUNT; }
   const RValue* begin() const { return current_->values.data(); }
+  // The entry bytes bytes past the first (a multiple of sizeof(RValue) below 16 entries'),
+  // for readers that keep an entry's place in bytes.
+  const RValue& At(size_t bytes) const {
+    return *reinterpret_cast<const RValue*>(reinterpret_cast<const char*>(current_->values.data()) + bytes);
+  }
   const RValue* end() const { return current_->values.data() + ARGUMENT_COUNT; }
   static constexpr size_t size() { return ARGUMENT_COUNT; }
 
  private:
   friend class CArgumentFrame;
+  friend class CPlainArguments;
   // One set of a nesting level, kept for reuse. The sets form a chain from the base set
   // down, one per nesting level that calls ever reached.
   struct RSet {
@@ -139,8 +146,10 @@ extern CArgumentValues ArgumentValues __attribute__((visibility("hidden")));
 // the caller's 16 values back afterwards, whatever the call did to them. Entries from
 // count on become real 0 (their text is the caller's, as it was). At most 16 are taken.
 // The caller's values are neither copied nor moved: the call gets a set of its own.
-// Frames end in the reverse order of their start, so a frame finds its set as the
-// deepest one taken and remembers nothing itself: a call keeps no value alive for it.
+// Frames end in the reverse order of their start, so the set a frame holds is the
+// deepest one taken when it ends; the frame gives back the sets that set names rather
+// than those the globals name then, which a chain of nested calls would otherwise wait
+// on from one call to the next.
 class CArgumentFrame {
  public:
   // Installs the first count values of args.
@@ -158,13 +167,14 @@ class CArgumentFrame {
   CArgumentFrame& operator=(const CArgumentFrame&) = delete;
 
   // The reserved set's entries (until it is installed).
-  static RValue* Entries() { return ArgumentValues.taken_->values.data(); }
+  RValue* Entries() const { return set_->values.data(); }
   // Makes the reserved set current: its first count entries filled, the rest as above.
   // Always inline: it is on the path of every script call, whose routines are large
   // enough that the compiler would otherwise call it.
-  __attribute__((always_inline)) static void Install(size_t count);
+  __attribute__((always_inline)) void Install(size_t count) const;
 
  private:
+  CArgumentValues::RSet* const set_;  // the frame's set
   // The next nesting level's set, made when never reached before.
   static CArgumentValues::RSet* TakeSet();
 };
@@ -187,17 +197,16 @@ inline CArgumentFrame::CArgumentFrame(int32_t count, const RValue* args)
   Install(n);
 }
 
-inline CArgumentFrame::CArgumentFrame(RReserve, size_t count) {
+inline CArgumentFrame::CArgumentFrame(RReserve, size_t count) : set_(TakeSet()) {
   // The entries the caller is about to fill count as touched from now on, so that a
   // frame given back before its Install leaves the set's count true.
-  CArgumentValues::RSet* const set = TakeSet();
-  set->caller = ArgumentValues.current_;
-  if (set->touched < count) set->touched = count;
+  set_->caller = ArgumentValues.current_;
+  if (set_->touched < count) set_->touched = count;
 }
 
-inline void CArgumentFrame::Install(size_t count) {
+inline void CArgumentFrame::Install(size_t count) const {
   CArgumentValues& arguments = ArgumentValues;
-  CArgumentValues::RSet* const set = arguments.taken_;
+  CArgumentValues::RSet* const set = set_;
   // The caller's count taken now, not when the set was reserved: computing the values
   // may have written the caller's entries.
   CArgumentValues::RSet* const caller = set->caller;
@@ -234,10 +243,41 @@ inline void CArgumentFrame::Install(size_t count) {
 // exactly when the frame was installed, else its caller's already.
 inline CArgumentFrame::~CArgumentFrame() {
   CArgumentValues& arguments = ArgumentValues;
-  CArgumentValues::RSet* const set = arguments.taken_;
-  arguments.current_ = set->caller;
-  arguments.taken_ = set->shallower;
+  arguments.current_ = set_->caller;
+  arguments.taken_ = set_->shallower;
 }
+
+// The arguments of a call whose callee's whole value is an expression on numbers that
+// reads only the arguments passed to it and can neither run code nor change a variable:
+// their numbers go into a set of the call's own, current only while that value is taken,
+// and no frame is taken. Nothing can write the set meanwhile (nor call anything that
+// would take it again), so its entries stay reals with an empty text and only their
+// numbers need filling, a constant's once; those past the passed ones are never read.
+class CPlainArguments {
+ public:
+  CPlainArguments() = default;
+  CPlainArguments(const CPlainArguments&) = delete;
+  CPlainArguments& operator=(const CPlainArguments&) = delete;
+  // Entry i's number (i < 16), filled before the set is made current.
+  double& Number(size_t i) { return set_.values[i].real; }
+
+  // Makes a call's set current for as long as this lives.
+  class RInstalled {
+   public:
+    explicit RInstalled(CPlainArguments& arguments) : caller_(ArgumentValues.current_) {
+      ArgumentValues.current_ = &arguments.set_;
+    }
+    ~RInstalled() { ArgumentValues.current_ = caller_; }
+    RInstalled(const RInstalled&) = delete;
+    RInstalled& operator=(const RInstalled&) = delete;
+
+   private:
+    CArgumentValues::RSet* const caller_;
+  };
+
+ private:
+  CArgumentValues::RSet set_;
+};
 
 // Designators of instances and variable targets.
 enum : int32_t {

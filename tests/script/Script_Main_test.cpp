@@ -467,6 +467,22 @@ TEST_F(ScriptListTest, AScriptReturningANumberGivesWhatItsWholeExecutionGives) {
       {"argument0 + 1", "var s, i; s = 0; for (i = 0; i < 5; i += 1) s += SCRIPT(i); return s"},
       {"argument0 + 1", "with (other) x = SCRIPT(4); return other.x"},
       {"argument0 + 1", "SCRIPT(2)"},
+      // Arguments handed as numbers where the value reads only those passed and every
+      // argument is pure: what is no plain real (a text, an unset variable, a text in an
+      // unpassed entry) and the callee's own failures give what the whole execution gives.
+      {"x * 2", "x = 4; return SCRIPT()"},
+      {"-argument0", "return SCRIPT(2)"},
+      {"argument0 * argument1 - argument2", "var a; a = 'a'; return SCRIPT(a, 2, 3)"},
+      {"argument0 * argument1 - argument2", "var a; a = 1; return SCRIPT(a, 2, u)"},
+      {"argument0 * argument1 - argument2", "argument0 = 2; return SCRIPT(argument0, argument0 + 1, 4)"},
+      {"argument0 - argument2", "argument2 = 'q'; return SCRIPT(5, 1)"},
+      {"argument0 + x * argument1", "x = 3; return SCRIPT(x, x - 1)"},
+      {"argument0 + argument1 + argument2 + argument3 + argument4", "var i; i = 2; return SCRIPT(1, i, i * i, 4, 5)"},
+      {"argument0 + argument1 + argument2 + argument3 + argument4", "var e; e = 'e'; return SCRIPT(1, 2, 3, 4, e)"},
+      {"argument0 + argument1 + argument2 + argument3 + argument4", "var z; z = 0; return SCRIPT(1, 2, 3, 4, 5 / z)"},
+      {"(argument0 + argument1 * argument2) mod argument3", "return SCRIPT(SCRIPT(1, 2, 3, 4), 2, 3, 5)"},
+      {"argument0 + argument1", "argument0 = 'k'; y = SCRIPT(1, 2); return argument0 + sm_str(y)"},
+      {"argument0 div argument1", "var s, i; s = 0; for (i = -3; i < 4; i += 1) s += SCRIPT(7, i); return s"},
   };
   for (bool zero : {false, true}) {
     for (const Case& c : cases) {
@@ -531,6 +547,27 @@ TEST_F(ScriptListTest, ACallFollowsTheScriptListAsItChanges) {
   EXPECT_EQ(run(), "failed");
   ASSERT_TRUE(Install({RSlot{"sm_next", "return sm_arg(0) * 7"}}));
   EXPECT_EQ(run(), "7");
+  // The same call made again in every way a callee may take it, one after the other:
+  // its arguments as numbers (a constant among them), a frame for a block, for a value
+  // reading an argument not passed, for a block with locals, and numbers again.
+  InitializeVariableBuiltInUnit();  // argument0 .. argument15
+  code = CompileText("var a; a = 4; return sm_next(a, 3)");
+  ASSERT_TRUE(code) << ErrorChannel.ErrorText;
+  struct Case {
+    const char* source;
+    const char* result;
+  } cases[] = {
+      {"return argument0 * argument1", "12"},
+      {"return argument0 - argument1; exit", "1"},
+      {"return argument0 + argument2 + 1", "5"},
+      {"return argument1 * 10 + argument0", "34"},
+      {"var v; v = argument1; return v", "3"},
+      {"return argument0 mod argument1", "1"},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(Install({RSlot{"sm_next", c.source}}));
+    EXPECT_EQ(run(), c.result) << c.source;
+  }
 }
 
 TEST_F(ScriptListTest, ErrorsInNestedScriptsArePrefixedOutermostFirst) {
