@@ -318,6 +318,7 @@ TEST_F(ScriptListTest, WhatOneCallLeftInItsArgumentsNeverReachesTheNext) {
 // program runs in a script called with ('a', 'b', 'c'), once with CALL a script call
 // and once a call through ExecuteScript; the snapshot is what sm_snap saw last.
 TEST_F(ScriptListTest, CallsFromCodeGiveWhatExecuteScriptGives) {
+  InitializeVariableBuiltInUnit();  // argument1, which a case reads by name
   struct Case {
     const char* program;
     const char* seen;    // the snapshot, as DescribeSnapshot gives it
