@@ -102,6 +102,10 @@ struct RExecutionState {
   // outermost active execution).
   uintptr_t stack_limit = 0;
   ArgumentArrays arguments;
+  // Reals with an empty text, whose numbers calls hand to the forms of built-ins that
+  // read their arguments in place (RRunBuiltinCall::CallOnNumbers): only their numbers
+  // are ever written.
+  std::array<RValue, BUILTIN_ARG_SLOTS> numbers;
 };
 extern RExecutionState ExecutionState;
 

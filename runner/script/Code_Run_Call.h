@@ -45,24 +45,59 @@ struct RRunBuiltinCall : RRun {
   // copied into the call's argument array for the handler (COPIED), or to the handler's
   // form that reads them in place (RRunNode::in_place), every argument a constant or a
   // local, handed as it stands (IN_PLACE), or some of them evaluated into the array
-  // first (EVALUATED). No built-in reaches the locals of the running code, and nothing
-  // that evaluates an argument changes them, so a local handed in place holds its value
-  // until the call ends, as its copy would.
-  enum : int32_t { COPIED, IN_PLACE, EVALUATED };
+  // first (EVALUATED), or every other one a pure expression with a path on numbers, its
+  // number handed in a real of the execution state's (NUMBERS). No built-in reaches the
+  // locals of the running code, and nothing that evaluates an argument changes them, so
+  // a local handed in place holds its value until the call ends, as its copy would.
+  enum : int32_t { COPIED, IN_PLACE, EVALUATED, NUMBERS };
   static bool InPlaceLeaf(const RRunNode& a) { return a.leaf == LEAF_LOCAL || a.leaf == LEAF_CONSTANT; }
+  static bool NumberArgument(const RRunNode& a) { return !a.place && a.real && a.pure; }
   static int32_t HandingOf(const RRunNode& n) {
     if (!n.in_place) return COPIED;
+    int32_t handing = IN_PLACE;
     for (const RRunNode* a : n.list) {
-      if (!InPlaceLeaf(*a)) return EVALUATED;
+      if (InPlaceLeaf(*a)) continue;
+      if (!NumberArgument(*a) || n.list.size() > BUILTIN_ARG_SLOTS) return EVALUATED;
+      handing = NUMBERS;
     }
-    return IN_PLACE;
+    return handing;
   }
   // The call with its arguments handed as Handing says (Count: their number, -1 for any,
   // which is COPIED).
   template <int32_t Count, int32_t Handing, class Result>
   __attribute__((always_inline)) static int32_t Call(const RRunNode& n, RExecContext& c, Result&& result) {
     if constexpr (Handing == COPIED) return CallInto<Count>(n, c, result);
+    else if constexpr (Handing == NUMBERS) return CallOnNumbers<Count>(n, c, result);
     else return CallInPlace<Count, Handing == EVALUATED>(n, c, result);
+  }
+  // What CallInPlace does when every argument is a constant, a local or a pure
+  // expression with a path on numbers (NUMBERS): each number put in a real of the
+  // execution state's. Such arguments make no call, and the handler runs no code, so no
+  // other call reaches those reals before the handler has read them. A local not set yet
+  // or a path that gives up makes the call CallInPlace's with its arguments evaluated:
+  // nothing evaluated so far can have changed anything, and it gives the value or the
+  // error the arguments always gave.
+  template <int32_t Count, class Result>
+  __attribute__((always_inline)) static int32_t CallOnNumbers(const RRunNode& n, RExecContext& c, Result&& result) {
+    static_assert(Count > 0);
+    if (ExecutionStopRequested()) [[unlikely]] return EXEC_EXIT;
+    const RRunNode* const* const argument = n.list.data();
+    const RValue* in[Count];
+    RValue* const reals = ExecutionState.numbers.data();
+#pragma GCC unroll 16
+    for (int32_t i = 0; i < Count; ++i) {
+      const RRunNode& a = *argument[i];
+      if (InPlaceLeaf(a)) {
+        in[i] = InPlace(a, c);
+        if (!in[i]) [[unlikely]] return CallInPlace<Count, true>(n, c, result);
+      } else {
+        const RReal r = a.real(a, c);
+        if (!r.ok) [[unlikely]] return CallInPlace<Count, true>(n, c, result);
+        reals[i].real = r.value;
+        in[i] = &reals[i];
+      }
+    }
+    return RExecContext::CallBuiltin(n.in_place, in, result());
   }
   // What CallInto does, the handler's form that reads its arguments in place given
   // pointers to them: a constant's value, a local's record, or with Evaluated, for any
@@ -128,6 +163,7 @@ struct RRunBuiltinCall : RRun {
     using Counted = std::integral_constant<int32_t, Count>;
     if constexpr (Count > 0) {
       if (handing == EVALUATED) return pick(Counted(), std::integral_constant<int32_t, EVALUATED>());
+      if (handing == NUMBERS) return pick(Counted(), std::integral_constant<int32_t, NUMBERS>());
     }
     if (handing != COPIED) return pick(Counted(), std::integral_constant<int32_t, IN_PLACE>());
     return pick(Counted(), std::integral_constant<int32_t, COPIED>());

@@ -802,6 +802,18 @@ TEST_F(ExecTest, SpecialisedRoutinesAgreeWithTheGeneralOnes) {
       "var a; a = 1; x = seen2(count(a), a); return x",
       "var i, s; s = ''; for (i = 0; i < 4; i += 1) s = second(i, s + string(i)); return s",
       "var w, m; s = 300 * 'a'; s += 'b'; w = second(1, s)", "s = 300 * 'a'; s += 'b'; if (second(s, 1)) x = 2",
+      // The same with the other arguments pure expressions on numbers, handed as their
+      // numbers: by every routine that makes a call, in a loop, and what leaves that path
+      // (a local not yet set, in the expression or as a leaf beside it, a real carrying a
+      // text, a text, a division by 0, an argument of the running code, an element).
+      "var a; a = 3; x = seen3(a, a * 2, 7); seen2(a mod 2, 1); if (second(a, a - 3)) x += 1; return x + seen1(a * a)",
+      "var a; a = 3; return second(a, a / 2) + 1", "var a; a = 1.5; if (second(a, a * 2 > 2)) return 'y'",
+      "var i, s; s = ''; for (i = 0; i < 5; i += 1) s += seen2(i, (i * 7919) mod 3); return s",
+      "var i, w; for (i = 0; i < 4; i += 1) w = second(w, -i); return w", "var a; return seen2(1, a * 2)",
+      "var a, b; b = 2; return seen2(a, b * 2)", "var a, t; t = 'q'; a = t == 'q'; return seen2(a * 2, 1)",
+      "var a; a = 'k'; return seen2(1, a + 1)", "var a; a = 0; x = seen2(1, 6 / a); return x",
+      "var a; a = 2; argument1 = 4; return seen3(argument1 * a, a, -argument1)",
+      "var a, e; e[2] = 5; a = 2; return seen2(e[a] + 1, e[a])", "var a; a = 2; return seen4(a, a + 1, a + 2, a + 3)",
       // Built-ins whose in-place form also gives its real, tested by an if: every count,
       // constants and locals (a real carrying a text, a text), a local not yet set, an
       // argument to evaluate, a count with no routine of its own, a text put off.
