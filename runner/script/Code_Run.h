@@ -102,10 +102,11 @@ struct RExecutionState {
   // outermost active execution).
   uintptr_t stack_limit = 0;
   ArgumentArrays arguments;
-  // Reals with an empty text, whose numbers calls hand to the forms of built-ins that
-  // read their arguments in place (RRunBuiltinCall::CallOnNumbers): only their numbers
-  // are ever written.
+  // The arguments that calls evaluate for the forms of built-ins that read them in
+  // place (RRunBuiltinCall::CallWithoutCode): numbers, in reals with an empty text of
+  // which only the number is ever written, and other values.
   std::array<RValue, BUILTIN_ARG_SLOTS> numbers;
+  std::array<RValue, BUILTIN_ARG_SLOTS> values;
 };
 extern RExecutionState ExecutionState;
 

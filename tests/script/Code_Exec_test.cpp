@@ -814,6 +814,15 @@ TEST_F(ExecTest, SpecialisedRoutinesAgreeWithTheGeneralOnes) {
       "var a; a = 'k'; return seen2(1, a + 1)", "var a; a = 0; x = seen2(1, 6 / a); return x",
       "var a; a = 2; argument1 = 4; return seen3(argument1 * a, a, -argument1)",
       "var a, e; e[2] = 5; a = 2; return seen2(e[a] + 1, e[a])", "var a; a = 2; return seen4(a, a + 1, a + 2, a + 3)",
+      // Arguments that are calls of such built-ins handed constants and locals, alone or
+      // with a constant under an operator, beside the others: every routine, a local not
+      // yet set inside such a call or after it, an operator that fails on a text.
+      "var a, b; a = 2; b = 't'; seen3(a, second(a, b) + 'u', second(b, a) * 3); return seen2(second(1, a) - 1, a * 2)",
+      "var a; a = 2; if (second(a, second(a, 0) + 1)) x = 1 else x = 2; return x",
+      "var a; a = 5; x = second(a, second(a, 3) mod 2); return x + seen2(second(a, 'k'), -a)",
+      "var i, m; m = ''; for (i = 0; i < 4; i += 1) m = seen2(second(i, m) + 'x', (i * 3) mod 2); return m",
+      "var a, b; a = 1; return seen2(a, second(b, 1) + 1)", "var a, b; a = 1; return seen2(second(a, a) + 1, b)",
+      "var a; a = 'q'; x = 3; x = seen2(1, second(1, a) + 1); return x", "var a; a = 1; return seen2(second(a, zz), a)",
       // Built-ins whose in-place form also gives its real, tested by an if: every count,
       // constants and locals (a real carrying a text, a text), a local not yet set, an
       // argument to evaluate, a count with no routine of its own, a text put off.
