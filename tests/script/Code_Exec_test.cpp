@@ -823,6 +823,12 @@ TEST_F(ExecTest, SpecialisedRoutinesAgreeWithTheGeneralOnes) {
       "var i, m; m = ''; for (i = 0; i < 4; i += 1) m = seen2(second(i, m) + 'x', (i * 3) mod 2); return m",
       "var a, b; a = 1; return seen2(a, second(b, 1) + 1)", "var a, b; a = 1; return seen2(second(a, a) + 1, b)",
       "var a; a = 'q'; x = 3; x = seen2(1, second(1, a) + 1); return x", "var a; a = 1; return seen2(second(a, zz), a)",
+      // An operator on numbers whose left operand is + - * of a local and a constant and
+      // whose right one is a constant, read inline: every such operand under several
+      // operators, and a local not yet set, a text, a real carrying a text, a mod by 0.
+      "var i, s; s = 0; for (i = 0; i < 7; i += 1) s += (i * 7919) mod 50 + (i + 3) div 2 - (i - 1) * 2 + (i * 3 < 9); return s",
+      "var i; i = 2.5; return (i * 2) / 0.5 + ((i - 1) > 1)", "var i; i = 'a'; return (i * 3) mod 5",
+      "var i; return (i + 1) mod 3", "var i, t; t = 'q'; i = t == 'q'; return (i * 2) mod 3", "var i; i = 4; return (i - 4) mod 0",
       // Built-ins whose in-place form also gives its real, tested by an if: every count,
       // constants and locals (a real carrying a text, a text), a local not yet set, an
       // argument to evaluate, a count with no routine of its own, a text put off.
