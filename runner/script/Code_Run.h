@@ -102,6 +102,11 @@ struct RExecutionState {
   // outermost active execution).
   uintptr_t stack_limit = 0;
   ArgumentArrays arguments;
+  // The arguments that calls evaluate for the forms of built-ins that read them in
+  // place (RRunBuiltinCall::CallWithoutCode): numbers, in reals with an empty text of
+  // which only the number is ever written, and other values.
+  std::array<RValue, BUILTIN_ARG_SLOTS> numbers;
+  std::array<RValue, BUILTIN_ARG_SLOTS> values;
 };
 extern RExecutionState ExecutionState;
 
@@ -671,8 +676,14 @@ struct RRun {
   // How an operator reads an operand on numbers, chosen when the run form is built: a
   // constant or a local in place, without a test of the leaf's kind or a call; a node
   // that is no leaf through its path at once (OPERAND_PATH); anything else through
-  // RealOf. Operators whose operands are such leaves then make no call at all.
-  enum : int32_t { OPERAND_ANY, OPERAND_CONSTANT, OPERAND_LOCAL, OPERAND_ARGUMENT, OPERAND_PATH };
+  // RealOf. Operators whose operands are such leaves then make no call at all. A left
+  // operand that is itself + - * of a local and a constant, beside a constant, is read
+  // inline too (OPERAND_LOCAL_OP: (i * 7919) mod 5000).
+  enum : int32_t { OPERAND_ANY, OPERAND_CONSTANT, OPERAND_LOCAL, OPERAND_ARGUMENT, OPERAND_PATH, OPERAND_LOCAL_OP };
+  static bool IsLocalConstantOp(const RRunNode& n) {
+    return n.token->kind == NODE_BINARY && n.real && n.a && n.b && n.a->leaf == LEAF_LOCAL &&
+           n.b->leaf == LEAF_CONSTANT && (n.op == OP_PLUS || n.op == OP_MINUS || n.op == OP_TIMES);
+  }
   template <int32_t Kind>
   __attribute__((always_inline)) static bool OperandReal(const RRunNode& n, RExecContext& c, double& out) {
     if constexpr (Kind == OPERAND_CONSTANT) {
@@ -692,6 +703,13 @@ struct RRun {
       const RReal r = n.real(n, c);
       out = r.value;
       return r.ok;
+    } else if constexpr (Kind == OPERAND_LOCAL_OP) {
+      // What the operator's own path gives (IsLocalConstantOp).
+      double left = 0.0;
+      if (!OperandReal<OPERAND_LOCAL>(*n.a, c, left)) return false;
+      const double right = n.b->number;
+      out = n.op == OP_TIMES ? left * right : n.op == OP_PLUS ? left + right : left - right;
+      return true;
     } else {
       return RealOf(n, c, out);
     }

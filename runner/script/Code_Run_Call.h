@@ -45,24 +45,80 @@ struct RRunBuiltinCall : RRun {
   // copied into the call's argument array for the handler (COPIED), or to the handler's
   // form that reads them in place (RRunNode::in_place), every argument a constant or a
   // local, handed as it stands (IN_PLACE), or some of them evaluated into the array
-  // first (EVALUATED). No built-in reaches the locals of the running code, and nothing
+  // first (EVALUATED), or every other one evaluated without running code (NO_CODE,
+  // CallWithoutCode). No built-in reaches the locals of the running code, and nothing
   // that evaluates an argument changes them, so a local handed in place holds its value
   // until the call ends, as its copy would.
-  enum : int32_t { COPIED, IN_PLACE, EVALUATED };
+  enum : int32_t { COPIED, IN_PLACE, EVALUATED, NO_CODE };
   static bool InPlaceLeaf(const RRunNode& a) { return a.leaf == LEAF_LOCAL || a.leaf == LEAF_CONSTANT; }
+  // The arguments of NO_CODE, none of which runs code or makes a call that hands its
+  // arguments through the execution state: a pure expression with a path on numbers,
+  // and as the last one also a call of a built-in handed constants and locals in place,
+  // alone or with a constant under a binary operator.
+  static bool NumberArgument(const RRunNode& a) { return !a.place && a.real && a.pure; }
+  static bool InPlaceCall(const RRunNode& a) {
+    return IsBuiltinCall(a) && a.in_place && HandingOf(a) == IN_PLACE;
+  }
+  static bool LastWithoutCode(const RRunNode& a) {
+    if (NumberArgument(a) || InPlaceCall(a)) return true;
+    return a.token->kind == NODE_BINARY && a.a && a.b && !a.place && !a.real && InPlaceCall(*a.a) &&
+           a.b->leaf == LEAF_CONSTANT;
+  }
   static int32_t HandingOf(const RRunNode& n) {
     if (!n.in_place) return COPIED;
-    for (const RRunNode* a : n.list) {
-      if (!InPlaceLeaf(*a)) return EVALUATED;
+    int32_t handing = IN_PLACE;
+    for (size_t i = 0; i < n.list.size(); ++i) {
+      const RRunNode& a = *n.list[i];
+      if (InPlaceLeaf(a)) continue;
+      const bool last = i + 1 == n.list.size();
+      if (!(last ? LastWithoutCode(a) : NumberArgument(a)) || n.list.size() > BUILTIN_ARG_SLOTS) return EVALUATED;
+      handing = NO_CODE;
     }
-    return IN_PLACE;
+    return handing;
   }
   // The call with its arguments handed as Handing says (Count: their number, -1 for any,
   // which is COPIED).
   template <int32_t Count, int32_t Handing, class Result>
   __attribute__((always_inline)) static int32_t Call(const RRunNode& n, RExecContext& c, Result&& result) {
     if constexpr (Handing == COPIED) return CallInto<Count>(n, c, result);
+    else if constexpr (Handing == NO_CODE) return CallWithoutCode<Count>(n, c, result);
     else return CallInPlace<Count, Handing == EVALUATED>(n, c, result);
+  }
+  // What CallInPlace does with its arguments evaluated (NO_CODE): constants and locals
+  // handed as they stand, the number of an expression on numbers in a real of the
+  // execution state's, and a last argument that is a call evaluated into a value of the
+  // execution state's, which the call gives whole. Nothing that evaluates them runs code
+  // or makes a call of this kind, and the handler runs none, so no other call reaches
+  // those values before the handler has read them. Before the last argument's call, a
+  // local not set yet or a path that gives up makes the call CallInPlace's with its
+  // arguments evaluated: nothing evaluated so far can have changed anything, and it
+  // gives the value or the error the arguments always gave.
+  template <int32_t Count, class Result>
+  __attribute__((always_inline)) static int32_t CallWithoutCode(const RRunNode& n, RExecContext& c, Result&& result) {
+    static_assert(Count > 0);
+    if (ExecutionStopRequested()) [[unlikely]] return EXEC_EXIT;
+    const RRunNode* const* const argument = n.list.data();
+    const RValue* in[Count];
+    RValue* const reals = ExecutionState.numbers.data();
+#pragma GCC unroll 16
+    for (int32_t i = 0; i < Count; ++i) {
+      const RRunNode& a = *argument[i];
+      if (InPlaceLeaf(a)) {
+        in[i] = InPlace(a, c);
+        if (!in[i]) [[unlikely]] return CallInPlace<Count, true>(n, c, result);
+      } else if (a.real) {
+        const RReal r = a.real(a, c);
+        if (!r.ok) [[unlikely]] return CallInPlace<Count, true>(n, c, result);
+        reals[i].real = r.value;
+        in[i] = &reals[i];
+      } else {
+        // The last argument, a call (HandingOf).
+        RValue& value = ExecutionState.values[static_cast<size_t>(i)];
+        if (a.value(a, c, value) != EXEC_NORMAL) return EXEC_ERROR;
+        in[i] = &value;
+      }
+    }
+    return RExecContext::CallBuiltin(n.in_place, in, result());
   }
   // What CallInto does, the handler's form that reads its arguments in place given
   // pointers to them: a constant's value, a local's record, or with Evaluated, for any
@@ -128,6 +184,7 @@ struct RRunBuiltinCall : RRun {
     using Counted = std::integral_constant<int32_t, Count>;
     if constexpr (Count > 0) {
       if (handing == EVALUATED) return pick(Counted(), std::integral_constant<int32_t, EVALUATED>());
+      if (handing == NO_CODE) return pick(Counted(), std::integral_constant<int32_t, NO_CODE>());
     }
     if (handing != COPIED) return pick(Counted(), std::integral_constant<int32_t, IN_PLACE>());
     return pick(Counted(), std::integral_constant<int32_t, COPIED>());

@@ -163,6 +163,9 @@ struct RRunExpression : RRun {
   }
   // A constant on the left is read as any operand (folding leaves few).
   static RunReal BinaryRealOf(int32_t op, const RRunNode& left, const RRunNode& right) {
+    if (IsLocalConstantOp(left) && OperandKind(right) == OPERAND_CONSTANT) {
+      return BinaryRealOf<OPERAND_LOCAL_OP, OPERAND_CONSTANT>(op);
+    }
     switch (OperandKind(left)) {
       case OPERAND_LOCAL: return BinaryRealOf<OPERAND_LOCAL>(op, OperandKind(right));
       case OPERAND_ARGUMENT: return BinaryRealOf<OPERAND_ARGUMENT>(op, OperandKind(right));

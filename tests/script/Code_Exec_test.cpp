@@ -802,6 +802,33 @@ TEST_F(ExecTest, SpecialisedRoutinesAgreeWithTheGeneralOnes) {
       "var a; a = 1; x = seen2(count(a), a); return x",
       "var i, s; s = ''; for (i = 0; i < 4; i += 1) s = second(i, s + string(i)); return s",
       "var w, m; s = 300 * 'a'; s += 'b'; w = second(1, s)", "s = 300 * 'a'; s += 'b'; if (second(s, 1)) x = 2",
+      // The same with the other arguments pure expressions on numbers, handed as their
+      // numbers: by every routine that makes a call, in a loop, and what leaves that path
+      // (a local not yet set, in the expression or as a leaf beside it, a real carrying a
+      // text, a text, a division by 0, an argument of the running code, an element).
+      "var a; a = 3; x = seen3(a, a * 2, 7); seen2(a mod 2, 1); if (second(a, a - 3)) x += 1; return x + seen1(a * a)",
+      "var a; a = 3; return second(a, a / 2) + 1", "var a; a = 1.5; if (second(a, a * 2 > 2)) return 'y'",
+      "var i, s; s = ''; for (i = 0; i < 5; i += 1) s += seen2(i, (i * 7919) mod 3); return s",
+      "var i, w; for (i = 0; i < 4; i += 1) w = second(w, -i); return w", "var a; return seen2(1, a * 2)",
+      "var a, b; b = 2; return seen2(a, b * 2)", "var a, t; t = 'q'; a = t == 'q'; return seen2(a * 2, 1)",
+      "var a; a = 'k'; return seen2(1, a + 1)", "var a; a = 0; x = seen2(1, 6 / a); return x",
+      "var a; a = 2; argument1 = 4; return seen3(argument1 * a, a, -argument1)",
+      "var a, e; e[2] = 5; a = 2; return seen2(e[a] + 1, e[a])", "var a; a = 2; return seen4(a, a + 1, a + 2, a + 3)",
+      // Arguments that are calls of such built-ins handed constants and locals, alone or
+      // with a constant under an operator, beside the others: every routine, a local not
+      // yet set inside such a call or after it, an operator that fails on a text.
+      "var a, b; a = 2; b = 't'; seen3(a, second(a, b) + 'u', second(b, a) * 3); return seen2(second(1, a) - 1, a * 2)",
+      "var a; a = 2; if (second(a, second(a, 0) + 1)) x = 1 else x = 2; return x",
+      "var a; a = 5; x = second(a, second(a, 3) mod 2); return x + seen2(second(a, 'k'), -a)",
+      "var i, m; m = ''; for (i = 0; i < 4; i += 1) m = seen2(second(i, m) + 'x', (i * 3) mod 2); return m",
+      "var a, b; a = 1; return seen2(a, second(b, 1) + 1)", "var a, b; a = 1; return seen2(second(a, a) + 1, b)",
+      "var a; a = 'q'; x = 3; x = seen2(1, second(1, a) + 1); return x", "var a; a = 1; return seen2(second(a, zz), a)",
+      // An operator on numbers whose left operand is + - * of a local and a constant and
+      // whose right one is a constant, read inline: every such operand under several
+      // operators, and a local not yet set, a text, a real carrying a text, a mod by 0.
+      "var i, s; s = 0; for (i = 0; i < 7; i += 1) s += (i * 7919) mod 50 + (i + 3) div 2 - (i - 1) * 2 + (i * 3 < 9); return s",
+      "var i; i = 2.5; return (i * 2) / 0.5 + ((i - 1) > 1)", "var i; i = 'a'; return (i * 3) mod 5",
+      "var i; return (i + 1) mod 3", "var i, t; t = 'q'; i = t == 'q'; return (i * 2) mod 3", "var i; i = 4; return (i - 4) mod 0",
       // Built-ins whose in-place form also gives its real, tested by an if: every count,
       // constants and locals (a real carrying a text, a text), a local not yet set, an
       // argument to evaluate, a count with no routine of its own, a text put off.
