@@ -961,6 +961,10 @@ inline bool Succeeded(int32_t status) {
   return !ErrorChannel.ErrorRecorded && ExecutionStopRequested();
 }
 
+// An execution refused by the limits (BeyondExecutionLimits): its error recorded, and
+// false. Apart, so that the text's making stays off the path of every execution.
+__attribute__((noinline, cold)) bool RecursionTooDeep(const CCode& code);
+
 // ExecuteCode once the code is known to be compiled and not a constant, and self and
 // other to exist (PlainBlock: as Run's).
 template <bool Nested, bool PlainBlock = false>
@@ -968,10 +972,7 @@ __attribute__((always_inline)) inline bool RunChecked(CCodeInstance* self, CCode
                                                       const RRunForm& form, RValue& result) {
   RExecContext context(self, other, code);
   DepthGuard<Nested> depth(context);
-  if (depth.TooDeep(context)) [[unlikely]] {
-    RecordCodeError(code, 0, RECURSION_MESSAGE);
-    return false;
-  }
+  if (depth.TooDeep(context)) [[unlikely]] return RecursionTooDeep(code);
   return Succeeded(context.Run<PlainBlock>(form, result));
 }
 
