@@ -10,11 +10,6 @@ RExecutionState ExecutionState;
 
 void RRunFormRelease::operator()(RRunForm* form) const { delete form; }
 
-bool RecursionTooDeep(const CCode& code) {
-  RecordCodeError(code, 0, RECURSION_MESSAGE);
-  return false;
-}
-
 void RExecContext::SettlePending() {
   RPendingText& p = pending_;
   if (!p.slot) return;
