@@ -34,10 +34,11 @@ struct RRunScriptCall : RRun {
   // Whether expression node reads no argument but argument0 .. argument(count - 1).
   static bool ReadsPassedArguments(const RRunNode& node, size_t count);
   // An argument's value handed into its entry, as RRun::ArgumentValue hands it, with an
-  // expression on numbers (a call's most common argument but a leaf) tested first.
+  // expression on numbers (a call's most common argument but a leaf) tested first: a
+  // node without a place (every leaf has one) that has a path on numbers.
   __attribute__((always_inline)) static int32_t ScriptArgument(const RRunNode& argument, RExecContext& c,
                                                                RValue& out) {
-    if (argument.leaf == LEAF_NONE && !argument.place && argument.real) {
+    if (!argument.place && argument.real) {
       const RReal v = argument.real(argument, c);
       if (!v.ok) [[unlikely]] return argument.general(argument, c, out);
       out.kind = VALUE_REAL;
@@ -245,24 +246,35 @@ __attribute__((noinline)) int32_t PlainScriptCallOf(const RRunNode& n, RExecCont
   return FramedScriptCallOf<Count, true>(n, c, result);
 }
 
+// The routines of the routes of script calls of Count arguments, in the order of
+// SCRIPT_CALL_*.
+template <int32_t Count>
+constexpr auto ScriptCallRoutes = []<size_t... K>(std::index_sequence<K...>) {
+  return std::array<RunValue, SCRIPT_CALL_ROUTES>{
+      &GeneralCall,
+      &FramedScriptCallOf<Count, false>,
+      &FramedScriptCallOf<Count, false, RUN_PLAIN_BLOCK>,
+      &FramedScriptCallOf<Count, true>,
+      &PlainScriptCallOf<Count>,
+      &FramedScriptCallOf<Count, false, RUN_BLOCK_OF + 1 + static_cast<int32_t>(K)>...,
+  };
+}(std::make_index_sequence<UNROLLED_BLOCK>());
+
+// A script call whose callee is to be found again (the scripts' code changed), then
+// made by its route's routine. Apart, so that the call's own path keeps no room for it.
+template <int32_t Count>
+__attribute__((noinline)) int32_t CallFoundAgain(const RRunNode& n, RExecContext& c, RValue& result) {
+  FindCallee(n);
+  return ScriptCallRoutes<Count>[n.callee_route](n, c, result);
+}
+
 // A script call of Count arguments: the callee found, then the call made by the routine
-// for how it is made.
+// for how it is made, one jump for every route.
 template <int32_t Count>
 int32_t ScriptCallOf(const RRunNode& n, RExecContext& c, RValue& result) {
   if (ExecutionStopRequested()) return EXEC_EXIT;
-  if (n.callee_generation != ScriptCodeGeneration()) [[unlikely]] FindCallee(n);
-  // One jump for every route, the table's order that of SCRIPT_CALL_*.
-  static constexpr auto ROUTES = []<size_t... K>(std::index_sequence<K...>) {
-    return std::array<RunValue, SCRIPT_CALL_ROUTES>{
-        &GeneralCall,
-        &FramedScriptCallOf<Count, false>,
-        &FramedScriptCallOf<Count, false, RUN_PLAIN_BLOCK>,
-        &FramedScriptCallOf<Count, true>,
-        &PlainScriptCallOf<Count>,
-        &FramedScriptCallOf<Count, false, RUN_BLOCK_OF + 1 + static_cast<int32_t>(K)>...,
-    };
-  }(std::make_index_sequence<UNROLLED_BLOCK>());
-  return ROUTES[n.callee_route](n, c, result);
+  if (n.callee_generation != ScriptCodeGeneration()) [[unlikely]] return CallFoundAgain<Count>(n, c, result);
+  return ScriptCallRoutes<Count>[n.callee_route](n, c, result);
 }
 
 template <int32_t Count>
