@@ -34,10 +34,11 @@ struct RRunScriptCall : RRun {
   // Whether expression node reads no argument but argument0 .. argument(count - 1).
   static bool ReadsPassedArguments(const RRunNode& node, size_t count);
   // An argument's value handed into its entry, as RRun::ArgumentValue hands it, with an
-  // expression on numbers (a call's most common argument but a leaf) tested first.
+  // expression on numbers (a call's most common argument but a leaf) tested first: a
+  // node without a place (every leaf has one) that has a path on numbers.
   __attribute__((always_inline)) static int32_t ScriptArgument(const RRunNode& argument, RExecContext& c,
                                                                RValue& out) {
-    if (argument.leaf == LEAF_NONE && !argument.place && argument.real) {
+    if (!argument.place && argument.real) {
       const RReal v = argument.real(argument, c);
       if (!v.ok) [[unlikely]] return argument.general(argument, c, out);
       out.kind = VALUE_REAL;
@@ -67,8 +68,25 @@ struct RRunScriptCall : RRun {
 // callee run, or its value taken on numbers where it has one (callee_value); or with
 // the arguments handed as numbers (RRunNode::plain_arguments).
 // SCRIPT_CALL_BLOCK is SCRIPT_CALL_FRAMED for a callee whose code is a block without
-// locals (RRunForm::ROOT_PLAIN_BLOCK), the most common.
-enum : uint8_t { SCRIPT_CALL_GENERAL, SCRIPT_CALL_FRAMED, SCRIPT_CALL_BLOCK, SCRIPT_CALL_VALUED, SCRIPT_CALL_PLAIN };
+// locals (RRunForm::ROOT_PLAIN_BLOCK), the most common, and SCRIPT_CALL_BLOCK_OF + k - 1
+// for such a block of k statements, k up to UNROLLED_BLOCK (RUN_BLOCK_OF in Code_Run.h).
+enum : uint8_t {
+  SCRIPT_CALL_GENERAL,
+  SCRIPT_CALL_FRAMED,
+  SCRIPT_CALL_BLOCK,
+  SCRIPT_CALL_VALUED,
+  SCRIPT_CALL_PLAIN,
+  SCRIPT_CALL_BLOCK_OF,
+  SCRIPT_CALL_ROUTES = SCRIPT_CALL_BLOCK_OF + UNROLLED_BLOCK  // the count of routes
+};
+
+// The route of a call whose callee's code has no value on numbers.
+uint8_t BlockRoute(const RRunForm& form) {
+  if (form.root_shape != RRunForm::ROOT_PLAIN_BLOCK) return SCRIPT_CALL_FRAMED;
+  const size_t count = form.root->list.size();
+  if (count == 0 || count > UNROLLED_BLOCK) return SCRIPT_CALL_BLOCK;
+  return static_cast<uint8_t>(SCRIPT_CALL_BLOCK_OF + count - 1);
+}
 
 // The code a script call runs on the fast path and how it calls it, remembered in the
 // call's node with its run form built.
@@ -78,11 +96,10 @@ __attribute__((noinline)) void FindCallee(const RRunNode& n) {
   if (code && (!code->compiled || code->mode == CODE_CONSTANT || n.list.size() > ARGUMENT_COUNT)) code = nullptr;
   n.callee_value = code ? RRunScriptCall::ReturnedValue(RunFormOf(*code)) : nullptr;
   n.callee = code;
-  n.callee_route = !code ? SCRIPT_CALL_GENERAL
-                   : !n.callee_value ? (code->run_form->root_shape == RRunForm::ROOT_PLAIN_BLOCK ? SCRIPT_CALL_BLOCK
-                                                                                               : SCRIPT_CALL_FRAMED)
-                   : RRunScriptCall::HandsNumbers(n) ? SCRIPT_CALL_PLAIN
-                                                     : SCRIPT_CALL_VALUED;
+  n.callee_route = !code ? uint8_t{SCRIPT_CALL_GENERAL}
+                   : !n.callee_value ? BlockRoute(*code->run_form)
+                   : RRunScriptCall::HandsNumbers(n) ? uint8_t{SCRIPT_CALL_PLAIN}
+                                                     : uint8_t{SCRIPT_CALL_VALUED};
   if (n.callee_route == SCRIPT_CALL_PLAIN) {
     if (!n.plain_arguments) n.plain_arguments = std::make_unique<CPlainArguments>();
     for (size_t i = 0; i < n.list.size(); ++i) {
@@ -151,20 +168,20 @@ const RRunNode* RRunScriptCall::ReturnedValue(const RRunForm& form) {
 namespace {
 
 // The callee's execution once its arguments are installed, and what a failure gives
-// (PlainBlock: as RunChecked's).
-template <bool PlainBlock>
+// (Shape: as RunChecked's).
+template <int32_t Shape>
 __attribute__((always_inline)) inline int32_t RunCallee(const RRunNode& n, RExecContext& c, const CCode& code,
                                                         RValue& result) {
   result.SetReal(0.0);
-  if (RunChecked<true, PlainBlock>(c.self_, c.other_, code, *code.run_form, result)) [[likely]] return EXEC_NORMAL;
+  if (RunChecked<true, Shape>(c.self_, c.other_, code, *code.run_form, result)) [[likely]] return EXEC_NORMAL;
   return ScriptFailed(n, result);
 }
 
 // A script call of Count arguments (-1: any number) once its callee is known, its
 // arguments installed in a frame; their evaluation unrolled for a count of its own.
 // Valued: the callee has a value on numbers (callee_value), which is tried first;
-// PlainBlock: its code is a block without locals.
-template <int32_t Count, bool Valued, bool PlainBlock = false>
+// Shape: what its code is known to be (RUN_*).
+template <int32_t Count, bool Valued, int32_t Shape = RUN_ANY>
 __attribute__((noinline)) int32_t FramedScriptCallOf(const RRunNode& n, RExecContext& c, RValue& result) {
   const CCode* const code = n.callee;
   const size_t count = Count >= 0 ? static_cast<size_t>(Count) : n.list.size();
@@ -186,7 +203,7 @@ __attribute__((noinline)) int32_t FramedScriptCallOf(const RRunNode& n, RExecCon
   if constexpr (Valued) {
     if (RRunScriptCall::ReturnedOnNumbers(*n.callee_value, c, result)) [[likely]] return EXEC_NORMAL;
   }
-  return RunCallee<PlainBlock>(n, c, *code, result);
+  return RunCallee<Shape>(n, c, *code, result);
 }
 
 // The same call with the arguments handed as numbers (SCRIPT_CALL_PLAIN). Where an
@@ -229,18 +246,35 @@ __attribute__((noinline)) int32_t PlainScriptCallOf(const RRunNode& n, RExecCont
   return FramedScriptCallOf<Count, true>(n, c, result);
 }
 
+// The routines of the routes of script calls of Count arguments, in the order of
+// SCRIPT_CALL_*.
+template <int32_t Count>
+constexpr auto ScriptCallRoutes = []<size_t... K>(std::index_sequence<K...>) {
+  return std::array<RunValue, SCRIPT_CALL_ROUTES>{
+      &GeneralCall,
+      &FramedScriptCallOf<Count, false>,
+      &FramedScriptCallOf<Count, false, RUN_PLAIN_BLOCK>,
+      &FramedScriptCallOf<Count, true>,
+      &PlainScriptCallOf<Count>,
+      &FramedScriptCallOf<Count, false, RUN_BLOCK_OF + 1 + static_cast<int32_t>(K)>...,
+  };
+}(std::make_index_sequence<UNROLLED_BLOCK>());
+
+// A script call whose callee is to be found again (the scripts' code changed), then
+// made by its route's routine. Apart, so that the call's own path keeps no room for it.
+template <int32_t Count>
+__attribute__((noinline)) int32_t CallFoundAgain(const RRunNode& n, RExecContext& c, RValue& result) {
+  FindCallee(n);
+  return ScriptCallRoutes<Count>[n.callee_route](n, c, result);
+}
+
 // A script call of Count arguments: the callee found, then the call made by the routine
-// for how it is made.
+// for how it is made, one jump for every route.
 template <int32_t Count>
 int32_t ScriptCallOf(const RRunNode& n, RExecContext& c, RValue& result) {
   if (ExecutionStopRequested()) return EXEC_EXIT;
-  if (n.callee_generation != ScriptCodeGeneration()) [[unlikely]] FindCallee(n);
-  const uint8_t route = n.callee_route;
-  if (route == SCRIPT_CALL_BLOCK) [[likely]] return FramedScriptCallOf<Count, false, true>(n, c, result);
-  if (route == SCRIPT_CALL_PLAIN) [[likely]] return PlainScriptCallOf<Count>(n, c, result);
-  if (route == SCRIPT_CALL_FRAMED) return FramedScriptCallOf<Count, false>(n, c, result);
-  if (route == SCRIPT_CALL_VALUED) return FramedScriptCallOf<Count, true>(n, c, result);
-  return GeneralCall(n, c, result);
+  if (n.callee_generation != ScriptCodeGeneration()) [[unlikely]] return CallFoundAgain<Count>(n, c, result);
+  return ScriptCallRoutes<Count>[n.callee_route](n, c, result);
 }
 
 template <int32_t Count>
@@ -309,7 +343,7 @@ __attribute__((noinline)) bool ExecuteFirst(CCodeInstance* self, CCodeInstance* 
     RecordCodeError(code, 0, "Internal Error: Executing code for nil instance.");
     return false;
   }
-  return RunChecked<false>(self, other, code, RunFormOf(code), result);
+  return RunChecked<false, RUN_ANY>(self, other, code, RunFormOf(code), result);
 }
 
 // ExecuteCode, inlined into the entries that events and actions take. A run form is
@@ -319,7 +353,7 @@ __attribute__((always_inline)) inline bool Execute(CCodeInstance* self, CCodeIns
                                                    RValue& result) {
   ErrorChannel.ErrorRecorded = false;
   const RRunForm* const form = code.run_form.get();
-  if (form && self && other) [[likely]] return RunChecked<false>(self, other, code, *form, result);
+  if (form && self && other) [[likely]] return RunChecked<false, RUN_ANY>(self, other, code, *form, result);
   return ExecuteFirst(self, other, code, result);
 }
 
@@ -334,7 +368,7 @@ bool ExecuteCodeByGeneralRules(CCodeInstance* self, CCodeInstance* other, const 
   if (!code.compiled || code.mode == CODE_CONSTANT || !self || !other) return ExecuteCode(self, other, code, result);
   RRunForm form;
   BuildRunForm(code, form, true);
-  return RunChecked<false>(self, other, code, form, result);
+  return RunChecked<false, RUN_ANY>(self, other, code, form, result);
 }
 
 namespace {

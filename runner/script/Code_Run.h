@@ -125,6 +125,14 @@ constexpr int32_t AssignmentOperator(int32_t token) {
   }
 }
 
+// What a run knows of the shape of the code it runs, from its run form: nothing, a block
+// of code without locals (RRunForm::ROOT_PLAIN_BLOCK), or, as RUN_BLOCK_OF + k, such a
+// block of k statements (1 <= k <= UNROLLED_BLOCK), whose statements run one after
+// the other without a loop: the most common callees are that short (if (c) return x;
+// return y is two).
+enum : int32_t { RUN_ANY, RUN_PLAIN_BLOCK, RUN_BLOCK_OF };
+constexpr size_t UNROLLED_BLOCK = 4;
+
 // One execution: the instances the code runs for, its locals and the copy it has put off,
 // with the rules that the run form's routines share (how a variable is found, read and
 // written, how an index is checked, how a call is dispatched, how a with visits its
@@ -137,9 +145,8 @@ class RExecContext {
   RExecContext(CCodeInstance* self, CCodeInstance* other, const CCode& code)
       : self_(self), other_(other), code_(code) {}
 
-  // Runs the code through its run form. PlainBlock: the form is known to be a block of
-  // code without locals (RRunForm::ROOT_PLAIN_BLOCK).
-  template <bool PlainBlock = false>
+  // Runs the code through its run form, known to be of shape Shape (RUN_ANY: any).
+  template <int32_t Shape>
   __attribute__((always_inline)) int32_t Run(const RRunForm& form, RValue& result);
 
 
@@ -868,6 +875,20 @@ struct RRun {
     }
     return EXEC_NORMAL;
   }
+  // The statements of a block of Count statements, as Statements runs them, without the
+  // loop.
+  template <size_t Count>
+  __attribute__((always_inline)) static int32_t StatementsOf(const RRunNode& n, RExecContext& c, RValue& slot) {
+    static_assert(Count >= 1 && Count <= UNROLLED_BLOCK);
+    const RRunNode* const* const statements = n.list.data();
+#pragma GCC unroll 4
+    for (size_t i = 0; i + 1 < Count; ++i) {
+      const int32_t code = statements[i]->statement(*statements[i], c, slot);
+      if (code != EXEC_NORMAL) return code;
+    }
+    const RRunNode& last = *statements[Count - 1];
+    return last.statement(last, c, slot);
+  }
   // ---- built-in variables of self, of other and written without a target (never
   // declared global) are read and written through the getter and setter of their record
   // (RRunExpression::BuiltinValue, RRunAssignments::AssignBuiltin): the rules of Read, Write
@@ -922,11 +943,13 @@ struct RRun {
   }
 };
 
-template <bool PlainBlock>
+template <int32_t Shape>
 inline int32_t RExecContext::Run(const RRunForm& form, RValue& result) {
   const RRunNode& root = *form.root;
   int32_t code;
-  if (PlainBlock || form.root_shape == RRunForm::ROOT_PLAIN_BLOCK) [[likely]] {
+  if constexpr (Shape > RUN_BLOCK_OF) {
+    code = RRun::StatementsOf<static_cast<size_t>(Shape - RUN_BLOCK_OF)>(root, *this, result);
+  } else if (Shape == RUN_PLAIN_BLOCK || form.root_shape == RRunForm::ROOT_PLAIN_BLOCK) [[likely]] {
     code = RRun::Statements(root, *this, result);
   } else {
     if (!form.local_ids.empty()) ReserveLocals(form.local_ids);
@@ -980,8 +1003,8 @@ inline bool Succeeded(int32_t status) {
 }
 
 // ExecuteCode once the code is known to be compiled and not a constant, and self and
-// other to exist (PlainBlock: as Run's).
-template <bool Nested, bool PlainBlock = false>
+// other to exist (Shape: as Run's).
+template <bool Nested, int32_t Shape = RUN_ANY>
 __attribute__((always_inline)) inline bool RunChecked(CCodeInstance* self, CCodeInstance* other, const CCode& code,
                                                       const RRunForm& form, RValue& result) {
   RExecContext context(self, other, code);
@@ -990,7 +1013,7 @@ __attribute__((always_inline)) inline bool RunChecked(CCodeInstance* self, CCode
     RecordCodeError(code, 0, RECURSION_MESSAGE);
     return false;
   }
-  return Succeeded(context.Run<PlainBlock>(form, result));
+  return Succeeded(context.Run<Shape>(form, result));
 }
 
 #pragma GCC visibility pop

@@ -571,6 +571,71 @@ TEST_F(ScriptListTest, ACallFollowsTheScriptListAsItChanges) {
   }
 }
 
+// A callee whose code is a block of a few statements without locals runs them one after
+// the other as any block runs its statements: its value, what it leaves in the caller's
+// variables and arguments, its errors, exit and an early return are those of the same
+// block with a local declared after its end (whose run goes through the general loop),
+// and, where it does not fail, those of the call through ExecuteScript. The caller's
+// arguments are ('a', 'b').
+TEST_F(ScriptListTest, AShortBlockGivesWhatAnyBlockGives) {
+  InitializeVariableBuiltInUnit();  // argument0 .. argument15
+  struct Case {
+    const char* source;  // sm_few's code
+    const char* call;    // its arguments in the caller's call
+  } cases[] = {
+      {"return argument0 + 'x'", "'p'"},
+      {"x = argument0", "7"},
+      {"exit", "1"},
+      {"return sm_str(argument0) + 1", "2"},
+      {"argument1 = 'own'", "1, 2"},
+      {"if (argument0 < 2) return argument0; return sm_few(argument0 - 1) + sm_few(argument0 - 2)", "9"},
+      {"if (argument0 < 2) return argument0; return sm_few(argument0 - 1) + sm_few(argument0 - 2)", "'q'"},
+      {"if (argument0 == 'a') return 1; return 2", "argument0"},
+      {"if (argument0) exit; return 5", "1"},
+      {"if (argument0) exit; return 5", "0"},
+      {"if (argument0 > 1) x = 3 else x = 4; return x", "2"},
+      {"if (argument0 > 1) x = 3; return x", "1"},
+      {"argument0 = 'k'; return argument0 + argument1", "1, 'm'"},
+      {"return 1; return 2", ""},
+      {"x = sm_str(1) + 1; return 3", ""},
+      {"x = 1; y = sm_str(x) + 2", ""},
+      {"x = argument0; x += 1; return x", "4"},
+      {"x = 1; exit; x = 2", ""},
+      {"x = 1; if (x) return argument1; return 'b'", "0"},
+      {"x = 1; x += argument2; x *= 3; return x + 1", "1, 2, 3"},
+      {"x = 1; x += 1; x += 'z'; return x", ""},
+      {"x = 0; x += 1; x += 2; x += argument0; return x", "3"},
+      {"sm_setarg(3, 'late'); x = sm_arg(3); argument4 = x; return sm_snapshot()", "1"},
+  };
+  for (const Case& c : cases) {
+    std::string outcome[3];
+    for (int way = 0; way < 3; ++way) {
+      // Way 1: the same block with a local declared on a line of its own after its end.
+      const std::string source = std::string(c.source) + (way == 1 ? "\r\nvar sm_unused" : "");
+      ASSERT_TRUE(Install({RSlot{"sm_few", source}}));
+      self_->variables = CVariableList();
+      std::string arguments = c.call;
+      const std::string call =
+          way == 2 ? "sm_via(0" + (arguments.empty() ? "" : ", " + arguments) + ")" : "sm_few(" + arguments + ")";
+      Snapshot.fill(RValue::String("not called"));
+      const RValue v = Run("argument0 = 'a'; argument1 = 'b'; y = " + call + "; return y");
+      outcome[way] = (v.IsString() ? "'" + v.str + "'" : std::to_string(v.real)) + " x:" + Run("return x").str +
+                     std::to_string(Run("return x").real) + " seen:" + DescribeSnapshot() + " after:";
+      for (size_t at; (at = outcome[way].find("\r\nvar sm_unused")) != std::string::npos;) outcome[way].erase(at, 16);
+      for (size_t i = 0; i < ARGUMENT_COUNT; ++i) {
+        const RValue& a = ArgumentValues[i];
+        outcome[way] += a.IsString() ? "'" + a.str + "'" : std::to_string(a.real) + "~" + a.str;
+      }
+      for (auto& a : ArgumentValues) a = RValue::Real(0);
+    }
+    EXPECT_EQ(outcome[0], outcome[1]) << c.source << " (" << c.call << ")";
+    // Through ExecuteScript a failing script leaves its caller running.
+    if (outcome[0].rfind("'FAIL: ", 0) != 0) {
+      EXPECT_EQ(outcome[0], outcome[2]) << c.source << " (" << c.call << ")";
+    }
+  }
+}
+
 TEST_F(ScriptListTest, ErrorsInNestedScriptsArePrefixedOutermostFirst) {
   ASSERT_TRUE(Install({
       RSlot{"scr_a", "x = 1;\r\ny = scr_b(2)"},
