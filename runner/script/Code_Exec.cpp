@@ -38,14 +38,7 @@ struct RRunScriptCall : RRun {
   // node without a place (every leaf has one) that has a path on numbers.
   __attribute__((always_inline)) static int32_t ScriptArgument(const RRunNode& argument, RExecContext& c,
                                                                RValue& out) {
-    if (!argument.place && argument.real) {
-      const RReal v = argument.real(argument, c);
-      if (!v.ok) [[unlikely]] return argument.general(argument, c, out);
-      out.kind = VALUE_REAL;
-      out.real = v.value;
-      out.str.clear();
-      return EXEC_NORMAL;
-    }
+    if (!argument.place && argument.real) return Hand<HAND_REAL>(argument, c, out);
     return ArgumentValue(argument, c, out);
   }
   // An argument handed as a number into out: false where it is no plain real. A

@@ -687,9 +687,17 @@ struct RRun {
   // operand that is itself + - * of a local and a constant, beside a constant, is read
   // inline too (OPERAND_LOCAL_OP: (i * 7919) mod 5000).
   enum : int32_t { OPERAND_ANY, OPERAND_CONSTANT, OPERAND_LOCAL, OPERAND_ARGUMENT, OPERAND_PATH, OPERAND_LOCAL_OP };
+  // The operators on numbers whose number the routines that read operands inline work
+  // out themselves (AddSubMul), as the operator's own path does.
+  static constexpr bool IsAddSubMul(int32_t op) { return op == OP_PLUS || op == OP_MINUS || op == OP_TIMES; }
+  static constexpr double AddSubMul(int32_t op, double a, double b) {
+    if (op == OP_PLUS) return a + b;
+    if (op == OP_MINUS) return a - b;
+    return a * b;
+  }
   static bool IsLocalConstantOp(const RRunNode& n) {
     return n.token->kind == NODE_BINARY && n.real && n.a && n.b && n.a->leaf == LEAF_LOCAL &&
-           n.b->leaf == LEAF_CONSTANT && (n.op == OP_PLUS || n.op == OP_MINUS || n.op == OP_TIMES);
+           n.b->leaf == LEAF_CONSTANT && IsAddSubMul(n.op);
   }
   template <int32_t Kind>
   __attribute__((always_inline)) static bool OperandReal(const RRunNode& n, RExecContext& c, double& out) {
@@ -714,8 +722,7 @@ struct RRun {
       // What the operator's own path gives (IsLocalConstantOp).
       double left = 0.0;
       if (!OperandReal<OPERAND_LOCAL>(*n.a, c, left)) return false;
-      const double right = n.b->number;
-      out = n.op == OP_TIMES ? left * right : n.op == OP_PLUS ? left + right : left - right;
+      out = AddSubMul(n.op, left, n.b->number);
       return true;
     } else {
       return RealOf(n, c, out);

@@ -538,16 +538,6 @@ struct RRunControl : RRunAssign {
     return body.op == TOKEN_ASSIGN && (body.counter == COUNTER_INDEX || body.counter == COUNTER_COLUMN) &&
            !IsDeferred(body);
   }
-  // The turns of such a body that follow one that AssignRealOn ran, with x the counter
-  // after its step (its record holding x too): each turn checks the stop and the
-  // condition as the loop does, runs the body as AssignRealOn would on the variable or
-  // row found before the first, steps the counter and writes its record. Nothing else
-  // runs meanwhile (the body is pure), so what was found stays where it is. The turns
-  // end, with nothing of that turn changed, at the first that the loop must take itself
-  // (the stop, the condition, a right side or index off the path on numbers, the
-  // element 0, a row to grow or of full values, an element read that is missing or no
-  // plain real); the slot is left as the last turn
-  // run here would leave it (AssignRealOn left it a real whose text no turn changes).
   // The right side of a body that FoundTurns runs, when it is +, - or * of two leaves
   // each the counter, a constant or another local that is a plain real and that no turn
   // changes (not the sum that the turns add to): its number worked out from the
@@ -559,23 +549,14 @@ struct RRunControl : RRunAssign {
     bool right_counter = false;
     double left = 0.0;
     double right = 0.0;
-    double Of(double x) const {
-      const double a = left_counter ? x : left;
-      const double b = right_counter ? x : right;
-      if (op == OP_PLUS) return a + b;
-      if (op == OP_MINUS) return a - b;
-      return a * b;
-    }
+    double Of(double x) const { return AddSubMul(op, left_counter ? x : left, right_counter ? x : right); }
   };
   // The terms of right side n, the counter's record being counter and changed the
   // record that the turns change the plain value of (or null).
   static RCounterTerms CounterTerms(const RRunNode& n, RExecContext& c, const RVariable& counter,
                                     const RVariable* changed) {
     RCounterTerms terms;
-    if (n.token->kind != NODE_BINARY || !n.real || !n.a || !n.b ||
-        (n.op != OP_PLUS && n.op != OP_MINUS && n.op != OP_TIMES)) {
-      return terms;
-    }
+    if (n.token->kind != NODE_BINARY || !n.real || !n.a || !n.b || !IsAddSubMul(n.op)) return terms;
     const auto operand = [&](const RRunNode& leaf, bool& isCounter, double& value) {
       if (leaf.leaf == LEAF_CONSTANT) {
         value = leaf.number;
@@ -596,6 +577,16 @@ struct RRunControl : RRunAssign {
     }
     return terms;
   }
+  // The turns of a body of HeldSum or HeldRow that follow one that AssignRealOn ran, with
+  // x the counter after its step (its record holding x too): each turn checks the stop and
+  // the condition as the loop does, runs the body as AssignRealOn would on the variable or
+  // row found before the first, steps the counter and writes its record. Nothing else runs
+  // meanwhile (the body is pure), so what was found stays where it is. The turns end, with
+  // nothing of that turn changed, at the first that the loop must take itself (the stop,
+  // the condition, a right side or index off the path on numbers, the element 0, a row to
+  // grow or of full values, an element read that is missing or no plain real); the slot is
+  // left as the last turn run here would leave it (AssignRealOn left it a real whose text
+  // no turn changes).
   template <int32_t Op, RInlineBody Body>
   __attribute__((noinline)) static void FoundTurns(const RRunNode& body, RExecContext& c, RVariable& counter,
                                                    double& x, double bound, double step, RValue& slot) {
