@@ -218,21 +218,10 @@ __attribute__((noinline)) int32_t PlainScriptCallOf(const RRunNode& n, RExecCont
       plain = RRunScriptCall::PlainArgument(*argument[i], c, numbers.Number(i));
     }
   }
-  // A local of the running routine: its address tells how deep the stack is. The call's
-  // execution would be one deeper than the running one.
-  const double here = 0.0;
-  if (plain && !BeyondExecutionLimits(ExecutionState.depth + 1, &here)) [[likely]] {
-    const RRunNode& value = *n.callee_value;
-    RReal real;
-    {
-      const CPlainArguments::RInstalled installed(numbers);
-      real = value.real(value, c);
-    }
-    if (real.ok) [[likely]] {
+  if (plain) [[likely]] {
+    const CPlainArguments::RInstalled installed(numbers);
+    if (RRunScriptCall::ReturnedOnNumbers(*n.callee_value, c, result)) [[likely]] {
       ErrorChannel.ErrorRecorded = false;
-      result.kind = VALUE_REAL;
-      result.real = real.value;
-      result.str.clear();
       return EXEC_NORMAL;
     }
   }
