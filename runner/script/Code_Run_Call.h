@@ -103,9 +103,13 @@ struct RRunBuiltinCall : RRun {
 #pragma GCC unroll 16
     for (int32_t i = 0; i < Count; ++i) {
       const RRunNode& a = *argument[i];
-      if (InPlaceLeaf(a)) {
-        in[i] = InPlace(a, c);
-        if (!in[i]) [[unlikely]] return CallInPlace<Count, true>(n, c, result);
+      // A local first, then a constant (InPlace), each tested once.
+      if (a.leaf == LEAF_LOCAL) {
+        const RVariable* v = LocalAt(a, c);
+        if (!v) [[unlikely]] return CallInPlace<Count, true>(n, c, result);
+        in[i] = &v->value;
+      } else if (a.leaf == LEAF_CONSTANT) {
+        in[i] = &a.token->value;
       } else if (a.real) {
         const RReal r = a.real(a, c);
         if (!r.ok) [[unlikely]] return CallInPlace<Count, true>(n, c, result);
