@@ -378,15 +378,19 @@ struct RRunControl : RRunAssign {
     int32_t index;
     int32_t right;
     int32_t counter;
+    // A BLOCK_BODY's number of statements, run one after the other without the loop
+    // (StatementsOf), or 0: any number, run by the loop (Statements).
+    int32_t statements;
   };
-  static constexpr RInlineBody ANY_BODY{0, INDEX_NONE, OPERAND_ANY, COUNTER_NONE};
+  static constexpr RInlineBody ANY_BODY{0, INDEX_NONE, OPERAND_ANY, COUNTER_NONE, 0};
   // counter of an inline body whose right side is an element of a local array read
   // along one row, the counter giving the column (a sum, FoundTurns).
   static constexpr int32_t COUNTER_ROW = -1;
   // op of an inline body that assigns a value without a path on numbers to a local
   // (AssignValue).
   static constexpr int32_t VALUE_BODY = -1;
-  // op of an inline body that is a block: its statements run by the loop (Statements).
+  // op of an inline body that is a block: its statements run by the loop, without a loop
+  // of their own when they are up to UNROLLED_BLOCK (RInlineBody::statements).
   static constexpr int32_t BLOCK_BODY = -2;
   // op of an inline body that is an if without else whose condition is an element of a
   // local array, the counter its one index (IfTrue): the turns whose element is a plain
@@ -722,7 +726,8 @@ struct RRunControl : RRunAssign {
       if constexpr (Body.op == VALUE_BODY) {
         code = AssignValueOn<TARGET_LOCAL>(*n.d, c, slot);
       } else if constexpr (Body.op == BLOCK_BODY) {
-        code = Statements(*n.d, c, slot);
+        if constexpr (Body.statements > 0) code = StatementsOf<Body.statements>(*n.d, c, slot);
+        else code = Statements(*n.d, c, slot);
       } else if constexpr (Body.op == SCAN_BODY) {
         code = IfTrue(*n.d, c, slot);
       } else if constexpr (Body.op != 0) {
@@ -811,24 +816,29 @@ struct RRunControl : RRunAssign {
   }
   // The bodies a counting loop runs inline.
   static constexpr RInlineBody INLINE_BODIES[] = {
-      {TOKEN_ADD_ASSIGN, INDEX_NONE, OPERAND_LOCAL, COUNTER_NONE},
-      {TOKEN_ADD_ASSIGN, INDEX_NONE, OPERAND_LOCAL, COUNTER_RIGHT},
-      {TOKEN_ADD_ASSIGN, INDEX_NONE, OPERAND_CONSTANT, COUNTER_NONE},
-      {TOKEN_ADD_ASSIGN, INDEX_NONE, OPERAND_PATH, COUNTER_NONE},
-      {TOKEN_ADD_ASSIGN, INDEX_NONE, OPERAND_PATH, COUNTER_ROW},
-      {TOKEN_ASSIGN, INDEX_LOCAL, OPERAND_CONSTANT, COUNTER_NONE},
-      {TOKEN_ASSIGN, INDEX_LOCAL, OPERAND_CONSTANT, COUNTER_INDEX},
-      {TOKEN_ASSIGN, INDEX_LOCAL, OPERAND_LOCAL, COUNTER_NONE},
-      {TOKEN_ASSIGN, INDEX_LOCAL, OPERAND_LOCAL, COUNTER_INDEX},
-      {TOKEN_ASSIGN, INDEX_LOCAL, OPERAND_PATH, COUNTER_NONE},
-      {TOKEN_ASSIGN, INDEX_LOCAL, OPERAND_PATH, COUNTER_INDEX},
-      {TOKEN_ASSIGN, INDEX_LOCAL, OPERAND_CONSTANT, COUNTER_COLUMN},
-      {TOKEN_ASSIGN, INDEX_LOCAL, OPERAND_LOCAL, COUNTER_COLUMN},
-      {TOKEN_ASSIGN, INDEX_LOCAL, OPERAND_PATH, COUNTER_COLUMN},
-      {VALUE_BODY, INDEX_NONE, OPERAND_ANY, COUNTER_NONE},
-      {BLOCK_BODY, INDEX_NONE, OPERAND_ANY, COUNTER_NONE},
-      {SCAN_BODY, INDEX_NONE, OPERAND_ANY, COUNTER_NONE},
+      {TOKEN_ADD_ASSIGN, INDEX_NONE, OPERAND_LOCAL, COUNTER_NONE, 0},
+      {TOKEN_ADD_ASSIGN, INDEX_NONE, OPERAND_LOCAL, COUNTER_RIGHT, 0},
+      {TOKEN_ADD_ASSIGN, INDEX_NONE, OPERAND_CONSTANT, COUNTER_NONE, 0},
+      {TOKEN_ADD_ASSIGN, INDEX_NONE, OPERAND_PATH, COUNTER_NONE, 0},
+      {TOKEN_ADD_ASSIGN, INDEX_NONE, OPERAND_PATH, COUNTER_ROW, 0},
+      {TOKEN_ASSIGN, INDEX_LOCAL, OPERAND_CONSTANT, COUNTER_NONE, 0},
+      {TOKEN_ASSIGN, INDEX_LOCAL, OPERAND_CONSTANT, COUNTER_INDEX, 0},
+      {TOKEN_ASSIGN, INDEX_LOCAL, OPERAND_LOCAL, COUNTER_NONE, 0},
+      {TOKEN_ASSIGN, INDEX_LOCAL, OPERAND_LOCAL, COUNTER_INDEX, 0},
+      {TOKEN_ASSIGN, INDEX_LOCAL, OPERAND_PATH, COUNTER_NONE, 0},
+      {TOKEN_ASSIGN, INDEX_LOCAL, OPERAND_PATH, COUNTER_INDEX, 0},
+      {TOKEN_ASSIGN, INDEX_LOCAL, OPERAND_CONSTANT, COUNTER_COLUMN, 0},
+      {TOKEN_ASSIGN, INDEX_LOCAL, OPERAND_LOCAL, COUNTER_COLUMN, 0},
+      {TOKEN_ASSIGN, INDEX_LOCAL, OPERAND_PATH, COUNTER_COLUMN, 0},
+      {VALUE_BODY, INDEX_NONE, OPERAND_ANY, COUNTER_NONE, 0},
+      {BLOCK_BODY, INDEX_NONE, OPERAND_ANY, COUNTER_NONE, 0},
+      {BLOCK_BODY, INDEX_NONE, OPERAND_ANY, COUNTER_NONE, 1},
+      {BLOCK_BODY, INDEX_NONE, OPERAND_ANY, COUNTER_NONE, 2},
+      {BLOCK_BODY, INDEX_NONE, OPERAND_ANY, COUNTER_NONE, 3},
+      {BLOCK_BODY, INDEX_NONE, OPERAND_ANY, COUNTER_NONE, 4},
+      {SCAN_BODY, INDEX_NONE, OPERAND_ANY, COUNTER_NONE, 0},
   };
+  static_assert(UNROLLED_BLOCK == 4, "a BLOCK_BODY for every count up to UNROLLED_BLOCK");
   // The body of a counting loop as an inline body: the same routine, and the counter
   // where it reads it.
   template <RInlineBody Body>
@@ -836,7 +846,8 @@ struct RRunControl : RRunAssign {
     if constexpr (Body.op == VALUE_BODY) {
       return body.statement == &AssignValue<TARGET_LOCAL>;
     } else if constexpr (Body.op == BLOCK_BODY) {
-      return body.statement == &Block;
+      return body.statement == &Block &&
+             (Body.statements == 0 || body.list.size() == static_cast<size_t>(Body.statements));
     }
     const auto isCounter = [&](const RRunNode* leaf) {
       return leaf && leaf->leaf == LEAF_LOCAL && leaf->slot == counter.slot;

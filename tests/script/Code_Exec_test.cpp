@@ -779,6 +779,15 @@ TEST_F(ExecTest, SpecialisedRoutinesAgreeWithTheGeneralOnes) {
       "var i, n; n = 0; for (i = 0; i < 5; i += 1) { n = count(n) + 1; if (n > 3) break } return n * 10 + i",
       "var i, n; n = 0; for (i = 0; i < 5; i += 1) { if (i == 2) continue; n += 1 } return n * 10 + i",
       "var i, n; n = 0; for (i = 0; i < 5; i += 1) { n += 1; if (i == 3) exit } return n",
+      // A counting loop's block of every count run without the loop, and of more: its
+      // statements' results (the code's result), break, continue, exit and an error
+      // from each place.
+      "var i, n; n = 0; for (i = 0; i < 4; i += 1) { n += i * 2 } return n",
+      "var i, n; for (i = 0; i < 3; i += 1) { n = i; n += 5 }",
+      "var i, n, m; n = 0; m = ''; for (i = 0; i < 9; i += 1) { n += 1; if (i == 5) break; m += string(i) } return m + string(n) + string(i)",
+      "var i, a, b; a = 0; b = 0; for (i = 10; i > 0; i -= 2) { a += i; if (i == 4) continue; b += 1; if (b > 3) exit }",
+      "var i, a, b; a = 0; b = 0; for (i = 0; i <= 6; i += 1) { a += i; b = a * 2; if (i == 2) continue; b -= 1; a += b } return a",
+      "var i, n; for (i = 0; i < 3; i += 1) { n = i; n += 'x' }", "var i, n; for (i = 0; i < 3; i += 1) { n = i; if (i == 1) exit; n += 1 }",
       // Built-ins that read their arguments in place, taken by every routine that makes a
       // call: constants and locals handed as they stand (texts, a real carrying a text, a
       // local not yet set, a local given a call of itself), other arguments evaluated
