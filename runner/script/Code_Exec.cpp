@@ -99,6 +99,7 @@ __attribute__((noinline)) void FindCallee(const RRunNode& n) {
       if (n.list[i]->leaf == LEAF_CONSTANT) n.plain_arguments->Number(i) = n.list[i]->number;
     }
   }
+  n.callee_statements = code ? code->run_form->root->list.data() : nullptr;
   n.callee_generation = ScriptCodeGeneration();
 }
 
@@ -170,33 +171,87 @@ __attribute__((always_inline)) inline int32_t RunCallee(const RRunNode& n, RExec
   return ScriptFailed(n, result);
 }
 
+// A script call's count arguments (Count of them; -1: any number) handed into the
+// entries of its frame, their evaluation unrolled for a count of its own: false where
+// one fails.
+template <int32_t Count>
+__attribute__((always_inline)) inline bool HandArguments(const RRunNode& n, RExecContext& c, RValue* entries) {
+  const RRunNode* const* const argument = n.list.data();
+  if constexpr (Count >= 0) {
+    return [&]<size_t... I>(std::index_sequence<I...>) __attribute__((always_inline)) {
+      return ((RRunScriptCall::ScriptArgument(*argument[I], c, entries[I]) == EXEC_NORMAL) && ...);
+    }(std::make_index_sequence<static_cast<size_t>(Count)>());
+  } else {
+    for (size_t i = 0; i < n.list.size(); ++i) {
+      if (RRunScriptCall::ScriptArgument(*argument[i], c, entries[i]) != EXEC_NORMAL) return false;
+    }
+    return true;
+  }
+}
+
 // A script call of Count arguments (-1: any number) once its callee is known, its
-// arguments installed in a frame; their evaluation unrolled for a count of its own.
+// arguments installed in a frame (HandArguments).
 // Valued: the callee has a value on numbers (callee_value), which is tried first;
 // Shape: what its code is known to be (RUN_*).
 template <int32_t Count, bool Valued, int32_t Shape = RUN_ANY>
 __attribute__((noinline)) int32_t FramedScriptCallOf(const RRunNode& n, RExecContext& c, RValue& result) {
   const CCode* const code = n.callee;
   const size_t count = Count >= 0 ? static_cast<size_t>(Count) : n.list.size();
-  const RRunNode* const* const argument = n.list.data();
   const CArgumentFrame frame(CArgumentFrame::RReserve{}, count);
-  RValue* const entries = frame.Entries();
-  if constexpr (Count >= 0) {
-    const bool handed = [&]<size_t... I>(std::index_sequence<I...>) {
-      return ((RRunScriptCall::ScriptArgument(*argument[I], c, entries[I]) == EXEC_NORMAL) && ...);
-    }(std::make_index_sequence<static_cast<size_t>(Count)>());
-    if (!handed) return EXEC_ERROR;
-  } else {
-    for (size_t i = 0; i < count; ++i) {
-      if (RRunScriptCall::ScriptArgument(*argument[i], c, entries[i]) != EXEC_NORMAL) return EXEC_ERROR;
-    }
-  }
+  if (!HandArguments<Count>(n, c, frame.Entries())) return EXEC_ERROR;
   frame.Install(count);
   ErrorChannel.ErrorRecorded = false;
   if constexpr (Valued) {
     if (RRunScriptCall::ReturnedOnNumbers(*n.callee_value, c, result)) [[likely]] return EXEC_NORMAL;
   }
   return RunCallee<Shape>(n, c, *code, result);
+}
+
+// A call whose callee's execution cannot start (one too deep): what RunChecked and
+// ExecuteScript give then.
+__attribute__((noinline, cold)) int32_t TooDeepCall(const RRunNode& n, const CCode& code, RValue& result) {
+  RecordCodeError(code, 0, RECURSION_MESSAGE);
+  return ScriptFailed(n, result);
+}
+
+// A call whose callee ended in an error, or was cut short by a stop (which succeeds).
+__attribute__((noinline, cold)) int32_t FailedCall(const RRunNode& n, RValue& result) {
+  if (Succeeded(EXEC_ERROR)) return EXEC_NORMAL;
+  return ScriptFailed(n, result);
+}
+
+// FramedScriptCallOf for a callee whose code is a block without locals (Shape:
+// RUN_PLAIN_BLOCK or RUN_BLOCK_OF + k), with RunChecked's steps laid out for it: the
+// outcomes other than a value (too deep, an error, a stop) are apart, so that the
+// common end keeps no flag for them.
+template <int32_t Count, int32_t Shape>
+__attribute__((noinline)) int32_t BlockScriptCallOf(const RRunNode& n, RExecContext& c, RValue& result) {
+  const CCode& code = *n.callee;
+  const size_t count = Count >= 0 ? static_cast<size_t>(Count) : n.list.size();
+  const CArgumentFrame frame(CArgumentFrame::RReserve{}, count);
+  if (!HandArguments<Count>(n, c, frame.Entries())) return EXEC_ERROR;
+  frame.Install(count);
+  ErrorChannel.ErrorRecorded = false;
+  result.SetReal(0.0);
+  RExecContext context(c.self_, c.other_, code);
+  const DepthGuard<true> depth(context);
+  if (depth.TooDeep(context)) [[unlikely]] return TooDeepCall(n, code, result);
+  int32_t status;
+  if constexpr (Shape > RUN_BLOCK_OF) {
+    // The block's statements as StatementsOf runs them, reached from the call's node.
+    constexpr size_t statements = static_cast<size_t>(Shape - RUN_BLOCK_OF);
+    const RRunNode* const* const statement = n.callee_statements;
+    status = [&]<size_t... I>(std::index_sequence<I...>) __attribute__((always_inline)) {
+      int32_t code = EXEC_NORMAL;
+      (void)(((code = statement[I]->statement(*statement[I], context, result)) == EXEC_NORMAL) && ...);
+      return code;
+    }(std::make_index_sequence<statements>());
+    if (context.pending_.slot) context.SettlePending();
+  } else {
+    status = context.Run<Shape>(*code.run_form, result);
+  }
+  if (status == EXEC_ERROR) [[unlikely]] return FailedCall(n, result);
+  return EXEC_NORMAL;
 }
 
 // The same call with the arguments handed as numbers (SCRIPT_CALL_PLAIN). Where an
@@ -235,10 +290,10 @@ constexpr auto ScriptCallRoutes = []<size_t... K>(std::index_sequence<K...>) {
   return std::array<RunValue, SCRIPT_CALL_ROUTES>{
       &GeneralCall,
       &FramedScriptCallOf<Count, false>,
-      &FramedScriptCallOf<Count, false, RUN_PLAIN_BLOCK>,
+      &BlockScriptCallOf<Count, RUN_PLAIN_BLOCK>,
       &FramedScriptCallOf<Count, true>,
       &PlainScriptCallOf<Count>,
-      &FramedScriptCallOf<Count, false, RUN_BLOCK_OF + 1 + static_cast<int32_t>(K)>...,
+      &BlockScriptCallOf<Count, RUN_BLOCK_OF + 1 + static_cast<int32_t>(K)>...,
   };
 }(std::make_index_sequence<UNROLLED_BLOCK>());
 

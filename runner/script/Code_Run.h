@@ -463,6 +463,8 @@ struct RRunNode {
   // The callee's value when its whole code is one return of an expression with a path
   // on numbers (ReturnedValue in Code_Exec), else null.
   mutable const RRunNode* callee_value = nullptr;
+  // The statements of the callee's root (its run form's, which never changes).
+  mutable const RRunNode* const* callee_statements = nullptr;
   // How the call is made, by its callee (SCRIPT_CALL_*, Code_Exec).
   mutable uint8_t callee_route = 0;
   // The numbers of the arguments that the call hands its callee, where it does

@@ -964,7 +964,60 @@ struct RRunControl : RRunAssign {
     if (c.pending_.slot) [[unlikely]] c.SettlePending();
     return EvaluatedBinaryValue<Op>(*n.a, c, slot) == EXEC_NORMAL ? EXEC_EXIT : EXEC_ERROR;
   }
+  // A return of + - * of two script calls (return fib(n - 1) + fib(n - 2)): where the
+  // first call gives a plain real, its number is kept and the second call gives its
+  // value to the slot itself, which then held a value that reads as a fresh real but for
+  // the number no call reads (each sets its result to real 0 first, keeping only the
+  // text, which is empty). Otherwise, and after a failure, the slot holds what
+  // ReturnEvaluated leaves in it.
+  template <int32_t Op>
+  static int32_t ReturnOfCalls(const RRunNode& n, RExecContext& c, RValue& slot) {
+    if (c.pending_.slot) [[unlikely]] c.SettlePending();
+    const RRunNode& value = *n.a;
+    if (value.a->value(*value.a, c, slot) != EXEC_NORMAL) return EXEC_ERROR;
+    if (!Plain(slot)) [[unlikely]] return ReturnOfCallsAfter<Op>(value, c, slot);
+    const double left = slot.real;
+    if (value.b->value(*value.b, c, slot) != EXEC_NORMAL) [[unlikely]] {
+      slot.SetReal(left);
+      slot.str.clear();
+      return EXEC_ERROR;
+    }
+    if (slot.kind == VALUE_REAL) [[likely]] {
+      // The first value's text (none), as the operator on two reals keeps it.
+      slot.real = AddSubMul(Op, left, slot.real);
+      slot.str.clear();
+      return EXEC_EXIT;
+    }
+    return ReturnOfCallsOn(value, c, left, slot);
+  }
+  // The rest of ReturnEvaluated once the first call gave slot its value.
+  template <int32_t Op>
+  __attribute__((noinline)) static int32_t ReturnOfCallsAfter(const RRunNode& value, RExecContext& c, RValue& slot) {
+    RValue right;
+    if (value.b->value(*value.b, c, right) != EXEC_NORMAL) return EXEC_ERROR;
+    return ApplyOn<Op>(value, c, slot, right) == EXEC_NORMAL ? EXEC_EXIT : EXEC_ERROR;
+  }
+  // The operator on the first call's number and a second value that is no real.
+  __attribute__((noinline)) static int32_t ReturnOfCallsOn(const RRunNode& value, RExecContext& c, double left,
+                                                           RValue& slot) {
+    RValue operand = RValue::Real(left);
+    if (c.Apply(*value.token, operand, slot) != EXEC_NORMAL) {
+      slot = operand;
+      return EXEC_ERROR;
+    }
+    slot = std::move(operand);
+    return EXEC_EXIT;
+  }
+  static bool IsScriptCall(const RRunNode& n) { return n.token->kind == NODE_CALL && IsScript(n.id); }
   static RunStatement ReturnOf(const RRunNode& value) {
+    if (HandKind(value) == HAND_VALUE && Evaluated(value) && IsAddSubMul(value.op) && IsScriptCall(*value.a) &&
+        IsScriptCall(*value.b)) {
+      switch (value.op) {
+        case OP_PLUS: return &ReturnOfCalls<OP_PLUS>;
+        case OP_MINUS: return &ReturnOfCalls<OP_MINUS>;
+        default: return &ReturnOfCalls<OP_TIMES>;
+      }
+    }
     if (HandKind(value) == HAND_VALUE && Evaluated(value)) {
       switch (value.op) {
         case OP_PLUS: return &ReturnEvaluated<OP_PLUS>;

@@ -216,9 +216,11 @@ inline void CArgumentFrame::Install(size_t count) const {
   // or the caller's may have touched can differ from an untouched real 0.
   // The new set counts as touched only up to its last text, so that a caller whose
   // entries were all touched does not make every deeper call clear all 16 again.
+  // Without such entries the set's count is count already (the reserve made it at
+  // least count, and it is no more than end).
   const size_t end = std::max(set->touched, callerTouched);
-  size_t touched = count;
   if (end > count) {
+    size_t touched = count;
     // Every entry counts until the texts are in place, should a copy throw.
     set->touched = end;
     for (size_t i = count; i < end; ++i) {
@@ -233,8 +235,8 @@ inline void CArgumentFrame::Install(size_t count) const {
         slot.str.clear();
       }
     }
+    set->touched = touched;
   }
-  set->touched = touched;
   arguments.current_ = set;
 }
 

@@ -606,6 +606,9 @@ TEST_F(ScriptListTest, AShortBlockGivesWhatAnyBlockGives) {
       {"x = 1; x += 1; x += 'z'; return x", ""},
       {"x = 0; x += 1; x += 2; x += argument0; return x", "3"},
       {"sm_setarg(3, 'late'); x = sm_arg(3); argument4 = x; return sm_snapshot()", "1"},
+      // Locals made through a computed target, given back when the call ends.
+      {"t = -7; t.lv = argument0 + 'z'; return t.lv", "'k'"},
+      {"t = -7; t.lv = argument0; if (argument0 > 0) return sm_few(argument0 - 1) + t.lv; return t.lv", "3"},
   };
   for (const Case& c : cases) {
     std::string outcome[3];
@@ -633,6 +636,67 @@ TEST_F(ScriptListTest, AShortBlockGivesWhatAnyBlockGives) {
     if (outcome[0].rfind("'FAIL: ", 0) != 0) {
       EXPECT_EQ(outcome[0], outcome[2]) << c.source << " (" << c.call << ")";
     }
+  }
+}
+
+// A return of + - * of two script calls gives what the general routines give: its value
+// when both calls give plain reals, when either gives a text or a real carrying a text,
+// when either fails, is missing or stops early, and the value the failed code leaves
+// in its result. Each program runs as the outermost code, by the run form and by the
+// general routines, with the callees' results and the caller's variables described.
+TEST_F(ScriptListTest, AReturnOfTwoScriptCallsGivesWhatTheGeneralRoutinesGive) {
+  InitializeVariableBuiltInUnit();  // argument0 .. argument15
+  ASSERT_TRUE(Install({
+      RSlot{"sm_num", "return argument0"},
+      RSlot{"sm_text", "return 'w' + sm_str(argument0)"},
+      RSlot{"sm_stale", "s = 'q'; w = s == 'q'; v = w * 2; return v"},  // real 2 carrying the text q
+      RSlot{"sm_none", "y = argument0"},
+      RSlot{"sm_bad", "return argument0 + 'b'"},
+      RSlot{"sm_fib", "if (argument0 < 2) return argument0; return sm_fib(argument0 - 1) + sm_fib(argument0 - 2)"},
+      RSlot{"sm_deep", "if (argument0 <= 0) return 1; return sm_deep(argument0 - 1) * sm_num(1)"},
+      RSlot{"sm_exit", "z = 1; exit"},
+  }));
+  const std::string programs[] = {
+      "return sm_num(2) + sm_num(3)",
+      "return sm_num(2) - sm_num(3.5)",
+      "return sm_num(2) * sm_num(-4)",
+      "return sm_fib(12) - sm_fib(11)",
+      "return sm_text(1) + sm_text(2)",
+      "return sm_num(1) + sm_text(2)",
+      "return sm_text(1) + sm_num(2)",
+      "return sm_num(1) * sm_text(2)",
+      "return sm_num('a') + sm_num('b')",
+      "return sm_num(4) - sm_num('b')",
+      "return sm_none(4) + sm_num(5)",
+      "return sm_num(4) + sm_none(5)",
+      "return sm_num(1) + sm_bad(2)",
+      "return sm_bad(1) + sm_num(2)",
+      "return sm_stale() + sm_num(2)",
+      "return sm_num(2) - sm_stale()",
+      "return sm_stale() * sm_stale()",
+      "return sm_num(6) + sm_exit()",
+      "return sm_exit() * sm_num(6)",
+      "return sm_deep(5) + sm_deep(3)",
+      "return sm_deep(" + std::to_string(MAX_EXECUTION_DEPTH) + ") + sm_num(1)",
+      "return sm_num(1) + sm_deep(" + std::to_string(MAX_EXECUTION_DEPTH) + ")",
+  };
+  for (const std::string& program : programs) {
+    std::string outcome[2];
+    for (int way = 0; way < 2; ++way) {
+      self_->variables = CVariableList();
+      auto code = CompileText(program);
+      ASSERT_TRUE(code) << program << ": " << ErrorChannel.ErrorText;
+      RValue result = RValue::String("before");
+      const bool ok = way == 0 ? ExecuteCode(self_, other_, *code, result)
+                               : ExecuteCodeByGeneralRules(self_, other_, *code, result);
+      outcome[way] = (ok ? "ok " : "failed " + ErrorChannel.ErrorText + " ") + std::to_string(result.kind) + "/" +
+                     std::to_string(result.real) + "/" + result.str;
+      for (const char* name : {"x", "y", "z"}) {
+        const RValue v = Run(std::string("return ") + name);
+        outcome[way] += std::string(" ") + name + ":" + v.str + std::to_string(v.real);
+      }
+    }
+    EXPECT_EQ(outcome[0], outcome[1]) << program;
   }
 }
 
