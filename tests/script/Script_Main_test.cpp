@@ -582,9 +582,10 @@ TEST_F(ScriptListTest, AShortBlockGivesWhatAnyBlockGives) {
   struct Case {
     const char* source;  // sm_few's code
     const char* call;    // its arguments in the caller's call
+    const char* value = nullptr;  // where given, the value the caller receives
   } cases[] = {
-      {"return argument0 + 'x'", "'p'"},
-      {"x = argument0", "7"},
+      {"return argument0 + 'x'", "'p'", "'px'"},
+      {"vx = argument0", "7"},
       {"exit", "1"},
       {"return sm_str(argument0) + 1", "2"},
       {"argument1 = 'own'", "1, 2"},
@@ -593,21 +594,21 @@ TEST_F(ScriptListTest, AShortBlockGivesWhatAnyBlockGives) {
       {"if (argument0 == 'a') return 1; return 2", "argument0"},
       {"if (argument0) exit; return 5", "1"},
       {"if (argument0) exit; return 5", "0"},
-      {"if (argument0 > 1) x = 3 else x = 4; return x", "2"},
-      {"if (argument0 > 1) x = 3; return x", "1"},
+      {"if (argument0 > 1) vx = 3 else vx = 4; return vx", "2"},
+      {"if (argument0 > 1) vx = 3; return vx", "1"},
       {"argument0 = 'k'; return argument0 + argument1", "1, 'm'"},
       {"return 1; return 2", ""},
-      {"x = sm_str(1) + 1; return 3", ""},
-      {"x = 1; y = sm_str(x) + 2", ""},
-      {"x = argument0; x += 1; return x", "4"},
-      {"x = 1; exit; x = 2", ""},
-      {"x = 1; if (x) return argument1; return 'b'", "0"},
-      {"x = 1; x += argument2; x *= 3; return x + 1", "1, 2, 3"},
-      {"x = 1; x += 1; x += 'z'; return x", ""},
-      {"x = 0; x += 1; x += 2; x += argument0; return x", "3"},
-      {"sm_setarg(3, 'late'); x = sm_arg(3); argument4 = x; return sm_snapshot()", "1"},
+      {"vx = sm_str(1) + 1; return 3", ""},
+      {"vx = 1; vy = sm_str(vx) + 2", ""},
+      {"vx = argument0; vx += 1; return vx", "4"},
+      {"vx = 1; exit; vx = 2", ""},
+      {"vx = 1; if (vx) return argument1; return 'b'", "0"},
+      {"vx = 1; vx += argument2; vx *= 3; return vx + 1", "1, 2, 3"},
+      {"vx = 1; vx += 1; vx += 'z'; return vx", ""},
+      {"vx = 0; vx += 1; vx += 2; vx += argument0; return vx", "3"},
+      {"sm_setarg(3, 'late'); vx = sm_arg(3); argument4 = vx; return sm_snapshot()", "1"},
       // Locals made through a computed target, given back when the call ends.
-      {"t = -7; t.lv = argument0 + 'z'; return t.lv", "'k'"},
+      {"t = -7; t.lv = argument0 + 'z'; return t.lv", "'k'", "'kz'"},
       {"t = -7; t.lv = argument0; if (argument0 > 0) return sm_few(argument0 - 1) + t.lv; return t.lv", "3"},
   };
   for (const Case& c : cases) {
@@ -621,9 +622,9 @@ TEST_F(ScriptListTest, AShortBlockGivesWhatAnyBlockGives) {
       const std::string call =
           way == 2 ? "sm_via(0" + (arguments.empty() ? "" : ", " + arguments) + ")" : "sm_few(" + arguments + ")";
       Snapshot.fill(RValue::String("not called"));
-      const RValue v = Run("argument0 = 'a'; argument1 = 'b'; y = " + call + "; return y");
-      outcome[way] = (v.IsString() ? "'" + v.str + "'" : std::to_string(v.real)) + " x:" + Run("return x").str +
-                     std::to_string(Run("return x").real) + " seen:" + DescribeSnapshot() + " after:";
+      const RValue v = Run("argument0 = 'a'; argument1 = 'b'; vy = " + call + "; return vy");
+      outcome[way] = (v.IsString() ? "'" + v.str + "'" : std::to_string(v.real)) + " vx:" + Run("return vx").str +
+                     std::to_string(Run("return vx").real) + " seen:" + DescribeSnapshot() + " after:";
       for (size_t at; (at = outcome[way].find("\r\nvar sm_unused")) != std::string::npos;) outcome[way].erase(at, 16);
       for (size_t i = 0; i < ARGUMENT_COUNT; ++i) {
         const RValue& a = ArgumentValues[i];
@@ -632,6 +633,7 @@ TEST_F(ScriptListTest, AShortBlockGivesWhatAnyBlockGives) {
       for (auto& a : ArgumentValues) a = RValue::Real(0);
     }
     EXPECT_EQ(outcome[0], outcome[1]) << c.source << " (" << c.call << ")";
+    if (c.value) EXPECT_EQ(outcome[0].substr(0, outcome[0].find(' ')), c.value) << c.source;
     // Through ExecuteScript a failing script leaves its caller running.
     if (outcome[0].rfind("'FAIL: ", 0) != 0) {
       EXPECT_EQ(outcome[0], outcome[2]) << c.source << " (" << c.call << ")";
@@ -650,11 +652,11 @@ TEST_F(ScriptListTest, AReturnOfTwoScriptCallsGivesWhatTheGeneralRoutinesGive) {
       RSlot{"sm_num", "return argument0"},
       RSlot{"sm_text", "return 'w' + sm_str(argument0)"},
       RSlot{"sm_stale", "s = 'q'; w = s == 'q'; v = w * 2; return v"},  // real 2 carrying the text q
-      RSlot{"sm_none", "y = argument0"},
+      RSlot{"sm_none", "vy = argument0"},
       RSlot{"sm_bad", "return argument0 + 'b'"},
       RSlot{"sm_fib", "if (argument0 < 2) return argument0; return sm_fib(argument0 - 1) + sm_fib(argument0 - 2)"},
       RSlot{"sm_deep", "if (argument0 <= 0) return 1; return sm_deep(argument0 - 1) * sm_num(1)"},
-      RSlot{"sm_exit", "z = 1; exit"},
+      RSlot{"sm_exit", "vz = 1; exit"},
   }));
   const std::string programs[] = {
       "return sm_num(2) + sm_num(3)",
@@ -691,7 +693,7 @@ TEST_F(ScriptListTest, AReturnOfTwoScriptCallsGivesWhatTheGeneralRoutinesGive) {
                                : ExecuteCodeByGeneralRules(self_, other_, *code, result);
       outcome[way] = (ok ? "ok " : "failed " + ErrorChannel.ErrorText + " ") + std::to_string(result.kind) + "/" +
                      std::to_string(result.real) + "/" + result.str;
-      for (const char* name : {"x", "y", "z"}) {
+      for (const char* name : {"vx", "vy", "vz"}) {
         const RValue v = Run(std::string("return ") + name);
         outcome[way] += std::string(" ") + name + ":" + v.str + std::to_string(v.real);
       }
