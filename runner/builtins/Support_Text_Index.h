@@ -37,11 +37,6 @@ constexpr std::array<uint64_t, 25> kLowMasks = [] {
   for (size_t k = 9; k <= 24; ++k) masks[k] = LowBytes(k - 8);  // keeps k - 8 bytes
   return masks;
 }();
-struct RShortMasks {
-  uint64_t a = 0;
-  uint64_t b = 0;
-};
-[[gnu::always_inline]] inline RShortMasks ShortMasks(size_t n) { return {kLowMasks[n + 8], kLowMasks[n]}; }
 
 // A text of at most 16 bytes as two words: its first and its second eight bytes, zero
 // past its end. Two texts of the same length are equal exactly when their words are.
@@ -54,8 +49,8 @@ struct RShortWords {
 };
 [[gnu::always_inline]] inline RShortWords ShortWords(const std::string& text) {
   const char* p = text.data();
-  const RShortMasks m = ShortMasks(text.size());
-  return {Load8(p) & m.a, Load8(p + 8) & m.b};
+  const size_t n = text.size();
+  return {Load8(p) & kLowMasks[n + 8], Load8(p + 8) & kLowMasks[n]};
 }
 
 }  // namespace text_index_detail
@@ -88,14 +83,16 @@ namespace text_index_detail {
 }
 }  // namespace text_index_detail
 
-// A text of at most kShortText bytes taken apart once: its words, the masks of its
-// length and the length, for its hash, the comparisons of a search and later checks
-// whether another text is the same, none of which then reads this text again. The
-// default one is no text: Is answers false for every text.
+// A text of at most kShortText bytes taken apart once: its words (ShortWords) and its
+// length, for its hash, the comparisons of a search and later checks whether another
+// text is the same, none of which then reads this text again. The default one is no
+// text: Is answers false for every text. The words lie apart, so that a copy of a key
+// is no pair of neighbouring words that the compiler would move through a vector
+// register, taking them out of the general ones that the search uses.
 struct RShortKey {
-  uint64_t a = 0;  // the words, zero past the end
+  uint64_t a = 0;  // the first word
   size_t length = ~size_t{0};
-  uint64_t b = 0;
+  uint64_t b = 0;  // the second word
 
   // text, at most kShortText bytes long.
   [[gnu::always_inline]] static RShortKey Of(const std::string& text) {
