@@ -84,7 +84,8 @@ struct RInPlaceArgs {
 int32_t Int(RInPlaceArgs a, int32_t i) { return Int(&a[i], 0); }
 
 // Defines handler name and name_in_place, both running the body that follows on args
-// and result.
+// and result. name_in_place stays a function of its own, so that a quick form (below)
+// that leaves a call to it jumps there instead of taking its body in.
 #define QV_BUILTIN_IN_PLACE(name)                                                       \
   template <class Args>                                                                 \
   void name##_body(Args args, RValue& result);                                          \

@@ -246,7 +246,8 @@ class CDS_Map {
   }
   RMapEntry* SearchEqualEntry(const RValue& key) const;  // FindEqualEntry out of line
   // The entry given last when key is a short text that it holds, else null: no call.
-  // (An entry is given only while ByIndex.)
+  // An entry is given only while ByIndex and forgotten whenever the keys change, so the
+  // key's kind is all that is left to check.
   [[gnu::always_inline]] RMapEntry* LastTextEntry(const RValue& key) const {
     if (!key.IsString() || !last_text_.text.Is(key.str)) return nullptr;
     RMapEntry* e = last_text_.entry;
