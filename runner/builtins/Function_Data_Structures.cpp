@@ -51,12 +51,22 @@ int32_t ItemCount(const CDS_Priority& q) { return q.count; }
 
 [[gnu::noinline, gnu::cold]] void ReportNoStructure() { ShowRuntimeError(kNoStructure, false); }
 
+// Lookup past an id that does not round quickly to a valid one: rounded the general way
+// (a NaN names structure 0), and reported when it names none.
+template <typename T>
+[[gnu::noinline, gnu::cold]] T* LookupRounded(double id) {
+  T* structure = TableOf<T>().Find(RoundToInt(id));
+  if (structure == nullptr) ReportNoStructure();
+  return structure;
+}
+
 // The structure that an id argument names, or null after reporting that it does not
-// exist. Inline, with the report out of the way: every ds_ call starts here.
+// exist. Inline, with the general rounding and the report out of the way: every ds_ call
+// starts here.
 template <typename T>
 [[gnu::always_inline]] inline T* Lookup(const RValue& id) {
-  T* structure = TableOf<T>().Find(RoundToInt(id.real));
-  if (structure == nullptr) [[unlikely]] ReportNoStructure();
+  T* structure = TableOf<T>().Find(RoundToIntQuick(id.real));
+  if (structure == nullptr) [[unlikely]] structure = LookupRounded<T>(id.real);
   return structure;
 }
 
@@ -74,27 +84,18 @@ struct RInPlaceArgs {
 int32_t Int(RInPlaceArgs a, int32_t i) { return Int(&a[i], 0); }
 
 // Defines handler name and name_in_place, both running the body that follows on args
-// and result.
+// and result. name_in_place stays a function of its own, so that a quick form (below)
+// that leaves a call to it jumps there instead of taking its body in.
 #define QV_BUILTIN_IN_PLACE(name)                                                       \
   template <class Args>                                                                 \
   void name##_body(Args args, RValue& result);                                          \
   QV_BUILTIN(name) { name##_body(args, result); }                                       \
-  void name##_in_place(const RValue* const* args, RValue& result) {                     \
+  [[gnu::noinline]] void name##_in_place(const RValue* const* args, RValue& result) {   \
     name##_body(RInPlaceArgs{args}, result);                                            \
   }                                                                                     \
   template <class Args>                                                                 \
   [[gnu::always_inline]] inline void name##_body([[maybe_unused]] Args args,            \
                                                  [[maybe_unused]] RValue& result)
-
-// A stored item given as a call's result, a short text copied inline as one block of the
-// result's own room: games read lists of words in their loops.
-[[gnu::always_inline]] inline void GiveItem(const RValue& item, RValue& result) {
-  result.kind = item.kind;
-  result.real = item.real;
-  if (item.str.empty()) result.str.clear();
-  else if (item.str.size() < RValue::SHORT_TEXT) result.AssignShortText(item.str);
-  else result.AssignText(item.str);
-}
 
 // The same for a handler whose result is always a real with an empty text: the body
 // gives the real, and a third form, name_in_place_real, gives it too
@@ -103,10 +104,12 @@ int32_t Int(RInPlaceArgs a, int32_t i) { return Int(&a[i], 0); }
   template <class Args>                                                                 \
   double name##_body(Args args);                                                        \
   QV_BUILTIN(name) { result.SetReal(name##_body(args)); }                               \
-  void name##_in_place(const RValue* const* args, RValue& result) {                     \
+  [[gnu::noinline]] void name##_in_place(const RValue* const* args, RValue& result) {   \
     result.SetReal(name##_body(RInPlaceArgs{args}));                                    \
   }                                                                                     \
-  double name##_in_place_real(const RValue* const* args) { return name##_body(RInPlaceArgs{args}); } \
+  [[gnu::noinline]] double name##_in_place_real(const RValue* const* args) {            \
+    return name##_body(RInPlaceArgs{args});                                             \
+  }                                                                                     \
   template <class Args>                                                                 \
   [[gnu::always_inline]] inline double name##_body([[maybe_unused]] Args args)
 
@@ -218,7 +221,7 @@ QV_BUILTIN_IN_PLACE_REAL(ds_list_find_index) {
 
 QV_BUILTIN_IN_PLACE(ds_list_find_value) {
   if (CDS_List* l = Lookup<CDS_List>(args[0])) {
-    if (const RValue* value = l->At(Int(args, 1))) GiveItem(*value, result);
+    if (const RValue* value = l->At(Int(args, 1))) GiveStored(*value, result);
   }
 }
 
@@ -267,6 +270,46 @@ QV_BUILTIN_IN_PLACE(ds_map_find_first) {
 
 QV_BUILTIN_IN_PLACE(ds_map_find_last) {
   if (CDS_Map* m = Lookup<CDS_Map>(args[0])) result = m->FindLast();
+}
+
+// ---- Quick forms of the calls that games make most in their loops
+//
+// The in-place forms of these first try the common case without calling anything, and so
+// without saving a register: an id (and a position) that the processor rounds to a valid
+// one (RoundToIntQuick), a short text key. Anything else goes to the general in-place
+// form, which starts again from the arguments (the quick path changed nothing) and
+// reports what is wrong.
+
+template <typename T>
+[[gnu::always_inline]] inline T* QuickLookup(const RValue& id) {
+  return TableOf<T>().Find(RoundToIntQuick(id.real));
+}
+
+void ds_list_find_value_quick(const RValue* const* args, RValue& result) {
+  const CDS_List* l = QuickLookup<CDS_List>(*args[0]);
+  const RValue* item = l != nullptr ? l->At(RoundToIntQuick(args[1]->real)) : nullptr;
+  if (item == nullptr) [[unlikely]] return ds_list_find_value_in_place(args, result);
+  GiveStored(*item, result);
+}
+
+// For a call whose value is only tested (the form that gives its real).
+double ds_map_exists_quick_real(const RValue* const* args) {
+  const CDS_Map* m = QuickLookup<CDS_Map>(*args[0]);
+  if (m == nullptr || !m->IndexAnswers(*args[1])) [[unlikely]] return ds_map_exists_in_place_real(args);
+  return m->IndexedExists(*args[1]) ? 1 : 0;
+}
+
+// A key other than the one given last goes on to the map's search from here.
+void ds_map_find_value_quick(const RValue* const* args, RValue& result) {
+  const CDS_Map* m = QuickLookup<CDS_Map>(*args[0]);
+  if (m == nullptr) [[unlikely]] return ds_map_find_value_in_place(args, result);
+  m->ValueInto(*args[1], result);
+}
+
+void ds_map_replace_quick(const RValue* const* args, RValue& result) {
+  CDS_Map* m = QuickLookup<CDS_Map>(*args[0]);
+  if (m == nullptr) [[unlikely]] return ds_map_replace_in_place(args, result);
+  m->Replace(*args[1], *args[2]);
 }
 
 // ---- Priority queues
@@ -415,12 +458,12 @@ constexpr BuiltinInPlaceEntry kInPlaceForms[] = {
     {ds_list_replace, ds_list_replace_in_place},
     {ds_list_delete, ds_list_delete_in_place},
     {ds_list_find_index, ds_list_find_index_in_place, ds_list_find_index_in_place_real},
-    {ds_list_find_value, ds_list_find_value_in_place},
+    {ds_list_find_value, ds_list_find_value_quick},
     {ds_map_add, ds_map_add_in_place},
-    {ds_map_replace, ds_map_replace_in_place},
+    {ds_map_replace, ds_map_replace_quick},
     {ds_map_delete, ds_map_delete_in_place},
-    {ds_map_exists, ds_map_exists_in_place, ds_map_exists_in_place_real},
-    {ds_map_find_value, ds_map_find_value_in_place},
+    {ds_map_exists, ds_map_exists_in_place, ds_map_exists_quick_real},
+    {ds_map_find_value, ds_map_find_value_quick},
     {ds_map_find_previous, ds_map_find_previous_in_place},
     {ds_map_find_next, ds_map_find_next_in_place},
     {ds_map_find_first, ds_map_find_first_in_place},

@@ -516,7 +516,8 @@ int32_t CDS_Map::FindEqual(Reader& at, const RValue& key) const {
 
 RMapEntry* CDS_Map::SearchEqualEntry(const RValue& key) const {
   if (ByIndex(key)) {
-    if (last_text_ != nullptr && SameText(last_text_->key.str, key.str)) return last_text_;
+    RMapEntry* last = last_text_.entry;
+    if (last != nullptr && SameText(last->key.str, key.str)) return last;
     return IndexedEntry(key);
   }
   Place();
@@ -528,13 +529,13 @@ RMapEntry* CDS_Map::SearchEqualEntry(const RValue& key) const {
 void CDS_Map::Add(const RValue& key, const RValue& value) {
   // The slot of the index of texts that the text will take is brought in while the entry
   // is made.
-  if (ByIndex(key)) first_of_text_.Prefetch(key.str);
+  const size_t hash = ByIndex(key) ? first_of_text_.Prefetch(key.str) : 0;
   auto e = std::make_unique<RMapEntry>();
   e->key = key;
   e->value = value;
   if (ByIndex(key)) {
     // Added after every equal key: the first entry holding its text only when none did.
-    first_of_text_.Insert(e.get());
+    first_of_text_.Insert(e.get(), hash);
     unplaced_.push_back(Store(std::move(e)));
   } else {
     Place();
@@ -591,7 +592,7 @@ void CDS_Map::ReplaceFound(const RValue& key, const RValue& value) {
 }
 
 void CDS_Map::FoundValueInto(const RValue& key, RValue& to) const {
-  if (const RMapEntry* e = SearchEqualEntry(key)) to = e->value;
+  if (const RMapEntry* e = SearchEqualEntry(key)) GiveStored(e->value, to);
 }
 
 void CDS_Map::Delete(const RValue& key) {

@@ -33,6 +33,17 @@ void SetComparePrecision(double precision);
 // byte, and every real comes before every string.
 int32_t CompareValues(const RValue& a, const RValue& b);
 
+// A stored value given as a call's result, to, which holds real 0 with an empty text (as
+// every built-in's result starts): a text is copied only when there is one, and a text
+// shorter than a string's own room inline, as one block of it (games keep words).
+[[gnu::always_inline]] inline void GiveStored(const RValue& stored, RValue& to) {
+  to.kind = stored.kind;
+  to.real = stored.real;
+  if (stored.str.empty()) return;
+  if (stored.str.size() < RValue::SHORT_TEXT) to.AssignShortText(stored.str);
+  else to.AssignText(stored.str);
+}
+
 // ---- String form
 
 // A value record: kind, real, string length and bytes.
@@ -114,7 +125,8 @@ class CDS_List {
   // The item at position, or null outside the items: a caller that fills a value of its
   // own copies it once.
   const RValue* At(int32_t position) const {
-    return position < 0 || position >= count ? nullptr : &values[static_cast<size_t>(position)];
+    const auto at = static_cast<uint32_t>(position);
+    return at >= static_cast<uint32_t>(count) ? nullptr : &values[at];  // a negative position too
   }
   // Insertion sort: ascending keeps equal items in order, descending reverses them.
   void Sort(bool ascending);
@@ -170,7 +182,7 @@ class CDS_Map {
   // The look-ups are inline in the handlers, with the searches out of line; Replace and
   // ValueInto end in their search or their copy, so that they keep nothing across it.
   [[gnu::always_inline]] void Replace(const RValue& key, const RValue& value) {
-    if (RMapEntry* e = LastTextEntry(key)) e->value = value;
+    if (RValue* v = ValueGivenLast(key)) *v = value;
     else ReplaceFound(key, value);
   }
   void Delete(const RValue& key);
@@ -178,8 +190,19 @@ class CDS_Map {
   // A short text is looked up in the index at once: a game asks whether a key exists
   // before it reads or replaces that key's value, rarely twice in a row.
   [[gnu::always_inline]] bool Exists(const RValue& key) const {
-    if (ByIndex(key) && key.str.size() <= kShortText) return IndexedEntry(key) != nullptr;
+    if (IndexAnswers(key)) return IndexedExists(key);
     return SearchEqualEntry(key) != nullptr;
+  }
+  // Whether key is a short text that the index of texts answers for (IndexedExists).
+  [[gnu::always_inline]] bool IndexAnswers(const RValue& key) const {
+    return ByIndex(key) && key.str.size() <= kShortText;
+  }
+  // Exists for a key that the index answers for, with no call.
+  [[gnu::always_inline]] bool IndexedExists(const RValue& key) const {
+    const RShortKey text = RShortKey::Of(key.str);
+    RMapEntry* e = first_of_text_.FindShort(text);
+    if (e != nullptr) last_text_ = {e, text};
+    return e != nullptr;
   }
   RValue FindValue(const RValue& key) const;     // real 0 when absent
   // The same in place; null when absent.
@@ -189,8 +212,15 @@ class CDS_Map {
   }
   // FindValue's answer given to to, which holds real 0 with an empty text.
   [[gnu::always_inline]] void ValueInto(const RValue& key, RValue& to) const {
-    if (const RMapEntry* e = LastTextEntry(key)) to = e->value;
+    if (const RValue* v = ValueGivenLast(key)) GiveStored(*v, to);
     else FoundValueInto(key, to);
+  }
+  // The value of the entry that a look-up gave last, when key is a short text that it
+  // holds; else null, and the general look-ups answer. No call: a game that asks
+  // whether a key exists and then reads and replaces its value finds it at once.
+  [[gnu::always_inline]] RValue* ValueGivenLast(const RValue& key) const {
+    RMapEntry* e = LastTextEntry(key);
+    return e != nullptr ? &e->value : nullptr;
   }
   RValue FindPrevious(const RValue& key) const;  // the largest key below key, or real 0
   RValue FindNext(const RValue& key) const;      // the smallest key above key, or real 0
@@ -216,9 +246,13 @@ class CDS_Map {
   }
   RMapEntry* SearchEqualEntry(const RValue& key) const;  // FindEqualEntry out of line
   // The entry given last when key is a short text that it holds, else null: no call.
+  // An entry is given only while ByIndex and forgotten whenever the keys change, so the
+  // key's kind is all that is left to check.
   [[gnu::always_inline]] RMapEntry* LastTextEntry(const RValue& key) const {
-    const bool last = ByIndex(key) && last_text_ != nullptr && key.str.size() <= kShortText;
-    return last && SameText(last_text_->key.str, key.str) ? last_text_ : nullptr;
+    if (!key.IsString() || !last_text_.text.Is(key.str)) return nullptr;
+    RMapEntry* e = last_text_.entry;
+    if (e == nullptr) __builtin_unreachable();  // a text is kept only with its entry
+    return e;
   }
   // Replace and ValueInto past the entry given last.
   [[gnu::noinline]] void ReplaceFound(const RValue& key, const RValue& value);
@@ -226,15 +260,16 @@ class CDS_Map {
   // The entry that the index of texts holds for key, a text while ByIndex, remembered
   // as the one given last.
   [[gnu::always_inline]] RMapEntry* IndexedEntry(const RValue& key) const {
+    if (key.str.size() <= kShortText) return IndexedExists(key) ? last_text_.entry : nullptr;
     RMapEntry* e = first_of_text_.Find(key.str);
-    if (e != nullptr) last_text_ = e;
+    if (e != nullptr) last_text_ = {e, RShortKey{}};
     return e;
   }
   bool ByIndex(const RValue& key) const { return key.IsString() && texts_in_order_; }
   // After any change to the keys (an entry added or removed, all replaced).
   void KeysChanged() {
     last_.valid = false;
-    last_text_ = nullptr;
+    last_text_ = RLastText{};
   }
   // After the entries were replaced as a whole: whether their texts stand in order, and
   // the index of texts anew.
@@ -286,8 +321,14 @@ class CDS_Map {
   };
   mutable RLastSearch last_;
   // The entry that the index of texts gave last, until the keys change: a game that
-  // asks whether a key exists, then reads and replaces its value, hashes it once.
-  mutable RMapEntry* last_text_ = nullptr;
+  // asks whether a key exists, then reads and replaces its value, hashes it once. Its
+  // text taken apart when short (LastTextEntry compares a key with it at once), else no
+  // text: a long one is compared with the entry's key.
+  struct RLastText {
+    RMapEntry* entry = nullptr;
+    RShortKey text;
+  };
+  mutable RLastText last_text_;
 };
 
 class CDS_Priority {
@@ -413,8 +454,9 @@ class CDsTable {
   }
   // The structure of a valid id, or null.
   T* Find(int32_t id) const {
-    if (static_cast<uint32_t>(id) >= static_cast<uint32_t>(count)) return nullptr;  // a negative id too
-    return slots[static_cast<size_t>(id)].get();
+    const auto slot = static_cast<uint32_t>(id);
+    if (slot >= static_cast<uint32_t>(count)) return nullptr;  // a negative id too
+    return slots[slot].get();
   }
   void Destroy(int32_t id) {
     if (Find(id) != nullptr) slots[static_cast<size_t>(id)].reset();

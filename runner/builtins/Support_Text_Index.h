@@ -26,18 +26,15 @@ inline uint64_t Load8(const char* p) {
   return v;
 }
 
-// The bytes of a text of at most 16 bytes that its two words keep: for each length, the
-// masks of the first and of the second eight bytes (the low bytes of a word are the ones
-// first in memory).
+// The bytes of a text of at most 16 bytes that its two words keep: for a text of n bytes,
+// the mask of the first eight bytes is kLowMasks[n + 8] and that of the second eight
+// kLowMasks[n] (the low bytes of a word are the ones first in memory). One table read at
+// two places, so that both are found from n with no arithmetic.
 static_assert(std::endian::native == std::endian::little);
-struct RShortMasks {
-  uint64_t a = 0;
-  uint64_t b = 0;
-};
 constexpr uint64_t LowBytes(size_t n) { return n >= 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * n)) - 1; }
-constexpr std::array<RShortMasks, 17> kShortMasks = [] {
-  std::array<RShortMasks, 17> masks{};
-  for (size_t n = 0; n <= 16; ++n) masks[n] = {LowBytes(n), n > 8 ? LowBytes(n - 8) : 0};
+constexpr std::array<uint64_t, 25> kLowMasks = [] {
+  std::array<uint64_t, 25> masks{};
+  for (size_t k = 9; k <= 24; ++k) masks[k] = LowBytes(k - 8);  // keeps k - 8 bytes
   return masks;
 }();
 
@@ -52,8 +49,8 @@ struct RShortWords {
 };
 [[gnu::always_inline]] inline RShortWords ShortWords(const std::string& text) {
   const char* p = text.data();
-  const RShortMasks& m = kShortMasks[text.size()];
-  return {Load8(p) & m.a, Load8(p + 8) & m.b};
+  const size_t n = text.size();
+  return {Load8(p) & kLowMasks[n + 8], Load8(p + 8) & kLowMasks[n]};
 }
 
 }  // namespace text_index_detail
@@ -86,6 +83,32 @@ namespace text_index_detail {
 }
 }  // namespace text_index_detail
 
+// A text of at most kShortText bytes taken apart once: its words (ShortWords) and its
+// length, for its hash, the comparisons of a search and later checks whether another
+// text is the same, none of which then reads this text again. The default one is no
+// text: Is answers false for every text. The words lie apart, so that a copy of a key
+// is no pair of neighbouring words that the compiler would move through a vector
+// register, taking them out of the general ones that the search uses.
+struct RShortKey {
+  uint64_t a = 0;  // the first word
+  size_t length = ~size_t{0};
+  uint64_t b = 0;  // the second word
+
+  // text, at most kShortText bytes long.
+  [[gnu::always_inline]] static RShortKey Of(const std::string& text) {
+    const text_index_detail::RShortWords w = text_index_detail::ShortWords(text);
+    return {w.a, text.size(), w.b};
+  }
+  // Whether text, of any length, holds this text's bytes: only a text of this length is
+  // read, and then as two masked words (ShortWords).
+  [[gnu::always_inline]] bool Is(const std::string& text) const {
+    if (text.size() != length) return false;
+    const text_index_detail::RShortWords w = text_index_detail::ShortWords(text);
+    return ((w.a ^ a) | (w.b ^ b)) == 0;
+  }
+  size_t Hash() const { return text_index_detail::ShortHash({a, b}, length); }
+};
+
 [[gnu::always_inline]] inline size_t TextHash(const std::string& text) {
   using namespace text_index_detail;
   if (text.size() > kShortText) return std::hash<std::string_view>()(text);
@@ -115,41 +138,42 @@ class CTextIndex {
 
   // The item holding text, or null.
   [[gnu::always_inline]] T* Find(const std::string& text) const {
-    if (text.size() <= kShortText) return FindShort(text);
+    if (text.size() <= kShortText) return FindShort(RShortKey::Of(text));
     const size_t s = SlotOf(text);
     return s == kAbsent ? nullptr : slots_[s].item;
   }
-  // Find for a text of at most kShortText bytes: its words are taken once, for the hash
-  // and for every comparison, and nothing is called.
-  [[gnu::always_inline]] T* FindShort(const std::string& text) const {
-    using namespace text_index_detail;
+  // Find for a text of at most kShortText bytes, taken apart: nothing is called. The
+  // first slot read mostly settles it (the table is sparse), and the walk on from there
+  // stands apart, so that the registers it needs are saved only when it runs.
+  [[gnu::always_inline]] T* FindShort(const RShortKey& key) const {
     if (size_ == 0) return nullptr;
-    const size_t n = text.size();
-    const RShortWords w = ShortWords(text);
-    const size_t hash = ShortHash(w, n);
-    for (size_t s = hash & mask_;; s = (s + 1) & mask_) {
-      const RSlot& slot = slots_[s];
-      if (slot.item == nullptr) return nullptr;
-      if (slot.hash != hash) continue;
-      const std::string& other = TextOf()(*slot.item);
-      if (other.size() != n) continue;
-      const RShortWords o = ShortWords(other);
-      if (((o.a ^ w.a) | (o.b ^ w.b)) == 0) return slot.item;
+    const size_t hash = key.Hash();
+    const size_t s = hash & mask_;
+    const RSlot& slot = slots_[s];
+    if (slot.item == nullptr) return nullptr;
+    if (slot.hash == hash && key.Is(TextOf()(*slot.item))) [[likely]] return slot.item;
+    for (size_t next = (s + 1) & mask_;; next = (next + 1) & mask_) {
+      const RSlot& other = slots_[next];
+      if (other.item == nullptr) return nullptr;
+      if (other.hash == hash && key.Is(TextOf()(*other.item))) return other.item;
     }
   }
 
   // Starts bringing in the slot where a search for text begins, so that an Insert or
-  // Find after other work finds it at hand.
-  void Prefetch(const std::string& text) const {
-    if (!slots_.empty()) __builtin_prefetch(&slots_[Hash(text) & mask_]);
+  // Find after other work finds it at hand. Gives text's hash, for Insert.
+  size_t Prefetch(const std::string& text) const {
+    const size_t hash = Hash(text);
+    if (!slots_.empty()) __builtin_prefetch(&slots_[hash & mask_]);
+    return hash;
   }
 
   // Holds item for its text unless an item already holds that text; false then.
-  bool Insert(T* item) {
+  bool Insert(T* item) { return Insert(item, Hash(TextOf()(*item))); }
+  // The same with the hash of item's text (Prefetch's).
+  bool Insert(T* item, size_t hash) {
     const size_t quarters = slots_.size() <= kSparseSlots ? 2 : 3;
     if ((size_ + 1) * 4 > slots_.size() * quarters) Grow();
     const std::string& text = TextOf()(*item);
-    const size_t hash = Hash(text);
     size_t s = hash & mask_;
     for (; slots_[s].item != nullptr; s = (s + 1) & mask_) {
       if (slots_[s].hash == hash && SameText(TextOf()(*slots_[s].item), text)) return false;

@@ -34,6 +34,22 @@ inline int32_t RoundToInt(double value) {
   return RoundToIntSlow(value);
 }
 
+// RoundToInt's answer where it is quick (the processor's conversion of a value in the
+// int32 range); the lowest integer for every other value (out of range, NaN) and for the
+// lowest itself. For a caller that takes only integers from 0 up (ids, positions) and
+// leaves the rest to a general path that rounds with RoundToInt: no call on this path.
+inline int32_t RoundToIntQuick(double value) {
+#if defined(__SSE2__)
+  return _mm_cvtsd_si32(_mm_set_sd(value));
+#else
+  if (value > -2147483648.0 && value < 2147483647.0) {
+    const auto whole = static_cast<int32_t>(value);
+    if (static_cast<double>(whole) == value) return whole;
+  }
+  return INT32_MIN;
+#endif
+}
+
 // The same rule into 64 bits; the bit operators of the script language work on these.
 inline int64_t RoundToInt64(double value) {
 #if defined(__SSE2__) && defined(__x86_64__)

@@ -910,6 +910,24 @@ TEST_F(DsTest, FormsThatReadArgumentsInPlaceDoWhatTheHandlersDo) {
       " m = ds_map_create(); for (i = 0; i < 8; i += 1) { w = ds_list_find_value(l, i);"
       " if (ds_map_exists(m, w)) ds_map_replace(m, w, ds_map_find_value(m, w) + 1); else ds_map_add(m, w, 1); }"
       " return ds_map_find_value(m, 'w1') * 10 + ds_map_find_value(m, 'w2')",
+      // Ids and positions that round either way or lie out of range, items of every
+      // length of text, into a local that held a long text.
+      "var l, i, w, r; l = ds_list_create(); ds_list_add(l, 'a'); ds_list_add(l, ''); ds_list_add(l, 7);"
+      " ds_list_add(l, '123456789012345'); ds_list_add(l, '1234567890123456'); r = ''; w = 'a text longer than its room';"
+      " for (i = -1; i <= 5.5; i += 0.5) { w = ds_list_find_value(l, i); r += string(w) + string(is_string(w)); }"
+      " return r + string(ds_list_find_value(l + 0.4, 0)) + string(ds_list_find_value(l - 0.4, 3))"
+      " + string(ds_list_find_value(l + 10000000000, 0)) + string(ds_list_find_value(-1, 0))",
+      // The key asked about last, deleted, added again, the empty text, a real key
+      // carrying its text, ids rounded or out of range.
+      "var m, k, w, t, r; m = ds_map_create(); k = 'abcdefghijklmnop'; ds_map_add(m, k, 1); ds_map_add(m, '', 3);"
+      " ds_map_add(m, 1, 'one'); ds_map_add(m, 'x', 'first'); r = '';"
+      " if (ds_map_exists(m, k)) { ds_map_delete(m, k); r += string(ds_map_find_value(m, k)); }"
+      " w = ''; if (ds_map_exists(m, w)) ds_map_replace(m, w, ds_map_find_value(m, w) + 1);"
+      " w = 'x'; if (ds_map_exists(m, w)) { ds_map_add(m, w, 'second'); r += ds_map_find_value(m, w); }"
+      " if (ds_map_exists(m, w)) { t = w == 'x'; r += ds_map_find_value(m, t); ds_map_replace(m, t, 'uno'); }"
+      " if (ds_map_exists(m + 0.4, w)) ds_map_replace(m - 0.4, w, ds_map_find_value(m + 0.4, w) + 'z');"
+      " if (ds_map_exists(m + 10000000000, w)) r += 'no'; ds_map_replace(-1, w, 0);"
+      " return r + string(ds_map_find_value(m - 10000000000, w)) + ds_map_find_value(m, w)",
   };
   for (const char* text : programs) {
     std::unique_ptr<CCode> code = CCode::Create(text, false);

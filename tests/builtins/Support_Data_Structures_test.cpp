@@ -123,6 +123,9 @@ void ExpectKeysAgree(const CDS_Map& map, const ArrayMap& model, const std::vecto
   for (const RValue& k : probes) {
     ASSERT_EQ(map.Exists(k), model.Exists(k)) << when << " key " << k.str << k.real;
     ASSERT_TRUE(Same(map.FindValue(k), model.FindValue(k))) << when << " value of " << k.str << k.real;
+    RValue into;  // as a call's result starts
+    map.ValueInto(k, into);
+    ASSERT_TRUE(Same(into, model.FindValue(k))) << when << " value given of " << k.str << k.real;
   }
 }
 

@@ -91,5 +91,33 @@ TEST(TextIndexTest, SameTextTellsEveryByteAtEveryLength) {
   }
 }
 
+// A short text taken apart answers for exactly the texts that hold its bytes, whatever
+// its buffer holds past its end (a text cut down keeps its old bytes there), and the
+// key of no text for none, the empty text included.
+TEST(TextIndexTest, ShortKeyIsExactlyTheSameText) {
+  for (size_t n = 0; n <= kShortText; ++n) {
+    std::string a(kShortText, '\x5a');
+    for (size_t i = 0; i < n; ++i) a[i] = static_cast<char>(i % 3 == 0 ? 0 : 0x80 + i);
+    a.resize(n);  // the bytes past the end stay in the buffer
+    const RShortKey key = RShortKey::Of(a);
+    EXPECT_EQ(key.Hash(), TextHash(a)) << n;
+    const std::string same(a.data(), n);
+    EXPECT_TRUE(key.Is(same)) << n;
+    EXPECT_FALSE(RShortKey{}.Is(same)) << n;
+    for (size_t i = 0; i < n; ++i) {
+      for (const int flip : {0x01, 0x80}) {
+        std::string b = a;
+        b[i] = static_cast<char>(b[i] ^ flip);
+        EXPECT_FALSE(key.Is(b)) << n << " byte " << i;
+      }
+    }
+    EXPECT_FALSE(key.Is(a + '\x5a')) << n;
+    EXPECT_FALSE(key.Is(a + std::string(kShortText, '\0'))) << n;  // longer than any short text
+    if (n > 0) {
+      EXPECT_FALSE(key.Is(a.substr(0, n - 1))) << n;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace qv::test

@@ -33,6 +33,18 @@ TEST(SupportNumber, RoundsAtTheEndsOfTheRange) {
   for (const auto& c : cases64) EXPECT_EQ(RoundToInt64(c.in), c.out) << c.in;
 }
 
+// The quick rounding answers RoundToInt's integer wherever it answers one, and the
+// lowest integer for every value that RoundToInt takes the slow way.
+TEST(SupportNumber, QuickRoundingAgreesOrAnswersTheLowest) {
+  constexpr int32_t lo = std::numeric_limits<int32_t>::min();
+  const double values[] = {0.0, -0.0, 0.4, 0.5, 1.5, 2.5, -0.5, -1.5, 3.7, -3.7, 123456.5, 2147483647.0,
+                           2147483647.4, -2147483647.0, -2147483647.6, 1e-300};
+  for (const double v : values) EXPECT_EQ(RoundToIntQuick(v), RoundToInt(v)) << v;
+  const double slow[] = {2147483647.5, 2147483648.0, -2147483648.0, -2147483648.5, 1e300, -1e300, INFINITY,
+                         -INFINITY, std::nan("")};
+  for (const double v : slow) EXPECT_EQ(RoundToIntQuick(v), lo) << v;
+}
+
 TEST(SupportNumber, ClampsOutOfRangeAndNaN) {
   EXPECT_EQ(RoundToInt(1e300), std::numeric_limits<int32_t>::max());
   EXPECT_EQ(RoundToInt(-1e300), std::numeric_limits<int32_t>::min());
