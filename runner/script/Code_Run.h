@@ -107,6 +107,10 @@ struct RExecutionState {
   // which only the number is ever written, and other values.
   std::array<RValue, BUILTIN_ARG_SLOTS> numbers;
   std::array<RValue, BUILTIN_ARG_SLOTS> values;
+  // The pointers to the arguments that an if hands the in-place form of its condition's
+  // built-in (RRunControl::IfRealCall), each a constant or a local: filled just before
+  // the form reads them, with nothing run in between.
+  std::array<const RValue*, BUILTIN_ARG_SLOTS> places;
 };
 extern RExecutionState ExecutionState;
 
@@ -687,11 +691,22 @@ struct RRun {
   // that is no leaf through its path at once (OPERAND_PATH); anything else through
   // RealOf. Operators whose operands are such leaves then make no call at all. A left
   // operand that is itself + - * of a local and a constant, beside a constant, is read
-  // inline too (OPERAND_LOCAL_OP: (i * 7919) mod 5000).
-  enum : int32_t { OPERAND_ANY, OPERAND_CONSTANT, OPERAND_LOCAL, OPERAND_ARGUMENT, OPERAND_PATH, OPERAND_LOCAL_OP };
+  // inline too, its operator known to the routine (OPERAND_LOCAL_OP + the operator's
+  // place among + - *, LocalOpKind: (i * 7919) mod 5000).
+  enum : int32_t {
+    OPERAND_ANY, OPERAND_CONSTANT, OPERAND_LOCAL, OPERAND_ARGUMENT, OPERAND_PATH,
+    OPERAND_LOCAL_OP, OPERAND_LOCAL_OP_LAST = OPERAND_LOCAL_OP + 2
+  };
   // The operators on numbers whose number the routines that read operands inline work
   // out themselves (AddSubMul), as the operator's own path does.
   static constexpr bool IsAddSubMul(int32_t op) { return op == OP_PLUS || op == OP_MINUS || op == OP_TIMES; }
+  // The operand kind of + - * of a local and a constant (IsLocalConstantOp), and back.
+  static constexpr int32_t LocalOpKind(int32_t op) {
+    return OPERAND_LOCAL_OP + (op == OP_PLUS ? 0 : op == OP_MINUS ? 1 : 2);
+  }
+  static constexpr int32_t LocalOpOf(int32_t kind) {
+    return kind == OPERAND_LOCAL_OP ? OP_PLUS : kind == OPERAND_LOCAL_OP + 1 ? OP_MINUS : OP_TIMES;
+  }
   static constexpr double AddSubMul(int32_t op, double a, double b) {
     if (op == OP_PLUS) return a + b;
     if (op == OP_MINUS) return a - b;
@@ -720,11 +735,11 @@ struct RRun {
       const RReal r = n.real(n, c);
       out = r.value;
       return r.ok;
-    } else if constexpr (Kind == OPERAND_LOCAL_OP) {
+    } else if constexpr (Kind >= OPERAND_LOCAL_OP && Kind <= OPERAND_LOCAL_OP_LAST) {
       // What the operator's own path gives (IsLocalConstantOp).
       double left = 0.0;
       if (!OperandReal<OPERAND_LOCAL>(*n.a, c, left)) return false;
-      out = AddSubMul(n.op, left, n.b->number);
+      out = AddSubMul(LocalOpOf(Kind), left, n.b->number);
       return true;
     } else {
       return RealOf(n, c, out);

@@ -46,10 +46,10 @@ struct RRunBuiltinCall : RRun {
   // form that reads them in place (RRunNode::in_place), every argument a constant or a
   // local, handed as it stands (IN_PLACE), or some of them evaluated into the array
   // first (EVALUATED), or every other one evaluated without running code (NO_CODE,
-  // CallWithoutCode). No built-in reaches the locals of the running code, and nothing
+  // CallWithoutCode; NO_CODE_CALL when the last of them is a call). No built-in reaches the locals of the running code, and nothing
   // that evaluates an argument changes them, so a local handed in place holds its value
   // until the call ends, as its copy would.
-  enum : int32_t { COPIED, IN_PLACE, EVALUATED, NO_CODE };
+  enum : int32_t { COPIED, IN_PLACE, EVALUATED, NO_CODE, NO_CODE_CALL };
   static bool InPlaceLeaf(const RRunNode& a) { return a.leaf == LEAF_LOCAL || a.leaf == LEAF_CONSTANT; }
   // The arguments of NO_CODE, none of which runs code or makes a call that hands its
   // arguments through the execution state: a pure expression with a path on numbers,
@@ -72,7 +72,7 @@ struct RRunBuiltinCall : RRun {
       if (InPlaceLeaf(a)) continue;
       const bool last = i + 1 == n.list.size();
       if (!(last ? LastWithoutCode(a) : NumberArgument(a)) || n.list.size() > BUILTIN_ARG_SLOTS) return EVALUATED;
-      handing = NO_CODE;
+      handing = last && !NumberArgument(a) ? NO_CODE_CALL : NO_CODE;
     }
     return handing;
   }
@@ -81,7 +81,9 @@ struct RRunBuiltinCall : RRun {
   template <int32_t Count, int32_t Handing, class Result>
   __attribute__((always_inline)) static int32_t Call(const RRunNode& n, RExecContext& c, Result&& result) {
     if constexpr (Handing == COPIED) return CallInto<Count>(n, c, result);
-    else if constexpr (Handing == NO_CODE) return CallWithoutCode<Count>(n, c, result);
+    else if constexpr (Handing == NO_CODE || Handing == NO_CODE_CALL) {
+      return CallWithoutCode<Count, Handing == NO_CODE_CALL>(n, c, result);
+    }
     else return CallInPlace<Count, Handing == EVALUATED>(n, c, result);
   }
   // What CallInPlace does with its arguments evaluated (NO_CODE): constants and locals
@@ -89,30 +91,32 @@ struct RRunBuiltinCall : RRun {
   // execution state's, and a last argument that is a call evaluated into a value of the
   // execution state's, which the call gives whole. Nothing that evaluates them runs code
   // or makes a call of this kind, and the handler runs none, so no other call reaches
-  // those values before the handler has read them. Before the last argument's call, a
+  // those values before the handler has read them. LastCall: the last argument is known
+  // to be such a call, evaluated without a look at its kind. Before the last argument's call, a
   // local not set yet or a path that gives up makes the call CallInPlace's with its
   // arguments evaluated: nothing evaluated so far can have changed anything, and it
   // gives the value or the error the arguments always gave.
-  template <int32_t Count, class Result>
+  template <int32_t Count, bool LastCall, class Result>
   __attribute__((always_inline)) static int32_t CallWithoutCode(const RRunNode& n, RExecContext& c, Result&& result) {
     static_assert(Count > 0);
     if (ExecutionStopRequested()) [[unlikely]] return EXEC_EXIT;
     const RRunNode* const* const argument = n.list.data();
     const RValue* in[Count];
     RValue* const reals = ExecutionState.numbers.data();
+    constexpr int32_t Leaves = LastCall ? Count - 1 : Count;
 #pragma GCC unroll 16
-    for (int32_t i = 0; i < Count; ++i) {
+    for (int32_t i = 0; i < Leaves; ++i) {
       const RRunNode& a = *argument[i];
       // A local first, then a constant (InPlace), each tested once.
-      if (a.leaf == LEAF_LOCAL) {
+      if (a.leaf == LEAF_LOCAL) [[likely]] {
         const RVariable* v = LocalAt(a, c);
-        if (!v) [[unlikely]] return CallInPlace<Count, true>(n, c, result);
+        if (!v) [[unlikely]] return EvaluatedCall<Count>(n, c, result());
         in[i] = &v->value;
       } else if (a.leaf == LEAF_CONSTANT) {
         in[i] = &a.token->value;
       } else if (a.real) {
         const RReal r = a.real(a, c);
-        if (!r.ok) [[unlikely]] return CallInPlace<Count, true>(n, c, result);
+        if (!r.ok) [[unlikely]] return EvaluatedCall<Count>(n, c, result());
         reals[i].real = r.value;
         in[i] = &reals[i];
       } else {
@@ -122,7 +126,19 @@ struct RRunBuiltinCall : RRun {
         in[i] = &value;
       }
     }
+    if constexpr (LastCall) {
+      const RRunNode& a = *argument[Count - 1];
+      RValue& value = ExecutionState.values[static_cast<size_t>(Count - 1)];
+      if (a.value(a, c, value) != EXEC_NORMAL) return EXEC_ERROR;
+      in[Count - 1] = &value;
+    }
     return RExecContext::CallBuiltin(n.in_place, in, result());
+  }
+  // CallInPlace with its arguments evaluated, out of line: where CallWithoutCode gives
+  // up, so that the path it leaves keeps no registers for this one.
+  template <int32_t Count>
+  __attribute__((noinline)) static int32_t EvaluatedCall(const RRunNode& n, RExecContext& c, RValue& result) {
+    return CallInPlace<Count, true>(n, c, [&]() -> RValue& { return result; });
   }
   // What CallInto does, the handler's form that reads its arguments in place given
   // pointers to them: a constant's value, a local's record, or with Evaluated, for any
@@ -161,7 +177,7 @@ struct RRunBuiltinCall : RRun {
   // Argument a's value where it stands, or null when a is neither a constant nor a
   // local that is set.
   __attribute__((always_inline)) static const RValue* InPlace(const RRunNode& a, RExecContext& c) {
-    if (a.leaf == LEAF_LOCAL) {
+    if (a.leaf == LEAF_LOCAL) [[likely]] {
       const RVariable* v = LocalAt(a, c);
       return v ? &v->value : nullptr;
     }
@@ -189,6 +205,7 @@ struct RRunBuiltinCall : RRun {
     if constexpr (Count > 0) {
       if (handing == EVALUATED) return pick(Counted(), std::integral_constant<int32_t, EVALUATED>());
       if (handing == NO_CODE) return pick(Counted(), std::integral_constant<int32_t, NO_CODE>());
+      if (handing == NO_CODE_CALL) return pick(Counted(), std::integral_constant<int32_t, NO_CODE_CALL>());
     }
     if (handing != COPIED) return pick(Counted(), std::integral_constant<int32_t, IN_PLACE>());
     return pick(Counted(), std::integral_constant<int32_t, COPIED>());

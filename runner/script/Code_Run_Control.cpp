@@ -146,7 +146,9 @@ struct RRunControl : RRunAssign {
     const RRunNode& call = *n.a;
     // A stop fails the condition, as IfCall's call does.
     if (ExecutionStopRequested()) [[unlikely]] return EXEC_ERROR;
-    const RValue* in[Count > 0 ? Count : 1];
+    // The pointers go to the execution state's, which nothing reaches before the form
+    // has read them: with no address of its own taken, the branch is the if's tail call.
+    const RValue** const in = ExecutionState.places.data();
 #pragma GCC unroll 16
     for (int32_t i = 0; i < Count; ++i) {
       in[i] = RRunBuiltinCall::InPlace(*call.list[static_cast<size_t>(i)], c);

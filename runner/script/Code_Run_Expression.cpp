@@ -94,6 +94,14 @@ struct RRunExpression : RRun {
       default: return false;
     }
   }
+  // A divisor that is not 0: a constant one is known to be (BinaryRealOf reads a
+  // constant 0 under / div mod as any operand).
+  template <int32_t Right>
+  __attribute__((always_inline)) static bool NonZero(double right) {
+    if constexpr (Right == OPERAND_CONSTANT) return true;
+    else return right != 0.0;
+  }
+  static constexpr bool Divides(int32_t op) { return op == OP_DIVIDE || op == OP_DIV || op == OP_MOD; }
   template <int32_t Op, int32_t Left, int32_t Right>
   static bool BinaryReal(const RRunNode& n, RExecContext& c, double& out) {
     double right = 0.0;
@@ -102,7 +110,7 @@ struct RRunExpression : RRun {
     else if constexpr (Op == OP_MINUS) out -= right;
     else if constexpr (Op == OP_TIMES) out *= right;
     else if constexpr (Op == OP_DIVIDE) {
-      if (right == 0.0) return false;
+      if (!NonZero<Right>(right)) return false;
       out /= right;
     }
     else if constexpr (IsComparison(Op)) out = Compare<Op>(out, right) ? 1.0 : 0.0;
@@ -113,10 +121,10 @@ struct RRunExpression : RRun {
     else if constexpr (Op == OP_BIT_AND) out = static_cast<double>(RoundToInt64(out) & RoundToInt64(right));
     else if constexpr (Op == OP_BIT_XOR) out = static_cast<double>(RoundToInt64(out) ^ RoundToInt64(right));
     else if constexpr (Op == OP_DIV) {
-      if (right == 0.0) return false;
+      if (!NonZero<Right>(right)) return false;
       out = RealDiv(out, right);
     } else if constexpr (Op == OP_MOD) {
-      if (right == 0.0) return false;
+      if (!NonZero<Right>(right)) return false;
       out = RealMod(out, right);
     }
     else if constexpr (Op == OP_SHIFT_LEFT) out = RealShiftLeft(out, right);
@@ -163,14 +171,20 @@ struct RRunExpression : RRun {
   }
   // A constant on the left is read as any operand (folding leaves few).
   static RunReal BinaryRealOf(int32_t op, const RRunNode& left, const RRunNode& right) {
-    if (IsLocalConstantOp(left) && OperandKind(right) == OPERAND_CONSTANT) {
-      return BinaryRealOf<OPERAND_LOCAL_OP, OPERAND_CONSTANT>(op);
+    int32_t kind = OperandKind(right);
+    if (kind == OPERAND_CONSTANT && Divides(op) && right.number == 0.0) kind = OPERAND_ANY;
+    if (IsLocalConstantOp(left) && kind == OPERAND_CONSTANT) {
+      switch (LocalOpKind(left.op)) {
+        case OPERAND_LOCAL_OP: return BinaryRealOf<OPERAND_LOCAL_OP, OPERAND_CONSTANT>(op);
+        case OPERAND_LOCAL_OP + 1: return BinaryRealOf<OPERAND_LOCAL_OP + 1, OPERAND_CONSTANT>(op);
+        default: return BinaryRealOf<OPERAND_LOCAL_OP + 2, OPERAND_CONSTANT>(op);
+      }
     }
     switch (OperandKind(left)) {
-      case OPERAND_LOCAL: return BinaryRealOf<OPERAND_LOCAL>(op, OperandKind(right));
-      case OPERAND_ARGUMENT: return BinaryRealOf<OPERAND_ARGUMENT>(op, OperandKind(right));
-      case OPERAND_PATH: return BinaryRealOf<OPERAND_PATH>(op, OperandKind(right));
-      default: return BinaryRealOf<OPERAND_ANY>(op, OperandKind(right));
+      case OPERAND_LOCAL: return BinaryRealOf<OPERAND_LOCAL>(op, kind);
+      case OPERAND_ARGUMENT: return BinaryRealOf<OPERAND_ARGUMENT>(op, kind);
+      case OPERAND_PATH: return BinaryRealOf<OPERAND_PATH>(op, kind);
+      default: return BinaryRealOf<OPERAND_ANY>(op, kind);
     }
   }
 
@@ -216,24 +230,40 @@ struct RRunExpression : RRun {
     return c.Apply(*n.token, out, right);
   }
   // BinaryValue when the left operand is a built-in's call and the right one a constant:
-  // the call made here into out, then the operator (ApplyOn).
-  template <int32_t Op, int32_t Count, int32_t Handing>
+  // the call made here into out, then the operator (ApplyOn). Real: the constant is a
+  // plain real (LEAF_CONSTANT), whose number is taken without a look at its kind.
+  template <int32_t Op, bool Real, int32_t Count, int32_t Handing>
   static int32_t CallConstantValue(const RRunNode& n, RExecContext& c, RValue& out) {
     if (RRunBuiltinCall::Call<Count, Handing>(*n.a, c, [&]() -> RValue& { return out; }) != EXEC_NORMAL) [[unlikely]] {
       return EXEC_ERROR;
     }
-    return ApplyOn<Op>(n, c, out, n.b->token->value);
+    if constexpr (Real) {
+      if (out.kind == VALUE_REAL) [[likely]] {
+        if constexpr (Op == OP_PLUS) out.real += n.b->number;
+        else if constexpr (Op == OP_MINUS) out.real -= n.b->number;
+        else out.real *= n.b->number;
+        return EXEC_NORMAL;
+      }
+      return c.Apply(*n.token, out, n.b->token->value);
+    } else {
+      return ApplyOn<Op>(n, c, out, n.b->token->value);
+    }
   }
   template <int32_t Op>
-  static RunValue CallConstantValueOf(const RRunNode& call) {
-    return RRunBuiltinCall::CallRoutine(call, [](auto k, auto h) -> RunValue { return &CallConstantValue<Op, k(), h()>; });
+  static RunValue CallConstantValueOf(const RRunNode& n) {
+    if (n.b->leaf == LEAF_CONSTANT) {
+      return RRunBuiltinCall::CallRoutine(
+          *n.a, [](auto k, auto h) -> RunValue { return &CallConstantValue<Op, true, k(), h()>; });
+    }
+    return RRunBuiltinCall::CallRoutine(
+        *n.a, [](auto k, auto h) -> RunValue { return &CallConstantValue<Op, false, k(), h()>; });
   }
   static RunValue BinaryValueOf(const RRunNode& n) {
     if (n.token->kind == NODE_BINARY && RRunBuiltinCall::IsBuiltinCall(*n.a) && n.b->token->kind == NODE_CONSTANT) {
       switch (n.op) {
-        case OP_PLUS: return CallConstantValueOf<OP_PLUS>(*n.a);
-        case OP_MINUS: return CallConstantValueOf<OP_MINUS>(*n.a);
-        case OP_TIMES: return CallConstantValueOf<OP_TIMES>(*n.a);
+        case OP_PLUS: return CallConstantValueOf<OP_PLUS>(n);
+        case OP_MINUS: return CallConstantValueOf<OP_MINUS>(n);
+        case OP_TIMES: return CallConstantValueOf<OP_TIMES>(n);
         default: break;
       }
     }

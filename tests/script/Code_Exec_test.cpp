@@ -832,12 +832,27 @@ TEST_F(ExecTest, SpecialisedRoutinesAgreeWithTheGeneralOnes) {
       "var i, m; m = ''; for (i = 0; i < 4; i += 1) m = seen2(second(i, m) + 'x', (i * 3) mod 2); return m",
       "var a, b; a = 1; return seen2(a, second(b, 1) + 1)", "var a, b; a = 1; return seen2(second(a, a) + 1, b)",
       "var a; a = 'q'; x = 3; x = seen2(1, second(1, a) + 1); return x", "var a; a = 1; return seen2(second(a, zz), a)",
+      // The same call as the last argument beside locals, constants and numbers, by
+      // every routine that makes a call; its value a real carrying a text or a text
+      // under a real constant, its inner local not yet set, a local before it not set.
+      "var a, b, w; a = 2; b = 'm'; w = seen3(a, b, second(a, b) + 'z'); seen2(a * 2, second(b, a) * 2);"
+      " if (second(a, second(a, 0) - 1)) w += 'y'; return w + seen2(a, second(a, 1.5) * 3)",
+      "var a, t; t = 'q'; a = t == 'q'; return second(1, a) + 1", "var a; a = 'k'; return second(a, a) - 1",
+      "var a; a = 2; return second(1, a) * 0.5 + (second(a, 3) - 1)", "var a; a = 1; seen2(a, second(a, 'k') * 2)",
+      "var a, b; a = 1; x = seen2(a, second(b, a) + 1)", "var a, b, w; w = 4; w = seen2(b, second(1, 2) + 1); return w",
+      "var a, w; a = 2; if (seen2(a, second(a, a) + 1) == '') w = 1 else w = seen2(w, 1); return w",
       // An operator on numbers whose left operand is + - * of a local and a constant and
       // whose right one is a constant, read inline: every such operand under several
       // operators, and a local not yet set, a text, a real carrying a text, a mod by 0.
       "var i, s; s = 0; for (i = 0; i < 7; i += 1) s += (i * 7919) mod 50 + (i + 3) div 2 - (i - 1) * 2 + (i * 3 < 9); return s",
       "var i; i = 2.5; return (i * 2) / 0.5 + ((i - 1) > 1)", "var i; i = 'a'; return (i * 3) mod 5",
       "var i; return (i + 1) mod 3", "var i, t; t = 'q'; i = t == 'q'; return (i * 2) mod 3", "var i; i = 4; return (i - 4) mod 0",
+      // A divisor that is a constant: not 0 (negative, a fraction) taken as known to be
+      // so, and 0 under / div and mod beside every kind of left operand.
+      "var i; i = -7.5; return (i - 1) mod -2 + (i + 2) div 0.25 + (i * 3) / 4 + i mod 3 + i div -2 + i / 8",
+      "var i; i = 7; return (i + 1) div 0", "var i; i = 7; return (i * 2) / 0", "var x; x = 7; return x / 0",
+      "argument0 = 7; return argument0 mod 0", "argument0 = 7; return argument0 / 0 + 1",
+      "var i; i = 3; return (i * 2 + 1) mod 0",
       // Built-ins whose in-place form also gives its real, tested by an if: every count,
       // constants and locals (a real carrying a text, a text), a local not yet set, an
       // argument to evaluate, a count with no routine of its own, a text put off.
@@ -1093,6 +1108,11 @@ TEST_F(ExecTest, AStopRequestEndsLoopsAndCallsWithoutAnError) {
       "x = 1; repeat (1000000000) {}; x = 2",
       "x = 1; count(5); x = 2",
       "x = 1; y = count(5) + 1; x = 2",
+      // Built-ins that read their arguments in place, by every routine that makes a call.
+      "var a, w; a = 1; x = 1; w = second(a, (a * 3) mod 2); x = 2",
+      "var a; a = 1; x = 1; if (truth2(a, a)) x = 3; x = 2",
+      "var a; a = 1; x = 1; seen3(a, a, second(a, a) + 1); x = 2",
+      "var a; a = 1; x = 1; y = second(a, a) + 1; x = 2",
   };
   for (const char* text : programs) {
     auto code = CompileText(text);
