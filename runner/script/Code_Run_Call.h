@@ -46,10 +46,12 @@ struct RRunBuiltinCall : RRun {
   // form that reads them in place (RRunNode::in_place), every argument a constant or a
   // local, handed as it stands (IN_PLACE), or some of them evaluated into the array
   // first (EVALUATED), or every other one evaluated without running code (NO_CODE,
-  // CallWithoutCode; NO_CODE_CALL when the last of them is a call). No built-in reaches the locals of the running code, and nothing
+  // CallWithoutCode; NO_CODE_NUMBER and NO_CODE_CALL when the last of them is an
+  // expression on numbers or a call, NO_CODE when it is a constant or a local). No
+  // built-in reaches the locals of the running code, and nothing
   // that evaluates an argument changes them, so a local handed in place holds its value
   // until the call ends, as its copy would.
-  enum : int32_t { COPIED, IN_PLACE, EVALUATED, NO_CODE, NO_CODE_CALL };
+  enum : int32_t { COPIED, IN_PLACE, EVALUATED, NO_CODE, NO_CODE_NUMBER, NO_CODE_CALL };
   static bool InPlaceLeaf(const RRunNode& a) { return a.leaf == LEAF_LOCAL || a.leaf == LEAF_CONSTANT; }
   // The arguments of NO_CODE, none of which runs code or makes a call that hands its
   // arguments through the execution state: a pure expression with a path on numbers,
@@ -72,7 +74,7 @@ struct RRunBuiltinCall : RRun {
       if (InPlaceLeaf(a)) continue;
       const bool last = i + 1 == n.list.size();
       if (!(last ? LastWithoutCode(a) : NumberArgument(a)) || n.list.size() > BUILTIN_ARG_SLOTS) return EVALUATED;
-      handing = last && !NumberArgument(a) ? NO_CODE_CALL : NO_CODE;
+      handing = !last ? NO_CODE : NumberArgument(a) ? NO_CODE_NUMBER : NO_CODE_CALL;
     }
     return handing;
   }
@@ -81,8 +83,8 @@ struct RRunBuiltinCall : RRun {
   template <int32_t Count, int32_t Handing, class Result>
   __attribute__((always_inline)) static int32_t Call(const RRunNode& n, RExecContext& c, Result&& result) {
     if constexpr (Handing == COPIED) return CallInto<Count>(n, c, result);
-    else if constexpr (Handing == NO_CODE || Handing == NO_CODE_CALL) {
-      return CallWithoutCode<Count, Handing == NO_CODE_CALL>(n, c, result);
+    else if constexpr (Handing == NO_CODE || Handing == NO_CODE_NUMBER || Handing == NO_CODE_CALL) {
+      return CallWithoutCode<Count, Handing>(n, c, result);
     }
     else return CallInPlace<Count, Handing == EVALUATED>(n, c, result);
   }
@@ -91,19 +93,20 @@ struct RRunBuiltinCall : RRun {
   // execution state's, and a last argument that is a call evaluated into a value of the
   // execution state's, which the call gives whole. Nothing that evaluates them runs code
   // or makes a call of this kind, and the handler runs none, so no other call reaches
-  // those values before the handler has read them. LastCall: the last argument is known
-  // to be such a call, evaluated without a look at its kind. Before the last argument's call, a
-  // local not set yet or a path that gives up makes the call CallInPlace's with its
-  // arguments evaluated: nothing evaluated so far can have changed anything, and it
-  // gives the value or the error the arguments always gave.
-  template <int32_t Count, bool LastCall, class Result>
+  // those values before the handler has read them. Last (the handing): what the last
+  // argument is known to be, a call or an expression on numbers being evaluated without
+  // a look at its kind. Before the last argument's call, a local not set yet or a path
+  // that gives up makes the call CallInPlace's with its arguments evaluated: nothing
+  // evaluated so far can have changed anything, and it gives the value or the error the
+  // arguments always gave.
+  template <int32_t Count, int32_t Last, class Result>
   __attribute__((always_inline)) static int32_t CallWithoutCode(const RRunNode& n, RExecContext& c, Result&& result) {
     static_assert(Count > 0);
     if (ExecutionStopRequested()) [[unlikely]] return EXEC_EXIT;
     const RRunNode* const* const argument = n.list.data();
     const RValue* in[Count];
     RValue* const reals = ExecutionState.numbers.data();
-    constexpr int32_t Leaves = LastCall ? Count - 1 : Count;
+    constexpr int32_t Leaves = Last == NO_CODE ? Count : Count - 1;
 #pragma GCC unroll 16
     for (int32_t i = 0; i < Leaves; ++i) {
       const RRunNode& a = *argument[i];
@@ -114,19 +117,21 @@ struct RRunBuiltinCall : RRun {
         in[i] = &v->value;
       } else if (a.leaf == LEAF_CONSTANT) {
         in[i] = &a.token->value;
-      } else if (a.real) {
+      } else {
+        // An expression on numbers: only the last argument may be a call (HandingOf).
         const RReal r = a.real(a, c);
         if (!r.ok) [[unlikely]] return EvaluatedCall<Count>(n, c, result());
         reals[i].real = r.value;
         in[i] = &reals[i];
-      } else {
-        // The last argument, a call (HandingOf).
-        RValue& value = ExecutionState.values[static_cast<size_t>(i)];
-        if (a.value(a, c, value) != EXEC_NORMAL) return EXEC_ERROR;
-        in[i] = &value;
       }
     }
-    if constexpr (LastCall) {
+    if constexpr (Last == NO_CODE_NUMBER) {
+      const RRunNode& a = *argument[Count - 1];
+      const RReal r = a.real(a, c);
+      if (!r.ok) [[unlikely]] return EvaluatedCall<Count>(n, c, result());
+      reals[Count - 1].real = r.value;
+      in[Count - 1] = &reals[Count - 1];
+    } else if constexpr (Last == NO_CODE_CALL) {
       const RRunNode& a = *argument[Count - 1];
       RValue& value = ExecutionState.values[static_cast<size_t>(Count - 1)];
       if (a.value(a, c, value) != EXEC_NORMAL) return EXEC_ERROR;
@@ -205,6 +210,7 @@ struct RRunBuiltinCall : RRun {
     if constexpr (Count > 0) {
       if (handing == EVALUATED) return pick(Counted(), std::integral_constant<int32_t, EVALUATED>());
       if (handing == NO_CODE) return pick(Counted(), std::integral_constant<int32_t, NO_CODE>());
+      if (handing == NO_CODE_NUMBER) return pick(Counted(), std::integral_constant<int32_t, NO_CODE_NUMBER>());
       if (handing == NO_CODE_CALL) return pick(Counted(), std::integral_constant<int32_t, NO_CODE_CALL>());
     }
     if (handing != COPIED) return pick(Counted(), std::integral_constant<int32_t, IN_PLACE>());

@@ -823,6 +823,8 @@ TEST_F(ExecTest, SpecialisedRoutinesAgreeWithTheGeneralOnes) {
       "var a; a = 'k'; return seen2(1, a + 1)", "var a; a = 0; x = seen2(1, 6 / a); return x",
       "var a; a = 2; argument1 = 4; return seen3(argument1 * a, a, -argument1)",
       "var a, e; e[2] = 5; a = 2; return seen2(e[a] + 1, e[a])", "var a; a = 2; return seen4(a, a + 1, a + 2, a + 3)",
+      "var a, w; a = 3; w = seen3(a, a / 0, a * 2); return w", "var a, w; a = 3; w = seen3(a, a - 1, a mod 0); return w",
+      "var a, w; a = 3; w = 1; if (second(a, a * 2 - 6)) w = 2; seen2(a, a * a); return w + seen3(1, a, a div 2)",
       // Arguments that are calls of such built-ins handed constants and locals, alone or
       // with a constant under an operator, beside the others: every routine, a local not
       // yet set inside such a call or after it, an operator that fails on a text.
