@@ -211,17 +211,23 @@ class RExecContext {
   // The call of a built-in's handler on args as Dispatch gives them, or of its form that
   // reads them in place on the pointers to each (BuiltinInPlaceHandler): the result
   // preset to real 0 with an empty text, and a text longer than texts may be refused.
+  // Without Checked the caller makes that check itself (CheckedResult) before the
+  // result is seen.
+  template <bool Checked = true>
   __attribute__((always_inline)) int32_t CallBuiltin(BuiltinHandler handler, int32_t count, const RValue* args,
                                                      RValue& result) {
     PresetResult(result);
     handler(self_->Instance(), other_->Instance(), count, args, result);
-    return CheckedResult(result);
+    if constexpr (Checked) return CheckedResult(result);
+    else return EXEC_NORMAL;
   }
+  template <bool Checked = true>
   __attribute__((always_inline)) static int32_t CallBuiltin(BuiltinInPlaceHandler handler,
                                                             const RValue* const* args, RValue& result) {
     PresetResult(result);
     handler(args, result);
-    return CheckedResult(result);
+    if constexpr (Checked) return CheckedResult(result);
+    else return EXEC_NORMAL;
   }
   __attribute__((always_inline)) static void PresetResult(RValue& result) {
     result.kind = VALUE_REAL;

@@ -78,10 +78,23 @@ struct RRunAssignments : RRunAssign {
   static int32_t AssignCall(const RRunNode& n, RExecContext& c, RValue& slot) {
     if (c.pending_.slot) [[unlikely]] return Assign(n, c, slot);
     // A call that did not complete fails the assignment, as its value would.
-    if (RRunBuiltinCall::Call<Count, Handing>(*n.b, c, [&]() -> RValue& { return slot; }) != EXEC_NORMAL) [[unlikely]] {
+    if (RRunBuiltinCall::Call<Count, Handing, false>(*n.b, c, [&]() -> RValue& { return slot; }) != EXEC_NORMAL)
+        [[unlikely]] {
       return EXEC_ERROR;
     }
-    CopyValue(RecordForWrite<TARGET_LOCAL>(*n.a, c).value, slot);
+    // CopyValue, with the check of a text too long (CheckedResult) made where the copy
+    // finds the text long.
+    RValue& local = RecordForWrite<TARGET_LOCAL>(*n.a, c).value;
+    const size_t length = slot.str.size();
+    if (length >= SHORT_TEXT) [[unlikely]] {
+      RExecContext::CheckedResult(slot);
+      CopyValue(local, slot);
+      return EXEC_NORMAL;
+    }
+    local.kind = slot.kind;
+    local.real = slot.real;
+    if (length == 0) local.str.clear();
+    else local.AssignShortText(slot.str);
     return EXEC_NORMAL;
   }
 

@@ -20,8 +20,8 @@ struct RRunBuiltinCall : RRun {
   // arguments handed in as a script call's are. The result goes to the value that
   // result() gives, asked for once the arguments are evaluated (a failed call leaves it
   // as it was). Count: the number of arguments, when the routine is made for it (-1:
-  // any).
-  template <int32_t Count, class Result>
+  // any). Checked: as CallBuiltin's, for every routine below.
+  template <int32_t Count, bool Checked = true, class Result>
   __attribute__((always_inline)) static int32_t CallInto(const RRunNode& n, RExecContext& c, Result&& result) {
     if (ExecutionStopRequested()) [[unlikely]] return EXEC_EXIT;
     const auto count = Count >= 0 ? Count : static_cast<int32_t>(n.list.size());
@@ -39,7 +39,7 @@ struct RRunBuiltinCall : RRun {
       }
     }
     lease.ClearFrom(count);
-    return c.CallBuiltin(n.handler, count, args, result());
+    return c.CallBuiltin<Checked>(n.handler, count, args, result());
   }
   // How a call hands its arguments to the built-in, chosen when the run form is built:
   // copied into the call's argument array for the handler (COPIED), or to the handler's
@@ -80,13 +80,13 @@ struct RRunBuiltinCall : RRun {
   }
   // The call with its arguments handed as Handing says (Count: their number, -1 for any,
   // which is COPIED).
-  template <int32_t Count, int32_t Handing, class Result>
+  template <int32_t Count, int32_t Handing, bool Checked = true, class Result>
   __attribute__((always_inline)) static int32_t Call(const RRunNode& n, RExecContext& c, Result&& result) {
-    if constexpr (Handing == COPIED) return CallInto<Count>(n, c, result);
+    if constexpr (Handing == COPIED) return CallInto<Count, Checked>(n, c, result);
     else if constexpr (Handing == NO_CODE || Handing == NO_CODE_NUMBER || Handing == NO_CODE_CALL) {
-      return CallWithoutCode<Count, Handing>(n, c, result);
+      return CallWithoutCode<Count, Handing, Checked>(n, c, result);
     }
-    else return CallInPlace<Count, Handing == EVALUATED>(n, c, result);
+    else return CallInPlace<Count, Handing == EVALUATED, Checked>(n, c, result);
   }
   // What CallInPlace does with its arguments evaluated (NO_CODE): constants and locals
   // handed as they stand, the number of an expression on numbers in a real of the
@@ -99,7 +99,7 @@ struct RRunBuiltinCall : RRun {
   // that gives up makes the call CallInPlace's with its arguments evaluated: nothing
   // evaluated so far can have changed anything, and it gives the value or the error the
   // arguments always gave.
-  template <int32_t Count, int32_t Last, class Result>
+  template <int32_t Count, int32_t Last, bool Checked, class Result>
   __attribute__((always_inline)) static int32_t CallWithoutCode(const RRunNode& n, RExecContext& c, Result&& result) {
     static_assert(Count > 0);
     if (ExecutionStopRequested()) [[unlikely]] return EXEC_EXIT;
@@ -137,7 +137,7 @@ struct RRunBuiltinCall : RRun {
       if (a.value(a, c, value) != EXEC_NORMAL) return EXEC_ERROR;
       in[Count - 1] = &value;
     }
-    return RExecContext::CallBuiltin(n.in_place, in, result());
+    return RExecContext::CallBuiltin<Checked>(n.in_place, in, result());
   }
   // CallInPlace with its arguments evaluated, out of line: where CallWithoutCode gives
   // up, so that the path it leaves keeps no registers for this one.
@@ -150,7 +150,7 @@ struct RRunBuiltinCall : RRun {
   // other argument (and a local not set yet, whose reading reports it) its value
   // evaluated into the argument array. Without, a local not set yet makes the call the
   // general one, which evaluates the arguments (constants and locals) again.
-  template <int32_t Count, bool Evaluated, class Result>
+  template <int32_t Count, bool Evaluated, bool Checked = true, class Result>
   __attribute__((always_inline)) static int32_t CallInPlace(const RRunNode& n, RExecContext& c, Result&& result) {
     static_assert(Count >= 0);
     if (ExecutionStopRequested()) [[unlikely]] return EXEC_EXIT;
@@ -169,14 +169,14 @@ struct RRunBuiltinCall : RRun {
         }
         in[i] = at;
       }
-      return RExecContext::CallBuiltin(n.in_place, in, result());
+      return RExecContext::CallBuiltin<Checked>(n.in_place, in, result());
     } else {
 #pragma GCC unroll 16
       for (int32_t i = 0; i < Count; ++i) {
         in[i] = InPlace(*argument[i], c);
         if (!in[i]) [[unlikely]] return GeneralCall(n, c, result());
       }
-      return RExecContext::CallBuiltin(n.in_place, in, result());
+      return RExecContext::CallBuiltin<Checked>(n.in_place, in, result());
     }
   }
   // Argument a's value where it stands, or null when a is neither a constant nor a

@@ -234,18 +234,24 @@ struct RRunExpression : RRun {
   // plain real (LEAF_CONSTANT), whose number is taken without a look at its kind.
   template <int32_t Op, bool Real, int32_t Count, int32_t Handing>
   static int32_t CallConstantValue(const RRunNode& n, RExecContext& c, RValue& out) {
-    if (RRunBuiltinCall::Call<Count, Handing>(*n.a, c, [&]() -> RValue& { return out; }) != EXEC_NORMAL) [[unlikely]] {
-      return EXEC_ERROR;
-    }
     if constexpr (Real) {
+      // A real result needs no check of its text's length (CheckedResult).
+      if (RRunBuiltinCall::Call<Count, Handing, false>(*n.a, c, [&]() -> RValue& { return out; }) != EXEC_NORMAL)
+          [[unlikely]] {
+        return EXEC_ERROR;
+      }
       if (out.kind == VALUE_REAL) [[likely]] {
         if constexpr (Op == OP_PLUS) out.real += n.b->number;
         else if constexpr (Op == OP_MINUS) out.real -= n.b->number;
         else out.real *= n.b->number;
         return EXEC_NORMAL;
       }
+      RExecContext::CheckedResult(out);
       return c.Apply(*n.token, out, n.b->token->value);
     } else {
+      if (RRunBuiltinCall::Call<Count, Handing>(*n.a, c, [&]() -> RValue& { return out; }) != EXEC_NORMAL) [[unlikely]] {
+        return EXEC_ERROR;
+      }
       return ApplyOn<Op>(n, c, out, n.b->token->value);
     }
   }

@@ -1086,13 +1086,20 @@ TEST_F(ExecTest, BuiltinTextsAreHeldToTheOperatorsLimit) {
   const RValue kept = Run("return make_text(" + std::to_string(MAX_STRING_LENGTH) + ")");
   EXPECT_EQ(kept.str.size(), MAX_STRING_LENGTH);
   EXPECT_EQ(ErrorChannel.ErrorLast, "");
-  const RValue refused = Run("t = make_text(" + std::to_string(MAX_STRING_LENGTH + 1) + "); x = 7; return t");
-  EXPECT_EQ(refused.kind, VALUE_STRING);
-  EXPECT_EQ(refused.str, "");
-  EXPECT_EQ(Var(self_, "x"), 7);
-  ASSERT_GE(ErrorChannel.ErrorLast.size(), std::string(STRING_TOO_LONG).size());
-  EXPECT_EQ(ErrorChannel.ErrorLast.substr(ErrorChannel.ErrorLast.size() - std::string(STRING_TOO_LONG).size()),
-            STRING_TOO_LONG);
+  // Given to an instance's variable and to a local (whose assignment checks the length
+  // where it copies the text).
+  for (const char* target : {"t", "var t; t"}) {
+    ErrorChannel.ErrorLast.clear();
+    const RValue refused =
+        Run(std::string(target) + " = make_text(" + std::to_string(MAX_STRING_LENGTH + 1) + "); x = 7; return t");
+    EXPECT_EQ(refused.kind, VALUE_STRING) << target;
+    EXPECT_EQ(refused.str, "") << target;
+    EXPECT_EQ(Var(self_, "x"), 7) << target;
+    ASSERT_GE(ErrorChannel.ErrorLast.size(), std::string(STRING_TOO_LONG).size()) << target;
+    EXPECT_EQ(ErrorChannel.ErrorLast.substr(ErrorChannel.ErrorLast.size() - std::string(STRING_TOO_LONG).size()),
+              STRING_TOO_LONG) << target;
+    Run("x = 0");
+  }
   GameSettings.DisplayErrors = true;
 }
 
