@@ -909,8 +909,13 @@ struct RRun {
   // loop.
   template <size_t Count>
   __attribute__((always_inline)) static int32_t StatementsOf(const RRunNode& n, RExecContext& c, RValue& slot) {
+    return StatementsAt<Count>(n.list.data(), c, slot);
+  }
+  // The same on the block's statements, found once (a loop runs them turn after turn).
+  template <size_t Count>
+  __attribute__((always_inline)) static int32_t StatementsAt(const RRunNode* const* statements, RExecContext& c,
+                                                             RValue& slot) {
     static_assert(Count >= 1 && Count <= UNROLLED_BLOCK);
-    const RRunNode* const* const statements = n.list.data();
 #pragma GCC unroll 4
     for (size_t i = 0; i + 1 < Count; ++i) {
       const int32_t code = statements[i]->statement(*statements[i], c, slot);

@@ -48,9 +48,9 @@ struct RRunBuiltinCall : RRun {
   // first (EVALUATED), or every other one evaluated without running code (NO_CODE,
   // CallWithoutCode; NO_CODE_NUMBER and NO_CODE_CALL when the last of them is an
   // expression on numbers or a call, NO_CODE when it is a constant or a local). No
-  // built-in reaches the locals of the running code, and nothing
-  // that evaluates an argument changes them, so a local handed in place holds its value
-  // until the call ends, as its copy would.
+  // built-in reaches the locals of the running code, and nothing that evaluates an
+  // argument changes them, so a local handed in place holds its value until the call
+  // ends, as its copy would.
   enum : int32_t { COPIED, IN_PLACE, EVALUATED, NO_CODE, NO_CODE_NUMBER, NO_CODE_CALL };
   static bool InPlaceLeaf(const RRunNode& a) { return a.leaf == LEAF_LOCAL || a.leaf == LEAF_CONSTANT; }
   // The arguments of NO_CODE, none of which runs code or makes a call that hands its

@@ -689,6 +689,7 @@ struct RRunControl : RRunAssign {
     // anything else may read it (owed).
     RVariable* held = nullptr;
     bool owed = false;
+    const RRunNode* const* const statements = n.d->list.data();  // a block's (BLOCK_BODY)
     const auto store = [&] {
       if constexpr (Deferred) {
         if (owed) {
@@ -728,7 +729,7 @@ struct RRunControl : RRunAssign {
       if constexpr (Body.op == VALUE_BODY) {
         code = AssignValueOn<TARGET_LOCAL>(*n.d, c, slot);
       } else if constexpr (Body.op == BLOCK_BODY) {
-        if constexpr (Body.statements > 0) code = StatementsOf<Body.statements>(*n.d, c, slot);
+        if constexpr (Body.statements > 0) code = StatementsAt<Body.statements>(statements, c, slot);
         else code = Statements(*n.d, c, slot);
       } else if constexpr (Body.op == SCAN_BODY) {
         code = IfTrue(*n.d, c, slot);
