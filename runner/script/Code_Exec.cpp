@@ -36,10 +36,31 @@ struct RRunScriptCall : RRun {
   // An argument's value handed into its entry, as RRun::ArgumentValue hands it, with an
   // expression on numbers (a call's most common argument but a leaf) tested first: a
   // node without a place (every leaf has one) that has a path on numbers.
+  // An argument + - * a constant (n - 1, the most common of those) is worked out
+  // inline as its path on numbers works it out (SCRIPT_ARGUMENT_ARGUMENT_OP).
   __attribute__((always_inline)) static int32_t ScriptArgument(const RRunNode& argument, RExecContext& c,
                                                                RValue& out) {
+    if (argument.script_argument == SCRIPT_ARGUMENT_ARGUMENT_OP) {
+      const RValue& v = *ArgumentPlace(*argument.a, c);
+      if (Plain(v)) [[likely]] {
+        out.kind = VALUE_REAL;
+        out.real = AddSubMul(argument.op, v.real, argument.b->number);
+        out.str.clear();
+        return EXEC_NORMAL;
+      }
+    }
     if (!argument.place && argument.real) return Hand<HAND_REAL>(argument, c, out);
     return ArgumentValue(argument, c, out);
+  }
+  // How a script call's argument is handed in (RRunNode::script_argument): as
+  // ScriptArgument's general steps give it, or, for + - * of an argument and a
+  // constant with a path on numbers, worked out inline first.
+  enum : uint8_t { SCRIPT_ARGUMENT_ANY, SCRIPT_ARGUMENT_ARGUMENT_OP };
+  static uint8_t ScriptArgumentOf(const RRunNode& argument) {
+    const bool argumentOp = !argument.place && argument.real && argument.token->kind == NODE_BINARY && argument.a &&
+                            argument.b && argument.a->leaf == LEAF_ARGUMENT && argument.b->leaf == LEAF_CONSTANT &&
+                            IsAddSubMul(argument.op);
+    return argumentOp ? SCRIPT_ARGUMENT_ARGUMENT_OP : SCRIPT_ARGUMENT_ANY;
   }
   // An argument handed as a number into out: false where it is no plain real. A
   // constant's number is in place already (FindCallee).
@@ -99,6 +120,7 @@ __attribute__((noinline)) void FindCallee(const RRunNode& n) {
       if (n.list[i]->leaf == LEAF_CONSTANT) n.plain_arguments->Number(i) = n.list[i]->number;
     }
   }
+  for (const RRunNode* argument : n.list) argument->script_argument = RRunScriptCall::ScriptArgumentOf(*argument);
   n.callee_statements = code ? code->run_form->root->list.data() : nullptr;
   n.callee_generation = ScriptCodeGeneration();
 }

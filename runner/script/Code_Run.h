@@ -143,7 +143,14 @@ class RExecContext {
   // Self and other exist: the entries check them before any code runs, and a with runs
   // its body only as an instance that exists.
   RExecContext(CCodeInstance* self, CCodeInstance* other, const CCode& code)
-      : self_(self), other_(other), code_(code) {}
+      : self_(self), other_(other), code_(code), locals_() {}
+  // Most executions make no local: their locals then never took storage, and their end
+  // costs one test.
+  ~RExecContext() {
+    if (locals_.variables.data()) locals_.~CVariableList();
+  }
+  RExecContext(const RExecContext&) = delete;
+  RExecContext& operator=(const RExecContext&) = delete;
 
   // Runs the code through its run form, known to be of shape Shape (RUN_ANY: any).
   template <int32_t Shape>
@@ -292,7 +299,10 @@ class RExecContext {
   CCodeInstance* other_;
   const CCode& code_;
   RPendingText pending_;
-  CVariableList locals_;  // see ReserveLocals
+  // See ReserveLocals; in a union so that the context decides when it is destroyed.
+  union {
+    CVariableList locals_;
+  };
 };
 
 inline CVariableList* RExecContext::DirectList(int32_t target, int32_t id) {
@@ -467,6 +477,9 @@ struct RRunNode {
   mutable const RRunNode* const* callee_statements = nullptr;
   // How the call is made, by its callee (SCRIPT_CALL_*, Code_Exec).
   mutable uint8_t callee_route = 0;
+  // A script call's argument: how the call works out its value (SCRIPT_ARGUMENT_*,
+  // Code_Exec), set once the call has found its callee.
+  mutable uint8_t script_argument = 0;
   // The numbers of the arguments that the call hands its callee, where it does
   // (SCRIPT_CALL_PLAIN), its constants' in place; null until the call is first made so.
   mutable std::unique_ptr<CPlainArguments> plain_arguments;
