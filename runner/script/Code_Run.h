@@ -429,7 +429,9 @@ struct RRunNode {
   const RToken* token = nullptr;
   int32_t leaf = LEAF_NONE;
   RunStatement statement = nullptr;  // statements
-  RunValue value = nullptr;          // expressions: the value
+  // Expressions: the value. A script call's changes to its route's routine once its
+  // callee is found (Code_Exec).
+  mutable RunValue value = nullptr;
   RunValue general = nullptr;        // expressions: the value without the path on numbers
   RunPlace place = nullptr;          // leaves used in place, or null
   RunReal real = nullptr;            // the path on plain numbers, or null
