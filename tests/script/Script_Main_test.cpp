@@ -636,6 +636,8 @@ TEST_F(ScriptListTest, AShortBlockGivesWhatAnyBlockGives) {
       {"if (argument3 < 2) return argument0; return 4", "1"},
       {"if (argument0 < 1) return argument0 else return 9; exit", "0"},
       {"if (argument0 > 5) return argument0; exit", "1"},
+      {"if (argument0 < 2) return argument0", "5", "0.000000"},
+      {"if (argument0 < 2) return argument0", "-5", "-5.000000"},
       {"if (argument0 > 5) return argument0; argument1 = 'own'; vx = 1; return argument1", "1, 2", "'own'"},
       // The guard of an execution one too deep: the call fails as always.
       {"if (argument0 <= 0) return argument0; return sm_few(argument0 - 1)", "997"},
