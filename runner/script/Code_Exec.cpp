@@ -266,17 +266,24 @@ __attribute__((noinline, cold)) int32_t FailedCall(const RRunNode& n, RValue& re
   return ScriptFailed(n, result);
 }
 
-// A guard's comparison (IsGuard) on the number of the argument it reads.
-__attribute__((always_inline)) inline bool GuardHolds(const RRunNode& condition, double left) {
-  const double right = condition.b->number;
-  switch (condition.op) {
-    case OP_LESS: return RRun::Compare<OP_LESS>(left, right);
-    case OP_LESS_EQUAL: return RRun::Compare<OP_LESS_EQUAL>(left, right);
+// GuardHolds for a comparison other than < and <=.
+__attribute__((noinline)) bool OtherGuardHolds(int32_t op, double left, double right) {
+  switch (op) {
     case OP_GREATER: return RRun::Compare<OP_GREATER>(left, right);
     case OP_GREATER_EQUAL: return RRun::Compare<OP_GREATER_EQUAL>(left, right);
     case OP_NOT_EQUAL: return RRun::Compare<OP_NOT_EQUAL>(left, right);
     default: return RRun::Compare<OP_EQUAL>(left, right);
   }
+}
+
+// A guard's comparison (IsGuard) on the number of the argument it reads: the most
+// common, < and <=, tested first, in line.
+__attribute__((always_inline)) inline bool GuardHolds(const RRunNode& condition, double left) {
+  const double right = condition.b->number;
+  const int32_t op = condition.op;
+  if (op == OP_LESS) [[likely]] return RRun::Compare<OP_LESS>(left, right);
+  if (op == OP_LESS_EQUAL) return RRun::Compare<OP_LESS_EQUAL>(left, right);
+  return OtherGuardHolds(op, left, right);
 }
 
 // The value a guard (IsGuard) reads in the arguments the call hands in, at the place
