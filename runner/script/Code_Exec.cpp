@@ -302,7 +302,6 @@ inline const RValue& HandedArgument(const RValue* entries, const RRunNode& argum
 // the execution runs the statements after it. Otherwise the execution runs them all.
 template <int32_t Count, int32_t Shape, bool Guarded = false>
 __attribute__((noinline)) int32_t BlockScriptCallOf(const RRunNode& n, RExecContext& c, RValue& result) {
-  const CCode& code = *n.callee;
   const size_t count = Count >= 0 ? static_cast<size_t>(Count) : n.list.size();
   const CArgumentFrame frame(CArgumentFrame::RReserve{}, count);
   if (!HandArguments<Count>(n, c, frame.Entries())) return EXEC_ERROR;
@@ -326,6 +325,7 @@ __attribute__((noinline)) int32_t BlockScriptCallOf(const RRunNode& n, RExecCont
   frame.Install(count);
   ErrorChannel.ErrorRecorded = false;
   result.SetReal(0.0);
+  const CCode& code = *n.callee;
   RExecContext context(c.self_, c.other_, code);
   const DepthGuard<true> depth(context);
   if (depth.TooDeep(context)) [[unlikely]] return TooDeepCall(n, code, result);
