@@ -410,21 +410,24 @@ TEST_F(ScriptListTest, AStopRequestEndsCodeAtAScriptCall) {
   };
   // Routed: the code ran once before, so that each call has found its callee (and a
   // call's value takes its route directly).
-  for (bool routed : {false, true})
-  for (const char* text : {"x = 1; sm_count(); x = 2", "x = 1; y = sm_count() + 1; x = 2", "x = sm_count()"}) {
-    auto code = CompileText(text);
-    ASSERT_TRUE(code) << text;
-    RValue before;
-    if (routed) ASSERT_TRUE(ExecuteCode(self_, other_, *code, before)) << text;
-    ASSERT_EQ(Run("global.calls = 0; x = 1").real, 1);
-    RValue result;
-    {
-      StopRequest stop;
-      ErrorChannel.ErrorRecorded = false;
-      EXPECT_TRUE(ExecuteCode(self_, other_, *code, result)) << text << ": " << ErrorChannel.ErrorText;
-      EXPECT_FALSE(ErrorChannel.ErrorRecorded) << text;
+  for (bool routed : {false, true}) {
+    for (const char* text : {"x = 1; sm_count(); x = 2", "x = 1; y = sm_count() + 1; x = 2", "x = sm_count()"}) {
+      auto code = CompileText(text);
+      ASSERT_TRUE(code) << text;
+      RValue before;
+      if (routed) {
+        ASSERT_TRUE(ExecuteCode(self_, other_, *code, before)) << text;
+      }
+      ASSERT_EQ(Run("global.calls = 0; x = 1").real, 1);
+      RValue result;
+      {
+        StopRequest stop;
+        ErrorChannel.ErrorRecorded = false;
+        EXPECT_TRUE(ExecuteCode(self_, other_, *code, result)) << text << ": " << ErrorChannel.ErrorText;
+        EXPECT_FALSE(ErrorChannel.ErrorRecorded) << text;
+      }
+      EXPECT_EQ(Run("return global.calls * 10 + x").real, 1) << text << (routed ? " (routed)" : "");
     }
-    EXPECT_EQ(Run("return global.calls * 10 + x").real, 1) << text;
   }
   EXPECT_EQ(Run("x = sm_count() + sm_count(); return global.calls * 10 + x").real, 22);
 }
@@ -669,7 +672,9 @@ TEST_F(ScriptListTest, AShortBlockGivesWhatAnyBlockGives) {
       for (auto& a : ArgumentValues) a = RValue::Real(0);
     }
     EXPECT_EQ(outcome[0], outcome[1]) << c.source << " (" << c.call << ")";
-    if (c.value) EXPECT_EQ(outcome[0].substr(0, outcome[0].find(' ')), c.value) << c.source;
+    if (c.value) {
+      EXPECT_EQ(outcome[0].substr(0, outcome[0].find(' ')), c.value) << c.source;
+    }
     // Through ExecuteScript a failing script leaves its caller running.
     if (outcome[0].rfind("'FAIL: ", 0) != 0) {
       EXPECT_EQ(outcome[0], outcome[2]) << c.source << " (" << c.call << ")";
