@@ -35,9 +35,10 @@ struct RRunScriptCall : RRun {
   static bool ReadsPassedArguments(const RRunNode& node, size_t count);
   // An argument's value handed into its entry, as RRun::ArgumentValue hands it, with an
   // expression on numbers (a call's most common argument but a leaf) tested first: a
-  // node without a place (every leaf has one) that has a path on numbers.
-  // An argument + - * a constant (n - 1, the most common of those) is worked out
-  // inline as its path on numbers works it out (SCRIPT_ARGUMENT_ARGUMENT_OP).
+  // node without a place (every leaf has one) that has a path on numbers. Before it, an
+  // argument + - * a constant (n - 1, the most common of those) is worked out inline as
+  // its path on numbers works it out (SCRIPT_ARGUMENT_ARGUMENT_OP); where the argument
+  // is no plain real, the path gives up and the steps after it give the value.
   __attribute__((always_inline)) static int32_t ScriptArgument(const RRunNode& argument, RExecContext& c,
                                                                RValue& out) {
     if (argument.script_argument == SCRIPT_ARGUMENT_ARGUMENT_OP) {
@@ -85,7 +86,7 @@ struct RRunScriptCall : RRun {
 // locals (RRunForm::ROOT_PLAIN_BLOCK), the most common, and SCRIPT_CALL_BLOCK_OF + k - 1
 // for such a block of k statements, k up to UNROLLED_BLOCK (RUN_BLOCK_OF in Code_Run.h);
 // SCRIPT_CALL_GUARDED_OF + k - 1 for such a block whose first statement is a guard
-// (GuardOf).
+// (IsGuard).
 enum : uint8_t {
   SCRIPT_CALL_GENERAL,
   SCRIPT_CALL_FRAMED,

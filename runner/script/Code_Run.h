@@ -429,8 +429,8 @@ struct RRunNode {
   const RToken* token = nullptr;
   int32_t leaf = LEAF_NONE;
   RunStatement statement = nullptr;  // statements
-  // Expressions: the value. A script call's changes to its route's routine once its
-  // callee is found (Code_Exec).
+  // Expressions: the value. A script call's becomes its route's own routine once the
+  // call has found its callee (Code_Exec).
   mutable RunValue value = nullptr;
   RunValue general = nullptr;        // expressions: the value without the path on numbers
   RunPlace place = nullptr;          // leaves used in place, or null
