@@ -45,7 +45,9 @@ struct RRunScriptCall : RRun {
       const RValue& v = *ArgumentPlace(*argument.a, c);
       if (Plain(v)) [[likely]] {
         out.kind = VALUE_REAL;
-        out.real = AddSubMul(argument.op, v.real, argument.b->number);
+        // n - 1, the most common, tested first.
+        const double right = argument.b->number;
+        out.real = argument.op == OP_MINUS ? v.real - right : AddSubMul(argument.op, v.real, right);
         out.str.clear();
         return EXEC_NORMAL;
       }
