@@ -35,11 +35,35 @@ struct RRunScriptCall : RRun {
   static bool ReadsPassedArguments(const RRunNode& node, size_t count);
   // An argument's value handed into its entry, as RRun::ArgumentValue hands it, with an
   // expression on numbers (a call's most common argument but a leaf) tested first: a
-  // node without a place (every leaf has one) that has a path on numbers.
+  // node without a place (every leaf has one) that has a path on numbers. Before it, an
+  // argument + - * a constant (n - 1, the most common of those) is worked out inline as
+  // its path on numbers works it out (SCRIPT_ARGUMENT_ARGUMENT_OP); where the argument
+  // is no plain real, the path gives up and the steps after it give the value.
   __attribute__((always_inline)) static int32_t ScriptArgument(const RRunNode& argument, RExecContext& c,
                                                                RValue& out) {
+    if (argument.script_argument == SCRIPT_ARGUMENT_ARGUMENT_OP) {
+      const RValue& v = *ArgumentPlace(*argument.a, c);
+      if (Plain(v)) [[likely]] {
+        out.kind = VALUE_REAL;
+        // n - 1, the most common, tested first.
+        const double right = argument.b->number;
+        out.real = argument.op == OP_MINUS ? v.real - right : AddSubMul(argument.op, v.real, right);
+        out.str.clear();
+        return EXEC_NORMAL;
+      }
+    }
     if (!argument.place && argument.real) return Hand<HAND_REAL>(argument, c, out);
     return ArgumentValue(argument, c, out);
+  }
+  // How a script call's argument is handed in (RRunNode::script_argument): as
+  // ScriptArgument's general steps give it, or, for + - * of an argument and a
+  // constant with a path on numbers, worked out inline first.
+  enum : uint8_t { SCRIPT_ARGUMENT_ANY, SCRIPT_ARGUMENT_ARGUMENT_OP };
+  static uint8_t ScriptArgumentOf(const RRunNode& argument) {
+    const bool argumentOp = !argument.place && argument.real && argument.token->kind == NODE_BINARY && argument.a &&
+                            argument.b && argument.a->leaf == LEAF_ARGUMENT && argument.b->leaf == LEAF_CONSTANT &&
+                            IsAddSubMul(argument.op);
+    return argumentOp ? SCRIPT_ARGUMENT_ARGUMENT_OP : SCRIPT_ARGUMENT_ANY;
   }
   // An argument handed as a number into out: false where it is no plain real. A
   // constant's number is in place already (FindCallee).
@@ -62,7 +86,9 @@ struct RRunScriptCall : RRun {
 // the arguments handed as numbers (RRunNode::plain_arguments).
 // SCRIPT_CALL_BLOCK is SCRIPT_CALL_FRAMED for a callee whose code is a block without
 // locals (RRunForm::ROOT_PLAIN_BLOCK), the most common, and SCRIPT_CALL_BLOCK_OF + k - 1
-// for such a block of k statements, k up to UNROLLED_BLOCK (RUN_BLOCK_OF in Code_Run.h).
+// for such a block of k statements, k up to UNROLLED_BLOCK (RUN_BLOCK_OF in Code_Run.h);
+// SCRIPT_CALL_GUARDED_OF + k - 1 for such a block whose first statement is a guard
+// (IsGuard).
 enum : uint8_t {
   SCRIPT_CALL_GENERAL,
   SCRIPT_CALL_FRAMED,
@@ -70,15 +96,37 @@ enum : uint8_t {
   SCRIPT_CALL_VALUED,
   SCRIPT_CALL_PLAIN,
   SCRIPT_CALL_BLOCK_OF,
-  SCRIPT_CALL_ROUTES = SCRIPT_CALL_BLOCK_OF + UNROLLED_BLOCK  // the count of routes
+  SCRIPT_CALL_GUARDED_OF = SCRIPT_CALL_BLOCK_OF + UNROLLED_BLOCK,
+  SCRIPT_CALL_ROUTES = SCRIPT_CALL_GUARDED_OF + UNROLLED_BLOCK  // the count of routes
 };
 
-// The route of a call whose callee's code has no value on numbers.
-uint8_t BlockRoute(const RRunForm& form) {
+// Whether statement is a guard that a call of count arguments may take itself: an if
+// without else whose condition compares a passed argument with a real constant on
+// numbers and whose then branch returns a passed argument (if (argument0 < 2) return
+// argument0, the start of most recursive scripts). Where the argument is a plain real
+// the guard reads nothing else and changes nothing, so the call may decide it on the
+// values it hands in before any execution starts.
+bool IsGuard(const RRunNode& statement, size_t count) {
+  if (statement.token->kind != NODE_IF || !statement.a || !statement.b || statement.c) return false;
+  const RRunNode& condition = *statement.a;
+  const RRunNode& then = *statement.b;
+  const bool compares = condition.token->kind == NODE_BINARY && condition.real && condition.a && condition.b &&
+                        (condition.op == TOKEN_ASSIGN || RRun::IsComparison(condition.op));
+  if (!compares || condition.a->leaf != LEAF_ARGUMENT || condition.b->leaf != LEAF_CONSTANT) return false;
+  if (then.token->kind != NODE_RETURN || !then.a || then.a->leaf != LEAF_ARGUMENT) return false;
+  const auto passed = [count](const RRunNode& argument) {
+    return argument.entry >= 0 && static_cast<size_t>(argument.entry) < count;
+  };
+  return passed(*condition.a) && passed(*then.a);
+}
+
+// The route of a call of count arguments whose callee's code has no value on numbers.
+uint8_t BlockRoute(const RRunForm& form, size_t count) {
   if (form.root_shape != RRunForm::ROOT_PLAIN_BLOCK) return SCRIPT_CALL_FRAMED;
-  const size_t count = form.root->list.size();
-  if (count == 0 || count > UNROLLED_BLOCK) return SCRIPT_CALL_BLOCK;
-  return static_cast<uint8_t>(SCRIPT_CALL_BLOCK_OF + count - 1);
+  const size_t statements = form.root->list.size();
+  if (statements == 0 || statements > UNROLLED_BLOCK) return SCRIPT_CALL_BLOCK;
+  const uint8_t first = IsGuard(*form.root->list[0], count) ? SCRIPT_CALL_GUARDED_OF : SCRIPT_CALL_BLOCK_OF;
+  return static_cast<uint8_t>(first + statements - 1);
 }
 
 // The code a script call runs on the fast path and how it calls it, remembered in the
@@ -90,7 +138,7 @@ __attribute__((noinline)) void FindCallee(const RRunNode& n) {
   n.callee_value = code ? RRunScriptCall::ReturnedValue(RunFormOf(*code)) : nullptr;
   n.callee = code;
   n.callee_route = !code ? uint8_t{SCRIPT_CALL_GENERAL}
-                   : !n.callee_value ? BlockRoute(*code->run_form)
+                   : !n.callee_value ? BlockRoute(*code->run_form, n.list.size())
                    : RRunScriptCall::HandsNumbers(n) ? uint8_t{SCRIPT_CALL_PLAIN}
                                                      : uint8_t{SCRIPT_CALL_VALUED};
   if (n.callee_route == SCRIPT_CALL_PLAIN) {
@@ -99,6 +147,7 @@ __attribute__((noinline)) void FindCallee(const RRunNode& n) {
       if (n.list[i]->leaf == LEAF_CONSTANT) n.plain_arguments->Number(i) = n.list[i]->number;
     }
   }
+  for (const RRunNode* argument : n.list) argument->script_argument = RRunScriptCall::ScriptArgumentOf(*argument);
   n.callee_statements = code ? code->run_form->root->list.data() : nullptr;
   n.callee_generation = ScriptCodeGeneration();
 }
@@ -220,19 +269,66 @@ __attribute__((noinline, cold)) int32_t FailedCall(const RRunNode& n, RValue& re
   return ScriptFailed(n, result);
 }
 
+// GuardHolds for a comparison other than < and <=.
+__attribute__((noinline)) bool OtherGuardHolds(int32_t op, double left, double right) {
+  switch (op) {
+    case OP_GREATER: return RRun::Compare<OP_GREATER>(left, right);
+    case OP_GREATER_EQUAL: return RRun::Compare<OP_GREATER_EQUAL>(left, right);
+    case OP_NOT_EQUAL: return RRun::Compare<OP_NOT_EQUAL>(left, right);
+    default: return RRun::Compare<OP_EQUAL>(left, right);
+  }
+}
+
+// A guard's comparison (IsGuard) on the number of the argument it reads: the most
+// common, < and <=, tested first, in line.
+__attribute__((always_inline)) inline bool GuardHolds(const RRunNode& condition, double left) {
+  const double right = condition.b->number;
+  const int32_t op = condition.op;
+  if (op == OP_LESS) [[likely]] return RRun::Compare<OP_LESS>(left, right);
+  if (op == OP_LESS_EQUAL) return RRun::Compare<OP_LESS_EQUAL>(left, right);
+  return OtherGuardHolds(op, left, right);
+}
+
+// The value a guard (IsGuard) reads in the arguments the call hands in, at the place
+// in bytes that argument's entry has in every set.
+inline const RValue& HandedArgument(const RValue* entries, const RRunNode& argument) {
+  return *reinterpret_cast<const RValue*>(reinterpret_cast<const char*>(entries) + argument.entry_offset);
+}
+
 // FramedScriptCallOf for a callee whose code is a block without locals (Shape:
 // RUN_PLAIN_BLOCK or RUN_BLOCK_OF + k), with RunChecked's steps laid out for it: the
 // outcomes other than a value (too deep, an error, a stop) are apart, so that the
-// common end keeps no flag for them.
-template <int32_t Count, int32_t Shape>
+// common end keeps no flag for them. Guarded: the block's first statement is a guard
+// (IsGuard), decided on the arguments handed in where the one it reads is a plain real:
+// when it holds and the execution would not be too deep, the execution would only
+// return an argument, which the call gives without making one; when it does not hold,
+// the execution runs the statements after it. Otherwise the execution runs them all.
+template <int32_t Count, int32_t Shape, bool Guarded = false>
 __attribute__((noinline)) int32_t BlockScriptCallOf(const RRunNode& n, RExecContext& c, RValue& result) {
-  const CCode& code = *n.callee;
   const size_t count = Count >= 0 ? static_cast<size_t>(Count) : n.list.size();
   const CArgumentFrame frame(CArgumentFrame::RReserve{}, count);
   if (!HandArguments<Count>(n, c, frame.Entries())) return EXEC_ERROR;
+  size_t first = 0;  // the first statement the execution runs
+  if constexpr (Guarded) {
+    const RRunNode& guard = *n.callee_statements[0];
+    const RValue& read = HandedArgument(frame.Entries(), *guard.a->a);
+    if (RRun::Plain(read)) [[likely]] {
+      if (!GuardHolds(*guard.a, read.real)) {
+        first = 1;
+      } else {
+        const double here = 0.0;
+        if (!BeyondExecutionLimits(ExecutionState.depth + 1, &here)) [[likely]] {
+          ErrorChannel.ErrorRecorded = false;
+          result = HandedArgument(frame.Entries(), *guard.b->a);
+          return EXEC_NORMAL;
+        }
+      }
+    }
+  }
   frame.Install(count);
   ErrorChannel.ErrorRecorded = false;
   result.SetReal(0.0);
+  const CCode& code = *n.callee;
   RExecContext context(c.self_, c.other_, code);
   const DepthGuard<true> depth(context);
   if (depth.TooDeep(context)) [[unlikely]] return TooDeepCall(n, code, result);
@@ -241,11 +337,24 @@ __attribute__((noinline)) int32_t BlockScriptCallOf(const RRunNode& n, RExecCont
     // The block's statements as StatementsOf runs them, reached from the call's node.
     constexpr size_t statements = static_cast<size_t>(Shape - RUN_BLOCK_OF);
     const RRunNode* const* const statement = n.callee_statements;
-    status = [&]<size_t... I>(std::index_sequence<I...>) __attribute__((always_inline)) {
-      int32_t code = EXEC_NORMAL;
-      (void)(((code = statement[I]->statement(*statement[I], context, result)) == EXEC_NORMAL) && ...);
-      return code;
-    }(std::make_index_sequence<statements>());
+    if constexpr (Guarded) {
+      // The guard, where the call did not decide it, then the rest.
+      status = EXEC_NORMAL;
+      if (first == 0) status = statement[0]->statement(*statement[0], context, result);
+      if (status == EXEC_NORMAL) {
+        status = [&]<size_t... I>(std::index_sequence<I...>) __attribute__((always_inline)) {
+          int32_t code = EXEC_NORMAL;
+          (void)(((code = statement[I + 1]->statement(*statement[I + 1], context, result)) == EXEC_NORMAL) && ...);
+          return code;
+        }(std::make_index_sequence<statements - 1>());
+      }
+    } else {
+      status = [&]<size_t... I>(std::index_sequence<I...>) __attribute__((always_inline)) {
+        int32_t code = EXEC_NORMAL;
+        (void)(((code = statement[I]->statement(*statement[I], context, result)) == EXEC_NORMAL) && ...);
+        return code;
+      }(std::make_index_sequence<statements>());
+    }
     if (context.pending_.slot) context.SettlePending();
   } else {
     status = context.Run<Shape>(*code.run_form, result);
@@ -294,30 +403,54 @@ constexpr auto ScriptCallRoutes = []<size_t... K>(std::index_sequence<K...>) {
       &FramedScriptCallOf<Count, true>,
       &PlainScriptCallOf<Count>,
       &BlockScriptCallOf<Count, RUN_BLOCK_OF + 1 + static_cast<int32_t>(K)>...,
+      &BlockScriptCallOf<Count, RUN_BLOCK_OF + 1 + static_cast<int32_t>(K), true>...,
   };
 }(std::make_index_sequence<UNROLLED_BLOCK>());
 
-// A script call whose callee is to be found again (the scripts' code changed), then
-// made by its route's routine. Apart, so that the call's own path keeps no room for it.
+template <int32_t Count, bool Value>
+int32_t CallFoundAgain(const RRunNode& n, RExecContext& c, RValue& result);
+
+// A script call's value once its callee is found: ScriptCallOf's checks, then its
+// route's routine (Route) at once. The call's node takes it as its value routine
+// (CallFoundAgain), so that the call reaches its route without a jump through the
+// table of routes.
+template <int32_t Count, RunValue Route>
+int32_t RoutedScriptCall(const RRunNode& n, RExecContext& c, RValue& result) {
+  if (ExecutionStopRequested()) return EXEC_EXIT;
+  if (n.callee_generation != ScriptCodeGeneration()) [[unlikely]] return CallFoundAgain<Count, true>(n, c, result);
+  return Route(n, c, result);
+}
+
 template <int32_t Count>
+constexpr auto RoutedScriptCalls = []<size_t... K>(std::index_sequence<K...>) {
+  return std::array<RunValue, SCRIPT_CALL_ROUTES>{&RoutedScriptCall<Count, ScriptCallRoutes<Count>[K]>...};
+}(std::make_index_sequence<SCRIPT_CALL_ROUTES>());
+
+// A script call whose callee is to be found again (the scripts' code changed, or the
+// call is made for the first time), then made by its route's routine; a call's value
+// (Value) then takes the route directly (RoutedScriptCall). Apart, so that the call's
+// own path keeps no room for it.
+template <int32_t Count, bool Value>
 __attribute__((noinline)) int32_t CallFoundAgain(const RRunNode& n, RExecContext& c, RValue& result) {
   FindCallee(n);
+  if constexpr (Value) n.value = RoutedScriptCalls<Count>[n.callee_route];
   return ScriptCallRoutes<Count>[n.callee_route](n, c, result);
 }
 
 // A script call of Count arguments: the callee found, then the call made by the routine
-// for how it is made, one jump for every route.
-template <int32_t Count>
+// for how it is made, one jump for every route. Value: the call's value, whose node
+// then takes its route directly.
+template <int32_t Count, bool Value>
 int32_t ScriptCallOf(const RRunNode& n, RExecContext& c, RValue& result) {
   if (ExecutionStopRequested()) return EXEC_EXIT;
-  if (n.callee_generation != ScriptCodeGeneration()) [[unlikely]] return CallFoundAgain<Count>(n, c, result);
+  if (n.callee_generation != ScriptCodeGeneration()) [[unlikely]] return CallFoundAgain<Count, Value>(n, c, result);
   return ScriptCallRoutes<Count>[n.callee_route](n, c, result);
 }
 
 template <int32_t Count>
 int32_t ScriptCallStatementOf(const RRunNode& n, RExecContext& c, RValue& slot) {
   if (c.pending_.slot) c.SettlePending();
-  return ScriptCallOf<Count>(n, c, slot);
+  return ScriptCallOf<Count, false>(n, c, slot);
 }
 
 // Calls of up to this many arguments have routines made for their count.
@@ -338,7 +471,7 @@ auto ScriptRoutine(const RRunNode& n, Pick pick) {
 }  // namespace
 
 RunValue ScriptCallRoutine(const RRunNode& n) {
-  return ScriptRoutine(n, [](auto k) -> RunValue { return &ScriptCallOf<k()>; });
+  return ScriptRoutine(n, [](auto k) -> RunValue { return &ScriptCallOf<k(), true>; });
 }
 
 RunStatement ScriptCallStatementRoutine(const RRunNode& n) {

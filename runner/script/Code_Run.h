@@ -147,7 +147,14 @@ class RExecContext {
   // Self and other exist: the entries check them before any code runs, and a with runs
   // its body only as an instance that exists.
   RExecContext(CCodeInstance* self, CCodeInstance* other, const CCode& code)
-      : self_(self), other_(other), code_(code) {}
+      : self_(self), other_(other), code_(code), locals_() {}
+  // Most executions make no local: their locals then never took storage, and their end
+  // costs one test.
+  ~RExecContext() {
+    if (locals_.variables.data()) locals_.~CVariableList();
+  }
+  RExecContext(const RExecContext&) = delete;
+  RExecContext& operator=(const RExecContext&) = delete;
 
   // Runs the code through its run form, known to be of shape Shape (RUN_ANY: any).
   template <int32_t Shape>
@@ -302,7 +309,10 @@ class RExecContext {
   CCodeInstance* other_;
   const CCode& code_;
   RPendingText pending_;
-  CVariableList locals_;  // see ReserveLocals
+  // See ReserveLocals; in a union so that the context decides when it is destroyed.
+  union {
+    CVariableList locals_;
+  };
 };
 
 inline CVariableList* RExecContext::DirectList(int32_t target, int32_t id) {
@@ -429,7 +439,9 @@ struct RRunNode {
   const RToken* token = nullptr;
   int32_t leaf = LEAF_NONE;
   RunStatement statement = nullptr;  // statements
-  RunValue value = nullptr;          // expressions: the value
+  // Expressions: the value. A script call's becomes its route's own routine once the
+  // call has found its callee (Code_Exec).
+  mutable RunValue value = nullptr;
   RunValue general = nullptr;        // expressions: the value without the path on numbers
   RunPlace place = nullptr;          // leaves used in place, or null
   RunReal real = nullptr;            // the path on plain numbers, or null
@@ -477,6 +489,9 @@ struct RRunNode {
   mutable const RRunNode* const* callee_statements = nullptr;
   // How the call is made, by its callee (SCRIPT_CALL_*, Code_Exec).
   mutable uint8_t callee_route = 0;
+  // A script call's argument: how the call works out its value (SCRIPT_ARGUMENT_*,
+  // Code_Exec), set once the call has found its callee.
+  mutable uint8_t script_argument = 0;
   // The numbers of the arguments that the call hands its callee, where it does
   // (SCRIPT_CALL_PLAIN), its constants' in place; null until the call is first made so.
   mutable std::unique_ptr<CPlainArguments> plain_arguments;

@@ -408,18 +408,26 @@ TEST_F(ScriptListTest, AStopRequestEndsCodeAtAScriptCall) {
     StopRequest() { platform::detail::StopRequestRaised.store(true); }
     ~StopRequest() { platform::detail::StopRequestRaised.store(false); }
   };
-  for (const char* text : {"x = 1; sm_count(); x = 2", "x = 1; y = sm_count() + 1; x = 2", "x = sm_count()"}) {
-    auto code = CompileText(text);
-    ASSERT_TRUE(code) << text;
-    ASSERT_EQ(Run("global.calls = 0; x = 1").real, 1);
-    RValue result;
-    {
-      StopRequest stop;
-      ErrorChannel.ErrorRecorded = false;
-      EXPECT_TRUE(ExecuteCode(self_, other_, *code, result)) << text << ": " << ErrorChannel.ErrorText;
-      EXPECT_FALSE(ErrorChannel.ErrorRecorded) << text;
+  // Routed: the code ran once before, so that each call has found its callee (and a
+  // call's value takes its route directly).
+  for (bool routed : {false, true}) {
+    for (const char* text : {"x = 1; sm_count(); x = 2", "x = 1; y = sm_count() + 1; x = 2", "x = sm_count()"}) {
+      auto code = CompileText(text);
+      ASSERT_TRUE(code) << text;
+      RValue before;
+      if (routed) {
+        ASSERT_TRUE(ExecuteCode(self_, other_, *code, before)) << text;
+      }
+      ASSERT_EQ(Run("global.calls = 0; x = 1").real, 1);
+      RValue result;
+      {
+        StopRequest stop;
+        ErrorChannel.ErrorRecorded = false;
+        EXPECT_TRUE(ExecuteCode(self_, other_, *code, result)) << text << ": " << ErrorChannel.ErrorText;
+        EXPECT_FALSE(ErrorChannel.ErrorRecorded) << text;
+      }
+      EXPECT_EQ(Run("return global.calls * 10 + x").real, 1) << text << (routed ? " (routed)" : "");
     }
-    EXPECT_EQ(Run("return global.calls * 10 + x").real, 1) << text;
   }
   EXPECT_EQ(Run("x = sm_count() + sm_count(); return global.calls * 10 + x").real, 22);
 }
@@ -564,6 +572,9 @@ TEST_F(ScriptListTest, ACallFollowsTheScriptListAsItChanges) {
       {"return argument1 * 10 + argument0", "34"},
       {"var v; v = argument1; return v", "3"},
       {"return argument0 mod argument1", "1"},
+      {"if (argument0 > 3) return argument1; return 0", "3"},
+      {"if (argument0 > 9) return argument1; return argument0", "4"},
+      {"if (argument0 > 3) return argument1; return 0", "3"},
   };
   for (const Case& c : cases) {
     ASSERT_TRUE(Install({RSlot{"sm_next", c.source}}));
@@ -589,7 +600,7 @@ TEST_F(ScriptListTest, AShortBlockGivesWhatAnyBlockGives) {
       {"exit", "1"},
       {"return sm_str(argument0) + 1", "2"},
       {"argument1 = 'own'", "1, 2"},
-      {"if (argument0 < 2) return argument0; return sm_few(argument0 - 1) + sm_few(argument0 - 2)", "9"},
+      {"if (argument0 < 2) return argument0; return sm_few(argument0 - 1) + sm_few(argument0 - 2)", "9", "34.000000"},
       {"if (argument0 < 2) return argument0; return sm_few(argument0 - 1) + sm_few(argument0 - 2)", "'q'"},
       {"if (argument0 == 'a') return 1; return 2", "argument0"},
       {"if (argument0) exit; return 5", "1"},
@@ -610,6 +621,34 @@ TEST_F(ScriptListTest, AShortBlockGivesWhatAnyBlockGives) {
       // Locals made through a computed target, given back when the call ends.
       {"t = -7; t.lv = argument0 + 'z'; return t.lv", "'k'", "'kz'"},
       {"t = -7; t.lv = argument0; if (argument0 > 0) return sm_few(argument0 - 1) + t.lv; return t.lv", "3"},
+      // A first statement that guards with a return of an argument, decided by the call
+      // where the argument it reads is a plain real: held, not held, every comparison,
+      // a text or a real carrying a text read, a text returned, and the shapes that are
+      // no such guard (an argument not passed, an else).
+      {"if (argument0 >= 3) return argument1; return argument0 * 10", "5, 'held'", "'held'"},
+      {"if (argument0 >= 3) return argument1; return argument0 * 10", "2, 'held'", "20.000000"},
+      {"if (argument0 <= 1) return argument0; vx = argument0; return sm_few(argument0 - 2) + vx", "7", "10.000000"},
+      {"if (argument0 > 1) return argument1; return 'no'", "1.5, 8"},
+      {"if (argument0 == 2) return argument1; return 'no'", "2, 'eq'", "'eq'"},
+      {"if (argument0 = 2) return argument1; return 'no'", "2.0000000000001, 'eq'"},
+      {"if (argument0 != 2) return argument1; return 'no'", "2, 'ne'", "'no'"},
+      {"if (argument0 < 2) return argument1; return argument0 + 1", "'t', 1"},
+      {"if (argument0 > 0) return argument1; return 3", "'q' == 'q', 5"},
+      {"if (argument0 < 9) return argument0; return 3", "sm_str(4) + ''"},
+      {"if (argument0 < 2) return argument2; return 4", "1"},
+      {"if (argument3 < 2) return argument0; return 4", "1"},
+      {"if (argument0 < 1) return argument0 else return 9; exit", "0"},
+      {"if (argument0 > 5) return argument0; exit", "1"},
+      {"if (argument0 < 2) return argument0", "5", "0.000000"},
+      {"if (argument0 < 2) return argument0", "-5", "-5.000000"},
+      {"if (argument0 > 5) return argument0; argument1 = 'own'; vx = 1; return argument1", "1, 2", "'own'"},
+      // The guard of an execution one too deep: the call fails as always.
+      {"if (argument0 <= 0) return argument0; return sm_few(argument0 - 1)", "997"},
+      {"if (argument0 <= 0) return argument0; return sm_few(argument0 - 1)", "998"},
+      {"if (argument0 <= 0) return argument0; return sm_few(argument0 - 1)", "999"},
+      // An argument + - * a constant worked out by the call, and where it is no plain real.
+      {"if (argument0 < 1) return argument1; return sm_few(argument0 * 0.5, argument1 + 1)", "4, 1", "4.000000"},
+      {"if (argument0 < 1) return argument1; return sm_few(argument0 - 1, argument1 + 1)", "2, 'p'"},
   };
   for (const Case& c : cases) {
     std::string outcome[3];
@@ -633,7 +672,9 @@ TEST_F(ScriptListTest, AShortBlockGivesWhatAnyBlockGives) {
       for (auto& a : ArgumentValues) a = RValue::Real(0);
     }
     EXPECT_EQ(outcome[0], outcome[1]) << c.source << " (" << c.call << ")";
-    if (c.value) EXPECT_EQ(outcome[0].substr(0, outcome[0].find(' ')), c.value) << c.source;
+    if (c.value) {
+      EXPECT_EQ(outcome[0].substr(0, outcome[0].find(' ')), c.value) << c.source;
+    }
     // Through ExecuteScript a failing script leaves its caller running.
     if (outcome[0].rfind("'FAIL: ", 0) != 0) {
       EXPECT_EQ(outcome[0], outcome[2]) << c.source << " (" << c.call << ")";
@@ -657,6 +698,7 @@ TEST_F(ScriptListTest, AReturnOfTwoScriptCallsGivesWhatTheGeneralRoutinesGive) {
       RSlot{"sm_fib", "if (argument0 < 2) return argument0; return sm_fib(argument0 - 1) + sm_fib(argument0 - 2)"},
       RSlot{"sm_deep", "if (argument0 <= 0) return 1; return sm_deep(argument0 - 1) * sm_num(1)"},
       RSlot{"sm_exit", "vz = 1; exit"},
+      RSlot{"sm_pick", "if (argument0 > 0) return argument1; return argument0 - 1"},
   }));
   const std::string programs[] = {
       "return sm_num(2) + sm_num(3)",
@@ -681,6 +723,12 @@ TEST_F(ScriptListTest, AReturnOfTwoScriptCallsGivesWhatTheGeneralRoutinesGive) {
       "return sm_deep(5) + sm_deep(3)",
       "return sm_deep(" + std::to_string(MAX_EXECUTION_DEPTH) + ") + sm_num(1)",
       "return sm_num(1) + sm_deep(" + std::to_string(MAX_EXECUTION_DEPTH) + ")",
+      // Callees whose guard the call decides: both held, neither, a text returned.
+      "return sm_fib(1) + sm_fib(0)",
+      "return sm_pick(1, 4) * sm_pick(0, 5)",
+      "return sm_pick(1, 'a') + sm_pick(1, 'b')",
+      "return sm_pick(1, 2) - sm_pick(1, 'b')",
+      "return sm_pick('a', 2) + sm_pick(3, 4)",
   };
   for (const std::string& program : programs) {
     std::string outcome[2];
