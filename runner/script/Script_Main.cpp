@@ -13,12 +13,12 @@ RScriptList Scripts;
 
 namespace {
 
-// Reads one existing slot's script record; false for a damaged record.
-bool LoadScriptBody(int32_t index, CStream& block) {
+// Reads one existing slot's script record into slot; false for a damaged record.
+bool LoadScriptBody(CStream& block, std::unique_ptr<CScript>& slot) {
   try {
     auto script = std::make_unique<CScript>();
     if (!script->LoadFromStream(block)) return false;
-    Scripts.slots[static_cast<size_t>(index)] = std::move(script);
+    slot = std::move(script);
     return true;
   } catch (const EStreamReadError&) {
     return false;
@@ -38,15 +38,22 @@ void ClearScripts() {
 
 bool LoadScripts(CStream& stream) {
   ClearScripts();
+  // The scripts are gathered aside and taken with their names at the end: a section that
+  // throws part way leaves the list empty, never scripts without names.
   RResourceSlots slots;
+  std::vector<std::unique_ptr<CScript>> loaded;
   const bool ok = ReadResourceSection(stream, SCRIPT_SECTION_VERSION, slots, [&](int32_t index, CStream& block) {
-    if (Scripts.slots.size() < slots.names.size()) Scripts.slots.resize(slots.names.size());
-    return LoadScriptBody(index, block);
+    if (loaded.size() < slots.names.size()) loaded.resize(slots.names.size());
+    return LoadScriptBody(block, loaded[static_cast<size_t>(index)]);
   });
-  Scripts.slots.resize(slots.names.size());
+  if (!ok) {
+    ClearScripts();
+    return false;
+  }
+  loaded.resize(slots.names.size());
+  Scripts.slots = std::move(loaded);
   Scripts.names = std::move(slots.names);
-  if (!ok) ClearScripts();
-  return ok;
+  return true;
 }
 
 bool CompileScripts() {

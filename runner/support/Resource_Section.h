@@ -131,18 +131,22 @@ struct TResourceList {
                  bool (*read)(CStream&, int32_t, RResourceSlots&,
                               const std::function<bool(int32_t, Block&)>&, bool)) {
     Clear();
+    // The entries are gathered aside and taken with their names at the end: a section
+    // that throws part way leaves the list empty, never entries without names.
     RResourceSlots slots;
+    std::vector<std::unique_ptr<T>> loaded;
     const bool ok = read(stream, version, slots, [&](int32_t i, Block& block) {
-      if (items.size() < slots.names.size()) items.resize(slots.names.size());
+      if (loaded.size() < slots.names.size()) loaded.resize(slots.names.size());
       auto item = std::make_unique<T>();
-      const bool loaded = load(*item, block);
-      items[static_cast<size_t>(i)] = std::move(item);
-      return loaded;
+      const bool read_whole = load(*item, block);
+      loaded[static_cast<size_t>(i)] = std::move(item);
+      return read_whole;
     }, true);
-    items.resize(slots.names.size());
+    loaded.resize(slots.names.size());
+    for (size_t i = 0; i < loaded.size(); ++i)
+      if (!slots.present[i]) loaded[i].reset();
+    items = std::move(loaded);
     names = std::move(slots.names);
-    for (size_t i = 0; i < items.size(); ++i)
-      if (!slots.present[i]) items[i].reset();
     return ok;
   }
 };

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tests/fuzz/Fuzz_Seams.h"
+#include "runner/builtins/Constant_Resource.h"
 #include "runner/model/Object_Class.h"
 #include "runner/support/Support_Stream.h"
 #include "runner/game/Runner_Load.h"
@@ -23,6 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } catch (...) {
     // The runner shows "Failed to load the game data. File seems corrupted." here.
   }
+  // Whatever a load left behind, taken or cut short, every list answers a name lookup.
+  qv::FindResourceIndexByName("fuzz_name");
   // The object, event and action records themselves, which the scrambling and the
   // compressed blocks around them keep out of the fuzzer's reach above.
   qv::CStream body(std::vector<uint8_t>(data, data + size));

@@ -195,6 +195,14 @@ TEST_F(ScriptListTest, DamagedSectionsAreRefusedAndLeaveNoScripts) {
   huge.WriteInteger(0x7fffffff);
   huge.Seek(0);
   EXPECT_THROW(LoadScripts(huge), EStreamReadError);
+  // A section that ends after its first script, with a second one counted: the throw
+  // leaves no script behind, and no script without its name.
+  std::vector<uint8_t> cut = SectionBytes({RSlot{"scr_a", "a = 1"}}).Bytes();
+  cut[4] = 2;  // the count's low byte
+  CStream truncated(cut);
+  EXPECT_THROW(LoadScripts(truncated), EStreamReadError);
+  ASSERT_EQ(GetScriptCount(), 0);
+  EXPECT_EQ(FindScriptByName("scr_a"), -1);
 }
 
 TEST_F(ScriptListTest, AScriptHidesTheBuiltinOfItsName) {

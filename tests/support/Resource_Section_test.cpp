@@ -134,6 +134,38 @@ TEST(SectionReaders, StreamedBlocksReadAsInflatedOnesAndMustInflateWhole) {
   }
 }
 
+TEST(SectionReaders, ASectionCutShortLeavesTheListEmpty) {
+  // Slot 0 ("a" with 7) is there, the counted slot 1 is not.
+  std::vector<uint8_t> cut = ThreeSlotSection().Bytes();
+  cut[4] = 2;  // the count's low byte
+  CStream first_block(cut);
+  first_block.Seek(8);
+  first_block.ReadStream();
+  cut.resize(static_cast<size_t>(first_block.Position()));
+  struct RNumber {
+    int32_t value = 0;
+  };
+  for (bool streamed : {false, true}) {
+    SCOPED_TRACE(streamed ? "streamed" : "inflated first");
+    TResourceList<RNumber> list;
+    CStream s(cut);
+    if (streamed) {
+      EXPECT_THROW(list.LoadStreamedSection(s, 800, [](RNumber& n, CCompressedReader& block) {
+        n.value = block.ReadInteger();
+        return true;
+      }), EStreamReadError);
+    } else {
+      EXPECT_THROW(list.LoadSection(s, 800, [](RNumber& n, CStream& block) {
+        n.value = block.ReadInteger();
+        return true;
+      }), EStreamReadError);
+    }
+    ASSERT_EQ(list.Count(), 0);
+    EXPECT_EQ(list.Find("a"), -1);
+    EXPECT_EQ(list.Name(0), "<undefined>");
+  }
+}
+
 TEST(SectionReaders, RoomsThenTheIdCounters) {
   CStream s = Ints({800, 0, 100050, 10000007, 700, 2, 4, 1});
   ASSERT_TRUE(LoadRooms(s));
