@@ -5,26 +5,12 @@
 #include <string>
 
 #include "tests/fuzz/Fuzz_Seams.h"
-#include "runner/support/Option_Main.h"
-#include "tests/script/Script_Test_Support.h"
-
-namespace {
-
-void Noop(qv::CInstance*, qv::CInstance*, int32_t, const qv::RValue*, qv::RValue& result) {
-  result.SetReal(1);
-}
-
-}  // namespace
+#include "tests/fuzz/Fuzz_Script.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace qv;
   static bool ready = [] {
-    EnsureBuiltin("f0", Noop, 0);
-    EnsureBuiltin("f1", Noop, 1);
-    EnsureBuiltin("f2", Noop, 2);
-    EnsureBuiltin("fany", Noop, -1);
-    AddConstant("obj_a", RValue::Real(0));
-    GameSettings.DisplayErrors = false;
+    fuzz::RegisterScriptNames();
     return true;
   }();
   (void)ready;

@@ -1,20 +1,15 @@
 // Compiles arbitrary text as a program and runs it on two instances: every program must
 // end in a result or in a run-time error, never in a crash. Programs that could loop
-// (a loop statement) are compiled only, as the interpreter has no step budget.
+// (a loop statement) are left to compile_fuzz, as the interpreter has no step budget.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "tests/fuzz/Fuzz_Seams.h"
-#include "runner/support/Option_Main.h"
 #include "runner/script/Code_Exec.h"
-#include "tests/script/Script_Test_Support.h"
+#include "tests/fuzz/Fuzz_Script.h"
 
 namespace {
-
-void Noop(qv::CInstance*, qv::CInstance*, int32_t, const qv::RValue*, qv::RValue& result) {
-  result.SetReal(1);
-}
 
 bool MayLoop(const std::string& text) {
   for (const char* word : {"while", "for", "repeat", "do", "until"}) {
@@ -28,14 +23,7 @@ bool MayLoop(const std::string& text) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace qv;
   static bool ready = [] {
-    EnsureBuiltin("f0", Noop, 0);
-    EnsureBuiltin("f1", Noop, 1);
-    EnsureBuiltin("f2", Noop, 2);
-    EnsureBuiltin("fany", Noop, -1);
-    AddConstant("obj_a", RValue::Real(0));
-    AddConstant("obj_b", RValue::Real(1));
-    GameSettings.DisplayErrors = false;
-    GameSettings.WriteErrorLog = false;
+    fuzz::RegisterScriptNames();
     return true;
   }();
   (void)ready;
