@@ -296,7 +296,7 @@ void ds_list_find_value_quick(const RValue* const* args, RValue& result) {
 double ds_map_exists_quick_real(const RValue* const* args) {
   const CDS_Map* m = QuickLookup<CDS_Map>(*args[0]);
   if (m == nullptr || !m->IndexAnswers(*args[1])) [[unlikely]] return ds_map_exists_in_place_real(args);
-  return m->IndexedExists(*args[1]) ? 1 : 0;
+  return m->IndexedExists<double>(*args[1]);
 }
 
 // A key other than the one given last goes on to the map's search from here.

@@ -587,6 +587,16 @@ void CDS_Map::PlaceAll() const {
   last_.valid = false;
 }
 
+template <typename Answer>
+Answer CDS_Map::IndexedExistsAfter(uint64_t a, size_t length, uint64_t b) const {
+  const RShortKey text{a, length, b};
+  RMapEntry* e = first_of_text_.WalkShort(text);
+  if (e != nullptr) last_text_ = {e, text};
+  return Answer(e != nullptr);
+}
+template bool CDS_Map::IndexedExistsAfter<bool>(uint64_t, size_t, uint64_t) const;
+template double CDS_Map::IndexedExistsAfter<double>(uint64_t, size_t, uint64_t) const;
+
 void CDS_Map::ReplaceFound(const RValue& key, const RValue& value) {
   if (RMapEntry* e = SearchEqualEntry(key)) e->value = value;
 }

@@ -198,11 +198,16 @@ class CDS_Map {
     return ByIndex(key) && key.str.size() <= kShortText;
   }
   // Exists for a key that the index answers for, with no call.
-  [[gnu::always_inline]] bool IndexedExists(const RValue& key) const {
+  // The first slot read mostly settles it; the walk on from there is out of line, with
+  // the store of the entry found, and ends the caller (a tail call): nothing is kept
+  // across a call. Answer is what the caller gives back (a bool, or a real 1 or 0).
+  template <typename Answer = bool>
+  [[gnu::always_inline]] Answer IndexedExists(const RValue& key) const {
     const RShortKey text = RShortKey::Of(key.str);
-    RMapEntry* e = first_of_text_.FindShort(text);
-    if (e != nullptr) last_text_ = {e, text};
-    return e != nullptr;
+    const auto probe = first_of_text_.ProbeShort(text);
+    if (!probe.settled) [[unlikely]] return IndexedExistsAfter<Answer>(text.a, text.length, text.b);
+    if (probe.item != nullptr) last_text_ = {probe.item, text};
+    return Answer(probe.item != nullptr);
   }
   RValue FindValue(const RValue& key) const;     // real 0 when absent
   // The same in place; null when absent.
@@ -254,6 +259,11 @@ class CDS_Map {
     if (e == nullptr) __builtin_unreachable();  // a text is kept only with its entry
     return e;
   }
+  // IndexedExists past the first slot that it read, for the short text with these words
+  // (RShortKey), whose hash and slot it finds again: the first slot's answer then keeps
+  // neither for the call.
+  template <typename Answer>
+  [[gnu::noinline]] Answer IndexedExistsAfter(uint64_t a, size_t length, uint64_t b) const;
   // Replace and ValueInto past the entry given last.
   [[gnu::noinline]] void ReplaceFound(const RValue& key, const RValue& value);
   [[gnu::noinline]] void FoundValueInto(const RValue& key, RValue& to) const;

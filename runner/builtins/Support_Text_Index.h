@@ -146,12 +146,37 @@ class CTextIndex {
   // first slot read mostly settles it (the table is sparse), and the walk on from there
   // stands apart, so that the registers it needs are saved only when it runs.
   [[gnu::always_inline]] T* FindShort(const RShortKey& key) const {
-    if (size_ == 0) return nullptr;
+    const RShortProbe probe = ProbeShort(key);
+    if (probe.settled) [[likely]] return probe.item;
+    return WalkShort(key, probe.hash, probe.slot);
+  }
+  // The first slot that a search for a short text reads: settled, with the item holding
+  // the text or null, or else the text's hash and the slot that the walk (WalkShort) goes
+  // on from. A caller that keeps the walk out of line needs no register kept across a
+  // call for the first slot's answer.
+  struct RShortProbe {
+    T* item;
+    size_t hash;
+    size_t slot;
+    bool settled;
+  };
+  [[gnu::always_inline]] RShortProbe ProbeShort(const RShortKey& key) const {
+    if (size_ == 0) return {nullptr, 0, 0, true};
     const size_t hash = key.Hash();
     const size_t s = hash & mask_;
     const RSlot& slot = slots_[s];
-    if (slot.item == nullptr) return nullptr;
-    if (slot.hash == hash && key.Is(TextOf()(*slot.item))) [[likely]] return slot.item;
+    if (slot.item == nullptr) return {nullptr, hash, s, true};
+    if (slot.hash == hash && key.Is(TextOf()(*slot.item))) [[likely]] return {slot.item, hash, s, true};
+    return {nullptr, hash, s, false};
+  }
+  // The search for key past the first slot it reads, which does not hold it (ProbeShort
+  // did not settle it).
+  T* WalkShort(const RShortKey& key) const {
+    const size_t hash = key.Hash();
+    return WalkShort(key, hash, hash & mask_);
+  }
+  // The search for key, whose hash is hash, on from slot s, which does not hold it.
+  [[gnu::always_inline]] T* WalkShort(const RShortKey& key, size_t hash, size_t s) const {
     for (size_t next = (s + 1) & mask_;; next = (next + 1) & mask_) {
       const RSlot& other = slots_[next];
       if (other.item == nullptr) return nullptr;

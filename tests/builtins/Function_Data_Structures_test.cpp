@@ -894,6 +894,11 @@ TEST_F(DsTest, FormsThatReadArgumentsInPlaceDoWhatTheHandlersDo) {
       " return r + string(ds_priority_delete_min(p)) + string(ds_priority_delete_max(p))",
       "var g, i; g = ds_grid_create(3, 2); ds_grid_set(g, 1, 1, 'c'); i = 1;"
       " return string(ds_grid_get(g, i, i)) + string(ds_grid_get(g, i + 1, 0)) + string(ds_grid_get(g, 5, i))",
+      // Enough keys that many a search goes on past the first slot it reads, and finds
+      // its key there or not.
+      "var m, i, n, w; m = ds_map_create(); for (i = 0; i < 300; i += 1) ds_map_add(m, 'w' + string(i * 2), i);"
+      " n = 0; for (i = 0; i < 600; i += 1) { w = 'w' + string(i); if (ds_map_exists(m, w)) n += ds_map_find_value(m, w) + 1000;"
+      " else n -= 1; } return n",
       "var m, k, l, i; m = ds_map_create(); k = 'a key longer than sixteen bytes'; l = 'abcdefghijklmnop';"
       " for (i = 0; i < 3; i += 1) { if (ds_map_exists(m, k)) ds_map_replace(m, k, ds_map_find_value(m, k) + 1);"
       " else ds_map_add(m, k, 1); if (ds_map_exists(m, l + 'q')) ds_map_replace(m, l + 'q', ds_map_find_value(m, l + 'q') * 2);"
