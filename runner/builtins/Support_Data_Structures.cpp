@@ -588,14 +588,14 @@ void CDS_Map::PlaceAll() const {
 }
 
 template <typename Answer>
-Answer CDS_Map::IndexedExistsAfter(uint64_t a, size_t length, uint64_t b) const {
+Answer CDS_Map::IndexedExistsAfter(uint64_t a, size_t length, uint64_t b, size_t hash) const {
   const RShortKey text{a, length, b};
-  RMapEntry* e = first_of_text_.WalkShort(text);
+  RMapEntry* e = first_of_text_.WalkShort(text, hash);
   if (e != nullptr) last_text_ = {e, text};
   return Answer(e != nullptr);
 }
-template bool CDS_Map::IndexedExistsAfter<bool>(uint64_t, size_t, uint64_t) const;
-template double CDS_Map::IndexedExistsAfter<double>(uint64_t, size_t, uint64_t) const;
+template bool CDS_Map::IndexedExistsAfter<bool>(uint64_t, size_t, uint64_t, size_t) const;
+template double CDS_Map::IndexedExistsAfter<double>(uint64_t, size_t, uint64_t, size_t) const;
 
 void CDS_Map::ReplaceFound(const RValue& key, const RValue& value) {
   if (RMapEntry* e = SearchEqualEntry(key)) e->value = value;

@@ -197,15 +197,15 @@ class CDS_Map {
   [[gnu::always_inline]] bool IndexAnswers(const RValue& key) const {
     return ByIndex(key) && key.str.size() <= kShortText;
   }
-  // Exists for a key that the index answers for, with no call.
-  // The first slot read mostly settles it; the walk on from there is out of line, with
-  // the store of the entry found, and ends the caller (a tail call): nothing is kept
-  // across a call. Answer is what the caller gives back (a bool, or a real 1 or 0).
+  // Exists for a key that the index answers for. The first slot read mostly settles it,
+  // with no call; the walk on from there is out of line, with the store of the entry
+  // found, and ends the caller (a tail call), so that nothing is kept across a call.
+  // Answer is what the caller gives back (a bool, or a real 1 or 0).
   template <typename Answer = bool>
   [[gnu::always_inline]] Answer IndexedExists(const RValue& key) const {
     const RShortKey text = RShortKey::Of(key.str);
     const auto probe = first_of_text_.ProbeShort(text);
-    if (!probe.settled) [[unlikely]] return IndexedExistsAfter<Answer>(text.a, text.length, text.b);
+    if (!probe.settled) [[unlikely]] return IndexedExistsAfter<Answer>(text.a, text.length, text.b, probe.hash);
     if (probe.item != nullptr) last_text_ = {probe.item, text};
     return Answer(probe.item != nullptr);
   }
@@ -260,10 +260,9 @@ class CDS_Map {
     return e;
   }
   // IndexedExists past the first slot that it read, for the short text with these words
-  // (RShortKey), whose hash and slot it finds again: the first slot's answer then keeps
-  // neither for the call.
+  // (RShortKey) and hash.
   template <typename Answer>
-  [[gnu::noinline]] Answer IndexedExistsAfter(uint64_t a, size_t length, uint64_t b) const;
+  [[gnu::noinline]] Answer IndexedExistsAfter(uint64_t a, size_t length, uint64_t b, size_t hash) const;
   // Replace and ValueInto past the entry given last.
   [[gnu::noinline]] void ReplaceFound(const RValue& key, const RValue& value);
   [[gnu::noinline]] void FoundValueInto(const RValue& key, RValue& to) const;

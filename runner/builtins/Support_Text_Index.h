@@ -148,35 +148,29 @@ class CTextIndex {
   [[gnu::always_inline]] T* FindShort(const RShortKey& key) const {
     const RShortProbe probe = ProbeShort(key);
     if (probe.settled) [[likely]] return probe.item;
-    return WalkShort(key, probe.hash, probe.slot);
+    return WalkShort(key, probe.hash);
   }
   // The first slot that a search for a short text reads: settled, with the item holding
-  // the text or null, or else the text's hash and the slot that the walk (WalkShort) goes
-  // on from. A caller that keeps the walk out of line needs no register kept across a
-  // call for the first slot's answer.
+  // the text or null, or else not, with the text's hash for the walk on (WalkShort). A
+  // caller that keeps the walk out of line keeps no register across a call for the
+  // first slot's answer.
   struct RShortProbe {
     T* item;
     size_t hash;
-    size_t slot;
     bool settled;
   };
   [[gnu::always_inline]] RShortProbe ProbeShort(const RShortKey& key) const {
-    if (size_ == 0) return {nullptr, 0, 0, true};
+    if (size_ == 0) return {nullptr, 0, true};
     const size_t hash = key.Hash();
+    const RSlot& slot = slots_[hash & mask_];
+    if (slot.item == nullptr) return {nullptr, hash, true};
+    if (slot.hash == hash && key.Is(TextOf()(*slot.item))) [[likely]] return {slot.item, hash, true};
+    return {nullptr, hash, false};
+  }
+  // The search for key, whose hash is hash, past the first slot it reads, which does not
+  // hold it (ProbeShort did not settle it).
+  [[gnu::always_inline]] T* WalkShort(const RShortKey& key, size_t hash) const {
     const size_t s = hash & mask_;
-    const RSlot& slot = slots_[s];
-    if (slot.item == nullptr) return {nullptr, hash, s, true};
-    if (slot.hash == hash && key.Is(TextOf()(*slot.item))) [[likely]] return {slot.item, hash, s, true};
-    return {nullptr, hash, s, false};
-  }
-  // The search for key past the first slot it reads, which does not hold it (ProbeShort
-  // did not settle it).
-  T* WalkShort(const RShortKey& key) const {
-    const size_t hash = key.Hash();
-    return WalkShort(key, hash, hash & mask_);
-  }
-  // The search for key, whose hash is hash, on from slot s, which does not hold it.
-  [[gnu::always_inline]] T* WalkShort(const RShortKey& key, size_t hash, size_t s) const {
     for (size_t next = (s + 1) & mask_;; next = (next + 1) & mask_) {
       const RSlot& other = slots_[next];
       if (other.item == nullptr) return nullptr;
