@@ -82,19 +82,9 @@ struct RRunAssignments : RRunAssign {
         [[unlikely]] {
       return EXEC_ERROR;
     }
-    // CopyValue, with the check of a text too long (CheckedResult) made where the copy
-    // finds the text long.
-    RValue& local = RecordForWrite<TARGET_LOCAL>(*n.a, c).value;
-    const size_t length = slot.str.size();
-    if (length >= SHORT_TEXT) [[unlikely]] {
-      RExecContext::CheckedResult(slot);
-      CopyValue(local, slot);
-      return EXEC_NORMAL;
-    }
-    local.kind = slot.kind;
-    local.real = slot.real;
-    if (length == 0) local.str.clear();
-    else local.AssignShortText(slot.str);
+    // The check of a text too long (CheckedResult), made only where the text can be one.
+    if (slot.str.size() >= SHORT_TEXT) [[unlikely]] RExecContext::CheckedResult(slot);
+    CopyValue(RecordForWrite<TARGET_LOCAL>(*n.a, c).value, slot);
     return EXEC_NORMAL;
   }
 

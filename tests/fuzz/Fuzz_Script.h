@@ -11,16 +11,20 @@ namespace qv::fuzz {
 
 inline void Noop(CInstance*, CInstance*, int32_t, const RValue*, RValue& result) { result.SetReal(1); }
 
-// Once, before the first input.
-inline void RegisterScriptNames() {
-  EnsureBuiltin("f0", Noop, 0);
-  EnsureBuiltin("f1", Noop, 1);
-  EnsureBuiltin("f2", Noop, 2);
-  EnsureBuiltin("fany", Noop, -1);
-  AddConstant("obj_a", RValue::Real(0));
-  AddConstant("obj_b", RValue::Real(1));
-  GameSettings.DisplayErrors = false;
-  GameSettings.WriteErrorLog = false;
+// Registers them on the first call; every input calls it.
+inline void EnsureScriptNames() {
+  static const bool registered = [] {
+    EnsureBuiltin("f0", Noop, 0);
+    EnsureBuiltin("f1", Noop, 1);
+    EnsureBuiltin("f2", Noop, 2);
+    EnsureBuiltin("fany", Noop, -1);
+    AddConstant("obj_a", RValue::Real(0));
+    AddConstant("obj_b", RValue::Real(1));
+    GameSettings.DisplayErrors = false;
+    GameSettings.WriteErrorLog = false;
+    return true;
+  }();
+  (void)registered;
 }
 
 }  // namespace qv::fuzz

@@ -9,11 +9,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace qv;
-  static bool ready = [] {
-    fuzz::RegisterScriptNames();
-    return true;
-  }();
-  (void)ready;
+  fuzz::EnsureScriptNames();
   if (size == 0) return 0;
   const bool expression = (data[0] & 1) != 0;
   const std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);

@@ -22,11 +22,7 @@ bool MayLoop(const std::string& text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace qv;
-  static bool ready = [] {
-    fuzz::RegisterScriptNames();
-    return true;
-  }();
-  (void)ready;
+  fuzz::EnsureScriptNames();
   const std::string text(reinterpret_cast<const char*>(data), size);
   if (MayLoop(text)) return 0;
   std::unique_ptr<CCode> code = CCode::Create(text, false);
