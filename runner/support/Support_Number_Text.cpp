@@ -15,6 +15,8 @@ namespace {
 // decimal form of the 64-bit mantissa of the extended reals the runner computes in.
 constexpr int32_t MAX_DIGITS = 18;
 constexpr double TWO_POW_63 = 9223372036854775808.0;
+// More decimals than any finite real has significant digits after the point.
+constexpr int32_t ALL_DECIMALS = 400;
 
 // A finite real as decimal digits: value = 0.d1 d2 d3 ... x 10^exponent, no trailing
 // zeros; zero has no digits.
@@ -171,7 +173,9 @@ std::string GeneralNumberText(double x, int32_t precision, char decimal_mark) {
   if (precision > MAX_DIGITS) precision = MAX_DIGITS;
   if (std::isnan(x)) return "NAN";
   if (std::isinf(x)) return x > 0 ? "INF" : "-INF";
-  DecimalDigits d = DigitsOf(x, precision, MAX_DIGITS * 2);
+  // Every significant digit is kept whatever the magnitude: the smallest reals lie
+  // some 324 places after the point.
+  DecimalDigits d = DigitsOf(x, precision, ALL_DECIMALS);
   if (d.digits.empty()) return "0";
   if (d.exponent > precision || d.exponent < -4) return ExponentText(d, decimal_mark);
   int64_t decimals = static_cast<int64_t>(d.digits.size()) - d.exponent;

@@ -92,6 +92,9 @@ TEST(SupportNumberText, GeneralFormat) {
       {0.5, "0.5"}, {1e20, "1E20"}, {1.5e-7, "1.5E-7"}, {0.00001, "0.00001"}, {0.0000099, "9.9E-6"},
       {123456789012345.0, "123456789012345"}, {1234567890123456.0, "1.23456789012346E15"},
       {-2.25, "-2.25"}, {0.1, "0.1"}, {1.0 / 3, "0.333333333333333"}, {0, "0"}, {100, "100"},
+      // Tiny values keep their significant digits however far after the point they lie.
+      {1.234567890123e-30, "1.234567890123E-30"}, {-1e-40, "-1E-40"}, {2.5e-300, "2.5E-300"},
+      {4.9406564584124654e-324, "4.94065645841247E-324"},
   };
   for (const auto& c : cases) EXPECT_EQ(GeneralNumberText(c.in, 15, '.'), c.out) << c.in;
   EXPECT_EQ(GeneralNumberText(2.5, 15, ','), "2,5");
