@@ -102,16 +102,20 @@ QV_BUILTIN(action_move_random) {
   CRoom* room = RoomWorld.CurrentRoom.get();
   if (!self || !room) return;
   double xmin = 0, xmax = room->room_width, ymin = 0, ymax = room->room_height;
+  // The box as it stands: a sprite changed since the instance last moved leaves it as it
+  // was.
   if (self->HasSpriteOrMask()) {
-    self->ComputeBoundingBox();
     xmin = RoundToInt(self->x - self->bbox_left);
     xmax = RoundToInt(room->room_width + self->x - self->bbox_right);
     ymin = RoundToInt(self->y - self->bbox_top);
     ymax = RoundToInt(room->room_height + self->y - self->bbox_bottom);
   }
   const int32_t hs = Int(args, 0), vs = Int(args, 1);
-  // A span that is negative (a box larger than the room) draws as an empty one.
-  auto draw = [](double span) { return span > 0 ? static_cast<double>(RandomInteger(static_cast<uint32_t>(span))) : 0.0; };
+  // An empty span (a box exactly as wide as the room) still takes its draw, which gives
+  // 0; a negative one (a box larger than the room) takes none and gives 0 as well.
+  auto draw = [](double span) {
+    return span >= 0 ? static_cast<double>(RandomInteger(static_cast<uint32_t>(span))) : 0.0;
+  };
   for (int32_t attempt = 0; attempt < 100; ++attempt) {
     double x = xmin + draw(xmax - xmin);
     if (hs > 0) x = std::floor(x / hs) * hs;
