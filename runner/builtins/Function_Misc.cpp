@@ -61,7 +61,10 @@ QV_BUILTIN(event_perform) {
 }
 
 QV_BUILTIN(event_user) {
-  PerformEvent(self, other, EVENT_OTHER, USER_EVENT_FIRST + Int(args, 0));
+  // In 64 bits: a number near the top of the range names no event, and must not wrap.
+  const int64_t number = int64_t{USER_EVENT_FIRST} + Int(args, 0);
+  if (number > INT32_MAX) return;
+  PerformEvent(self, other, EVENT_OTHER, static_cast<int32_t>(number));
 }
 
 QV_BUILTIN(event_perform_object) {
