@@ -61,7 +61,10 @@ QV_BUILTIN(event_perform) {
 }
 
 QV_BUILTIN(event_user) {
-  PerformEvent(self, other, EVENT_OTHER, USER_EVENT_FIRST + Int(args, 0));
+  // In 64 bits: a number near the top of the range names no event, and must not wrap.
+  const int64_t number = int64_t{USER_EVENT_FIRST} + Int(args, 0);
+  if (number > INT32_MAX) return;
+  PerformEvent(self, other, EVENT_OTHER, static_cast<int32_t>(number));
 }
 
 QV_BUILTIN(event_perform_object) {
@@ -528,7 +531,11 @@ bool ElementIndex(const RValue* args, int32_t first, int32_t dimensions, bool se
       }
     }
   }
-  element = dimensions == 2 ? index[0] * kArrayIndexLimit + index[1] : index[0];
+  // In 64 bits: the reading forms let a negative first index through, and one far below
+  // 0 must give a negative element (which reads nothing), not wrap onto a stored one.
+  const int64_t combined =
+      dimensions == 2 ? int64_t{index[0]} * kArrayIndexLimit + index[1] : int64_t{index[0]};
+  element = static_cast<int32_t>(std::max<int64_t>(combined, INT32_MIN));
   return true;
 }
 

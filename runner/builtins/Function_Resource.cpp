@@ -26,7 +26,6 @@
 #include "runner/model/Room_Class.h"
 #include "runner/model/Room_Main.h"
 #include "runner/model/Room_Tile.h"
-#include "runner/support/Run_Global.h"
 #include "runner/script/Script_Class.h"
 #include "runner/model/Sprite_Main.h"
 #include "runner/support/Support_Number.h"
@@ -100,29 +99,18 @@ QV_BUILTIN(Builtin_timeline_clear) {
 QV_BUILTIN(Builtin_timeline_moment_clear) {
   if (CTimeLine* timeLine = GetTimeLine(Int(args, 0))) timeLine->DeleteMoment(Int(args, 1));
 }
-// Appends a code action to the moment (made when missing) and compiles it at once. While
-// it compiles, the event globals name the new action's place, so that a compile error is
-// reported as the preparation reports one in a moment: with its time line and step.
+// Appends a code action to the moment (made when missing) and compiles it at once. A
+// compile error is reported as fatal by the action's compilation, as for an action added
+// to an object's event; the event context stays the engine's, this call sets none.
 QV_BUILTIN(Builtin_timeline_moment_add) {
-  const int32_t index = Int(args, 0);
-  CTimeLine* timeLine = GetTimeLine(index);
+  CTimeLine* timeLine = GetTimeLine(Int(args, 0));
   if (!timeLine) return;
   const int32_t step = Int(args, 1);
   timeLine->AddMoment(step);
   CEvent* moment = timeLine->GetMomentEvent(timeLine->FindMoment(step));
   if (!moment) return;
   moment->AddCodeAction(args[2].str);
-  const int32_t saved[] = {GameState.CurrentEventObject, GameState.CurrentEventType, GameState.CurrentEventNumber,
-                           GameState.CurrentEventAction};
-  GameState.CurrentEventObject = index;
-  GameState.CurrentEventType = EVENT_TIMELINE;
-  GameState.CurrentEventNumber = step;
-  GameState.CurrentEventAction = moment->ActionCount() - 1;
-  moment->GetAction(GameState.CurrentEventAction)->Compile();  // a failure is reported as fatal there
-  GameState.CurrentEventObject = saved[0];
-  GameState.CurrentEventType = saved[1];
-  GameState.CurrentEventNumber = saved[2];
-  GameState.CurrentEventAction = saved[3];
+  moment->GetAction(moment->ActionCount() - 1)->Compile();  // a failure is reported as fatal there
 }
 
 // ---- Objects --------------------------------------------------------------------------

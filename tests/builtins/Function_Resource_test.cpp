@@ -158,17 +158,15 @@ TEST_F(ScriptAndTimeLineBuiltins, TimeLinesMadeAndChangedAtRunTime) {
   EXPECT_EQ(Run("return timeline_add()").real, 2.0);  // deleted slots are not reused
 }
 
-// Code that does not compile stops the game, reported at the new action's place.
+// Code that does not compile stops the game with the compilation's own text, as code
+// added to an object's event does; the event context is left as the engine set it.
 TEST_F(ScriptAndTimeLineBuiltins, AddedCodeThatDoesNotCompileIsFatal) {
   const int32_t t = AddTimeLine();
   GameState.CurrentEventObject = 4;
   GameState.CurrentEventType = EVENT_STEP;
   Run("timeline_moment_add(0, 12, 'fr_trace(\"fine\")'); timeline_moment_add(0, 12, 'x = = 1')");
   EXPECT_TRUE(GameState.GameAborting);
-  EXPECT_EQ(ErrorChannel.ErrorLast.rfind("FATAL ERROR in\r\naction number 2\r\nat time step 12\r\nof time line " +
-                                GetTimeLineName(t) + ":\r\n\r\nCOMPILATION ERROR in code action\r",
-                            0),
-            0u)
+  EXPECT_EQ(ErrorChannel.ErrorLast.rfind("COMPILATION ERROR in code action\rError in code at line 1:", 0), 0u)
       << ErrorChannel.ErrorLast;
   EXPECT_EQ(GetTimeLine(t)->GetMomentEvent(0)->ActionCount(), 2);  // the action stays
   EXPECT_EQ(GameState.CurrentEventObject, 4);
