@@ -421,7 +421,7 @@ struct RRunControl : RRunAssign {
       if (!IndexOfReal(x, column)) return false;
       if (!held) [[unlikely]] {
         if (c.pending_.slot) return false;
-        held = &RecordForWrite<TARGET_LOCAL>(*body.a, c);
+        held = &RecordForWrite<TARGET_LOCAL, true>(*body.a, c);
       }
       CVariableList::StoreRealAt(*held, 0, column, body.b->number);
       return true;

@@ -580,6 +580,12 @@ TEST_F(ExecTest, SpecialisedRoutinesAgreeWithTheGeneralOnes) {
       "var k; k = 1; with (other) k += 1; return k",
       "var k; with (other) k = 2; return k",
       "var a; a[3] = 1; return a[2] + a[3]",
+      // Locals whose first write is of an element or through a computed target, then
+      // read whole on numbers, in place by a built-in and in a comparison.
+      "var a, i; i = 2; a[i] = 5; return seen2(a, a + 1) + seen1(a * 10 + a[i])",
+      "var a, i; for (i = 1; i < 4; i += 1) a[i] = 7; if (a < 1) return a + a[3] + second(a, 1)",
+      "var a; a[0, 3] = 2; return (a + 1) * seen1(a)", "var a, k; k = 'x'; a[k] = 1; return a + 1",
+      "var q; t = -7; t.q = 5; return q * 2 + (q < 6) + seen1(q)",
       "var a; a[3] = 1; return a[4]",
       "var a; a = 7; return a[0, 0] + a[0]",
       "var a; a[0, 0] = 3; return a",
