@@ -872,6 +872,8 @@ TEST_F(ExecTest, SpecialisedRoutinesAgreeWithTheGeneralOnes) {
       "var a; a = 0.1; if (truth5(a, a, a, a, a)) x = 1 else x = 2; return x",
       "var i, n; n = 0; for (i = 0; i < 4; i += 1) if (truth2(i, -1.5)) n += 1; return n",
       "var a; a = 1; s = 300 * 'a'; s += 'b'; if (truth1(a)) x = 2; return s",
+      "var a, t; a = -300; t = 300 * 'a'; t += 'b'; if (truth2(a, t)) x = 1",
+      "var t; t = 300 * 'a'; t += 'b'; if (truth1(t)) t += 'c' else t += 'd'",
   };
   for (bool zero : {false, true}) {
     GameSettings.UnsetVariablesAsZero = zero;
