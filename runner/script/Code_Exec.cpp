@@ -69,9 +69,9 @@ struct RRunScriptCall : RRun {
   // constant's number is in place already (FindCallee).
   __attribute__((always_inline)) static bool PlainArgument(const RRunNode& argument, RExecContext& c, double& out) {
     if (argument.leaf == LEAF_LOCAL) {
-      const RVariable* v = LocalAt(argument, c);
-      if (!v || !Plain(v->value)) return false;
-      out = v->value.real;
+      const RValue& v = LocalValue(argument, c);
+      if (!Plain(v)) return false;
+      out = v.real;
       return true;
     }
     if (argument.leaf == LEAF_CONSTANT) return true;

@@ -186,16 +186,31 @@ class RExecContext {
   // by id in the same list elsewhere. Locals named only through a computed target are
   // added at the end as in any list.
   static constexpr int32_t ReservedLocalId(int32_t id) { return ~id; }
+  // A reserved record's value bears this kind, neither a real nor a text, until the
+  // first write, which makes it real 0 when it writes only an element: a read on
+  // numbers that takes only plain reals then needs no look at the record's id, since a
+  // local not set yet is no plain real.
+  static constexpr int32_t UNSET_LOCAL_KIND = 2;
+  static_assert(UNSET_LOCAL_KIND != VALUE_REAL && UNSET_LOCAL_KIND != VALUE_STRING);
   void ReserveLocals(const std::vector<int32_t>& ids) {
     locals_.variables.resize(ids.size());
-    for (size_t i = 0; i < ids.size(); ++i) locals_.variables[i].id = ReservedLocalId(ids[i]);
+    for (size_t i = 0; i < ids.size(); ++i) {
+      locals_.variables[i].id = ReservedLocalId(ids[i]);
+      locals_.variables[i].value.kind = UNSET_LOCAL_KIND;
+    }
+  }
+  // A local's record about to take its first write, which may leave element 0 as it
+  // stands: no longer marked as not set.
+  static void ClaimRecord(RVariable& record, int32_t id) {
+    record.id = id;
+    record.value.kind = VALUE_REAL;
   }
   // The first write of local id: its reserved record, when it has one, becomes it.
   void ClaimLocal(int32_t id, int32_t& hint) {
     const int32_t reserved = ReservedLocalId(id);
     for (size_t i = 0; i < locals_.variables.size(); ++i) {
       if (locals_.variables[i].id == reserved) {
-        locals_.variables[i].id = id;
+        ClaimRecord(locals_.variables[i], id);
         hint = static_cast<int32_t>(i);
         return;
       }
@@ -571,11 +586,15 @@ struct RRun {
   }
   // The record of a local at its slot, or null while the local does not exist. The
   // locals hold every slot's record from the start of the run (ReserveLocals), and a
-  // local's record never moves from its slot.
+  // local's record never moves from its slot: the record there is the local's own once
+  // written, else still marked as not set (RExecContext::UNSET_LOCAL_KIND).
   static RVariable* LocalAt(const RRunNode& n, RExecContext& c) {
     RVariable& v = LocalRecord(n, c);
-    return v.id == n.id ? &v : nullptr;
+    return v.value.kind != RExecContext::UNSET_LOCAL_KIND ? &v : nullptr;
   }
+  // The value at a local's slot whether it exists yet or not, for a read that takes only
+  // a plain real (Plain): a local not set yet is none (RExecContext::UNSET_LOCAL_KIND).
+  static const RValue& LocalValue(const RRunNode& n, RExecContext& c) { return LocalRecord(n, c).value; }
   // The record at a local's slot, whether it exists yet or not.
   static RVariable& LocalRecord(const RRunNode& n, RExecContext& c) {
     return *reinterpret_cast<RVariable*>(reinterpret_cast<char*>(c.locals_.variables.data()) + n.local_offset);
@@ -611,7 +630,7 @@ struct RRun {
         out = n.number;
         return true;
       case LEAF_LOCAL:
-        if (const RVariable* local = LocalAt(n, c)) v = &local->value;
+        v = &LocalValue(n, c);
         break;
       case LEAF_SELF:
         v = AtHint(c.self_->variables, n);
@@ -743,9 +762,9 @@ struct RRun {
       out = n.number;
       return true;
     } else if constexpr (Kind == OPERAND_LOCAL) {
-      const RVariable* v = LocalAt(n, c);
-      if (!v || !Plain(v->value)) return false;
-      out = v->value.real;
+      const RValue& v = LocalValue(n, c);
+      if (!Plain(v)) return false;
+      out = v.real;
       return true;
     } else if constexpr (Kind == OPERAND_ARGUMENT) {
       const RValue& v = *ArgumentPlace(n, c);

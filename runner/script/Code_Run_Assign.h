@@ -42,12 +42,18 @@ struct RRunAssign : RRun {
   // on the number. Whatever else may happen (something put off, an index or value not
   // on numbers, a missing variable, an operator that would fail) is left to Assign
   // above, which evaluates the same pure operands again.
-  // The record a fixed-target user variable is written to, made when missing.
-  template <int32_t Target>
+  // The record a fixed-target user variable is written to, made when missing. Element:
+  // the write may leave the variable's element 0 as it stands.
+  template <int32_t Target, bool Element = false>
   static RVariable& RecordForWrite(const RRunNode& n, RExecContext& c) {
     if constexpr (Target == TARGET_LOCAL) {
       RVariable& v = LocalRecord(n, c);
-      v.id = n.id;  // the first write takes the reserved record (ClaimLocal)
+      // The first write takes the reserved record (ClaimLocal).
+      if constexpr (Element) {
+        if (v.id != n.id) [[unlikely]] RExecContext::ClaimRecord(v, n.id);
+      } else {
+        v.id = n.id;
+      }
       return v;
     } else {
       return ListOf<Target>(n, c)->VariableForWrite(n.id, n.hint);
@@ -125,7 +131,7 @@ struct RRunAssign : RRun {
       slot.kind = VALUE_REAL;
       slot.real = right;
       slot.str.clear();
-      RVariable& record = RecordForWrite<Target>(left, c);
+      RVariable& record = RecordForWrite<Target, Element>(left, c);
       if constexpr (Element) {
         CVariableList::StoreRealAt(record, index.row, index.column, right);
       } else {

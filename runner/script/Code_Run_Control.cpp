@@ -139,10 +139,11 @@ struct RRunControl : RRunAssign {
   // An if whose condition is a call of a built-in whose result is always a real, every
   // argument a constant or a local (RRunNode::in_place_real): the branch taken from the
   // real that the form gives, with no value made of it. A local not set yet takes
-  // IfCall, whose general call reports it.
+  // IfCall, whose general call reports it. What is put off stays so: the form reads
+  // only constants and locals, runs no code and changes no variable, and the branch
+  // taken checks for itself.
   template <int32_t Count>
   static int32_t IfRealCall(const RRunNode& n, RExecContext& c, RValue& slot) {
-    if (c.pending_.slot) c.SettlePending();
     const RRunNode& call = *n.a;
     // A stop fails the condition, as IfCall's call does.
     if (ExecutionStopRequested()) [[unlikely]] return EXEC_ERROR;
@@ -421,7 +422,7 @@ struct RRunControl : RRunAssign {
       if (!IndexOfReal(x, column)) return false;
       if (!held) [[unlikely]] {
         if (c.pending_.slot) return false;
-        held = &RecordForWrite<TARGET_LOCAL>(*body.a, c);
+        held = &RecordForWrite<TARGET_LOCAL, true>(*body.a, c);
       }
       CVariableList::StoreRealAt(*held, 0, column, body.b->number);
       return true;

@@ -70,6 +70,12 @@ struct RRunExpression : RRun {
   }
   template <int32_t Target>
   static bool VariableReal(const RRunNode& n, RExecContext& c, double& out) {
+    if constexpr (Target == TARGET_LOCAL) {
+      const RValue& local = LocalValue(n, c);
+      if (!Plain(local)) return false;
+      out = local.real;
+      return true;
+    }
     const RValue* v = VariablePlace<Target>(n, c);
     if (!v || !Plain(*v)) return false;
     out = v->real;

@@ -580,6 +580,12 @@ TEST_F(ExecTest, SpecialisedRoutinesAgreeWithTheGeneralOnes) {
       "var k; k = 1; with (other) k += 1; return k",
       "var k; with (other) k = 2; return k",
       "var a; a[3] = 1; return a[2] + a[3]",
+      // Locals whose first write is of an element or through a computed target, then
+      // read whole on numbers, in place by a built-in and in a comparison.
+      "var a, i; i = 2; a[i] = 5; return seen2(a, a + 1) + seen1(a * 10 + a[i])",
+      "var a, i; for (i = 1; i < 4; i += 1) a[i] = 7; if (a < 1) return a + a[3] + second(a, 1)",
+      "var a; a[0, 3] = 2; return (a + 1) * seen1(a)", "var a, k; k = 'x'; a[k] = 1; return a + 1",
+      "var q; t = -7; t.q = 5; return q * 2 + (q < 6) + seen1(q)",
       "var a; a[3] = 1; return a[4]",
       "var a; a = 7; return a[0, 0] + a[0]",
       "var a; a[0, 0] = 3; return a",
@@ -866,6 +872,8 @@ TEST_F(ExecTest, SpecialisedRoutinesAgreeWithTheGeneralOnes) {
       "var a; a = 0.1; if (truth5(a, a, a, a, a)) x = 1 else x = 2; return x",
       "var i, n; n = 0; for (i = 0; i < 4; i += 1) if (truth2(i, -1.5)) n += 1; return n",
       "var a; a = 1; s = 300 * 'a'; s += 'b'; if (truth1(a)) x = 2; return s",
+      "var a, t; a = -300; t = 300 * 'a'; t += 'b'; if (truth2(a, t)) x = 1",
+      "var t; t = 300 * 'a'; t += 'b'; if (truth1(t)) t += 'c' else t += 'd'",
   };
   for (bool zero : {false, true}) {
     GameSettings.UnsetVariablesAsZero = zero;
