@@ -30,12 +30,31 @@ int VirtualKeyOfScancode(int scancode, uint16_t modifiers) {
   return VirtualKeyFromSDL(SDL_GetKeyFromScancode(sc), scancode, modifiers);
 }
 
+// The number that names one side's Shift, Ctrl or Alt key alone (left 160, 162, 164;
+// right 161, 163, 165); 0 for every other key. The window's key events give both sides
+// the shared number (16, 17, 18), but the key's own state answers to either.
+int SideVirtualKeyOfScancode(int scancode) {
+  switch (scancode) {
+    case SDL_SCANCODE_LSHIFT: return 160;
+    case SDL_SCANCODE_RSHIFT: return 161;
+    case SDL_SCANCODE_LCTRL: return 162;
+    case SDL_SCANCODE_RCTRL: return 163;
+    case SDL_SCANCODE_LALT: return 164;
+    case SDL_SCANCODE_RALT: return 165;
+    default: return 0;
+  }
+}
+
+bool ScancodeHasVirtualKey(int scancode, uint16_t modifiers, int virtualKey) {
+  return VirtualKeyOfScancode(scancode, modifiers) == virtualKey || SideVirtualKeyOfScancode(scancode) == virtualKey;
+}
+
 // The first scancode whose key has the virtual-key number (with Num Lock on, so that the
 // keypad gives its digits); SDL_SCANCODE_UNKNOWN for none.
 SDL_Scancode ScancodeOfVirtualKey(int virtualKey) {
   if (virtualKey <= 0 || virtualKey > 255) return SDL_SCANCODE_UNKNOWN;
   for (int sc = SDL_SCANCODE_A; sc < SDL_NUM_SCANCODES; ++sc)
-    if (VirtualKeyOfScancode(sc, KMOD_NUM) == virtualKey) return static_cast<SDL_Scancode>(sc);
+    if (ScancodeHasVirtualKey(sc, KMOD_NUM, virtualKey)) return static_cast<SDL_Scancode>(sc);
   return SDL_SCANCODE_UNKNOWN;
 }
 
@@ -60,7 +79,7 @@ bool KeyIsDown(int virtualKey) {
   for (int sc = SDL_SCANCODE_A; sc < SDL_NUM_SCANCODES; ++sc) {
     const bool physical = state && sc < count && state[sc];
     if (!physical && !noted.held[sc] && !noted.pressed[sc]) continue;
-    if (VirtualKeyOfScancode(sc, modifiers) != virtualKey) continue;
+    if (!ScancodeHasVirtualKey(sc, modifiers, virtualKey)) continue;
     // A press seen by this query is not seen again by the next.
     noted.pressed[sc] = false;
     down = true;

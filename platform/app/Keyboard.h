@@ -13,7 +13,9 @@ namespace platform {
 // True while the key of that virtual-key number is physically down, or when it went
 // down since the previous query of that key (no key map, no window focus needed); false
 // for numbers no key has. Keys sent by this program (PostKeyEvent, the automation seam)
-// count as the keyboard's own once their events are dispatched.
+// count as the keyboard's own once their events are dispatched. The numbers of one
+// side's Shift, Ctrl or Alt (160 to 165) answer for that key alone, the shared ones
+// (16, 17, 18) for either side.
 bool KeyIsDown(int virtualKey);
 
 // Keeps the state of a key event the program dispatches (any other event is ignored),
@@ -24,7 +26,9 @@ void NoteKeyEvent(const SDL_Event& event);
 bool NumLockOn();
 
 // Posts a key-down or key-up event of the virtual key to the window (an SDL window
-// id). False when no key has that number or the queue refuses the event.
+// id); a side's Shift, Ctrl or Alt number posts that key, which the window's events
+// then give the shared number. False when no key has that number or the queue refuses
+// the event.
 bool PostKeyEvent(uint32_t window, int virtualKey, bool down);
 
 // Presses and lets go Num Lock (events to the window) and turns the lock state over:
