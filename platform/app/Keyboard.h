@@ -15,11 +15,13 @@ namespace platform {
 // for numbers no key has. Keys sent by this program (PostKeyEvent, the automation seam)
 // count as the keyboard's own once their events are dispatched. The numbers of one
 // side's Shift, Ctrl or Alt (160 to 165) answer for that key alone, the shared ones
-// (16, 17, 18) for either side.
+// (16, 17, 18) for either side. The numbers of the mouse buttons (1 left, 2 right,
+// 4 middle, 5 and 6 the extra ones) answer for the buttons in the same way, wherever
+// the pointer is.
 bool KeyIsDown(int virtualKey);
 
-// Keeps the state of a key event the program dispatches (any other event is ignored),
-// for KeyIsDown.
+// Keeps the state of a key or mouse-button event the program dispatches (any other
+// event is ignored), for KeyIsDown.
 void NoteKeyEvent(const SDL_Event& event);
 
 // True when Num Lock is on and its key is not held at this moment.
