@@ -18,6 +18,9 @@ constexpr int VK_NUMLOCK = 144;
 struct NotedKeys {
   bool held[SDL_NUM_SCANCODES] = {};
   bool pressed[SDL_NUM_SCANCODES] = {};
+  // The mouse buttons by SDL's numbers 1 to 5, the same way.
+  bool button_held[6] = {};
+  bool button_pressed[6] = {};
 };
 
 NotedKeys& Noted() {
@@ -30,18 +33,67 @@ int VirtualKeyOfScancode(int scancode, uint16_t modifiers) {
   return VirtualKeyFromSDL(SDL_GetKeyFromScancode(sc), scancode, modifiers);
 }
 
+// The number that names one side's Shift, Ctrl or Alt key alone (left 160, 162, 164;
+// right 161, 163, 165); 0 for every other key. The window's key events give both sides
+// the shared number (16, 17, 18), but the key's own state answers to either.
+int SideVirtualKeyOfScancode(int scancode) {
+  switch (scancode) {
+    case SDL_SCANCODE_LSHIFT: return 160;
+    case SDL_SCANCODE_RSHIFT: return 161;
+    case SDL_SCANCODE_LCTRL: return 162;
+    case SDL_SCANCODE_RCTRL: return 163;
+    case SDL_SCANCODE_LALT: return 164;
+    case SDL_SCANCODE_RALT: return 165;
+    default: return 0;
+  }
+}
+
+bool ScancodeHasVirtualKey(int scancode, uint16_t modifiers, int virtualKey) {
+  return VirtualKeyOfScancode(scancode, modifiers) == virtualKey || SideVirtualKeyOfScancode(scancode) == virtualKey;
+}
+
+// The mouse button that a virtual-key number names (1 left, 2 right, 4 middle, 5 and 6
+// the two extra buttons), as SDL numbers it; 0 for a number that names no button.
+int ButtonOfVirtualKey(int virtualKey) {
+  switch (virtualKey) {
+    case 1: return SDL_BUTTON_LEFT;
+    case 2: return SDL_BUTTON_RIGHT;
+    case 4: return SDL_BUTTON_MIDDLE;
+    case 5: return SDL_BUTTON_X1;
+    case 6: return SDL_BUTTON_X2;
+    default: return 0;
+  }
+}
+
+// The button's own state, wherever the pointer is, as KeyIsDown answers for a key.
+bool ButtonIsDown(int button) {
+  NotedKeys& noted = Noted();
+  const bool physical = (SDL_GetGlobalMouseState(nullptr, nullptr) & SDL_BUTTON(button)) != 0;
+  const bool down = physical || noted.button_held[button] || noted.button_pressed[button];
+  noted.button_pressed[button] = false;
+  return down;
+}
+
 // The first scancode whose key has the virtual-key number (with Num Lock on, so that the
 // keypad gives its digits); SDL_SCANCODE_UNKNOWN for none.
 SDL_Scancode ScancodeOfVirtualKey(int virtualKey) {
   if (virtualKey <= 0 || virtualKey > 255) return SDL_SCANCODE_UNKNOWN;
   for (int sc = SDL_SCANCODE_A; sc < SDL_NUM_SCANCODES; ++sc)
-    if (VirtualKeyOfScancode(sc, KMOD_NUM) == virtualKey) return static_cast<SDL_Scancode>(sc);
+    if (ScancodeHasVirtualKey(sc, KMOD_NUM, virtualKey)) return static_cast<SDL_Scancode>(sc);
   return SDL_SCANCODE_UNKNOWN;
 }
 
 }  // namespace
 
 void NoteKeyEvent(const SDL_Event& event) {
+  if (event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP) {
+    const int b = event.button.button;
+    if (b < SDL_BUTTON_LEFT || b > SDL_BUTTON_X2) return;
+    const bool down = event.type == SDL_MOUSEBUTTONDOWN;
+    Noted().button_held[b] = down;
+    if (down) Noted().button_pressed[b] = true;
+    return;
+  }
   if (event.type != SDL_KEYDOWN && event.type != SDL_KEYUP) return;
   const int sc = event.key.keysym.scancode;
   if (sc <= SDL_SCANCODE_UNKNOWN || sc >= SDL_NUM_SCANCODES) return;
@@ -52,6 +104,7 @@ void NoteKeyEvent(const SDL_Event& event) {
 
 bool KeyIsDown(int virtualKey) {
   if (virtualKey <= 0 || virtualKey > 255) return false;
+  if (const int button = ButtonOfVirtualKey(virtualKey)) return ButtonIsDown(button);
   int count = 0;
   const Uint8* state = SDL_GetKeyboardState(&count);
   const auto modifiers = static_cast<uint16_t>(SDL_GetModState());
@@ -60,7 +113,7 @@ bool KeyIsDown(int virtualKey) {
   for (int sc = SDL_SCANCODE_A; sc < SDL_NUM_SCANCODES; ++sc) {
     const bool physical = state && sc < count && state[sc];
     if (!physical && !noted.held[sc] && !noted.pressed[sc]) continue;
-    if (VirtualKeyOfScancode(sc, modifiers) != virtualKey) continue;
+    if (!ScancodeHasVirtualKey(sc, modifiers, virtualKey)) continue;
     // A press seen by this query is not seen again by the next.
     noted.pressed[sc] = false;
     down = true;
