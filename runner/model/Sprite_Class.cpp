@@ -237,9 +237,10 @@ bool CSprite::LoadFromStrip(const std::string& file_name, int32_t count, bool re
   TBitmap32 image;
   if (!image.LoadFromFile(file_name)) return false;
   count = std::max(count, 1);
-  // More frames than columns would make frames of no width, as many as the game asked
-  // for: refused before anything is allocated.
-  if (count > image.GetWidth()) return false;
+  // More frames than columns give frames without pixels, as many as the game asked for.
+  // No picture is wider than the largest side, so a count beyond it is refused before
+  // anything is allocated: a billion empty frames would not fit in memory.
+  if (count > platform::kMaxImageSide) return false;
   const int32_t fw = image.GetWidth() / count, fh = image.GetHeight();
   for (int32_t i = 0; i < count; ++i) {
     auto frame = TBitmap32::CreateSize(fw, fh);

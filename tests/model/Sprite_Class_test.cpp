@@ -253,7 +253,7 @@ TEST_F(SpriteFileTest, StripsCutTheImageIntoFrames) {
   EXPECT_EQ(sp.GetCount(), 1);  // a missing file leaves the sprite alone
 }
 
-TEST_F(SpriteFileTest, StripsRefuseMoreFramesThanColumns) {
+TEST_F(SpriteFileTest, StripsOfMoreFramesThanColumnsHaveEmptyFrames) {
   TBitmap32 image;
   image.SetSizeFilled(2, 2, 0xFF0000FFu);
   const std::string path = (dir / "small.png").string();
@@ -262,9 +262,16 @@ TEST_F(SpriteFileTest, StripsRefuseMoreFramesThanColumns) {
   ASSERT_TRUE(sp.LoadFromFile(path, 2, false, false, 0, 0));  // one column each
   EXPECT_EQ(sp.GetCount(), 2);
   EXPECT_EQ(sp.GetWidth(), 1);
-  // Frames of no width are refused before any is made: a count of a billion neither
-  // allocates a billion frames nor takes time.
-  for (int32_t count : {3, 1000000000, 2147483647}) {
+  // Two columns in three frames: each frame is 2 div 3 = 0 columns wide, with or
+  // without the background removed, and there are as many as asked for.
+  for (bool remove : {false, true}) {
+    ASSERT_TRUE(sp.LoadFromFile(path, 3, remove, remove, 0, 0)) << remove;
+    EXPECT_EQ(sp.GetCount(), 3) << remove;
+    EXPECT_EQ(sp.GetWidth(), 0) << remove;
+  }
+  // No picture has that many columns: a count of a billion neither allocates a billion
+  // frames nor takes time.
+  for (int32_t count : {platform::kMaxImageSide + 1, 1000000000, 2147483647}) {
     EXPECT_FALSE(sp.LoadFromFile(path, count, false, false, 0, 0)) << count;
     EXPECT_EQ(sp.GetCount(), 0) << count;  // left empty, as a failed strip image
   }
