@@ -71,13 +71,16 @@ struct RRunFormRelease {
 };
 
 // Limits that keep hostile or broken text from exhausting the stack. Real game code
-// nests a few dozen levels at most.
-// - The parser follows at most MAX_PARSE_NESTING nested statements, parentheses and
-//   unary operators.
+// nests expressions a few dozen levels at most, but a long chain of else-if branches
+// nests one statement in the next for every branch.
+// - The parser follows at most MAX_PARSE_NESTING nested parentheses and unary
+//   operators, and at most MAX_STATEMENT_NESTING nested statements (each costs a frame
+//   or two of the parser, where a parenthesis costs one for every precedence level).
 // - No tree is taller than MAX_TREE_HEIGHT nodes (long chains of binary operators and of
 //   dotted selections count one level each); the interpreter, the folder and the tree's
 //   release recurse over the tree, so this bounds their stack use per execution.
 constexpr int32_t MAX_PARSE_NESTING = 200;
+constexpr int32_t MAX_STATEMENT_NESTING = 1000;
 constexpr int32_t MAX_TREE_HEIGHT = 1000;
 
 // One piece of script text (a program or an expression) in compiled form.

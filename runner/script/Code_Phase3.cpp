@@ -23,10 +23,11 @@ class Parser {
   int32_t ParseProgramBody(RToken& root);
 
  private:
+  // One more level of a nesting counter while a routine runs.
   struct Nest {
-    explicit Nest(Parser& p) : p(p) { ++p.nesting_; }
-    ~Nest() { --p.nesting_; }
-    Parser& p;
+    explicit Nest(int32_t& depth) : depth(depth) { ++depth; }
+    ~Nest() { --depth; }
+    int32_t& depth;
   };
 
   const RToken2& Tok(int32_t index) const {
@@ -50,8 +51,8 @@ class Parser {
     }
     return true;
   }
-  bool Enter(int32_t index) {
-    if (nesting_ > MAX_PARSE_NESTING) {
+  bool Enter(int32_t index, int32_t depth, int32_t limit) {
+    if (depth > limit) {
       Error(index, NESTING_MESSAGE);
       return false;
     }
@@ -75,7 +76,8 @@ class Parser {
 
   CCode& code_;
   const RTokenList2& t_;
-  int32_t nesting_ = 0;
+  int32_t expression_nesting_ = 0;  // parentheses and unary operators
+  int32_t statement_nesting_ = 0;
 };
 
 bool Parser::IsLevelOperator(int32_t level, int32_t kind) {
@@ -131,9 +133,9 @@ int32_t Parser::ParseDotted(int32_t index, RToken& node) {
 }
 
 int32_t Parser::ParsePrimary(int32_t index, RToken& node) {
-  Nest nest(*this);
+  Nest nest(expression_nesting_);
   InitToken(node, Tok(index).position);
-  if (!Enter(index)) return index;
+  if (!Enter(index, expression_nesting_, MAX_PARSE_NESTING)) return index;
   const RToken2& token = Tok(index);
   switch (token.kind) {
     case TOKEN_OPEN:
@@ -290,9 +292,9 @@ int32_t Parser::ParseBlock(int32_t index, RToken& node) {
 }
 
 int32_t Parser::ParseStatement(int32_t index, RToken& node) {
-  Nest nest(*this);
+  Nest nest(statement_nesting_);
   InitToken(node, Tok(index).position);
-  if (!Enter(index)) return index;
+  if (!Enter(index, statement_nesting_, MAX_STATEMENT_NESTING)) return index;
   const int32_t kind = Kind(index);
   switch (kind) {
     case TOKEN_END:
