@@ -19,10 +19,12 @@ int32_t TruncByte(Real v) {
   return static_cast<int32_t>(v);
 }
 
+// The amount is not clamped: the mix is rounded into 64 bits and keeps its low 8, so a
+// far amount wraps the channel instead of pinning it at an end of the 32-bit range.
 int32_t MergeByte(uint32_t b1, uint32_t b2, double amount) {
   const Real a = amount;
   const Real mixed = (1 - a) * static_cast<Real>(b1) + a * static_cast<Real>(b2);
-  return static_cast<int32_t>(Byte(RoundToInt(static_cast<double>(mixed))));
+  return static_cast<int32_t>(static_cast<uint64_t>(RoundToInt64(static_cast<double>(mixed))) & 0xFFu);
 }
 
 }  // namespace
