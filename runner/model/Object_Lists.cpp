@@ -40,8 +40,6 @@ enum : int32_t {
   OTHER_BOUNDARY_VIEW = 50,
 };
 
-bool Pending() { return GameState.RoomRequest != ROOM_REQUEST_NONE; }
-
 // The list of (type, number) as it is now, copied: the events performed while it is
 // walked may rebuild the lists (object_event_add and the like).
 std::vector<int32_t> ListCopy(int32_t type, int32_t number) {
@@ -282,9 +280,10 @@ void HandleStepEvents(int32_t moment) {
 void HandleTimeLines() {
   CRoom* room = RoomWorld.CurrentRoom.get();
   if (!room) return;
+  // A room request made by a moment ends the moments of this step, not the phase: every
+  // later instance's position still moves on (PerformTimeLineMoment refuses to run).
   const int32_t count = room->GetInstanceCount();
   for (int32_t k = 0; k < count; ++k) {
-    if (Pending()) return;
     CInstance* instance = room->GetInstance(k);
     if (instance && instance->IsLive()) RunTimeLine(*instance);
   }
@@ -389,11 +388,14 @@ void HandleOtherEvents() {
 void HandleCollisionEvents() {
   CRoom* room = RoomWorld.CurrentRoom.get();
   if (!room) return;
+  // A room request made by a collision event ends the events of the phase, not the
+  // phase: the later pairs that meet still put their solid instances back (PerformEvent
+  // refuses their events), so a persistent instance leaves from where it was held.
+  const auto neverStop = [] { return false; };
   const std::vector<RCollisionPair> pairs = ObjectLists.CollisionPairs;
   for (const RCollisionPair& p : pairs) {
     if (p.a == p.b) {
-      CollideWithinObject(*room, p.a, Pending, [](CInstance& i, CInstance& j) { Collide(i, j); });
-      if (Pending()) return;
+      CollideWithinObject(*room, p.a, neverStop, [](CInstance& i, CInstance& j) { Collide(i, j); });
       continue;
     }
     // b's instances are counted anew for each instance of a: one made by the collision
@@ -402,7 +404,6 @@ void HandleCollisionEvents() {
     for (int32_t ia = 0; ia < countA; ++ia) {
       const int32_t countB = room->GetExactObjectInstanceCount(p.b);
       for (int32_t jb = 0; jb < countB; ++jb) {
-        if (Pending()) return;
         CInstance* i = room->GetExactObjectInstance(p.a, ia);
         if (!i || !i->IsLive()) break;
         CInstance* j = room->GetExactObjectInstance(p.b, jb);
