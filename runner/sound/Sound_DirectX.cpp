@@ -187,7 +187,12 @@ void FreeAllSoundSamples() {
 }
 
 int32_t SoundGlobalLevel(double volume) { return std::clamp(RoundToInt(volume * 11000 - 10000), -10000, 1000); }
-int32_t SoundSampleLevel(double volume) { return RoundToInt(volume * 9600) - 9600; }
+// Worked out in 64 bits: a volume far below 0 must not wrap round into the range the
+// path takes; any level outside -9600..0 is refused there.
+int32_t SoundSampleLevel(double volume) {
+  const int64_t level = int64_t{RoundToInt(volume * 9600)} - 9600;
+  return static_cast<int32_t>(std::max<int64_t>(level, INT32_MIN));
+}
 
 void SetSoundGlobalVolume(double volume) {
   if (pa::Performance* p = SoundPerformance()) p->SetMasterVolume(SoundGlobalLevel(volume));

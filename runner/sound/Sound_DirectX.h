@@ -92,7 +92,8 @@ void PlaySoundSample(int32_t index, bool loop);
 void StopSoundSample(int32_t index);
 bool IsSoundSamplePlaying(int32_t index);
 void StopAllSoundSamples();
-// Kinds 0 to 2 only: level round(v * 9600) - 9600 over fade_ms.
+// Kinds 0 to 2 only: level round(v * 9600) - 9600 over fade_ms; a level outside
+// -9600..0 is refused (the volume stays).
 void SetSoundSampleVolume(int32_t index, int32_t fade_ms, double volume);
 // Kinds 0 to 2 only: round(p * 10000).
 void SetSoundSamplePan(int32_t index, double pan);

@@ -53,6 +53,9 @@ TEST_F(SoundEngineTest, TheUnitConversions) {
   EXPECT_EQ(SoundSampleLevel(1), 0);
   EXPECT_EQ(SoundSampleLevel(0.5), -4800);
   EXPECT_EQ(SoundSampleLevel(0), -9600);
+  EXPECT_EQ(SoundSampleLevel(2), 9600);  // passed on, for the path to refuse
+  EXPECT_LT(SoundSampleLevel(-1e300), -9600);
+  EXPECT_GT(SoundSampleLevel(1e300), 0);
   SetSoundGlobalVolume(0.5);
   EXPECT_EQ(SoundPerformance()->MasterVolume(), -4500);
   SetSoundBackgroundTempo(0);
