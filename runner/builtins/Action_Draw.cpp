@@ -53,7 +53,7 @@ int32_t HealthColour(int32_t choice) { return choice >= 0 && choice <= 16 ? HEAL
 // ---- Score, lives, health, caption
 
 QV_BUILTIN(action_set_score) {
-  GameState.Score = GameState.ArgumentRelative ? GameState.Score + Int(args, 0) : Int(args, 0);
+  GameState.Score = GameState.ArgumentRelative ? WrappingAdd(GameState.Score, Int(args, 0)) : Int(args, 0);
 }
 QV_BUILTIN(action_if_score) { result.SetReal(Compared(GameState.Score, Num(args, 0), Int(args, 1))); }
 QV_BUILTIN(action_draw_score) {
@@ -63,7 +63,7 @@ QV_BUILTIN(action_draw_score) {
 // Running out of lives fires "No More Lives" once, for every instance.
 QV_BUILTIN(action_set_life) {
   const int32_t old = GameState.Lives;
-  GameState.Lives = GameState.ArgumentRelative ? GameState.Lives + Int(args, 0) : Int(args, 0);
+  GameState.Lives = GameState.ArgumentRelative ? WrappingAdd(GameState.Lives, Int(args, 0)) : Int(args, 0);
   if (old > 0 && GameState.Lives <= 0) PerformEventForAll(EVENT_OTHER, EVENT_NO_MORE_LIVES);
 }
 QV_BUILTIN(action_if_life) { result.SetReal(Compared(GameState.Lives, Num(args, 0), Int(args, 1))); }

@@ -67,7 +67,7 @@ QV_BUILTIN(action_set_alarm) {
   if (!self) return;
   const int32_t steps = Int(args, 0), n = Int(args, 1);
   const int32_t now = self->GetAlarm(n);
-  self->SetAlarm(n, GameState.ArgumentRelative && now >= 0 ? now + steps : steps);
+  self->SetAlarm(n, GameState.ArgumentRelative && now >= 0 ? WrappingAdd(now, steps) : steps);
 }
 
 QV_BUILTIN(action_sleep) {

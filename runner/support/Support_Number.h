@@ -64,6 +64,13 @@ inline int64_t RoundToInt64(double value) {
   return RoundToInt64Slow(value);
 }
 
+// The sum of two 32-bit integers as the processor adds them: past either end it wraps
+// around (a counter of the game's that a game pushes past its range), with no undefined
+// overflow.
+constexpr int32_t WrappingAdd(int32_t a, int32_t b) {
+  return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+
 // Towards zero and towards minus infinity, with the same clamping as RoundToInt.
 int32_t TruncToInt(double value);
 int32_t FloorToInt(double value);
