@@ -38,8 +38,11 @@ bool TryPotentialDirection(CInstance* self, int32_t object, bool checkAll, doubl
   if (AngleDifference(self->direction, dir) > PotentialSettings.PotentialMaxRotation) return false;
   const double c = std::cos(dir * DEGREES);
   const double s = std::sin(dir * DEGREES);
-  const double ahead = stepsize * PotentialSettings.PotentialAhead;
-  if (!IsMotionFree(self, object, checkAll, self->x + c * ahead, self->y - s * ahead)) return false;
+  // Cos (sin) times the step, then times the look-ahead: the order fixes the rounding of
+  // the place tested.
+  const double aheadX = c * stepsize * PotentialSettings.PotentialAhead;
+  const double aheadY = s * stepsize * PotentialSettings.PotentialAhead;
+  if (!IsMotionFree(self, object, checkAll, self->x + aheadX, self->y - aheadY)) return false;
   const double nx = self->x + c * stepsize;
   const double ny = self->y - s * stepsize;
   if (!IsMotionFree(self, object, checkAll, nx, ny)) return false;
@@ -151,7 +154,10 @@ bool ComputePotentialPath(CInstance* self, CPath* path, int32_t object, bool che
   double length = 0.0;  // of the straight open path through the points so far
   // Turning on the spot goes round once in this many steps; an instance that has not
   // moved for longer than that cannot get anywhere.
-  const int32_t stuckLimit = static_cast<int32_t>(std::ceil(360.0 / PotentialSettings.PotentialMaxRotation)) + 1;
+  // The largest turn is at least 1 degree, so a full turn takes at most 360 steps; a
+  // largest turn that is not a number limits no turn and counts as the smallest.
+  const double turnSteps = std::ceil(360.0 / PotentialSettings.PotentialMaxRotation);
+  const int32_t stuckLimit = (turnSteps >= 0.0 && turnSteps <= 360.0 ? static_cast<int32_t>(turnSteps) : 360) + 1;
   int32_t stuck = 0;
   bool reached = false;
   for (int32_t step = 0; step < MAX_PLANNED_STEPS; ++step) {

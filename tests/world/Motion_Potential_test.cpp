@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
+#include "runner/model/Instance_Class.h"
 #include "runner/model/Path_Class.h"
 
 namespace qv {
@@ -42,6 +45,19 @@ TEST(MotionPotential, PathsAreLeftAloneForBadArguments) {
   EXPECT_FALSE(ComputePotentialPath(nullptr, &path, -3, false, 0, 0, 4, 2));
   EXPECT_EQ(path.GetPointCount(), 1);
   EXPECT_TRUE(path.GetClosed());
+}
+
+// A largest turn that is not a number fails no direction: with nothing in the way the
+// route runs straight to the goal, one point a step.
+TEST(MotionPotential, PathWithALargestTurnThatIsNoNumber) {
+  SetPotentialSettings(std::numeric_limits<double>::quiet_NaN(), 10, 3, true);
+  CInstance mover(100001, 0.0, 0.0, 0);
+  CPath path;
+  EXPECT_TRUE(ComputePotentialPath(&mover, &path, -3, false, 20, 0, 4, 2));
+  ASSERT_EQ(path.GetPointCount(), 6);
+  for (int32_t i = 0; i < 6; ++i) EXPECT_DOUBLE_EQ(path.GetPoint(i).x, 4.0 * i) << i;
+  EXPECT_DOUBLE_EQ(mover.x, 0);
+  SetPotentialSettings(30, 10, 3, true);
 }
 
 }  // namespace
