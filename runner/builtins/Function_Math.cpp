@@ -393,7 +393,7 @@ QV_BUILTIN(string_format) {
 
 QV_BUILTIN(chr) {
   // The low byte of the whole 64-bit rounding: a code beyond the 32-bit range keeps it.
-  result.SetString(std::string(1, static_cast<char>(static_cast<uint64_t>(RoundToInt64(Num(args, 0))) & 0xFF)));
+  result.SetString(std::string(1, static_cast<char>(RoundToBits(Num(args, 0)) & 0xFF)));
 }
 
 QV_BUILTIN(ord) {

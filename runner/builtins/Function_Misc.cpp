@@ -243,7 +243,7 @@ QV_BUILTIN(clipboard_get_text) {
 // A part of a date or time: rounded, then taken as a 16-bit unsigned number (the low
 // 16 bits of the whole 64-bit rounding, so a part beyond the 32-bit range keeps them).
 int64_t DatePart(const RValue* args, int32_t i) {
-  return static_cast<uint16_t>(static_cast<uint64_t>(RoundToInt64(Num(args, i))));
+  return static_cast<uint16_t>(RoundToBits(Num(args, i)));
 }
 
 // An amount to add, rounded and widened: a count of years times 12 cannot overflow.

@@ -24,7 +24,7 @@ int32_t TruncByte(Real v) {
 int32_t MergeByte(uint32_t b1, uint32_t b2, double amount) {
   const Real a = amount;
   const Real mixed = (1 - a) * static_cast<Real>(b1) + a * static_cast<Real>(b2);
-  return static_cast<int32_t>(static_cast<uint64_t>(RoundToInt64(static_cast<double>(mixed))) & 0xFFu);
+  return static_cast<int32_t>(RoundToBits(static_cast<double>(mixed)) & 0xFFu);
 }
 
 }  // namespace

@@ -64,6 +64,11 @@ inline int64_t RoundToInt64(double value) {
   return RoundToInt64Slow(value);
 }
 
+// The bits of the whole 64-bit rounding (RoundToInt64), for a value a caller takes the
+// low bits of (a byte, a 16-bit part): a value beyond the 32-bit range keeps its own
+// low bits instead of those of the clamped end.
+inline uint64_t RoundToBits(double value) { return static_cast<uint64_t>(RoundToInt64(value)); }
+
 // The sum of two 32-bit integers as the processor adds them: past either end it wraps
 // around (a counter of the game's that a game pushes past its range), with no undefined
 // overflow.
