@@ -69,6 +69,19 @@ class RModelReader {
 
 int32_t Rounded(double v) { return RoundToInt(v); }
 
+// A value of the file: fixed point with 4 decimals, every decimal kept whatever the
+// magnitude (1234567.12345 is 1234567.1235, not cut to ten significant digits); past 10
+// whole digits the exponent form of ten significant digits.
+std::string FileValueText(double v) {
+  constexpr int32_t MAX_WHOLE_DIGITS = 10, DECIMALS = 4, ALL_SIGNIFICANT = 18;
+  std::string text = FixedNumberText(v, ALL_SIGNIFICANT, DECIMALS, '.');
+  // No point: the exponent form of more digits than even that.
+  const size_t point = text.find('.');
+  const size_t whole = point == std::string::npos ? text.size() : point - (text[0] == '-' ? 1 : 0);
+  if (whole > static_cast<size_t>(MAX_WHOLE_DIGITS)) return FixedNumberText(v, MAX_WHOLE_DIGITS, DECIMALS, '.');
+  return text;
+}
+
 }  // namespace
 
 void C3D_Model::Add(int32_t kind, std::initializer_list<double> values) {
@@ -88,7 +101,7 @@ std::string C3D_Model::FileText() const {
     text += std::to_string(c.kind);
     for (double v : c.value) {
       text += ' ';
-      text += FixedNumberText(v, 10, 4, '.');
+      text += FileValueText(v);
     }
     text += "\r\n";
   }

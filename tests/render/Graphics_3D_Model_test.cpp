@@ -43,11 +43,14 @@ TEST_F(ModelTable, FileTextHasFourDecimalsAfterOneBlankEach) {
   m.Add(MODEL_CYLINDER, {0, 0, 0, 10, 20, 30, 1.5, -0.25, 1, 24});
   m.Add(MODEL_PRIMITIVE_END, {});
   m.Add(MODEL_VERTEX_COLOR, {0.00005, 123456.78901, 1e11, 16777215, 0.5});
+  // Four decimals whatever the number of whole digits, up to ten of them.
+  m.Add(MODEL_VERTEX, {1234567.12345, -9876543210.5, 12345678901.0});
   EXPECT_EQ(m.FileText(),
-            "100\r\n3\r\n"
+            "100\r\n4\r\n"
             "11 0.0000 0.0000 0.0000 10.0000 20.0000 30.0000 1.5000 -0.2500 1.0000 24.0000\r\n"
             "1 0.0000 0.0000 0.0000 0.0000 0.0000 0.0000 0.0000 0.0000 0.0000 0.0000\r\n"
-            "3 0.0001 123456.7890 1E11 16777215.0000 0.5000 0.0000 0.0000 0.0000 0.0000 0.0000\r\n");
+            "3 0.0001 123456.7890 1E11 16777215.0000 0.5000 0.0000 0.0000 0.0000 0.0000 0.0000\r\n"
+            "2 1234567.1235 -9876543210.5000 1.23456789E10 0.0000 0.0000 0.0000 0.0000 0.0000 0.0000 0.0000\r\n");
 }
 
 TEST_F(ModelTable, ReadingBackKeepsWhatWasReadAndRefusesImpossibleCounts) {
