@@ -87,8 +87,11 @@ bool PrepareExtensionFunction(const CExtensionPackage& package, const CExtension
     for (int32_t i = 0; i < 17; ++i)
       types[static_cast<size_t>(i)] = f.GetArgType(i) == EXTENSION_TYPE_STRING ? DLL_ARG_STRING : DLL_ARG_REAL;
     const int32_t call = f.call_type == EXTENSION_CALL_CDECL ? DLL_CALL_CDECL : DLL_CALL_STDCALL;
-    Extensions.ExtensionDllIds[id] = DefineDllFunction(temp + "/" + package.folder + "/" + file.file_name, f.external_name, call,
-                                            f.result_type == EXTENSION_TYPE_STRING, types, f.argument_count);
+    // The library's name is written as a game writes it from temp_directory, so that
+    // external_free of that name frees the package's functions too.
+    const std::string library = temp + "\\" + package.folder + "\\" + file.file_name;
+    Extensions.ExtensionDllIds[id] = DefineDllFunction(library, f.external_name, call,
+                                                       f.result_type == EXTENSION_TYPE_STRING, types, f.argument_count);
     Extensions.ExtensionIsScript[id] = 0;
     return true;
   }
