@@ -35,6 +35,12 @@ T* At(const std::vector<std::unique_ptr<T>>& list, int32_t i) {
   return i >= 0 && static_cast<size_t>(i) < list.size() ? list[static_cast<size_t>(i)].get() : nullptr;
 }
 
+// Only DLL and other files are written into the package's folder; a file of any other
+// kind but "nothing stored" still has its block, which is read and passed by.
+bool WritesFile(const CExtensionFile& file) {
+  return file.kind == EXTENSION_FILE_DLL || file.kind == EXTENSION_FILE_OTHER;
+}
+
 // The smallest records, for checking stored counts against what remains.
 constexpr int64_t MIN_FUNCTION_RECORD = 4 + 4 + 4 + 4 + 4 + 4 + 17 * 4 + 4;
 constexpr int64_t MIN_CONSTANT_RECORD = 4 + 4 + 4;
@@ -193,8 +199,7 @@ bool CExtensionPackage::LoadFromStream(CStream& stream) {
   // else: names that could lead out of it are damaged data.
   if (!IsPlainFileName(folder)) return false;
   for (auto& file : files) {
-    if (file->kind < EXTENSION_FILE_DLL || file->kind > EXTENSION_FILE_OTHER) return false;
-    if (file->kind != EXTENSION_FILE_NONE && !IsPlainFileName(file->file_name)) return false;
+    if (WritesFile(*file) && !IsPlainFileName(file->file_name)) return false;
     for (auto& f : file->functions) {
       if (f->id > EXTENSION_MAX_FUNCTION_ID) return false;
       f->name = TrimmedExtensionName(f->name);
@@ -228,7 +233,7 @@ bool CExtensionPackage::LoadFromStream(CStream& stream) {
     if (file->kind == EXTENSION_FILE_SCRIPT) {
       file->SplitScriptFile(std::string(reinterpret_cast<const char*>(data->Memory()),
                                         static_cast<size_t>(data->Size())));
-    } else if (!temp.empty()) {
+    } else if (WritesFile(*file) && !temp.empty()) {
       platform::WriteWholeFile(path + "/" + file->file_name, data->Memory(), static_cast<size_t>(data->Size()), false);
     }
   }

@@ -107,12 +107,12 @@ class CExtensionPackage {
   CExtensionFile* GetFile(int32_t i) const;
   void SetFileCount(int32_t n);
   // Reads the record, trims the function names, writes the files into the package's
-  // folder of the temp folder and hands script files to their functions. False for a
-  // record that is damaged: a wrong version, a count that does not fit, a file kind
-  // outside 1..4, a function id outside 0..EXTENSION_MAX_FUNCTION_ID (ids below 0
-  // name no function), a folder or file name that is not a plain name, a content block
-  // that is missing or does not unscramble. A record cut short throws, like every
-  // stream read.
+  // folder of the temp folder and hands script files to their functions; a file of a
+  // kind outside 1..4 has its block passed by and is not written. False for a record
+  // that is damaged: a wrong version, a count that does not fit, a function id above
+  // EXTENSION_MAX_FUNCTION_ID (ids below 0 name no function), a folder, or the name of
+  // a file to write, that is not a plain name, a content block that is missing or does
+  // not unscramble. A record cut short throws, like every stream read.
   bool LoadFromStream(CStream& stream);
   CExtensionFunction* FindFunctionByName(const std::string& text) const;
   CExtensionFunction* FindFunctionById(int32_t id) const;

@@ -77,8 +77,10 @@ void SizeExtensionTables() {
 }
 
 bool PrepareExtensionFunction(const CExtensionPackage& package, const CExtensionFile& file, CExtensionFunction& f) {
-  if (f.id < 0 || static_cast<size_t>(f.id) >= Extensions.ExtensionDllIds.size()) return true;  // no entry in the tables
-  const size_t id = static_cast<size_t>(f.id);
+  // A negative id has no entry in the tables; its DLL function is still defined and so
+  // takes its DLL id, which the game's own definitions then follow.
+  const bool in_tables = f.id >= 0 && static_cast<size_t>(f.id) < Extensions.ExtensionDllIds.size();
+  const size_t id = in_tables ? static_cast<size_t>(f.id) : 0;
   if (file.kind == EXTENSION_FILE_DLL) {
     const std::string temp = GetTempDirectory();
     // Without a temp folder the library was never written: nothing to bind.
@@ -87,12 +89,18 @@ bool PrepareExtensionFunction(const CExtensionPackage& package, const CExtension
     for (int32_t i = 0; i < 17; ++i)
       types[static_cast<size_t>(i)] = f.GetArgType(i) == EXTENSION_TYPE_STRING ? DLL_ARG_STRING : DLL_ARG_REAL;
     const int32_t call = f.call_type == EXTENSION_CALL_CDECL ? DLL_CALL_CDECL : DLL_CALL_STDCALL;
-    Extensions.ExtensionDllIds[id] = DefineDllFunction(temp + "/" + package.folder + "/" + file.file_name, f.external_name, call,
-                                            f.result_type == EXTENSION_TYPE_STRING, types, f.argument_count);
-    Extensions.ExtensionIsScript[id] = 0;
+    // The library's name is written as a game writes it from temp_directory, so that
+    // external_free of that name frees the package's functions too.
+    const std::string library = temp + "\\" + package.folder + "\\" + file.file_name;
+    const int32_t dll = DefineDllFunction(library, f.external_name, call, f.result_type == EXTENSION_TYPE_STRING,
+                                          types, f.argument_count);
+    if (in_tables) {
+      Extensions.ExtensionDllIds[id] = dll;
+      Extensions.ExtensionIsScript[id] = 0;
+    }
     return true;
   }
-  if (file.kind != EXTENSION_FILE_SCRIPT) return true;
+  if (!in_tables || file.kind != EXTENSION_FILE_SCRIPT) return true;
   Extensions.ExtensionCodes[id].reset();
   if (f.script_body.empty()) return true;
   Extensions.ExtensionCodes[id] = CCode::Create(f.script_body, false);

@@ -14,7 +14,9 @@ namespace {
 
 // The defined functions and, for each library name (in lower case), the module of its
 // last definition, null once freed (an index of Functions, so that defining stays linear
-// in the table's size): one record.
+// in the table's size): one record. Libraries are told apart by their names alone: the
+// same file under two names is loaded once per name (the system counts the loads), and
+// freeing one name leaves the functions of the other usable.
 struct RDllFunctions {
   std::vector<RFunction> Functions;
   std::unordered_map<std::string, platform::LibraryHandle> LastModules;
@@ -38,10 +40,6 @@ bool SameName(const std::string& a, const std::string& b) {
 // folder (extension packages write theirs there).
 std::vector<std::string> LibraryFolders() { return {platform::ExecutableDirectory(), GetTempDirectory()}; }
 
-bool HoldsLibrary(platform::LibraryHandle module) {
-  return std::any_of(Dll.Functions.begin(), Dll.Functions.end(), [&](const RFunction& f) { return f.module == module; });
-}
-
 }  // namespace
 
 const std::vector<RFunction>& DllFunctions() { return Dll.Functions; }
@@ -49,7 +47,10 @@ const std::vector<RFunction>& DllFunctions() { return Dll.Functions; }
 int32_t DefineDllFunction(const std::string& dll_name, const std::string& function_name, int32_t call_type,
                           bool result_is_string, const std::array<int32_t, 17>& argument_types,
                           int32_t argument_count) {
-  if (argument_count > DLL_MAX_ARGUMENTS || argument_count < 0) return -1;
+  if (argument_count > DLL_MAX_ARGUMENTS) return -1;
+  // A negative count is a definition no call matches (calls pass 0 or more arguments):
+  // it still takes its id.
+  const int32_t shaped_count = std::max(argument_count, 0);
   if (argument_count > DLL_MAX_MIXED_ARGUMENTS)
     for (int32_t i = 0; i < argument_count; ++i)
       if (argument_types[static_cast<size_t>(i)] != DLL_ARG_REAL) return -1;
@@ -61,11 +62,7 @@ int32_t DefineDllFunction(const std::string& dll_name, const std::string& functi
   if (!module) {
     module = platform::OpenLibrary(dll_name, LibraryFolders());
     if (!module) return -1;
-    // The same file named another way (another path, other separators) is the library
-    // already loaded: the table keeps one reference to it, so that freeing it by any of
-    // its names frees it for every function defined from it.
-    if (HoldsLibrary(module)) platform::CloseLibrary(module);
-    else loaded_here = true;
+    loaded_here = true;
   }
   RFunction f;
   f.dll_name = dll_name;
@@ -76,13 +73,13 @@ int32_t DefineDllFunction(const std::string& dll_name, const std::string& functi
   f.argument_count = argument_count;
   f.result_is_string = result_is_string ? 1 : 0;
   std::array<platform::ForeignKind, DLL_MAX_ARGUMENTS> kinds{};
-  for (int32_t i = 0; i < argument_count; ++i) {
+  for (int32_t i = 0; i < shaped_count; ++i) {
     f.argument_types[static_cast<size_t>(i)] = argument_types[static_cast<size_t>(i)] == DLL_ARG_STRING ? 1 : 0;
     kinds[static_cast<size_t>(i)] =
         f.argument_types[static_cast<size_t>(i)] == 1 ? platform::ForeignKind::Text : platform::ForeignKind::Real;
   }
   const bool shaped =
-      f.entry && f.call.Prepare(f.entry, std::span(kinds.data(), static_cast<size_t>(argument_count)),
+      f.entry && f.call.Prepare(f.entry, std::span(kinds.data(), static_cast<size_t>(shaped_count)),
                                 result_is_string ? platform::ForeignKind::Text : platform::ForeignKind::Real);
   if (!shaped) {
     // A library loaded only for this definition is not kept.
@@ -115,16 +112,16 @@ void CallDllFunction(int32_t id, int32_t n, const RValue* args, RValue& result) 
 }
 
 void FreeDllLibrary(const std::string& dll_name) {
-  const auto named = std::find_if(Dll.Functions.begin(), Dll.Functions.end(),
-                                  [&](const RFunction& f) { return f.module && SameName(f.dll_name, dll_name); });
-  if (named == Dll.Functions.end()) return;
-  const platform::LibraryHandle module = named->module;
-  platform::CloseLibrary(module);
-  // Every function from that library goes with it, under whatever name it was defined.
-  for (RFunction& f : Dll.Functions)
-    if (f.module == module) f.module = nullptr;
-  for (auto& [name, last] : Dll.LastModules)
-    if (last == module) last = nullptr;
+  bool released = false;
+  for (RFunction& f : Dll.Functions) {
+    if (!f.module || !SameName(f.dll_name, dll_name)) continue;
+    // The library is released once, for the first function of that name.
+    if (!released) platform::CloseLibrary(f.module);
+    released = true;
+    f.module = nullptr;
+  }
+  const auto last = Dll.LastModules.find(NameKey(dll_name));
+  if (last != Dll.LastModules.end()) last->second = nullptr;
 }
 
 void FreeAllDllLibraries() {

@@ -26,7 +26,7 @@ struct RFunction {
   std::string function_name;
   void* entry = nullptr;
   int32_t call_type = DLL_CALL_CDECL;   // 1 stdcall, else cdecl (the same here)
-  int32_t argument_count = 0;
+  int32_t argument_count = 0;            // 0..16; negative: no call matches
   std::array<int32_t, 17> argument_types{};  // the first argument_count are set
   int32_t result_is_string = 0;
   platform::ForeignCall call;           // the prepared shape
@@ -37,9 +37,10 @@ const std::vector<RFunction>& DllFunctions();
 
 // Defines a function; the new id, or -1 when the shape is refused (more than 16
 // arguments, a string argument beyond 4 arguments), the library cannot be loaded or the
-// function is not exported. A library already loaded under that name (letter case
-// ignored), or under another name of the same file, is shared. The library is looked
-// for in the game's folder and the temp folder by the platform's name rule.
+// function is not exported. A negative argument count gives an id that no call
+// matches. A library already loaded under that name (letter case ignored) is shared;
+// another name of the same file loads it once more. The library is looked for in the
+// game's folder and the temp folder by the platform's name rule.
 int32_t DefineDllFunction(const std::string& dll_name, const std::string& function_name, int32_t call_type,
                           bool result_is_string, const std::array<int32_t, 17>& argument_types,
                           int32_t argument_count);
@@ -51,9 +52,10 @@ int32_t DefineDllFunction(const std::string& dll_name, const std::string& functi
 // gives empty text).
 void CallDllFunction(int32_t id, int32_t n, const RValue* args, RValue& result);
 
-// Frees the library of that name once and makes every function defined from it
-// unusable, also those defined under another name of the same file (their ids stay
-// taken). Nothing for a name that matches no entry.
+// Frees the library of that name (letter case ignored) once and makes every function
+// defined under that name unusable (their ids stay taken); functions defined from the
+// same file under another name keep their load of it. Nothing for a name that matches
+// no entry.
 void FreeDllLibrary(const std::string& dll_name);
 void FreeAllDllLibraries();
 // At program exit: frees every library still loaded and empties the table.

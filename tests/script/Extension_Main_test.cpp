@@ -109,12 +109,19 @@ TEST_F(Extensions, FilesAreWrittenAndFunctionsTrimmed) {
   p.files.back().functions.push_back(Function("  spaced\t", 1, 5, ""));
   p.files.back().functions.back().argument_types = {1, 1, 2, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
   p.files.push_back(File("empty.bin", 3, ""));
+  // Files of other kinds have their blocks, which are passed by; a script file's name is
+  // never a place on disk.
+  p.files.push_back(File("kind0.bin", 0, "zero"));
+  p.files.push_back(File("kind5.bin", 5, "five"));
+  p.files.push_back(File("sub/s.qvs", 2, "#define s\rreturn 1;\r"));
   p.files.push_back(File("data.txt", 4, "line 1\r\nline 2"));
   ASSERT_TRUE(Load({p}));
   const std::string folder = TempFolderState.TempDirectory + "/pkg/";
   EXPECT_EQ(FileText(folder + "lib.dll"), std::string("\x7f" "ELF\0\x01 bytes", 11));
   // The file of no content takes no block: the next file's block follows at once.
   EXPECT_FALSE(fs::exists(folder + "empty.bin"));
+  for (const char* unwritten : {"kind0.bin", "kind5.bin", "sub"})
+    EXPECT_FALSE(fs::exists(folder + unwritten)) << unwritten;
   EXPECT_EQ(FileText(folder + "data.txt"), "line 1\r\nline 2");
   ASSERT_EQ(qv::Extensions.ExtensionPackages.size(), 1u);
   const CExtensionFunction* f = qv::Extensions.ExtensionPackages[0]->FindFunctionByName("spaced");
@@ -177,8 +184,6 @@ TEST_F(Extensions, DamagedPackagesAreRefusedAndWriteNothingOutside) {
   cases.push_back({"file name with a separator", with_file("ok", File("../../escape.txt", 4, "x"))});
   cases.push_back({"file name ..", with_file("ok", File("..", 1, "x"))});
   cases.push_back({"absolute file name", with_file("ok", File("/tmp/escape.txt", 4, "x"))});
-  cases.push_back({"file kind 0", with_file("ok", File("x.txt", 0, "x"))});
-  cases.push_back({"file kind 5", with_file("ok", File("x.txt", 5, "x"))});
   qvpack::ExtensionSource big_id = with_file("ok", File("x.qvs", 2, "#define f\rreturn 1\r"));
   big_id.files.back().functions.push_back(Function("f", 2000000000, 0));
   cases.push_back({"function id beyond the tables", big_id});

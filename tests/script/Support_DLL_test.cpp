@@ -80,6 +80,16 @@ TEST(SupportDll, ShapesBeyondTheLimitsAreRefused) {
   EXPECT_GE(DefineReals(TestLibrary, "wsum16", 16), 0);
 }
 
+TEST(SupportDll, NegativeArgumentCountTakesAnIdThatNoCallMatches) {
+  const int32_t any = DefineReals(TestLibrary, "wsum0", -1);
+  ASSERT_GE(any, 0);
+  EXPECT_EQ(DefineReals(TestLibrary, "wsum0", 0), any + 1);
+  for (const RValue& r : {Call(any, {}), Call(any, Reals(1))}) {
+    EXPECT_TRUE(r.IsReal());
+    EXPECT_EQ(r.real, 0);
+  }
+}
+
 TEST(SupportDll, BadIdsAndCountsGiveRealZero) {
   const int32_t id = DefineReals(TestLibrary, "wsum2", 2);
   ASSERT_GE(id, 0);
@@ -110,6 +120,20 @@ TEST(SupportDll, OneLibraryPerNameFreedForAllItsFunctions) {
   EXPECT_EQ(Call(a, {RValue::Real(7)}).real, 0);
   FreeDllLibrary("no such name");  // nothing happens
   EXPECT_EQ(Call(c, {RValue::Real(9)}).real, 9);
+}
+
+TEST(SupportDll, AnotherNameOfTheFileIsALoadOfItsOwn) {
+  // The same file by another path: freeing one name leaves the other's functions usable.
+  const std::string other = QV_BINARY_DIR "/tests/fixtures/../fixtures/libqvtestdll.so";
+  const int32_t a = DefineReals(TestLibrary, "wsum1", 1);
+  const int32_t b = DefineReals(other, "wsum1", 1);
+  ASSERT_GE(a, 0);
+  ASSERT_GE(b, 0);
+  FreeDllLibrary(TestLibrary);
+  EXPECT_EQ(Call(a, {RValue::Real(7)}).real, 0);
+  EXPECT_EQ(Call(b, {RValue::Real(8)}).real, 8);
+  FreeDllLibrary(other);
+  EXPECT_EQ(Call(b, {RValue::Real(8)}).real, 0);
 }
 
 }  // namespace
