@@ -228,5 +228,42 @@ TEST(GameInfo, ReadsTheBlockAndPlacesTheWindow) {
   HelpState.HelpForm.reset();
 }
 
+// A size beyond the screen is cut to it first; a negative left or top then centres the
+// window with the size it ends up with.
+TEST(GameInfo, AWindowLargerThanTheScreenIsCutToItBeforeItIsCentred) {
+  struct Case {
+    int32_t left, top, width, height;         // as stored
+    int32_t want_left, want_top, want_width, want_height;
+  } cases[] = {
+      // No screen known here: 640 x 480.
+      {-1, -1, 400, 300, 120, 90, 400, 300},
+      {-1, -1, 1000, 300, 0, 90, 640, 300},
+      {10, -1, 200, 900, 10, 0, 200, 480},
+      {-7, 30, 641, 481, 0, 30, 640, 480},
+      {5, 6, 640, 480, 5, 6, 640, 480},
+  };
+  HelpState.HelpForm = std::make_unique<THelpForm>();
+  for (const Case& c : cases) {
+    CStream s;
+    s.WriteInteger(800);
+    CStream block;
+    block.WriteInteger(0);
+    block.WriteBoolean(false);
+    block.WriteString("Info");
+    for (int32_t v : {c.left, c.top, c.width, c.height}) block.WriteInteger(v);
+    for (bool b : {true, false, false, false}) block.WriteBoolean(b);
+    block.WriteStream({});
+    s.WriteCompressedStream(block.Bytes());
+    s.Seek(0);
+    ASSERT_TRUE(LoadGameInfo(s));
+    const THelpForm& f = *HelpState.HelpForm;
+    EXPECT_EQ(f.Left(), c.want_left) << c.left << " " << c.width;
+    EXPECT_EQ(f.Top(), c.want_top) << c.top << " " << c.height;
+    EXPECT_EQ(f.Width(), c.want_width) << c.width;
+    EXPECT_EQ(f.Height(), c.want_height) << c.height;
+  }
+  HelpState.HelpForm.reset();
+}
+
 }  // namespace
 }  // namespace qv
