@@ -12,6 +12,9 @@ namespace qv {
 namespace {
 
 constexpr size_t KEPT_PAYLOAD_BYTES = 1024;
+// Past a step's time for the network, how many calls of the game's make one that still
+// takes a message (PumpMessages).
+constexpr int32_t HELD_PUMP_EVERY = 16;
 
 bool Matches(int32_t filter, uint32_t sender) {
   return filter == 0 || (filter > 0 && sender == static_cast<uint32_t>(filter));
@@ -150,7 +153,10 @@ bool PumpMessages(NetConnection* connection, uint32_t) {
   // would never end. Past that the queue is filled again in the next step, or in the
   // same step a tenth of a second later if the game paused before its call (a game
   // that waits for a message in a loop with sleeps still sees it come; one that takes
-  // them back to back does not go on for ever).
+  // them back to back does not go on for ever). Past the 20 ms, one call in
+  // HELD_PUMP_EVERY still takes one message: a game that waits for one in a loop without
+  // a pause sees it come, and a loop that takes messages while peers flood it gains one
+  // for every HELD_PUMP_EVERY calls it makes, so it still ends.
   RMultiplayerState& state = MultiplayerState;
   const auto start = std::chrono::steady_clock::now();
   const bool paused = state.CallGap >= std::chrono::milliseconds(5);
@@ -159,11 +165,17 @@ bool PumpMessages(NetConnection* connection, uint32_t) {
     state.PumpStep = GameState.StepCounter;
     state.PumpSince = start;
     state.PumpSpent = {};
+    state.PumpsHeld = 0;
   }
-  if (state.PumpSpent >= std::chrono::milliseconds(20)) return true;
+  size_t most = static_cast<size_t>(MESSAGE_QUEUE_SIZE);
+  if (state.PumpSpent >= std::chrono::milliseconds(20)) {
+    if (++state.PumpsHeld < HELD_PUMP_EVERY) return true;
+    state.PumpsHeld = 0;
+    most = 1;
+  }
   // What is waiting now, at most a queue's worth: under a flood more keeps arriving
   // while the pump runs, and the game's call must end.
-  const size_t taken = connection->ReceiveWaiting(state.Received, static_cast<size_t>(MESSAGE_QUEUE_SIZE));
+  const size_t taken = connection->ReceiveWaiting(state.Received, most);
   for (size_t i = 0; i < taken; ++i) {
     platform::net::RReceived& r = state.Received[i];
     if (r.from != 0) {  // 0: the system's own messages

@@ -42,6 +42,7 @@ struct RMultiplayerState {
   int32_t PumpStep = -1;
   std::chrono::steady_clock::time_point PumpSince;
   std::chrono::steady_clock::duration PumpSpent{};
+  int32_t PumpsHeld = 0;  // the calls that did not pump since the step's time ran out
   std::chrono::steady_clock::time_point LastCall;
   std::chrono::steady_clock::duration CallGap{};
 
