@@ -161,12 +161,22 @@ TEST_F(ObjectTest, RecordsOfAnotherVersionStayEmpty) {
   s.WriteInteger(0);  // last type 0
   s.WriteInteger(0);  // event 0
   s.WriteInteger(399);  // another event version: the event stays empty
+  // Event 1: three actions of another version, each stored as its version alone.
+  s.WriteInteger(1);
+  s.WriteInteger(400);
+  s.WriteInteger(3);
+  for (int i = 0; i < 3; ++i) s.WriteInteger(old.version);
   s.WriteInteger(-1);
   s.Seek(0);
   CObject o;
   ASSERT_TRUE(o.LoadFromStream(s));
-  EXPECT_EQ(o.EventCount(0), 1);
+  EXPECT_EQ(s.Remaining(), 0);
+  EXPECT_EQ(o.EventCount(0), 2);
   EXPECT_EQ(o.GetEvent(0, 0), nullptr);
+  const CEvent* cleared = o.GetEvent(0, 1);
+  ASSERT_NE(cleared, nullptr);
+  ASSERT_EQ(cleared->ActionCount(), 3);
+  for (int32_t i = 0; i < 3; ++i) EXPECT_EQ(cleared->GetAction(i)->execution_type, EXECUTE_NOTHING) << i;
   CStream a;
   WriteAction(a, old);
   a.Seek(0);
