@@ -190,8 +190,9 @@ bool CExtensionPackage::LoadFromStream(CStream& stream) {
   SetFileCount(file_count);
   for (auto& file : files) file->LoadFromStream(stream);
   // The files are written inside the package's folder of the temp folder and nowhere
-  // else: names that could lead out of it are damaged data.
-  if (!IsPlainFileName(folder)) return false;
+  // else: names that could lead out of it are damaged data. An empty folder name puts
+  // them in the temp folder itself.
+  if (!folder.empty() && !IsPlainFileName(folder)) return false;
   for (auto& file : files) {
     if (file->kind < EXTENSION_FILE_DLL || file->kind > EXTENSION_FILE_OTHER) return false;
     if (file->kind != EXTENSION_FILE_NONE && !IsPlainFileName(file->file_name)) return false;
@@ -204,7 +205,7 @@ bool CExtensionPackage::LoadFromStream(CStream& stream) {
     }
   }
   const std::string temp = GetTempDirectory();
-  const std::string path = temp + "/" + folder;
+  const std::string path = folder.empty() ? temp : temp + "/" + folder;
   std::unique_ptr<CStream> block = stream.ReadStream();
   CStream& content = *block;
   int32_t seed = 0;

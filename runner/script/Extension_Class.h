@@ -110,9 +110,9 @@ class CExtensionPackage {
   // folder of the temp folder and hands script files to their functions. False for a
   // record that is damaged: a wrong version, a count that does not fit, a file kind
   // outside 1..4, a function id outside 0..EXTENSION_MAX_FUNCTION_ID (ids below 0
-  // name no function), a folder or file name that is not a plain name, a content block
-  // that is missing or does not unscramble. A record cut short throws, like every
-  // stream read.
+  // name no function), a folder or file name that is not a plain name (an empty folder
+  // is the temp folder itself), a content block that is missing or does not unscramble.
+  // A record cut short throws, like every stream read.
   bool LoadFromStream(CStream& stream);
   CExtensionFunction* FindFunctionByName(const std::string& text) const;
   CExtensionFunction* FindFunctionById(int32_t id) const;

@@ -129,6 +129,13 @@ TEST_F(Extensions, FilesAreWrittenAndFunctionsTrimmed) {
   EXPECT_EQ(GetExtensionFunctionName(1), "spaced");
 }
 
+TEST_F(Extensions, AnEmptyFolderNameIsTheTempFolderItself) {
+  qvpack::ExtensionSource p = Package("");
+  p.files.push_back(File("top.txt", 4, "at the top"));
+  ASSERT_TRUE(Load({p}));
+  EXPECT_EQ(FileText(TempFolderState.TempDirectory + "/top.txt"), "at the top");
+}
+
 TEST_F(Extensions, ScriptFilesAreCutAtTheirDefines) {
   CExtensionFile file;
   file.kind = EXTENSION_FILE_SCRIPT;
@@ -173,7 +180,6 @@ TEST_F(Extensions, DamagedPackagesAreRefusedAndWriteNothingOutside) {
   };
   cases.push_back({"folder with ..", with_file("../escape", File("x.txt", 4, "x"))});
   cases.push_back({"folder with a separator", with_file("a\\b", File("x.txt", 4, "x"))});
-  cases.push_back({"empty folder", with_file("", File("x.txt", 4, "x"))});
   cases.push_back({"file name with a separator", with_file("ok", File("../../escape.txt", 4, "x"))});
   cases.push_back({"file name ..", with_file("ok", File("..", 1, "x"))});
   cases.push_back({"absolute file name", with_file("ok", File("/tmp/escape.txt", 4, "x"))});
