@@ -124,12 +124,13 @@ TEST(Sprite, RecordsOfAnotherVersionStayEmptyAndReadingGoesOn) {
   EXPECT_EQ(sp.GetCount(), 0);
 }
 
-TEST(Sprite, ASubimageOfASizeNotAllowedStaysEmptyAndReadingGoesOn) {
+TEST(Sprite, ASubimageAndMaskOfASizeNotAllowedStayEmptyAndReadingGoesOn) {
   CStream s;
   for (int32_t word : {800, 0, 0, 2}) s.WriteInteger(word);
   WriteBitmap(s, platform::kMaxImageSide + 1, 1, 0xFF0000FFu);
   WriteBitmap(s, 2, 2, 0xFF123456u);
-  s.WriteBoolean(false);
+  s.WriteBoolean(true);
+  WriteMask(s, platform::kMaxImageSide + 1, 1, {0, 0, 0, 0}, 0);
   WriteMask(s, 2, 2, {0, 0, 1, 1}, 0);
   CStream block;
   block.WriteCompressedStream(s.Bytes());
@@ -150,8 +151,9 @@ TEST(Sprite, ASubimageOfASizeNotAllowedStaysEmptyAndReadingGoesOn) {
     ASSERT_EQ(sp.GetCount(), 2) << streamed;
     EXPECT_TRUE(sp.GetSubimage(0)->IsEmpty()) << streamed;
     EXPECT_EQ(sp.GetSubimage(1)->GetPixel(1, 1), 0xFF123456u) << streamed;
-    ASSERT_EQ(sp.GetMaskCount(), 1) << streamed;
-    EXPECT_EQ(sp.GetMask(0)->GetWidth(), 2) << streamed;
+    ASSERT_EQ(sp.GetMaskCount(), 2) << streamed;
+    EXPECT_EQ(sp.GetMask(0)->GetWidth(), 0) << streamed;
+    EXPECT_EQ(sp.GetMask(1)->GetWidth(), 2) << streamed;
   }
 }
 
