@@ -207,7 +207,6 @@ TEST_F(ObjectTest, DamagedRecordsAreRefused) {
       {"argument count 9", Body(3, 3, 0, {tooMany})},
       {"nine texts", Body(3, 3, 0, {tooManyTexts})},
       {"event number too large", Body(4, 4, 2000000000, {ActionRecord()})},
-      {"cut short", cut},
       {"object version", version},
   };
   for (const Case& c : cases) {
@@ -217,6 +216,10 @@ TEST_F(ObjectTest, DamagedRecordsAreRefused) {
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(GetObjectCount(), 0) << c.what;
   }
+  // A record cut short inside its block is a read error, as anywhere in the game data.
+  CStream cut_section(Section({{"a", Body(0, 0, 0, {})}, {"b", cut}}));
+  EXPECT_THROW(LoadObjects(cut_section), EStreamReadError);
+  EXPECT_EQ(GetObjectCount(), 0);
   CStream wrong(Section({}));
   wrong.Memory()[0] = 1;
   EXPECT_FALSE(LoadObjects(wrong));
