@@ -205,14 +205,14 @@ TEST_F(Extensions, DamagedSectionsFailWithoutACrash) {
   p.files.push_back(File("x.txt", 4, "content"));
   CStream whole = Section({p});
   const std::vector<uint8_t>& bytes = whole.Bytes();
-  // Every cut of the section fails (a cut inside a record is caught as a failed record).
+  // Every cut of the section fails: a read error, or a record refused.
   for (size_t n = 0; n + 1 < bytes.size(); n += 3) {
     CStream cut(std::vector<uint8_t>(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(n)));
     bool loaded = true;
     try {
       loaded = LoadExtensionPackages(cut);
     } catch (const EStreamReadError&) {
-      loaded = false;  // the count itself did not fit
+      loaded = false;  // the loader's "File seems corrupted." message
     }
     EXPECT_FALSE(loaded) << n;
   }
@@ -235,7 +235,7 @@ TEST_F(Extensions, DamagedSectionsFailWithoutACrash) {
   b[b.size() - 3] ^= 0xFF;
   b[b.size() - 4] ^= 0xFF;
   broken.Seek(0);
-  EXPECT_FALSE(LoadExtensionPackages(broken));
+  EXPECT_THROW(LoadExtensionPackages(broken), EDecompressionError);
 }
 
 TEST_F(Extensions, ScriptFunctionsRunWithTheirOwnArguments) {
