@@ -45,9 +45,10 @@ bool ExtensionSteps(int32_t seed, int64_t& multiplier, int64_t& addend) {
   if (multiplier < 0) multiplier += 256;
   addend = static_cast<int64_t>(seed / Divisor);
   if (addend < 0) addend += 256;
-  // p * multiplier + addend grows with p when both are 0 or more; it is negative only
-  // when addend is (a large negative seed), and then the position is out of range.
-  return multiplier >= 0 && addend >= 0;
+  // The multiplier is 0 or more, so p * multiplier + addend grows with p: the positions
+  // are all in range exactly when the first pass's is, which is not for a large negative
+  // seed, whose addend stays negative after the raise.
+  return multiplier >= 0 && multiplier + addend >= 0;
 }
 
 bool ApplyExtensionTable(std::vector<uint8_t>& data, int64_t first, int64_t count,
