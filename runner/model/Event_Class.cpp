@@ -6,8 +6,9 @@
 namespace qv {
 
 namespace {
-// An action record holds at least its version, 7 integers, 3 booleans and 2 strings.
-constexpr int64_t MIN_ACTION_BYTES = 4 * 14;
+// An action record of another version is its version alone (the action stays cleared
+// and the next record follows), so 4 bytes is all a stored count can be held to.
+constexpr int64_t MIN_ACTION_BYTES = 4;
 }  // namespace
 
 void CEvent::AddCodeAction(const std::string& text) { actions.push_back(CAction::CreateCode(text)); }

@@ -16,13 +16,10 @@ void InstallObjectPlaceNames() {
 }
 
 bool LoadObjects(CStream& stream) {
-  const bool ok = Objects.LoadSection(stream, OBJECT_SECTION_VERSION, [](CObject& object, CStream& block) {
-    try {
-      return object.LoadFromStream(block);
-    } catch (const EStreamReadError&) {
-      return false;
-    }
-  });
+  // A record cut short throws, like every read of the game data: the list is then left
+  // empty by the section's own reading.
+  const bool ok = Objects.LoadSection(stream, OBJECT_SECTION_VERSION,
+                                      [](CObject& object, CStream& block) { return object.LoadFromStream(block); });
   if (!ok) ClearObjects();
   return ok;
 }

@@ -24,7 +24,8 @@ void ClearObjects();
 // program start (InstallSeams).
 void InstallObjectPlaceNames();
 // The game-data section: version 800, the count, then one compressed block per slot
-// (exists, name, body). False for another version or a damaged object record.
+// (exists, name, body). False for another version or a damaged object record; a record
+// cut short throws EStreamReadError. Either way the list is then left empty.
 bool LoadObjects(CStream& stream);
 // Compiles every object's actions with CurrentEventObject set; false at the first failure.
 bool CompileObjectActions();

@@ -199,9 +199,13 @@ bool TMask::LoadFromStream(CStream& stream) {
   // Each side is checked on its own: 0 x 2^31-1 holds no cell, yet would be walked row
   // by row.
   const int64_t count = static_cast<int64_t>(w) * h;
-  if (w < 0 || h < 0 || w > platform::kMaxImageSide || h > platform::kMaxImageSide ||
-      count > stream.Remaining() / 4)
-    throw EStreamReadError("mask size larger than its record");
+  if (w < 0 || h < 0 || count > stream.Remaining() / 4) throw EStreamReadError("mask size larger than its record");
+  // A side beyond what an image may have leaves the mask empty; its cells are passed
+  // over so that the records after it are read.
+  if (w > platform::kMaxImageSide || h > platform::kMaxImageSide) {
+    stream.Skip(count * 4);
+    return false;
+  }
   Allocate(w, h);
   box_ = box;
   // Row by row from the stream's own bytes (the size check above put them all there):
@@ -221,8 +225,11 @@ bool TMask::LoadFromStream(CCompressedReader& stream) {
   int32_t w = 0, h = 0;
   TRect box;
   if (!ReadStoredHeader(stream, w, h, box)) return false;
-  if (w < 0 || h < 0 || w > platform::kMaxImageSide || h > platform::kMaxImageSide)
-    throw EStreamReadError("mask size larger than its record");
+  if (w < 0 || h < 0) throw EStreamReadError("mask size larger than its record");
+  if (w > platform::kMaxImageSide || h > platform::kMaxImageSide) {
+    stream.Skip(static_cast<int64_t>(w) * h * 4);
+    return false;
+  }
   // The rows come first into a row-major buffer that grows row by row with the data;
   // the column-major cells follow once every row is there. The buffer is reserved for
   // the stated size when that is one a real sprite has (reserving touches no memory),

@@ -47,7 +47,8 @@ class TMask {
   // The stored form: version 800, width, height, the box as left, right, bottom, top,
   // then width * height int32 booleans row by row. Another version reads nothing more and
   // leaves the mask unchanged (false). A size that is negative or larger than the rest
-  // of the stream throws EStreamReadError before anything is allocated.
+  // of the stream throws EStreamReadError before anything is allocated. A side beyond
+  // what an image may have passes over the cells and leaves the mask empty (false).
   bool LoadFromStream(CStream& stream);
   // The same from a compressed block read as it inflates; the cells are allocated only
   // once they have all inflated, so a size the data cannot hold throws EStreamReadError

@@ -18,13 +18,10 @@ void InstallTimeLineSeams() {
 }
 
 bool LoadTimeLines(CStream& stream) {
-  const bool ok = TimeLines.LoadSection(stream, TIMELINE_SECTION_VERSION, [](CTimeLine& timeLine, CStream& block) {
-    try {
-      return timeLine.LoadFromStream(block);
-    } catch (const EStreamReadError&) {
-      return false;
-    }
-  });
+  // A record cut short throws, like every read of the game data: the list is then left
+  // empty by the section's own reading.
+  const bool ok = TimeLines.LoadSection(stream, TIMELINE_SECTION_VERSION,
+                                        [](CTimeLine& timeLine, CStream& block) { return timeLine.LoadFromStream(block); });
   if (!ok) ClearTimeLines();
   return ok;
 }

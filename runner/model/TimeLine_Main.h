@@ -26,7 +26,8 @@ void ClearTimeLines();
 void InstallTimeLineSeams();
 // The game-data section: version 800, the count, one compressed block per slot with
 // "exists" and, when set, the name and the time-line body. False for another version
-// or a damaged body; the list is then left empty.
+// or a damaged body; a body cut short throws EStreamReadError. Either way the list is
+// then left empty.
 bool LoadTimeLines(CStream& stream);
 
 bool TimeLineExists(int32_t index);

@@ -11,14 +11,10 @@ std::vector<std::unique_ptr<CTrigger>> Triggers;
 namespace {
 
 bool LoadTriggerRecord(int32_t index, CStream& block) {
-  try {
-    auto trigger = std::make_unique<CTrigger>();
-    if (!trigger->LoadFromStream(block)) return false;
-    Triggers[static_cast<size_t>(index)] = std::move(trigger);
-    return true;
-  } catch (const EStreamReadError&) {
-    return false;
-  }
+  auto trigger = std::make_unique<CTrigger>();
+  if (!trigger->LoadFromStream(block)) return false;
+  Triggers[static_cast<size_t>(index)] = std::move(trigger);
+  return true;
 }
 
 }  // namespace
@@ -30,13 +26,19 @@ void InstallTriggerNameSource() { SetTriggerNameSource(GetTriggerName); }
 bool LoadTriggers(CStream& stream) {
   ClearTriggers();
   RResourceSlots slots;
-  const bool ok = ReadResourceSection(
-      stream, TRIGGER_SECTION_VERSION, slots,
-      [&](int32_t index, CStream& block) {
-        if (Triggers.size() < slots.names.size()) Triggers.resize(slots.names.size());
-        return LoadTriggerRecord(index, block);
-      },
-      /*with_names=*/false);
+  bool ok = false;
+  try {
+    ok = ReadResourceSection(
+        stream, TRIGGER_SECTION_VERSION, slots,
+        [&](int32_t index, CStream& block) {
+          if (Triggers.size() < slots.names.size()) Triggers.resize(slots.names.size());
+          return LoadTriggerRecord(index, block);
+        },
+        /*with_names=*/false);
+  } catch (const EStreamReadError&) {
+    ClearTriggers();  // a record cut short: no trigger is left behind
+    throw;
+  }
   if (!ok) {
     ClearTriggers();
     return false;

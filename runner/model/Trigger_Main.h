@@ -23,8 +23,8 @@ void ClearTriggers();
 // source. Done once at program start (InstallSeams).
 void InstallTriggerNameSource();
 // Version 800, the count, one compressed block per slot with "exists" and, when set,
-// the trigger record. False for another version or a damaged record; the list is then
-// left empty.
+// the trigger record. False for another version or a damaged record; a record cut short
+// throws EStreamReadError. Either way the list is then left empty.
 bool LoadTriggers(CStream& stream);
 // Compiles every trigger's condition in index order; false at the first failure (the
 // rest stay uncompiled).

@@ -196,8 +196,9 @@ bool CExtensionPackage::LoadFromStream(CStream& stream) {
   SetFileCount(file_count);
   for (auto& file : files) file->LoadFromStream(stream);
   // The files are written inside the package's folder of the temp folder and nowhere
-  // else: names that could lead out of it are damaged data.
-  if (!IsPlainFileName(folder)) return false;
+  // else: names that could lead out of it are damaged data. An empty folder name puts
+  // them in the temp folder itself.
+  if (!folder.empty() && !IsPlainFileName(folder)) return false;
   for (auto& file : files) {
     if (WritesFile(*file) && !IsPlainFileName(file->file_name)) return false;
     for (auto& f : file->functions) {
@@ -209,7 +210,7 @@ bool CExtensionPackage::LoadFromStream(CStream& stream) {
     }
   }
   const std::string temp = GetTempDirectory();
-  const std::string path = temp + "/" + folder;
+  const std::string path = folder.empty() ? temp : temp + "/" + folder;
   std::unique_ptr<CStream> block = stream.ReadStream();
   CStream& content = *block;
   int32_t seed = 0;

@@ -111,8 +111,9 @@ class CExtensionPackage {
   // kind outside 1..4 has its block passed by and is not written. False for a record
   // that is damaged: a wrong version, a count that does not fit, a function id above
   // EXTENSION_MAX_FUNCTION_ID (ids below 0 name no function), a folder, or the name of
-  // a file to write, that is not a plain name, a content block that is missing or does
-  // not unscramble. A record cut short throws, like every stream read.
+  // a file to write, that is not a plain name (an empty folder is the temp folder
+  // itself), a content block that is missing or does not unscramble. A record cut short
+  // throws, like every stream read.
   bool LoadFromStream(CStream& stream);
   CExtensionFunction* FindFunctionByName(const std::string& text) const;
   CExtensionFunction* FindFunctionById(int32_t id) const;

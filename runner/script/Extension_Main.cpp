@@ -50,13 +50,9 @@ bool LoadExtensionPackages(CStream& stream) {
   Extensions.ExtensionPackages.resize(static_cast<size_t>(count));
   for (auto& package : Extensions.ExtensionPackages) {
     package = std::make_unique<CExtensionPackage>();
-    bool loaded = false;
-    try {
-      loaded = package->LoadFromStream(stream);
-    } catch (const std::exception&) {
-      loaded = false;
-    }
-    if (!loaded) {
+    // A record cut short or content that does not inflate throws, like every read of
+    // the game data; only a record the reader refuses has the message.
+    if (!package->LoadFromStream(stream)) {
       platform::ShowMessage("Error in loading extension packages.");
       return false;
     }

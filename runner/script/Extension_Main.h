@@ -35,8 +35,9 @@ extern RExtensionState Extensions;
 
 void ClearExtensionPackages();
 // The package section: version 700, the count, the package records. A record that
-// fails shows "Error in loading extension packages." and gives false; a wrong version
-// gives false without a message.
+// the reader refuses shows "Error in loading extension packages." and gives false; a
+// wrong version gives false without a message. A record cut short throws
+// EStreamReadError, content that does not inflate EDecompressionError.
 bool LoadExtensionPackages(CStream& stream);
 // Two steps of the packages' preparation (Extension_Start, in the model, runs them all):
 // the three tables sized for the highest function id; one function of a file of a

@@ -13,16 +13,13 @@ RScriptList Scripts;
 
 namespace {
 
-// Reads one existing slot's script record into slot; false for a damaged record.
+// Reads one existing slot's script record into slot; false for another version (a
+// record cut short throws).
 bool LoadScriptBody(CStream& block, std::unique_ptr<CScript>& slot) {
-  try {
-    auto script = std::make_unique<CScript>();
-    if (!script->LoadFromStream(block)) return false;
-    slot = std::move(script);
-    return true;
-  } catch (const EStreamReadError&) {
-    return false;
-  }
+  auto script = std::make_unique<CScript>();
+  if (!script->LoadFromStream(block)) return false;
+  slot = std::move(script);
+  return true;
 }
 
 // A change to the code of the listed scripts.

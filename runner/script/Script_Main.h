@@ -38,7 +38,8 @@ extern RScriptList Scripts __attribute__((visibility("hidden")));
 void ClearScripts();
 // The game-data section: version 800, the count, then one compressed block per slot
 // (exists; when set the name and the script's record). False for another version or a
-// damaged script record; the list is then empty.
+// damaged script record; a record cut short throws EStreamReadError. Either way the
+// list is then empty.
 bool LoadScripts(CStream& stream);
 // Compiles every script in index order. The first failure is reported as the fatal
 // "COMPILATION ERROR in Script: " + name + CR + the compile error, and gives false.

@@ -317,19 +317,17 @@ bool TBitmap32::LoadFromStream(CStream& stream) {
     const int32_t h = stream.ReadInteger();
     const int64_t count = static_cast<int64_t>(w) * h;
     if (count < 1) return true;
-    // A stored size must be possible and its pixels must be in the stream: the block
-    // holds count * 4 bytes and what remains bounds it.
-    if (w < 1 || h < 1 || !platform::ImageSizeAllowed(w, h)) return false;
-    const int64_t need = count * 4;
-    if (stream.Remaining() < 4 + need) return false;
     // The raw block (int32 length, then its bytes) is read in place: its first need
-    // bytes go straight into the pixels, with no copy of the block beside them.
+    // bytes go straight into the pixels, with no copy of the block beside them. A size
+    // that is not possible, or a block too short for it, leaves the image empty; the
+    // block is passed over all the same, so that the records after it are read.
     const int32_t length = stream.ReadInteger();
-    if (length < need) {
+    if (length > 0 && stream.Remaining() < length) throw EStreamReadError("Stream read error");
+    const int64_t need = count * 4;
+    if (w < 1 || h < 1 || !platform::ImageSizeAllowed(w, h) || length < need) {
       if (length > 0) stream.Skip(length);
       return false;
     }
-    if (stream.Remaining() < length) throw EStreamReadError("Stream read error");
     SetSize(w, h);
     stream.ReadBytes(pixels.data(), need);
     stream.Skip(length - need);
@@ -348,9 +346,8 @@ bool TBitmap32::LoadFromStream(CCompressedReader& stream) {
     const int32_t h = stream.ReadInteger();
     const int64_t count = static_cast<int64_t>(w) * h;
     if (count < 1) return true;
-    if (w < 1 || h < 1 || !platform::ImageSizeAllowed(w, h)) return false;
     const int32_t length = stream.ReadInteger();
-    if (length < count * 4) {
+    if (w < 1 || h < 1 || !platform::ImageSizeAllowed(w, h) || length < count * 4) {
       if (length > 0) stream.Skip(length);
       return false;
     }

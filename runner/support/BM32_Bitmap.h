@@ -138,11 +138,12 @@ class TBitmap32 {
                         int32_t sw, int32_t sh) const;
   // The stored form: int32 version 800, width, height, and (when width * height >= 1) a
   // raw block whose first width * height * 4 bytes are the words. Another version:
-  // false after reading only the version, the bitmap unchanged. A record cut short, a
-  // block shorter than the pixels or a size that cannot be: false (the bitmap empty).
+  // false after reading only the version, the bitmap unchanged. A record cut short:
+  // false (the bitmap empty). A block shorter than the pixels or a size that cannot be:
+  // false (the bitmap empty), the block passed over so that reading can go on.
   bool LoadFromStream(CStream& stream);
   // The same from a compressed block read as it inflates: the words inflate straight
-  // into the pixels. A record cut short: false (the bitmap empty).
+  // into the pixels.
   bool LoadFromStream(CCompressedReader& stream);
   // Decodes an image file (BMP, PNG, JPEG, GIF: the first frame) through the platform
   // layer and AssignFromGraphic; false when the file is missing or cannot be decoded.

@@ -45,9 +45,10 @@ bool ExtensionSteps(int32_t seed, int64_t& multiplier, int64_t& addend) {
   if (multiplier < 0) multiplier += 256;
   addend = static_cast<int64_t>(seed / Divisor);
   if (addend < 0) addend += 256;
-  // p * multiplier + addend grows with p when both are 0 or more; it is negative only
-  // when addend is (a large negative seed), and then the position is out of range.
-  return multiplier >= 0 && addend >= 0;
+  // The multiplier is 0 or more, so p * multiplier + addend grows with p: the positions
+  // are all in range exactly when the first pass's is, which is not for a large negative
+  // seed, whose addend stays negative after the raise.
+  return multiplier >= 0 && multiplier + addend >= 0;
 }
 
 bool ApplyExtensionTable(std::vector<uint8_t>& data, int64_t first, int64_t count,
@@ -89,11 +90,19 @@ bool RBitmapFile::Check(const uint8_t* data, size_t size, int32_t& width, int32_
   }
   if (planes != 1 || w <= 0 || h == 0) return false;
   if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) return false;
-  // Uncompressed, or bit fields for 16 and 32 bits: the pixels must all be in the file.
-  if (!(compression == 0 || (compression == 3 && (bpp == 16 || bpp == 32)))) return false;
-  if (h < 0) h = -h;
+  // Uncompressed, bit fields (with or without an alpha field) for 16 and 32 bits, or
+  // run-length coded 8 and 4 bits, whose rows are stored bottom-up only.
+  const bool run_length = (compression == 1 && bpp == 8) || (compression == 2 && bpp == 4);
+  const bool bit_fields = (compression == 3 || compression == 6) && (bpp == 16 || bpp == 32);
+  if (!(compression == 0 || run_length || bit_fields)) return false;
+  if (h < 0) {
+    if (run_length) return false;
+    h = -h;
+  }
+  if (offset >= size) return false;
+  // Rows of a fixed size must all be in the file; runs cut short end the picture early.
   const uint64_t stride = ((static_cast<uint64_t>(w) * bpp + 31) / 32) * 4;
-  if (offset >= size || stride * static_cast<uint64_t>(h) > size - offset) return false;
+  if (!run_length && stride * static_cast<uint64_t>(h) > size - offset) return false;
   width = static_cast<int32_t>(w);
   height = static_cast<int32_t>(h);
   bits_per_pixel = static_cast<int32_t>(bpp);

@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     qv::CObject object;
     object.LoadFromStream(body);
   } catch (const qv::EStreamReadError&) {
-    // LoadObjects answers false here: "Error: Error in resource data."
+    // A record cut short: the loader's "File seems corrupted." message.
   }
   // The extension-package section on its own: counts, kinds, names, lengths and the
   // scrambled content. Without a temp folder nothing is written anywhere.

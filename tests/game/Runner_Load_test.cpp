@@ -209,6 +209,16 @@ TEST(GameData, DamagedFilesShowTheirMessages) {
   CStream huge_count = BodyPrefix();
   huge_count.WriteInteger(700); huge_count.WriteInteger(0);
   huge_count.WriteInteger(800); huge_count.WriteInteger(0x7FFFFFFF);  // triggers
+  CStream cut_record = BodyPrefix();  // a trigger record that its block cuts short
+  cut_record.WriteInteger(700); cut_record.WriteInteger(0);
+  cut_record.WriteInteger(800); cut_record.WriteInteger(1);
+  {
+    CStream block;
+    block.WriteBoolean(true);
+    block.WriteInteger(800);
+    block.WriteString("only a name");
+    cut_record.WriteCompressedStream(block.Bytes());
+  }
   std::vector<uint8_t> cut = valid;
   cut.resize(cut.size() - 40);
   std::vector<uint8_t> bad_zlib = valid;
@@ -223,6 +233,7 @@ TEST(GameData, DamagedFilesShowTheirMessages) {
       {"library name with a folder", Build(good, 800, 800, "../evil.dll"), "Error: Error in resource data.\n"},
       {"count beyond the data", Build(huge_count), "Failed to load the game data. File seems corrupted.\n"},
       {"cut short", cut, "Failed to load the game data. File seems corrupted.\n"},
+      {"record cut short inside its block", Build(cut_record), "Failed to load the game data. File seems corrupted.\n"},
       {"bad zlib data", bad_zlib, "Failed to load the game data. File seems corrupted.\n"},
   };
   for (const Case& c : cases) {

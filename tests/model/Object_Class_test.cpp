@@ -161,12 +161,22 @@ TEST_F(ObjectTest, RecordsOfAnotherVersionStayEmpty) {
   s.WriteInteger(0);  // last type 0
   s.WriteInteger(0);  // event 0
   s.WriteInteger(399);  // another event version: the event stays empty
+  // Event 1: three actions of another version, each stored as its version alone.
+  s.WriteInteger(1);
+  s.WriteInteger(400);
+  s.WriteInteger(3);
+  for (int i = 0; i < 3; ++i) s.WriteInteger(old.version);
   s.WriteInteger(-1);
   s.Seek(0);
   CObject o;
   ASSERT_TRUE(o.LoadFromStream(s));
-  EXPECT_EQ(o.EventCount(0), 1);
+  EXPECT_EQ(s.Remaining(), 0);
+  EXPECT_EQ(o.EventCount(0), 2);
   EXPECT_EQ(o.GetEvent(0, 0), nullptr);
+  const CEvent* cleared = o.GetEvent(0, 1);
+  ASSERT_NE(cleared, nullptr);
+  ASSERT_EQ(cleared->ActionCount(), 3);
+  for (int32_t i = 0; i < 3; ++i) EXPECT_EQ(cleared->GetAction(i)->execution_type, EXECUTE_NOTHING) << i;
   CStream a;
   WriteAction(a, old);
   a.Seek(0);
@@ -197,7 +207,6 @@ TEST_F(ObjectTest, DamagedRecordsAreRefused) {
       {"argument count 9", Body(3, 3, 0, {tooMany})},
       {"nine texts", Body(3, 3, 0, {tooManyTexts})},
       {"event number too large", Body(4, 4, 2000000000, {ActionRecord()})},
-      {"cut short", cut},
       {"object version", version},
   };
   for (const Case& c : cases) {
@@ -207,6 +216,10 @@ TEST_F(ObjectTest, DamagedRecordsAreRefused) {
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(GetObjectCount(), 0) << c.what;
   }
+  // A record cut short inside its block is a read error, as anywhere in the game data.
+  CStream cut_section(Section({{"a", Body(0, 0, 0, {})}, {"b", cut}}));
+  EXPECT_THROW(LoadObjects(cut_section), EStreamReadError);
+  EXPECT_EQ(GetObjectCount(), 0);
   CStream wrong(Section({}));
   wrong.Memory()[0] = 1;
   EXPECT_FALSE(LoadObjects(wrong));

@@ -124,6 +124,39 @@ TEST(Sprite, RecordsOfAnotherVersionStayEmptyAndReadingGoesOn) {
   EXPECT_EQ(sp.GetCount(), 0);
 }
 
+TEST(Sprite, ASubimageAndMaskOfASizeNotAllowedStayEmptyAndReadingGoesOn) {
+  CStream s;
+  for (int32_t word : {800, 0, 0, 2}) s.WriteInteger(word);
+  WriteBitmap(s, platform::kMaxImageSide + 1, 1, 0xFF0000FFu);
+  WriteBitmap(s, 2, 2, 0xFF123456u);
+  s.WriteBoolean(true);
+  WriteMask(s, platform::kMaxImageSide + 1, 1, {0, 0, 0, 0}, 0);
+  WriteMask(s, 2, 2, {0, 0, 1, 1}, 0);
+  CStream block;
+  block.WriteCompressedStream(s.Bytes());
+  // Read whole, and as its compressed block inflates (the game data's way).
+  for (bool streamed : {false, true}) {
+    s.Seek(0);
+    block.Seek(0);
+    CSprite sp;
+    if (streamed) {
+      CCompressedReader reader(block);
+      ASSERT_TRUE(sp.LoadFromStream(reader));
+      EXPECT_NO_THROW(reader.Finish());
+      EXPECT_EQ(block.Remaining(), 0);
+    } else {
+      ASSERT_TRUE(sp.LoadFromStream(s));
+      EXPECT_EQ(s.Remaining(), 0);
+    }
+    ASSERT_EQ(sp.GetCount(), 2) << streamed;
+    EXPECT_TRUE(sp.GetSubimage(0)->IsEmpty()) << streamed;
+    EXPECT_EQ(sp.GetSubimage(1)->GetPixel(1, 1), 0xFF123456u) << streamed;
+    ASSERT_EQ(sp.GetMaskCount(), 2) << streamed;
+    EXPECT_EQ(sp.GetMask(0)->GetWidth(), 0) << streamed;
+    EXPECT_EQ(sp.GetMask(1)->GetWidth(), 2) << streamed;
+  }
+}
+
 TEST(Sprite, DamagedStoredFormsThrowBeforeAllocating) {
   CStream huge;
   huge.WriteInteger(800);

@@ -148,12 +148,27 @@ TEST(Mask, StoredForm) {
   EXPECT_EQ(m.GetWidth(), 3);  // unchanged
   EXPECT_EQ(other.Remaining(), 0);
 
-  for (auto [w, h] : {std::pair{-1, 2}, std::pair{4, 2}, std::pair{0x7FFFFFFF, 0x7FFFFFFF},
-                        // no cell, but sides no picture can have
-                        std::pair{0, 0x7FFFFFFF}, std::pair{0x7FFFFFFF, 0}, std::pair{0, 32769}}) {
+  for (auto [w, h] : {std::pair{-1, 2}, std::pair{4, 2}, std::pair{0x7FFFFFFF, 0x7FFFFFFF}}) {
     CStream bad = StoredMask(800, w, h, {0, 0, 0, 0}, {1, 1, 1, 1, 1, 1});
     TMask n;
     EXPECT_THROW(n.LoadFromStream(bad), EStreamReadError) << w << "x" << h;
+  }
+  // Sides no picture can have: the mask stays empty and exactly its cells are passed
+  // over (none where a side is 0).
+  for (auto [w, h] : {std::pair{0, 0x7FFFFFFF}, std::pair{0x7FFFFFFF, 0}, std::pair{0, 32769}, std::pair{32769, 0},
+                      std::pair{2, 32769}, std::pair{32769, 2}}) {
+    const bool cells = w > 0 && h > 0;
+    CStream bad = StoredMask(800, w, h, {0, 0, 0, 0}, {1, 1, 1, 1, 1, 1});
+    if (cells) {  // the stored cells are as many as the sides state
+      bad = StoredMask(800, w, h, {0, 0, 0, 0}, std::vector<int32_t>(static_cast<size_t>(w) * h, 1));
+      bad.Seek(bad.Size());
+      bad.WriteInteger(0x600D);  // the next record
+      bad.Seek(0);
+    }
+    TMask n;
+    EXPECT_FALSE(n.LoadFromStream(bad)) << w << "x" << h;
+    EXPECT_EQ(n.GetWidth(), 0) << w << "x" << h;
+    EXPECT_EQ(bad.Position(), 7 * 4 + static_cast<int64_t>(w) * h * 4) << w << "x" << h;
   }
   // Sides of no cell within range are an empty mask.
   CStream empty = StoredMask(800, 0, 32768, {0, 0, 0, 0}, {});

@@ -133,7 +133,11 @@ TEST_F(TriggerList, DamagedSectionsFailAndLeaveTheListEmpty) {
   for (const Case& c : cases) {
     CStream good = Section({{"old", "return 1", 0, "k"}});
     ASSERT_TRUE(LoadTriggers(good));
-    EXPECT_FALSE(LoadTriggers(*c.stream)) << c.what;
+    // A record cut short is a read error, as anywhere in the game data.
+    if (c.stream == &cut_record)
+      EXPECT_THROW(LoadTriggers(*c.stream), EStreamReadError) << c.what;
+    else
+      EXPECT_FALSE(LoadTriggers(*c.stream)) << c.what;
     EXPECT_EQ(GetTriggerCount(), 0) << c.what;
     EXPECT_FALSE(TriggerExists(0)) << c.what;
   }

@@ -136,6 +136,13 @@ TEST_F(Extensions, FilesAreWrittenAndFunctionsTrimmed) {
   EXPECT_EQ(GetExtensionFunctionName(1), "spaced");
 }
 
+TEST_F(Extensions, AnEmptyFolderNameIsTheTempFolderItself) {
+  qvpack::ExtensionSource p = Package("");
+  p.files.push_back(File("top.txt", 4, "at the top"));
+  ASSERT_TRUE(Load({p}));
+  EXPECT_EQ(FileText(TempFolderState.TempDirectory + "/top.txt"), "at the top");
+}
+
 TEST_F(Extensions, ScriptFilesAreCutAtTheirDefines) {
   CExtensionFile file;
   file.kind = EXTENSION_FILE_SCRIPT;
@@ -180,7 +187,6 @@ TEST_F(Extensions, DamagedPackagesAreRefusedAndWriteNothingOutside) {
   };
   cases.push_back({"folder with ..", with_file("../escape", File("x.txt", 4, "x"))});
   cases.push_back({"folder with a separator", with_file("a\\b", File("x.txt", 4, "x"))});
-  cases.push_back({"empty folder", with_file("", File("x.txt", 4, "x"))});
   cases.push_back({"file name with a separator", with_file("ok", File("../../escape.txt", 4, "x"))});
   cases.push_back({"file name ..", with_file("ok", File("..", 1, "x"))});
   cases.push_back({"absolute file name", with_file("ok", File("/tmp/escape.txt", 4, "x"))});
@@ -204,14 +210,14 @@ TEST_F(Extensions, DamagedSectionsFailWithoutACrash) {
   p.files.push_back(File("x.txt", 4, "content"));
   CStream whole = Section({p});
   const std::vector<uint8_t>& bytes = whole.Bytes();
-  // Every cut of the section fails (a cut inside a record is caught as a failed record).
+  // Every cut of the section fails: a read error, or a record refused.
   for (size_t n = 0; n + 1 < bytes.size(); n += 3) {
     CStream cut(std::vector<uint8_t>(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(n)));
     bool loaded = true;
     try {
       loaded = LoadExtensionPackages(cut);
     } catch (const EStreamReadError&) {
-      loaded = false;  // the count itself did not fit
+      loaded = false;  // the loader's "File seems corrupted." message
     }
     EXPECT_FALSE(loaded) << n;
   }
@@ -234,7 +240,7 @@ TEST_F(Extensions, DamagedSectionsFailWithoutACrash) {
   b[b.size() - 3] ^= 0xFF;
   b[b.size() - 4] ^= 0xFF;
   broken.Seek(0);
-  EXPECT_FALSE(LoadExtensionPackages(broken));
+  EXPECT_THROW(LoadExtensionPackages(broken), EDecompressionError);
 }
 
 TEST_F(Extensions, ScriptFunctionsRunWithTheirOwnArguments) {

@@ -176,7 +176,8 @@ TEST_F(ScriptListTest, DamagedSectionsAreRefusedAndLeaveNoScripts) {
     EXPECT_EQ(GetScriptCount(), 0) << c.what;
     EXPECT_EQ(FindScriptByName("scr_a"), -1) << c.what;
   }
-  // A record cut short inside its block: the version is there, the source is not.
+  // A record cut short inside its block (the version is there, the source is not) is a
+  // read error, as anywhere in the game data.
   CStream s;
   s.WriteInteger(800);
   s.WriteInteger(1);
@@ -187,7 +188,7 @@ TEST_F(ScriptListTest, DamagedSectionsAreRefusedAndLeaveNoScripts) {
   block.WriteInteger(50);  // a source length with no text behind it
   s.WriteCompressedStream(block.Bytes());
   s.Seek(0);
-  EXPECT_FALSE(LoadScripts(s));
+  EXPECT_THROW(LoadScripts(s), EStreamReadError);
   EXPECT_EQ(GetScriptCount(), 0);
   // A count the section cannot hold is refused before anything is allocated.
   CStream huge;

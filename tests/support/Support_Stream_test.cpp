@@ -173,6 +173,22 @@ TEST(ExtensionScramble, TablesAreInversePermutationsFixingZero) {
   EXPECT_FALSE(ExtensionScramble::SeedIsValid(-100000));
 }
 
+TEST(ExtensionScramble, ASeedIsValidExactlyWhenEveryPositionIsInRange) {
+  // Around the seeds whose addend is still negative after the raise by 256: the scheme
+  // recomputed from its literal values, positions taken with a truncating remainder.
+  for (int32_t seed = -66000; seed <= -62000; seed += 7) {
+    int64_t mult = seed % 250 + 6, add = seed / 250;
+    if (mult < 0) mult += 256;
+    if (add < 0) add += 256;
+    bool in_range = true;
+    for (int64_t p = 1; p <= 10000 && in_range; ++p) {
+      const int64_t j = (p * mult + add) % 254 + 1;
+      in_range = j >= 1 && j <= 254;
+    }
+    EXPECT_EQ(ExtensionScramble::SeedIsValid(seed), in_range) << seed;
+  }
+}
+
 TEST(ExtensionScramble, TableFollowsTheSwapScheme) {
   // The stored packages depend on these exact constants: recompute the scheme from the
   // literal values (250, 6, 254, 10000) so that a change of a constant is caught.
