@@ -133,9 +133,11 @@ void MoveInstances(CRoom& room) {
   }
 }
 
-void AnimateInstances(CRoom& room) {
-  const int32_t count = room.GetInstanceCount();
-  for (int32_t i = 0; i < count; ++i) {
+// The first count instances of the list: those the purge left, which the drawing sorted
+// by depth. Instances that draw events created come after them and start their
+// animation in the next step.
+void AnimateInstances(CRoom& room, int32_t count) {
+  for (int32_t i = 0; i < count && i < room.GetInstanceCount(); ++i) {
     CInstance* instance = room.GetInstance(i);
     if (!instance) continue;
     instance->image_index += instance->image_speed;
@@ -467,9 +469,10 @@ void PerformStep() {
   if (RequestPending()) return;
   UpdateAllParticleSystems();
   room.PurgeDestroyedInstances();
+  const int32_t animated = room.GetInstanceCount();
   if (GameState.AutomaticDraw) DrawRoom();
   room.MoveBackgrounds();
-  AnimateInstances(room);
+  AnimateInstances(room, animated);
   ++GameState.StepCounter;
   if (GameState.DebugMode) UpdateDebugWindows();
   ClearStepInputFlags();
