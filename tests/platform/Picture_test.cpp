@@ -400,6 +400,73 @@ TEST(PictureGIF, FramesLargerThanTheirDataCanFillAreRefused) {
   }
 }
 
+// A TGA file: the 18-byte header, an id field of 3 bytes, the colour map, the pixel bytes.
+std::vector<uint8_t> MakeTga(uint8_t type, uint16_t w, uint16_t h, uint8_t depth, uint8_t descriptor,
+                             const std::vector<uint8_t>& map, uint8_t mapBits, const std::vector<uint8_t>& pixels) {
+  const uint16_t mapLength = mapBits ? static_cast<uint16_t>(map.size() / ((mapBits + 7) / 8)) : 0;
+  std::vector<uint8_t> f = {3, static_cast<uint8_t>(mapBits ? 1 : 0), type, 0, 0};
+  Put16(f, mapLength);
+  f.push_back(mapBits);
+  Put16(f, 0);
+  Put16(f, 0);
+  Put16(f, w);
+  Put16(f, h);
+  f.push_back(depth);
+  f.push_back(descriptor);
+  f.insert(f.end(), {'i', 'd', '!'});
+  f.insert(f.end(), map.begin(), map.end());
+  f.insert(f.end(), pixels.begin(), pixels.end());
+  return f;
+}
+
+TEST(PictureTGA, KindsDepthsAndOrigins) {
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> file;
+    std::vector<uint32_t> expect;  // words, top row first
+    bool alpha;
+  } cases[] = {
+      {"24 bits, bottom-up", MakeTga(2, 2, 2, 24, 0, {}, 0, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}),
+       {0x090807, 0x0C0B0A, 0x030201, 0x060504}, false},
+      {"32 bits with alpha, top-down", MakeTga(2, 2, 1, 32, 0x28, {}, 0, {1, 2, 3, 0x80, 4, 5, 6, 0}),
+       {0x80030201u, 0x00060504u}, true},
+      {"32 bits without alpha bits", MakeTga(2, 1, 1, 32, 0x20, {}, 0, {1, 2, 3, 0x80}), {0x030201}, false},
+      {"right to left", MakeTga(2, 2, 1, 24, 0x30, {}, 0, {1, 2, 3, 4, 5, 6}), {0x060504, 0x030201}, false},
+      {"16 bits 5-5-5", MakeTga(2, 2, 1, 16, 0x20, {}, 0, {0x00, 0x7C, 0x1F, 0x00}), {0xFF0000, 0x0000FF}, false},
+      {"grey", MakeTga(3, 2, 1, 8, 0x20, {}, 0, {0x10, 0xF0}), {0x101010, 0xF0F0F0}, false},
+      {"colour map of 24 bits", MakeTga(1, 3, 1, 8, 0x20, {1, 2, 3, 4, 5, 6}, 24, {1, 0, 7}),
+       {0x060504, 0x030201, 0}, false},
+      {"run-length: a run, then raw pixels across rows",
+       MakeTga(10, 2, 2, 24, 0x20, {}, 0, {0x81, 1, 2, 3, 0x01, 4, 5, 6, 7, 8, 9}),
+       {0x030201, 0x030201, 0x060504, 0x090807}, false},
+      {"run-length grey, bottom-up", MakeTga(11, 2, 2, 8, 0, {}, 0, {0x83, 0x40}),
+       {0x404040, 0x404040, 0x404040, 0x404040}, false},
+  };
+  for (const Case& c : cases) {
+    Picture p;
+    ASSERT_TRUE(DecodePicture(c.file.data(), c.file.size(), "pic.TGA", p)) << c.what;
+    EXPECT_EQ(p.format, PictureFormat::TGA) << c.what;
+    EXPECT_EQ(Words(p), c.expect) << c.what;
+    EXPECT_EQ(p.frames[0].has_alpha, c.alpha) << c.what;
+  }
+  // Only the name tells a TGA file: another name, a cut file, an unknown kind or depth,
+  // a size of 0 or a run-length stream that ends early are refused.
+  const std::vector<uint8_t> good = MakeTga(2, 2, 2, 24, 0, {}, 0, std::vector<uint8_t>(12, 1));
+  Picture p;
+  EXPECT_FALSE(DecodePicture(good.data(), good.size(), "pic.bmp", p));
+  const std::vector<uint8_t> cut(good.begin(), good.end() - 1);
+  const std::vector<uint8_t> bad[] = {
+      cut,
+      MakeTga(4, 1, 1, 24, 0, {}, 0, {1, 2, 3}),
+      MakeTga(2, 1, 1, 12, 0, {}, 0, {1, 2}),
+      MakeTga(2, 0, 1, 24, 0, {}, 0, {1, 2, 3}),
+      MakeTga(1, 1, 1, 8, 0, {}, 0, {0}),
+      MakeTga(10, 2, 2, 24, 0, {}, 0, {0x81, 1, 2, 3, 0x81}),
+  };
+  for (const auto& f : bad) EXPECT_FALSE(DecodePicture(f.data(), f.size(), "x.tga", p));
+  EXPECT_EQ(FormatFromName("a/b.Tga"), PictureFormat::TGA);
+}
+
 TEST(Picture, FormatsAndMissingFiles) {
   EXPECT_EQ(FormatFromName("a/b.JPeG"), PictureFormat::JPEG);
   EXPECT_EQ(FormatFromName("x.gif"), PictureFormat::GIF);
