@@ -467,6 +467,62 @@ TEST(PictureTGA, KindsDepthsAndOrigins) {
   EXPECT_EQ(FormatFromName("a/b.Tga"), PictureFormat::TGA);
 }
 
+// An icon file of one image: the directory, then the image (a bitmap header of doubled
+// height, its colour rows and its mask rows, bottom-up).
+std::vector<uint8_t> MakeIco(int32_t w, int32_t h, uint16_t bpp, const std::vector<uint8_t>& rows) {
+  std::vector<uint8_t> dib;
+  Put32(dib, 40);
+  Put32(dib, static_cast<uint32_t>(w));
+  Put32(dib, static_cast<uint32_t>(2 * h));
+  Put16(dib, 1);
+  Put16(dib, bpp);
+  for (int i = 0; i < 6; ++i) Put32(dib, 0);
+  dib.insert(dib.end(), rows.begin(), rows.end());
+  std::vector<uint8_t> f;
+  Put16(f, 0);
+  Put16(f, 1);
+  Put16(f, 1);
+  f.insert(f.end(), {static_cast<uint8_t>(w), static_cast<uint8_t>(h), 0, 0});
+  Put16(f, 1);
+  Put16(f, bpp);
+  Put32(f, static_cast<uint32_t>(dib.size()));
+  Put32(f, 22);
+  f.insert(f.end(), dib.begin(), dib.end());
+  return f;
+}
+
+TEST(PictureICO, ColoursThroughTheMaskOrTheirAlpha) {
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> file;
+    std::vector<uint32_t> expect;  // words, top row first
+    bool alpha;
+  } cases[] = {
+      // Bottom row red, lime (clear in the mask); top row blue, white.
+      {"24 bits", MakeIco(2, 2, 24, {0, 0, 255, 0, 255, 0, 0, 0, 255, 0, 0, 255, 255, 255, 0, 0,
+                                     0x40, 0, 0, 0, 0, 0, 0, 0}),
+       {0xFF0000FFu, 0xFFFFFFFFu, 0xFFFF0000u, 0}, false},
+      {"32 bits with alpha", MakeIco(1, 1, 32, {1, 2, 3, 0x80, 0x80, 0, 0, 0}), {0x80030201u}, true},
+      {"32 bits without alpha", MakeIco(2, 1, 32, {1, 2, 3, 0, 4, 5, 6, 0, 0x80, 0, 0, 0}),
+       {0, 0xFF060504u}, false},
+  };
+  for (const Case& c : cases) {
+    Picture p;
+    ASSERT_TRUE(DecodePicture(c.file.data(), c.file.size(), "pic.ICO", p)) << c.what;
+    EXPECT_EQ(p.format, PictureFormat::ICO) << c.what;
+    EXPECT_EQ(Words(p), c.expect) << c.what;
+    EXPECT_EQ(p.frames[0].has_alpha, c.alpha) << c.what;
+    EXPECT_EQ(p.frames[0].transparent, !c.alpha) << c.what;
+  }
+  std::vector<uint8_t> bad = MakeIco(1, 1, 24, {1, 2, 3, 0, 0, 0, 0, 0});
+  bad[18] = 0xFF;  // the image's offset past the end
+  Picture p;
+  EXPECT_FALSE(DecodePicture(bad.data(), bad.size(), "x.ico", p));
+  std::vector<uint8_t> cursor = MakeIco(1, 1, 24, {1, 2, 3, 0, 0, 0, 0, 0});
+  cursor[2] = 2;
+  EXPECT_FALSE(DecodePicture(cursor.data(), cursor.size(), "x.ico", p));
+}
+
 TEST(Picture, FormatsAndMissingFiles) {
   EXPECT_EQ(FormatFromName("a/b.JPeG"), PictureFormat::JPEG);
   EXPECT_EQ(FormatFromName("x.gif"), PictureFormat::GIF);
