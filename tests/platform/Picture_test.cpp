@@ -523,6 +523,72 @@ TEST(PictureICO, ColoursThroughTheMaskOrTheirAlpha) {
   EXPECT_FALSE(DecodePicture(cursor.data(), cursor.size(), "x.ico", p));
 }
 
+// A PCX file: the 128-byte header (16 colours of red, green, blue given by index), the
+// scan line bytes as stored, then the 256 colours after the marker 12 when given.
+std::vector<uint8_t> MakePcx(uint8_t bits, uint8_t planes, uint16_t w, uint16_t h, uint16_t lineBytes, bool rle,
+                             const std::vector<std::pair<int, uint32_t>>& colours, const std::vector<uint8_t>& body,
+                             const std::vector<std::pair<int, uint32_t>>& end = {}, bool withEnd = false) {
+  std::vector<uint8_t> f(128, 0);
+  f[0] = 0x0A;
+  f[1] = 5;
+  f[2] = rle ? 1 : 0;
+  f[3] = bits;
+  f[8] = static_cast<uint8_t>(w - 1);
+  f[9] = static_cast<uint8_t>((w - 1) >> 8);
+  f[10] = static_cast<uint8_t>(h - 1);
+  f[11] = static_cast<uint8_t>((h - 1) >> 8);
+  f[65] = planes;
+  f[66] = static_cast<uint8_t>(lineBytes);
+  for (auto [i, c] : colours)
+    for (int k = 0; k < 3; ++k) f[16 + 3 * i + k] = static_cast<uint8_t>(c >> (16 - 8 * k));
+  f.insert(f.end(), body.begin(), body.end());
+  if (withEnd) {
+    std::vector<uint8_t> pal(768, 0);
+    for (auto [i, c] : end)
+      for (int k = 0; k < 3; ++k) pal[3 * i + k] = static_cast<uint8_t>(c >> (16 - 8 * k));
+    f.push_back(12);
+    f.insert(f.end(), pal.begin(), pal.end());
+  }
+  return f;
+}
+
+TEST(PicturePCX, PlanesDepthsAndPalettes) {
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> file;
+    std::vector<uint32_t> expect;  // words, top row first
+  } cases[] = {
+      {"8 bits, run-length, colours at the end",
+       MakePcx(8, 1, 3, 2, 4, true, {}, {0xC3, 1, 0, 2, 0, 1, 0}, {{1, 0x0A141E}, {2, 0xC80000}}, true),
+       {0x0A141E, 0x0A141E, 0x0A141E, 0xC80000, 0, 0x0A141E}},
+      {"8 bits without colours: grey", MakePcx(8, 1, 2, 1, 2, true, {}, {0x10, 0x20}), {0x101010, 0x202020}},
+      {"24 bits in three planes, plain", MakePcx(8, 3, 2, 1, 2, false, {}, {255, 0, 0, 255, 0, 7}),
+       {0xFF0000, 0x00FF07}},
+      {"black and white", MakePcx(1, 1, 3, 1, 2, true, {}, {0xA0, 0}), {0xFFFFFF, 0, 0xFFFFFF}},
+      {"16 colours in one plane", MakePcx(4, 1, 2, 1, 2, true, {{1, 0x010203}, {15, 0x040506}}, {0x1F, 0}),
+       {0x010203, 0x040506}},
+      {"16 colours in four planes", MakePcx(1, 4, 2, 1, 2, true, {{5, 0x320000}, {6, 0x003C00}},
+                                            {0x80, 0, 0x40, 0, 0xC1, 0xC0, 0, 0, 0}),  // 0xC0 as a run of one
+       {0x320000, 0x003C00}},
+  };
+  for (const Case& c : cases) {
+    Picture p;
+    ASSERT_TRUE(DecodePicture(c.file.data(), c.file.size(), "pic.PCX", p)) << c.what;
+    EXPECT_EQ(p.format, PictureFormat::PCX) << c.what;
+    EXPECT_EQ(Words(p), c.expect) << c.what;
+    EXPECT_FALSE(p.frames[0].has_alpha) << c.what;
+  }
+  std::vector<uint8_t> bad[] = {
+      MakePcx(2, 1, 2, 1, 2, true, {}, {0, 0}),        // 2 bits: not known
+      MakePcx(8, 1, 4, 1, 4, true, {}, {0xC3, 1}),     // the lines end early
+      MakePcx(8, 1, 4, 1, 2, true, {}, {1, 2, 3, 4}),  // lines too short for the width
+      MakePcx(8, 1, 1, 1, 2, true, {}, {1, 2}),
+  };
+  bad[3][0] = 0x0B;  // not the maker's mark
+  Picture p;
+  for (const auto& f : bad) EXPECT_FALSE(DecodePicture(f.data(), f.size(), "x.pcx", p));
+}
+
 TEST(Picture, FormatsAndMissingFiles) {
   EXPECT_EQ(FormatFromName("a/b.JPeG"), PictureFormat::JPEG);
   EXPECT_EQ(FormatFromName("x.gif"), PictureFormat::GIF);
