@@ -30,6 +30,7 @@ PictureFormat FormatFromName(const std::string& file_name) {
   if (ext == "gif") return PictureFormat::GIF;
   if (ext == "tga" || ext == "vda" || ext == "icb" || ext == "vst") return PictureFormat::TGA;
   if (ext == "pcx" || ext == "pcc") return PictureFormat::PCX;
+  if (ext == "psd" || ext == "pdd") return PictureFormat::PSD;
   if (ext == "ico") return PictureFormat::ICO;
   return PictureFormat::Unknown;
 }
@@ -46,6 +47,7 @@ bool DecodePicture(const uint8_t* data, size_t size, const std::string& name_hin
     case PictureFormat::GIF: ok = DecodeGIF(data, size, out); break;
     case PictureFormat::TGA: ok = DecodeTGA(data, size, out); break;
     case PictureFormat::PCX: ok = DecodePCX(data, size, out); break;
+    case PictureFormat::PSD: ok = DecodePSD(data, size, out); break;
     case PictureFormat::ICO: ok = DecodeICO(data, size, out); break;
     case PictureFormat::Unknown: break;
   }

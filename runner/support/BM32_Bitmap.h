@@ -144,7 +144,7 @@ class TBitmap32 {
   // The same from a compressed block read as it inflates: the words inflate straight
   // into the pixels. A record cut short: false (the bitmap empty).
   bool LoadFromStream(CCompressedReader& stream);
-  // Decodes an image file (BMP, PNG, JPEG, GIF, TGA, PCX, icons: the first frame)
+  // Decodes an image file (BMP, PNG, JPEG, GIF, TGA, PCX, PSD, icons: the first frame)
   // through the platform layer and AssignFromGraphic; false when the file is missing or
   // cannot be decoded.
   bool LoadFromFile(const std::string& file_name);

@@ -589,6 +589,63 @@ TEST(PicturePCX, PlanesDepthsAndPalettes) {
   for (const auto& f : bad) EXPECT_FALSE(DecodePicture(f.data(), f.size(), "x.pcx", p));
 }
 
+// A PSD file: the header, the colour-mode data, empty resources and layers, then the
+// compression and the image data as stored. Integers are big-endian.
+std::vector<uint8_t> MakePsd(uint16_t channels, uint32_t w, uint32_t h, uint16_t mode,
+                             const std::vector<uint8_t>& colours, uint16_t compression,
+                             const std::vector<uint8_t>& image) {
+  std::vector<uint8_t> f = {'8', 'B', 'P', 'S', 0, 1, 0, 0, 0, 0, 0, 0};
+  auto be16 = [&f](uint32_t v) { f.insert(f.end(), {static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v)}); };
+  auto be32 = [&](uint32_t v) { be16(v >> 16); be16(v & 0xFFFF); };
+  be16(channels);
+  be32(h);
+  be32(w);
+  be16(8);
+  be16(mode);
+  be32(static_cast<uint32_t>(colours.size()));
+  f.insert(f.end(), colours.begin(), colours.end());
+  be32(0);
+  be32(0);
+  be16(compression);
+  f.insert(f.end(), image.begin(), image.end());
+  return f;
+}
+
+TEST(PicturePSD, ModesAndCompression) {
+  std::vector<uint8_t> palette(768, 0);
+  palette[7] = 10, palette[256 + 7] = 20, palette[512 + 7] = 30;
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> file;
+    std::vector<uint32_t> expect;  // words, top row first
+  } cases[] = {
+      // Planes red, green, blue, then a fourth that is not used.
+      {"RGB, plain", MakePsd(4, 2, 1, 3, {}, 0, {255, 1, 0, 2, 9, 3, 0x80, 0x80}), {0xFF0009, 0x010203}},
+      // Rows of two: a run of two, then two literal bytes; the counts of the fourth
+      // channel's row are there as well.
+      {"RGB, run-length", MakePsd(4, 2, 1, 3, {}, 1, {0, 2, 0, 3, 0, 3, 0, 2, 0xFF, 7, 1, 1, 2, 1, 3, 4, 0xFF, 0}),
+       {0x070103, 0x070204}},
+      {"grey", MakePsd(1, 2, 1, 1, {}, 0, {0x10, 0xF0}), {0x101010, 0xF0F0F0}},
+      {"indexed", MakePsd(1, 1, 1, 2, palette, 0, {7}), {0x0A141E}},
+  };
+  for (const Case& c : cases) {
+    Picture p;
+    ASSERT_TRUE(DecodePicture(c.file.data(), c.file.size(), "pic.PSD", p)) << c.what;
+    EXPECT_EQ(p.format, PictureFormat::PSD) << c.what;
+    EXPECT_EQ(Words(p), c.expect) << c.what;
+    EXPECT_FALSE(p.frames[0].has_alpha) << c.what;
+  }
+  const std::vector<uint8_t> bad[] = {
+      MakePsd(2, 2, 1, 3, {}, 0, {1, 2, 3, 4, 5, 6}),       // RGB of two channels
+      MakePsd(3, 2, 1, 3, {}, 0, {1, 2, 3, 4, 5}),          // cut short
+      MakePsd(1, 1, 1, 2, {1, 2, 3}, 0, {0}),               // no full palette
+      MakePsd(1, 2, 1, 1, {}, 1, {0, 2, 0xFE, 7}),          // a run past the row
+      MakePsd(1, 2, 1, 4, {}, 0, {1, 2, 3, 4, 5, 6, 7, 8}), // CMYK
+  };
+  Picture p;
+  for (const auto& f : bad) EXPECT_FALSE(DecodePicture(f.data(), f.size(), "x.psd", p));
+}
+
 TEST(Picture, FormatsAndMissingFiles) {
   EXPECT_EQ(FormatFromName("a/b.JPeG"), PictureFormat::JPEG);
   EXPECT_EQ(FormatFromName("x.gif"), PictureFormat::GIF);
