@@ -28,6 +28,10 @@ PictureFormat FormatFromName(const std::string& file_name) {
   if (ext == "png") return PictureFormat::PNG;
   if (ext == "jpg" || ext == "jpeg" || ext == "jpe" || ext == "jfif") return PictureFormat::JPEG;
   if (ext == "gif") return PictureFormat::GIF;
+  if (ext == "tga" || ext == "vda" || ext == "icb" || ext == "vst") return PictureFormat::TGA;
+  if (ext == "pcx" || ext == "pcc") return PictureFormat::PCX;
+  if (ext == "psd" || ext == "pdd") return PictureFormat::PSD;
+  if (ext == "ico") return PictureFormat::ICO;
   return PictureFormat::Unknown;
 }
 
@@ -41,6 +45,10 @@ bool DecodePicture(const uint8_t* data, size_t size, const std::string& name_hin
     case PictureFormat::PNG: ok = DecodePNG(data, size, out); break;
     case PictureFormat::JPEG: ok = DecodeJPEG(data, size, out); break;
     case PictureFormat::GIF: ok = DecodeGIF(data, size, out); break;
+    case PictureFormat::TGA: ok = DecodeTGA(data, size, out); break;
+    case PictureFormat::PCX: ok = DecodePCX(data, size, out); break;
+    case PictureFormat::PSD: ok = DecodePSD(data, size, out); break;
+    case PictureFormat::ICO: ok = DecodeICO(data, size, out); break;
     case PictureFormat::Unknown: break;
   }
   if (!ok || out.frames.empty()) {

@@ -1,9 +1,11 @@
-// Decoding picture files (BMP, PNG, JPEG, GIF) into platform bitmaps.
+// Decoding picture files (BMP, PNG, JPEG, GIF, TGA, PCX, PSD, icons) into platform
+// bitmaps.
 //
 // The decoder is chosen by the file's content (its signature); the name's extension
-// decides only when the content has none of the four signatures. Every size read from a
-// file is checked against ImageSizeAllowed and against the bytes present before
-// anything is allocated; damaged input gives false, never a crash.
+// decides only when the content has none of the four signatures (TGA, PCX, PSD and icon
+// files are told by their names). Every size read from a file is checked against
+// ImageSizeAllowed and against the bytes present before anything is allocated; damaged
+// input gives false, never a crash.
 #pragma once
 
 #include <cstddef>
@@ -15,7 +17,7 @@
 
 namespace platform {
 
-enum class PictureFormat { Unknown, BMP, PNG, JPEG, GIF };
+enum class PictureFormat { Unknown, BMP, PNG, JPEG, GIF, TGA, PCX, PSD, ICO };
 
 // One decoded image: a single picture, or one frame of an animation.
 struct PictureFrame {
@@ -52,6 +54,10 @@ bool DecodeBMP(const uint8_t* data, size_t size, Picture& out);
 bool DecodePNG(const uint8_t* data, size_t size, Picture& out);
 bool DecodeJPEG(const uint8_t* data, size_t size, Picture& out);
 bool DecodeGIF(const uint8_t* data, size_t size, Picture& out);
+bool DecodeTGA(const uint8_t* data, size_t size, Picture& out);
+bool DecodePCX(const uint8_t* data, size_t size, Picture& out);
+bool DecodePSD(const uint8_t* data, size_t size, Picture& out);
+bool DecodeICO(const uint8_t* data, size_t size, Picture& out);
 
 // Draws a frame onto a canvas at the frame's position, clipped: words with alpha are
 // copied as they are; otherwise the colour is written with a fourth byte of 0, skipping

@@ -145,8 +145,9 @@ class TBitmap32 {
   // The same from a compressed block read as it inflates: the words inflate straight
   // into the pixels.
   bool LoadFromStream(CCompressedReader& stream);
-  // Decodes an image file (BMP, PNG, JPEG, GIF: the first frame) through the platform
-  // layer and AssignFromGraphic; false when the file is missing or cannot be decoded.
+  // Decodes an image file (BMP, PNG, JPEG, GIF, TGA, PCX, PSD, icons: the first frame)
+  // through the platform layer and AssignFromGraphic; false when the file is missing or
+  // cannot be decoded.
   bool LoadFromFile(const std::string& file_name);
   // The same for the bytes of a BMP file (the bitmap record of a stream). On failure the
   // bitmap is empty and the result false.

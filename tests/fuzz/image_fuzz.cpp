@@ -27,6 +27,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   platform::DecodePNG(data, size, picture);
   platform::DecodeJPEG(data, size, picture);
   platform::DecodeGIF(data, size, picture);
+  platform::DecodeTGA(data, size, picture);
+  platform::DecodePCX(data, size, picture);
+  platform::DecodePSD(data, size, picture);
+  platform::DecodeICO(data, size, picture);
   qv::TBitmap32 fromBmp;
   fromBmp.LoadFromBMPBytes(data, size);
   qv::CStream stream(std::vector<uint8_t>(data, data + size));

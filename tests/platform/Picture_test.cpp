@@ -400,6 +400,252 @@ TEST(PictureGIF, FramesLargerThanTheirDataCanFillAreRefused) {
   }
 }
 
+// A TGA file: the 18-byte header, an id field of 3 bytes, the colour map, the pixel bytes.
+std::vector<uint8_t> MakeTga(uint8_t type, uint16_t w, uint16_t h, uint8_t depth, uint8_t descriptor,
+                             const std::vector<uint8_t>& map, uint8_t mapBits, const std::vector<uint8_t>& pixels) {
+  const uint16_t mapLength = mapBits ? static_cast<uint16_t>(map.size() / ((mapBits + 7) / 8)) : 0;
+  std::vector<uint8_t> f = {3, static_cast<uint8_t>(mapBits ? 1 : 0), type, 0, 0};
+  Put16(f, mapLength);
+  f.push_back(mapBits);
+  Put16(f, 0);
+  Put16(f, 0);
+  Put16(f, w);
+  Put16(f, h);
+  f.push_back(depth);
+  f.push_back(descriptor);
+  f.insert(f.end(), {'i', 'd', '!'});
+  f.insert(f.end(), map.begin(), map.end());
+  f.insert(f.end(), pixels.begin(), pixels.end());
+  return f;
+}
+
+TEST(PictureTGA, KindsDepthsAndOrigins) {
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> file;
+    std::vector<uint32_t> expect;  // words, top row first
+    bool alpha;
+  } cases[] = {
+      {"24 bits, bottom-up", MakeTga(2, 2, 2, 24, 0, {}, 0, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}),
+       {0x090807, 0x0C0B0A, 0x030201, 0x060504}, false},
+      {"32 bits with alpha, top-down", MakeTga(2, 2, 1, 32, 0x28, {}, 0, {1, 2, 3, 0x80, 4, 5, 6, 0}),
+       {0x80030201u, 0x00060504u}, true},
+      {"32 bits without alpha bits", MakeTga(2, 1, 1, 32, 0x20, {}, 0, {1, 2, 3, 0x80}), {0x030201}, false},
+      {"right to left", MakeTga(2, 2, 1, 24, 0x30, {}, 0, {1, 2, 3, 4, 5, 6}), {0x060504, 0x030201}, false},
+      {"16 bits 5-5-5", MakeTga(2, 2, 1, 16, 0x20, {}, 0, {0x00, 0x7C, 0x1F, 0x00}), {0xFF0000, 0x0000FF}, false},
+      {"grey", MakeTga(3, 2, 1, 8, 0x20, {}, 0, {0x10, 0xF0}), {0x101010, 0xF0F0F0}, false},
+      {"colour map of 24 bits", MakeTga(1, 3, 1, 8, 0x20, {1, 2, 3, 4, 5, 6}, 24, {1, 0, 7}),
+       {0x060504, 0x030201, 0}, false},
+      {"run-length: a run, then raw pixels across rows",
+       MakeTga(10, 2, 2, 24, 0x20, {}, 0, {0x81, 1, 2, 3, 0x01, 4, 5, 6, 7, 8, 9}),
+       {0x030201, 0x030201, 0x060504, 0x090807}, false},
+      {"run-length grey, bottom-up", MakeTga(11, 2, 2, 8, 0, {}, 0, {0x83, 0x40}),
+       {0x404040, 0x404040, 0x404040, 0x404040}, false},
+  };
+  for (const Case& c : cases) {
+    Picture p;
+    ASSERT_TRUE(DecodePicture(c.file.data(), c.file.size(), "pic.TGA", p)) << c.what;
+    EXPECT_EQ(p.format, PictureFormat::TGA) << c.what;
+    EXPECT_EQ(Words(p), c.expect) << c.what;
+    EXPECT_EQ(p.frames[0].has_alpha, c.alpha) << c.what;
+  }
+  // Only the name tells a TGA file: another name, a cut file, an unknown kind or depth,
+  // a size of 0 or a run-length stream that ends early are refused.
+  const std::vector<uint8_t> good = MakeTga(2, 2, 2, 24, 0, {}, 0, std::vector<uint8_t>(12, 1));
+  Picture p;
+  EXPECT_FALSE(DecodePicture(good.data(), good.size(), "pic.bmp", p));
+  const std::vector<uint8_t> cut(good.begin(), good.end() - 1);
+  const std::vector<uint8_t> bad[] = {
+      cut,
+      MakeTga(4, 1, 1, 24, 0, {}, 0, {1, 2, 3}),
+      MakeTga(2, 1, 1, 12, 0, {}, 0, {1, 2}),
+      MakeTga(2, 0, 1, 24, 0, {}, 0, {1, 2, 3}),
+      MakeTga(1, 1, 1, 8, 0, {}, 0, {0}),
+      MakeTga(10, 2, 2, 24, 0, {}, 0, {0x81, 1, 2, 3, 0x81}),
+  };
+  for (const auto& f : bad) EXPECT_FALSE(DecodePicture(f.data(), f.size(), "x.tga", p));
+  EXPECT_EQ(FormatFromName("a/b.Tga"), PictureFormat::TGA);
+}
+
+// An icon file of one image: the directory, then the image (a bitmap header of doubled
+// height, its colour rows and its mask rows, bottom-up).
+std::vector<uint8_t> MakeIco(int32_t w, int32_t h, uint16_t bpp, const std::vector<uint8_t>& rows) {
+  std::vector<uint8_t> dib;
+  Put32(dib, 40);
+  Put32(dib, static_cast<uint32_t>(w));
+  Put32(dib, static_cast<uint32_t>(2 * h));
+  Put16(dib, 1);
+  Put16(dib, bpp);
+  for (int i = 0; i < 6; ++i) Put32(dib, 0);
+  dib.insert(dib.end(), rows.begin(), rows.end());
+  std::vector<uint8_t> f;
+  Put16(f, 0);
+  Put16(f, 1);
+  Put16(f, 1);
+  f.insert(f.end(), {static_cast<uint8_t>(w), static_cast<uint8_t>(h), 0, 0});
+  Put16(f, 1);
+  Put16(f, bpp);
+  Put32(f, static_cast<uint32_t>(dib.size()));
+  Put32(f, 22);
+  f.insert(f.end(), dib.begin(), dib.end());
+  return f;
+}
+
+TEST(PictureICO, ColoursThroughTheMaskOrTheirAlpha) {
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> file;
+    std::vector<uint32_t> expect;  // words, top row first
+    bool alpha;
+  } cases[] = {
+      // Bottom row red, lime (clear in the mask); top row blue, white.
+      {"24 bits", MakeIco(2, 2, 24, {0, 0, 255, 0, 255, 0, 0, 0, 255, 0, 0, 255, 255, 255, 0, 0,
+                                     0x40, 0, 0, 0, 0, 0, 0, 0}),
+       {0xFF0000FFu, 0xFFFFFFFFu, 0xFFFF0000u, 0}, false},
+      {"32 bits with alpha", MakeIco(1, 1, 32, {1, 2, 3, 0x80, 0x80, 0, 0, 0}), {0x80030201u}, true},
+      {"32 bits without alpha", MakeIco(2, 1, 32, {1, 2, 3, 0, 4, 5, 6, 0, 0x80, 0, 0, 0}),
+       {0, 0xFF060504u}, false},
+  };
+  for (const Case& c : cases) {
+    Picture p;
+    ASSERT_TRUE(DecodePicture(c.file.data(), c.file.size(), "pic.ICO", p)) << c.what;
+    EXPECT_EQ(p.format, PictureFormat::ICO) << c.what;
+    EXPECT_EQ(Words(p), c.expect) << c.what;
+    EXPECT_EQ(p.frames[0].has_alpha, c.alpha) << c.what;
+    EXPECT_EQ(p.frames[0].transparent, !c.alpha) << c.what;
+  }
+  std::vector<uint8_t> bad = MakeIco(1, 1, 24, {1, 2, 3, 0, 0, 0, 0, 0});
+  bad[18] = 0xFF;  // the image's offset past the end
+  Picture p;
+  EXPECT_FALSE(DecodePicture(bad.data(), bad.size(), "x.ico", p));
+  std::vector<uint8_t> cursor = MakeIco(1, 1, 24, {1, 2, 3, 0, 0, 0, 0, 0});
+  cursor[2] = 2;
+  EXPECT_FALSE(DecodePicture(cursor.data(), cursor.size(), "x.ico", p));
+}
+
+// A PCX file: the 128-byte header (16 colours of red, green, blue given by index), the
+// scan line bytes as stored, then the 256 colours after the marker 12 when given.
+std::vector<uint8_t> MakePcx(uint8_t bits, uint8_t planes, uint16_t w, uint16_t h, uint16_t lineBytes, bool rle,
+                             const std::vector<std::pair<int, uint32_t>>& colours, const std::vector<uint8_t>& body,
+                             const std::vector<std::pair<int, uint32_t>>& end = {}, bool withEnd = false) {
+  std::vector<uint8_t> f(128, 0);
+  f[0] = 0x0A;
+  f[1] = 5;
+  f[2] = rle ? 1 : 0;
+  f[3] = bits;
+  f[8] = static_cast<uint8_t>(w - 1);
+  f[9] = static_cast<uint8_t>((w - 1) >> 8);
+  f[10] = static_cast<uint8_t>(h - 1);
+  f[11] = static_cast<uint8_t>((h - 1) >> 8);
+  f[65] = planes;
+  f[66] = static_cast<uint8_t>(lineBytes);
+  for (auto [i, c] : colours)
+    for (int k = 0; k < 3; ++k) f[16 + 3 * i + k] = static_cast<uint8_t>(c >> (16 - 8 * k));
+  f.insert(f.end(), body.begin(), body.end());
+  if (withEnd) {
+    std::vector<uint8_t> pal(768, 0);
+    for (auto [i, c] : end)
+      for (int k = 0; k < 3; ++k) pal[3 * i + k] = static_cast<uint8_t>(c >> (16 - 8 * k));
+    f.push_back(12);
+    f.insert(f.end(), pal.begin(), pal.end());
+  }
+  return f;
+}
+
+TEST(PicturePCX, PlanesDepthsAndPalettes) {
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> file;
+    std::vector<uint32_t> expect;  // words, top row first
+  } cases[] = {
+      {"8 bits, run-length, colours at the end",
+       MakePcx(8, 1, 3, 2, 4, true, {}, {0xC3, 1, 0, 2, 0, 1, 0}, {{1, 0x0A141E}, {2, 0xC80000}}, true),
+       {0x0A141E, 0x0A141E, 0x0A141E, 0xC80000, 0, 0x0A141E}},
+      {"8 bits without colours: grey", MakePcx(8, 1, 2, 1, 2, true, {}, {0x10, 0x20}), {0x101010, 0x202020}},
+      {"24 bits in three planes, plain", MakePcx(8, 3, 2, 1, 2, false, {}, {255, 0, 0, 255, 0, 7}),
+       {0xFF0000, 0x00FF07}},
+      {"black and white", MakePcx(1, 1, 3, 1, 2, true, {}, {0xA0, 0}), {0xFFFFFF, 0, 0xFFFFFF}},
+      {"16 colours in one plane", MakePcx(4, 1, 2, 1, 2, true, {{1, 0x010203}, {15, 0x040506}}, {0x1F, 0}),
+       {0x010203, 0x040506}},
+      {"16 colours in four planes", MakePcx(1, 4, 2, 1, 2, true, {{5, 0x320000}, {6, 0x003C00}},
+                                            {0x80, 0, 0x40, 0, 0xC1, 0xC0, 0, 0, 0}),  // 0xC0 as a run of one
+       {0x320000, 0x003C00}},
+  };
+  for (const Case& c : cases) {
+    Picture p;
+    ASSERT_TRUE(DecodePicture(c.file.data(), c.file.size(), "pic.PCX", p)) << c.what;
+    EXPECT_EQ(p.format, PictureFormat::PCX) << c.what;
+    EXPECT_EQ(Words(p), c.expect) << c.what;
+    EXPECT_FALSE(p.frames[0].has_alpha) << c.what;
+  }
+  std::vector<uint8_t> bad[] = {
+      MakePcx(2, 1, 2, 1, 2, true, {}, {0, 0}),        // 2 bits: not known
+      MakePcx(8, 1, 4, 1, 4, true, {}, {0xC3, 1}),     // the lines end early
+      MakePcx(8, 1, 4, 1, 2, true, {}, {1, 2, 3, 4}),  // lines too short for the width
+      MakePcx(8, 1, 1, 1, 2, true, {}, {1, 2}),
+  };
+  bad[3][0] = 0x0B;  // not the maker's mark
+  Picture p;
+  for (const auto& f : bad) EXPECT_FALSE(DecodePicture(f.data(), f.size(), "x.pcx", p));
+}
+
+// A PSD file: the header, the colour-mode data, empty resources and layers, then the
+// compression and the image data as stored. Integers are big-endian.
+std::vector<uint8_t> MakePsd(uint16_t channels, uint32_t w, uint32_t h, uint16_t mode,
+                             const std::vector<uint8_t>& colours, uint16_t compression,
+                             const std::vector<uint8_t>& image) {
+  std::vector<uint8_t> f = {'8', 'B', 'P', 'S', 0, 1, 0, 0, 0, 0, 0, 0};
+  auto be16 = [&f](uint32_t v) { f.insert(f.end(), {static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v)}); };
+  auto be32 = [&](uint32_t v) { be16(v >> 16); be16(v & 0xFFFF); };
+  be16(channels);
+  be32(h);
+  be32(w);
+  be16(8);
+  be16(mode);
+  be32(static_cast<uint32_t>(colours.size()));
+  f.insert(f.end(), colours.begin(), colours.end());
+  be32(0);
+  be32(0);
+  be16(compression);
+  f.insert(f.end(), image.begin(), image.end());
+  return f;
+}
+
+TEST(PicturePSD, ModesAndCompression) {
+  std::vector<uint8_t> palette(768, 0);
+  palette[7] = 10, palette[256 + 7] = 20, palette[512 + 7] = 30;
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> file;
+    std::vector<uint32_t> expect;  // words, top row first
+  } cases[] = {
+      // Planes red, green, blue, then a fourth that is not used.
+      {"RGB, plain", MakePsd(4, 2, 1, 3, {}, 0, {255, 1, 0, 2, 9, 3, 0x80, 0x80}), {0xFF0009, 0x010203}},
+      // Rows of two: a run of two, then two literal bytes; the counts of the fourth
+      // channel's row are there as well.
+      {"RGB, run-length", MakePsd(4, 2, 1, 3, {}, 1, {0, 2, 0, 3, 0, 3, 0, 2, 0xFF, 7, 1, 1, 2, 1, 3, 4, 0xFF, 0}),
+       {0x070103, 0x070204}},
+      {"grey", MakePsd(1, 2, 1, 1, {}, 0, {0x10, 0xF0}), {0x101010, 0xF0F0F0}},
+      {"indexed", MakePsd(1, 1, 1, 2, palette, 0, {7}), {0x0A141E}},
+  };
+  for (const Case& c : cases) {
+    Picture p;
+    ASSERT_TRUE(DecodePicture(c.file.data(), c.file.size(), "pic.PSD", p)) << c.what;
+    EXPECT_EQ(p.format, PictureFormat::PSD) << c.what;
+    EXPECT_EQ(Words(p), c.expect) << c.what;
+    EXPECT_FALSE(p.frames[0].has_alpha) << c.what;
+  }
+  const std::vector<uint8_t> bad[] = {
+      MakePsd(2, 2, 1, 3, {}, 0, {1, 2, 3, 4, 5, 6}),       // RGB of two channels
+      MakePsd(3, 2, 1, 3, {}, 0, {1, 2, 3, 4, 5}),          // cut short
+      MakePsd(1, 1, 1, 2, {1, 2, 3}, 0, {0}),               // no full palette
+      MakePsd(1, 2, 1, 1, {}, 1, {0, 2, 0xFE, 7}),          // a run past the row
+      MakePsd(1, 2, 1, 4, {}, 0, {1, 2, 3, 4, 5, 6, 7, 8}), // CMYK
+  };
+  Picture p;
+  for (const auto& f : bad) EXPECT_FALSE(DecodePicture(f.data(), f.size(), "x.psd", p));
+}
+
 TEST(Picture, FormatsAndMissingFiles) {
   EXPECT_EQ(FormatFromName("a/b.JPeG"), PictureFormat::JPEG);
   EXPECT_EQ(FormatFromName("x.gif"), PictureFormat::GIF);
