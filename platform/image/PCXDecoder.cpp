@@ -5,13 +5,12 @@
 // plane is not used). Rows are stored top-down.
 #include <algorithm>
 
+#include "platform/image/ByteOrder.h"
 #include "platform/image/Picture.h"
 
 namespace platform {
 
 namespace {
-
-uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 
 uint32_t Rgb(const uint8_t* p) { return (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2]; }
 

@@ -5,16 +5,12 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/image/ByteOrder.h"
 #include "platform/image/Picture.h"
 
 namespace platform {
 
 namespace {
-
-uint32_t B32(const uint8_t* p) {
-  return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
-}
-uint16_t B16(const uint8_t* p) { return static_cast<uint16_t>((p[0] << 8) | p[1]); }
 
 enum : uint32_t { GREY = 1, INDEXED = 2, RGB = 3 };
 

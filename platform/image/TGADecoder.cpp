@@ -4,6 +4,7 @@
 // whose header gives it alpha bits keeps its alpha; every other one has none.
 #include <algorithm>
 
+#include "platform/image/ByteOrder.h"
 #include "platform/image/Picture.h"
 
 namespace platform {
@@ -12,7 +13,6 @@ namespace {
 
 enum : uint8_t { COLOUR_MAPPED = 1, TRUE_COLOUR = 2, GREY = 3, RLE = 8 };
 
-uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 
 // A 5-bit channel scaled to 0..255.
 uint32_t Five(uint32_t v) { return (v * 255 + 15) / 31; }
