@@ -323,8 +323,11 @@ bool TBitmap32::LoadFromStream(CStream& stream) {
     // block is passed over all the same, so that the records after it are read.
     const int32_t length = stream.ReadInteger();
     if (length > 0 && stream.Remaining() < length) throw EStreamReadError("Stream read error");
-    const int64_t need = count * 4;
-    if (w < 1 || h < 1 || !platform::ImageSizeAllowed(w, h) || length < need) {
+    // The bytes needed only for a size that may be: two negative sides give a count
+    // whose bytes a 64-bit number cannot hold.
+    const bool allowed = w >= 1 && h >= 1 && platform::ImageSizeAllowed(w, h);
+    const int64_t need = allowed ? count * 4 : 0;
+    if (!allowed || length < need) {
       if (length > 0) stream.Skip(length);
       return false;
     }

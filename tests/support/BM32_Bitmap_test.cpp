@@ -215,6 +215,7 @@ TEST(BM32Bitmap, LoadFromStream) {
   } bad[] = {
       {"block shorter than the pixels", Ints({800, 2, 2, 8, 0, 0})},
       {"negative sides that multiply to 1", Ints({800, -1, -1, 4, 0})},
+      {"negative sides whose bytes no 64-bit number holds", Ints({800, INT32_MIN, INT32_MIN, 4, 0})},
       {"size overflowing", Ints({800, 0x10000, 0x10000, 4, 0})},
       {"cut short", Ints({800, 2})},
       {"block length beyond the stream", Ints({800, 1, 1, 1000, 0})},
