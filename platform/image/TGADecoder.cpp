@@ -13,7 +13,6 @@ namespace {
 
 enum : uint8_t { COLOUR_MAPPED = 1, TRUE_COLOUR = 2, GREY = 3, RLE = 8 };
 
-
 // A 5-bit channel scaled to 0..255.
 uint32_t Five(uint32_t v) { return (v * 255 + 15) / 31; }
 
