@@ -141,23 +141,10 @@ QV_BUILTIN(ObjectSetFlag) {
   if (CObject* o = GetObjectResource(Int(args, 0))) o->*Field = Flag(args, 1);
 }
 
-// Walks up from the object's parent. Each parent index is compared before it is looked
-// up, so a parent that was deleted (its index stays in the child) still counts as an
-// ancestor; the walk ends at no parent or at an index that names no object.
-bool ParentChainHolds(const CObject& object, int32_t index) {
-  int32_t steps = GetObjectCount() + 1;  // bounds a cycle in stored data
-  for (int32_t p = object.parent_index; p >= 0 && steps-- > 0;) {
-    if (p == index) return true;
-    const CObject* parent = GetObjectResource(p);
-    if (!parent) return false;
-    p = parent->parent_index;
-  }
-  return false;
-}
-
 QV_BUILTIN(Builtin_object_is_ancestor) {
   result.SetReal(-1);
-  if (const CObject* o = GetObjectResource(Int(args, 0))) result.SetReal(ParentChainHolds(*o, Int(args, 1)) ? 1 : 0);
+  if (const CObject* o = GetObjectResource(Int(args, 0)))
+    result.SetReal(o->HasAncestor(Int(args, 1), /*deleted_count=*/true) ? 1 : 0);
 }
 
 QV_BUILTIN(Builtin_object_set_parent) {

@@ -72,11 +72,16 @@ bool CObject::HasEventTypeInherited(int32_t type) const {
   return false;
 }
 
-bool CObject::HasAncestor(int32_t index) const {
+bool CObject::HasAncestor(int32_t index, bool deleted_count) const {
   // The walk is bounded by the number of objects, so that a cycle in stored data ends.
-  int32_t steps = GetObjectCount();
-  for (int32_t p = parent_index; ObjectExists(p) && steps-- > 0; p = GetObjectResource(p)->parent_index)
+  int32_t steps = GetObjectCount() + 1;
+  for (int32_t p = parent_index; p >= 0 && steps-- > 0;) {
+    const CObject* parent = GetObjectResource(p);
+    if (!parent && !deleted_count) return false;
     if (p == index) return true;
+    if (!parent) return false;
+    p = parent->parent_index;
+  }
   return false;
 }
 

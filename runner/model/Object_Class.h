@@ -47,8 +47,11 @@ class CObject {
   }
   bool HasEventType(int32_t type) const;
   bool HasEventTypeInherited(int32_t type) const;
-  // index is the parent, the parent's parent and so on (not the object itself).
-  bool HasAncestor(int32_t index) const;
+  // index is the parent, the parent's parent and so on (not the object itself). The
+  // walk ends at no parent or at an index that names no object; with deleted_count that
+  // index is compared first, so a parent that was deleted (its index stays in the child)
+  // still counts.
+  bool HasAncestor(int32_t index, bool deleted_count = false) const;
   // This object's chain, and for collisions the other object's ancestors in turn.
   CEvent* FindInheritedEvent(int32_t type, int32_t number) const;
   bool CompileEvents();

@@ -400,6 +400,33 @@ TEST(PictureGIF, FramesLargerThanTheirDataCanFillAreRefused) {
   }
 }
 
+// A picture file and what it decodes to: its words, top row first, and whether the
+// frame keeps its alpha.
+struct DecodeCase {
+  const char* what;
+  std::vector<uint8_t> file;
+  std::vector<uint32_t> expect;
+  bool alpha = false;
+};
+
+// Decodes each case under name and checks the format, the words and the alpha; the
+// pictures, in the cases' order, for checks of the caller's own.
+std::vector<Picture> ExpectDecoded(const std::vector<DecodeCase>& cases, const char* name, PictureFormat format) {
+  std::vector<Picture> pictures(cases.size());
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const DecodeCase& c = cases[i];
+    Picture& p = pictures[i];
+    if (!DecodePicture(c.file.data(), c.file.size(), name, p) || p.frames.empty()) {
+      ADD_FAILURE() << c.what << ": not decoded";
+      continue;
+    }
+    EXPECT_EQ(p.format, format) << c.what;
+    EXPECT_EQ(Words(p), c.expect) << c.what;
+    EXPECT_EQ(p.frames[0].has_alpha, c.alpha) << c.what;
+  }
+  return pictures;
+}
+
 // A TGA file: the 18-byte header, an id field of 3 bytes, the colour map, the pixel bytes.
 std::vector<uint8_t> MakeTga(uint8_t type, uint16_t w, uint16_t h, uint8_t depth, uint8_t descriptor,
                              const std::vector<uint8_t>& map, uint8_t mapBits, const std::vector<uint8_t>& pixels) {
@@ -420,12 +447,7 @@ std::vector<uint8_t> MakeTga(uint8_t type, uint16_t w, uint16_t h, uint8_t depth
 }
 
 TEST(PictureTGA, KindsDepthsAndOrigins) {
-  struct Case {
-    const char* what;
-    std::vector<uint8_t> file;
-    std::vector<uint32_t> expect;  // words, top row first
-    bool alpha;
-  } cases[] = {
+  const std::vector<DecodeCase> cases = {
       {"24 bits, bottom-up", MakeTga(2, 2, 2, 24, 0, {}, 0, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}),
        {0x090807, 0x0C0B0A, 0x030201, 0x060504}, false},
       {"32 bits with alpha, top-down", MakeTga(2, 2, 1, 32, 0x28, {}, 0, {1, 2, 3, 0x80, 4, 5, 6, 0}),
@@ -442,13 +464,7 @@ TEST(PictureTGA, KindsDepthsAndOrigins) {
       {"run-length grey, bottom-up", MakeTga(11, 2, 2, 8, 0, {}, 0, {0x83, 0x40}),
        {0x404040, 0x404040, 0x404040, 0x404040}, false},
   };
-  for (const Case& c : cases) {
-    Picture p;
-    ASSERT_TRUE(DecodePicture(c.file.data(), c.file.size(), "pic.TGA", p)) << c.what;
-    EXPECT_EQ(p.format, PictureFormat::TGA) << c.what;
-    EXPECT_EQ(Words(p), c.expect) << c.what;
-    EXPECT_EQ(p.frames[0].has_alpha, c.alpha) << c.what;
-  }
+  ExpectDecoded(cases, "pic.TGA", PictureFormat::TGA);
   // Only the name tells a TGA file: another name, a cut file, an unknown kind or depth,
   // a size of 0 or a run-length stream that ends early are refused.
   const std::vector<uint8_t> good = MakeTga(2, 2, 2, 24, 0, {}, 0, std::vector<uint8_t>(12, 1));
@@ -492,12 +508,7 @@ std::vector<uint8_t> MakeIco(int32_t w, int32_t h, uint16_t bpp, const std::vect
 }
 
 TEST(PictureICO, ColoursThroughTheMaskOrTheirAlpha) {
-  struct Case {
-    const char* what;
-    std::vector<uint8_t> file;
-    std::vector<uint32_t> expect;  // words, top row first
-    bool alpha;
-  } cases[] = {
+  const std::vector<DecodeCase> cases = {
       // Bottom row red, lime (clear in the mask); top row blue, white.
       {"24 bits", MakeIco(2, 2, 24, {0, 0, 255, 0, 255, 0, 0, 0, 255, 0, 0, 255, 255, 255, 0, 0,
                                      0x40, 0, 0, 0, 0, 0, 0, 0}),
@@ -506,13 +517,10 @@ TEST(PictureICO, ColoursThroughTheMaskOrTheirAlpha) {
       {"32 bits without alpha", MakeIco(2, 1, 32, {1, 2, 3, 0, 4, 5, 6, 0, 0x80, 0, 0, 0}),
        {0, 0xFF060504u}, false},
   };
-  for (const Case& c : cases) {
-    Picture p;
-    ASSERT_TRUE(DecodePicture(c.file.data(), c.file.size(), "pic.ICO", p)) << c.what;
-    EXPECT_EQ(p.format, PictureFormat::ICO) << c.what;
-    EXPECT_EQ(Words(p), c.expect) << c.what;
-    EXPECT_EQ(p.frames[0].has_alpha, c.alpha) << c.what;
-    EXPECT_EQ(p.frames[0].transparent, !c.alpha) << c.what;
+  const std::vector<Picture> pictures = ExpectDecoded(cases, "pic.ICO", PictureFormat::ICO);
+  for (size_t i = 0; i < cases.size(); ++i) {
+    if (!pictures[i].frames.empty())
+      EXPECT_EQ(pictures[i].frames[0].transparent, !cases[i].alpha) << cases[i].what;
   }
   std::vector<uint8_t> bad = MakeIco(1, 1, 24, {1, 2, 3, 0, 0, 0, 0, 0});
   bad[18] = 0xFF;  // the image's offset past the end
@@ -553,11 +561,7 @@ std::vector<uint8_t> MakePcx(uint8_t bits, uint8_t planes, uint16_t w, uint16_t 
 }
 
 TEST(PicturePCX, PlanesDepthsAndPalettes) {
-  struct Case {
-    const char* what;
-    std::vector<uint8_t> file;
-    std::vector<uint32_t> expect;  // words, top row first
-  } cases[] = {
+  const std::vector<DecodeCase> cases = {
       {"8 bits, run-length, colours at the end",
        MakePcx(8, 1, 3, 2, 4, true, {}, {0xC3, 1, 0, 2, 0, 1, 0}, {{1, 0x0A141E}, {2, 0xC80000}}, true),
        {0x0A141E, 0x0A141E, 0x0A141E, 0xC80000, 0, 0x0A141E}},
@@ -571,13 +575,7 @@ TEST(PicturePCX, PlanesDepthsAndPalettes) {
                                             {0x80, 0, 0x40, 0, 0xC1, 0xC0, 0, 0, 0}),  // 0xC0 as a run of one
        {0x320000, 0x003C00}},
   };
-  for (const Case& c : cases) {
-    Picture p;
-    ASSERT_TRUE(DecodePicture(c.file.data(), c.file.size(), "pic.PCX", p)) << c.what;
-    EXPECT_EQ(p.format, PictureFormat::PCX) << c.what;
-    EXPECT_EQ(Words(p), c.expect) << c.what;
-    EXPECT_FALSE(p.frames[0].has_alpha) << c.what;
-  }
+  ExpectDecoded(cases, "pic.PCX", PictureFormat::PCX);
   std::vector<uint8_t> bad[] = {
       MakePcx(2, 1, 2, 1, 2, true, {}, {0, 0}),        // 2 bits: not known
       MakePcx(8, 1, 4, 1, 4, true, {}, {0xC3, 1}),     // the lines end early
@@ -614,11 +612,7 @@ std::vector<uint8_t> MakePsd(uint16_t channels, uint32_t w, uint32_t h, uint16_t
 TEST(PicturePSD, ModesAndCompression) {
   std::vector<uint8_t> palette(768, 0);
   palette[7] = 10, palette[256 + 7] = 20, palette[512 + 7] = 30;
-  struct Case {
-    const char* what;
-    std::vector<uint8_t> file;
-    std::vector<uint32_t> expect;  // words, top row first
-  } cases[] = {
+  const std::vector<DecodeCase> cases = {
       // Planes red, green, blue, then a fourth that is not used.
       {"RGB, plain", MakePsd(4, 2, 1, 3, {}, 0, {255, 1, 0, 2, 9, 3, 0x80, 0x80}), {0xFF0009, 0x010203}},
       // Rows of two: a run of two, then two literal bytes; the counts of the fourth
@@ -628,13 +622,7 @@ TEST(PicturePSD, ModesAndCompression) {
       {"grey", MakePsd(1, 2, 1, 1, {}, 0, {0x10, 0xF0}), {0x101010, 0xF0F0F0}},
       {"indexed", MakePsd(1, 1, 1, 2, palette, 0, {7}), {0x0A141E}},
   };
-  for (const Case& c : cases) {
-    Picture p;
-    ASSERT_TRUE(DecodePicture(c.file.data(), c.file.size(), "pic.PSD", p)) << c.what;
-    EXPECT_EQ(p.format, PictureFormat::PSD) << c.what;
-    EXPECT_EQ(Words(p), c.expect) << c.what;
-    EXPECT_FALSE(p.frames[0].has_alpha) << c.what;
-  }
+  ExpectDecoded(cases, "pic.PSD", PictureFormat::PSD);
   const std::vector<uint8_t> bad[] = {
       MakePsd(2, 2, 1, 3, {}, 0, {1, 2, 3, 4, 5, 6}),       // RGB of two channels
       MakePsd(3, 2, 1, 3, {}, 0, {1, 2, 3, 4, 5}),          // cut short
