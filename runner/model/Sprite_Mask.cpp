@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 
 #include "platform/image/ImageBitmap.h"
@@ -225,9 +226,12 @@ bool TMask::LoadFromStream(CCompressedReader& stream) {
   int32_t w = 0, h = 0;
   TRect box;
   if (!ReadStoredHeader(stream, w, h, box)) return false;
-  if (w < 0 || h < 0) throw EStreamReadError("mask size larger than its record");
+  // No block holds more bytes than a 64-bit count of them: so many cells are a record
+  // cut short (and their bytes would overflow the count).
+  const int64_t count = static_cast<int64_t>(w) * h;
+  if (w < 0 || h < 0 || count > INT64_MAX / 4) throw EStreamReadError("mask size larger than its record");
   if (w > platform::kMaxImageSide || h > platform::kMaxImageSide) {
-    stream.Skip(static_cast<int64_t>(w) * h * 4);
+    stream.Skip(count * 4);
     return false;
   }
   // The rows come first into a row-major buffer that grows row by row with the data;

@@ -198,7 +198,7 @@ TEST(Mask, StoredFormReadAsItInflates) {
     for (int32_t x = 0; x < w; ++x)
       for (int32_t y = 0; y < h; ++y) ASSERT_EQ(m.Cell(x, y), expected.Cell(x, y)) << w << "x" << h << " at " << x << "," << y;
   }
-  for (auto [w, h] : {std::pair{32768, 32768}, std::pair{100, 100}}) {
+  for (auto [w, h] : {std::pair{32768, 32768}, std::pair{100, 100}, std::pair{0x7FFFFFFF, 0x7FFFFFFF}}) {
     CStream packed;
     packed.WriteCompressedStream(StoredMask(800, w, h, {0, 0, 0, 0}, std::vector<int32_t>(300, 1)).Bytes());
     packed.Seek(0);
