@@ -143,14 +143,17 @@ QV_BUILTIN(move_random) {
   }
 }
 
-// Within 0.001 of the grid on each axis whose snap is above 0.
+// Within 0.001 of the grid on each axis whose snap is above 0 (the quotient rounded in
+// 64 bits, as move_snap rounds it).
+bool OnGrid(double v, double snap) {
+  constexpr double TOLERANCE = 0.001;
+  return snap <= 0.0 || std::fabs(v - static_cast<double>(RoundToInt64(v / snap)) * snap) < TOLERANCE;
+}
+
 QV_BUILTIN(place_snapped) {
   if (!self) return;
-  const double hsnap = args[0].real;
-  const double vsnap = args[1].real;
-  constexpr double TOLERANCE = 0.001;
-  const bool h = hsnap <= 0.0 || std::fabs(self->x - RoundToInt(self->x / hsnap) * hsnap) < TOLERANCE;
-  const bool v = vsnap <= 0.0 || std::fabs(self->y - RoundToInt(self->y / vsnap) * vsnap) < TOLERANCE;
+  const bool h = OnGrid(self->x, args[0].real);
+  const bool v = OnGrid(self->y, args[1].real);
   result.SetReal(h && v ? 1 : 0);
 }
 

@@ -546,8 +546,9 @@ void MoveSnap(CInstance* self, double hsnap, double vsnap) {
   if (!self) return;
   double nx = self->x;
   double ny = self->y;
-  if (hsnap > 0.0) nx = hsnap * RoundToInt(self->x / hsnap);
-  if (vsnap > 0.0) ny = vsnap * RoundToInt(self->y / vsnap);
+  // The quotient is rounded in 64 bits: a small snap makes it large.
+  if (hsnap > 0.0) nx = hsnap * static_cast<double>(RoundToInt64(self->x / hsnap));
+  if (vsnap > 0.0) ny = vsnap * static_cast<double>(RoundToInt64(self->y / vsnap));
   self->SetPosition(nx, ny);
 }
 
