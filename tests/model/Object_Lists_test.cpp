@@ -1,5 +1,6 @@
 #include "runner/model/Object_Lists.h"
 
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <map>
@@ -405,6 +406,55 @@ TEST_F(ObjectListsTest, ARoomRequestEndsThePhase) {
   Add(o);
   Add(o);
   EXPECT_EQ(Run([] { HandleStepEvents(0); }), "s1 ");
+}
+
+// The joystick phase against two of SDL's virtual joysticks, which stand for the
+// system's first and second joystick while no real one is attached. Each stick gives
+// its directions (left, right, up, down; the thresholds 20000 and 44000 themselves
+// give none) and then its held buttons, joystick 1 before joystick 2.
+TEST_F(ObjectListsTest, JoystickEventsDirectionsFirstThenButtonsStickByStick) {
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0) << SDL_GetError();
+  if (SDL_NumJoysticks() > 0) GTEST_SKIP() << "a joystick is attached to this machine";
+  const int32_t o = Object();
+  for (int32_t base : {16, 31}) {
+    for (int32_t n = base; n <= base + 12; ++n)
+      if (n != base + 4) Define(o, EVENT_MOUSE, n, "ol_log('j" + std::to_string(n) + "_')");
+  }
+  RebuildObjectLists();
+  Add(o);
+  SDL_Joystick* sticks[2] = {nullptr, nullptr};
+  int indexes[2] = {-1, -1};
+  for (int k = 0; k < 2; ++k) {
+    indexes[k] = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 2, 8, 0);
+    ASSERT_GE(indexes[k], 0) << SDL_GetError();
+    sticks[k] = SDL_JoystickOpen(indexes[k]);
+    ASSERT_NE(sticks[k], nullptr) << SDL_GetError();
+  }
+  // Positions in the runner's 0..65535 scale; buttons as a bit mask of buttons 1..8.
+  auto set = [&](int k, int x, int y, int buttons) {
+    SDL_JoystickSetVirtualAxis(sticks[k], 0, static_cast<Sint16>(x - 32768));
+    SDL_JoystickSetVirtualAxis(sticks[k], 1, static_cast<Sint16>(y - 32768));
+    for (int b = 0; b < 8; ++b) SDL_JoystickSetVirtualButton(sticks[k], b, (buttons >> b) & 1);
+  };
+  struct Case {
+    int x1, y1, buttons1, x2, y2, buttons2;
+    const char* log;
+  } cases[] = {
+      {32768, 32768, 0, 32768, 32768, 0, ""},
+      {0, 65535, 0x81, 65535, 0, 0x02, "j16_1 j19_1 j21_1 j28_1 j32_1 j33_1 j37_1 "},
+      {65535, 0, 0, 0, 65535, 0x80, "j17_1 j18_1 j31_1 j34_1 j43_1 "},
+      {20000, 44000, 0, 44000, 20000, 0, ""},
+      {19999, 44001, 0x04, 44001, 19999, 0, "j16_1 j19_1 j23_1 j32_1 j33_1 "},
+  };
+  for (const Case& c : cases) {
+    set(0, c.x1, c.y1, c.buttons1);
+    set(1, c.x2, c.y2, c.buttons2);
+    EXPECT_EQ(Run([] { HandleJoystickEvents(); }), c.log) << c.x1 << "," << c.y1;
+  }
+  for (int k = 1; k >= 0; --k) {
+    SDL_JoystickClose(sticks[k]);
+    SDL_JoystickDetachVirtual(indexes[k]);
+  }
 }
 
 }  // namespace
