@@ -611,16 +611,27 @@ int32_t EntryAttributes(const std::string& path, const std::string& name) {
 }
 
 
+// A search mask's name part as a pattern of fnmatch: "*" and "?" are its only wildcards,
+// so a "[" (a set to fnmatch) stands for itself.
+std::string MaskPattern(const std::string& mask) {
+  if (mask == "*.*") return "*";  // every name, with or without a point
+  std::string pattern;
+  for (char c : mask) {
+    if (c == '[') pattern += "[[]";
+    else pattern += c;
+  }
+  return pattern;
+}
+
 QV_BUILTIN(file_find_first) {
   Files.FileSearchRecord = RFileSearch();
   result.SetString(std::string());
   const std::string& mask = args[0].str;
   const size_t cut = mask.find_last_of("\\/:");
   std::string folder = cut == std::string::npos ? std::string(".") : mask.substr(0, cut + 1);
-  std::string pattern = cut == std::string::npos ? mask : mask.substr(cut + 1);
+  const std::string pattern = MaskPattern(cut == std::string::npos ? mask : mask.substr(cut + 1));
   if (cut != std::string::npos) folder = platform::TranslatePath(folder);
   if (folder.empty()) folder = ".";
-  if (pattern == "*.*") pattern = "*";  // every name, with or without a point
   // Hidden (2), system (4) and folder (16) entries need their bit in the argument.
   const int32_t excluding = (2 | 4 | 16) & ~Int(args, 1);
   std::error_code error;
