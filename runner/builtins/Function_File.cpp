@@ -84,19 +84,21 @@ struct RTextFileSlot {
   size_t pos = 0;
   bool failed = false;  // a read of the file failed
 
-  // The byte at pos + ahead, or -1 at the end of the file (byte 26 ends it too).
+  // The byte at pos + ahead, or -1 at the end of the file (byte 26 ends it too). The
+  // end is where the file ends now: what another handle appended since is read on.
   int Peek(size_t ahead = 0) {
     while (pos + ahead >= buffer.size()) {
-      if (!file || std::feof(file.get()) || failed) return -1;
+      if (!file || failed) return -1;
       if (pos > 4096) {
         buffer.erase(0, pos);
         pos = 0;
       }
       char chunk[4096];
+      std::clearerr(file.get());
       const size_t got = std::fread(chunk, 1, sizeof chunk, file.get());
       if (got == 0 && std::ferror(file.get())) failed = true;
       buffer.append(chunk, got);
-      if (got == 0 && std::feof(file.get())) return -1;
+      if (got == 0) return -1;
     }
     const int c = static_cast<unsigned char>(buffer[pos + ahead]);
     return c == 26 ? -1 : c;
