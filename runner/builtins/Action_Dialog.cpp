@@ -27,15 +27,6 @@ void ReportUnlessShown(bool shown, const char* message) {
   if (!shown) ShowRuntimeError(message, false);
 }
 
-std::vector<std::string> SplitAtCommas(const std::string& text) {
-  std::vector<std::string> items(1);
-  for (char c : text) {
-    if (c == ',') items.emplace_back();
-    else items.back() += c;
-  }
-  return items;
-}
-
 }  // namespace
 
 QV_BUILTIN(action_message) {
@@ -126,7 +117,7 @@ QV_BUILTIN(action_highscore_show) {
   ScoreState.HighscoreSettings.ShowBorder = Int(args, 1) == 1;
   ScoreState.HighscoreSettings.NewColor = Colour(args, 2);
   ScoreState.HighscoreSettings.OtherColor = Colour(args, 3);
-  const std::vector<std::string> font = SplitAtCommas(args[4].str);
+  const std::vector<std::string> font = SplitCommaText(args[4].str);
   if (!font[0].empty()) ScoreState.HighscoreSettings.FontName = font[0];
   if (font.size() > 1) {
     char* end = nullptr;

@@ -84,19 +84,21 @@ struct RTextFileSlot {
   size_t pos = 0;
   bool failed = false;  // a read of the file failed
 
-  // The byte at pos + ahead, or -1 at the end of the file (byte 26 ends it too).
+  // The byte at pos + ahead, or -1 at the end of the file (byte 26 ends it too). The
+  // end is where the file ends now: what another handle appended since is read on.
   int Peek(size_t ahead = 0) {
     while (pos + ahead >= buffer.size()) {
-      if (!file || std::feof(file.get()) || failed) return -1;
+      if (!file || failed) return -1;
       if (pos > 4096) {
         buffer.erase(0, pos);
         pos = 0;
       }
       char chunk[4096];
+      std::clearerr(file.get());
       const size_t got = std::fread(chunk, 1, sizeof chunk, file.get());
       if (got == 0 && std::ferror(file.get())) failed = true;
       buffer.append(chunk, got);
-      if (got == 0 && std::feof(file.get())) return -1;
+      if (got == 0) return -1;
     }
     const int c = static_cast<unsigned char>(buffer[pos + ahead]);
     return c == 26 ? -1 : c;
@@ -611,16 +613,27 @@ int32_t EntryAttributes(const std::string& path, const std::string& name) {
 }
 
 
+// A search mask's name part as a pattern of fnmatch: "*" and "?" are its only wildcards,
+// so a "[" (a set to fnmatch) stands for itself.
+std::string MaskPattern(const std::string& mask) {
+  if (mask == "*.*") return "*";  // every name, with or without a point
+  std::string pattern;
+  for (char c : mask) {
+    if (c == '[') pattern += "[[]";
+    else pattern += c;
+  }
+  return pattern;
+}
+
 QV_BUILTIN(file_find_first) {
   Files.FileSearchRecord = RFileSearch();
   result.SetString(std::string());
   const std::string& mask = args[0].str;
   const size_t cut = mask.find_last_of("\\/:");
   std::string folder = cut == std::string::npos ? std::string(".") : mask.substr(0, cut + 1);
-  std::string pattern = cut == std::string::npos ? mask : mask.substr(cut + 1);
+  const std::string pattern = MaskPattern(cut == std::string::npos ? mask : mask.substr(cut + 1));
   if (cut != std::string::npos) folder = platform::TranslatePath(folder);
   if (folder.empty()) folder = ".";
-  if (pattern == "*.*") pattern = "*";  // every name, with or without a point
   // Hidden (2), system (4) and folder (16) entries need their bit in the argument.
   const int32_t excluding = (2 | 4 | 16) & ~Int(args, 1);
   std::error_code error;

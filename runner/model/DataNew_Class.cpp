@@ -127,12 +127,17 @@ bool CDataFile::Export() {
     ShowRuntimeError(SecureModeMessage(SecureRefusal::ExportDataFileToDirectory), false);
     return false;
   }
-  if (!DataFileNameIsSafe(Name)) {
+  // An empty name, "." and ".." name a folder, where no file can be written: the
+  // attempt fails as a write does, without a word.
+  const bool names_folder = Name.empty() || Name == "." || Name == "..";
+  if (!names_folder && !DataFileNameIsSafe(Name)) {
     ShowRuntimeError("Cannot export a data file to " + Name + ": the name leaves its folder.", false);
     return false;
   }
   bool result = false;
-  if (ExportMode == DATAFILE_EXPORT_TEMP) {
+  if (names_folder) {
+    result = false;
+  } else if (ExportMode == DATAFILE_EXPORT_TEMP) {
     // Without a temp folder there is nowhere to put it.
     if (!GetTempDirectory().empty()) result = ExportToFile(ExportPath());
   } else if (ExportMode == DATAFILE_EXPORT_FOLDER) {

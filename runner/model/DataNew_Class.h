@@ -55,8 +55,9 @@ class CDataFile {
 
   // The start-up export (also export_include_file), as ExportMode says. Secure mode
   // refuses names with a folder part and mode 3; a name that would leave its target
-  // folder (absolute, a drive, a ".." part) is refused in every mode. After an attempt
-  // (not after a refusal) the data is released when FreeAfterExport is set.
+  // folder (absolute, a drive, a ".." part) is refused in every mode. A name that names
+  // a folder ("", "." or "..") is an attempt that fails silently. After an attempt (not
+  // after a refusal) the data is released when FreeAfterExport is set.
   bool Export();
 
   // Releases the data (discard_include_file).

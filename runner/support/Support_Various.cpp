@@ -56,4 +56,36 @@ std::string ConvertHashNewlines(const std::string& text) {
   return out;
 }
 
+std::vector<std::string> SplitCommaText(const std::string& text) {
+  const auto blank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
+  std::vector<std::string> items;
+  size_t i = 0;
+  for (;;) {
+    while (i < text.size() && blank(text[i])) ++i;
+    std::string item;
+    if (i < text.size() && text[i] == '"') {
+      for (++i; i < text.size(); ++i) {
+        if (text[i] != '"') {
+          item += text[i];
+        } else if (i + 1 < text.size() && text[i + 1] == '"') {
+          item += '"';
+          ++i;
+        } else {
+          ++i;
+          break;
+        }
+      }
+      // Whatever follows the closing quote before the comma is no part of the item.
+      while (i < text.size() && text[i] != ',') ++i;
+    } else {
+      while (i < text.size() && text[i] != ',') item += text[i++];
+      while (!item.empty() && blank(item.back())) item.pop_back();
+    }
+    items.push_back(std::move(item));
+    if (i >= text.size()) break;
+    ++i;  // the comma
+  }
+  return items;
+}
+
 }  // namespace qv

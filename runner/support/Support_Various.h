@@ -1,9 +1,10 @@
-// The microsecond clock and the wait that pace the main loop, and the "#" line breaks
-// of message texts.
+// The microsecond clock and the wait that pace the main loop, the "#" line breaks
+// of message texts, and the comma text of font descriptions.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace qv {
 
@@ -24,5 +25,11 @@ int64_t WaitSleepMilliseconds(int64_t n);
 
 // Every "#" becomes a line break (character 13), except "\#", which becomes "#".
 std::string ConvertHashNewlines(const std::string& text);
+
+// The items of a comma text: items are separated by commas, and blanks and control
+// characters around an item are not part of it. An item that begins with a double
+// quote runs to the closing quote and may hold commas and blanks; its quotes go, and a
+// doubled quote inside stands for one. An empty text has one empty item.
+std::vector<std::string> SplitCommaText(const std::string& text);
 
 }  // namespace qv

@@ -314,7 +314,7 @@ TEST_F(IncludedFiles, AFullDiskKeepsTheOldCopyAndLeavesNoPart) {
 
 TEST_F(IncludedFiles, NamesThatLeaveTheirFolderAreRefused) {
   const char* bad[] = {"..\\escape.txt", "../escape.txt", "sub/../../escape.txt", "\\abs.txt",
-                       "/tmp/abs.txt", "C:\\abs.txt", "c:rel.txt", "", ".", "a\\..\\..\\x"};
+                       "/tmp/abs.txt", "C:\\abs.txt", "c:rel.txt", "a\\..\\..\\x"};
   for (const char* name : bad) {
     for (int mode : {1, 2, 3}) {
       Body b;
@@ -329,6 +329,23 @@ TEST_F(IncludedFiles, NamesThatLeaveTheirFolderAreRefused) {
                                 ": the name leaves its folder."))
           << qv::ErrorChannel.ErrorLast;
       EXPECT_TRUE(qv::GetDataFile(0)->Available);  // a refusal keeps the data
+      EXPECT_FALSE(qv::GetDataFile(0)->RemoveExportedCopy());
+    }
+  }
+  // A name that names a folder is tried and fails as a write does: no message, and the
+  // data goes as after any attempt.
+  for (const char* name : {"", ".", ".."}) {
+    for (int mode : {1, 2, 3}) {
+      Body b;
+      b.name = name;
+      b.mode = mode;
+      b.folder = root_ + "/chosen";
+      qv::CStream s = Section({b});
+      ASSERT_TRUE(qv::LoadDataFiles(s));
+      qv::ErrorChannel.ErrorLast.clear();
+      EXPECT_FALSE(qv::GetDataFile(0)->Export()) << name << " mode " << mode;
+      EXPECT_EQ(qv::ErrorChannel.ErrorLast, "") << name << " mode " << mode;
+      EXPECT_FALSE(qv::GetDataFile(0)->Available);
       EXPECT_FALSE(qv::GetDataFile(0)->RemoveExportedCopy());
     }
   }

@@ -15,6 +15,23 @@ TEST(ConvertHashNewlines, HashesAndEscapedHashes) {
   EXPECT_EQ(qv::ConvertHashNewlines(""), "");
 }
 
+TEST(SplitCommaText, QuotedItemsAndBlanksAroundItems) {
+  using Items = std::vector<std::string>;
+  const struct {
+    const char* text;
+    Items items;
+  } cases[] = {
+      {"Arial,12,255,1,0,0,0", {"Arial", "12", "255", "1", "0", "0", "0"}},
+      {"\"Times New Roman\",12,0,0,1,0,0", {"Times New Roman", "12", "0", "0", "1", "0", "0"}},
+      {"Arial, 12, 0, 1 ,0", {"Arial", "12", "0", "1", "0"}},
+      {"\"a,b\",\"say \"\"hi\"\"\"", {"a,b", "say \"hi\""}},
+      {"\"\",,x,", {"", "", "x", ""}},
+      {"Courier New,9", {"Courier New", "9"}},
+      {"", {""}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(qv::SplitCommaText(c.text), c.items) << c.text;
+}
+
 TEST(WaitMicroseconds, SleepsAllButTheLastMillisecond) {
   EXPECT_EQ(qv::WaitSleepMilliseconds(1999), 0);
   EXPECT_EQ(qv::WaitSleepMilliseconds(2000), 1);
