@@ -110,14 +110,16 @@ QV_BUILTIN(action_splash_settings) {
   SplashState.SplashOptions.StopOnMouse = Int(args, 4) == 0;
 }
 
-// The font text: name, size, colour, then bold, italic, underline and strikeout, each on
-// for "1". The colour is not used; the table draws neither underline nor strikeout.
+// The font text, a comma text (a name with blanks comes in double quotes): name, size,
+// colour, then bold, italic, underline and strikeout, each on for "1". The colour is not
+// used; the table draws neither underline nor strikeout.
 QV_BUILTIN(action_highscore_show) {
   ScoreState.HighscoreSettings.BackgroundIndex = Int(args, 0);
   ScoreState.HighscoreSettings.ShowBorder = Int(args, 1) == 1;
   ScoreState.HighscoreSettings.NewColor = Colour(args, 2);
   ScoreState.HighscoreSettings.OtherColor = Colour(args, 3);
-  const std::vector<std::string> font = SplitCommaText(args[4].str);
+  std::vector<std::string> font = SplitCommaText(args[4].str);
+  if (font.empty()) font.emplace_back();
   if (!font[0].empty()) ScoreState.HighscoreSettings.FontName = font[0];
   if (font.size() > 1) {
     char* end = nullptr;

@@ -1,7 +1,6 @@
 // Score, lives, health, caption and drawing actions. While the action is relative every
 // x coordinate gets self's x added and every y coordinate self's y; sizes, scales,
 // angles and colours never do.
-#include <cmath>
 #include <string>
 
 #include "runner/builtins/Action_Handlers.h"
@@ -125,7 +124,9 @@ QV_BUILTIN(action_draw_sprite) {
   }
   double n = Num(args, 3);
   if (n < 0 && self) n = self->image_index;
-  sprite->DrawExt(static_cast<int32_t>(std::floor(n)), WHITE, X(self, Num(args, 1)), Y(self, Num(args, 2)), 1, 1, 0, 1);
+  // Rounded down with the clamp of every integer argument: a subimage beyond the 32-bit
+  // range has no integer of its own, and the sprite wraps whatever it is given.
+  sprite->DrawExt(FloorToInt(n), WHITE, X(self, Num(args, 1)), Y(self, Num(args, 2)), 1, 1, 0, 1);
 }
 
 QV_BUILTIN(action_draw_background) {

@@ -56,34 +56,51 @@ std::string ConvertHashNewlines(const std::string& text) {
   return out;
 }
 
+namespace {
+
+bool IsBlank(char c) { return static_cast<unsigned char>(c) <= ' '; }
+
+// The quoted item that begins at text[i] (a quote); i ends past its closing quote, or at
+// the end of the text when it has none.
+std::string QuotedItem(const std::string& text, size_t& i) {
+  std::string item;
+  for (++i; i < text.size(); ++i) {
+    if (text[i] != '"') {
+      item += text[i];
+    } else if (i + 1 < text.size() && text[i + 1] == '"') {
+      item += '"';
+      ++i;
+    } else {
+      ++i;
+      break;
+    }
+  }
+  return item;
+}
+
+}  // namespace
+
 std::vector<std::string> SplitCommaText(const std::string& text) {
-  const auto blank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
   std::vector<std::string> items;
   size_t i = 0;
-  for (;;) {
-    while (i < text.size() && blank(text[i])) ++i;
-    std::string item;
-    if (i < text.size() && text[i] == '"') {
-      for (++i; i < text.size(); ++i) {
-        if (text[i] != '"') {
-          item += text[i];
-        } else if (i + 1 < text.size() && text[i + 1] == '"') {
-          item += '"';
-          ++i;
-        } else {
-          ++i;
-          break;
-        }
-      }
-      // Whatever follows the closing quote before the comma is no part of the item.
-      while (i < text.size() && text[i] != ',') ++i;
+  auto skipBlanks = [&] {
+    while (i < text.size() && IsBlank(text[i])) ++i;
+  };
+  skipBlanks();
+  while (i < text.size()) {
+    if (text[i] == '"') {
+      items.push_back(QuotedItem(text, i));
     } else {
-      while (i < text.size() && text[i] != ',') item += text[i++];
-      while (!item.empty() && blank(item.back())) item.pop_back();
+      const size_t start = i;
+      while (i < text.size() && !IsBlank(text[i]) && text[i] != ',') ++i;
+      items.push_back(text.substr(start, i - start));
     }
-    items.push_back(std::move(item));
-    if (i >= text.size()) break;
-    ++i;  // the comma
+    skipBlanks();
+    if (i < text.size() && text[i] == ',') {
+      if (i + 1 == text.size()) items.emplace_back();
+      ++i;
+      skipBlanks();
+    }
   }
   return items;
 }

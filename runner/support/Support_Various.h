@@ -1,5 +1,5 @@
-// The microsecond clock and the wait that pace the main loop, the "#" line breaks
-// of message texts, and the comma text of font descriptions.
+// The microsecond clock and the wait that pace the main loop, the "#" line breaks of
+// message texts, and the items of a comma text.
 #pragma once
 
 #include <cstdint>
@@ -26,10 +26,11 @@ int64_t WaitSleepMilliseconds(int64_t n);
 // Every "#" becomes a line break (character 13), except "\#", which becomes "#".
 std::string ConvertHashNewlines(const std::string& text);
 
-// The items of a comma text: items are separated by commas, and blanks and control
-// characters around an item are not part of it. An item that begins with a double
-// quote runs to the closing quote and may hold commas and blanks; its quotes go, and a
-// doubled quote inside stands for one. An empty text has one empty item.
+// The items of a comma text: items end at a comma or a blank (any character up to the
+// space), blanks around them are skipped, and an item in double quotes keeps its blanks
+// and commas ("" inside it stands for one quote). Arial, 12 gives Arial and 12;
+// "Times New Roman",12 gives Times New Roman and 12; Times New Roman gives three items;
+// a,,b gives a, an empty item and b; a comma at the very end adds an empty last item.
 std::vector<std::string> SplitCommaText(const std::string& text);
 
 }  // namespace qv

@@ -401,5 +401,30 @@ TEST_F(HighscoreDrawing, CornersAndRowHeightAreRounded) {
   ExpectBlocks(10, 290, 120, 120, TableBlocks(20, 300, 10, 120));
 }
 
+// The high-score action takes the table's font from a comma text: a name with blanks in
+// double quotes, blanks after the commas skipped.
+using HighscoreAction = HighscoreDrawing;
+
+TEST_F(HighscoreAction, TakesItsFontFromACommaText) {
+  const struct {
+    const char* text;
+    const char* name;
+    int32_t size;
+    bool bold, italic;
+  } cases[] = {
+      {"\"Times New Roman\",14,255,1,1,0,0", "Times New Roman", 14, true, true},
+      {"Arial, 12, 0, 1, 0, 0, 0", "Arial", 12, true, false},
+      {"Verdana,9,0,0,1,0,0", "Verdana", 9, false, true},
+  };
+  for (const auto& c : cases) {
+    Call("action_highscore_show", {R(-1), R(1), R(255), R(0), S(c.text)});
+    const RHighscoreSettings& s = ScoreState.HighscoreSettings;
+    EXPECT_EQ(s.FontName, c.name) << c.text;
+    EXPECT_EQ(s.FontSize, c.size) << c.text;
+    EXPECT_EQ(s.FontBold, c.bold) << c.text;
+    EXPECT_EQ(s.FontItalic, c.italic) << c.text;
+  }
+}
+
 }  // namespace
 }  // namespace qv::test

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace {
 
 TEST(ConvertHashNewlines, HashesAndEscapedHashes) {
@@ -15,19 +18,23 @@ TEST(ConvertHashNewlines, HashesAndEscapedHashes) {
   EXPECT_EQ(qv::ConvertHashNewlines(""), "");
 }
 
-TEST(SplitCommaText, QuotedItemsAndBlanksAroundItems) {
+TEST(SplitCommaText, CommasBlanksAndQuotedItems) {
   using Items = std::vector<std::string>;
   const struct {
     const char* text;
     Items items;
   } cases[] = {
       {"Arial,12,255,1,0,0,0", {"Arial", "12", "255", "1", "0", "0", "0"}},
-      {"\"Times New Roman\",12,0,0,1,0,0", {"Times New Roman", "12", "0", "0", "1", "0", "0"}},
-      {"Arial, 12, 0, 1 ,0", {"Arial", "12", "0", "1", "0"}},
+      {"  Arial , 12,  1 ", {"Arial", "12", "1"}},
+      {"\"Times New Roman\",14,0", {"Times New Roman", "14", "0"}},
+      {"Times New Roman,14", {"Times", "New", "Roman", "14"}},
       {"\"a,b\",\"say \"\"hi\"\"\"", {"a,b", "say \"hi\""}},
-      {"\"\",,x,", {"", "", "x", ""}},
-      {"Courier New,9", {"Courier New", "9"}},
-      {"", {""}},
+      {"a,,b", {"a", "", "b"}},
+      {"a,", {"a", ""}},
+      {"a, ", {"a"}},
+      {"\"open", {"open"}},
+      {"", {}},
+      {"   ", {}},
   };
   for (const auto& c : cases) EXPECT_EQ(qv::SplitCommaText(c.text), c.items) << c.text;
 }
