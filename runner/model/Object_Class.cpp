@@ -46,7 +46,9 @@ bool CObject::LoadFromStream(CStream& stream) {
 }
 
 CEvent* CObject::GetOrCreateEvent(int32_t type, int32_t number) {
-  if (type < 0 || type >= EVENT_TYPE_COUNT || number < 0) return nullptr;
+  // A number from MAX_EVENT_NUMBER on names no key, button, alarm, object or trigger;
+  // growing the list to it would take memory by the gigabyte for nothing.
+  if (type < 0 || type >= EVENT_TYPE_COUNT || number < 0 || number >= MAX_EVENT_NUMBER) return nullptr;
   auto& list = events[static_cast<size_t>(type)];
   while (static_cast<int64_t>(list.size()) < static_cast<int64_t>(number) + 1)
     list.push_back(std::make_unique<CEvent>());

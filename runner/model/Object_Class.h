@@ -33,8 +33,8 @@ class CObject {
   // False for another version or damaged data (a last event type above 11, a damaged
   // event or action record).
   bool LoadFromStream(CStream& stream);
-  // Null unless 0 <= type <= 11 and number >= 0; grows the type's list with empty
-  // events up to number.
+  // Null unless 0 <= type <= 11 and 0 <= number < MAX_EVENT_NUMBER; grows the type's
+  // list with empty events up to number.
   CEvent* GetOrCreateEvent(int32_t type, int32_t number);
   // The event only when it exists and has at least one action. Inline: every event
   // performed asks.

@@ -230,6 +230,11 @@ TEST_F(ObjectTest, EventSlotsAndTheRuntimeList) {
   EXPECT_EQ(o.GetOrCreateEvent(12, 0), nullptr);
   EXPECT_EQ(o.GetOrCreateEvent(-1, 0), nullptr);
   EXPECT_EQ(o.GetOrCreateEvent(5, -1), nullptr);
+  // No list grows to a number that no event can have.
+  EXPECT_EQ(o.GetOrCreateEvent(7, MAX_EVENT_NUMBER), nullptr);
+  EXPECT_EQ(o.EventCount(7), 0);
+  EXPECT_NE(o.GetOrCreateEvent(7, MAX_EVENT_NUMBER - 1), nullptr);
+  EXPECT_EQ(o.EventCount(7), MAX_EVENT_NUMBER);
   CEvent* e = o.GetOrCreateEvent(5, 65);
   ASSERT_NE(e, nullptr);
   EXPECT_EQ(o.EventCount(5), 66);
