@@ -214,7 +214,8 @@ std::string RoomCaption(const CRoom& room) {
   if (GameState.ShowScore && (GameState.ShowScoreSet || GameState.Score > 0))
     text += " " + GameState.CaptionScore + std::to_string(GameState.Score);
   if (GameState.ShowLives) text += " " + GameState.CaptionLives + std::to_string(GameState.Lives);
-  if (GameState.ShowHealth) text += " " + GameState.CaptionHealth + std::to_string(RoundToInt(GameState.Health));
+  // The health is a real: its nearest whole number, not cut to the range of an int32.
+  if (GameState.ShowHealth) text += " " + GameState.CaptionHealth + std::to_string(RoundToInt64(GameState.Health));
   return text;
 }
 

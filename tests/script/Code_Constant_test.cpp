@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <set>
 #include <string>
 
@@ -49,7 +50,52 @@ TEST_F(Constants, BuiltInValues) {
       {"cr_size_all", -22},
       {"pt_shape_snow", 13}, {"ps_distr_invgaussian", 2}, {"ps_force_quadratic", 2},
       {"ps_change_motion", 2}, {"ef_explosion", 0}, {"ef_snow", 11},
+      // The rest of the table, so that every built-in constant is checked.
+      {"pr_linelist", 2}, {"pr_linestrip", 3}, {"pr_trianglelist", 4}, {"pr_trianglestrip", 5},
+      {"bm_add", 1}, {"bm_max", 2}, {"bm_one", 2}, {"bm_src_color", 3}, {"bm_inv_src_color", 4},
+      {"bm_src_alpha", 5}, {"bm_inv_src_alpha", 6}, {"bm_dest_alpha", 7}, {"bm_inv_dest_alpha", 8},
+      {"bm_dest_color", 9}, {"bm_inv_dest_color", 10}, {"se_chorus", 1}, {"se_echo", 2}, {"se_gargle", 8},
+      {"se_reverb", 16}, {"se_compressor", 32}, {"fa_center", 1}, {"fa_right", 2}, {"fa_top", 0},
+      {"fa_middle", 1}, {"mb_none", 0}, {"mb_left", 1}, {"mb_right", 2}, {"vk_shift", 16},
+      {"vk_control", 17}, {"vk_alt", 18}, {"vk_escape", 27}, {"vk_space", 32}, {"vk_tab", 9},
+      {"vk_pause", 19}, {"vk_pagedown", 34}, {"vk_f2", 113}, {"vk_f3", 114}, {"vk_f4", 115}, {"vk_f5", 116},
+      {"vk_f6", 117}, {"vk_f7", 118}, {"vk_f8", 119}, {"vk_f9", 120}, {"vk_f10", 121}, {"vk_f11", 122},
+      {"vk_numpad1", 97}, {"vk_numpad2", 98}, {"vk_numpad3", 99}, {"vk_numpad4", 100}, {"vk_numpad5", 101},
+      {"vk_numpad6", 102}, {"vk_numpad7", 103}, {"vk_numpad8", 104}, {"ev_create", 0}, {"ev_destroy", 1},
+      {"ev_keyboard", 5}, {"ev_mouse", 6}, {"ev_other", 7}, {"ev_draw", 8}, {"ev_keypress", 9},
+      {"ev_keyrelease", 10}, {"ev_left_button", 0}, {"ev_right_button", 1}, {"ev_middle_button", 2},
+      {"ev_no_button", 3}, {"ev_left_press", 4}, {"ev_right_press", 5}, {"ev_middle_press", 6},
+      {"ev_left_release", 7}, {"ev_right_release", 8}, {"ev_middle_release", 9}, {"ev_mouse_enter", 10},
+      {"ev_mouse_leave", 11}, {"ev_global_press", 12}, {"ev_joystick1_left", 16}, {"ev_joystick1_right", 17},
+      {"ev_joystick1_up", 18}, {"ev_joystick1_button2", 22}, {"ev_joystick1_button3", 23},
+      {"ev_joystick1_button4", 24}, {"ev_joystick1_button5", 25}, {"ev_joystick1_button6", 26},
+      {"ev_joystick1_button7", 27}, {"ev_joystick2_right", 32}, {"ev_joystick2_up", 33},
+      {"ev_joystick2_down", 34}, {"ev_joystick2_button1", 36}, {"ev_joystick2_button2", 37},
+      {"ev_joystick2_button3", 38}, {"ev_joystick2_button4", 39}, {"ev_joystick2_button5", 40},
+      {"ev_joystick2_button6", 41}, {"ev_joystick2_button7", 42}, {"ev_global_left_button", 50},
+      {"ev_global_right_button", 51}, {"ev_global_middle_button", 52}, {"ev_global_left_press", 53},
+      {"ev_global_right_press", 54}, {"ev_global_middle_press", 55}, {"ev_global_left_release", 56},
+      {"ev_global_right_release", 57}, {"ev_mouse_wheel_up", 60}, {"ev_outside", 0}, {"ev_boundary", 1},
+      {"ev_game_start", 2}, {"ev_game_end", 3}, {"ev_room_start", 4}, {"ev_room_end", 5},
+      {"ev_no_more_lives", 6}, {"ev_animation_end", 7}, {"ev_end_of_path", 8}, {"ev_user1", 11},
+      {"ev_user2", 12}, {"ev_user3", 13}, {"ev_user4", 14}, {"ev_user5", 15}, {"ev_user6", 16},
+      {"ev_user7", 17}, {"ev_user8", 18}, {"ev_user9", 19}, {"ev_user10", 20}, {"ev_user11", 21},
+      {"ev_user12", 22}, {"ev_user13", 23}, {"ev_user14", 24}, {"ev_step_normal", 0}, {"ev_step_begin", 1},
+      {"ty_real", 0}, {"dll_cdecl", 0}, {"fa_hidden", 2}, {"fa_sysfile", 4}, {"fa_volumeid", 8},
+      {"cr_default", 0}, {"cr_cross", -3}, {"cr_size_ns", -7}, {"cr_size_nwse", -8}, {"cr_size_we", -9},
+      {"cr_uparrow", -10}, {"cr_hourglass", -11}, {"cr_drag", -12}, {"cr_nodrop", -13}, {"cr_hsplit", -14},
+      {"cr_vsplit", -15}, {"cr_multidrag", -16}, {"cr_sqlwait", -17}, {"cr_no", -18}, {"cr_appstart", -19},
+      {"cr_help", -20}, {"cr_handpoint", -21}, {"pt_shape_pixel", 0}, {"pt_shape_disk", 1},
+      {"pt_shape_square", 2}, {"pt_shape_line", 3}, {"pt_shape_star", 4}, {"pt_shape_circle", 5},
+      {"pt_shape_ring", 6}, {"pt_shape_sphere", 7}, {"pt_shape_flare", 8}, {"pt_shape_spark", 9},
+      {"pt_shape_explosion", 10}, {"pt_shape_cloud", 11}, {"pt_shape_smoke", 12}, {"ps_distr_linear", 0},
+      {"ps_distr_gaussian", 1}, {"ps_shape_rectangle", 0}, {"ps_shape_ellipse", 1}, {"ps_shape_diamond", 2},
+      {"ps_shape_line", 3}, {"ps_force_constant", 0}, {"ps_force_linear", 1}, {"ps_deflect_vertical", 0},
+      {"ps_deflect_horizontal", 1}, {"ps_change_all", 0}, {"ps_change_shape", 1}, {"ef_ring", 1},
+      {"ef_ellipse", 2}, {"ef_firework", 3}, {"ef_smoke", 4}, {"ef_smokeup", 5}, {"ef_star", 6},
+      {"ef_spark", 7}, {"ef_flare", 8}, {"ef_cloud", 9}, {"ef_rain", 10},
   };
+  static_assert(std::size(cases) == BUILTIN_CONSTANT_COUNT);
   for (const Case& c : cases) {
     RValue value = RValue::String("stale");
     ASSERT_TRUE(FindConstantValue(c.name, value)) << c.name;
