@@ -75,7 +75,9 @@ int64_t DrawBetween(int64_t low, int64_t high) {
 
 QV_BUILTIN(irandom) {
   int64_t top = FloorToInt(Num(args, 0));
-  // A negative limit draws from it up to 0, so the result keeps the limit's sign.
+  // A limit from -1 up to below 0 draws below floor + 1 = 0, which is always 0. A limit
+  // under -1 draws from it up to 0, so the result keeps the limit's sign.
+  if (top == -1) return result.SetReal(RandomInteger(0));
   result.SetReal(static_cast<double>(top >= 0 ? DrawBetween(0, top) : DrawBetween(top, 0)));
 }
 

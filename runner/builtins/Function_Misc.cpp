@@ -472,8 +472,9 @@ std::string TimeText(double value) {
 QV_BUILTIN(date_datetime_string) {
   double value = Num(args, 0);
   std::string text = DateText(value);
-  RTimeParts time = DecodeTime(value);
-  if (!text.empty() && (time.hour | time.minute | time.second | time.millisecond) != 0) text += ' ' + TimeText(value);
+  // Only a value that is exactly a midnight leaves its time out: one a fraction of a
+  // millisecond past it still shows its time, though that reads 00:00:00.
+  if (!text.empty() && TimeOf(value) != 0) text += ' ' + TimeText(value);
   result.SetString(std::move(text));
 }
 

@@ -191,6 +191,9 @@ TEST_F(DateTest, TextsInTheLocaleFormats) {
   EXPECT_EQ(Text("date_datetime_string", {R(36526)}), "01/01/2000");
   EXPECT_EQ(Text("date_datetime_string", {R(36526.75)}), "01/01/2000 18:00:00");
   EXPECT_EQ(Text("date_datetime_string", {R(-1.25)}), "12/29/1899 06:00:00");
+  // Only exactly midnight leaves the time out, not a value that rounds to it.
+  EXPECT_EQ(Text("date_datetime_string", {R(36526 + 0.4 / 86400000)}), "01/01/2000 00:00:00");
+  EXPECT_EQ(Text("date_datetime_string", {R(-2.0)}), "12/28/1899");
   EXPECT_EQ(Text("date_time_string", {R(36526)}), "00:00:00");
   EXPECT_EQ(Text("date_time_string", {R(DateTime(2000, 1, 1, 9, 5, 3))}), "09:05:03");
   EXPECT_EQ(Text("date_date_string", {R(DateTime(9999, 12, 31, 23, 59, 59))}), "12/31/9999");
