@@ -13,7 +13,6 @@
 #include "platform/image/Picture.h"
 #include "platform/os/FileSystem.h"
 #include "runner/builtins/Builtin_Handler.h"
-#include "runner/builtins/Function_File.h"
 #include "runner/model/Action_Class.h"
 #include "runner/model/Background_Main.h"
 #include "runner/model/Event_Class.h"
@@ -588,9 +587,9 @@ QV_BUILTIN(Builtin_background_assign) {
 }
 
 // Saving an image: a PNG with its alpha for a ".png" name (letter case ignored), any
-// other name a Windows bitmap. Secure mode refuses a name with a path as for any file
-// written. A failure to write is not reported.
-bool SaveRefused(const std::string& name) { return SecureModeRefuses(SecureRefusal::WriteFile, name); }
+// other name a Windows bitmap. Secure mode does not look at these names: like the screen
+// and surface savers, they write wherever the game says. A failure to write is not
+// reported.
 bool IsPngName(const std::string& name) { return platform::FormatFromName(name) == platform::PictureFormat::PNG; }
 
 template <class Png, class Bitmap>
@@ -612,7 +611,6 @@ QV_BUILTIN(Builtin_sprite_save) {
   if (!ExistsOrReport(s != nullptr, "Trying to save non-existing sprite bitmap.")) return;
   const std::string& name = args[2].str;
   if (!ExistsOrReport(!name.empty(), "Trying to save sprite bitmap to empty image file name.")) return;
-  if (SaveRefused(name)) return;
   const int32_t n = Int(args, 1);
   if (n < 0 || n >= s->GetCount()) return;
   SaveImage(
@@ -625,7 +623,6 @@ QV_BUILTIN(Builtin_sprite_save_strip) {
   if (!ExistsOrReport(s != nullptr, "Trying to save non-existing sprite bitmap.")) return;
   const std::string& name = args[1].str;
   if (!ExistsOrReport(!name.empty(), "Trying to save sprite bitmap to empty image file name.")) return;
-  if (SaveRefused(name)) return;
   const int32_t count = s->GetCount(), w = s->GetWidth(), h = s->GetHeight();
   const int64_t strip_width = int64_t{count} * w;
   // Subimages without pixels give an empty strip, written as a PNG of no pixels as
@@ -645,7 +642,6 @@ QV_BUILTIN(Builtin_background_save) {
   if (!ExistsOrReport(b != nullptr, "Trying to save non-existing background bitmap.")) return;
   const std::string& name = args[1].str;
   if (!ExistsOrReport(!name.empty(), "Trying to save background bitmap to empty image file name.")) return;
-  if (SaveRefused(name)) return;
   SaveImage(
       name, [&] { return b->CopyImage(); }, [&] { return b->MakeImageBitmap(); });
 }

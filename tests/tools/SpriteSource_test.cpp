@@ -14,6 +14,7 @@
 #include "runner/support/Support_Stream.h"
 #include "tools/qvpack/BackgroundSource.h"
 #include "tools/qvpack/GameWriter.h"
+#include "tools/qvpack/ReferenceCheck.h"
 
 namespace qvpack {
 namespace {
@@ -194,6 +195,22 @@ TEST_F(PackedImages, ResourcesByName) {
   EXPECT_EQ(source.rooms[0].tiles[1].background, 1);
   Write("r.qvroom", "[tile]\n\nbackground = bk_c\n");
   EXPECT_EQ(Error(), "r.qvroom:3: no background named bk_c");
+  // An empty slot holds no resource to name, by the name it was given or by its index.
+  Write("game.qvgame",
+        "[sprite]\nname = spr_a\nempty = true\n[background]\nname = bk_a\nempty = 1\n"
+        "[objects]\nobj_a = a.qvobj\n[rooms]\nrm_a = r.qvroom\n");
+  Write("r.qvroom", "[tile]\nbackground = 0\n");
+  Write("a.qvobj", "[object]\nsprite = spr_a\n");
+  EXPECT_EQ(Error(), "a.qvobj:2: no sprite named spr_a");
+  for (const auto& [object, message] : {std::pair{"[object]\nsprite = 0\n", "a.qvobj:2: no sprite 0"},
+                                        std::pair{"[object]\n", "r.qvroom:2: no background 0"}}) {
+    Write("a.qvobj", object);
+    GameSource empty_slots;
+    ASSERT_TRUE(ReadSourceFolder(Folder(), empty_slots, error)) << error;
+    EXPECT_FALSE(empty_slots.sprites[0].exists);
+    EXPECT_FALSE(CheckReferences(empty_slots, error));
+    EXPECT_EQ(error, message);
+  }
 }
 
 TEST_F(PackedImages, BadSourcesAreRefusedWithTheirPlace) {
@@ -214,6 +231,9 @@ TEST_F(PackedImages, BadSourcesAreRefusedWithTheirPlace) {
       {"\n[background]\nname = b\n", "game.qvgame:2: a background needs"},
       {"[background]\nname = b\nfile = game.qvgame\n", "game.qvgame:3: game.qvgame: not an image"},
       {"[background]\nname = b\nfile = small.png\nsmooth = 1\n", "cannot use \"smooth = 1\""},
+      {"[sprite]\nname = s\nblank = true\nfile = strip.png\n", "game.qvgame:1: a blank sprite has no file and no image"},
+      {"[sprite]\nblank = true\n", "game.qvgame:1: a sprite needs a name"},
+      {"[background]\nname = b\nblank = 1\nfile = small.png\n", "game.qvgame:1: a blank background needs a name and no file"},
   };
   for (const Case& c : cases) {
     Write("game.qvgame", c.manifest);

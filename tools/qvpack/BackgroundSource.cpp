@@ -9,15 +9,32 @@ bool ReadBackgroundSection(const std::string& folder, const ManifestSection& sec
                            BackgroundSource& background, std::string& error) {
   const std::string where = section.Place();
   std::string file, file_place;
-  int32_t transparent = 0;
+  int32_t transparent = 0, empty = 0, blank = 0;
   for (const auto& entry : section.entries) {
     const auto& [key, value] = entry;
+    bool ok = true;
     if (key == "name") background.name = value;
     else if (key == "file") file = value, file_place = section.Place(&entry);
-    else if (!(key == "transparent" && Number(value, transparent))) {
+    else if (key == "transparent") ok = Number(value, transparent);
+    else if (key == "empty") ok = Number(value, empty);
+    else if (key == "blank") ok = Number(value, blank);
+    else ok = false;
+    if (!ok) {
       error = section.Place(&entry) + "cannot use \"" + key + " = " + value + "\"";
       return false;
     }
+  }
+  background.exists = empty == 0;
+  if (!background.exists) {
+    background.name.clear();  // an empty slot has no name
+    return true;
+  }
+  if (blank != 0) {
+    if (background.name.empty() || !file.empty()) {
+      error = where + "a blank background needs a name and no file";
+      return false;
+    }
+    return true;
   }
   if (background.name.empty() || file.empty()) {
     error = where + "a background needs a name and a file";
@@ -33,10 +50,12 @@ void WriteBackgrounds(qv::CStream& stream, const std::vector<BackgroundSource>& 
   stream.WriteInteger(static_cast<int32_t>(backgrounds.size()));
   for (const BackgroundSource& background : backgrounds) {
     qv::CStream block;
-    block.WriteBoolean(true);
-    block.WriteString(background.name);
-    block.WriteInteger(710);
-    WriteBitmapRecord(block, background.image);
+    block.WriteBoolean(background.exists);
+    if (background.exists) {
+      block.WriteString(background.name);
+      block.WriteInteger(710);
+      WriteBitmapRecord(block, background.image);
+    }
     stream.WriteCompressedStream(block.Bytes());
   }
 }

@@ -11,8 +11,9 @@
 namespace qvpack {
 
 struct BackgroundSource {
+  bool exists = true;  // false: the slot is stored empty
   std::string name;
-  ImageSource image;
+  ImageSource image;   // 0 x 0 for a blank background
 };
 
 // Reads one [background] section; files are relative to folder. False with a message.
@@ -20,7 +21,7 @@ bool ReadBackgroundSection(const std::string& folder, const ManifestSection& sec
                            BackgroundSource& background, std::string& error);
 
 // The backgrounds section of the game data: version 800, the count, one compressed block
-// per background (exists, name, version 710 and the bitmap record).
+// per slot (exists, then the name, version 710 and the bitmap record).
 void WriteBackgrounds(qv::CStream& stream, const std::vector<BackgroundSource>& backgrounds);
 
 }  // namespace qvpack

@@ -38,9 +38,11 @@ class ReferenceChecker {
   explicit ReferenceChecker(const GameSource& g) : g_(g) {
     auto named = [](const auto& item) -> const std::string& { return item.name; };
     sprites_ = Kind("sprite", g.sprites, named);
+    for (size_t i = 0; i < g.sprites.size(); ++i) sprites_.exists[i] = g.sprites[i].exists;
     sounds_ = Kind("sound", g.sounds, named);
     for (size_t i = 0; i < g.sounds.size(); ++i) sounds_.exists[i] = g.sounds[i].exists;
     backgrounds_ = Kind("background", g.backgrounds, named);
+    for (size_t i = 0; i < g.backgrounds.size(); ++i) backgrounds_.exists[i] = g.backgrounds[i].exists;
     paths_ = Kind("path", g.paths, named);
     scripts_ = Kind("script", g.scripts, [](const auto& s) -> const std::string& { return s.first; });
     objects_ = Kind("object", g.objects, named);

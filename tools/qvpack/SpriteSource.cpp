@@ -126,7 +126,7 @@ bool ReadSpriteSection(const std::string& folder, const ManifestSection& section
   std::string strip, strip_place, frames_place;
   std::vector<std::string> images, image_places;
   int32_t frames = 1;
-  bool transparent = false;
+  bool transparent = false, empty = false, blank = false;
   for (const auto& entry : section.entries) {
     const auto& [key, value] = entry;
     bool ok = true;
@@ -135,6 +135,8 @@ bool ReadSpriteSection(const std::string& folder, const ManifestSection& section
     else if (key == "image") images.push_back(value), image_places.push_back(section.Place(&entry));
     else if (key == "frames") ok = Number(value, frames) && frames >= 1, frames_place = section.Place(&entry);
     else if (key == "transparent") ok = Flag(value, transparent);
+    else if (key == "empty") ok = Flag(value, empty);
+    else if (key == "blank") ok = Flag(value, blank);
     else if (key == "xorigin") ok = Number(value, sprite.xorigin);
     else if (key == "yorigin") ok = Number(value, sprite.yorigin);
     else if (key == "separate_masks") ok = Flag(value, sprite.mask.separate);
@@ -152,9 +154,22 @@ bool ReadSpriteSection(const std::string& folder, const ManifestSection& section
       return false;
     }
   }
+  sprite.exists = !empty;
+  if (empty) {
+    sprite.name.clear();  // an empty slot has no name
+    return true;
+  }
   if (sprite.name.empty()) {
     error = where + "a sprite needs a name";
     return false;
+  }
+  if (blank) {
+    if (!strip.empty() || !images.empty()) {
+      error = where + "a blank sprite has no file and no image";
+      return false;
+    }
+    sprite.frames.clear();
+    return true;
   }
   if (strip.empty() == images.empty()) {
     error = where + "give either file (a strip) or image (one per frame)";
@@ -197,7 +212,11 @@ void WriteSprites(qv::CStream& stream, const std::vector<SpriteSource>& sprites)
   stream.WriteInteger(static_cast<int32_t>(sprites.size()));
   for (const SpriteSource& sprite : sprites) {
     qv::CStream block;
-    block.WriteBoolean(true);
+    block.WriteBoolean(sprite.exists);
+    if (!sprite.exists) {
+      stream.WriteCompressedStream(block.Bytes());
+      continue;
+    }
     block.WriteString(sprite.name);
     block.WriteInteger(800);
     block.WriteInteger(sprite.xorigin);

@@ -40,9 +40,10 @@ struct MaskSettings {
 };
 
 struct SpriteSource {
+  bool exists = true;  // false: the slot is stored empty
   std::string name;
   int32_t xorigin = 0, yorigin = 0;
-  std::vector<ImageSource> frames;
+  std::vector<ImageSource> frames;  // none for a blank sprite
   MaskSettings mask;
 };
 
@@ -55,7 +56,7 @@ bool ReadSpriteSection(const std::string& folder, const ManifestSection& section
                        std::string& error);
 
 // The sprites section of the game data: version 800, the count, one compressed block per
-// sprite (exists, name, the sprite record with its stored masks).
+// slot (exists, then the name and the sprite record with its stored masks).
 void WriteSprites(qv::CStream& stream, const std::vector<SpriteSource>& sprites);
 
 }  // namespace qvpack
