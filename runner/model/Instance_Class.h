@@ -104,7 +104,10 @@ class CInstance : public CCodeInstance {
   double vspeed = 0.0;
   double image_index = 0.0;
   double image_speed = 1.0;
-  int32_t sprite_index = -1;
+  // sprite_index, mask_index, depth and the three flags start zeroed and are then taken
+  // from the object: an instance of an object that does not exist keeps sprite 0 and
+  // mask 0 (its box is sprite 0's) and is invisible.
+  int32_t sprite_index = 0;
 
   // The other fields, in the order of the saved form where it has one.
   double image_xscale = 1.0;
@@ -112,7 +115,7 @@ class CInstance : public CCodeInstance {
   double image_angle = 0.0;
   double image_alpha = 1.0;
   int32_t image_blend = 16777215;
-  int32_t mask_index = -1;
+  int32_t mask_index = 0;
   double depth = 0.0;
   double xstart = 0.0;
   double ystart = 0.0;
@@ -123,7 +126,7 @@ class CInstance : public CCodeInstance {
   int32_t bbox_top = 0;
   int32_t bbox_right = 0;
   int32_t bbox_bottom = 0;
-  bool visible = true;
+  bool visible = false;
   bool solid = false;
   bool persistent = false;
   CObject* object = nullptr;  // the object of object_index, or null when it does not exist

@@ -134,8 +134,13 @@ TEST_F(InstanceTest, CreateTakesTheObjectsDefaults) {
   CInstance missing(100002, 1, 2, 42);
   EXPECT_EQ(missing.object, nullptr);
   EXPECT_EQ(missing.object_index, 42);
-  EXPECT_EQ(missing.sprite_index, -1);
-  EXPECT_TRUE(missing.visible);
+  // Without an object the fields it would set keep their zeroed start.
+  EXPECT_EQ(missing.sprite_index, 0);
+  EXPECT_EQ(missing.mask_index, 0);
+  EXPECT_EQ(missing.depth, 0.0);
+  EXPECT_FALSE(missing.visible);
+  EXPECT_FALSE(missing.solid);
+  EXPECT_FALSE(missing.persistent);
 }
 
 TEST_F(InstanceTest, BoundingBoxTable) {

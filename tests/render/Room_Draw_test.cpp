@@ -73,9 +73,11 @@ int32_t SolidBackground(int32_t w, int32_t h, int32_t colour) {
 }
 
 CInstance* AddSpriteInstance(CRoom& room, int32_t sprite, double x, double y, double depth) {
+  // Of no object, so nothing is taken from one: the instance is made visible here.
   CInstance* instance = room.AddInstance(-1, x, y);
   instance->sprite_index = sprite;
   instance->depth = depth;
+  instance->visible = true;
   return instance;
 }
 
