@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 
+#include "runner/support/BM32_Color.h"
 #include "runner/support/Support_Number.h"
 #include "runner/device/Graphics_D3D.h"
 #include "runner/device/Graphics_Texture.h"
@@ -99,15 +100,10 @@ int32_t SwapRedBlue(int32_t color) {
   return static_cast<int32_t>(((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF));
 }
 
+// The mix of merge_color itself, so that a health bar's colour is the one a game
+// computes with merge_color from the same colours and amount, to the last bit.
 int32_t MergeColors(int32_t color1, int32_t color2, double amount) {
-  uint32_t result = 0;
-  for (int shift = 0; shift < 24; shift += 8) {
-    double b1 = (static_cast<uint32_t>(color1) >> shift) & 0xFF;
-    double b2 = (static_cast<uint32_t>(color2) >> shift) & 0xFF;
-    int32_t b = std::clamp(RoundToInt((1.0 - amount) * b1 + amount * b2), 0, 255);
-    result |= static_cast<uint32_t>(b) << shift;
-  }
-  return static_cast<int32_t>(result);
+  return static_cast<int32_t>(MergeColor(static_cast<uint32_t>(color1), static_cast<uint32_t>(color2), amount));
 }
 
 void SetDrawColor(int32_t color) { Drawing.DrawColor = ColorToARGB(color, Drawing.DrawAlpha); }

@@ -14,6 +14,8 @@ namespace qv {
 uint32_t ColorToARGB(int32_t color, double alpha);
 uint32_t SetColorAlpha(uint32_t argb, double alpha);
 int32_t SwapRedBlue(int32_t color);
+// Red, green and blue each mixed as merge_color mixes them: (1 - amount) x byte1 +
+// amount x byte2, rounded halves to even, its low 8 bits.
 int32_t MergeColors(int32_t color1, int32_t color2, double amount);
 
 void SetDrawColor(int32_t color);
