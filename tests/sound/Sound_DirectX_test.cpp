@@ -211,6 +211,32 @@ TEST_F(SoundEngineTest, PlayerSamplesShareTheOnePlayer) {
   EXPECT_NEAR(Levels(512).first, 0.25, 0.001);
 }
 
+// The global volume is the performance's: the one media player plays beside it, so a
+// player sample keeps its level while the normal sounds follow the volume.
+TEST_F(SoundEngineTest, TheGlobalVolumeLeavesThePlayerAlone) {
+  const std::string file = qvtest::SoundTestFolder() + "/beside.wav";
+  const auto wav = qvtest::MakeLevelWav(0.25f, 44100);
+  FILE* f = std::fopen(file.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  std::fwrite(wav.data(), 1, wav.size(), f);
+  std::fclose(f);
+  const int32_t player = LoadSoundSampleFromFile(file, SOUND_KIND_PLAYER);
+  const int32_t normal = Load(qvtest::MakeLevelWav(0.1f, 44100), SOUND_KIND_NORMAL);
+  PlaySoundSample(player, true);
+  PlaySoundSample(normal, true);
+  const struct {
+    double volume, level;
+  } cases[] = {
+      {1, 0.35},                                // both at full volume
+      {0.5, 0.25 + 0.1 * std::pow(10.0, -2.75)},  // -4500: the normal sound 55 dB down
+      {0, 0.25},                                // the normal sound silent, the player on
+  };
+  for (const auto& c : cases) {
+    SetSoundGlobalVolume(c.volume);
+    EXPECT_NEAR(Levels(512).first, c.level, 1e-4) << c.volume;
+  }
+}
+
 TEST_F(SoundEngineTest, ALoopingPlayerSampleRestartsEveryLengthUntilItIsStopped) {
   const std::string one = qvtest::SoundTestFolder() + "/loop_one.wav", two = qvtest::SoundTestFolder() + "/loop_two.wav";
   for (const std::string& name : {one, two}) {
