@@ -243,7 +243,7 @@ int32_t AudioPath::Volume() const {
 }
 
 bool AudioPath::SetPan(int32_t pan) {
-  if (pan < -10000 || pan > 10000) return false;
+  if (state_->three_d || pan < -10000 || pan > 10000) return false;
   std::lock_guard<std::mutex> lock(mixer_->mutex);
   state_->pan = pan;
   return true;

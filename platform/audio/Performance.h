@@ -63,7 +63,8 @@ class AudioPath {
   bool SetVolume(int32_t level, int32_t fade_ms);
   int32_t Volume() const;  // the level now, on the way of a fade
   // -10000..10000: a positive pan lowers the left side by pan hundredths of a decibel,
-  // a negative one the right side; false outside the range.
+  // a negative one the right side; false outside the range, and on a 3D path, whose
+  // buffer has no pan control (its place sets the sides).
   bool SetPan(int32_t pan);
   // A new chain, every effect at its defaults; false (the chain kept) while a voice of
   // the path sounds, as the buffer refuses a new chain while it plays.

@@ -154,6 +154,20 @@ TEST_F(SoundEngineTest, A3DSoundMovesBetweenTheChannelsAnd3DSettersLeaveOtherKin
   EXPECT_LT(r, 0.001);
 }
 
+// A 3D sound's buffer has no pan control: its place alone sets the sides, whatever pan
+// it is given or was stored with.
+TEST_F(SoundEngineTest, A3DSoundTakesNoPan) {
+  const int32_t s = Load(qvtest::MakeLevelWav(0.5f, 44100), SOUND_KIND_3D);
+  PlaySoundSample(s, true);
+  SetSoundSample3DPosition(s, 0, 0, 1);
+  for (double pan : {-1.0, 1.0, 0.5}) {
+    SetSoundSamplePan(s, pan);
+    auto [l, r] = Levels(512);
+    EXPECT_NEAR(l, 0.5, 0.001) << pan;
+    EXPECT_NEAR(r, 0.5, 0.001) << pan;
+  }
+}
+
 TEST_F(SoundEngineTest, SlotsAreReusedFromTheLowestFreeIndexAndBadIndexesAreIgnored) {
   const int32_t a = Load(qvtest::MakeLevelWav(0.1f, 100), SOUND_KIND_NORMAL);
   const int32_t b = Load(qvtest::MakeLevelWav(0.1f, 100), SOUND_KIND_NORMAL);
