@@ -251,6 +251,34 @@ TEST_F(SoundEngineTest, TheGlobalVolumeLeavesThePlayerAlone) {
   }
 }
 
+// The player takes file names below 127 characters; a longer one is refused with a
+// message each time it is to be played.
+TEST_F(SoundEngineTest, ThePlayerRefusesFileNamesOf127CharactersOrMore) {
+  const auto wav = qvtest::MakeLevelWav(0.25f, 4410);
+  for (const size_t length : {size_t{126}, size_t{127}, size_t{140}}) {
+    const std::string folder = qvtest::SoundTestFolder();
+    std::string name = folder + "/";
+    name += std::string(length - name.size() - 4, 'n') + ".wav";
+    ASSERT_EQ(name.size(), length);
+    FILE* f = std::fopen(name.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(wav.data(), 1, wav.size(), f);
+    std::fclose(f);
+    const int32_t s = LoadSoundSampleFromFile(name, SOUND_KIND_PLAYER);
+    ASSERT_GE(s, 0);
+    const bool refused = length >= 127;
+    for (int time = 0; time < 2; ++time) {
+      ::testing::internal::CaptureStderr();
+      PlaySoundSample(s, false);
+      const std::string err = ::testing::internal::GetCapturedStderr();
+      EXPECT_EQ(err.find("Music file name too long for player.") != std::string::npos, refused) << length;
+      EXPECT_EQ(IsSoundSamplePlaying(s), !refused) << length;
+    }
+    FreeSoundSample(s);
+    std::remove(name.c_str());
+  }
+}
+
 TEST_F(SoundEngineTest, ALoopingPlayerSampleRestartsEveryLengthUntilItIsStopped) {
   const std::string one = qvtest::SoundTestFolder() + "/loop_one.wav", two = qvtest::SoundTestFolder() + "/loop_two.wav";
   for (const std::string& name : {one, two}) {
