@@ -208,7 +208,7 @@ class CdDevice {
     Halt(Mode::Stopped);
     path_.reset();
     performance_ = performance;
-    if (performance_) path_ = performance_->CreatePath(false);
+    if (performance_) path_ = performance_->CreateDevicePath();
   }
 
  private:

@@ -4,7 +4,8 @@
 // milliseconds, door open / closed), play (from, to), stop, pause and seek. The disc is
 // the CD drive's (libcdio), or the CD image (CUE/BIN, TOC, NRG) that QV_CD_IMAGE names.
 // Its audio is read sector by sector and played through the performance given to
-// SetCdPerformance. It also answers info (product) and capability. Commands for other
+// SetCdPerformance, on a device path (Performance::CreateDevicePath) that the master
+// volume does not reach. It also answers info (product) and capability. Commands for other
 // devices are refused here (MediaCommands.h routes them).
 #pragma once
 

@@ -7,7 +7,7 @@ bool MediaPlayer::Open() {
   if (!performance_) return false;
   segment_ = performance_->LoadSegmentFromFile(file_name_);
   if (!segment_) return false;
-  path_ = performance_->CreatePath(false);
+  path_ = performance_->CreateDevicePath();
   return true;
 }
 

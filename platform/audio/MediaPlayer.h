@@ -1,6 +1,7 @@
 // The one media player of the sound engine: holds one file at a time and plays it
-// through the performance on a path of its own, like a hidden multimedia player
-// control (open, rewind, play, stop, mode, length).
+// through the performance on a device path of its own, like a hidden multimedia player
+// control (open, rewind, play, stop, mode, length): the performance's master volume and
+// tempo do not reach it.
 #pragma once
 
 #include <cstdint>

@@ -23,6 +23,9 @@ struct SegmentData {
 
 struct PathState {
   bool three_d = false;
+  // A device's own path (the media player's, the CD drive's): the performance's master
+  // volume and tempo do not reach it.
+  bool own_device = false;
   double volume = 0;  // hundredths of a decibel, now
   double target = 0;
   double step = 0;    // per frame while fading
@@ -160,11 +163,15 @@ void MixerState::Mix(float* out, int32_t frames) {
     done.push_back(path);
     double gl = 1, gr = 1, rate = 1;
     if (path->three_d) Place3D(*path, gl, gr, rate);
+    const double master_gain = path->own_device ? 1.0 : LevelToGain(master - kFullMasterVolume);
+    gl *= master_gain;
+    gr *= master_gain;
+    const float path_tempo = path->own_device ? 1.0f : tempo;
     if (path->pan > 0) gl *= LevelToGain(-path->pan);
     if (path->pan < 0) gr *= LevelToGain(path->pan);
     std::fill(path_buffer.begin(), path_buffer.end(), 0.0f);
     for (size_t j = i; j < voices.size(); ++j)
-      if (voices[j].path.get() == path && !voices[j].ended) RenderVoice(voices[j], path_buffer.data(), frames, rate, tempo);
+      if (voices[j].path.get() == path && !voices[j].ended) RenderVoice(voices[j], path_buffer.data(), frames, rate, path_tempo);
     for (auto& e : path->effects) e->Process(path_buffer.data(), frames);
     // The path's volume, moving frame by frame while it fades.
     double level = path->volume;
@@ -192,9 +199,8 @@ void MixerState::Mix(float* out, int32_t frames) {
     if (auto p = w.lock()) p->AdvanceFade(frames);
   paths.erase(std::remove_if(paths.begin(), paths.end(), [](const auto& w) { return w.expired(); }), paths.end());
   voices.erase(std::remove_if(voices.begin(), voices.end(), [](const Voice& v) { return v.ended; }), voices.end());
-  const auto master_gain = static_cast<float>(LevelToGain(master - kFullMasterVolume));
   for (int32_t k = 0; k < 2 * frames; ++k) {
-    const float v = out[k] * master_gain;
+    const float v = out[k];
     out[k] = v > 1.0f ? 1.0f : v < -1.0f ? -1.0f : (v == v ? v : 0.0f);  // never a NaN to the device
   }
   frames_mixed += frames;
@@ -237,7 +243,7 @@ int32_t AudioPath::Volume() const {
 }
 
 bool AudioPath::SetPan(int32_t pan) {
-  if (pan < -10000 || pan > 10000) return false;
+  if (state_->three_d || pan < -10000 || pan > 10000) return false;
   std::lock_guard<std::mutex> lock(mixer_->mutex);
   state_->pan = pan;
   return true;
@@ -374,11 +380,15 @@ std::unique_ptr<Segment> Performance::LoadSegmentFromFile(const std::string& pat
   return LoadSegment(bytes.data(), bytes.size());
 }
 
-std::unique_ptr<AudioPath> Performance::CreatePath(bool three_d) {
+std::unique_ptr<AudioPath> Performance::CreatePath(bool three_d) { return NewPath(three_d, false); }
+std::unique_ptr<AudioPath> Performance::CreateDevicePath() { return NewPath(false, true); }
+
+std::unique_ptr<AudioPath> Performance::NewPath(bool three_d, bool own_device) {
   std::unique_ptr<AudioPath> path(new AudioPath());
   path->mixer_ = mixer_;
   path->state_ = std::make_shared<PathState>();
   path->state_->three_d = three_d;
+  path->state_->own_device = own_device;
   std::lock_guard<std::mutex> lock(mixer_->mutex);
   mixer_->paths.push_back(path->state_);
   return path;

@@ -63,7 +63,8 @@ class AudioPath {
   bool SetVolume(int32_t level, int32_t fade_ms);
   int32_t Volume() const;  // the level now, on the way of a fade
   // -10000..10000: a positive pan lowers the left side by pan hundredths of a decibel,
-  // a negative one the right side; false outside the range.
+  // a negative one the right side; false outside the range, and on a 3D path, whose
+  // buffer has no pan control (its place sets the sides).
   bool SetPan(int32_t pan);
   // A new chain, every effect at its defaults; false (the chain kept) while a voice of
   // the path sounds, as the buffer refuses a new chain while it plays.
@@ -113,6 +114,9 @@ class Performance {
   std::unique_ptr<Segment> LoadSegment(const uint8_t* data, size_t size);
   std::unique_ptr<Segment> LoadSegmentFromFile(const std::string& path);
   std::unique_ptr<AudioPath> CreatePath(bool three_d);
+  // A 2D path for a device that plays beside the performance rather than through it
+  // (the media player, the CD drive): the master volume and tempo leave it alone.
+  std::unique_ptr<AudioPath> CreateDevicePath();
 
   // Starts the segment once more on the path (looping for ever when loop is set). A
   // primary segment first stops the primary segment that plays.
@@ -136,10 +140,11 @@ class Performance {
   void StopAll();
 
   // -10000..1000, clamped. 1000 (the start) is full volume: the mix as it is; each
-  // level below lowers everything by that many hundredths of a decibel more.
+  // level below lowers every path but the devices' own by that many hundredths of a
+  // decibel more.
   void SetMasterVolume(int32_t level);
   int32_t MasterVolume() const;
-  // 0.01..100, clamped; the tempo of MIDI songs.
+  // 0.01..100, clamped; the tempo of MIDI songs (not of those on a device's own path).
   void SetMasterTempo(float factor);
   float MasterTempo() const;
   // Where LoadSegmentFromFile looks for names that are not found as given.
@@ -155,6 +160,7 @@ class Performance {
 
  private:
   Performance(Device device, std::shared_ptr<MixerState> mixer);
+  std::unique_ptr<AudioPath> NewPath(bool three_d, bool own_device);
   Device device_;
   std::shared_ptr<MixerState> mixer_;
   std::unique_ptr<Output> output_;

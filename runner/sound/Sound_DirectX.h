@@ -84,8 +84,10 @@ void FreeAllSoundSamples();
 
 // 1 is full volume: level round(v * 11000 - 10000) within -10000..1000, where 1000 is
 // the full volume and each level below it that many hundredths of a decibel softer.
+// The performance's: kinds 0 to 2. The media player (kind 3) and the CD drive play
+// beside it, at their own volume.
 void SetSoundGlobalVolume(double volume);
-// The MIDI tempo factor, within 0.01..100.
+// The MIDI tempo factor, within 0.01..100; the performance's too (not the player's).
 void SetSoundBackgroundTempo(double factor);
 
 void PlaySoundSample(int32_t index, bool loop);
@@ -95,7 +97,8 @@ void StopAllSoundSamples();
 // Kinds 0 to 2 only: level round(v * 9600) - 9600 over fade_ms; a level outside
 // -9600..0 is refused (the volume stays).
 void SetSoundSampleVolume(int32_t index, int32_t fade_ms, double volume);
-// Kinds 0 to 2 only: round(p * 10000).
+// Kinds 0 and 1 only: round(p * 10000). A 3D sound (kind 2) has no pan control; its
+// place sets its sides.
 void SetSoundSamplePan(int32_t index, double pan);
 
 // Effect bits: the chain is built in a fixed order (chorus, echo, flanger, gargle,

@@ -329,9 +329,10 @@ TEST_F(PerformanceTest, TheMasterTempoSpeedsMidiSongsUp) {
   song.insert(song.end(), track.begin(), track.end());
   auto seg = Load(song);
   auto path = perf_->CreatePath(false);
-  auto seconds_played = [&](float tempo) {
+  auto device = perf_->CreateDevicePath();
+  auto seconds_played = [&](float tempo, const pa::AudioPath* on = nullptr) {
     perf_->SetMasterTempo(tempo);
-    perf_->Play(*seg, *path, true, false);
+    perf_->Play(*seg, on ? *on : *path, true, false);
     int blocks = 0;
     while (perf_->IsPlaying(*seg) && blocks < 2000) {
       Render(441);
@@ -343,6 +344,18 @@ TEST_F(PerformanceTest, TheMasterTempoSpeedsMidiSongsUp) {
   const double fast = seconds_played(4);
   EXPECT_GT(normal, 4.0);
   EXPECT_LT(fast, normal - 2.5);
+  // A device's own path (the media player's) plays the song at its own tempo.
+  EXPECT_NEAR(seconds_played(4, device.get()), normal, 0.02);
+}
+
+TEST_F(PerformanceTest, TheMasterVolumeLeavesADevicePathAlone) {
+  auto seg = Load(qvtest::MakeLevelWav(0.1f, 44100));
+  auto device = perf_->CreateDevicePath();
+  perf_->Play(*seg, *device, false, true);
+  perf_->SetMasterVolume(-10000);
+  EXPECT_NEAR(Measure(Render(1024)).left, 0.1, 1e-4);
+  device->SetVolume(-2000, 0);  // its own volume still counts
+  EXPECT_NEAR(Measure(Render(1024)).left, 0.01, 1e-5);
 }
 
 TEST_F(PerformanceTest, MidiFilesWhoseChunksLieAboutTheirLengthsAreRefused) {

@@ -154,6 +154,20 @@ TEST_F(SoundEngineTest, A3DSoundMovesBetweenTheChannelsAnd3DSettersLeaveOtherKin
   EXPECT_LT(r, 0.001);
 }
 
+// A 3D sound's buffer has no pan control: its place alone sets the sides, whatever pan
+// it is given or was stored with.
+TEST_F(SoundEngineTest, A3DSoundTakesNoPan) {
+  const int32_t s = Load(qvtest::MakeLevelWav(0.5f, 44100), SOUND_KIND_3D);
+  PlaySoundSample(s, true);
+  SetSoundSample3DPosition(s, 0, 0, 1);
+  for (double pan : {-1.0, 1.0, 0.5}) {
+    SetSoundSamplePan(s, pan);
+    auto [l, r] = Levels(512);
+    EXPECT_NEAR(l, 0.5, 0.001) << pan;
+    EXPECT_NEAR(r, 0.5, 0.001) << pan;
+  }
+}
+
 TEST_F(SoundEngineTest, SlotsAreReusedFromTheLowestFreeIndexAndBadIndexesAreIgnored) {
   const int32_t a = Load(qvtest::MakeLevelWav(0.1f, 100), SOUND_KIND_NORMAL);
   const int32_t b = Load(qvtest::MakeLevelWav(0.1f, 100), SOUND_KIND_NORMAL);
@@ -209,6 +223,60 @@ TEST_F(SoundEngineTest, PlayerSamplesShareTheOnePlayer) {
   EXPECT_NEAR(Levels(512).first, 0.25, 0.001);
   SetSoundSampleVolume(b, 0, 0);  // no volume for the player
   EXPECT_NEAR(Levels(512).first, 0.25, 0.001);
+}
+
+// The global volume is the performance's: the one media player plays beside it, so a
+// player sample keeps its level while the normal sounds follow the volume.
+TEST_F(SoundEngineTest, TheGlobalVolumeLeavesThePlayerAlone) {
+  const std::string file = qvtest::SoundTestFolder() + "/beside.wav";
+  const auto wav = qvtest::MakeLevelWav(0.25f, 44100);
+  FILE* f = std::fopen(file.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  std::fwrite(wav.data(), 1, wav.size(), f);
+  std::fclose(f);
+  const int32_t player = LoadSoundSampleFromFile(file, SOUND_KIND_PLAYER);
+  const int32_t normal = Load(qvtest::MakeLevelWav(0.1f, 44100), SOUND_KIND_NORMAL);
+  PlaySoundSample(player, true);
+  PlaySoundSample(normal, true);
+  const struct {
+    double volume, level;
+  } cases[] = {
+      {1, 0.35},                                // both at full volume
+      {0.5, 0.25 + 0.1 * std::pow(10.0, -2.75)},  // -4500: the normal sound 55 dB down
+      {0, 0.25},                                // the normal sound silent, the player on
+  };
+  for (const auto& c : cases) {
+    SetSoundGlobalVolume(c.volume);
+    EXPECT_NEAR(Levels(512).first, c.level, 1e-4) << c.volume;
+  }
+}
+
+// The player takes file names below 127 characters; a longer one is refused with a
+// message each time it is to be played.
+TEST_F(SoundEngineTest, ThePlayerRefusesFileNamesOf127CharactersOrMore) {
+  const auto wav = qvtest::MakeLevelWav(0.25f, 4410);
+  for (const size_t length : {size_t{126}, size_t{127}, size_t{140}}) {
+    const std::string folder = qvtest::SoundTestFolder();
+    std::string name = folder + "/";
+    name += std::string(length - name.size() - 4, 'n') + ".wav";
+    ASSERT_EQ(name.size(), length);
+    FILE* f = std::fopen(name.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(wav.data(), 1, wav.size(), f);
+    std::fclose(f);
+    const int32_t s = LoadSoundSampleFromFile(name, SOUND_KIND_PLAYER);
+    ASSERT_GE(s, 0);
+    const bool refused = length >= 127;
+    for (int time = 0; time < 2; ++time) {
+      ::testing::internal::CaptureStderr();
+      PlaySoundSample(s, false);
+      const std::string err = ::testing::internal::GetCapturedStderr();
+      EXPECT_EQ(err.find("Music file name too long for player.") != std::string::npos, refused) << length;
+      EXPECT_EQ(IsSoundSamplePlaying(s), !refused) << length;
+    }
+    FreeSoundSample(s);
+    std::remove(name.c_str());
+  }
 }
 
 TEST_F(SoundEngineTest, ALoopingPlayerSampleRestartsEveryLengthUntilItIsStopped) {

@@ -134,6 +134,16 @@ TEST_F(CdImageTest, PauseResumeAndPositions) {
   EXPECT_EQ(GetCDPosition(), 12333);  // whole sectors of 1/75 s
 }
 
+// The CD drive is a device of its own beside the sound engine: the global volume of
+// the sounds does not reach it.
+TEST_F(CdImageTest, TheGlobalVolumeLeavesTheDiscAlone) {
+  PlayCD(2, 2);
+  for (double volume : {0.0, 0.5, 1.0}) {
+    SetSoundGlobalVolume(volume);
+    EXPECT_NEAR(Level(1024), 2000, 1) << volume;
+  }
+}
+
 TEST_F(CdImageTest, TheFreeFormCommandKnowsOnlyTheCdDevice) {
   EXPECT_EQ(SendMCICommand("status cdaudio number of tracks"), "10");
   EXPECT_EQ(SendMCICommand("STATUS CDAUDIO MEDIA PRESENT"), "true");
