@@ -433,8 +433,7 @@ void Device::SetDefaultStates() {
   }
   world_ = view_ = projection_ = Identity();
   viewport_ = {0, 0, params_.backBufferWidth, params_.backBufferHeight, 0.0f, 1.0f};
-  std::fill(std::begin(lightDefined_), std::end(lightDefined_), false);
-  std::fill(std::begin(lightEnabled_), std::end(lightEnabled_), false);
+  lights_.clear();
   material_ = Material{};
   std::fill(std::begin(textures_), std::end(textures_), nullptr);
   fvf_ = 0;
@@ -556,31 +555,31 @@ bool Device::SetViewport(const Viewport& viewport) {
 }
 
 void Device::SetLight(uint32_t index, const Light& light) {
-  if (index >= 8) return;
   Flush();
-  lights_[index] = light;
-  lightDefined_[index] = true;
+  lights_[index].light = light;
   dirty_ |= DIRTY_LIGHTS;
 }
 
 bool Device::GetLight(uint32_t index, Light& light) const {
-  if (index >= 8 || !lightDefined_[index]) return false;
-  light = lights_[index];
+  const auto slot = lights_.find(index);
+  if (slot == lights_.end()) return false;
+  light = slot->second.light;
   return true;
 }
 
 void Device::LightEnable(uint32_t index, bool enable) {
-  if (index >= 8 || lightEnabled_[index] == enable) return;
+  const auto slot = lights_.find(index);
+  if (slot != lights_.end() && slot->second.enabled == enable) return;
   Flush();
-  if (enable && !lightDefined_[index]) {
-    // An undefined light switched on is a white directional light along +z.
-    lights_[index] = Light{};
-    lights_[index].type = LIGHT_DIRECTIONAL;
-    lights_[index].diffuse = {1, 1, 1, 0};
-    lights_[index].direction = {0, 0, 1};
-    lightDefined_[index] = true;
+  if (slot == lights_.end()) {
+    // An undefined light switched on or off is a white directional light along +z.
+    LightSlot fresh;
+    fresh.light.type = LIGHT_DIRECTIONAL;
+    fresh.light.diffuse = {1, 1, 1, 0};
+    fresh.light.direction = {0, 0, 1};
+    lights_[index] = fresh;
   }
-  lightEnabled_[index] = enable;
+  lights_[index].enabled = enable;
   dirty_ |= DIRTY_LIGHTS;
 }
 
@@ -831,13 +830,13 @@ void Device::ApplyLights() {
   } else {
     glDisable(GL_COLOR_MATERIAL);
   }
-  for (uint32_t i = 0; i < 8; ++i) {
-    GLenum id = GL_LIGHT0 + i;
-    if (!lightEnabled_[i] || i >= caps_.maxActiveLights) {
-      glDisable(id);
-      continue;
-    }
-    const Light& l = lights_[i];
+  // The lights switched on take the GL lights in index order, as many as there are.
+  uint32_t used = 0;
+  for (const auto& entry : lights_) {
+    const LightSlot& slot = entry.second;
+    if (!slot.enabled || used >= caps_.maxActiveLights) continue;
+    GLenum id = GL_LIGHT0 + used++;
+    const Light& l = slot.light;
     glEnable(id);
     auto color = [&](GLenum what, const ColorValue& c) {
       float v[4] = {c.r, c.g, c.b, c.a};
@@ -869,6 +868,7 @@ void Device::ApplyLights() {
       glLightf(id, GL_QUADRATIC_ATTENUATION, l.attenuation2);
     }
   }
+  for (uint32_t i = used; i < 8; ++i) glDisable(GL_LIGHT0 + i);
 }
 
 void Device::ApplyFog() {

@@ -20,6 +20,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -306,9 +307,13 @@ class Device {
   uint32_t stageStates_[kTextureStages][TSS_COUNT] = {};
   Matrix world_{}, view_{}, projection_{};
   Viewport viewport_{};
-  Light lights_[8] = {};
-  bool lightDefined_[8] = {};
-  bool lightEnabled_[8] = {};
+  // Lights by index: any index may be defined, as many as the game uses; of those switched
+  // on, the first maxActiveLights in index order light the scene.
+  struct LightSlot {
+    Light light{};
+    bool enabled = false;
+  };
+  std::map<uint32_t, LightSlot> lights_;
   Material material_{};
   Texture* textures_[kTextureStages] = {};
   uint32_t fvf_ = 0;

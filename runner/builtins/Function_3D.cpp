@@ -9,7 +9,6 @@
 
 #include "platform/os/FileSystem.h"
 #include "runner/builtins/Builtin_Handler.h"
-#include "runner/builtins/Function_File.h"
 #include "runner/support/Support_Number.h"
 #include "runner/device/Graphics_3D.h"
 #include "runner/render/Graphics_3D_Model.h"
@@ -163,9 +162,10 @@ QV_BUILTIN(d3d_model_load) {
   if (!ModelExists(Int(args, 0))) return;
   LoadModel(Int(args, 0), FilePath(args, 1));
 }
-// Written as any file a game writes: secure mode refuses a name with a path.
+// Secure mode lets a model be written anywhere, as the image savers write: only the file
+// built-ins and game saving refuse a name with a path.
 QV_BUILTIN(d3d_model_save) {
-  if (!ModelExists(Int(args, 0)) || SecureModeRefuses(SecureRefusal::WriteFile, args[1].str)) return;
+  if (!ModelExists(Int(args, 0))) return;
   SaveModel(Int(args, 0), FilePath(args, 1));
 }
 QV_BUILTIN(d3d_model_draw) { DrawModel(Int(args, 0), Num(args, 1), Num(args, 2), Num(args, 3), Int(args, 4)); }

@@ -96,7 +96,8 @@ Matrix RotationAxis(double x, double y, double z, double angle) {
   return m;
 }
 
-// ---- Lights
+// ---- Lights: the device takes any index (a negative one as its unsigned twin), as many
+// lights as the game defines.
 
 pg::ColorValue LightColor(int32_t color) {
   return {static_cast<float>(color & 255) / 255.0f, static_cast<float>((color >> 8) & 255) / 255.0f,
@@ -278,7 +279,7 @@ bool DiscardTransformStackTop() {
 
 void DefineLightDirection(int32_t index, int32_t color, double dx, double dy, double dz) {
   pg::Device* d = GetDirect3DDevice();
-  if (!d || index < 0) return;
+  if (!d) return;
   pg::Light light{};
   light.type = pg::LIGHT_DIRECTIONAL;
   light.diffuse = LightColor(color);
@@ -288,7 +289,7 @@ void DefineLightDirection(int32_t index, int32_t color, double dx, double dy, do
 
 void DefineLightPoint(int32_t index, int32_t color, double x, double y, double z, double range) {
   pg::Device* d = GetDirect3DDevice();
-  if (!d || index < 0) return;
+  if (!d) return;
   pg::Light light{};
   light.type = pg::LIGHT_POINT;
   light.diffuse = LightColor(color);
@@ -301,7 +302,7 @@ void DefineLightPoint(int32_t index, int32_t color, double x, double y, double z
 
 void EnableLight(int32_t index, bool on) {
   pg::Device* d = GetDirect3DDevice();
-  if (!d || index < 0) return;
+  if (!d) return;
   d->LightEnable(static_cast<uint32_t>(index), on);
 }
 
