@@ -91,6 +91,8 @@ TEST_F(VideoPlayerTest, RewindPlaysFromTheStartAgain) {
 TEST_F(VideoPlayerTest, TheSoundPlaysThroughThePerformance) {
   auto perf = platform::audio::Performance::Open(platform::audio::Performance::Device::Loopback);
   ASSERT_NE(perf, nullptr);
+  // The lowest master volume: a video plays beside the game's sounds, not through it.
+  perf->SetMasterVolume(-10000);
   VideoPlayer p;
   ASSERT_TRUE(p.Open(Make("tone.avi", true)));
   EXPECT_TRUE(p.HasSound());

@@ -319,7 +319,9 @@ class FfmpegVideo final : public VideoStream {
     s.performance = performance;
     if (performance && s.audio && !s.sound_ended) {
       s.sound = std::make_shared<VideoSound>();
-      s.sound_path = performance->CreatePath(false);
+      // A video plays beside the game's sounds, as the media player does: the master
+      // volume and tempo leave it alone.
+      s.sound_path = performance->CreateDevicePath();
       if (s.sound_path) performance->PlayStream(s.sound, *s.sound_path);
     }
   }
