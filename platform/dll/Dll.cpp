@@ -88,12 +88,18 @@ RLibraryCandidates LibraryCandidates(const std::string& name, const std::vector<
       if (!folder.empty()) places.push_back(Join(folder, sub));
   }
   std::vector<std::string> files = {file};
+  std::string stem;
   if (EndsWithDll(file)) {
-    const std::string stem = file.substr(0, file.size() - 4);
-    if (!stem.empty()) {
-      files.push_back(stem + ".so");
-      files.push_back("lib" + stem + ".so");
-    }
+    stem = file.substr(0, file.size() - 4);
+  } else if (file.find('.') == std::string::npos) {
+    // A name without an extension means the library of that name with ".dll", as the
+    // system's search reads it.
+    stem = file;
+    files.push_back(file + ".dll");
+  }
+  if (!stem.empty()) {
+    files.push_back(stem + ".so");
+    files.push_back("lib" + stem + ".so");
   }
   for (const std::string& f : files)
     for (const std::string& place : places) result.paths.push_back(Join(place, f));

@@ -24,6 +24,10 @@ TEST(LibraryCandidates, DllNamesTryTheGivenNameThenSoThenLibInEveryFolder) {
   EXPECT_TRUE(c.system_search);
   // The extension is recognised in any letter case.
   EXPECT_EQ(LibraryCandidates("x.DLL", {"/g"}).paths, (std::vector<std::string>{"/g/x.DLL", "/g/x.so", "/g/libx.so"}));
+  // A name without an extension is that name with ".dll"; one ending in a point has none.
+  EXPECT_EQ(LibraryCandidates("Trimwell", {"/g"}).paths,
+            (std::vector<std::string>{"/g/Trimwell", "/g/Trimwell.dll", "/g/Trimwell.so", "/g/libTrimwell.so"}));
+  EXPECT_EQ(LibraryCandidates("tool.", {"/g"}).paths, std::vector<std::string>{"/g/tool."});
 }
 
 TEST(LibraryCandidates, OtherNamesAreTriedAsGiven) {
