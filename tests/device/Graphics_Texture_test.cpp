@@ -56,6 +56,43 @@ TEST_F(GraphicsTexture, ImagesGetPowerOfTwoTexturesWithTheEdgeRepeated) {
   EXPECT_DOUBLE_EQ(GetTextureHeight(99), 1.0);
 }
 
+// A picture wider or taller than the device's largest texture gets a texture of that
+// largest side, keeps its own size as the image size (fractions above 1) and is cut to
+// the texture: its top-left part goes in, with no repeated column or row past the cut.
+TEST_F(GraphicsTexture, PicturesBeyondTheLargestTextureAreCut) {
+  const int32_t largest = static_cast<int32_t>(GetDirect3DDevice()->GetCaps().maxTextureWidth);
+  ASSERT_EQ(static_cast<int32_t>(GetDirect3DDevice()->GetCaps().maxTextureHeight), largest);
+  struct Case {
+    int32_t w, h, textureW, textureH;
+  } cases[] = {{largest + 1, 2, largest, 2}, {3, largest + 5, 4, largest}};
+  for (const Case& c : cases) {
+    // Opaque words numbering the pixels row by row.
+    std::vector<uint32_t> pixels(static_cast<size_t>(c.w) * c.h);
+    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = 0xFF000000u | static_cast<uint32_t>(i);
+    const int32_t id = CreateTextureFromPixels(c.w, c.h, pixels.data());
+    ASSERT_GE(id, 0) << c.w << "x" << c.h;
+    EXPECT_EQ(DeviceState.Textures[id].imageWidth, c.w);
+    EXPECT_EQ(DeviceState.Textures[id].imageHeight, c.h);
+    EXPECT_EQ(DeviceState.Textures[id].textureWidth, c.textureW);
+    EXPECT_EQ(DeviceState.Textures[id].textureHeight, c.textureH);
+    EXPECT_DOUBLE_EQ(GetTextureWidth(id), static_cast<double>(c.w) / c.textureW);
+    EXPECT_DOUBLE_EQ(GetTextureHeight(id), static_cast<double>(c.h) / c.textureH);
+    const std::vector<uint32_t> t = Texels(id);
+    ASSERT_EQ(t.size(), static_cast<size_t>(c.textureW) * c.textureH);
+    int wrong = 0;
+    for (int32_t y = 0; y < c.textureH; ++y)
+      for (int32_t x = 0; x < c.textureW; ++x) {
+        // Within the picture the texel is its pixel; the spare column of the narrow
+        // picture repeats its last pixel.
+        const int32_t from = std::min(x, c.w - 1);
+        const uint32_t expect = pixels[static_cast<size_t>(y) * c.w + from];
+        wrong += t[static_cast<size_t>(y) * c.textureW + x] != expect;
+      }
+    EXPECT_EQ(wrong, 0) << c.w << "x" << c.h;
+    FreeTexture(id);
+  }
+}
+
 TEST_F(GraphicsTexture, SlotsAreReused) {
   uint32_t px = 0xFFFFFFFFu;
   for (int i = 0; i < 5; ++i) EXPECT_EQ(CreateTextureFromPixels(1, 1, &px), i);
