@@ -441,6 +441,11 @@ bool CInstance::AdvanceAlongPath() {
   SetHSpeed(nx - x);
   SetVSpeed(ny - y);
   SetSpeed(0.0);
+  // A move too small to have a speed of its own (the end point reached through a
+  // fraction a rounding error short of it) snaps the speed to 0 already, so setting it
+  // to 0 changes nothing and the tiny hspeed or vspeed would stay: the motion phase
+  // would then carry the instance on by it in every step after the path ended.
+  if (hspeed != 0.0 || vspeed != 0.0) ComputeHVSpeed();
   SetPosition(nx, ny);
   return reached;
 }
