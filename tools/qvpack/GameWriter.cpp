@@ -290,11 +290,19 @@ EntryRead ConstantsEntry(SourceReader& r, const ManifestSection& section, const 
   return EntryRead::Taken;
 }
 
+// In the lists of "name = file" entries, this value stands for an empty slot: the
+// resource was deleted and the slot keeps its index with no name and no body.
+constexpr const char* EMPTY_SLOT = "(empty)";
+
 // constant = MOMENT file; the file's first line is the trigger's name, the rest its
 // condition.
 EntryRead TriggersEntry(SourceReader& r, const ManifestSection&, const Entry& entry) {
   const auto& [key, value] = entry;
   static const std::pair<const char*, int32_t> moments[] = {{"step", 0}, {"begin", 1}, {"end", 2}};
+  if (value == EMPTY_SLOT) {
+    r.source.triggers.emplace_back().exists = false;
+    return EntryRead::Taken;
+  }
   const size_t blank = value.find(' ');
   if (blank == std::string::npos) { r.error = r.place + "expected \"MOMENT file\""; return EntryRead::Failed; }
   GameSource::Trigger trigger;
@@ -317,6 +325,10 @@ EntryRead TriggersEntry(SourceReader& r, const ManifestSection&, const Entry& en
 // An object file whose event sections are [moment STEP].
 EntryRead TimeLinesEntry(SourceReader& r, const ManifestSection&, const Entry& entry) {
   const auto& [key, value] = entry;
+  if (value == EMPTY_SLOT) {
+    r.source.time_lines.emplace_back().exists = false;
+    return EntryRead::Taken;
+  }
   std::string body;
   if (!r.Text(value, body)) return EntryRead::Failed;
   for (size_t at = body.find("[moment "); at != std::string::npos; at = body.find("[moment ", at + 1))
@@ -334,9 +346,11 @@ EntryRead TimeLinesEntry(SourceReader& r, const ManifestSection&, const Entry& e
 }
 
 EntryRead ScriptsEntry(SourceReader& r, const ManifestSection&, const Entry& entry) {
+  const bool exists = entry.second != EMPTY_SLOT;
   std::string code;
-  if (!r.Text(entry.second, code)) return EntryRead::Failed;
-  r.source.scripts.emplace_back(entry.first, CodeText(code));
+  if (exists && !r.Text(entry.second, code)) return EntryRead::Failed;
+  r.source.scripts.emplace_back(exists ? entry.first : std::string(), exists ? CodeText(code) : std::string());
+  r.source.script_exists.push_back(exists);
   r.source.script_places.push_back({entry.second, 1});
   return EntryRead::Taken;
 }
@@ -351,6 +365,10 @@ EntryRead LibraryInitEntry(SourceReader& r, const ManifestSection&, const Entry&
 }
 
 EntryRead ObjectsEntry(SourceReader& r, const ManifestSection&, const Entry& entry) {
+  if (entry.second == EMPTY_SLOT) {
+    r.source.objects.emplace_back().exists = false;
+    return EntryRead::Taken;
+  }
   std::string body;
   if (!r.Text(entry.second, body)) return EntryRead::Failed;
   ObjectSource& object = r.source.objects.emplace_back();
@@ -360,6 +378,10 @@ EntryRead ObjectsEntry(SourceReader& r, const ManifestSection&, const Entry& ent
 }
 
 EntryRead RoomsEntry(SourceReader& r, const ManifestSection&, const Entry& entry) {
+  if (entry.second == EMPTY_SLOT) {
+    r.source.rooms.emplace_back().exists = false;
+    return EntryRead::Taken;
+  }
   std::string body;
   if (!r.Text(entry.second, body)) return EntryRead::Failed;
   RoomSource& room = r.source.rooms.emplace_back();
@@ -535,7 +557,8 @@ void WriteBlocks(CStream& s, int32_t version, const std::vector<Item>& items, Wr
 
 void WriteTriggers(CStream& s, const GameSource& g) {
   WriteBlocks(s, 800, g.triggers, [](CStream& b, const GameSource::Trigger& t) {
-    b.WriteBoolean(true);
+    b.WriteBoolean(t.exists);
+    if (!t.exists) return;
     b.WriteInteger(800);
     b.WriteString(t.name);
     b.WriteString(t.condition);
@@ -554,8 +577,12 @@ void WriteConstants(CStream& s, const GameSource& g) {
 }
 
 void WriteScripts(CStream& s, const GameSource& g) {
-  WriteBlocks(s, 800, g.scripts, [](CStream& b, const std::pair<std::string, std::string>& script) {
-    b.WriteBoolean(true);
+  size_t index = 0;
+  WriteBlocks(s, 800, g.scripts, [&](CStream& b, const std::pair<std::string, std::string>& script) {
+    const size_t i = index++;
+    const bool exists = i >= g.script_exists.size() || g.script_exists[i];
+    b.WriteBoolean(exists);
+    if (!exists) return;
     b.WriteString(script.first);
     b.WriteInteger(800);
     b.WriteString(script.second);
@@ -565,7 +592,8 @@ void WriteScripts(CStream& s, const GameSource& g) {
 // A time line's moments in step order.
 void WriteTimeLines(CStream& s, const GameSource& g) {
   WriteBlocks(s, 800, g.time_lines, [](CStream& b, const ObjectSource& t) {
-    b.WriteBoolean(true);
+    b.WriteBoolean(t.exists);
+    if (!t.exists) return;
     b.WriteString(t.name);
     b.WriteInteger(500);
     std::vector<const EventSource*> moments;
@@ -650,7 +678,8 @@ void WriteRoomOrder(CStream& s, const GameSource& g) {
   s.WriteInteger(700);
   std::vector<int32_t> order = g.room_order;
   if (order.empty()) {
-    for (size_t i = 0; i < g.rooms.size(); ++i) order.push_back(static_cast<int32_t>(i));
+    for (size_t i = 0; i < g.rooms.size(); ++i)
+      if (g.rooms[i].exists) order.push_back(static_cast<int32_t>(i));
     if (order.empty()) order.push_back(0);
   }
   s.WriteInteger(static_cast<int32_t>(order.size()));

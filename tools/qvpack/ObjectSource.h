@@ -64,6 +64,7 @@ struct EventSource {
 };
 
 struct ObjectSource {
+  bool exists = true;  // false: the slot is stored empty (no name, no body)
   std::string name;
   std::string file;  // the object file, relative to the source folder, for messages
   int32_t sprite = -1;
