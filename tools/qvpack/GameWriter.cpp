@@ -734,8 +734,11 @@ std::vector<uint8_t> WriteGameData(const GameSource& g) {
       if (f.form == 'P') {
         block.WriteBitmap(g.loading_image ? &*g.loading_image : nullptr);
       } else if (f.form == 'B') {
-        block.WriteBoolean(g.settings[i] != 0);
-        if (std::string(f.name) == "ShowLoadingBar" && g.settings[i] != 0) {
+        // A flag is stored as given (true 1, false 0, or any number), so that a game
+        // can hold what another writer may store; the bar images follow a set bar as
+        // the runner reads the flag (above 0).
+        block.WriteInteger(g.settings[i]);
+        if (std::string(f.name) == "ShowLoadingBar" && g.settings[i] > 0) {
           block.WriteBitmap(g.bar_back_image ? &*g.bar_back_image : nullptr);
           block.WriteBitmap(g.bar_front_image ? &*g.bar_front_image : nullptr);
         }
