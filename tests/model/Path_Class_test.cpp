@@ -314,7 +314,8 @@ TEST(PathClass, StoredForm) {
   EXPECT_EQ(p.GetPointCount(), 3);
   EXPECT_FALSE(p.GetClosed());
   EXPECT_DOUBLE_EQ(p.GetLength(), 20);
-  // Kind and precision are kept as stored; a deep precision smooths no deeper than 8.
+  // Kind and precision are kept as stored; a deep precision smooths until the legs are
+  // short (here after two halvings), not to its full depth.
   CStream odd = Record(530, 1, 40, 3, 3);
   CPath q;
   ASSERT_TRUE(q.LoadFromStream(odd));
