@@ -183,6 +183,9 @@ struct SourceReader {
   std::string& error;
   std::string place;
   std::map<std::string, std::string> named;  // name -> "FILE:LINE: " of its first giving
+  // [game] shared_names: a name may be given to several resources, as a game's data may
+  // hold them (the runner then takes the first kind and the lowest id that has it).
+  bool shared_names = false;
 
   bool File(const std::string& name, std::vector<uint8_t>& bytes) {
     if (ReadFile(folder + "/" + name, bytes)) return true;
@@ -222,7 +225,7 @@ struct SourceReader {
   bool Claim(const std::string& name, const std::string& at) {
     if (name.empty()) return true;
     const auto [it, fresh] = named.emplace(name, at);
-    if (fresh) return true;
+    if (fresh || shared_names) return true;
     std::string first = it->second;
     while (!first.empty() && (first.back() == ' ' || first.back() == ':')) first.pop_back();
     error = at + "the name \"" + name + "\" is already given at " + first;
@@ -242,7 +245,7 @@ EntryRead GameEntry(SourceReader& r, const ManifestSection&, const Entry& entry)
   const auto& [key, value] = entry;
   GameSource& g = r.source;
   int32_t number = 0;
-  if (key == "id") return EntryRead::Taken;  // read before every other section
+  if (key == "id" || key == "shared_names") return EntryRead::Taken;  // read before every other section
   if (key == "debug" && ParseInt(value, number)) { g.debug = number != 0; return EntryRead::Taken; }
   if (key == "last_instance_id" && ParseInt(value, g.last_instance_id)) return EntryRead::Taken;
   if (key == "last_tile_id" && ParseInt(value, g.last_tile_id)) return EntryRead::Taken;
@@ -499,15 +502,21 @@ bool ReadSourceFolder(const std::string& folder, GameSource& source, std::string
   std::string manifest_text;
   if (!SourceText("game.qvgame", text, manifest_text, error)) return false;
   if (!ParseManifest(manifest_text, manifest, error)) return false;
-  int32_t id = 0;
+  int32_t id = 0, shared_names = 0;
   if (const ManifestSection* game = manifest.Find("game"))
-    for (const auto& entry : game->entries)
+    for (const auto& entry : game->entries) {
       if (entry.first == "id" && !ParseInt(entry.second, id)) {
         error = game->Place(&entry) + "bad value \"" + entry.second + "\" for id: expected a whole number";
         return false;
       }
+      if (entry.first == "shared_names" && !ParseInt(entry.second, shared_names)) {
+        error = game->Place(&entry) + "bad value \"" + entry.second + "\" for shared_names: expected true or false";
+        return false;
+      }
+    }
   source = DefaultSource(id);
   SourceReader reader{folder, search_folders, source, error, std::string(), {}};
+  reader.shared_names = shared_names != 0;
   for (const ManifestSection& section : manifest.sections) {
     const SectionKind* kind = FindSectionKind(section.name);
     if (!kind) {
@@ -522,7 +531,8 @@ bool ReadSourceFolder(const std::string& folder, GameSource& source, std::string
     if (kind->start) kind->start(reader);
     for (const Entry& entry : section.entries) {
       reader.place = section.Place(&entry);
-      if (kind->keys_are_names && !reader.Claim(entry.first, reader.place)) return false;
+      // An empty slot's key is a label only: it names nothing.
+      if (kind->keys_are_names && entry.second != EMPTY_SLOT && !reader.Claim(entry.first, reader.place)) return false;
       const EntryRead read = kind->entry(reader, section, entry);
       if (read == EntryRead::Failed) return false;
       if (read == EntryRead::Unusable) {
