@@ -153,10 +153,10 @@ bool ParseObject(const std::string& name, const std::string& text, ObjectSource&
           object.sprite_place = where;
           continue;
         }
-        if (key == "solid" && isNumber) { object.solid = n != 0; continue; }
-        if (key == "visible" && isNumber) { object.visible = n != 0; continue; }
+        if (key == "solid" && isNumber) { object.solid = n; continue; }
+        if (key == "visible" && isNumber) { object.visible = n; continue; }
         if (key == "depth" && isNumber) { object.depth = n; continue; }
-        if (key == "persistent" && isNumber) { object.persistent = n != 0; continue; }
+        if (key == "persistent" && isNumber) { object.persistent = n; continue; }
         if (key == "parent") { object.parent = value; continue; }
         if (key == "mask" && isNumber) { object.mask = n; continue; }
       } else {
@@ -327,10 +327,10 @@ bool WriteObjects(const std::vector<ObjectSource>& objects, std::vector<uint8_t>
     b.WriteString(o.name);
     b.WriteInteger(430);
     b.WriteInteger(o.sprite);
-    b.WriteBoolean(o.solid);
-    b.WriteBoolean(o.visible);
+    b.WriteInteger(o.solid);
+    b.WriteInteger(o.visible);
     b.WriteInteger(o.depth);
-    b.WriteBoolean(o.persistent);
+    b.WriteInteger(o.persistent);
     b.WriteInteger(parent);
     b.WriteInteger(o.mask);
     int32_t last = -1;
