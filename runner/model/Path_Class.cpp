@@ -279,9 +279,10 @@ void CPath::ComputeSmooth() const {
   if (n == 0) return;
   // A precision read from a file is kept as stored and smooths that deep (a negative
   // one as deep as the legs allow), within the bound that keeps the points countable.
-  const int32_t depth = precision_ < 0 ? PATH_MAX_STORED_DEPTH : std::min(precision_, PATH_MAX_STORED_DEPTH);
-  if (!closed_) AddComputedPoint(points_.front());
   const size_t corners = closed_ ? n : (n >= 3 ? n - 2 : 0);
+  int32_t depth = precision_ < 0 ? PATH_MAX_STORED_DEPTH : std::min(precision_, PATH_MAX_STORED_DEPTH);
+  while (depth > PATH_MAX_PRECISION && corners * ((uint64_t{1} << depth) - 1) > PATH_MAX_DEEP_POINTS) --depth;
+  if (!closed_) AddComputedPoint(points_.front());
   for (size_t i = 0; i < corners; ++i) {
     const RPathPoint& p0 = points_[i % n];
     const RPathPoint& p1 = points_[(i + 1) % n];
