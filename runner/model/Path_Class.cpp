@@ -277,11 +277,12 @@ void CPath::ComputeStraight() const {
 void CPath::ComputeSmooth() const {
   const size_t n = points_.size();
   if (n == 0) return;
-  // A precision read from a file is kept as stored; the smoothing never goes deeper
-  // than the editors allow, so a damaged value cannot make the curve explode.
-  const int32_t depth = std::clamp(precision_, 0, PATH_MAX_PRECISION);
-  if (!closed_) AddComputedPoint(points_.front());
+  // A precision read from a file is kept as stored and smooths that deep (a negative
+  // one as deep as the legs allow), within the bound that keeps the points countable.
   const size_t corners = closed_ ? n : (n >= 3 ? n - 2 : 0);
+  int32_t depth = precision_ < 0 ? PATH_MAX_STORED_DEPTH : std::min(precision_, PATH_MAX_STORED_DEPTH);
+  while (depth > PATH_MAX_PRECISION && corners * ((uint64_t{1} << depth) - 1) > PATH_MAX_DEEP_POINTS) --depth;
+  if (!closed_) AddComputedPoint(points_.front());
   for (size_t i = 0; i < corners; ++i) {
     const RPathPoint& p0 = points_[i % n];
     const RPathPoint& p1 = points_[(i + 1) % n];

@@ -43,6 +43,14 @@ class CPathPen {
 constexpr int32_t PATH_STRAIGHT = 0;
 constexpr int32_t PATH_SMOOTH = 1;
 constexpr int32_t PATH_MAX_PRECISION = 8;
+// The deepest smoothing of a stored precision. The halving ends where a corner's legs
+// are 4 pixels or shorter, which a leg below 4 x 2^16 pixels reaches within this many
+// levels: a precision above it, or a negative one (which only the legs end), smooths
+// such paths fully. Below it, a path smooths deeper than 8 only while its corners could
+// make no more than PATH_MAX_DEEP_POINTS points, so that damaged data (many corners of
+// huge legs) cannot make billions of them.
+constexpr int32_t PATH_MAX_STORED_DEPTH = 16;
+constexpr uint64_t PATH_MAX_DEEP_POINTS = uint64_t{1} << 20;
 constexpr int32_t PATH_RECORD_VERSION = 530;
 
 class CPath : public CInstancePath {

@@ -314,7 +314,8 @@ TEST(PathClass, StoredForm) {
   EXPECT_EQ(p.GetPointCount(), 3);
   EXPECT_FALSE(p.GetClosed());
   EXPECT_DOUBLE_EQ(p.GetLength(), 20);
-  // Kind and precision are kept as stored; a deep precision smooths no deeper than 8.
+  // Kind and precision are kept as stored; a deep precision smooths until the legs are
+  // short (here after two halvings), not to its full depth.
   CStream odd = Record(530, 1, 40, 3, 3);
   CPath q;
   ASSERT_TRUE(q.LoadFromStream(odd));
@@ -325,6 +326,45 @@ TEST(PathClass, StoredForm) {
   for (int32_t count : {-1, 4, 0x7FFFFFFF}) {
     CStream cut = Record(530, 0, 4, count, 3);
     EXPECT_THROW(CPath().LoadFromStream(cut), EStreamReadError) << count;
+  }
+}
+
+// A stored path of count control points whose legs are never short (a zigzag of huge
+// steps), smooth and closed, at the given precision.
+CStream HugeZigzag(int32_t precision, int32_t count) {
+  CStream s;
+  s.WriteInteger(530);
+  s.WriteInteger(1);
+  s.WriteBoolean(true);
+  s.WriteInteger(precision);
+  s.WriteInteger(count);
+  for (int32_t i = 0; i < count; ++i) {
+    s.WriteReal(i * 1e12);
+    s.WriteReal(i % 2 == 0 ? 0 : 1e12);
+    s.WriteReal(100);
+  }
+  s.Seek(0);
+  return s;
+}
+
+TEST(PathClass, StoredPrecisionBeyondTheEditors) {
+  // Each corner of legs that stay long gives 2^depth - 1 points, and the closing point
+  // follows: a stored 12 smooths 12 deep, a negative one 16 deep; with so many corners
+  // that 16 levels would make millions of points, no deeper than the budget allows.
+  struct Case {
+    int32_t precision, count;
+    size_t points;
+  } cases[] = {
+      {12, 3, 3 * 4095 + 1},
+      {-1, 3, 3 * 65535 + 1},
+      {16, 4096, 4096 * 255 + 1},
+  };
+  for (const Case& c : cases) {
+    CStream stored = HugeZigzag(c.precision, c.count);
+    CPath p;
+    ASSERT_TRUE(p.LoadFromStream(stored));
+    EXPECT_EQ(p.GetPrecision(), c.precision);
+    EXPECT_EQ(p.ComputedPoints().size(), c.points) << c.precision << " " << c.count;
   }
 }
 

@@ -59,6 +59,7 @@ bool ReadFontSection(const std::string& folder, const ManifestSection& section, 
     const auto& [key, value] = entry;
     bool ok = true;
     if (key == "name") font.name = value;
+    else if (key == "empty") { int32_t n = 0; ok = Number(value, n); font.exists = n == 0; }
     else if (key == "font") r.name = value;
     else if (key == "size") ok = Number(value, r.size);
     else if (key == "bold") { int32_t n = 0; ok = Number(value, n); r.bold = n != 0; }
@@ -77,6 +78,10 @@ bool ReadFontSection(const std::string& folder, const ManifestSection& section, 
       error = section.Place(&entry) + "cannot use \"" + key + " = " + value + "\"";
       return false;
     }
+  }
+  if (!font.exists) {
+    font.name.clear();  // an empty slot has no name
+    return true;
   }
   if (font.name.empty()) {
     error = where + "a font needs a name";
@@ -150,9 +155,11 @@ void WriteFonts(qv::CStream& stream, const std::vector<FontSource>& fonts) {
   stream.WriteInteger(static_cast<int32_t>(fonts.size()));
   for (const FontSource& f : fonts) {
     qv::CStream block;
-    block.WriteBoolean(true);
-    block.WriteString(f.name);
-    qv::WriteFontRecord(block, f.record);
+    block.WriteBoolean(f.exists);
+    if (f.exists) {
+      block.WriteString(f.name);
+      qv::WriteFontRecord(block, f.record);
+    }
     stream.WriteCompressedStream(block.Bytes());
   }
 }

@@ -17,6 +17,7 @@ class CStream;
 namespace qvpack {
 
 struct FontSource {
+  bool exists = true;  // false: the slot is stored empty (no name, no record)
   std::string name;
   qv::RFontRecord record;
 };

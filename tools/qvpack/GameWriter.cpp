@@ -183,6 +183,9 @@ struct SourceReader {
   std::string& error;
   std::string place;
   std::map<std::string, std::string> named;  // name -> "FILE:LINE: " of its first giving
+  // [game] shared_names: a name may be given to several resources, as a game's data may
+  // hold them (the runner then takes the first kind and the lowest id that has it).
+  bool shared_names = false;
 
   bool File(const std::string& name, std::vector<uint8_t>& bytes) {
     if (ReadFile(folder + "/" + name, bytes)) return true;
@@ -222,7 +225,7 @@ struct SourceReader {
   bool Claim(const std::string& name, const std::string& at) {
     if (name.empty()) return true;
     const auto [it, fresh] = named.emplace(name, at);
-    if (fresh) return true;
+    if (fresh || shared_names) return true;
     std::string first = it->second;
     while (!first.empty() && (first.back() == ' ' || first.back() == ':')) first.pop_back();
     error = at + "the name \"" + name + "\" is already given at " + first;
@@ -242,7 +245,7 @@ EntryRead GameEntry(SourceReader& r, const ManifestSection&, const Entry& entry)
   const auto& [key, value] = entry;
   GameSource& g = r.source;
   int32_t number = 0;
-  if (key == "id") return EntryRead::Taken;  // read before every other section
+  if (key == "id" || key == "shared_names") return EntryRead::Taken;  // read before every other section
   if (key == "debug" && ParseInt(value, number)) { g.debug = number != 0; return EntryRead::Taken; }
   if (key == "last_instance_id" && ParseInt(value, g.last_instance_id)) return EntryRead::Taken;
   if (key == "last_tile_id" && ParseInt(value, g.last_tile_id)) return EntryRead::Taken;
@@ -290,11 +293,19 @@ EntryRead ConstantsEntry(SourceReader& r, const ManifestSection& section, const 
   return EntryRead::Taken;
 }
 
+// In the lists of "name = file" entries, this value stands for an empty slot: the
+// resource was deleted and the slot keeps its index with no name and no body.
+constexpr const char* EMPTY_SLOT = "(empty)";
+
 // constant = MOMENT file; the file's first line is the trigger's name, the rest its
 // condition.
 EntryRead TriggersEntry(SourceReader& r, const ManifestSection&, const Entry& entry) {
   const auto& [key, value] = entry;
   static const std::pair<const char*, int32_t> moments[] = {{"step", 0}, {"begin", 1}, {"end", 2}};
+  if (value == EMPTY_SLOT) {
+    r.source.triggers.emplace_back().exists = false;
+    return EntryRead::Taken;
+  }
   const size_t blank = value.find(' ');
   if (blank == std::string::npos) { r.error = r.place + "expected \"MOMENT file\""; return EntryRead::Failed; }
   GameSource::Trigger trigger;
@@ -317,6 +328,10 @@ EntryRead TriggersEntry(SourceReader& r, const ManifestSection&, const Entry& en
 // An object file whose event sections are [moment STEP].
 EntryRead TimeLinesEntry(SourceReader& r, const ManifestSection&, const Entry& entry) {
   const auto& [key, value] = entry;
+  if (value == EMPTY_SLOT) {
+    r.source.time_lines.emplace_back().exists = false;
+    return EntryRead::Taken;
+  }
   std::string body;
   if (!r.Text(value, body)) return EntryRead::Failed;
   for (size_t at = body.find("[moment "); at != std::string::npos; at = body.find("[moment ", at + 1))
@@ -334,9 +349,11 @@ EntryRead TimeLinesEntry(SourceReader& r, const ManifestSection&, const Entry& e
 }
 
 EntryRead ScriptsEntry(SourceReader& r, const ManifestSection&, const Entry& entry) {
+  const bool exists = entry.second != EMPTY_SLOT;
   std::string code;
-  if (!r.Text(entry.second, code)) return EntryRead::Failed;
-  r.source.scripts.emplace_back(entry.first, CodeText(code));
+  if (exists && !r.Text(entry.second, code)) return EntryRead::Failed;
+  r.source.scripts.emplace_back(exists ? entry.first : std::string(), exists ? CodeText(code) : std::string());
+  r.source.script_exists.push_back(exists);
   r.source.script_places.push_back({entry.second, 1});
   return EntryRead::Taken;
 }
@@ -351,6 +368,10 @@ EntryRead LibraryInitEntry(SourceReader& r, const ManifestSection&, const Entry&
 }
 
 EntryRead ObjectsEntry(SourceReader& r, const ManifestSection&, const Entry& entry) {
+  if (entry.second == EMPTY_SLOT) {
+    r.source.objects.emplace_back().exists = false;
+    return EntryRead::Taken;
+  }
   std::string body;
   if (!r.Text(entry.second, body)) return EntryRead::Failed;
   ObjectSource& object = r.source.objects.emplace_back();
@@ -360,6 +381,10 @@ EntryRead ObjectsEntry(SourceReader& r, const ManifestSection&, const Entry& ent
 }
 
 EntryRead RoomsEntry(SourceReader& r, const ManifestSection&, const Entry& entry) {
+  if (entry.second == EMPTY_SLOT) {
+    r.source.rooms.emplace_back().exists = false;
+    return EntryRead::Taken;
+  }
   std::string body;
   if (!r.Text(entry.second, body)) return EntryRead::Failed;
   RoomSource& room = r.source.rooms.emplace_back();
@@ -477,15 +502,21 @@ bool ReadSourceFolder(const std::string& folder, GameSource& source, std::string
   std::string manifest_text;
   if (!SourceText("game.qvgame", text, manifest_text, error)) return false;
   if (!ParseManifest(manifest_text, manifest, error)) return false;
-  int32_t id = 0;
+  int32_t id = 0, shared_names = 0;
   if (const ManifestSection* game = manifest.Find("game"))
-    for (const auto& entry : game->entries)
+    for (const auto& entry : game->entries) {
       if (entry.first == "id" && !ParseInt(entry.second, id)) {
         error = game->Place(&entry) + "bad value \"" + entry.second + "\" for id: expected a whole number";
         return false;
       }
+      if (entry.first == "shared_names" && !ParseInt(entry.second, shared_names)) {
+        error = game->Place(&entry) + "bad value \"" + entry.second + "\" for shared_names: expected true or false";
+        return false;
+      }
+    }
   source = DefaultSource(id);
   SourceReader reader{folder, search_folders, source, error, std::string(), {}};
+  reader.shared_names = shared_names != 0;
   for (const ManifestSection& section : manifest.sections) {
     const SectionKind* kind = FindSectionKind(section.name);
     if (!kind) {
@@ -500,7 +531,8 @@ bool ReadSourceFolder(const std::string& folder, GameSource& source, std::string
     if (kind->start) kind->start(reader);
     for (const Entry& entry : section.entries) {
       reader.place = section.Place(&entry);
-      if (kind->keys_are_names && !reader.Claim(entry.first, reader.place)) return false;
+      // An empty slot's key is a label only: it names nothing.
+      if (kind->keys_are_names && entry.second != EMPTY_SLOT && !reader.Claim(entry.first, reader.place)) return false;
       const EntryRead read = kind->entry(reader, section, entry);
       if (read == EntryRead::Failed) return false;
       if (read == EntryRead::Unusable) {
@@ -535,7 +567,8 @@ void WriteBlocks(CStream& s, int32_t version, const std::vector<Item>& items, Wr
 
 void WriteTriggers(CStream& s, const GameSource& g) {
   WriteBlocks(s, 800, g.triggers, [](CStream& b, const GameSource::Trigger& t) {
-    b.WriteBoolean(true);
+    b.WriteBoolean(t.exists);
+    if (!t.exists) return;
     b.WriteInteger(800);
     b.WriteString(t.name);
     b.WriteString(t.condition);
@@ -554,8 +587,12 @@ void WriteConstants(CStream& s, const GameSource& g) {
 }
 
 void WriteScripts(CStream& s, const GameSource& g) {
-  WriteBlocks(s, 800, g.scripts, [](CStream& b, const std::pair<std::string, std::string>& script) {
-    b.WriteBoolean(true);
+  size_t index = 0;
+  WriteBlocks(s, 800, g.scripts, [&](CStream& b, const std::pair<std::string, std::string>& script) {
+    const size_t i = index++;
+    const bool exists = i >= g.script_exists.size() || g.script_exists[i];
+    b.WriteBoolean(exists);
+    if (!exists) return;
     b.WriteString(script.first);
     b.WriteInteger(800);
     b.WriteString(script.second);
@@ -565,7 +602,8 @@ void WriteScripts(CStream& s, const GameSource& g) {
 // A time line's moments in step order.
 void WriteTimeLines(CStream& s, const GameSource& g) {
   WriteBlocks(s, 800, g.time_lines, [](CStream& b, const ObjectSource& t) {
-    b.WriteBoolean(true);
+    b.WriteBoolean(t.exists);
+    if (!t.exists) return;
     b.WriteString(t.name);
     b.WriteInteger(500);
     std::vector<const EventSource*> moments;
@@ -650,7 +688,8 @@ void WriteRoomOrder(CStream& s, const GameSource& g) {
   s.WriteInteger(700);
   std::vector<int32_t> order = g.room_order;
   if (order.empty()) {
-    for (size_t i = 0; i < g.rooms.size(); ++i) order.push_back(static_cast<int32_t>(i));
+    for (size_t i = 0; i < g.rooms.size(); ++i)
+      if (g.rooms[i].exists) order.push_back(static_cast<int32_t>(i));
     if (order.empty()) order.push_back(0);
   }
   s.WriteInteger(static_cast<int32_t>(order.size()));
@@ -705,8 +744,11 @@ std::vector<uint8_t> WriteGameData(const GameSource& g) {
       if (f.form == 'P') {
         block.WriteBitmap(g.loading_image ? &*g.loading_image : nullptr);
       } else if (f.form == 'B') {
-        block.WriteBoolean(g.settings[i] != 0);
-        if (std::string(f.name) == "ShowLoadingBar" && g.settings[i] != 0) {
+        // A flag is stored as given (true 1, false 0, or any number), so that a game
+        // can hold what another writer may store; the bar images follow a set bar as
+        // the runner reads the flag (above 0).
+        block.WriteInteger(g.settings[i]);
+        if (std::string(f.name) == "ShowLoadingBar" && g.settings[i] > 0) {
           block.WriteBitmap(g.bar_back_image ? &*g.bar_back_image : nullptr);
           block.WriteBitmap(g.bar_front_image ? &*g.bar_front_image : nullptr);
         }

@@ -65,7 +65,9 @@ struct GameSource {
   std::vector<uint8_t> library;
   std::vector<std::pair<std::string, std::string>> constants;
   std::vector<std::pair<std::string, std::string>> scripts;  // name, source text
+  std::vector<bool> script_exists;  // parallel to scripts; false: an empty slot
   struct Trigger {
+    bool exists = true;  // false: the slot is stored empty
     std::string constant_name, name, condition;
     int32_t moment = 1;  // 0 step, 1 begin, 2 end
     SourcePlace place;   // where the condition starts: the file's second line

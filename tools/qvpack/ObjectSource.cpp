@@ -153,10 +153,10 @@ bool ParseObject(const std::string& name, const std::string& text, ObjectSource&
           object.sprite_place = where;
           continue;
         }
-        if (key == "solid" && isNumber) { object.solid = n != 0; continue; }
-        if (key == "visible" && isNumber) { object.visible = n != 0; continue; }
+        if (key == "solid" && isNumber) { object.solid = n; continue; }
+        if (key == "visible" && isNumber) { object.visible = n; continue; }
         if (key == "depth" && isNumber) { object.depth = n; continue; }
-        if (key == "persistent" && isNumber) { object.persistent = n != 0; continue; }
+        if (key == "persistent" && isNumber) { object.persistent = n; continue; }
         if (key == "parent") { object.parent = value; continue; }
         if (key == "mask" && isNumber) { object.mask = n; continue; }
       } else {
@@ -299,7 +299,7 @@ bool WriteObjects(const std::vector<ObjectSource>& objects, std::vector<uint8_t>
   auto find = [&](const std::string& name, const SourcePlace& place, int32_t& index) {
     if (Number(name, index)) return true;
     for (size_t i = 0; i < objects.size(); ++i)
-      if (objects[i].name == name) { index = static_cast<int32_t>(i); return true; }
+      if (objects[i].exists && objects[i].name == name) { index = static_cast<int32_t>(i); return true; }
     const std::string file = !place.file.empty() ? place.file : current ? current->file : std::string();
     error = (file.empty() ? std::string() : file + ":" + std::to_string(place.line) + ": ") + "no object named " + name;
     return false;
@@ -315,17 +315,22 @@ bool WriteObjects(const std::vector<ObjectSource>& objects, std::vector<uint8_t>
       const size_t i = static_cast<size_t>(NAMED_PARTNER - value);
       return find(partners[i], i < o.name_places.size() ? o.name_places[i] : SourcePlace{}, out);
     };
+    CStream b;
+    if (!o.exists) {
+      b.WriteBoolean(false);
+      s.WriteCompressedStream(b.Bytes());
+      continue;
+    }
     int32_t parent = -1;
     if (!o.parent.empty() && !find(o.parent, o.parent_at, parent)) return false;
-    CStream b;
     b.WriteBoolean(true);
     b.WriteString(o.name);
     b.WriteInteger(430);
     b.WriteInteger(o.sprite);
-    b.WriteBoolean(o.solid);
-    b.WriteBoolean(o.visible);
+    b.WriteInteger(o.solid);
+    b.WriteInteger(o.visible);
     b.WriteInteger(o.depth);
-    b.WriteBoolean(o.persistent);
+    b.WriteInteger(o.persistent);
     b.WriteInteger(parent);
     b.WriteInteger(o.mask);
     int32_t last = -1;

@@ -64,16 +64,19 @@ struct EventSource {
 };
 
 struct ObjectSource {
+  bool exists = true;  // false: the slot is stored empty (no name, no body)
   std::string name;
   std::string file;  // the object file, relative to the source folder, for messages
   int32_t sprite = -1;
   // A sprite given by name, resolved against the game's sprites when the game is read;
   // sprite_place is "FILE:LINE: " of the entry.
   std::string sprite_name, sprite_place;
-  bool solid = false;
-  bool visible = true;
+  // The flags are stored as given (true 1, false 0, or any number another writer may
+  // store; the runner takes one above 0 as set).
+  int32_t solid = 0;
+  int32_t visible = 1;
   int32_t depth = 0;
-  bool persistent = false;
+  int32_t persistent = 0;
   std::string parent;  // a name or an index; empty: none
   int32_t mask = -1;
   SourcePlace sprite_at, mask_at, parent_at;  // the entries, for messages

@@ -38,6 +38,8 @@ bool ReadPathSection(const ManifestSection& section, PathSource& path, std::stri
     PathPointSource point;
     if (key == "name") {
       path.name = value;
+    } else if (key == "empty" && Number(value, number)) {
+      path.exists = number == 0;
     } else if (key == "kind" && (value == "straight" || value == "smooth")) {
       path.kind = value == "smooth" ? 1 : 0;
     } else if (key == "kind" && Number(value, number)) {
@@ -53,6 +55,10 @@ bool ReadPathSection(const ManifestSection& section, PathSource& path, std::stri
       return false;
     }
   }
+  if (!path.exists) {
+    path.name.clear();  // an empty slot has no name
+    return true;
+  }
   if (path.name.empty()) {
     error = where + "a path needs a name";
     return false;
@@ -65,7 +71,11 @@ void WritePaths(qv::CStream& stream, const std::vector<PathSource>& paths) {
   stream.WriteInteger(static_cast<int32_t>(paths.size()));
   for (const PathSource& path : paths) {
     qv::CStream block;
-    block.WriteBoolean(true);
+    block.WriteBoolean(path.exists);
+    if (!path.exists) {
+      stream.WriteCompressedStream(block.Bytes());
+      continue;
+    }
     block.WriteString(path.name);
     block.WriteInteger(530);
     block.WriteInteger(path.kind);

@@ -19,6 +19,7 @@ struct PathPointSource {
 };
 
 struct PathSource {
+  bool exists = true;  // false: the slot is stored empty (no name, no body)
   std::string name;
   int32_t kind = 0;  // 0 straight, 1 smooth
   bool closed = true;

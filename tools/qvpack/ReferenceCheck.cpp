@@ -50,6 +50,13 @@ class ReferenceChecker {
     fonts_ = Kind("font", g.fonts, named);
     time_lines_ = Kind("time line", g.time_lines, named);
     triggers_ = Kind("trigger", g.triggers, [](const auto& t) -> const std::string& { return t.constant_name; });
+    for (size_t i = 0; i < g.scripts.size() && i < g.script_exists.size(); ++i) scripts_.exists[i] = g.script_exists[i];
+    for (size_t i = 0; i < g.paths.size(); ++i) paths_.exists[i] = g.paths[i].exists;
+    for (size_t i = 0; i < g.fonts.size(); ++i) fonts_.exists[i] = g.fonts[i].exists;
+    for (size_t i = 0; i < g.objects.size(); ++i) objects_.exists[i] = g.objects[i].exists;
+    for (size_t i = 0; i < g.rooms.size(); ++i) rooms_.exists[i] = g.rooms[i].exists;
+    for (size_t i = 0; i < g.time_lines.size(); ++i) time_lines_.exists[i] = g.time_lines[i].exists;
+    for (size_t i = 0; i < g.triggers.size(); ++i) triggers_.exists[i] = g.triggers[i].exists;
   }
 
   bool Check(std::string& error) {

@@ -187,7 +187,11 @@ bool WriteRooms(const std::vector<RoomSource>& rooms, const std::vector<std::str
   s.WriteInteger(static_cast<int32_t>(rooms.size()));
   for (const RoomSource& r : rooms) {
     CStream b;
-    b.WriteBoolean(true);
+    b.WriteBoolean(r.exists);
+    if (!r.exists) {
+      s.WriteCompressedStream(b.Bytes());
+      continue;
+    }
     b.WriteString(r.name);
     b.WriteInteger(541);
     b.WriteString(r.caption);

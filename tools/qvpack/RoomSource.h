@@ -50,6 +50,7 @@ struct RoomTileSource {
 };
 
 struct RoomSource {
+  bool exists = true;  // false: the slot is stored empty (no name, no body)
   std::string name;
   std::string caption;
   int32_t width = 640, height = 480, speed = 30;
