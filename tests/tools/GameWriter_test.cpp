@@ -241,6 +241,7 @@ TEST(GameWriter, SourceErrorsNameTheirFileAndLine) {
   } cases[] = {
       {"[game]\n\nid = twelve\n", "game.qvgame:3: bad value \"twelve\" for id: expected a whole number"},
       {"[game]\nid = 3\nname = x\n", "game.qvgame:3: unknown key \"name\" in [game]"},
+      {"[game]\nid = 3\n[game]\nid = twelve\n", "game.qvgame:4: bad value \"twelve\" for id: expected a whole number"},
       {"[game]\ndebug = sometimes\n", "game.qvgame:2: bad value \"sometimes\" for debug: expected true or false"},
       {"[settings]\nDisplayErrors = 1\nScalingPercent = big\n",
        "game.qvgame:3: bad value \"big\" for ScalingPercent: expected a whole number"},

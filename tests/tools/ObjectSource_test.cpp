@@ -99,6 +99,8 @@ TEST(ObjectSource, BadSourcesAreRefusedWithTheirPlace) {
   EXPECT_NE(error.find("unknown event type"), std::string::npos) << error;
   EXPECT_FALSE(ParseObject("a", "[event step]\nrelative = true\n", o, error));
   EXPECT_NE(error.find("before any action"), std::string::npos) << error;
+  EXPECT_FALSE(ParseObject("a", "[event step]\ncod = x = 1\n", o, error, "objects/a.qvobj"));
+  EXPECT_EQ(error, "objects/a.qvobj:2: unknown key \"cod\" in [event step]");
   EXPECT_FALSE(ParseObject("a", "[event step]\nvariable = x\n", o, error));
   ASSERT_TRUE(ParseObject("a", "[object]\nparent = missing\n", o, error, "objects/a.qvobj"));
   std::vector<uint8_t> bytes;

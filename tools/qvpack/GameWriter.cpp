@@ -502,18 +502,21 @@ bool ReadSourceFolder(const std::string& folder, GameSource& source, std::string
   std::string manifest_text;
   if (!SourceText("game.qvgame", text, manifest_text, error)) return false;
   if (!ParseManifest(manifest_text, manifest, error)) return false;
+  // Every [game] section counts, as for its other keys: the last id given is the game's.
   int32_t id = 0, shared_names = 0;
-  if (const ManifestSection* game = manifest.Find("game"))
-    for (const auto& entry : game->entries) {
+  for (const ManifestSection& game : manifest.sections) {
+    if (game.name != "game") continue;
+    for (const auto& entry : game.entries) {
       if (entry.first == "id" && !ParseInt(entry.second, id)) {
-        error = game->Place(&entry) + "bad value \"" + entry.second + "\" for id: expected a whole number";
+        error = game.Place(&entry) + "bad value \"" + entry.second + "\" for id: expected a whole number";
         return false;
       }
       if (entry.first == "shared_names" && !ParseInt(entry.second, shared_names)) {
-        error = game->Place(&entry) + "bad value \"" + entry.second + "\" for shared_names: expected true or false";
+        error = game.Place(&entry) + "bad value \"" + entry.second + "\" for shared_names: expected true or false";
         return false;
       }
     }
+  }
   source = DefaultSource(id);
   SourceReader reader{folder, search_folders, source, error, std::string(), {}};
   reader.shared_names = shared_names != 0;

@@ -52,12 +52,6 @@ void WarnRepeatedKeys(const ManifestSection& section, const std::string& repeata
   }
 }
 
-const ManifestSection* Manifest::Find(const std::string& name) const {
-  for (const auto& s : sections)
-    if (s.name == name) return &s;
-  return nullptr;
-}
-
 bool ParseManifest(const std::string& text, Manifest& manifest, std::string& error, const std::string& file) {
   manifest.sections.clear();
   size_t start = 0;

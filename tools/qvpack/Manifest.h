@@ -35,7 +35,6 @@ struct ManifestSection {
 
 struct Manifest {
   std::vector<ManifestSection> sections;
-  const ManifestSection* Find(const std::string& name) const;
 };
 
 // A key given a second time in one section replaces what the first gave, which is

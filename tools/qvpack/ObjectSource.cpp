@@ -92,6 +92,15 @@ bool EventCanHappen(int32_t type, int32_t number) {
   }
 }
 
+// Whether KEY sets an option of the action above it (rather than starting one).
+bool IsActionOption(const std::string& key) {
+  static const char* const options[] = {"arguments", "argument_kinds", "argument_count", "applies_to", "relative",
+                                        "may_be_relative", "not", "library", "id", "execution", "kind"};
+  for (const char* option : options)
+    if (key == option) return true;
+  return false;
+}
+
 }  // namespace
 
 bool ParseObject(const std::string& name, const std::string& text, ObjectSource& object, std::string& error,
@@ -201,7 +210,12 @@ bool ParseObject(const std::string& name, const std::string& text, ObjectSource&
         }
         if (key == "run_code") { ActionSource& a = add(0, 2); a.code = value; continue; }
         // Options of the action above.
-        if (event->actions.empty()) { error = where + key + " before any action"; return false; }
+        // A key that is no option at all (a mistyped "code") is named as unknown, not as misplaced.
+        if (event->actions.empty()) {
+          error = where + (IsActionOption(key) ? key + " before any action"
+                                               : "unknown key \"" + key + "\" in [" + section.name + "]");
+          return false;
+        }
         ActionSource& a = event->actions.back();
         if (key == "arguments") {
           withArguments(a, SplitArguments(value));
