@@ -313,17 +313,22 @@ TEST_F(IncludedFiles, AFullDiskKeepsTheOldCopyAndLeavesNoPart) {
 }
 
 TEST_F(IncludedFiles, NamesThatLeaveTheirFolderAreRefused) {
+  // One included file of the name, exported in the mode, loaded with no error pending.
+  const auto load = [&](const char* name, int mode) {
+    Body b;
+    b.name = name;
+    b.mode = mode;
+    b.folder = root_ + "/chosen";
+    qv::CStream s = Section({b});
+    const bool loaded = qv::LoadDataFiles(s);
+    qv::ErrorChannel.ErrorLast.clear();
+    return loaded;
+  };
   const char* bad[] = {"..\\escape.txt", "../escape.txt", "sub/../../escape.txt", "\\abs.txt",
                        "/tmp/abs.txt", "C:\\abs.txt", "c:rel.txt", "a\\..\\..\\x"};
   for (const char* name : bad) {
     for (int mode : {1, 2, 3}) {
-      Body b;
-      b.name = name;
-      b.mode = mode;
-      b.folder = root_ + "/chosen";
-      qv::CStream s = Section({b});
-      ASSERT_TRUE(qv::LoadDataFiles(s));
-      qv::ErrorChannel.ErrorLast.clear();
+      ASSERT_TRUE(load(name, mode));
       EXPECT_FALSE(qv::GetDataFile(0)->Export()) << name << " mode " << mode;
       EXPECT_TRUE(ErrorEndsWith("Cannot export a data file to " + std::string(name) +
                                 ": the name leaves its folder."))
@@ -336,13 +341,7 @@ TEST_F(IncludedFiles, NamesThatLeaveTheirFolderAreRefused) {
   // data goes as after any attempt.
   for (const char* name : {"", ".", ".."}) {
     for (int mode : {1, 2, 3}) {
-      Body b;
-      b.name = name;
-      b.mode = mode;
-      b.folder = root_ + "/chosen";
-      qv::CStream s = Section({b});
-      ASSERT_TRUE(qv::LoadDataFiles(s));
-      qv::ErrorChannel.ErrorLast.clear();
+      ASSERT_TRUE(load(name, mode));
       EXPECT_FALSE(qv::GetDataFile(0)->Export()) << name << " mode " << mode;
       EXPECT_EQ(qv::ErrorChannel.ErrorLast, "") << name << " mode " << mode;
       EXPECT_FALSE(qv::GetDataFile(0)->Available);
