@@ -354,7 +354,9 @@ class HighscoreDrawing : public BuiltinTest {
     ASSERT_EQ(AddHighscore("Ann", 900), 1);
   }
   void TearDown() override {
-    ScoreState.HighscoreSettings = RHighscoreSettings();
+    // The whole state, the table's window too (the action shows it): a window left to the
+    // end of the process would outlive the application that lists it.
+    ScoreState.Reset();
     GameState.GameId = 0;
     ResetTextState();
     device_.Close();
