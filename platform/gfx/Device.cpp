@@ -568,18 +568,16 @@ bool Device::GetLight(uint32_t index, Light& light) const {
 }
 
 void Device::LightEnable(uint32_t index, bool enable) {
-  const auto slot = lights_.find(index);
-  if (slot != lights_.end() && slot->second.enabled == enable) return;
+  const auto [slot, fresh] = lights_.try_emplace(index);
+  if (!fresh && slot->second.enabled == enable) return;
   Flush();
-  if (slot == lights_.end()) {
+  if (fresh) {
     // An undefined light switched on or off is a white directional light along +z.
-    LightSlot fresh;
-    fresh.light.type = LIGHT_DIRECTIONAL;
-    fresh.light.diffuse = {1, 1, 1, 0};
-    fresh.light.direction = {0, 0, 1};
-    lights_[index] = fresh;
+    slot->second.light.type = LIGHT_DIRECTIONAL;
+    slot->second.light.diffuse = {1, 1, 1, 0};
+    slot->second.light.direction = {0, 0, 1};
   }
-  lights_[index].enabled = enable;
+  slot->second.enabled = enable;
   dirty_ |= DIRTY_LIGHTS;
 }
 

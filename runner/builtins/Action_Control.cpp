@@ -79,9 +79,7 @@ QV_BUILTIN(action_if_aligned) {
   result.SetReal(0);
   if (!self) return;
   const double hsnap = Num(args, 0), vsnap = Num(args, 1);
-  if (hsnap > 0 && std::fabs(self->x - static_cast<double>(RoundToInt64(self->x / hsnap)) * hsnap) >= 0.001) return;
-  if (vsnap > 0 && std::fabs(self->y - static_cast<double>(RoundToInt64(self->y / vsnap)) * vsnap) >= 0.001) return;
-  result.SetReal(1);
+  if (OnGrid(self->x, hsnap) && OnGrid(self->y, vsnap)) result.SetReal(1);
 }
 
 // Two strings compare by their bytes, two reals exactly; kinds that differ cannot be

@@ -143,13 +143,6 @@ QV_BUILTIN(move_random) {
   }
 }
 
-// Within 0.001 of the grid on each axis whose snap is above 0 (the quotient rounded in
-// 64 bits, as move_snap rounds it).
-bool OnGrid(double v, double snap) {
-  constexpr double TOLERANCE = 0.001;
-  return snap <= 0.0 || std::fabs(v - static_cast<double>(RoundToInt64(v / snap)) * snap) < TOLERANCE;
-}
-
 QV_BUILTIN(place_snapped) {
   if (!self) return;
   const bool h = OnGrid(self->x, args[0].real);

@@ -544,12 +544,16 @@ void SetInstanceSprite(CInstance* instance, int32_t sprite) {
 
 void MoveSnap(CInstance* self, double hsnap, double vsnap) {
   if (!self) return;
-  double nx = self->x;
-  double ny = self->y;
-  // The quotient is rounded in 64 bits: a small snap makes it large.
-  if (hsnap > 0.0) nx = hsnap * static_cast<double>(RoundToInt64(self->x / hsnap));
-  if (vsnap > 0.0) ny = vsnap * static_cast<double>(RoundToInt64(self->y / vsnap));
-  self->SetPosition(nx, ny);
+  self->SetPosition(SnapToGrid(self->x, hsnap), SnapToGrid(self->y, vsnap));
+}
+
+double SnapToGrid(double v, double snap) {
+  return snap > 0.0 ? snap * static_cast<double>(RoundToInt64(v / snap)) : v;
+}
+
+bool OnGrid(double v, double snap) {
+  constexpr double TOLERANCE = 0.001;
+  return snap <= 0.0 || std::fabs(v - SnapToGrid(v, snap)) < TOLERANCE;
 }
 
 void MoveWrap(CInstance* self, bool horizontal, bool vertical) {

@@ -140,6 +140,11 @@ void SetInstanceSprite(CInstance* instance, int32_t sprite);
 
 // With hsnap (vsnap) above 0, x (y) goes to the nearest multiple (halves to even).
 void MoveSnap(CInstance* self, double hsnap, double vsnap);
+// The grid's value nearest v for a snap above 0 (the quotient rounded in 64 bits: a
+// small snap makes it large); v itself for a snap of 0 or less.
+double SnapToGrid(double v, double snap);
+// Whether v lies within 0.001 of the grid (always for a snap of 0 or less).
+bool OnGrid(double v, double snap);
 // Moving left past the left edge (or right past the right one) the instance goes round
 // to the other side, by the room's size plus its sprite's scaled width; likewise
 // vertically. An instance standing still is never wrapped.
